@@ -8,7 +8,8 @@
 #   pellix_add_bench(<target> [SOURCES f...] [DEPS t...])
 #       A Google Benchmark program (built with PELLIX_BUILD_BENCH).
 #   pellix_add_subdirectories(<folder>)
-#       Adds every child folder with a CMakeLists.txt; descends into those without one.
+#       Adds every folder below with a CMakeLists.txt (nested ones too: a CMakeLists.txt never adds its
+#       subfolders itself).
 
 set(PELLIX_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
 
@@ -101,9 +102,8 @@ function(pellix_add_subdirectories root)
         if(IS_DIRECTORY ${child})
             if(EXISTS ${child}/CMakeLists.txt)
                 add_subdirectory(${child})
-            else()
-                pellix_add_subdirectories(${child})
             endif()
+            pellix_add_subdirectories(${child})
         endif()
     endforeach()
 endfunction()
