@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSizeF>
+#include <boost/function.hpp>
+
+class QWindow;
+
+// High-density display questions; the per-window operations do nothing on this platform.
+namespace MacRetinaDisplay {
+
+bool onRetinaDisplay();
+void setToRetina(QWindow* window);
+QSizeF convertSizeToRetina(QWindow* window, QSizeF const& size);
+void notifyWhenRetinaChanged(QWindow* window, boost::function<void()> callback);
+void stopNotifyWhenRetinaChanged(QWindow* window);
+
+} // namespace MacRetinaDisplay
