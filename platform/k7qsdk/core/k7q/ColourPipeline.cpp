@@ -1,0 +1,319 @@
+#include "k7q/ColourPipeline.h"
+
+#include "k7q/CubeLut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace k7q {
+
+namespace {
+
+constexpr float kToneContrast[4] = {0.15f, 0.30f, 0.45f, 0.0f};
+constexpr float kRollOffKnee[5] = {0.0f, 0.9f, 0.8f, 0.7f, 0.6f};
+
+// Monotone cubic (Fritsch-Carlson) through the five points; straight lines beyond the ends. A curve whose
+// x values do not rise is treated as the identity.
+float evalCurve(const Curve& c, float v)
+{
+    float x[5], y[5];
+    for (int i = 0; i < 5; ++i) {
+        x[i] = c[2 * i];
+        y[i] = c[2 * i + 1];
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!(x[i + 1] > x[i]))
+            return v;
+    float d[4], m[5];
+    for (int i = 0; i < 4; ++i)
+        d[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
+    m[0] = d[0];
+    m[4] = d[3];
+    for (int i = 1; i < 4; ++i)
+        m[i] = d[i - 1] * d[i] <= 0.0f ? 0.0f : 0.5f * (d[i - 1] + d[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (d[i] == 0.0f) {
+            m[i] = m[i + 1] = 0.0f;
+            continue;
+        }
+        const float a = m[i] / d[i], b = m[i + 1] / d[i];
+        const float s = a * a + b * b;
+        if (s > 9.0f) {
+            const float t = 3.0f / std::sqrt(s);
+            m[i] = t * a * d[i];
+            m[i + 1] = t * b * d[i];
+        }
+    }
+    if (v <= x[0])
+        return y[0] + m[0] * (v - x[0]);
+    if (v >= x[4])
+        return y[4] + m[4] * (v - x[4]);
+    int i = 0;
+    while (i < 3 && v > x[i + 1])
+        ++i;
+    const float h = x[i + 1] - x[i];
+    const float t = (v - x[i]) / h;
+    const float t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * y[i] + (t3 - 2 * t2 + t) * h * m[i] + (-2 * t3 + 3 * t2) * y[i + 1] +
+           (t3 - t2) * h * m[i + 1];
+}
+
+float signedPow(float x, float p)
+{
+    return x < 0.0f ? -std::pow(-x, p) : std::pow(x, p);
+}
+
+template <typename T> void mix(uint64_t& h, const T& v)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    for (unsigned char b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+}
+
+} // namespace
+
+Mat3 ColourPipeline::inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains)
+{
+    const Vec3 w = colour::whiteBalance(s.kelvin, s.tint);
+    const double common = std::exp2(double(s.exposureCompensation) + s.exposureAdjust) * s.iso /
+                          std::max(1.0f, sensor.isoCalibration) * sensor.saturationLinear *
+                          std::exp2(double(s.brightness) / 10.0);
+    double m[3];
+    for (int c = 0; c < 3; ++c)
+        m[c] = s.gains[c] * matchGains[c] * common / std::max(1e-6, double(sensor.response[c]) * w[c]);
+    const Vec3 l = colour::zwgLuma();
+    Mat3 sat;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sat.m[i * 3 + j] = (1.0 - s.saturation) * l[j] + (i == j ? s.saturation : 0.0);
+    return sat * Mat3::diagonal(m[0], m[1], m[2]);
+}
+
+namespace {
+struct OutputMatrices
+{
+    Mat3 target;
+    Mat3 ap0;
+    explicit OutputMatrices(const DevelopSettings& s)
+    {
+        bool known;
+        target = colour::zwgTo(gamutOfColourSpace(s.colorSpace, known));
+        ap0 = colour::zwgTo(Gamut::AcesAp0);
+    }
+};
+
+Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const OutputMatrices& om);
+} // namespace
+
+Vec3 ColourPipeline::developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u)
+{
+    return developLogWith(s, enc, u, OutputMatrices(s));
+}
+
+namespace {
+Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const OutputMatrices& om)
+{
+    const float u0 = colour::logM4P(0.18f);
+    for (int c = 0; c < 3; ++c) {
+        u[c] = u0 + (u[c] - u0) * (1.0f + s.contrast);
+        const float k = std::max(0.0f, 1.0f - u[c] / u0);
+        u[c] += 0.05f * s.shadow * k * k;
+    }
+    if (s.cdlEnabled) {
+        for (int c = 0; c < 3; ++c)
+            u[c] = std::pow(std::max(0.0f, u[c] * s.slope[c] + s.offset[c]), s.power[c]);
+        const float luma = 0.2126f * u[0] + 0.7152f * u[1] + 0.0722f * u[2];
+        for (int c = 0; c < 3; ++c)
+            u[c] = luma + s.cdlSaturation * (u[c] - luma);
+    }
+    if (s.creativeLutEnabled && s.creativeLut)
+        u = s.creativeLut->sample(u);
+
+    if (enc == OutputEncoding::LinearAp0) {
+        Vec3 x;
+        for (int c = 0; c < 3; ++c)
+            x[c] = colour::logM4PInverse(u[c]);
+        return om.ap0.apply(x);
+    }
+
+    Vec3 v = u;
+    if (!s.bypassOutputTransform) {
+        bool known;
+        Transfer transfer = transferOfGammaCurve(s.gammaCurve, known);
+        Vec3 x;
+        for (int c = 0; c < 3; ++c)
+            x[c] = colour::logM4PInverse(u[c]);
+        x = om.target.apply(x);
+        const float tc = kToneContrast[(s.toneMap >= 0 && s.toneMap <= 3) ? s.toneMap : 1];
+        const float knee = kRollOffKnee[(s.rollOff >= 0 && s.rollOff <= 4) ? s.rollOff : 3];
+        const colour::PrintingDensity pd{s.pdLogBlack, s.pdLogWhite, s.pdLogGamma};
+        for (int c = 0; c < 3; ++c) {
+            float xc = x[c];
+            if (tc > 0.0f && xc > 0.0f) {
+                float t = std::log2(xc / 0.18f);
+                t = t * (1.0f + tc) / (1.0f + tc * std::abs(t) / 6.0f);
+                xc = 0.18f * std::exp2(t);
+            }
+            if (knee > 0.0f && xc > knee)
+                xc = knee + (1.0f - knee) * (1.0f - std::exp(-(xc - knee) / (1.0f - knee)));
+            float e = colour::encode(transfer, xc, s.hdrPeakNits, pd);
+            e = evalCurve(s.userCurve, e);
+            e = evalCurve(s.curves[c], e);
+            const float g = std::max(s.gamma[c], 1e-4f);
+            e = signedPow(s.lggGain[c] * (s.lift[c] + e * (1.0f - s.lift[c])), 1.0f / g);
+            v[c] = e;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (enc == OutputEncoding::Display)
+            v[c] = std::clamp(std::isnan(v[c]) ? 0.0f : v[c], 0.0f, 1.0f);
+        if (s.restrictColorRange)
+            v[c] = 64.0f / 1023.0f + v[c] * 876.0f / 1023.0f;
+    }
+    return v;
+}
+} // namespace
+
+std::shared_ptr<const std::vector<Vec3>> ColourPipeline::bakeLut(const DevelopSettings& s, OutputEncoding enc)
+{
+    constexpr int e = kLutEdge;
+    auto lut = std::make_shared<std::vector<Vec3>>(size_t(e) * e * e);
+    const float step = 1.0f / float(e - 1);
+    const OutputMatrices om(s);
+    for (int b = 0; b < e; ++b)
+        for (int g = 0; g < e; ++g)
+            for (int r = 0; r < e; ++r)
+                (*lut)[(size_t(b) * e + g) * e + r] =
+                    developLogWith(s, enc, {r * step, g * step, b * step}, om);
+    return lut;
+}
+
+uint64_t ColourPipeline::lutKey(const DevelopSettings& s, OutputEncoding enc)
+{
+    uint64_t h = 14695981039346656037ull;
+    mix(h, enc);
+    mix(h, s.restrictColorRange);
+    mix(h, s.contrast);
+    mix(h, s.shadow);
+    mix(h, s.gammaCurve);
+    mix(h, s.colorSpace);
+    mix(h, s.pdLogBlack);
+    mix(h, s.pdLogWhite);
+    mix(h, s.pdLogGamma);
+    mix(h, s.userCurve);
+    for (const Curve& c : s.curves)
+        mix(h, c);
+    mix(h, s.lift);
+    mix(h, s.gamma);
+    mix(h, s.lggGain);
+    mix(h, s.cdlEnabled);
+    mix(h, s.cdlSaturation);
+    mix(h, s.slope);
+    mix(h, s.offset);
+    mix(h, s.power);
+    mix(h, s.creativeLutEnabled ? s.creativeLut : nullptr);
+    mix(h, s.toneMap);
+    mix(h, s.rollOff);
+    mix(h, s.hdrPeakNits);
+    mix(h, s.bypassOutputTransform);
+    return h;
+}
+
+ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
+                               OutputEncoding enc, std::shared_ptr<const std::vector<Vec3>> lut)
+    : encoding_(enc), lut_(std::move(lut))
+{
+    const Mat3 m = inputMatrix(s, sensor, matchGains);
+    for (int i = 0; i < 9; ++i)
+        matrix_[i] = float(m.m[i]);
+}
+
+Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
+{
+    const float n = float(e - 1);
+    int i[3];
+    float f[3];
+    for (int c = 0; c < 3; ++c) {
+        const float p = std::clamp(std::isnan(u[c]) ? 0.0f : u[c], 0.0f, 1.0f) * n;
+        i[c] = std::min(int(p), e - 2);
+        f[c] = p - float(i[c]);
+    }
+    const size_t sr = 1, sg = size_t(e), sb = size_t(e) * e;
+    const size_t base = i[2] * sb + i[1] * sg + i[0] * sr;
+    const Vec3& c000 = lut[base];
+    const Vec3& c111 = lut[base + sr + sg + sb];
+    const float fr = f[0], fg = f[1], fb = f[2];
+    size_t a, b;
+    float w0, w1, w2, w3;
+    if (fr > fg) {
+        if (fg > fb) {
+            a = sr, b = sr + sg, w0 = 1 - fr, w1 = fr - fg, w2 = fg - fb, w3 = fb;
+        } else if (fr > fb) {
+            a = sr, b = sr + sb, w0 = 1 - fr, w1 = fr - fb, w2 = fb - fg, w3 = fg;
+        } else {
+            a = sb, b = sr + sb, w0 = 1 - fb, w1 = fb - fr, w2 = fr - fg, w3 = fg;
+        }
+    } else {
+        if (fb > fg) {
+            a = sb, b = sg + sb, w0 = 1 - fb, w1 = fb - fg, w2 = fg - fr, w3 = fr;
+        } else if (fb > fr) {
+            a = sg, b = sg + sb, w0 = 1 - fg, w1 = fg - fb, w2 = fb - fr, w3 = fr;
+        } else {
+            a = sg, b = sr + sg, w0 = 1 - fg, w1 = fg - fr, w2 = fr - fb, w3 = fb;
+        }
+    }
+    const Vec3& ca = lut[base + a];
+    const Vec3& cb = lut[base + b];
+    return {w0 * c000[0] + w1 * ca[0] + w2 * cb[0] + w3 * c111[0],
+            w0 * c000[1] + w1 * ca[1] + w2 * cb[1] + w3 * c111[1],
+            w0 * c000[2] + w1 * ca[2] + w2 * cb[2] + w3 * c111[2]};
+}
+
+void ColourPipeline::processRow(float* rgb, size_t n) const
+{
+    const auto& m = matrix_;
+    for (size_t i = 0; i < n; ++i, rgb += 3) {
+        const float r = rgb[0], g = rgb[1], b = rgb[2];
+        const Vec3 u{colour::logM4P(m[0] * r + m[1] * g + m[2] * b),
+                     colour::logM4P(m[3] * r + m[4] * g + m[5] * b),
+                     colour::logM4P(m[6] * r + m[7] * g + m[8] * b)};
+        const Vec3 o = tetrahedralLookup(*lut_, kLutEdge, u);
+        rgb[0] = o[0];
+        rgb[1] = o[1];
+        rgb[2] = o[2];
+    }
+}
+
+std::shared_ptr<const std::vector<Vec3>> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)
+{
+    const uint64_t key = ColourPipeline::lutKey(s, enc);
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                auto hit = *it;
+                entries_.erase(it);
+                entries_.push_back(hit);
+                return hit.second;
+            }
+    }
+    // Baked outside the lock: two threads may bake the same look once each, which is harmless.
+    auto lut = ColourPipeline::bakeLut(s, enc);
+    std::lock_guard lock(mutex_);
+    if (entries_.size() >= kCapacity)
+        entries_.erase(entries_.begin());
+    entries_.emplace_back(key, lut);
+    return lut;
+}
+
+void ColourLutCache::clear()
+{
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+} // namespace k7q

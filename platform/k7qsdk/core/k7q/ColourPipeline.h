@@ -1,0 +1,108 @@
+// The development of normalised camera RGB into output values, driven by the settings of one decode.
+// Per pixel the pipeline runs a 3x3 matrix (gains, exposure, white balance, saturation), the LogM4P
+// shaper and a 33^3 tetrahedral LUT that holds everything after it; the LUT is baked once per settings.
+#pragma once
+
+#include "k7q/ColourModel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace k7q {
+
+class CubeLut;
+
+// What the clip's image blocks say about the sensor.
+struct SensorModel
+{
+    Vec3 response{0.55f, 1.0f, 0.75f};
+    float saturationLinear = 16.0f; // k_sat
+    float isoCalibration = 800.0f;
+};
+
+using Curve = std::array<float, 10>; // five (x, y) points
+
+constexpr Curve kIdentityCurve = {0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f, 1, 1};
+
+// The fields of the image-processing record that the decoder honours.
+struct DevelopSettings
+{
+    bool restrictColorRange = false;
+    float kelvin = 5600, tint = 0, exposureCompensation = 0;
+    Vec3 gains{1, 1, 1};
+    float saturation = 1, contrast = 0, brightness = 0;
+    double iso = 320;
+    int gammaCurve = 15, colorSpace = 1;
+    double pdLogBlack = 95, pdLogWhite = 685, pdLogGamma = 0.6;
+    Curve userCurve = kIdentityCurve;
+    int detail = 2;
+    float shadow = 0;
+    Curve curves[3] = {kIdentityCurve, kIdentityCurve, kIdentityCurve};
+    Vec3 lift{0, 0, 0}, gamma{1, 1, 1}, lggGain{1, 1, 1};
+    float exposureAdjust = 0;
+    float cdlSaturation = 1;
+    Vec3 slope{1, 1, 1}, offset{0, 0, 0}, power{1, 1, 1};
+    bool cdlEnabled = true;
+    const CubeLut* creativeLut = nullptr;
+    bool creativeLutEnabled = false;
+    int toneMap = 1, rollOff = 3;
+    float hdrPeakNits = 10000;
+    bool bypassOutputTransform = false;
+};
+
+enum class OutputEncoding
+{
+    Display,          // the output transform, clamped to 0..1
+    DisplayUnclamped, // the same without the final clamp (half-float output)
+    LinearAp0,        // linear ACES AP0 after the creative LUT, no output transform
+};
+
+class ColourPipeline
+{
+public:
+    static constexpr int kLutEdge = 33;
+
+    // Step 1 and 2: normalised camera RGB to scene-linear ZWG with the look's gains and saturation.
+    static Mat3 inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains);
+    // Steps 3 to 6 for one LogM4P value, exactly (what the LUT is baked from).
+    static Vec3 developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u);
+
+    ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
+                   OutputEncoding enc, std::shared_ptr<const std::vector<Vec3>> lut);
+
+    // Bakes the LUT of steps 3 to 6 (kLutEdge^3 entries, red fastest).
+    static std::shared_ptr<const std::vector<Vec3>> bakeLut(const DevelopSettings& s, OutputEncoding enc);
+    // Key of everything the LUT depends on.
+    static uint64_t lutKey(const DevelopSettings& s, OutputEncoding enc);
+
+    // n interleaved RGB triples in place.
+    void processRow(float* rgb, size_t n) const;
+    bool clamped() const { return encoding_ == OutputEncoding::Display; }
+
+private:
+    std::array<float, 9> matrix_;
+    OutputEncoding encoding_;
+    std::shared_ptr<const std::vector<Vec3>> lut_;
+};
+
+// Baked LUTs by key, shared by every decode with the same look; bounded so a long grading session does
+// not grow it without end.
+class ColourLutCache
+{
+public:
+    std::shared_ptr<const std::vector<Vec3>> get(const DevelopSettings& s, OutputEncoding enc);
+    void clear();
+
+private:
+    static constexpr size_t kCapacity = 32;
+    std::mutex mutex_;
+    std::vector<std::pair<uint64_t, std::shared_ptr<const std::vector<Vec3>>>> entries_; // most recent last
+};
+
+// Tetrahedral interpolation in a kLutEdge^3 table over [0, 1]^3.
+Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int edge, const Vec3& u);
+
+} // namespace k7q

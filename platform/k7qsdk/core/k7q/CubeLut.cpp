@@ -1,0 +1,222 @@
+#include "k7q/CubeLut.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace k7q {
+
+CubeLut::CubeLut(int edge, std::string title) : edge_(std::clamp(edge, 2, kMaxEdge)), title_(std::move(title))
+{
+    data_.resize(size_t(edge_) * edge_ * edge_);
+    const float s = 1.0f / float(edge_ - 1);
+    for (int b = 0; b < edge_; ++b)
+        for (int g = 0; g < edge_; ++g)
+            for (int r = 0; r < edge_; ++r)
+                at(r, g, b) = {r * s, g * s, b * s};
+}
+
+std::shared_ptr<CubeLut> CubeLut::load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto lut = parse(text.str(), error);
+    if (lut)
+        lut->path_ = path;
+    return lut;
+}
+
+std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& error)
+{
+    std::istringstream in(text);
+    std::string line;
+    int edge = 0;
+    std::string title;
+    Vec3 dmin{0, 0, 0}, dmax{1, 1, 1};
+    std::shared_ptr<CubeLut> lut;
+    size_t filled = 0;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::istringstream ls(line.substr(first));
+        if (std::isalpha(static_cast<unsigned char>(line[first]))) {
+            std::string key;
+            ls >> key;
+            if (key == "TITLE") {
+                const size_t q1 = line.find('"');
+                const size_t q2 = line.rfind('"');
+                title =
+                    (q1 != std::string::npos && q2 > q1) ? line.substr(q1 + 1, q2 - q1 - 1) : std::string();
+            } else if (key == "LUT_3D_SIZE") {
+                if (lut || !(ls >> edge) || edge < 2 || edge > kMaxEdge) {
+                    error = "bad LUT_3D_SIZE on line " + std::to_string(lineNo);
+                    return nullptr;
+                }
+                lut = std::make_shared<CubeLut>(edge, title);
+            } else if (key == "LUT_1D_SIZE") {
+                error = "a 1D LUT where a 3D LUT is expected";
+                return nullptr;
+            } else if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
+                Vec3& d = key == "DOMAIN_MIN" ? dmin : dmax;
+                if (!(ls >> d[0] >> d[1] >> d[2])) {
+                    error = "bad " + key + " on line " + std::to_string(lineNo);
+                    return nullptr;
+                }
+            } else {
+                error = "unknown keyword " + key + " on line " + std::to_string(lineNo);
+                return nullptr;
+            }
+            continue;
+        }
+        Vec3 v;
+        if (!lut || !(ls >> v[0] >> v[1] >> v[2]) || !std::isfinite(v[0]) || !std::isfinite(v[1]) ||
+            !std::isfinite(v[2])) {
+            error = "bad data on line " + std::to_string(lineNo);
+            return nullptr;
+        }
+        if (filled >= lut->data_.size()) {
+            error = "more entries than LUT_3D_SIZE allows";
+            return nullptr;
+        }
+        lut->data_[filled++] = v;
+    }
+    if (!lut) {
+        error = "no LUT_3D_SIZE";
+        return nullptr;
+    }
+    if (filled != lut->data_.size()) {
+        error = "expected " + std::to_string(lut->data_.size()) + " entries, found " + std::to_string(filled);
+        return nullptr;
+    }
+    for (int c = 0; c < 3; ++c)
+        if (!(dmax[c] > dmin[c])) {
+            error = "empty domain";
+            return nullptr;
+        }
+    lut->title_ = title;
+    lut->domainMin_ = dmin;
+    lut->domainMax_ = dmax;
+    return lut;
+}
+
+Vec3 CubeLut::sample(const Vec3& in) const
+{
+    const float n = float(edge_ - 1);
+    int i0[3];
+    float f[3];
+    for (int c = 0; c < 3; ++c) {
+        float p = (in[c] - domainMin_[c]) / (domainMax_[c] - domainMin_[c]) * n;
+        p = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, n);
+        i0[c] = std::min(int(p), edge_ - 2);
+        f[c] = p - float(i0[c]);
+    }
+    Vec3 out{0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const int dr = corner & 1, dg = (corner >> 1) & 1, db = corner >> 2;
+        const float w = (dr ? f[0] : 1 - f[0]) * (dg ? f[1] : 1 - f[1]) * (db ? f[2] : 1 - f[2]);
+        const Vec3& v = at(i0[0] + dr, i0[1] + dg, i0[2] + db);
+        for (int c = 0; c < 3; ++c)
+            out[c] += w * v[c];
+    }
+    return out;
+}
+
+std::string CubeLut::toText() const
+{
+    std::string s;
+    char buf[128];
+    if (!title_.empty())
+        s += "TITLE \"" + title_ + "\"\n";
+    s += "LUT_3D_SIZE " + std::to_string(edge_) + "\n";
+    std::snprintf(buf, sizeof buf, "DOMAIN_MIN %.6g %.6g %.6g\nDOMAIN_MAX %.6g %.6g %.6g\n", domainMin_[0],
+                  domainMin_[1], domainMin_[2], domainMax_[0], domainMax_[1], domainMax_[2]);
+    s += buf;
+    for (const Vec3& v : data_) {
+        std::snprintf(buf, sizeof buf, "%.7f %.7f %.7f\n", v[0], v[1], v[2]);
+        s += buf;
+    }
+    return s;
+}
+
+bool CubeLut::save(const std::string& path, std::string& error) const
+{
+    const std::string tmp = path + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+        out << toText();
+        out.flush();
+        if (!out) {
+            out.close();
+            ::unlink(tmp.c_str());
+            error = "write failed for " + path;
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        error = "cannot replace " + path;
+        return false;
+    }
+    return true;
+}
+
+const CubeLut* LutRegistry::load(const std::string& path, std::string& error)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& e : entries_)
+            if (e.path == path && e.mtime == mtime)
+                return e.lut.get();
+    }
+    auto lut = CubeLut::load(path, error);
+    if (!lut)
+        return nullptr;
+    std::lock_guard lock(mutex_);
+    for (const auto& e : entries_)
+        if (e.path == path && e.mtime == mtime)
+            return e.lut.get();
+    entries_.push_back({path, mtime, lut});
+    return lut.get();
+}
+
+bool LutRegistry::contains(const void* handle) const
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.lut.get() == handle; });
+}
+
+void LutRegistry::clear()
+{
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+} // namespace k7q

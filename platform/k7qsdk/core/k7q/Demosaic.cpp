@@ -1,0 +1,239 @@
+#include "k7q/Demosaic.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace k7q {
+
+namespace {
+
+// Site colours in the order (0,0), (1,0), (0,1), (1,1).
+constexpr int kPatterns[5][4] = {
+    {0, 1, 1, 2}, // RGGB
+    {1, 0, 2, 1}, // GRBG
+    {1, 2, 0, 1}, // GBRG
+    {2, 1, 1, 0}, // BGGR
+    {1, 1, 1, 1}, // mono
+};
+
+// Mirrors an index into [0, n) without repeating the edge, which keeps the CFA parity.
+inline int reflect(int i, int n)
+{
+    if (i < 0)
+        i = -i;
+    if (i >= n)
+        i = 2 * (n - 1) - i;
+    return std::clamp(i, 0, n - 1);
+}
+
+constexpr int kPad = 2;
+
+} // namespace
+
+int cfaColourAt(Cfa cfa, int x, int y)
+{
+    return kPatterns[int(cfa)][((y & 1) << 1) | (x & 1)];
+}
+
+Demosaic::Demosaic(const MosaicView& mosaic, DemosaicMethod method, int reduction)
+    : mosaic_(mosaic), method_(method), reduction_(std::clamp(reduction, 0, 4)),
+      outWidth_(mosaic.width >> reduction_), outHeight_(mosaic.height >> reduction_),
+      scale_(mosaic.white > mosaic.black ? 1.0f / (mosaic.white - mosaic.black) : 1.0f)
+{
+    if (mosaic_.cfa == Cfa::Mono)
+        return;
+    // Superpixel needs at least one quad per output pixel; reduction 0 always demosaics in full.
+    if (reduction_ == 0 && method_ == DemosaicMethod::Superpixel)
+        method_ = DemosaicMethod::GradientCorrected;
+}
+
+float Demosaic::sample(int x, int y) const
+{
+    return (float(mosaic_.samples[size_t(y) * mosaic_.stride + size_t(x)]) - mosaic_.black) * scale_;
+}
+
+void Demosaic::developRows(int y0, int y1, float* out) const
+{
+    y1 = std::min(y1, outHeight_);
+    if (y0 >= y1)
+        return;
+    if (mosaic_.cfa == Cfa::Mono) {
+        monoRows(y0, y1, out);
+        return;
+    }
+    if (method_ == DemosaicMethod::Superpixel) {
+        superpixelRows(y0, y1, out);
+        return;
+    }
+    if (reduction_ == 0) {
+        fullRows(y0, y1, out);
+        return;
+    }
+    // Full demosaic of the covered rows, then a box of 2^r x 2^r.
+    const int box = 1 << reduction_;
+    const int fullWidth = mosaic_.width;
+    std::vector<float> full(size_t(box) * size_t(fullWidth) * 3);
+    const float norm = 1.0f / float(box * box);
+    for (int y = y0; y < y1; ++y) {
+        fullRows(y * box, y * box + box, full.data());
+        float* o = out + size_t(y - y0) * size_t(outWidth_) * 3;
+        for (int x = 0; x < outWidth_; ++x) {
+            float acc[3] = {0, 0, 0};
+            for (int by = 0; by < box; ++by) {
+                const float* row = full.data() + (size_t(by) * fullWidth + size_t(x) * box) * 3;
+                for (int bx = 0; bx < box; ++bx)
+                    for (int c = 0; c < 3; ++c)
+                        acc[c] += row[bx * 3 + c];
+            }
+            for (int c = 0; c < 3; ++c)
+                o[x * 3 + c] = acc[c] * norm;
+        }
+    }
+}
+
+void Demosaic::fullRows(int fy0, int fy1, float* out) const
+{
+    const int w = mosaic_.width;
+    const int h = mosaic_.height;
+    const int pw = w + 2 * kPad;
+    const int rows = fy1 - fy0 + 2 * kPad;
+    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks.
+    std::vector<float> band(size_t(pw) * size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        const int sy = reflect(fy0 - kPad + r, h);
+        const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
+        float* dst = band.data() + size_t(r) * pw;
+        for (int x = 0; x < w; ++x)
+            dst[x + kPad] = (float(src[x]) - mosaic_.black) * scale_;
+        for (int k = 1; k <= kPad; ++k) {
+            dst[kPad - k] = dst[kPad + reflect(-k, w)];
+            dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
+        }
+    }
+    const bool gradient = method_ == DemosaicMethod::GradientCorrected;
+    const int* pattern = kPatterns[int(mosaic_.cfa)];
+    for (int y = fy0; y < fy1; ++y) {
+        const float* c0 = band.data() + size_t(y - fy0 + kPad) * pw + kPad;
+        const float* n1 = c0 - pw;
+        const float* n2 = c0 - 2 * pw;
+        const float* s1 = c0 + pw;
+        const float* s2 = c0 + 2 * pw;
+        float* o = out + size_t(y - fy0) * size_t(w) * 3;
+        for (int x = 0; x < w; ++x) {
+            const int site = pattern[((y & 1) << 1) | (x & 1)];
+            const float c = c0[x];
+            const float cross = n1[x] + s1[x] + c0[x - 1] + c0[x + 1];
+            const float diag = n1[x - 1] + n1[x + 1] + s1[x - 1] + s1[x + 1];
+            const float far = n2[x] + s2[x] + c0[x - 2] + c0[x + 2];
+            float rgb[3];
+            if (site != 1) {
+                // Red or blue site: green from the cross, the other colour from the diagonals.
+                const int other = 2 - site;
+                rgb[site] = c;
+                if (gradient) {
+                    rgb[1] = (4.0f * c + 2.0f * cross - far) * 0.125f;
+                    rgb[other] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
+                } else {
+                    rgb[1] = cross * 0.25f;
+                    rgb[other] = diag * 0.25f;
+                }
+            } else {
+                // Green site: the colour of the horizontal neighbours, and the one above and below.
+                const int horizontal = pattern[((y & 1) << 1) | ((x + 1) & 1)];
+                const int vertical = 2 - horizontal;
+                const float we = c0[x - 1] + c0[x + 1];
+                const float ns = n1[x] + s1[x];
+                rgb[1] = c;
+                if (gradient) {
+                    const float farWe = c0[x - 2] + c0[x + 2];
+                    const float farNs = n2[x] + s2[x];
+                    rgb[horizontal] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
+                    rgb[vertical] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
+                } else {
+                    rgb[horizontal] = we * 0.5f;
+                    rgb[vertical] = ns * 0.5f;
+                }
+            }
+            o[x * 3 + 0] = rgb[0];
+            o[x * 3 + 1] = rgb[1];
+            o[x * 3 + 2] = rgb[2];
+        }
+    }
+}
+
+void Demosaic::superpixelRows(int y0, int y1, float* out) const
+{
+    const int box = 1 << (reduction_ - 1); // quads per output pixel along each axis
+    const int* pattern = kPatterns[int(mosaic_.cfa)];
+    const float norm = 1.0f / float(box * box);
+    for (int y = y0; y < y1; ++y) {
+        float* o = out + size_t(y - y0) * size_t(outWidth_) * 3;
+        for (int x = 0; x < outWidth_; ++x) {
+            float acc[3] = {0, 0, 0};
+            for (int qy = 0; qy < box; ++qy) {
+                const int sy = (y * box + qy) * 2;
+                for (int qx = 0; qx < box; ++qx) {
+                    const int sx = (x * box + qx) * 2;
+                    for (int k = 0; k < 4; ++k) {
+                        const float v = sample(sx + (k & 1), sy + (k >> 1));
+                        acc[pattern[k]] += pattern[k] == 1 ? 0.5f * v : v;
+                    }
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                o[x * 3 + c] = acc[c] * norm;
+        }
+    }
+}
+
+void Demosaic::monoRows(int y0, int y1, float* out) const
+{
+    const int box = 1 << reduction_;
+    const float norm = 1.0f / float(box * box);
+    for (int y = y0; y < y1; ++y) {
+        float* o = out + size_t(y - y0) * size_t(outWidth_) * 3;
+        for (int x = 0; x < outWidth_; ++x) {
+            float acc = 0;
+            for (int by = 0; by < box; ++by)
+                for (int bx = 0; bx < box; ++bx)
+                    acc += sample(x * box + bx, y * box + by);
+            o[x * 3 + 0] = o[x * 3 + 1] = o[x * 3 + 2] = acc * norm;
+        }
+    }
+}
+
+void applyPixelMasks(uint16_t* samples, int width, int height, size_t stride,
+                     std::span<const MaskedSite> sites)
+{
+    auto key = [width](int x, int y) { return int64_t(y) * width + x; };
+    std::unordered_set<int64_t> masked;
+    for (const auto& s : sites)
+        if (s.x >= 0 && s.y >= 0 && s.x < width && s.y < height)
+            masked.insert(key(s.x, s.y));
+    // Means come from the original values, so the result does not depend on the order of the list.
+    std::vector<std::pair<int64_t, uint16_t>> fixes;
+    fixes.reserve(masked.size());
+    for (int64_t k : masked) {
+        const int x = int(k % width);
+        const int y = int(k / width);
+        uint32_t sum = 0;
+        int n = 0;
+        for (int dy = -2; dy <= 2; dy += 2)
+            for (int dx = -2; dx <= 2; dx += 2) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height)
+                    continue;
+                if (masked.count(key(nx, ny)))
+                    continue;
+                sum += samples[size_t(ny) * stride + size_t(nx)];
+                ++n;
+            }
+        if (n > 0)
+            fixes.emplace_back(k, uint16_t((sum + n / 2) / n));
+    }
+    for (const auto& [k, v] : fixes)
+        samples[size_t(k / width) * stride + size_t(k % width)] = v;
+}
+
+} // namespace k7q

@@ -1,0 +1,71 @@
+// Turns a sensor mosaic into normalised linear camera RGB, band by band, at one of the decode reductions.
+#pragma once
+
+#include "k7q/Blocks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace k7q {
+
+// Colour of a site: 0 red, 1 green, 2 blue (mono sites answer 1).
+int cfaColourAt(Cfa cfa, int x, int y);
+
+struct MosaicView
+{
+    const uint16_t* samples = nullptr;
+    int width = 0;
+    int height = 0;
+    size_t stride = 0; // samples per row
+    Cfa cfa = Cfa::RGGB;
+    float black = 0.0f;
+    float white = 65535.0f;
+};
+
+enum class DemosaicMethod
+{
+    GradientCorrected, // 5x5 linear kernels with the gradient correction
+    Bilinear,
+    Superpixel, // each CFA quad gives one pixel (half size before any box)
+};
+
+class Demosaic
+{
+public:
+    // Output is exactly (width >> reduction) x (height >> reduction). The full-size methods box the
+    // demosaicked image for reductions above 0; the superpixel method boxes its half-size planes.
+    Demosaic(const MosaicView& mosaic, DemosaicMethod method, int reduction);
+
+    int outputWidth() const { return outWidth_; }
+    int outputHeight() const { return outHeight_; }
+
+    // Fills output rows [y0, y1) as interleaved R, G, B floats ((v - black) / (white - black)).
+    void developRows(int y0, int y1, float* out) const;
+
+private:
+    void fullRows(int fy0, int fy1, float* out) const;
+    void superpixelRows(int y0, int y1, float* out) const;
+    void monoRows(int y0, int y1, float* out) const;
+    float sample(int x, int y) const;
+
+    MosaicView mosaic_;
+    DemosaicMethod method_;
+    int reduction_;
+    int outWidth_;
+    int outHeight_;
+    float scale_;
+};
+
+// Replaces every masked site by the mean of its unmasked same-colour neighbours two sites away (the
+// 8 positions of the ±2 grid, inside the image). Locations outside the image are ignored.
+struct MaskedSite
+{
+    int32_t x;
+    int32_t y;
+};
+void applyPixelMasks(uint16_t* samples, int width, int height, size_t stride,
+                     std::span<const MaskedSite> sites);
+
+} // namespace k7q
