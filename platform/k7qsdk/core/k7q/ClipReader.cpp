@@ -1,0 +1,929 @@
+#include "k7q/ClipReader.h"
+
+#include "k7q/ByteOrder.h"
+#include "k7q/Timecode.h"
+#include "k7q/schema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace k7q {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An open descriptor; readers keep their own reference, so closeFiles() never pulls it from under a read.
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { ::close(fd_); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool readAt(uint64_t offset, void* buffer, size_t size) const
+    {
+        auto* p = static_cast<uint8_t*>(buffer);
+        while (size > 0) {
+            const ssize_t n = ::pread(fd_, p, size, off_t(offset));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            p += n;
+            size -= size_t(n);
+            offset += uint64_t(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+std::shared_ptr<FileHandle> openHandle(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? nullptr : std::make_shared<FileHandle>(fd);
+}
+
+// "_NNN.K7Q" ending of a segment name (any case): the number, or -1.
+int segmentNumber(const std::string& name, std::string* stem = nullptr)
+{
+    if (name.size() < 9) {
+        return -1;
+    }
+    const std::string tail = name.substr(name.size() - 8);
+    if (tail[0] != '_' || !std::isdigit((unsigned char)tail[1]) || !std::isdigit((unsigned char)tail[2]) ||
+        !std::isdigit((unsigned char)tail[3]) || tail[4] != '.') {
+        return -1;
+    }
+    std::string ext = tail.substr(5);
+    for (auto& c : ext) {
+        c = char(std::toupper((unsigned char)c));
+    }
+    if (ext != "K7Q") {
+        return -1;
+    }
+    if (stem) {
+        *stem = name.substr(0, name.size() - 8);
+    }
+    return std::stoi(tail.substr(1, 3));
+}
+
+bool readClipUuid(const std::string& path, Uuid& uuid)
+{
+    auto h = openHandle(path);
+    uint8_t head[kCommonHeaderSize];
+    CommonHeader common;
+    if (!h || !h->readAt(0, head, sizeof head) || !parseCommonHeader(head, sizeof head, common)) {
+        return false;
+    }
+    uuid = common.clipUuid;
+    return true;
+}
+
+std::string uuidText(const Uuid& u)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string s;
+    for (uint8_t b : u) {
+        s += hex[b >> 4];
+        s += hex[b & 15];
+    }
+    return s;
+}
+
+} // namespace
+
+std::vector<std::string> discoverSegments(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return {};
+    }
+    const fs::path p(path);
+    std::string stem;
+    const int own = segmentNumber(p.filename().string(), &stem);
+    Uuid ownUuid;
+    if (own < 0 || !readClipUuid(path, ownUuid)) {
+        return {path};
+    }
+    std::vector<std::pair<int, std::string>> found;
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string otherStem;
+        const int n = segmentNumber(name, &otherStem);
+        Uuid u;
+        if (n < 0 || otherStem != stem || !it->is_regular_file(ec)) {
+            continue;
+        }
+        if (n == own) {
+            found.emplace_back(n, path);
+        } else if (readClipUuid(it->path().string(), u) && u == ownUuid) {
+            found.emplace_back(n, it->path().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                found.end());
+    // The unbroken run of numbers that holds the opened segment.
+    const auto self =
+        std::find_if(found.begin(), found.end(), [own](const auto& e) { return e.first == own; });
+    auto first = self;
+    while (first != found.begin() && std::prev(first)->first == first->first - 1) {
+        --first;
+    }
+    auto last = self;
+    while (std::next(last) != found.end() && std::next(last)->first == last->first + 1) {
+        ++last;
+    }
+    std::vector<std::string> out;
+    for (auto it = first; it != std::next(last); ++it) {
+        out.push_back(it->second);
+    }
+    return out;
+}
+
+struct ClipReader::State
+{
+    std::vector<std::string> paths;
+    std::vector<SegmentLayout> segments;
+    FileHeader header;
+    MetadataSet clipItems;
+    std::vector<MarkerInfo> markers;
+    std::vector<uint64_t> frameStart;  // per segment: first clip frame (track 1)
+    std::vector<uint64_t> audioStart;  // per segment: first clip audio block
+    std::vector<uint64_t> sampleStart; // per clip audio block: first sample frame; one extra at the end
+    uint64_t frames = 0;
+    uint64_t maxAudioData = 0;
+    int64_t absStart = 0;
+    int64_t edgeStart = 0;
+    double tcRate = 24.0;
+    mutable std::mutex handleLock;
+    mutable std::vector<std::shared_ptr<FileHandle>> handles;
+
+    std::shared_ptr<FileHandle> handle(size_t segment) const
+    {
+        std::lock_guard<std::mutex> lock(handleLock);
+        if (!handles[segment]) {
+            handles[segment] = openHandle(paths[segment]);
+        }
+        return handles[segment];
+    }
+
+    bool readAt(size_t segment, uint64_t offset, void* buffer, size_t size) const
+    {
+        auto h = handle(segment);
+        return h && h->readAt(offset, buffer, size);
+    }
+
+    bool audioBlock(uint64_t block, size_t& segment, BlockLocation& where) const
+    {
+        if (block + 1 >= sampleStart.size()) {
+            return false;
+        }
+        const auto it = std::upper_bound(audioStart.begin(), audioStart.end(), block);
+        segment = size_t(it - audioStart.begin()) - 1;
+        where = segments[segment].audio[block - audioStart[segment]];
+        return true;
+    }
+};
+
+namespace {
+
+// Reads a whole block whose header is at `offset`: its length comes from bytes 0-3.
+bool readBlockAt(const FileHandle& h, uint64_t offset, uint64_t fileLength, std::vector<uint8_t>& out)
+{
+    uint8_t head[8];
+    if (offset + kCommonHeaderSize > fileLength || !h.readAt(offset, head, 8)) {
+        return false;
+    }
+    const uint32_t length = blockLengthWord(readBe32(head));
+    if (length < kCommonHeaderSize || offset + length > fileLength) {
+        return false;
+    }
+    out.resize(length);
+    return h.readAt(offset, out.data(), length);
+}
+
+// The RTS block after the header, when there is one: its padded size.
+uint64_t rtsSizeAt4096(const FileHandle& h, uint64_t fileLength)
+{
+    uint8_t head[kCommonHeaderSize];
+    CommonHeader common;
+    if (fileLength < kFileHeaderSize + kCommonHeaderSize || !h.readAt(kFileHeaderSize, head, sizeof head) ||
+        !parseCommonHeader(head, sizeof head, common) || std::memcmp(common.tag.data(), "ZNP1", 4) != 0) {
+        return 0;
+    }
+    return pad4k(readBe32(head) & 0x7FFFFFFFu);
+}
+
+BlockLocation locationOf(const IndexEntry& e, uint64_t rts, bool image, uint32_t unitBytes)
+{
+    BlockLocation l;
+    l.dropped = e.dropped() || (!image && (e.a & kDroppedFlag));
+    if (l.dropped) {
+        return l;
+    }
+    l.offset = (uint64_t(e.offset4k) << 12) + rts;
+    if (image) {
+        l.length = e.a;
+        l.flags = e.b;
+    } else {
+        l.length = blockLengthWord(e.a);
+        const uint32_t head = kAudioDataOffset;
+        l.units = l.length > head && unitBytes ? (l.length - head) / unitBytes : 0;
+    }
+    return l;
+}
+
+// The per-unit bytes of audio (4 × channels) and aux records.
+struct UnitSizes
+{
+    uint32_t audio = 0;
+    uint32_t aux[kMaxAuxTracks] = {};
+};
+
+UnitSizes unitSizesOf(const FileHeader& h)
+{
+    UnitSizes u;
+    if (!h.audioTracks.empty()) {
+        u.audio = 4u * h.audioTracks[0].channels;
+    }
+    for (size_t i = 0; i < h.auxTracks.size(); ++i) {
+        u.aux[i] = h.auxTracks[i].recordSize;
+    }
+    return u;
+}
+
+bool locationFits(const BlockLocation& l, uint64_t limit)
+{
+    return l.dropped || (l.length >= kCommonHeaderSize && l.offset + l.length <= limit);
+}
+
+// Footer and index: false when missing or inconsistent (the caller then walks the file).
+bool readFromFooter(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
+{
+    if (seg.fileLength < 2 * kFileHeaderSize || seg.fileLength % kBlockAlign != 0) {
+        return false;
+    }
+    std::vector<uint8_t> block(kFileHeaderSize);
+    Footer footer;
+    if (!h.readAt(seg.fileLength - kFileHeaderSize, block.data(), block.size()) ||
+        !parseFooter(block.data(), block.size(), footer) || footer.fileSize > seg.fileLength ||
+        footer.imageEntries.size() != header.imageTracks.size() ||
+        footer.audioEntry.has_value() != !header.audioTracks.empty() ||
+        footer.auxEntries.size() != header.auxTracks.size()) {
+        return false;
+    }
+    const uint64_t rts = seg.fileLength - footer.fileSize;
+    if (rts > 0 && rtsSizeAt4096(h, seg.fileLength) != rts) {
+        return false;
+    }
+    seg.rtsShift = rts;
+    seg.footerKind = footer.kind;
+    const uint64_t limit = seg.fileLength - kFileHeaderSize;
+    const UnitSizes units = unitSizesOf(header);
+    auto readIndex = [&](uint32_t offset4k, char kind, uint32_t expected, std::vector<BlockLocation>& out,
+                         uint32_t unitBytes) {
+        std::vector<uint8_t> data;
+        IndexBlock index;
+        const uint64_t offset = (uint64_t(offset4k) << 12) + rts;
+        if (!readBlockAt(h, offset, limit, data) || !parseIndexBlock(data.data(), data.size(), index) ||
+            index.kind != kind || index.entries.size() != expected) {
+            return false;
+        }
+        for (const auto& e : index.entries) {
+            const BlockLocation l = locationOf(e, rts, kind == 'I', unitBytes);
+            if (!locationFits(l, offset)) {
+                return false;
+            }
+            out.push_back(l);
+        }
+        return true;
+    };
+    for (size_t t = 0; t < footer.imageEntries.size(); ++t) {
+        const auto& e = footer.imageEntries[t];
+        if (!readIndex(e.indexOffset4k, 'I', e.framesInSegment, seg.image[t], 0)) {
+            return false;
+        }
+    }
+    if (footer.audioEntry && !readIndex(footer.audioEntry->indexOffset4k, 'A',
+                                        footer.audioEntry->blocksInSegment, seg.audio, units.audio)) {
+        return false;
+    }
+    for (size_t t = 0; t < footer.auxEntries.size(); ++t) {
+        const auto& e = footer.auxEntries[t];
+        if (!readIndex(e.indexOffset4k, 'X', e.framesInSegment, seg.aux[t], units.aux[t])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Without a usable footer: walk the blocks from the first one after the header.
+void salvage(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
+{
+    for (auto& v : seg.image) {
+        v.clear();
+    }
+    seg.audio.clear();
+    for (auto& v : seg.aux) {
+        v.clear();
+    }
+    seg.salvaged = true;
+    seg.footerKind = 0;
+    seg.rtsShift = rtsSizeAt4096(h, seg.fileLength);
+    const UnitSizes units = unitSizesOf(header);
+    uint64_t pos = kFileHeaderSize + seg.rtsShift;
+    uint8_t head[kCommonHeaderSize];
+    while (pos + kCommonHeaderSize <= seg.fileLength && h.readAt(pos, head, sizeof head)) {
+        CommonHeader common;
+        if (!parseCommonHeader(head, sizeof head, common) || common.length < kCommonHeaderSize ||
+            pos + common.length > seg.fileLength) {
+            break;
+        }
+        BlockLocation l;
+        l.offset = pos;
+        l.length = common.length;
+        l.dropped = common.dropped;
+        const unsigned track = unsigned(uint8_t(common.tag[3]));
+        if (common.tagIs("ZNI") && track >= 1 && track <= header.imageTracks.size()) {
+            seg.image[track - 1].push_back(l);
+        } else if (common.tagIs("ZNA") && !header.audioTracks.empty()) {
+            l.units = !l.dropped && l.length > kAudioDataOffset && units.audio
+                          ? (l.length - uint32_t(kAudioDataOffset)) / units.audio
+                          : 0;
+            seg.audio.push_back(l);
+        } else if (common.tagIs("ZNX") && track >= 1 && track <= header.auxTracks.size()) {
+            l.units = !l.dropped && l.length > kAuxDataOffset && units.aux[track - 1]
+                          ? (l.length - uint32_t(kAuxDataOffset)) / units.aux[track - 1]
+                          : 0;
+            seg.aux[track - 1].push_back(l);
+        } else {
+            break; // index, footer or anything foreign ends the walk
+        }
+        pos += pad4k(common.length);
+    }
+}
+
+bool sameTracks(const FileHeader& a, const FileHeader& b)
+{
+    return a.imageTracks.size() == b.imageTracks.size() && a.audioTracks.size() == b.audioTracks.size() &&
+           a.auxTracks.size() == b.auxTracks.size() && a.imageTracks[0].width == b.imageTracks[0].width &&
+           a.imageTracks[0].height == b.imageTracks[0].height;
+}
+
+} // namespace
+
+ClipReader::ClipReader() = default;
+ClipReader::~ClipReader() = default;
+
+LoadStatus ClipReader::open(const std::string& path)
+{
+    s_.reset();
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (path.empty()) {
+            errno = ENOENT;
+        }
+        return LoadStatus::PathNotFound;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        return LoadStatus::OpenFailed;
+    }
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return LoadStatus::OpenFailed;
+        }
+        ::close(fd);
+    }
+    auto state = std::make_unique<State>();
+    const std::vector<std::string> paths = discoverSegments(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto h = openHandle(paths[i]);
+        struct stat sst;
+        std::vector<uint8_t> head(kFileHeaderSize);
+        FileHeader header;
+        if (!h || ::stat(paths[i].c_str(), &sst) != 0 || uint64_t(sst.st_size) < kFileHeaderSize ||
+            !h->readAt(0, head.data(), head.size()) || !parseFileHeader(head.data(), head.size(), header)) {
+            if (i == 0) {
+                errno = 0;
+                return LoadStatus::NotRawFile;
+            }
+            break; // a damaged later segment ends the clip there
+        }
+        if (i > 0 && !sameTracks(state->header, header)) {
+            break;
+        }
+        SegmentLayout seg;
+        seg.path = paths[i];
+        seg.fileLength = uint64_t(sst.st_size);
+        if (!readFromFooter(*h, header, seg)) {
+            salvage(*h, header, seg);
+        }
+        if (i == 0) {
+            state->header = header;
+        }
+        state->paths.push_back(paths[i]);
+        state->segments.push_back(std::move(seg));
+        state->handles.push_back(h);
+    }
+
+    State& s = *state;
+    uint64_t blocks = 0;
+    s.sampleStart.push_back(0);
+    for (size_t i = 0; i < s.segments.size(); ++i) {
+        const SegmentLayout& seg = s.segments[i];
+        s.frameStart.push_back(s.frames);
+        for (size_t f = 0; f < seg.image[0].size(); ++f) {
+            if (seg.image[0][f].flags & kIndexFlagStillMarker) {
+                s.markers.push_back({1, s.frames + f});
+            }
+        }
+        s.frames += seg.image[0].size();
+        s.audioStart.push_back(blocks);
+        for (const auto& a : seg.audio) {
+            s.sampleStart.push_back(s.sampleStart.back() + a.units);
+            s.maxAudioData =
+                std::max<uint64_t>(s.maxAudioData, uint64_t(a.units) * unitSizesOf(s.header).audio);
+            ++blocks;
+        }
+    }
+    if (s.frames == 0) {
+        errno = 0;
+        return LoadStatus::ClipEmpty;
+    }
+
+    // Clip items, with the ones the tables imply when the header lacks them.
+    s.clipItems = s.header.items;
+    const ImageTrackInfo& t = s.header.imageTracks[0];
+    auto addMissing = [&](uint16_t tag, auto setter) {
+        if (!s.clipItems.find(tag)) {
+            setter();
+        }
+    };
+    const double fps = t.fpsDenominator ? double(t.fpsNumerator) / t.fpsDenominator : 0.0;
+    addMissing(tag::Framerate, [&] { s.clipItems.setFloat(tag::Framerate, float(fps)); });
+    addMissing(tag::FramerateNumerator,
+               [&] { s.clipItems.setUInt(tag::FramerateNumerator, t.fpsNumerator); });
+    addMissing(tag::FramerateDenominator,
+               [&] { s.clipItems.setUInt(tag::FramerateDenominator, t.fpsDenominator); });
+    addMissing(tag::ImageWidth, [&] { s.clipItems.setUInt(tag::ImageWidth, t.width); });
+    addMissing(tag::ImageHeight, [&] { s.clipItems.setUInt(tag::ImageHeight, t.height); });
+    if (!s.header.audioTracks.empty()) {
+        const AudioTrackInfo& a = s.header.audioTracks[0];
+        addMissing(tag::Samplerate, [&] { s.clipItems.setUInt(tag::Samplerate, a.sampleRate); });
+        addMissing(tag::ChannelMask, [&] { s.clipItems.setUInt(tag::ChannelMask, a.channelMask); });
+        addMissing(tag::SampleSize, [&] { s.clipItems.setUInt(tag::SampleSize, a.bitsPerSample); });
+    }
+    addMissing(tag::ClipUuid,
+               [&] { s.clipItems.setText(tag::ClipUuid, uuidText(s.header.common.clipUuid)); });
+
+    const MetadataItem* rate = s.clipItems.find(tag::TimecodeRate);
+    s.tcRate = rate && rate->asFloat() > 0 ? rate->asFloat() : (fps > 0 ? fps : 24.0);
+    if (const MetadataItem* a = s.clipItems.find(tag::AbsTimecodeStart)) {
+        s.absStart = a->asUInt();
+    }
+    if (const MetadataItem* e = s.clipItems.find(tag::EdgeTimecodeStart)) {
+        s.edgeStart = e->asUInt();
+    }
+    s_ = std::move(state);
+    errno = 0;
+    return LoadStatus::Ok;
+}
+
+bool ClipReader::isOpen() const
+{
+    return s_ != nullptr;
+}
+
+void ClipReader::closeFiles() const
+{
+    if (!s_) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_->handleLock);
+    for (auto& h : s_->handles) {
+        h.reset();
+    }
+}
+
+const std::vector<std::string>& ClipReader::segmentPaths() const
+{
+    return s_->paths;
+}
+
+size_t ClipReader::segmentCount() const
+{
+    return s_ ? s_->segments.size() : 0;
+}
+
+const SegmentLayout& ClipReader::segment(size_t i) const
+{
+    return s_->segments.at(i);
+}
+
+const FileHeader& ClipReader::fileHeader() const
+{
+    return s_->header;
+}
+
+unsigned ClipReader::imageTrackCount() const
+{
+    return s_ ? unsigned(s_->header.imageTracks.size()) : 0;
+}
+
+const ImageTrackInfo& ClipReader::imageTrack(unsigned track) const
+{
+    return s_->header.imageTracks.at(track);
+}
+
+uint32_t ClipReader::width() const
+{
+    return s_ ? s_->header.imageTracks[0].width : 0;
+}
+
+uint32_t ClipReader::height() const
+{
+    return s_ ? s_->header.imageTracks[0].height : 0;
+}
+
+uint32_t ClipReader::fpsNumerator() const
+{
+    return s_ ? s_->header.imageTracks[0].fpsNumerator : 0;
+}
+
+uint32_t ClipReader::fpsDenominator() const
+{
+    return s_ ? s_->header.imageTracks[0].fpsDenominator : 1;
+}
+
+double ClipReader::framerate() const
+{
+    return fpsDenominator() ? double(fpsNumerator()) / fpsDenominator() : 0.0;
+}
+
+uint64_t ClipReader::frameCount() const
+{
+    return s_ ? s_->frames : 0;
+}
+
+Uuid ClipReader::clipUuid() const
+{
+    return s_ ? s_->header.common.clipUuid : Uuid{};
+}
+
+const MetadataSet& ClipReader::clipMetadata() const
+{
+    static const MetadataSet empty;
+    return s_ ? s_->clipItems : empty;
+}
+
+DecodeStatus ClipReader::frameMetadata(unsigned track, uint64_t frame, MetadataSet& out) const
+{
+    if (!s_) {
+        return DecodeStatus::ClipNotOpen;
+    }
+    size_t seg;
+    BlockLocation where;
+    if (track >= imageTrackCount()) {
+        return track == 1 ? DecodeStatus::NotTwoTrackClip : DecodeStatus::InvalidParameter;
+    }
+    if (!locateFrame(track, frame, seg, where)) {
+        return DecodeStatus::OutOfRange;
+    }
+    out = s_->header.items;
+    if (where.dropped) {
+        return DecodeStatus::DroppedFrame;
+    }
+    std::vector<uint8_t> head(std::min<size_t>(where.length, kImagePayloadOffset));
+    if (!s_->readAt(seg, where.offset, head.data(), head.size())) {
+        return DecodeStatus::IoError;
+    }
+    // Only the items are needed: parse the header part without the payload-size checks.
+    if (head.size() < kImageItemsOffset + 2) {
+        return DecodeStatus::Corrupt;
+    }
+    uint32_t payloadOffset = readBe32(head.data() + 80);
+    payloadOffset =
+        std::min<uint32_t>(std::max<uint32_t>(payloadOffset, kImageItemsOffset), uint32_t(head.size()));
+    MetadataSet block;
+    block.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset);
+    out.overlay(block);
+    return DecodeStatus::Ok;
+}
+
+const std::vector<MarkerInfo>& ClipReader::markers() const
+{
+    static const std::vector<MarkerInfo> none;
+    return s_ ? s_->markers : none;
+}
+
+double ClipReader::timecodeRate() const
+{
+    return s_ ? s_->tcRate : 0.0;
+}
+
+int64_t ClipReader::absTimecodeStart() const
+{
+    return s_ ? s_->absStart : 0;
+}
+
+int64_t ClipReader::edgeTimecodeStart() const
+{
+    return s_ ? s_->edgeStart : 0;
+}
+
+std::string ClipReader::absoluteTimecode(uint64_t frame) const
+{
+    return timecodeText(absTimecodeStart() + int64_t(frame), timecodeRate());
+}
+
+std::string ClipReader::edgeTimecode(uint64_t frame) const
+{
+    return timecodeText(edgeTimecodeStart() + int64_t(frame), timecodeRate());
+}
+
+std::string ClipReader::preferredTimecode(uint64_t frame) const
+{
+    const MetadataItem* pref = clipMetadata().find(tag::UserTimecodePreference);
+    return pref && pref->asUInt() == 1 ? edgeTimecode(frame) : absoluteTimecode(frame);
+}
+
+bool ClipReader::hasAudio() const
+{
+    return s_ && !s_->header.audioTracks.empty();
+}
+
+const AudioTrackInfo& ClipReader::audioTrack() const
+{
+    static const AudioTrackInfo none{0, 0, 24, 4, 0, 0};
+    return hasAudio() ? s_->header.audioTracks[0] : none;
+}
+
+unsigned ClipReader::audioChannels() const
+{
+    return hasAudio() ? audioTrack().channels : 0;
+}
+
+uint64_t ClipReader::audioBlockCount() const
+{
+    return s_ ? s_->sampleStart.size() - 1 : 0;
+}
+
+uint64_t ClipReader::audioSampleFrames() const
+{
+    return s_ ? s_->sampleStart.back() : 0;
+}
+
+uint64_t ClipReader::maxAudioBlockDataBytes() const
+{
+    return s_ ? s_->maxAudioData : 0;
+}
+
+DecodeStatus ClipReader::readAudioBlock(uint64_t block, void* buffer, uint64_t& size) const
+{
+    if (!s_) {
+        return DecodeStatus::ClipNotOpen;
+    }
+    size_t seg;
+    BlockLocation where;
+    if (!s_->audioBlock(block, seg, where)) {
+        return DecodeStatus::OutOfRange;
+    }
+    const uint64_t bytes = uint64_t(where.units) * 4 * audioChannels();
+    if (!buffer || size < bytes) {
+        size = bytes;
+        return DecodeStatus::InvalidBuffer;
+    }
+    size = bytes;
+    if (where.dropped || bytes == 0) {
+        std::memset(buffer, 0, bytes);
+        return where.dropped ? DecodeStatus::DroppedFrame : DecodeStatus::Ok;
+    }
+    uint8_t head[kAudioDataOffset];
+    AudioBlockHeader h;
+    if (!s_->readAt(seg, where.offset, head, sizeof head)) {
+        return DecodeStatus::IoError;
+    }
+    if (!parseAudioBlockHeader(head, sizeof head, h) && blockLengthWord(readBe32(head)) < kAudioDataOffset) {
+        return DecodeStatus::Corrupt;
+    }
+    if (!s_->readAt(seg, where.offset + kAudioDataOffset, buffer, bytes)) {
+        return DecodeStatus::IoError;
+    }
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus ClipReader::readAudio(uint64_t first, uint64_t& count, void* buffer, uint64_t bufferBytes) const
+{
+    if (!s_) {
+        count = 0;
+        return DecodeStatus::ClipNotOpen;
+    }
+    const uint64_t frameBytes = 4ull * audioChannels();
+    const uint64_t total = audioSampleFrames();
+    if (frameBytes == 0 || first >= total) {
+        count = 0;
+        return DecodeStatus::Ok;
+    }
+    count = std::min({count, total - first, bufferBytes / frameBytes});
+    if (count > 0 && !buffer) {
+        count = 0;
+        return DecodeStatus::InvalidBuffer;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint64_t done = 0;
+    auto it = std::upper_bound(s_->sampleStart.begin(), s_->sampleStart.end(), first);
+    uint64_t block = uint64_t(it - s_->sampleStart.begin()) - 1;
+    while (done < count) {
+        size_t seg;
+        BlockLocation where;
+        if (!s_->audioBlock(block, seg, where)) {
+            break;
+        }
+        const uint64_t blockFirst = s_->sampleStart[block];
+        const uint64_t skip = first + done - blockFirst;
+        const uint64_t take = std::min<uint64_t>(where.units - skip, count - done);
+        if (where.dropped) {
+            std::memset(out + done * frameBytes, 0, take * frameBytes);
+        } else if (!s_->readAt(seg, where.offset + kAudioDataOffset + skip * frameBytes,
+                               out + done * frameBytes, take * frameBytes)) {
+            count = done;
+            return DecodeStatus::IoError;
+        }
+        done += take;
+        ++block;
+    }
+    count = done;
+    return DecodeStatus::Ok;
+}
+
+uint64_t ClipReader::imuSampleCount() const
+{
+    if (!s_) {
+        return 0;
+    }
+    uint64_t n = 0;
+    for (size_t t = 0; t < s_->header.auxTracks.size(); ++t) {
+        if (s_->header.auxTracks[t].kind != 1 || s_->header.auxTracks[t].recordSize != 32) {
+            continue;
+        }
+        for (const auto& seg : s_->segments) {
+            for (const auto& b : seg.aux[t]) {
+                n += b.units;
+            }
+        }
+        break;
+    }
+    return n;
+}
+
+uint64_t ClipReader::readImuSamples(AuxRecord* out, uint64_t first, uint64_t count) const
+{
+    if (!s_ || !out) {
+        return 0;
+    }
+    uint64_t index = 0, written = 0;
+    for (size_t t = 0; t < s_->header.auxTracks.size(); ++t) {
+        if (s_->header.auxTracks[t].kind != 1 || s_->header.auxTracks[t].recordSize != 32) {
+            continue;
+        }
+        for (size_t si = 0; si < s_->segments.size() && written < count; ++si) {
+            for (const auto& b : s_->segments[si].aux[t]) {
+                if (written >= count) {
+                    break;
+                }
+                if (index + b.units <= first || b.dropped) {
+                    index += b.units;
+                    continue;
+                }
+                std::vector<uint8_t> data(size_t(b.units) * 32);
+                if (!s_->readAt(si, b.offset + kAuxDataOffset, data.data(), data.size())) {
+                    return written;
+                }
+                for (uint32_t r = 0; r < b.units && written < count; ++r, ++index) {
+                    if (index < first) {
+                        continue;
+                    }
+                    const uint8_t* p = data.data() + size_t(r) * 32;
+                    AuxRecord& rec = out[written++];
+                    rec.timeUs = readBe64(p);
+                    for (int k = 0; k < 3; ++k) {
+                        rec.accel[k] = readBeFloat(p + 8 + 4 * k);
+                        rec.gyro[k] = readBeFloat(p + 20 + 4 * k);
+                    }
+                }
+            }
+        }
+        break;
+    }
+    return written;
+}
+
+bool ClipReader::locateFrame(unsigned track, uint64_t frame, size_t& segment, BlockLocation& where) const
+{
+    if (!s_ || track >= imageTrackCount() || frame >= s_->frames) {
+        return false;
+    }
+    const auto it = std::upper_bound(s_->frameStart.begin(), s_->frameStart.end(), frame);
+    segment = size_t(it - s_->frameStart.begin()) - 1;
+    // Skip segments without frames that share a start.
+    while (segment + 1 < s_->frameStart.size() && s_->frameStart[segment + 1] == s_->frameStart[segment] &&
+           s_->segments[segment].image[0].empty()) {
+        ++segment;
+    }
+    return segmentFrameLocation(segment, track, frame - s_->frameStart[segment], where);
+}
+
+bool ClipReader::segmentFrameLocation(size_t segment, unsigned track, uint64_t localFrame,
+                                      BlockLocation& where) const
+{
+    if (!s_ || segment >= s_->segments.size() || track >= imageTrackCount()) {
+        return false;
+    }
+    const auto& list = s_->segments[segment].image[track];
+    if (localFrame >= list.size()) {
+        return false;
+    }
+    where = list[localFrame];
+    return true;
+}
+
+bool ClipReader::segmentAudioDataLocation(size_t segment, uint64_t localBlock, uint64_t& offset,
+                                          uint64_t& bytes) const
+{
+    if (!s_ || segment >= s_->segments.size() || localBlock >= s_->segments[segment].audio.size()) {
+        return false;
+    }
+    const BlockLocation& l = s_->segments[segment].audio[localBlock];
+    offset = l.dropped ? 0 : l.offset + kAudioDataOffset;
+    bytes = l.dropped ? 0 : uint64_t(l.units) * 4 * audioChannels();
+    return true;
+}
+
+DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block) const
+{
+    if (!s_) {
+        return DecodeStatus::ClipNotOpen;
+    }
+    if (track >= imageTrackCount()) {
+        return track == 1 ? DecodeStatus::NotTwoTrackClip : DecodeStatus::InvalidParameter;
+    }
+    size_t seg;
+    BlockLocation where;
+    if (!locateFrame(track, frame, seg, where)) {
+        return DecodeStatus::OutOfRange;
+    }
+    if (where.dropped) {
+        return DecodeStatus::DroppedFrame;
+    }
+    try {
+        block.resize(where.length);
+    } catch (const std::bad_alloc&) {
+        return DecodeStatus::OutOfMemory;
+    }
+    if (!s_->readAt(seg, where.offset, block.data(), block.size())) {
+        return DecodeStatus::IoError;
+    }
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus ClipReader::readMosaic(unsigned track, uint64_t frame, uint16_t* out, size_t outSamples,
+                                    const ParallelFor* parallel, DecodedBlockInfo* info) const
+{
+    std::vector<uint8_t> block;
+    const DecodeStatus read = readImageBlock(track, frame, block);
+    if (read != DecodeStatus::Ok) {
+        return read;
+    }
+    DecodedBlockInfo local;
+    DecodedBlockInfo& i = info ? *info : local;
+    const DecodeStatus inspected = inspectImageBlock(block.data(), block.size(), i);
+    if (inspected != DecodeStatus::Ok) {
+        return inspected;
+    }
+    const ImageTrackInfo& t = imageTrack(track);
+    if (i.geometry.width != t.width || i.geometry.height != t.height) {
+        return DecodeStatus::Corrupt;
+    }
+    return decodeImageBlock(block.data(), block.size(), out, outSamples, &i, parallel);
+}
+
+} // namespace k7q

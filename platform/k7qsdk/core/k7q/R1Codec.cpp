@@ -1,0 +1,358 @@
+#include "k7q/R1Codec.h"
+
+#include "k7q/ByteOrder.h"
+
+#include <algorithm>
+
+namespace k7q {
+
+namespace {
+
+constexpr unsigned kEscapeZeros = 24;
+constexpr uint32_t kMaxDimension = 32768;
+
+// CFA site (x, y) of each plane, in plane order.
+constexpr unsigned kSiteX[4] = {0, 1, 0, 1};
+constexpr unsigned kSiteY[4] = {0, 0, 1, 1};
+
+// The adaptive Rice state of one slice.
+struct RiceState
+{
+    uint32_t a;
+    uint32_t n = 1;
+
+    explicit RiceState(unsigned bits) : a(std::max<uint32_t>(2, ((1u << bits) + 32) >> 6)) {}
+
+    unsigned k() const
+    {
+        unsigned k = 0;
+        while ((uint64_t(n) << k) < a) {
+            ++k;
+        }
+        return k;
+    }
+    void update(int32_t e)
+    {
+        a += uint32_t(e < 0 ? -e : e);
+        if (++n == 64) {
+            a >>= 1;
+            n >>= 1;
+        }
+    }
+};
+
+inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
+{
+    if (c >= std::max(a, b)) {
+        return std::min(a, b);
+    }
+    if (c <= std::min(a, b)) {
+        return std::max(a, b);
+    }
+    return a + b - c;
+}
+
+// Walks one slice of one plane in coding order and hands each sample's prediction to `code`, which
+// answers the sample (the encoder reads it, the decoder reconstructs it). Returns false when `code` does.
+template <typename Code>
+bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice, uint16_t* mosaic, Code&& code)
+{
+    const uint32_t pw = g.planeWidth();
+    const uint32_t row0 = slice * g.sliceRows;
+    const uint32_t rows = std::min<uint32_t>(g.sliceRows, g.planeHeight() - row0);
+    const unsigned step = g.planeCount() == 1 ? 1 : 2;
+    const unsigned sx = g.planeCount() == 1 ? 0 : kSiteX[plane];
+    const unsigned sy = g.planeCount() == 1 ? 0 : kSiteY[plane];
+    auto at = [&](uint32_t x, uint32_t y) -> uint16_t& {
+        return mosaic[size_t((row0 + y) * step + sy) * g.width + x * step + sx];
+    };
+    const int32_t first = int32_t(1u << (g.bitDepth - 1));
+    for (uint32_t y = 0; y < rows; ++y) {
+        for (uint32_t x = 0; x < pw; ++x) {
+            int32_t pred;
+            if (y == 0) {
+                pred = x == 0 ? first : at(x - 1, 0);
+            } else if (x == 0) {
+                pred = at(0, y - 1);
+            } else {
+                pred = medianEdge(at(x - 1, y), at(x, y - 1), at(x - 1, y - 1));
+            }
+            if (!code(pred, at(x, y))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class BitWriter
+{
+public:
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void put(uint32_t value, unsigned count) // count <= 32
+    {
+        acc_ = (acc_ << count) | (count == 32 ? value : (value & ((1u << count) - 1)));
+        bits_ += count;
+        while (bits_ >= 8) {
+            bits_ -= 8;
+            out_.push_back(uint8_t(acc_ >> bits_));
+        }
+    }
+    void zeros(unsigned count)
+    {
+        while (count > 24) {
+            put(0, 24);
+            count -= 24;
+        }
+        put(0, count);
+    }
+    // Flushes the last byte and pads the stream to 4 bytes.
+    void finish()
+    {
+        if (bits_ > 0) {
+            out_.push_back(uint8_t(acc_ << (8 - bits_)));
+            bits_ = 0;
+        }
+        while (out_.size() % 4 != 0) {
+            out_.push_back(0);
+        }
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+    uint64_t acc_ = 0;
+    unsigned bits_ = 0;
+};
+
+class BitReader
+{
+public:
+    BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    // Reads zeros up to `limit`. Fewer than `limit`: the terminating one is consumed too. False when the
+    // stream runs out.
+    bool zeroRun(unsigned limit, unsigned& run)
+    {
+        run = 0;
+        for (;;) {
+            if (avail_ == 0 && !fill(1)) {
+                return false;
+            }
+            const uint64_t top = acc_ << (64 - avail_);
+            const unsigned lead = top == 0 ? avail_ : unsigned(__builtin_clzll(top));
+            const unsigned want = limit - run;
+            if (lead >= want) {
+                avail_ -= want;
+                run = limit;
+                return true;
+            }
+            run += lead;
+            avail_ -= lead;
+            if (top != 0) {
+                --avail_;
+                return true;
+            }
+        }
+    }
+    bool get(unsigned count, uint32_t& value) // count <= 32
+    {
+        if (count == 0) {
+            value = 0;
+            return true;
+        }
+        if (!fill(count)) {
+            return false;
+        }
+        avail_ -= count;
+        value = uint32_t((acc_ >> avail_) & ((uint64_t(1) << count) - 1));
+        return true;
+    }
+
+private:
+    bool fill(unsigned need)
+    {
+        while (avail_ < need) {
+            if (pos_ >= size_) {
+                return false;
+            }
+            acc_ = (acc_ << 8) | data_[pos_++];
+            avail_ += 8;
+        }
+        return true;
+    }
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    uint64_t acc_ = 0;
+    unsigned avail_ = 0;
+};
+
+} // namespace
+
+bool MosaicGeometry::valid() const
+{
+    return width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0 && width <= kMaxDimension &&
+           height <= kMaxDimension && bitDepth >= 12 && bitDepth <= 16 && cfa <= 4 && sliceRows > 0;
+}
+
+uint32_t MosaicGeometry::sliceCount() const
+{
+    return (planeHeight() + sliceRows - 1) / sliceRows;
+}
+
+std::vector<uint8_t> encodePlain(const uint16_t* mosaic, const MosaicGeometry& g)
+{
+    std::vector<uint8_t> out(g.sampleCount() * 2);
+    for (size_t i = 0; i < g.sampleCount(); ++i) {
+        writeBe16(out.data() + 2 * i, mosaic[i]);
+    }
+    return out;
+}
+
+DecodeStatus decodePlain(const uint8_t* payload, size_t length, const MosaicGeometry& g, uint16_t* mosaic)
+{
+    if (!g.valid() || length < g.sampleCount() * 2) {
+        return DecodeStatus::Corrupt;
+    }
+    for (size_t i = 0; i < g.sampleCount(); ++i) {
+        mosaic[i] = readBe16(payload + 2 * i);
+    }
+    return DecodeStatus::Ok;
+}
+
+std::vector<uint8_t> encodeR1(const uint16_t* mosaic, const MosaicGeometry& g)
+{
+    if (!g.valid()) {
+        return {};
+    }
+    const uint32_t slices = g.sliceCount();
+    const size_t n = size_t(g.planeCount()) * slices;
+    const uint16_t maxValue = uint16_t((1u << g.bitDepth) - 1);
+    // The walk reads samples through a mutable pointer; code from a clamped copy.
+    std::vector<uint16_t> source(mosaic, mosaic + g.sampleCount());
+    for (auto& s : source) {
+        s = std::min(s, maxValue);
+    }
+    std::vector<uint8_t> streams;
+    std::vector<uint32_t> offsets;
+    offsets.reserve(n + 1);
+    for (unsigned plane = 0; plane < g.planeCount(); ++plane) {
+        for (uint32_t slice = 0; slice < slices; ++slice) {
+            offsets.push_back(uint32_t(streams.size()));
+            BitWriter w(streams);
+            RiceState rice(g.bitDepth);
+            walkSlice(g, plane, slice, source.data(), [&](int32_t pred, uint16_t& sample) {
+                const int32_t e = int32_t(sample) - pred;
+                const uint32_t u = e >= 0 ? uint32_t(e) << 1 : (uint32_t(-e) << 1) - 1;
+                const unsigned k = rice.k();
+                const uint32_t q = u >> k;
+                if (q >= kEscapeZeros) {
+                    w.zeros(kEscapeZeros);
+                    w.put(u, g.bitDepth + 1);
+                } else {
+                    w.zeros(q);
+                    w.put(1, 1);
+                    w.put(u, k);
+                }
+                rice.update(e);
+                return true;
+            });
+            w.finish();
+        }
+    }
+    offsets.push_back(uint32_t(streams.size()));
+    std::vector<uint8_t> out(4 + 4 * offsets.size() + streams.size());
+    writeBe32(out.data(), uint32_t(n));
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        writeBe32(out.data() + 4 + 4 * i, offsets[i]);
+    }
+    std::copy(streams.begin(), streams.end(), out.begin() + 4 + 4 * offsets.size());
+    return out;
+}
+
+DecodeStatus R1Decoder::init(const uint8_t* payload, size_t length, const MosaicGeometry& g)
+{
+    jobs_ = 0;
+    if (!payload || !g.valid() || length < 4) {
+        return DecodeStatus::Corrupt;
+    }
+    const size_t n = readBe32(payload);
+    if (n != size_t(g.planeCount()) * g.sliceCount()) {
+        return DecodeStatus::Corrupt;
+    }
+    const size_t base = 4 + 4 * (n + 1);
+    if (base > length) {
+        return DecodeStatus::Corrupt;
+    }
+    uint32_t previous = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        const uint32_t off = readBe32(payload + 4 + 4 * i);
+        if (off < previous || off % 4 != 0 || base + off > length) {
+            return DecodeStatus::Corrupt;
+        }
+        previous = off;
+    }
+    payload_ = payload;
+    length_ = length;
+    g_ = g;
+    jobs_ = n;
+    streamBase_ = base;
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
+{
+    if (job >= jobs_ || !mosaic) {
+        return DecodeStatus::InvalidParameter;
+    }
+    const uint32_t slices = g_.sliceCount();
+    const unsigned plane = unsigned(job / slices);
+    const uint32_t slice = uint32_t(job % slices);
+    const uint32_t begin = readBe32(payload_ + 4 + 4 * job);
+    const uint32_t end = readBe32(payload_ + 4 + 4 * (job + 1));
+    BitReader r(payload_ + streamBase_ + begin, end - begin);
+    RiceState rice(g_.bitDepth);
+    const int32_t maxValue = int32_t((1u << g_.bitDepth) - 1);
+    const unsigned escapeBits = g_.bitDepth + 1u;
+    const bool ok = walkSlice(g_, plane, slice, mosaic, [&](int32_t pred, uint16_t& sample) {
+        const unsigned k = rice.k();
+        unsigned q;
+        uint32_t u;
+        if (!r.zeroRun(kEscapeZeros, q)) {
+            return false;
+        }
+        if (q >= kEscapeZeros) {
+            if (!r.get(escapeBits, u)) {
+                return false;
+            }
+        } else {
+            uint32_t low;
+            if (k > 31 || !r.get(k, low)) {
+                return false;
+            }
+            u = (uint32_t(q) << k) | low;
+        }
+        const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
+        const int32_t v = pred + e;
+        if (v < 0 || v > maxValue) {
+            return false;
+        }
+        sample = uint16_t(v);
+        rice.update(e);
+        return true;
+    });
+    return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
+}
+
+DecodeStatus R1Decoder::decodeAll(uint16_t* mosaic) const
+{
+    for (size_t i = 0; i < jobs_; ++i) {
+        const DecodeStatus s = decodeJob(i, mosaic);
+        if (s != DecodeStatus::Ok) {
+            return s;
+        }
+    }
+    return DecodeStatus::Ok;
+}
+
+} // namespace k7q
