@@ -1,0 +1,251 @@
+#include "core/MediaHelpers.h"
+
+#include "core/Logger.h"
+#include "platform/os/FSErrorMessage.h"
+#include "platform/os/MountTable.h"
+#include "platform/os/VOSFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/mount.h>
+
+namespace MediaHelpers {
+namespace {
+
+QByteArray local8(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+// "description reason", as the error texts of the file services read.
+QString errorText(QString const& description, QString const& reason)
+{
+    return QString("%1 %2").arg(description, reason);
+}
+
+// Copies the bytes of source into the open target; false with the error number on failure.
+bool copyContents(QString const& source, QFile& out, int& error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = errno ? errno : EIO;
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            error = errno ? errno : EIO;
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush()) {
+        error = errno ? errno : EIO;
+        return false;
+    }
+    out.setPermissions(in.permissions());
+    return true;
+}
+
+QString deviceName(QString const& device)
+{
+    return QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
+}
+
+// The device's whole-disk node in sysfs (a partition's parent), empty when unknown.
+QString sysBlockPath(QString const& device)
+{
+    QString const name = deviceName(device);
+    if (name.isEmpty())
+        return {};
+    QString const classPath = QFileInfo("/sys/class/block/" + name).canonicalFilePath();
+    if (classPath.isEmpty())
+        return {};
+    if (QFileInfo::exists(classPath + "/partition"))
+        return QFileInfo(classPath).absolutePath();
+    return classPath;
+}
+
+bool readFlag(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == "1";
+}
+
+} // namespace
+
+bool copyFile(QString const& source, QString const& destination, QString& error)
+{
+    QFileInfo const sourceInfo(source);
+    QFileInfo const destinationInfo(destination);
+    if (!sourceInfo.exists()) {
+        error = errorText(QString("The file \"%1\" couldn't be opened because there is no such file.")
+                              .arg(sourceInfo.fileName()),
+                          VOS::getErrnoMsg(ENOENT));
+        return false;
+    }
+    // Copying a file onto itself would first remove the only copy.
+    if (destinationInfo.exists() && sourceInfo.canonicalFilePath() == destinationInfo.canonicalFilePath()) {
+        error = errorText(QString("\"%1\" couldn't be copied onto itself.").arg(sourceInfo.fileName()),
+                          "Source and destination are the same file.");
+        return false;
+    }
+    QString const folder = destinationInfo.absolutePath();
+    QTemporaryFile temporary(folder + "/." + destinationInfo.fileName() + ".XXXXXX");
+    int code = 0;
+    if (!temporary.open() || !copyContents(source, temporary, code)) {
+        error = errorText(QString("\"%1\" couldn't be copied to \"%2\".").arg(sourceInfo.fileName(), folder),
+                          VOS::getErrnoMsg(code ? code : (errno ? errno : EIO)));
+        return false;
+    }
+    temporary.close();
+    // rename replaces the old destination in one step; on failure the temporary file goes away with its
+    // owner.
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(),
+                 QFile::encodeName(destination).constData()) != 0) {
+        error = errorText(QString("\"%1\" couldn't be replaced.").arg(destinationInfo.fileName()),
+                          VOS::getErrnoMsg(errno));
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+bool moveFile(QString const& source, QString const& destination, QString& error)
+{
+    if (::rename(source.toUtf8().constData(), destination.toUtf8().constData()) == 0)
+        return true;
+    error = VOS::getErrnoMsg(errno);
+    return false;
+}
+
+bool moveToTrash(QString const& path, QString& error)
+{
+    QFileInfo const info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
+        error = "Not a valid path";
+        return false;
+    }
+    errno = 0;
+    bool const moved = QFile::moveToTrash(path);
+    int const status = moved ? 0 : fsStatusFromErrno(errno ? errno : EIO);
+    Logger::Instance().log(11, "MoveToTrash '%s' error code=%d", local8(path).constData(), status);
+    if (!moved)
+        error = getFSErrorMessage(status);
+    return moved;
+}
+
+bool deleteRecursive(QString const& path)
+{
+    QFileInfo const info(path);
+    bool removed = false;
+    errno = 0;
+    if (info.isDir() && !info.isSymLink())
+        removed = QDir(path).removeRecursively();
+    else
+        removed = QFile::remove(path);
+    if (!removed) {
+        QString const description = QString("\"%1\" couldn't be removed.").arg(info.fileName());
+        QString const reason = errno ? VOS::getErrnoMsg(errno) : QString();
+        Logger::Instance().log(4, "DeleteRecursive: %s %s", description.toUtf8().constData(),
+                               reason.toUtf8().constData());
+    }
+    return removed;
+}
+
+bool eject(QString const& path)
+{
+    zarn::os::MountEntry mount;
+    QString const absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Logger::Instance().log(4, "eject: Couldn't make ref from path %s", local8(path).constData());
+        return false;
+    }
+    if (!zarn::os::findMountFor(absolute, mount)) {
+        Logger::Instance().log(4, "eject: Couldn't get catalog info from %s", local8(path).constData());
+        return false;
+    }
+    if (::umount2(mount.mountPoint.toUtf8().constData(), 0) == 0)
+        return true;
+    // The kernel does not name the process that holds the volume busy.
+    Logger::Instance().log(4, "eject: Couldn't eject %s, err=%d, blocked by process=%d",
+                           local8(path).constData(), errno, 0);
+    return false;
+}
+
+bool isEjectable(QString const& path)
+{
+    zarn::os::MountEntry mount;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Logger::Instance().log(4, "isEjectable: Couldn't make ref from path %s", local8(path).constData());
+        return false;
+    }
+    if (!zarn::os::findMountFor(QFileInfo(path).absoluteFilePath(), mount)) {
+        Logger::Instance().log(4, "isEjectable: Couldn't get catalog info from %s", local8(path).constData());
+        return false;
+    }
+    QString const block = sysBlockPath(mount.device);
+    if (block.isEmpty()) {
+        Logger::Instance().log(4, "isEjectable: Couldn't get volume parms from %s", local8(path).constData());
+        return false;
+    }
+    bool const removable = readFlag(block + "/removable");
+    bool const external = block.contains("/usb") || block.contains("/firewire") || block.contains("/mmc");
+    QByteArray const p = local8(path);
+    Logger::Instance().log(11, "isEjectable: %s, isEjectable: %d", p.constData(), int(removable || external));
+    Logger::Instance().log(11, "isEjectable: %s, isRemovable: %d", p.constData(), int(removable));
+    Logger::Instance().log(
+        11, "isEjectable: %s, isAutoMounted: %d", p.constData(),
+        int(mount.mountPoint.startsWith("/media/") || mount.mountPoint.startsWith("/run/media/")));
+    Logger::Instance().log(11, "isEjectable: %s, isExternal: %d", p.constData(), int(external));
+    Logger::Instance().log(11, "isEjectable: %s, isInternal: %d", p.constData(), int(!external));
+    return external;
+}
+
+bool isBootVolume(QString const& mountPath)
+{
+    QString const rootName = QStorageInfo::root().name();
+    if (rootName.isEmpty())
+        return false;
+    return mountPath == "/Volumes/" + rootName;
+}
+
+QByteArray getVolumeIcon(QString const& path)
+{
+    Logger::Instance().log(11, "MediaHelpers::getVolumeIcon(%s)", local8(path).constData());
+    QIcon icon = QIcon::fromTheme(isEjectable(path) ? "drive-removable-media" : "drive-harddisk");
+    if (icon.isNull()) {
+        Logger::Instance().log(4, "MediaHelpers::getVolumeIcon() - null image from the icon theme");
+        icon = QIcon::fromTheme("computer");
+    }
+    if (icon.isNull()) {
+        QFile resource(":/images/file_browser/icons/computer");
+        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+    }
+    QSize const size = icon.actualSize(QSize(256, 256));
+    QImage const image =
+        icon.pixmap(size).toImage().scaled(size / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // TIFF needs Qt's image-format plug-in; PNG is always there.
+    QByteArray const format = QImageWriter::supportedImageFormats().contains("tiff") ? "tiff" : "png";
+    image.save(&buffer, format.constData());
+    return bytes;
+}
+
+bool setSystemIconForPath(QString const&, QPixmap const&)
+{
+    return false;
+}
+
+} // namespace MediaHelpers
