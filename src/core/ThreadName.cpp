@@ -1,0 +1,7 @@
+#include "core/ThreadName.h"
+
+namespace VOS {
+
+void thread_setname(char const* /*name*/) {}
+
+} // namespace VOS

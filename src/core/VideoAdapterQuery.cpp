@@ -1,0 +1,6 @@
+#include "core/VideoAdapterQuery.h"
+
+int VideoAdapterQuery::queryATICatalystDriver()
+{
+    return DriverCurrent;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/LogSink.h"
+#include "core/Logger.h"
+
+#include <boost/make_shared.hpp>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Collects what the process-wide logger writes while it lives.
+class CapturedLog
+{
+public:
+    CapturedLog() : m_sink(boost::make_shared<Sink>()) { Logger::Instance().addSink(m_sink); }
+    ~CapturedLog() { Logger::Instance().removeAllSinks(); }
+
+    CapturedLog(CapturedLog const&) = delete;
+    CapturedLog& operator=(CapturedLog const&) = delete;
+
+    bool contains(std::string const& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        for (auto const& line : m_sink->lines) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Sink : LogSink
+    {
+        void log(int, char const* line, char const*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.emplace_back(line);
+        }
+        void flush() override {}
+
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+
+    boost::shared_ptr<Sink> m_sink;
+};
