@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -135,6 +137,13 @@ bool moveToTrash(QString const& path, QString& error)
         error = "Not a valid path";
         return false;
     }
+    // Qt makes the home trash only inside an existing data folder; without one it would put the file
+    // in a "files" folder below the current directory.
+    QString const data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data)) {
+        error = getFSErrorMessage(-35);
+        return false;
+    }
     errno = 0;
     bool const moved = QFile::moveToTrash(path);
     int const status = moved ? 0 : fsStatusFromErrno(errno ? errno : EIO);
@@ -227,13 +236,22 @@ QByteArray getVolumeIcon(QString const& path)
         Logger::Instance().log(4, "MediaHelpers::getVolumeIcon() - null image from the icon theme");
         icon = QIcon::fromTheme("computer");
     }
-    if (icon.isNull()) {
+    QImage image;
+    if (!icon.isNull()) {
+        QSize const size = icon.actualSize(QSize(256, 256));
+        image = icon.pixmap(size).toImage().scaled(size / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
         QFile resource(":/images/file_browser/icons/computer");
-        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+        if (resource.open(QIODevice::ReadOnly))
+            return resource.readAll();
+        // Without a theme or the resource: a plain drive shape, so callers always get a picture.
+        image = QImage(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setBrush(QColor(150, 150, 150));
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawRoundedRect(QRect(4, 20, 56, 24), 4, 4);
     }
-    QSize const size = icon.actualSize(QSize(256, 256));
-    QImage const image =
-        icon.pixmap(size).toImage().scaled(size / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

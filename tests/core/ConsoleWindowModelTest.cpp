@@ -1,0 +1,52 @@
+#include "core/ConsoleWindowModel.h"
+#include "core/StatusPanelModel.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConsoleWindowModelTest, StoresOnlyWhileEnabledAndKeepsTheNewest500)
+{
+    ConsoleWindowModel model;
+    int added = 0;
+    model.logAdded.connect([&] { ++added; });
+    model.log(8, "hidden\r\n", "[p]");
+    EXPECT_EQ(model.lineCount(), 0);
+    model.setEnabled(true);
+    for (int i = 1; i <= 600; ++i)
+        model.log(i % 12, QString("message %1\r\n").arg(i).toUtf8().constData(), "[p]");
+    EXPECT_EQ(added, 600);
+    ASSERT_EQ(model.lineCount(), 500);
+    EXPECT_EQ(model.textAt(0), "message 101\r\n");
+    EXPECT_EQ(model.textAt(499), "message 600\r\n");
+    model.setEnabled(false);
+    model.log(8, "hidden again", "");
+    EXPECT_EQ(model.textAt(499), "message 600\r\n");
+}
+
+TEST(StatusPanelModelTest, KeepsLevelsOneAndThreeAsErrorsAndTwoAsWarnings)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QCoreApplication app(argc, argv);
+    StatusPanelModel model;
+    QStringList fired;
+    model.logAdded.connect([&](QString const& text) { fired << text; });
+    for (int level : {0, 1, 2, 3, 4, 5, 8, 11})
+        model.log(level, QString("level %1").arg(level).toUtf8().constData(), "[p]");
+    // Storing waits for the GUI thread's event loop.
+    EXPECT_EQ(model.lineCount(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.lineCount(), 3);
+    EXPECT_EQ(model.textAt(0), "level 1");
+    EXPECT_EQ(model.typeAt(0), StatusPanelModel::Error);
+    EXPECT_EQ(model.typeAt(1), StatusPanelModel::Warning);
+    EXPECT_EQ(model.typeAt(2), StatusPanelModel::Error);
+    EXPECT_EQ(fired, (QStringList{"level 1", "level 2", "level 3"}));
+    model.clear();
+    EXPECT_EQ(model.lineCount(), 0);
+}
+
+} // namespace

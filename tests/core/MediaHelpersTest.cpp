@@ -1,0 +1,173 @@
+#include "core/MediaHelpers.h"
+#include "core/FileSystemQuery.h"
+#include "platform/os/FSErrorMessage.h"
+#include "platform/os/ListPaths.h"
+#include "platform/os/MacMediaMountManager.h"
+#include "platform/os/MountTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+namespace {
+
+void writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(MediaHelpersTest, CopyReplacesTheDestinationAndRefusesItself)
+{
+    QTemporaryDir dir;
+    QString const a = dir.filePath("a.cube"), b = dir.filePath("b.cube");
+    writeFile(a, "new");
+    writeFile(b, "old");
+    QString error;
+    EXPECT_TRUE(MediaHelpers::copyFile(a, b, error)) << error.toStdString();
+    EXPECT_EQ(readFile(b), "new");
+
+    EXPECT_FALSE(MediaHelpers::copyFile(a, a, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(a), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(MediaHelpersTest, FailedCopyKeepsTheOldDestination)
+{
+    QTemporaryDir dir;
+    QString const b = dir.filePath("b.cube");
+    writeFile(b, "old");
+    QString error;
+    EXPECT_FALSE(MediaHelpers::copyFile(dir.filePath("missing"), b, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(b), "old");
+    // A folder as source cannot be read as a file: nothing half-written stays behind.
+    QDir(dir.path()).mkdir("folder");
+    EXPECT_FALSE(MediaHelpers::copyFile(dir.filePath("folder"), b, error));
+    EXPECT_EQ(readFile(b), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(MediaHelpersTest, MoveTrashAndDelete)
+{
+    QTemporaryDir dir;
+    QString error;
+    writeFile(dir.filePath("m"), "x");
+    EXPECT_TRUE(MediaHelpers::moveFile(dir.filePath("m"), dir.filePath("n"), error));
+    EXPECT_FALSE(MediaHelpers::moveFile(dir.filePath("m"), dir.filePath("o"), error));
+    EXPECT_EQ(error.toStdString(), "No such file or directory");
+
+    EXPECT_FALSE(MediaHelpers::moveToTrash(dir.filePath("nothing"), error));
+    EXPECT_EQ(error, "Not a valid path");
+
+    QDir(dir.path()).mkpath("tree/sub");
+    writeFile(dir.filePath("tree/sub/f"), "x");
+    EXPECT_TRUE(MediaHelpers::deleteRecursive(dir.filePath("tree")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("tree")));
+    EXPECT_FALSE(MediaHelpers::deleteRecursive(dir.filePath("tree")));
+    EXPECT_FALSE(MediaHelpers::isBootVolume("/"));
+    EXPECT_FALSE(MediaHelpers::eject(dir.filePath("nothing")));
+    EXPECT_FALSE(MediaHelpers::getVolumeIcon("/").isEmpty());
+}
+
+TEST(MediaHelpersTest, TrashGoesToTheFreedesktopTrash)
+{
+    QTemporaryDir home;
+    QByteArray const realHome = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    QString const file = home.filePath("clip.k7q");
+    writeFile(file, "x");
+    QString error;
+    bool const moved = MediaHelpers::moveToTrash(file, error);
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", realHome);
+    ASSERT_TRUE(moved) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Trash/files/clip.k7q")));
+}
+
+TEST(FSErrorMessageTest, KnownAndFallbackTexts)
+{
+    EXPECT_EQ(getFSErrorMessage(0), "Unknown error (Code: 0)");
+    EXPECT_EQ(getFSErrorMessage(-9999), "Unknown error (Code: -9999)");
+    EXPECT_EQ(getFSErrorMessage(-43), "File or directory not found; incomplete pathname");
+    EXPECT_EQ(getFSErrorMessage(-5039), "File ID not found");
+    EXPECT_EQ(getFSErrorMessage(-1300), getFSErrorMessage(-5034));
+    EXPECT_EQ(getFSErrorMessage(-5063), "Attempt to log on to a server running on the same machine");
+}
+
+TEST(FileSystemQueryTest, VolumeFactsOfTheTemporaryFolder)
+{
+    QTemporaryDir dir;
+    QString const inside = dir.filePath("x");
+    EXPECT_FALSE(FileSystemQuery::getFileSystemType(inside).isEmpty());
+    struct statvfs s;
+    ASSERT_EQ(::statvfs(dir.path().toUtf8().constData(), &s), 0);
+    uint64_t const expected = (uint64_t(s.f_frsize) * s.f_bavail) >> 10;
+    uint64_t const free = FileSystemQuery::getFreeVolumeSpace(inside);
+    EXPECT_NEAR(double(free), double(expected), double(expected) * 0.01 + 1024);
+    EXPECT_EQ(FileSystemQuery::getFreeVolumeSpace(""), 0u);
+
+    QString const release = dir.filePath("os-release");
+    writeFile(release, "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n");
+    EXPECT_EQ(FileSystemQuery::osReleaseValue("VERSION_ID", release), "12");
+    EXPECT_EQ(FileSystemQuery::osReleaseValue("NAME", release), "Debian GNU/Linux");
+    EXPECT_EQ(FileSystemQuery::osReleaseValue("MISSING", release), "");
+}
+
+TEST(ListPathsTest, MatchesExtensionsInOneFolderLevel)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("A001.k7q"), "");
+    writeFile(dir.filePath("B.cl"), "");
+    QDir(dir.path()).mkpath("sub.k7q");
+    QDir(dir.path()).mkpath("deep");
+    writeFile(dir.filePath("deep/C.k7q"), "");
+    std::string const folder = dir.path().toStdString();
+    EXPECT_TRUE(zarn::os::listPaths(folder, ".K7Q", true).empty());
+    auto const found = zarn::os::listPaths(folder, ".K7Q", false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].filename().string(), "A001.k7q");
+    EXPECT_TRUE(zarn::os::listPaths(folder + "/missing", ".cl", true).empty());
+    auto const both = zarn::os::listPaths(std::vector<std::string>{folder, folder + "/deep"},
+                                          std::vector<std::string>{".cl", ".k7q"}, true);
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_EQ(both[0].filename().string(), "B.cl");
+    EXPECT_EQ(both[2].filename().string(), "C.k7q");
+    EXPECT_THROW(zarn::os::listPaths(dir.filePath("B.cl").toStdString(), ".cl", true), std::exception);
+}
+
+TEST(MacMediaMountManagerTest, ReportsEachMountThatDisappears)
+{
+    QTemporaryDir dir;
+    QString const table = dir.filePath("mounts");
+    writeFile(table, "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 /media/u/CARD\\040A vfat rw 0 0\n"
+                     "/dev/sdc1 /media/u/B exfat rw 0 0\n");
+    zarn::os::MountEntry entry;
+    ASSERT_TRUE(zarn::os::findMountFor("/media/u/CARD A/clip.k7q", entry, table));
+    EXPECT_EQ(entry.type, "vfat");
+    EXPECT_EQ(entry.device, "/dev/sdb1");
+
+    MacMediaMountManager manager(table);
+    QStringList unmounted;
+    manager.connect([&](QString const& path) { unmounted << path; });
+    writeFile(table, "/dev/sda1 / ext4 rw 0 0\n");
+    manager.listener()->onMountsChanged();
+    EXPECT_EQ(unmounted, (QStringList{"/media/u/B", "/media/u/CARD A"}));
+    manager.listener()->onMountsChanged();
+    EXPECT_EQ(unmounted.size(), 2);
+}
+
+} // namespace
