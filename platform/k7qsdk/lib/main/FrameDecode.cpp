@@ -1,0 +1,344 @@
+#include "FrameDecode.h"
+
+#include "LibraryState.h"
+#include "MetadataHandle.h"
+#include "k7q/FrameDeveloper.h"
+#include "k7q/ImageBlockDecoder.h"
+#include "k7q/RawHandoff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace k7qlib {
+
+namespace {
+
+k7q::Curve curveOf(const float* c)
+{
+    k7q::Curve out;
+    std::copy(c, c + 10, out.begin());
+    return out;
+}
+
+float floatItem(const k7q::MetadataSet& items, const char* key, float fallback)
+{
+    const k7q::MetadataItem* it = items.find(key);
+    return it ? it->asFloat() : fallback;
+}
+
+k7q::SensorModel sensorOf(const k7q::MetadataSet& items)
+{
+    k7q::SensorModel s;
+    s.response = {floatItem(items, "sensor_response_r", 0.55f), floatItem(items, "sensor_response_g", 1.0f),
+                  floatItem(items, "sensor_response_b", 0.75f)};
+    s.saturationLinear = floatItem(items, "sensor_saturation_linear", 16.0f);
+    s.isoCalibration = floatItem(items, "iso_calibration", 800.0f);
+    return s;
+}
+
+void levelsOf(const k7q::MetadataSet& items, unsigned bitDepth, float& black, float& white)
+{
+    const k7q::MetadataItem* b = items.find("black_level");
+    const k7q::MetadataItem* w = items.find("white_level");
+    black = b ? float(b->asUInt()) : 0.0f;
+    white = w ? float(w->asUInt()) : float((1u << std::clamp(bitDepth, 8u, 16u)) - 1);
+    if (!(white > black))
+        white = black + 1.0f;
+}
+
+k7q::ParallelFor poolParallelFor()
+{
+    return [](size_t count, const std::function<void(size_t)>& body) {
+        LibraryState::instance().pool().parallelFor(count, 1, [&](size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i)
+                body(i);
+        });
+    };
+}
+
+void fillMetadata(void* handle, const k7q::MetadataSet& items)
+{
+    if (handle)
+        MetadataHandle::from(handle)->assign(items);
+}
+
+// Develops a masked mosaic into the job's output.
+int developInto(std::vector<uint16_t>& mosaic, const k7q::MosaicGeometry& g, const k7q::MetadataSet& items,
+                const PixelMaskSet* masks, const k7q::Vec3& matchGains, const std::string& folder,
+                const K7QSDK::VideoDecodeJob& job)
+{
+    if (masks) {
+        const auto sites = maskedSites(*masks);
+        if (!sites.empty())
+            k7q::applyPixelMasks(mosaic.data(), int(g.width), int(g.height), g.width, sites);
+    }
+    k7q::DevelopJob dj;
+    dj.mosaic.samples = mosaic.data();
+    dj.mosaic.width = int(g.width);
+    dj.mosaic.height = int(g.height);
+    dj.mosaic.stride = g.width;
+    dj.mosaic.cfa = k7q::Cfa(g.cfa);
+    levelsOf(items, g.bitDepth, dj.mosaic.black, dj.mosaic.white);
+    dj.sensor = sensorOf(items);
+    K7QSDK::ImageProcessingSettings asShot;
+    const K7QSDK::ImageProcessingSettings* ips = job.imageProcessingSettings;
+    if (!ips) {
+        asShotSettings(items, folder, asShot);
+        ips = &asShot;
+    }
+    dj.settings = developSettingsOf(*ips);
+    dj.matchGains = matchGains;
+    dj.decodeMode = job.mode;
+    dj.out.data = static_cast<uint8_t*>(job.outputBuffer);
+    dj.out.size = job.outputBufferSize;
+    dj.out.bytesPerRow = job.bytesPerRow;
+    dj.out.pixelType = job.pixelType;
+    return int(k7q::FrameDeveloper::develop(dj, &LibraryState::instance().pool(),
+                                            LibraryState::instance().colourLuts()));
+}
+
+// The checks every decode makes before reading anything.
+int checkJob(const K7QSDK::VideoDecodeJob* job, uint32_t width, uint32_t height)
+{
+    if (!job || job->size < sizeof(K7QSDK::VideoDecodeJob))
+        return K7QSDK::DecodeInvalidParameter;
+    k7q::OutputBuffer out;
+    out.data = static_cast<uint8_t*>(job->outputBuffer);
+    out.size = job->outputBufferSize;
+    out.bytesPerRow = job->bytesPerRow;
+    out.pixelType = job->pixelType;
+    k7q::FrameDeveloper::outputSize(job->mode, int(width), int(height), out.width, out.height);
+    return int(k7q::PixelPacker::check(out));
+}
+
+bool allocate(std::vector<uint16_t>& v, size_t n)
+{
+    try {
+        v.resize(n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
+{
+    if (!clip.isOpen())
+        return K7QSDK::DecodeClipNotOpen;
+    if (track > 1)
+        return K7QSDK::DecodeInvalidParameter;
+    if (track == 1 && clip.reader().imageTrackCount() < 2)
+        return K7QSDK::DecodeNotDuospanClip;
+    if (frame >= clip.reader().frameCount())
+        return K7QSDK::DecodeOutOfRange;
+    return K7QSDK::DecodeOK;
+}
+
+} // namespace
+
+k7q::DevelopSettings developSettingsOf(const K7QSDK::ImageProcessingSettings& s)
+{
+    k7q::DevelopSettings d;
+    d.restrictColorRange = s.RestrictColorRange;
+    d.kelvin = s.Kelvin;
+    d.tint = s.Tint;
+    d.exposureCompensation = s.ExposureCompensation;
+    d.gains = {s.GainR, s.GainG, s.GainB};
+    d.saturation = s.Saturation;
+    d.contrast = s.Contrast;
+    d.brightness = s.Brightness;
+    d.iso = double(s.ISO);
+    d.gammaCurve = s.GammaCurve;
+    d.colorSpace = s.ColorSpace;
+    bool known;
+    k7q::gamutOfColourSpace(d.colorSpace, known);
+    if (!known) {
+        LibraryState::instance().noteUnknownSetting("colour space", d.colorSpace);
+        d.colorSpace = K7QSDK::ImageProcessingLimits::ColorSpaceDefault;
+    }
+    k7q::transferOfGammaCurve(d.gammaCurve, known);
+    if (!known) {
+        LibraryState::instance().noteUnknownSetting("gamma curve", d.gammaCurve);
+        d.gammaCurve = K7QSDK::ImageProcessingLimits::GammaCurveDefault;
+    }
+    d.pdLogBlack = double(s.PDLogBlackPoint);
+    d.pdLogWhite = double(s.PDLogWhitePoint);
+    d.pdLogGamma = s.PDLogGamma;
+    d.userCurve = curveOf(s.UserCurve);
+    d.detail = s.Detail;
+    d.shadow = s.Shadow;
+    d.curves[0] = curveOf(s.CurveR);
+    d.curves[1] = curveOf(s.CurveG);
+    d.curves[2] = curveOf(s.CurveB);
+    d.lift = {s.LiftR, s.LiftG, s.LiftB};
+    d.gamma = {s.GammaR, s.GammaG, s.GammaB};
+    d.lggGain = {s.LGGainR, s.LGGainG, s.LGGainB};
+    d.exposureAdjust = s.ExposureAdjust;
+    d.cdlSaturation = s.CdlSaturation;
+    d.slope = {s.SlopeR, s.SlopeG, s.SlopeB};
+    d.offset = {s.OffsetR, s.OffsetG, s.OffsetB};
+    d.power = {s.PowerR, s.PowerG, s.PowerB};
+    d.cdlEnabled = s.CdlEnabled;
+    // Only handles this library gave out are followed; anything else is ignored rather than read.
+    const bool ours = s.Creative3DLut && LibraryState::instance().luts().contains(s.Creative3DLut);
+    d.creativeLut = ours ? static_cast<const k7q::CubeLut*>(s.Creative3DLut) : nullptr;
+    d.creativeLutEnabled = s.Creative3DLutEnabled && ours;
+    d.toneMap = s.OutputToneMap;
+    d.rollOff = s.HighlightRollOff;
+    d.hdrPeakNits = float(s.HdrPeakNits);
+    d.bypassOutputTransform = s.BypassOutputTransform;
+    return d;
+}
+
+void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
+                    K7QSDK::ImageProcessingSettings& out)
+{
+    // Every byte defined: the whole record goes into cache keys.
+    std::memset(static_cast<void*>(&out), 0, sizeof out);
+    new (&out) K7QSDK::ImageProcessingSettings();
+    auto f = [&](const char* key, float& field) {
+        if (const k7q::MetadataItem* it = items.find(key))
+            field = it->asFloat();
+    };
+    if (const k7q::MetadataItem* it = items.find("clip_default_color_version"))
+        out.ColorVersion = K7QSDK::ColorVersion(std::clamp<int>(int(it->asUInt()), 1, 3));
+    f("white_balance_kelvin", out.Kelvin);
+    f("white_balance_tint", out.Tint);
+    f("exposure_compensation", out.ExposureCompensation);
+    f("exposure_adjust", out.ExposureAdjust);
+    f("digital_gain_red", out.GainR);
+    f("digital_gain_green", out.GainG);
+    f("digital_gain_blue", out.GainB);
+    f("saturation", out.Saturation);
+    f("contrast", out.Contrast);
+    f("brightness", out.Brightness);
+    if (const k7q::MetadataItem* it = items.find("iso"))
+        out.ISO = it->asUInt();
+    static const char* const kCurveKeys[10] = {
+        "user_curve_black_x", "user_curve_black_y", "user_curve_low_x",  "user_curve_low_y",
+        "user_curve_mid_x",   "user_curve_mid_y",   "user_curve_high_x", "user_curve_high_y",
+        "user_curve_white_x", "user_curve_white_y"};
+    for (int i = 0; i < 10; ++i)
+        f(kCurveKeys[i], out.UserCurve[i]);
+    if (const k7q::MetadataItem* it = items.find("gamma_curve"))
+        out.GammaCurve = K7QSDK::ImageGammaCurve(int(it->asUInt()));
+    if (const k7q::MetadataItem* it = items.find("color_space"))
+        out.ColorSpace = K7QSDK::ImageColorSpace(int(it->asUInt()));
+    const k7q::MetadataItem* enabled = items.find("3d_lut_enabled");
+    const k7q::MetadataItem* lut = items.find("3d_lut");
+    if (enabled && enabled->asUInt() == 1 && lut && !lut->text.empty() &&
+        lut->text.find('/') == std::string::npos) {
+        std::string error;
+        if (const k7q::CubeLut* handle =
+                LibraryState::instance().luts().load(folder + "/" + lut->text, error)) {
+            out.Creative3DLut = const_cast<k7q::CubeLut*>(handle);
+            out.Creative3DLutEnabled = true;
+        }
+    }
+}
+
+int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame,
+                const K7QSDK::VideoDecodeJob* job)
+{
+    auto reader = clip.readerRef();
+    if (!reader)
+        return K7QSDK::DecodeClipNotOpen;
+    if (const int st = checkFrame(clip, track, frame))
+        return st;
+    const k7q::ImageTrackInfo& info = reader->imageTrack(unsigned(track));
+    if (const int st = checkJob(job, info.width, info.height))
+        return st;
+    std::vector<uint16_t> mosaic;
+    if (!allocate(mosaic, size_t(info.width) * info.height))
+        return K7QSDK::DecodeOutOfMemory;
+    const k7q::ParallelFor parallel = poolParallelFor();
+    k7q::DecodedBlockInfo block;
+    if (const auto st =
+            reader->readMosaic(unsigned(track), frame, mosaic.data(), mosaic.size(), &parallel, &block);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    k7q::MetadataSet items;
+    if (const auto st = reader->frameMetadata(unsigned(track), frame, items); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    fillMetadata(job->metadata, items);
+    const auto masks = clip.masks();
+    return developInto(mosaic, block.geometry, items, masks.get(), clip.matchGains(), clip.folder(), *job);
+}
+
+int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecodeJob* job)
+{
+    if (!data)
+        return K7QSDK::DecodeInvalidBuffer;
+    k7q::DecodedBlockInfo block;
+    if (const auto st = k7q::inspectImageBlock(data, size, block); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    if (const int st = checkJob(job, block.geometry.width, block.geometry.height))
+        return st;
+    std::vector<uint16_t> mosaic;
+    if (!allocate(mosaic, size_t(block.geometry.width) * block.geometry.height))
+        return K7QSDK::DecodeOutOfMemory;
+    const k7q::ParallelFor parallel = poolParallelFor();
+    if (const auto st = k7q::decodeImageBlock(data, size, mosaic.data(), mosaic.size(), &block, &parallel);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    fillMetadata(job->metadata, block.header.items);
+    return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, ".", *job);
+}
+
+uint64_t rawHandoffSize(const ClipHandle& clip)
+{
+    auto reader = clip.readerRef();
+    if (!reader)
+        return 0;
+    return k7q::RawHandoff::sizeFor(reader->width(), reader->height());
+}
+
+int decodeRawHandoff(const ClipHandle& clip, unsigned long track, unsigned long frame, void* buffer,
+                     unsigned long long bufferSize, void* metadata)
+{
+    auto reader = clip.readerRef();
+    if (!reader)
+        return K7QSDK::DecodeClipNotOpen;
+    if (const int st = checkFrame(clip, track, frame))
+        return st;
+    const k7q::ImageTrackInfo& info = reader->imageTrack(unsigned(track));
+    if (!buffer || bufferSize < k7q::RawHandoff::sizeFor(info.width, info.height))
+        return K7QSDK::DecodeInvalidBuffer;
+    uint16_t* samples = k7q::RawHandoff::samples(buffer);
+    k7q::DecodedBlockInfo block;
+    // Async workers decode one frame each, so the mosaic is decoded on this thread alone.
+    if (const auto st = reader->readMosaic(unsigned(track), frame, samples, size_t(info.width) * info.height,
+                                           nullptr, &block);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    k7q::MetadataSet items;
+    if (const auto st = reader->frameMetadata(unsigned(track), frame, items); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    const auto masks = clip.masks();
+    const auto sites = maskedSites(*masks);
+    if (!sites.empty())
+        k7q::applyPixelMasks(samples, int(info.width), int(info.height), info.width, sites);
+    k7q::RawHandoffHeader h;
+    h.width = block.geometry.width;
+    h.height = block.geometry.height;
+    h.bitDepth = block.geometry.bitDepth;
+    h.cfa = block.geometry.cfa;
+    h.mono = block.geometry.cfa == 4;
+    levelsOf(items, h.bitDepth, h.black, h.white);
+    const k7q::SensorModel sensor = sensorOf(items);
+    for (int c = 0; c < 3; ++c)
+        h.response[c] = sensor.response[c];
+    h.saturationLinear = sensor.saturationLinear;
+    h.isoCalibration = sensor.isoCalibration;
+    const k7q::Vec3 gains = clip.matchGains();
+    for (int c = 0; c < 3; ++c)
+        h.matchGains[c] = gains[c];
+    h.frame = frame;
+    k7q::RawHandoff::writeHeader(buffer, h);
+    fillMetadata(metadata, items);
+    return K7QSDK::DecodeOK;
+}
+
+} // namespace k7qlib

@@ -1,0 +1,30 @@
+// Decoding of one frame for the entries: from the clip (or an image block in memory) through the
+// developer into the caller's job, and the raw hand-off of the asynchronous decoders.
+#pragma once
+
+#include "ClipHandle.h"
+#include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/ColourPipeline.h"
+#include "k7q/MetadataSet.h"
+
+#include <string>
+
+namespace k7qlib {
+
+// The record's honoured fields; unknown colour spaces and gamma curves fall back to the defaults.
+k7q::DevelopSettings developSettingsOf(const K7QSDK::ImageProcessingSettings& s);
+
+// Defaults, then the as-shot items of `items`; the camera LUT when it is enabled and found in `folder`.
+void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
+                    K7QSDK::ImageProcessingSettings& out);
+
+int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame,
+                const K7QSDK::VideoDecodeJob* job);
+int decodeBuffer(const void* block, unsigned long size, const K7QSDK::VideoDecodeJob* job);
+
+uint64_t rawHandoffSize(const ClipHandle& clip);
+// The masked mosaic of a frame as RW6P into the job's buffer; the frame's metadata when asked.
+int decodeRawHandoff(const ClipHandle& clip, unsigned long track, unsigned long frame, void* buffer,
+                     unsigned long long bufferSize, void* metadata);
+
+} // namespace k7qlib
