@@ -20,7 +20,6 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg
   libopencv-dev clang-14 libclang-rt-14-dev
-  # added by modules
   uuid-dev
 )
 
