@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string threadText()
+std::string makeThreadText()
 {
     pthread_t const self = pthread_self();
     if (self == 0) {
@@ -23,6 +23,13 @@ std::string threadText()
     std::ostringstream out;
     out << std::setw(4) << std::setfill('0') << reinterpret_cast<void const*>(self);
     return out.str();
+}
+
+// A thread's identity never changes, so its text is made once per thread.
+std::string const& threadText()
+{
+    thread_local std::string const text = makeThreadText();
+    return text;
 }
 
 bool flushesAfter(int level, int levelWord)
