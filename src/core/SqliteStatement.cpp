@@ -19,7 +19,7 @@ template <class Bind> int SqliteStatement::bindKept(int index, QByteArray bytes,
 
 int SqliteStatement::bindBlob(int index, QByteArray const& value)
 {
-    // A deep copy: the caller may change its array while the binding lives.
+    // A deep copy: an array made with fromRawData does not own its bytes.
     QByteArray copy(value.constData(), value.size());
     return bindKept(index, std::move(copy), [&](char const* data, int size) {
         return sqlite3_bind_blob(m_handle, index, data, size, SQLITE_STATIC);
