@@ -2,13 +2,17 @@
 
 #include "core/Logger.h"
 
+#include "core/WidgetApplication.h"
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -105,6 +109,48 @@ TEST_F(ZarnResourcesTest, EmptyCustomFileGivesAnEmptySheet)
 {
     writeCustom(QByteArray());
     EXPECT_TRUE(ZarnResourcesLoadStylesheet(dir.path()).isEmpty());
+}
+
+// Run twice: as the test, it copies its own executable into a folder with a "zarn_app.qss" and runs the
+// copy; the copy, told by the environment, writes the sheet it loads to a file.
+TEST(ZarnResourcesBesideExecutable, CustomFileNextToTheProgramReplacesTheSheet)
+{
+    QByteArray const childOut = qgetenv("PELLIX_STYLESHEET_OUT");
+    if (!childOut.isEmpty()) {
+        ASSERT_NE(widgetApplication(), nullptr);
+        ZarnResourcesInit();
+        QFile out(QString::fromUtf8(childOut));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ZarnResourcesLoadStylesheet().toUtf8());
+        return;
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    namespace fs = std::filesystem;
+    fs::path const self = fs::read_symlink("/proc/self/exe");
+    fs::path const copy = fs::path(dir.path().toStdString()) / self.filename();
+    fs::copy_file(self, copy);
+    QByteArray const custom = "QWidget { background: #123456; }";
+    {
+        QFile sheet(dir.path() + "/zarn_app.qss");
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write(custom + QByteArray("\0ignored", 8));
+    }
+
+    QString const outPath = dir.path() + "/loaded.qss";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PELLIX_STYLESHEET_OUT", outPath);
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(copy.string()),
+                {"--gtest_filter=ZarnResourcesBesideExecutable.CustomFileNextToTheProgramReplacesTheSheet"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+
+    QFile loaded(outPath);
+    ASSERT_TRUE(loaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(loaded.readAll(), custom);
 }
 
 } // namespace
