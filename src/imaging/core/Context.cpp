@@ -1,0 +1,75 @@
+#include "imaging/core/Context.h"
+
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/SubTaskJob.h"
+
+#include <boost/thread/thread.hpp>
+
+namespace ZarnImageProcessing {
+
+namespace {
+
+const int _totalThreads = [] {
+    const int hardware = static_cast<int>(boost::thread::hardware_concurrency());
+    return hardware > 1 ? hardware - 1 : 0;
+}();
+
+void _componentSubtaskJobQueue_processFunction(const SubtaskJobQueueItem& item, int threadIndex)
+{
+    item.job->doMultithreadedSubtask(item.jobIndex, item.jobCount, _totalThreads, threadIndex);
+}
+
+void _noopFunction() {}
+
+} // namespace
+
+int Context::defaultSubtaskThreads()
+{
+    return _totalThreads;
+}
+
+Context::Context() : Context(_totalThreads) {}
+
+Context::Context(int subtaskThreads)
+    : memoryPool(std::make_unique<CpuMemoryPool>(kInitialMemory)), effectsThreadPct(0.25f),
+      hostCache(kInitialMemory), subtaskQueue(&_componentSubtaskJobQueue_processFunction, &_noopFunction,
+                                              subtaskThreads, "Context Component Subtask Job Queue Thread")
+{
+    subtaskQueue.start();
+}
+
+Context::~Context()
+{
+    // Stop the workers before anything they may still touch goes; sub-tasks they never took count as
+    // done so that no component waits for them for ever.
+    subtaskQueue.endAndWait();
+    for (const SubtaskJobQueueItem& dropped : subtaskQueue.takeQueuedJobs())
+        if (dropped.job)
+            dropped.job->subtaskDone();
+    hostCache.clear();
+    demosaicCache.reset();
+    memoryPool.reset();
+    effectsThreadPct = 0;
+}
+
+bool Context::initialize(const ContextOptions& contextOptions)
+{
+    memoryPool->resize(contextOptions.maxMemory);
+    hostCache.resize(static_cast<std::uint64_t>(static_cast<float>(contextOptions.maxMemory) * 0.25f));
+    effectsThreadPct = contextOptions.effectsThreadPct;
+    options = contextOptions;
+    return true;
+}
+
+void Context::setMaxMemory(std::uint64_t bytes)
+{
+    memoryPool->resize(bytes);
+    hostCache.resize(bytes);
+}
+
+void Context::setEffectsThreadPct(float fraction)
+{
+    effectsThreadPct = fraction;
+}
+
+} // namespace ZarnImageProcessing

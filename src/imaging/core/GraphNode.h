@@ -1,0 +1,36 @@
+#pragma once
+
+#include "imaging/core/Component.h"
+
+#include <atomic>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
+#include <vector>
+
+namespace ZarnImageProcessing {
+
+// A node of the processing graph: an ordered list of components and of child nodes.
+class GraphNode
+{
+public:
+    GraphNode() = default;
+    GraphNode(const GraphNode&) = delete;
+    GraphNode& operator=(const GraphNode&) = delete;
+    virtual ~GraphNode() = default;
+
+    void addComponent(boost::shared_ptr<Component> component);
+    void addChild(boost::shared_ptr<GraphNode> child);
+    void removeChild(const boost::shared_ptr<GraphNode>& child);
+    bool hasChild(const boost::shared_ptr<GraphNode>& child) const;
+    bool hasComponent(const boost::shared_ptr<Component>& component) const;
+
+    // Marks the node aborted (may be called from any thread) and emits abortSignal.
+    void abort();
+
+    boost::signals2::signal<void(GraphNode*)> abortSignal;
+    std::vector<boost::shared_ptr<Component>> components;
+    std::vector<boost::shared_ptr<GraphNode>> children;
+    std::atomic<bool> aborted{false};
+};
+
+} // namespace ZarnImageProcessing

@@ -1,0 +1,62 @@
+#include "imaging/core/SubTaskJob.h"
+
+#include "imaging/core/Context.h"
+
+#include <algorithm>
+
+namespace ZarnImageProcessing {
+
+int SubTaskJob::getAvailableJobs() const
+{
+    return context ? context->subtaskThreadCount() : Context::defaultSubtaskThreads();
+}
+
+void SubTaskJob::parallelProcess(int count, bool wait)
+{
+    const int n = count >= 1 ? count : std::max(1, getAvailableJobs());
+    jobCount = n;
+    {
+        boost::unique_lock<boost::mutex> lock(jobMutex);
+        remainingJobs = n;
+    }
+    const int workers = context ? context->subtaskQueue.workerCount() : 0;
+    if (workers == 0) {
+        // Nobody would ever take queued sub-tasks, so the caller runs every one of them.
+        for (int i = 0; i < n; ++i)
+            doMultithreadedSubtask(i, n, 0, 0);
+        return;
+    }
+    if (n > 1) {
+        boost::shared_ptr<SubTaskJob> self = shared_from_this();
+        for (int i = 1; i < n; ++i)
+            context->subtaskQueue.addJob(SubtaskJobQueueItem{self, i, n});
+    }
+    doMultithreadedSubtask(0, n, workers, 0);
+    if (wait)
+        waitForComplete();
+}
+
+void SubTaskJob::waitForComplete()
+{
+    if (jobCount <= 1)
+        return;
+    boost::unique_lock<boost::mutex> lock(jobMutex);
+    while (remainingJobs > 0)
+        jobDone.wait(lock);
+}
+
+void SubTaskJob::doMultithreadedSubtask(int, int, int, int)
+{
+    subtaskDone();
+}
+
+void SubTaskJob::subtaskDone()
+{
+    {
+        boost::unique_lock<boost::mutex> lock(jobMutex);
+        --remainingJobs;
+    }
+    jobDone.notify_all();
+}
+
+} // namespace ZarnImageProcessing

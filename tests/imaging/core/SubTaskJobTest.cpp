@@ -1,0 +1,93 @@
+#include "imaging/core/SubTaskJob.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/JobQueue.h"
+
+#include <atomic>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace ZarnImageProcessing;
+
+namespace {
+
+class CountingJob : public SubTaskJob
+{
+public:
+    explicit CountingJob(Context* context) : SubTaskJob(context) {}
+    void doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            indices.insert(index);
+            counts.insert(count);
+            if (index == 0)
+                callerThread = std::this_thread::get_id() == testThread;
+        }
+        SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
+    }
+    std::mutex mutex;
+    std::set<int> indices;
+    std::set<int> counts;
+    bool callerThread = false;
+    std::thread::id testThread = std::this_thread::get_id();
+};
+
+} // namespace
+
+class SubTaskJobTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SubTaskJobTest, EverySubtaskRunsOnceAndTheCallerWaits)
+{
+    Context context(GetParam());
+    EXPECT_EQ(context.subtaskThreadCount(), GetParam());
+    for (int requested : {0, 1, 5}) {
+        auto job = boost::make_shared<CountingJob>(&context);
+        job->parallelProcess(requested, true);
+        const int expected = requested >= 1 ? requested : std::max(1, GetParam());
+        std::lock_guard<std::mutex> lock(job->mutex);
+        EXPECT_EQ(static_cast<int>(job->indices.size()), expected) << "requested " << requested;
+        EXPECT_EQ(job->counts, std::set<int>{expected});
+        EXPECT_TRUE(job->callerThread);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, SubTaskJobTest, ::testing::Values(0, 1, 8));
+
+TEST(ContextTest, InitializeSizesPoolAndHostCache)
+{
+    Context context(1);
+    ContextOptions options;
+    options.maxMemory = 4ull << 30;
+    options.effectsThreadPct = 0.5f;
+    EXPECT_TRUE(context.initialize(options));
+    EXPECT_EQ(context.hostCache.bound(), 1ull << 30);
+    EXPECT_FLOAT_EQ(context.effectsThreadPct, 0.5f);
+    context.setMaxMemory(4ull << 30);
+    EXPECT_EQ(context.hostCache.bound(), 4ull << 30);
+}
+
+TEST(JobQueueTest, ZeroWorkersDropJobsAndEndAndWaitKeepsQueuedJobs)
+{
+    std::atomic<int> processed{0};
+    JobQueue<boost::shared_ptr<int>> none([&](const boost::shared_ptr<int>&, int) { ++processed; }, [] {}, 0,
+                                          "none");
+    none.start();
+    none.addJob(boost::make_shared<int>(1));
+    EXPECT_EQ(none.queuedJobs(), 0u);
+    none.endAndWait();
+
+    JobQueue<boost::shared_ptr<int>> one([&](const boost::shared_ptr<int>&, int) { ++processed; }, [] {}, 1,
+                                         "a name longer than fifteen");
+    one.start();
+    one.endAndWait();
+    one.addJob(boost::make_shared<int>(2));
+    one.addJob(boost::make_shared<int>(3));
+    EXPECT_EQ(one.queuedJobs(), 2u);
+    EXPECT_EQ(processed, 0);
+    EXPECT_EQ(one.takeQueuedJobs().size(), 2u);
+}
