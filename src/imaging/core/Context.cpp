@@ -1,8 +1,10 @@
 #include "imaging/core/Context.h"
 
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/DemosaicCache.h"
 #include "imaging/core/SubTaskJob.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/thread/thread.hpp>
 
 namespace ZarnImageProcessing {
@@ -31,7 +33,8 @@ int Context::defaultSubtaskThreads()
 Context::Context() : Context(_totalThreads) {}
 
 Context::Context(int subtaskThreads)
-    : memoryPool(std::make_unique<CpuMemoryPool>(kInitialMemory)), effectsThreadPct(0.25f),
+    : memoryPool(std::make_unique<CpuMemoryPool>(kInitialMemory)),
+      demosaicCache(boost::make_shared<DemosaicCache>(10, memoryPool.get())), effectsThreadPct(0.25f),
       hostCache(kInitialMemory), subtaskQueue(&_componentSubtaskJobQueue_processFunction, &_noopFunction,
                                               subtaskThreads, "Context Component Subtask Job Queue Thread")
 {
