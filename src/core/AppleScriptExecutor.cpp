@@ -1,0 +1,40 @@
+#include "core/AppleScriptExecutor.h"
+
+#include "core/Logger.h"
+#include "core/ZarnApplication.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+
+#include <atomic>
+#include <thread>
+
+namespace AppleScript {
+
+void AppleScriptExecutor::execute(QString const& script)
+{
+    std::thread([text = script] { AppleScriptExecutor().run(text); }).detach();
+}
+
+QString AppleScriptExecutor::run(QString const& script)
+{
+    static std::atomic<unsigned> counter{0};
+    QString const folder = ZarnApplication::appScriptsDir();
+    QString const name = QString("script-%1-%2.applescript")
+                             .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz"))
+                             .arg(counter++);
+    QString const path = QDir(folder).filePath(name);
+    QSaveFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0 ||
+        !file.commit()) {
+        Logger::Instance().log(3, "Could not write script for outside application to %s",
+                               path.toLocal8Bit().constData());
+        return {};
+    }
+    Logger::Instance().log(8, "Script for outside application written to %s (not run on this platform):\n%s",
+                           path.toLocal8Bit().constData(), script.toLocal8Bit().constData());
+    return path;
+}
+
+} // namespace AppleScript

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace AppleScript {
+
+// Hands a script to outside applications. There is no scripting service for them here, so a run writes
+// the script into the scripts folder and logs it.
+class AppleScriptExecutor
+{
+public:
+    // Starts a detached run with a copy of the text and returns at once.
+    void execute(QString const& script);
+    // The body of a run; answers the file written, empty when it could not be written.
+    QString run(QString const& script);
+};
+
+} // namespace AppleScript

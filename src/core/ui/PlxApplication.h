@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Application.h"
+
+#include <QApplication>
+#include <memory>
+
+// The main application's application object: the undo group, file-open requests from the command line
+// and the desktop, the unmount notices, and guarded event delivery.
+class PlxApplication : public QApplication, public Application
+{
+    Q_OBJECT
+public:
+    PlxApplication(int& argc, char** argv);
+    ~PlxApplication() override;
+
+    void executeCommand(QUndoCommand* command) override;
+    QUndoGroup* getUndoGroup() const override;
+
+    void openFile(QString const& path);
+    QString lastFileOpened() const;
+
+    bool event(QEvent* event) override;
+    bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    void openFileRequested(QString const& path);
+    void mediaAboutToBeUnmounted(QString devicePath);
+
+private:
+    void onMediaWillUnmount(QString const& devicePath);
+
+    class Private;
+    std::unique_ptr<Private> d;
+};
