@@ -1,0 +1,425 @@
+#include "k7q/ClipReader.h"
+
+#include "k7q/ByteOrder.h"
+#include "k7q/schema.h"
+#include "platform/k7qsdk/writer/Synth.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using k7q::ClipReader;
+using k7q::DecodeStatus;
+using k7q::LoadStatus;
+using pellix::test::fixtureMosaic;
+using pellix::test::makeK7QClip;
+using pellix::test::TempDir;
+using pellix::test::tinySpec;
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint16_t> mosaicOf(const ClipReader& r, unsigned track, uint64_t frame,
+                               DecodeStatus* status = nullptr)
+{
+    std::vector<uint16_t> m(size_t(r.width()) * r.height());
+    const DecodeStatus s = r.readMosaic(track, frame, m.data(), m.size());
+    if (status) {
+        *status = s;
+    }
+    return m;
+}
+
+struct RoundTripCase
+{
+    k7q::Codec codec;
+    uint8_t bits;
+    k7q::Cfa cfa;
+    uint16_t sliceRows;
+};
+
+class ClipRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(ClipRoundTrip, EveryFrameReadsBackExactly)
+{
+    const RoundTripCase c = GetParam();
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.codec = c.codec;
+    spec.bitDepth = c.bits;
+    spec.cfa = c.cfa;
+    spec.sliceRows = c.sliceRows;
+    spec.whiteLevel = (1u << c.bits) - 1;
+    spec.blackLevel = 256;
+    const std::string path = makeK7QClip(dir.path(), spec, 3);
+
+    ClipReader reader;
+    ASSERT_EQ(reader.open(path), LoadStatus::Ok);
+    ASSERT_EQ(reader.frameCount(), 3u);
+    EXPECT_EQ(reader.imageTrack().cfa, uint8_t(c.cfa));
+    for (uint64_t f = 0; f < 3; ++f) {
+        DecodeStatus s;
+        const auto decoded = mosaicOf(reader, 0, f, &s);
+        ASSERT_EQ(s, DecodeStatus::Ok);
+        EXPECT_EQ(decoded, fixtureMosaic(spec, 0, f)) << "frame " << f;
+    }
+}
+
+std::vector<RoundTripCase> roundTripCases()
+{
+    std::vector<RoundTripCase> cases;
+    for (auto codec : {k7q::Codec::Plain, k7q::Codec::R1}) {
+        for (uint8_t bits : {12, 16}) {
+            for (uint8_t cfa = 0; cfa <= 4; ++cfa) {
+                // 32 rows: planes of 16 rows, so 3 and 5 give odd slice counts (6 and 4 is even; 5 gives 4).
+                for (uint16_t rows : {3, 16}) {
+                    cases.push_back({codec, bits, k7q::Cfa(cfa), rows});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, ClipRoundTrip, ::testing::ValuesIn(roundTripCases()),
+                         [](const auto& info) {
+                             const auto& p = info.param;
+                             return std::string(p.codec == k7q::Codec::R1 ? "r1" : "plain") + "_bits" +
+                                    std::to_string(p.bits) + "_cfa" + std::to_string(int(p.cfa)) + "_rows" +
+                                    std::to_string(p.sliceRows);
+                         });
+
+TEST(ClipReader, ClipItemsTimeCodesAndFrameItems)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.setItem("user_production_name", "Harbour");
+    spec.setItem("lens_focal_length", "35");
+    const std::string path = makeK7QClip(dir.path(), spec, 5);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+
+    const k7q::MetadataSet& clip = r.clipMetadata();
+    EXPECT_EQ(clip.find("camera_model")->asString(), "K7Q Simulator");
+    EXPECT_EQ(clip.find("camera_model_id")->asUInt(), 2u);
+    EXPECT_EQ(clip.find("ostrel")->asString(), "K7Q-R1");
+    EXPECT_EQ(clip.find("clip_default_color_version")->asUInt(), 3u);
+    EXPECT_EQ(clip.find("user_production_name")->asString(), "Harbour");
+    EXPECT_EQ(clip.find("original_filename")->asString(), "A001_C001_0101AB_001.K7Q");
+    EXPECT_EQ(clip.find("reel_id")->asString(), "001");
+    EXPECT_EQ(clip.find("camera_id")->asString(), "A");
+    EXPECT_EQ(clip.find("image_width")->asUInt(), 64u);
+    EXPECT_NE(clip.find("clip_uuid"), nullptr);
+    EXPECT_DOUBLE_EQ(r.framerate(), 24.0);
+
+    EXPECT_EQ(r.absoluteTimecode(0), "10:00:00:00");
+    EXPECT_EQ(r.absoluteTimecode(4), "10:00:00:04");
+    EXPECT_EQ(r.edgeTimecode(1), "01:00:00:01");
+    EXPECT_EQ(r.preferredTimecode(2), "10:00:00:02");
+
+    k7q::MetadataSet frame;
+    ASSERT_EQ(r.frameMetadata(0, 3, frame), DecodeStatus::Ok);
+    EXPECT_EQ(frame.find("abs_timecode")->asUInt(), uint32_t(spec.absTimecodeStart + 3));
+    EXPECT_EQ(frame.find("black_level")->asUInt(), spec.blackLevel);
+    EXPECT_NE(frame.find("payload_crc32"), nullptr);
+    EXPECT_EQ(frame.find("lens_focal_length")->asInt(), 35);
+    EXPECT_EQ(frame.find("camera_model")->asString(), "K7Q Simulator"); // header items underneath
+    EXPECT_EQ(r.frameMetadata(0, 5, frame), DecodeStatus::OutOfRange);
+}
+
+TEST(ClipReader, MarkersDroppedFramesAndRangeErrors)
+{
+    TempDir dir;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 6;
+    options.markers = {1, 4};
+    options.dropped = {2};
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), options);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    ASSERT_EQ(r.markers().size(), 2u);
+    EXPECT_EQ(r.markers()[0].kind, 1);
+    EXPECT_EQ(r.markers()[0].frame, 1u);
+    EXPECT_EQ(r.markers()[1].frame, 4u);
+
+    DecodeStatus s;
+    mosaicOf(r, 0, 2, &s);
+    EXPECT_EQ(s, DecodeStatus::DroppedFrame);
+    EXPECT_EQ(mosaicOf(r, 0, 3, &s), fixtureMosaic(tinySpec(), 0, 3));
+    EXPECT_EQ(s, DecodeStatus::Ok);
+    mosaicOf(r, 0, 6, &s);
+    EXPECT_EQ(s, DecodeStatus::OutOfRange);
+    mosaicOf(r, 1, 0, &s);
+    EXPECT_EQ(s, DecodeStatus::NotTwoTrackClip);
+    std::vector<uint16_t> small(10);
+    EXPECT_EQ(r.readMosaic(0, 0, small.data(), small.size()), DecodeStatus::InvalidBuffer);
+}
+
+TEST(ClipReader, AudioBlocksFollowTheFrameRule)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    spec.fpsNumerator = 24000;
+    spec.fpsDenominator = 1001;
+    const std::string path = makeK7QClip(dir.path(), spec, 5);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    ASSERT_TRUE(r.hasAudio());
+    EXPECT_EQ(r.audioChannels(), 2u);
+    EXPECT_EQ(r.audioBlockCount(), 5u);
+    // floor((n+1)·48000·1001/24000) − floor(n·48000·1001/24000): 2002 per frame.
+    EXPECT_EQ(r.audioSampleFrames(), 5u * 2002);
+    EXPECT_EQ(r.maxAudioBlockDataBytes(), 2002u * 8);
+
+    std::vector<int32_t> tone(size_t(r.audioSampleFrames()) * 2);
+    k7q::synth::audioTone(tone.data(), 0, uint32_t(r.audioSampleFrames()), spec);
+    auto sampleAt = [](const uint8_t* p) {
+        int32_t v = (int32_t(p[0]) << 16) | (p[1] << 8) | p[2];
+        return v >= 0x800000 ? v - 0x1000000 : v;
+    };
+
+    // Across a block boundary.
+    uint64_t count = 3000;
+    std::vector<uint8_t> pcm(count * 8);
+    ASSERT_EQ(r.readAudio(1000, count, pcm.data(), pcm.size()), DecodeStatus::Ok);
+    ASSERT_EQ(count, 3000u);
+    for (uint64_t i = 0; i < count * 2; ++i) {
+        ASSERT_EQ(sampleAt(pcm.data() + 4 * i), tone[2000 + i]) << i;
+        ASSERT_EQ(pcm[4 * i + 3], 0);
+    }
+    // The count is lowered at the end and to fit the buffer.
+    count = 100000;
+    ASSERT_EQ(r.readAudio(r.audioSampleFrames() - 10, count, pcm.data(), pcm.size()), DecodeStatus::Ok);
+    EXPECT_EQ(count, 10u);
+    count = 100000;
+    ASSERT_EQ(r.readAudio(0, count, pcm.data(), 80), DecodeStatus::Ok);
+    EXPECT_EQ(count, 10u);
+
+    uint64_t size = 10;
+    EXPECT_EQ(r.readAudioBlock(0, pcm.data(), size), DecodeStatus::InvalidBuffer);
+    EXPECT_EQ(size, 2002u * 8);
+    size = pcm.size();
+    ASSERT_EQ(r.readAudioBlock(1, pcm.data(), size), DecodeStatus::Ok);
+    EXPECT_EQ(sampleAt(pcm.data()), tone[2002 * 2]);
+    EXPECT_EQ(r.readAudioBlock(5, pcm.data(), size), DecodeStatus::OutOfRange);
+
+    uint64_t offset = 0, bytes = 0;
+    ASSERT_TRUE(r.segmentAudioDataLocation(0, 2, offset, bytes));
+    EXPECT_EQ(bytes, 2002u * 8);
+    EXPECT_EQ(offset % 4096, 128u);
+}
+
+TEST(ClipReader, FileLayoutPointsAtTheBlocks)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.rts = "lens=35mm\nshutter=180\n";
+    const std::string path = makeK7QClip(dir.path(), spec, 3);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_EQ(r.segment(0).rtsShift, 4096u);
+    EXPECT_FALSE(r.segment(0).salvaged);
+    EXPECT_EQ(r.segment(0).footerKind, 'B');
+    const auto file = readFile(path);
+    for (uint64_t f = 0; f < 3; ++f) {
+        k7q::BlockLocation where;
+        ASSERT_TRUE(r.segmentFrameLocation(0, 0, f, where));
+        EXPECT_EQ(where.offset % 4096, 0u);
+        ASSERT_LE(where.offset + where.length, file.size());
+        EXPECT_EQ(std::string(file.begin() + long(where.offset) + 4, file.begin() + long(where.offset) + 7),
+                  "ZNI");
+        EXPECT_EQ(k7q::readBe32(&file[where.offset]), where.length);
+        EXPECT_EQ(k7q::readBe64(&file[where.offset + 72]), f + 1); // frame numbers from 1
+    }
+    EXPECT_EQ(mosaicOf(r, 0, 2), fixtureMosaic(spec, 0, 2));
+}
+
+TEST(ClipReader, MultiSegmentClipsOpenFromAnySegment)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.width = 512;
+    spec.height = 256;
+    spec.codec = k7q::Codec::Plain; // 256 KiB a frame: three frames a segment at 1 MiB
+    spec.rotationSize = 1024 * 1024;
+    spec.audio = true;
+    const std::string first = makeK7QClip(dir.path(), spec, 10);
+    const fs::path folder = fs::path(first).parent_path();
+
+    // A segment rotates before the frame that finds it above the limit: 4, 4 and 2 frames.
+    ClipReader r;
+    ASSERT_EQ(r.open((folder / spec.segmentName(2)).string()), LoadStatus::Ok);
+    ASSERT_EQ(r.segmentCount(), 3u);
+    EXPECT_EQ(r.segmentPaths()[0], first);
+    EXPECT_EQ(r.frameCount(), 10u);
+    EXPECT_EQ(r.audioBlockCount(), 10u);
+    EXPECT_EQ(r.audioSampleFrames(), 20000u);
+    const char kinds[] = {'F', 'F', 'C'};
+    const size_t frames[] = {4, 4, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.segment(i).footerKind, kinds[i]) << i;
+        EXPECT_EQ(r.segment(i).image[0].size(), frames[i]) << i;
+        EXPECT_LE(fs::file_size(r.segmentPaths()[i]), spec.rotationSize + 300 * 1024);
+    }
+    for (uint64_t f = 0; f < 10; ++f) {
+        EXPECT_EQ(mosaicOf(r, 0, f), fixtureMosaic(spec, 0, f)) << f;
+    }
+    std::vector<uint8_t> block;
+    ASSERT_EQ(r.readImageBlock(0, 9, block), DecodeStatus::Ok);
+    EXPECT_EQ(k7q::readBe64(block.data() + 72), 10u); // numbering runs on across segments
+
+    // A file with the same name pattern but another clip UUID is not part of the clip.
+    auto other = readFile(first);
+    other[20] ^= 0xFF;
+    writeFile((folder / spec.segmentName(4)).string(), other);
+    ASSERT_EQ(r.open(first), LoadStatus::Ok);
+    EXPECT_EQ(r.segmentCount(), 3u);
+
+    // A gap ends the clip.
+    fs::remove(folder / spec.segmentName(2));
+    ASSERT_EQ(r.open(first), LoadStatus::Ok);
+    EXPECT_EQ(r.segmentCount(), 1u);
+    EXPECT_EQ(r.frameCount(), 4u);
+}
+
+TEST(ClipReader, SegmentsWithoutFooterAreSalvaged)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    spec.rts = "a=1";
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 4;
+    options.markers = {1};
+    const std::string path = makeK7QClip(dir.path(), spec, options);
+    const auto full = readFile(path);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    k7q::BlockLocation last;
+    ASSERT_TRUE(r.segmentFrameLocation(0, 0, 3, last));
+    uint64_t audioOffset = 0, audioBytes = 0;
+    ASSERT_TRUE(r.segmentAudioDataLocation(0, 3, audioOffset, audioBytes));
+    const uint64_t endOfBlocks = k7q::pad4k(audioOffset + audioBytes);
+
+    struct Cut
+    {
+        uint64_t size;
+        uint64_t frames;
+    };
+    // No index and footer; then cut inside the last frame's block: that frame is lost, nothing else.
+    const Cut cuts[] = {{endOfBlocks, 4}, {last.offset + 100, 3}, {full.size() - 1, 4}};
+    for (const Cut& c : cuts) {
+        writeFile(path, std::vector<uint8_t>(full.begin(), full.begin() + long(c.size)));
+        ASSERT_EQ(r.open(path), LoadStatus::Ok) << c.size;
+        EXPECT_TRUE(r.segment(0).salvaged);
+        EXPECT_EQ(r.segment(0).rtsShift, 4096u);
+        ASSERT_EQ(r.frameCount(), c.frames) << c.size;
+        for (uint64_t f = 0; f < c.frames; ++f) {
+            EXPECT_EQ(mosaicOf(r, 0, f), fixtureMosaic(spec, 0, f));
+        }
+        EXPECT_TRUE(r.markers().empty()); // markers live in the index only
+    }
+}
+
+TEST(ClipReader, DamagedAndForeignFilesGetAClearStatus)
+{
+    TempDir dir;
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), 2);
+    const auto good = readFile(path);
+    ClipReader r;
+
+    EXPECT_EQ(r.open(dir.file("missing_001.K7Q")), LoadStatus::PathNotFound);
+    EXPECT_EQ(r.open(dir.path()), LoadStatus::OpenFailed);
+    const std::string other = dir.file("other.K7Q");
+    writeFile(other, {});
+    EXPECT_EQ(r.open(other), LoadStatus::NotRawFile);
+    writeFile(other, std::vector<uint8_t>(9000, 0x5A));
+    EXPECT_EQ(r.open(other), LoadStatus::NotRawFile);
+    writeFile(other, std::vector<uint8_t>(good.begin(), good.begin() + 4000));
+    EXPECT_EQ(r.open(other), LoadStatus::NotRawFile);
+    writeFile(other, std::vector<uint8_t>(good.begin(), good.begin() + 4096));
+    EXPECT_EQ(r.open(other), LoadStatus::ClipEmpty);
+    EXPECT_FALSE(r.isOpen());
+
+    // A flipped payload byte fails the CRC.
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    k7q::BlockLocation where;
+    ASSERT_TRUE(r.segmentFrameLocation(0, 0, 1, where));
+    auto bad = good;
+    bad[where.offset + 1024 + 40] ^= 0x10;
+    writeFile(other, bad);
+    ASSERT_EQ(r.open(other), LoadStatus::Ok);
+    DecodeStatus s;
+    mosaicOf(r, 0, 1, &s);
+    EXPECT_EQ(s, DecodeStatus::Corrupt);
+    EXPECT_EQ(mosaicOf(r, 0, 0, &s), fixtureMosaic(tinySpec(), 0, 0));
+    EXPECT_EQ(s, DecodeStatus::Ok);
+
+    // An index entry pointing past the file falls back to the salvage walk.
+
+    auto badIndex = good;
+    ASSERT_TRUE(r.open(path) == LoadStatus::Ok);
+    const uint64_t footerAt = good.size() - 4096;
+    const uint32_t indexAt = k7q::readBe32(&good[footerAt + 84]) << 12;
+    k7q::writeBe32(&badIndex[indexAt + 68], 0x00FFFFFF);
+    writeFile(other, badIndex);
+    ASSERT_EQ(r.open(other), LoadStatus::Ok);
+    EXPECT_TRUE(r.segment(0).salvaged);
+    EXPECT_EQ(r.frameCount(), 2u);
+}
+
+TEST(ClipReader, DecodesAnImageBlockHeldInMemory)
+{
+    TempDir dir;
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), 2);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    std::vector<uint8_t> block;
+    ASSERT_EQ(r.readImageBlock(0, 1, block), DecodeStatus::Ok);
+    k7q::DecodedBlockInfo info;
+    std::vector<uint16_t> out(64 * 32);
+    ASSERT_EQ(k7q::decodeImageBlock(block.data(), block.size(), out.data(), out.size(), &info),
+              DecodeStatus::Ok);
+    EXPECT_EQ(info.geometry.width, 64u);
+    EXPECT_EQ(info.header.frameNumber, 2u);
+    EXPECT_EQ(out, fixtureMosaic(tinySpec(), 0, 1));
+    for (size_t cut : {size_t(0), size_t(50), size_t(200), block.size() - 1}) {
+        EXPECT_EQ(k7q::decodeImageBlock(block.data(), cut, out.data(), out.size()), DecodeStatus::Corrupt)
+            << cut;
+    }
+}
+
+TEST(ClipReader, TwoImageTracks)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.imageTracks = 2;
+    const std::string path = makeK7QClip(dir.path(), spec, 3);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_EQ(r.imageTrackCount(), 2u);
+    EXPECT_EQ(r.frameCount(), 3u);
+    EXPECT_EQ(r.imageTrack(1).flags & 1, 1);
+    EXPECT_EQ(mosaicOf(r, 1, 2), fixtureMosaic(spec, 1, 2));
+    EXPECT_EQ(mosaicOf(r, 0, 2), fixtureMosaic(spec, 0, 2));
+}
+
+} // namespace

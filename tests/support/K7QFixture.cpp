@@ -1,0 +1,102 @@
+#include "support/K7QFixture.h"
+
+#include "platform/k7qsdk/writer/ClipWriter.h"
+#include "platform/k7qsdk/writer/Synth.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pellix::test {
+
+k7q::ClipSpec tinySpec()
+{
+    k7q::ClipSpec spec;
+    spec.width = 64;
+    spec.height = 32;
+    spec.sliceRows = 4;
+    spec.absTimecodeStart = 10 * 3600 * 24;
+    spec.edgeTimecodeStart = 1 * 3600 * 24;
+    spec.uuidSeed = 7;
+    return spec;
+}
+
+std::vector<uint16_t> fixtureMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame)
+{
+    std::vector<uint16_t> m(size_t(spec.width) * spec.height);
+    const uint32_t maxValue = (1u << spec.bitDepth) - 1;
+    uint64_t state = 0x9E3779B97F4A7C15ull * (frame + 1) + track * 0x1234567ull;
+    for (uint32_t y = 0; y < spec.height; ++y) {
+        for (uint32_t x = 0; x < spec.width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const uint32_t ramp =
+                uint32_t((uint64_t(x + frame * 3) * 977 + uint64_t(y) * 131) % (maxValue + 1));
+            const int32_t noise = int32_t(state % 257) - 128;
+            m[size_t(y) * spec.width + x] = uint16_t(std::clamp<int64_t>(int64_t(ramp) + noise, 0, maxValue));
+        }
+    }
+    // Both ends of the range, so escapes and clamps are exercised.
+    m[0] = 0;
+    m[1] = uint16_t(maxValue);
+    return m;
+}
+
+std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec)
+{
+    return clipFolder + "/" + spec.segmentName(1);
+}
+
+std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
+                        const K7QFixtureOptions& options)
+{
+    k7q::ClipWriter writer;
+    if (!writer.create(folder, spec)) {
+        throw std::runtime_error("K7Q fixture: " + writer.error());
+    }
+    const k7q::synth::SceneImage scene =
+        options.scene ? k7q::synth::chart(spec.width, spec.height) : k7q::synth::SceneImage();
+    uint64_t sample = 0;
+    for (uint64_t f = 0; f < options.frames; ++f) {
+        std::vector<uint16_t> mosaics[2];
+        k7q::Frame frame;
+        for (unsigned t = 0; t < spec.imageTracks; ++t) {
+            if (options.scene) {
+                k7q::synth::SensorModel sensor;
+                sensor.seed = 11 + t;
+                mosaics[t] = k7q::synth::undevelop(scene, spec, sensor, f);
+            } else {
+                mosaics[t] = fixtureMosaic(spec, t, f);
+            }
+            frame.mosaic[t] = mosaics[t].data();
+        }
+        frame.flags = options.markers.count(f) ? 1 : 0;
+        frame.dropped = options.dropped.count(f) != 0;
+        if (!writer.addFrame(frame)) {
+            throw std::runtime_error("K7Q fixture: " + writer.error());
+        }
+        if (spec.audio) {
+            const uint32_t n = spec.audioSamplesForFrame(f);
+            std::vector<int32_t> pcm(size_t(n) * spec.audioTrack.channels);
+            k7q::synth::audioTone(pcm.data(), sample, n, spec);
+            sample += n;
+            if (!writer.addAudio(pcm.data(), n)) {
+                throw std::runtime_error("K7Q fixture: " + writer.error());
+            }
+        }
+    }
+    const std::string clip = writer.finish();
+    if (clip.empty()) {
+        throw std::runtime_error("K7Q fixture: " + writer.error());
+    }
+    return firstSegment(clip, spec);
+}
+
+std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec, uint64_t frames)
+{
+    K7QFixtureOptions options;
+    options.frames = frames;
+    return makeK7QClip(folder, spec, options);
+}
+
+} // namespace pellix::test

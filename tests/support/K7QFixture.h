@@ -1,0 +1,38 @@
+// Tiny K7Q clips for any test suite, written through our writer into a temporary folder.
+#pragma once
+
+#include "platform/k7qsdk/writer/ClipSpec.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pellix::test {
+
+struct K7QFixtureOptions
+{
+    uint64_t frames = 4;
+    std::set<uint64_t> markers; // frames with a still-frame marker
+    std::set<uint64_t> dropped; // frames written as dropped stubs
+    bool scene = false;         // the synthetic chart instead of a noise mosaic
+};
+
+// A small spec: 64×32, 16 bits, RGGB, K7Q-R1, 24 fps, 10:00:00:00, no audio.
+k7q::ClipSpec tinySpec();
+
+// A deterministic mosaic for (spec, track, frame): smooth ramps plus noise, within the bit depth.
+std::vector<uint16_t> fixtureMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame);
+
+// Writes the clip into `folder` and answers the path of its first segment; throws on failure. The
+// mosaics are fixtureMosaic's; audio (when the spec has it) is the synthetic tone.
+std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
+                        const K7QFixtureOptions& options = {});
+
+// The same with default options and `frames` frames.
+std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec, uint64_t frames);
+
+// The first segment of a clip folder (<folder>/<base>_001.K7Q).
+std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec);
+
+} // namespace pellix::test

@@ -1,0 +1,64 @@
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace pellix::test {
+
+namespace fs = std::filesystem;
+
+struct TempDir::Saved
+{
+    std::map<std::string, std::optional<std::string>> values;
+};
+
+TempDir::TempDir()
+{
+    std::string templ = (fs::temp_directory_path() / "pellix-test-XXXXXX").string();
+    if (!mkdtemp(templ.data())) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    path_ = templ;
+}
+
+TempDir::~TempDir()
+{
+    if (saved_) {
+        for (const auto& [name, value] : saved_->values) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        delete saved_;
+    }
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::redirectHome()
+{
+    if (!saved_) {
+        saved_ = new Saved;
+    }
+    const std::pair<const char*, const char*> vars[] = {{"HOME", "home"},
+                                                        {"XDG_CONFIG_HOME", "home/.config"},
+                                                        {"XDG_CACHE_HOME", "home/.cache"},
+                                                        {"XDG_DATA_HOME", "home/.local/share"},
+                                                        {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& [name, sub] : vars) {
+        const char* old = std::getenv(name);
+        saved_->values.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
+        const std::string dir = path_ + "/" + sub;
+        fs::create_directories(dir);
+        ::chmod(dir.c_str(), 0700);
+        setenv(name, dir.c_str(), 1);
+    }
+}
+
+} // namespace pellix::test

@@ -1,0 +1,27 @@
+// A temporary folder that lives as long as the object; HOME and the XDG folders can be pointed into it.
+#pragma once
+
+#include <string>
+
+namespace pellix::test {
+
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Points HOME and XDG_{CONFIG,CACHE,DATA,RUNTIME}_HOME below this folder (restored on destruction).
+    void redirectHome();
+
+private:
+    std::string path_;
+    struct Saved;
+    Saved* saved_ = nullptr;
+};
+
+} // namespace pellix::test
