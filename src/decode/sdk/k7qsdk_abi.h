@@ -662,6 +662,10 @@ struct DebayerOpenCLJob
     VideoPixelType pixelType = VideoPixelType(0);
     uint32_t reserved60 = 0;
     void* libraryState = nullptr; // owned by the library
+
+    // Defined by the static half (the library's own entries do the work).
+    static unsigned long ResultFrameSize(DebayerOpenCLJob const& job);
+    void completeAsync();
 };
 
 struct DebayerMetalJob
@@ -679,6 +683,10 @@ struct DebayerMetalJob
     VideoPixelType pixelType = VideoPixelType(0);
     uint32_t reserved68 = 0;
     void* libraryState[2] = {}; // owned by the library
+
+    // Defined by the static half (the library's own entries do the work).
+    static unsigned long ResultFrameSize(DebayerMetalJob const& job);
+    void completeAsync();
 };
 
 #define K7QSDK_CHECK_END(T, last, total)                                                                     \
@@ -1010,20 +1018,21 @@ using CreateCallback = bool (*)(CreateStatus, void* privateData, unsigned long d
     X(DAB, K7Q_DAB, int, (void))                                                                             \
     X(DAA, K7Q_DAA, int, (void))                                                                             \
     X(DAC, K7Q_DAC, int, (void))                                                                             \
-    X(DAE, K7Q_DAE, int, (void)) X(DAF, K7Q_DAF, int, (void)) X(DAG, K7Q_DAG, int, (void))                   \
-        X(DAH, K7Q_DAH, int, (void)) X(DAK, K7Q_DAK, int, (void)) X(DAL, K7Q_DAL, int, (void))               \
-            X(DAM, K7Q_DAM, int, (void)) X(DAN, K7Q_DAN, int, (void)) X(DAO, K7Q_DAO, int, (void))           \
-                X(DAP, K7Q_DAP, int, (void))
+    X(DAE, K7Q_DAE, int, (void))                                                                             \
+    X(DAF, K7Q_DAF, int, (void)) X(DAG, K7Q_DAG, int, (void)) X(DAH, K7Q_DAH, int, (void))                   \
+        X(DAK, K7Q_DAK, int, (void)) X(DAL, K7Q_DAL, int, (void)) X(DAM, K7Q_DAM, int, (void))               \
+            X(DAN, K7Q_DAN, int, (void)) X(DAO, K7Q_DAO, int, (void)) X(DAP, K7Q_DAP, int, (void))
 
 #define K7QSDK_STREAM_API(X)                                                                                 \
     X(EAB, K7Q_EAB, int, (void))                                                                             \
     X(EAA, K7Q_EAA, int, (void))                                                                             \
     X(FAB, K7Q_FAB, int, (void))                                                                             \
-    X(FAA, K7Q_FAA, int, (void)) X(GAB, K7Q_GAB, int, (void)) X(GAA, K7Q_GAA, int, (void))                   \
-        X(IAB, K7Q_IAB, int, (void)) X(IAA, K7Q_IAA, int, (void)) X(EAC, K7Q_EAC, int, (void))               \
-            X(FAC, K7Q_FAC, int, (void)) X(FAD, K7Q_FAD, int, (void)) X(FAE, K7Q_FAE, int, (void))           \
-                X(FAF, K7Q_FAF, int, (void)) X(FAH, K7Q_FAH, int, (void)) X(GAE, K7Q_GAE, int, (void))       \
-                    X(GAF, K7Q_GAF, int, (void)) X(IAC, K7Q_IAC, int, (void)) X(IAD, K7Q_IAD, int, (void))
+    X(FAA, K7Q_FAA, int, (void))                                                                             \
+    X(GAB, K7Q_GAB, int, (void)) X(GAA, K7Q_GAA, int, (void)) X(IAB, K7Q_IAB, int, (void))                   \
+        X(IAA, K7Q_IAA, int, (void)) X(EAC, K7Q_EAC, int, (void)) X(FAC, K7Q_FAC, int, (void))               \
+            X(FAD, K7Q_FAD, int, (void)) X(FAE, K7Q_FAE, int, (void)) X(FAF, K7Q_FAF, int, (void))           \
+                X(FAH, K7Q_FAH, int, (void)) X(GAE, K7Q_GAE, int, (void)) X(GAF, K7Q_GAF, int, (void))       \
+                    X(IAC, K7Q_IAC, int, (void)) X(IAD, K7Q_IAD, int, (void))
 
 #define K7QSDK_K7QTRIM_API(X)                                                                                \
     X(JAB, K7Q_JAB, int, (void))                                                                             \
@@ -1084,10 +1093,10 @@ using CreateCallback = bool (*)(CreateStatus, void* privateData, unsigned long d
     X(E2, f4906d2aa005dc14930f26fce81460e3d, int, (void))                                                    \
     X(E3, f72d0883edd40209c3b5020ac5c0406a4, int, (void))                                                    \
     X(E4, f6edbbbe96b10207b642267dc32fa49c2, int, (void))                                                    \
-        X(E5, f7a9a30de65646e3e4ddc996c3fe132d7, int, (void)) X(E6, f310d397c9ecd9caff408619daef99197, int,  \
-                                                                (void))                                      \
-            X(E7, ff67a0ac6bbeb6af3bcc6209c295cf51f, int, (void)) X(E8, f69ff449a6e338bdad0f7d7f3cb616db4,   \
-                                                                    int, (void))                             \
+    X(E5, f7a9a30de65646e3e4ddc996c3fe132d7, int, (void))                                                    \
+    X(E6, f310d397c9ecd9caff408619daef99197, int, (void))                                                    \
+        X(E7, ff67a0ac6bbeb6af3bcc6209c295cf51f, int, (void))                                                \
+            X(E8, f69ff449a6e338bdad0f7d7f3cb616db4, int, (void))                                            \
                 X(E9, fde5f393d0a669220f0542f00c45f147c, int, (void))                                        \
                     X(E10, f44dd7493935f92936ed7260158e61262, int, (void))                                   \
                         X(E11, f48a6663327eee3dc451f5f9303913d89, int, (void))                               \

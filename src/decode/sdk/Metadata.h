@@ -1,0 +1,44 @@
+#pragma once
+
+#include "decode/sdk/k7qsdk_abi.h"
+
+#include <string>
+
+namespace K7QSDK {
+
+// A set of typed metadata items owned by the library; this object holds its handle.
+class Metadata
+{
+public:
+    Metadata();
+    ~Metadata();
+    Metadata(const Metadata&) = delete;
+    Metadata& operator=(const Metadata&) = delete;
+
+    void* handle() const { return m_handle; }
+
+    unsigned long MetadataCount() const;
+    bool MetadataExists(char const* key) const;
+    std::string MetadataItemKey(unsigned long index) const;
+    unsigned int MetadataItemAsInt(char const* key) const;
+    unsigned int MetadataItemAsInt(unsigned long index) const;
+    std::string MetadataItemAsString(char const* key) const;
+    std::string MetadataItemAsString(unsigned long index) const;
+    float MetadataItemAsFloat(char const* key) const;
+    float MetadataItemAsFloat(unsigned long index) const;
+    int MetadataItemType(char const* key) const;
+    int MetadataItemType(unsigned long index) const;
+
+private:
+    uint32_t m_version = 1;
+    uint32_t m_size = 16;
+    void* m_handle = nullptr;
+};
+
+// The library handle of a metadata object, or null.
+inline void* MetadataHandleOf(const Metadata* metadata)
+{
+    return metadata ? metadata->handle() : nullptr;
+}
+
+} // namespace K7QSDK
