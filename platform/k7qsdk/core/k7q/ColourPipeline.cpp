@@ -85,12 +85,7 @@ Mat3 ColourPipeline::inputMatrix(const DevelopSettings& s, const SensorModel& se
     double m[3];
     for (int c = 0; c < 3; ++c)
         m[c] = s.gains[c] * matchGains[c] * common / std::max(1e-6, double(sensor.response[c]) * w[c]);
-    const Vec3 l = colour::zwgLuma();
-    Mat3 sat;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            sat.m[i * 3 + j] = (1.0 - s.saturation) * l[j] + (i == j ? s.saturation : 0.0);
-    return sat * Mat3::diagonal(m[0], m[1], m[2]);
+    return Mat3::diagonal(m[0], m[1], m[2]);
 }
 
 namespace {
@@ -117,10 +112,22 @@ Vec3 ColourPipeline::developLog(const DevelopSettings& s, OutputEncoding enc, Ve
 namespace {
 Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const OutputMatrices& om)
 {
+    if (s.saturation != 1.0f) {
+        // Saturation works on linear values; it can push a channel below zero, which is why it runs
+        // here and not in the per-pixel matrix (the LUT's input stays inside its domain).
+        Vec3 x;
+        for (int c = 0; c < 3; ++c)
+            x[c] = colour::logM4PInverse(u[c]);
+        const Vec3 l = colour::zwgLuma();
+        const float y = l[0] * x[0] + l[1] * x[1] + l[2] * x[2];
+        for (int c = 0; c < 3; ++c)
+            u[c] = colour::logM4P(y + s.saturation * (x[c] - y));
+    }
     const float u0 = colour::logM4P(0.18f);
     for (int c = 0; c < 3; ++c) {
         u[c] = u0 + (u[c] - u0) * (1.0f + s.contrast);
-        const float k = std::max(0.0f, 1.0f - u[c] / u0);
+        // The shadow weight stops at 1: below black (u < 0) the lift would otherwise grow without bound.
+        const float k = std::clamp(1.0f - u[c] / u0, 0.0f, 1.0f);
         u[c] += 0.05f * s.shadow * k * k;
     }
     if (s.cdlEnabled) {
@@ -197,6 +204,7 @@ uint64_t ColourPipeline::lutKey(const DevelopSettings& s, OutputEncoding enc)
     uint64_t h = 14695981039346656037ull;
     mix(h, enc);
     mix(h, s.restrictColorRange);
+    mix(h, s.saturation);
     mix(h, s.contrast);
     mix(h, s.shadow);
     mix(h, s.gammaCurve);

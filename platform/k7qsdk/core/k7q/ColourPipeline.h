@@ -1,6 +1,7 @@
 // The development of normalised camera RGB into output values, driven by the settings of one decode.
-// Per pixel the pipeline runs a 3x3 matrix (gains, exposure, white balance, saturation), the LogM4P
-// shaper and a 33^3 tetrahedral LUT that holds everything after it; the LUT is baked once per settings.
+// Per pixel the pipeline runs the channel gains (look gains, exposure, ISO, white balance, match gains),
+// the LogM4P shaper and a tetrahedral LUT that holds everything after them (saturation to the output
+// transform); the LUT is baked once per settings.
 #pragma once
 
 #include "k7q/ColourModel.h"
@@ -63,17 +64,17 @@ enum class OutputEncoding
 class ColourPipeline
 {
 public:
-    static constexpr int kLutEdge = 33;
+    static constexpr int kLutEdge = 65;
 
-    // Step 1 and 2: normalised camera RGB to scene-linear ZWG with the look's gains and saturation.
+    // Step 1: normalised camera RGB to scene-linear ZWG with the look's gains (a diagonal matrix).
     static Mat3 inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains);
-    // Steps 3 to 6 for one LogM4P value, exactly (what the LUT is baked from).
+    // Steps 2 to 6 for the LogM4P value of step 1's result, exactly (what the LUT is baked from).
     static Vec3 developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u);
 
     ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
                    OutputEncoding enc, std::shared_ptr<const std::vector<Vec3>> lut);
 
-    // Bakes the LUT of steps 3 to 6 (kLutEdge^3 entries, red fastest).
+    // Bakes the LUT of steps 2 to 6 (kLutEdge^3 entries, red fastest).
     static std::shared_ptr<const std::vector<Vec3>> bakeLut(const DevelopSettings& s, OutputEncoding enc);
     // Key of everything the LUT depends on.
     static uint64_t lutKey(const DevelopSettings& s, OutputEncoding enc);
@@ -97,7 +98,7 @@ public:
     void clear();
 
 private:
-    static constexpr size_t kCapacity = 32;
+    static constexpr size_t kCapacity = 16; // 65^3 entries are 3.3 MB each
     std::mutex mutex_;
     std::vector<std::pair<uint64_t, std::shared_ptr<const std::vector<Vec3>>>> entries_; // most recent last
 };

@@ -1,0 +1,186 @@
+// The baked pipeline (matrix, log shaper, 33^3 tetrahedral LUT) against the per-pixel reference.
+#include "k7q/ColourPipeline.h"
+#include "ReferenceDevelopment.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct LookCase
+{
+    const char* name;
+    reference::Look look;
+};
+
+k7q::DevelopSettings settingsOf(const reference::Look& l)
+{
+    k7q::DevelopSettings s;
+    s.kelvin = float(l.kelvin);
+    s.tint = float(l.tint);
+    s.exposureCompensation = float(l.exposure);
+    s.iso = l.iso;
+    s.saturation = float(l.saturation);
+    s.contrast = float(l.contrast);
+    s.shadow = float(l.shadow);
+    s.gains = {float(l.gains[0]), float(l.gains[1]), float(l.gains[2])};
+    s.cdlEnabled = l.cdl;
+    for (int c = 0; c < 3; ++c) {
+        s.slope[c] = float(l.slope[c]);
+        s.offset[c] = float(l.offset[c]);
+        s.power[c] = float(l.power[c]);
+        s.lift[c] = float(l.lift[c]);
+        s.gamma[c] = float(l.lggGamma[c]);
+        s.lggGain[c] = float(l.lggGain[c]);
+    }
+    s.cdlSaturation = float(l.cdlSaturation);
+    s.toneMap = l.toneMap;
+    s.rollOff = l.rollOff;
+    s.gammaCurve = l.gamma == reference::Gamma::Bt1886   ? 15
+                   : l.gamma == reference::Gamma::Srgb   ? 8
+                   : l.gamma == reference::Gamma::Linear ? 0
+                                                         : 18;
+    s.colorSpace = l.space == reference::Space::Rec709 ? 1 : 15;
+    s.bypassOutputTransform = l.bypass;
+    return s;
+}
+
+std::vector<reference::V3> sceneColours()
+{
+    std::vector<reference::V3> scene;
+    for (double g : {0.03, 0.06, 0.12, 0.18, 0.36, 0.72, 1.5, 4.0})
+        scene.push_back({g, g, g});
+    for (const reference::V3& c : std::vector<reference::V3>{{0.40, 0.10, 0.05},
+                                                             {0.05, 0.30, 0.08},
+                                                             {0.04, 0.08, 0.35},
+                                                             {0.45, 0.40, 0.06},
+                                                             {0.30, 0.12, 0.30},
+                                                             {0.10, 0.25, 0.30}})
+        scene.push_back(c);
+    return scene;
+}
+
+LookCase looks[] = {
+    {"defaults", {}},
+    {"warm light, tint, exposure",
+     [] {
+         reference::Look l;
+         l.kelvin = 3200;
+         l.tint = 12;
+         l.exposure = 0.7;
+         return l;
+     }()},
+    {"daylight above 7000 K, saturation, contrast",
+     [] {
+         reference::Look l;
+         l.kelvin = 9000;
+         l.saturation = 1.6;
+         l.contrast = 0.4;
+         l.shadow = 1.0;
+         return l;
+     }()},
+    {"CDL, LGG, ISO, sRGB",
+     [] {
+         reference::Look l;
+         l.iso = 800;
+         l.slope = {1.1, 0.95, 1.05};
+         l.offset = {0.01, 0.0, -0.01};
+         l.power = {1.05, 1.0, 0.95};
+         l.cdlSaturation = 0.8;
+         l.lift = {0.02, 0.0, 0.0};
+         l.lggGamma = {1.0, 1.2, 1.0};
+         l.lggGain = {1.0, 1.0, 0.9};
+         l.gamma = reference::Gamma::Srgb;
+         return l;
+     }()},
+    {"no tone map, hard roll-off, linear ZWG",
+     [] {
+         reference::Look l;
+         l.toneMap = 3;
+         l.rollOff = 1;
+         l.gamma = reference::Gamma::Linear;
+         l.space = reference::Space::ZWG;
+         return l;
+     }()},
+    {"bypassed output transform",
+     [] {
+         reference::Look l;
+         l.bypass = true;
+         l.gains = {1.2, 1.0, 0.8};
+         return l;
+     }()},
+};
+
+} // namespace
+
+// The LUT has 65 nodes over the 15 stops of LogM4P. Greys and mild looks stay within 0.004 of full scale
+// (one 8-bit code); the target-gamut matrix acts on linear values, so strong white-balance shifts with
+// high contrast bend the LUT's cells and reach 0.02 (five 8-bit codes). The tolerance is the latter.
+constexpr double kTolerance = 0.02;
+
+TEST(ColourPipelineTest, BakedPipelineMatchesThePerPixelReference)
+{
+    const reference::Sensor rs;
+    k7q::SensorModel sensor;
+    for (const LookCase& lc : looks) {
+        SCOPED_TRACE(lc.name);
+        const k7q::DevelopSettings s = settingsOf(lc.look);
+        const k7q::ColourPipeline pipeline(s, sensor, {1, 1, 1}, k7q::OutputEncoding::Display,
+                                           k7q::ColourPipeline::bakeLut(s, k7q::OutputEncoding::Display));
+        for (const reference::V3& scene : sceneColours()) {
+            // Shot at 5600 K, ISO 320: developing with other settings must follow the formulas too.
+            const reference::V3 cam = reference::sensorValue(scene, rs, 5600, 0, 320);
+            const reference::V3 want = reference::develop(cam, rs, lc.look);
+            float px[3] = {float(cam[0]), float(cam[1]), float(cam[2])};
+            pipeline.processRow(px, 1);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(px[c], want[c], kTolerance)
+                    << "scene " << scene[0] << " " << scene[1] << " " << scene[2] << " channel " << c;
+        }
+    }
+}
+
+TEST(ColourPipelineTest, ShootingAndDevelopingAtTheSameSettingsRecoversTheScene)
+{
+    // With the output transform bypassed the output is LogM4P of the scene itself.
+    k7q::DevelopSettings s;
+    s.bypassOutputTransform = true;
+    s.kelvin = 4300;
+    s.tint = -20;
+    s.iso = 1280;
+    const reference::Sensor rs;
+    const k7q::ColourPipeline pipeline(s, {}, {1, 1, 1}, k7q::OutputEncoding::Display,
+                                       k7q::ColourPipeline::bakeLut(s, k7q::OutputEncoding::Display));
+    for (const reference::V3& scene : sceneColours()) {
+        const reference::V3 cam = reference::sensorValue(scene, rs, 4300, -20, 1280);
+        float px[3] = {float(cam[0]), float(cam[1]), float(cam[2])};
+        pipeline.processRow(px, 1);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(px[c], reference::logM4P(scene[c]), 0.004);
+    }
+}
+
+TEST(ColourPipelineTest, CacheSharesOneLutPerLookAndSeparatesEncodings)
+{
+    k7q::ColourLutCache cache;
+    k7q::DevelopSettings a;
+    k7q::DevelopSettings b = a;
+    b.kelvin = 3000; // the matrix, not the LUT
+    k7q::DevelopSettings c = a;
+    c.contrast = 0.5f;
+    EXPECT_EQ(cache.get(a, k7q::OutputEncoding::Display), cache.get(b, k7q::OutputEncoding::Display));
+    EXPECT_NE(cache.get(a, k7q::OutputEncoding::Display), cache.get(c, k7q::OutputEncoding::Display));
+    EXPECT_NE(cache.get(a, k7q::OutputEncoding::Display), cache.get(a, k7q::OutputEncoding::LinearAp0));
+}
+
+TEST(ColourPipelineTest, UnknownColourNumbersAreReportedAsUnknown)
+{
+    bool known = true;
+    EXPECT_EQ(k7q::gamutOfColourSpace(7, known), k7q::Gamut::Rec709);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(k7q::transferOfGammaCurve(13, known), k7q::Transfer::Bt1886);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(k7q::gamutOfColourSpace(10, known), k7q::Gamut::AcesAp0);
+    EXPECT_TRUE(known);
+}

@@ -1,0 +1,104 @@
+// .cube LUT files: reading, writing, lookups and the handle registry.
+#include "k7q/CubeLut.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir
+{
+    fs::path path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/k7qlut-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+} // namespace
+
+TEST(CubeLutTest, WriteThenReadGivesTheSameTable)
+{
+    TempDir dir;
+    k7q::CubeLut lut(5, "warm");
+    lut.at(4, 0, 0) = {0.9f, 0.1f, 0.05f};
+    lut.at(1, 2, 3) = {0.3f, 0.4f, 0.6f};
+    std::string error;
+    ASSERT_TRUE(lut.save((dir.path / "a.cube").string(), error)) << error;
+    EXPECT_FALSE(fs::exists(dir.path / "a.cube.part"));
+    auto back = k7q::CubeLut::load((dir.path / "a.cube").string(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->edge(), 5);
+    EXPECT_EQ(back->title(), "warm");
+    for (int b = 0; b < 5; ++b)
+        for (int g = 0; g < 5; ++g)
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(back->at(r, g, b)[c], lut.at(r, g, b)[c], 1e-6);
+}
+
+TEST(CubeLutTest, IdentityLookupsAndDomain)
+{
+    std::string error;
+    auto lut = k7q::CubeLut::parse("LUT_3D_SIZE 2\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n"
+                                   "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n",
+                                   error);
+    ASSERT_TRUE(lut) << error;
+    const k7q::Vec3 v = lut->sample({1.0f, 0.5f, 3.0f});
+    EXPECT_NEAR(v[0], 0.5f, 1e-6);
+    EXPECT_NEAR(v[1], 0.25f, 1e-6);
+    EXPECT_NEAR(v[2], 1.0f, 1e-6); // clamped to the domain
+}
+
+TEST(CubeLutTest, MalformedFilesAreRefusedWithAReason)
+{
+    const std::string cases[] = {
+        "",                                                   // no size
+        "LUT_3D_SIZE 1\n0 0 0\n",                             // too small
+        "LUT_3D_SIZE 100000\n",                               // too large
+        "LUT_1D_SIZE 4\n0 0 0\n",                             // 1D
+        "LUT_3D_SIZE 2\n0 0 0\n",                             // too few entries
+        "LUT_3D_SIZE 2\n" + std::string(9, '\n') + "x y z\n", // not numbers
+        "0 0 0\nLUT_3D_SIZE 2\n",                             // data before size
+        "LUT_3D_SIZE 2\nDOMAIN_MIN 1 1 1\nDOMAIN_MAX 1 1 1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 "
+        "0\n0 0 0\n",
+        "LUT_3D_SIZE 2\nBOGUS 1\n",
+    };
+    for (const std::string& text : cases) {
+        std::string error;
+        EXPECT_FALSE(k7q::CubeLut::parse(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    std::string error;
+    auto many = k7q::CubeLut::parse("LUT_3D_SIZE 2\n" + std::string(9, ' ') + std::string(9 * 6, '0'), error);
+    EXPECT_FALSE(many);
+}
+
+TEST(CubeLutTest, RegistryInternsByPathAndModificationTime)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "l.cube").string();
+    std::string error;
+    ASSERT_TRUE(k7q::CubeLut(3).save(path, error));
+    k7q::LutRegistry registry;
+    const k7q::CubeLut* a = registry.load(path, error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(registry.load(path, error), a);
+    EXPECT_TRUE(registry.contains(a));
+    // A changed file is a new LUT; the old handle stays valid for whoever still holds it.
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    const k7q::CubeLut* b = registry.load(path, error);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(registry.contains(a));
+    EXPECT_EQ(a->edge(), 3);
+    EXPECT_FALSE(registry.load((dir.path / "missing.cube").string(), error));
+    registry.clear();
+    EXPECT_FALSE(registry.contains(b));
+}

@@ -1,0 +1,140 @@
+// Demosaic methods on small synthetic mosaics whose answers are known exactly.
+#include "k7q/Demosaic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A mosaic sampled from a smooth per-channel function f(c, x, y).
+template <typename F> std::vector<uint16_t> mosaicOf(k7q::Cfa cfa, int w, int h, F f)
+{
+    std::vector<uint16_t> m(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            m[size_t(y) * w + x] = uint16_t(f(k7q::cfaColourAt(cfa, x, y), x, y));
+    return m;
+}
+
+k7q::MosaicView view(const std::vector<uint16_t>& m, k7q::Cfa cfa, int w, int h)
+{
+    k7q::MosaicView v;
+    v.samples = m.data();
+    v.width = w;
+    v.height = h;
+    v.stride = size_t(w);
+    v.cfa = cfa;
+    v.black = 0;
+    v.white = 65535;
+    return v;
+}
+
+std::vector<float> develop(const k7q::Demosaic& d)
+{
+    std::vector<float> out(size_t(d.outputWidth()) * d.outputHeight() * 3);
+    d.developRows(0, d.outputHeight(), out.data());
+    return out;
+}
+
+const k7q::Cfa kPatterns[] = {k7q::Cfa::RGGB, k7q::Cfa::GRBG, k7q::Cfa::GBRG, k7q::Cfa::BGGR};
+
+} // namespace
+
+TEST(DemosaicTest, FullSizeMethodsReproduceLinearRampsInside)
+{
+    // Linear ramps per channel: bilinear interpolation is exact on them, and the gradient correction
+    // adds nothing (the Laplacian of a plane is zero). The two-site border mirrors, so check inside.
+    const int w = 16, h = 12;
+    auto f = [](int c, int x, int y) { return 1000 + 300 * c + 97 * x + 41 * y * (c + 1); };
+    for (k7q::Cfa cfa : kPatterns)
+        for (auto method : {k7q::DemosaicMethod::Bilinear, k7q::DemosaicMethod::GradientCorrected}) {
+            SCOPED_TRACE(int(cfa) * 10 + int(method));
+            const auto m = mosaicOf(cfa, w, h, f);
+            const k7q::Demosaic d(view(m, cfa, w, h), method, 0);
+            ASSERT_EQ(d.outputWidth(), w);
+            ASSERT_EQ(d.outputHeight(), h);
+            const auto out = develop(d);
+            for (int y = 2; y < h - 2; ++y)
+                for (int x = 2; x < w - 2; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(out[(size_t(y) * w + x) * 3 + c] * 65535.0f, f(c, x, y), 0.05f)
+                            << x << "," << y << " c" << c;
+        }
+}
+
+TEST(DemosaicTest, FlatFieldStaysFlatEverywhereAtEveryReduction)
+{
+    const int w = 40, h = 24;
+    auto f = [](int c, int, int) { return c == 0 ? 20000 : c == 1 ? 30000 : 10000; };
+    for (k7q::Cfa cfa : kPatterns)
+        for (int r = 0; r <= 4; ++r)
+            for (auto method : {k7q::DemosaicMethod::GradientCorrected, k7q::DemosaicMethod::Superpixel}) {
+                const auto m = mosaicOf(cfa, w, h, f);
+                const k7q::Demosaic d(view(m, cfa, w, h), method, r);
+                EXPECT_EQ(d.outputWidth(), w >> r);
+                EXPECT_EQ(d.outputHeight(), h >> r);
+                const auto out = develop(d);
+                for (size_t i = 0; i < out.size(); ++i)
+                    ASSERT_NEAR(out[i] * 65535.0f, f(int(i % 3), 0, 0), 0.05f) << "r" << r << " i" << i;
+            }
+}
+
+TEST(DemosaicTest, SuperpixelAveragesTheQuadAndBoxesTheQuads)
+{
+    // RGGB 4x4: quads (R, G1, G2, B) with distinct values; at reduction 2 one pixel boxes all four quads.
+    const std::vector<uint16_t> m = {100, 200, 110, 210,  //
+                                     300, 400, 310, 410,  //
+                                     120, 220, 130, 230,  //
+                                     320, 420, 330, 430}; //
+    const k7q::Demosaic half(view(m, k7q::Cfa::RGGB, 4, 4), k7q::DemosaicMethod::Superpixel, 1);
+    const auto h = develop(half);
+    ASSERT_EQ(h.size(), 2u * 2 * 3);
+    EXPECT_FLOAT_EQ(h[0] * 65535.0f, 100);
+    EXPECT_FLOAT_EQ(h[1] * 65535.0f, 250);
+    EXPECT_FLOAT_EQ(h[2] * 65535.0f, 400);
+    const k7q::Demosaic quarter(view(m, k7q::Cfa::RGGB, 4, 4), k7q::DemosaicMethod::Superpixel, 2);
+    const auto q = develop(quarter);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_NEAR(q[0] * 65535.0f, (100 + 110 + 120 + 130) / 4.0, 1e-3);
+    EXPECT_NEAR(q[1] * 65535.0f, (250 + 260 + 270 + 280) / 4.0, 1e-3);
+    EXPECT_NEAR(q[2] * 65535.0f, (400 + 410 + 420 + 430) / 4.0, 1e-3);
+}
+
+TEST(DemosaicTest, MonoGivesGreyAndBlackLevelIsRemoved)
+{
+    const std::vector<uint16_t> m = {2048, 4096, 6144, 8192};
+    k7q::MosaicView v = view(m, k7q::Cfa::Mono, 2, 2);
+    v.black = 2048;
+    v.white = 10240;
+    const auto full = develop(k7q::Demosaic(v, k7q::DemosaicMethod::GradientCorrected, 0));
+    EXPECT_FLOAT_EQ(full[3 * 1 + 0], 0.25f);
+    EXPECT_FLOAT_EQ(full[3 * 1 + 1], 0.25f);
+    EXPECT_FLOAT_EQ(full[3 * 1 + 2], 0.25f);
+    const auto boxed = develop(k7q::Demosaic(v, k7q::DemosaicMethod::Superpixel, 1));
+    ASSERT_EQ(boxed.size(), 3u);
+    EXPECT_FLOAT_EQ(boxed[0], (0 + 0.25f + 0.5f + 0.75f) / 4);
+}
+
+TEST(DemosaicTest, MaskedSitesTakeTheMeanOfTheirSameColourNeighbours)
+{
+    std::vector<uint16_t> m(8 * 8, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            m[y * 8 + x] = uint16_t(100 * x + y);
+    const uint16_t before = m[2 * 8 + 3];
+    // (3, 2) and its neighbour (5, 2) are masked: (5, 2) does not count towards (3, 2).
+    const k7q::MaskedSite sites[] = {{3, 2}, {5, 2}, {-1, 4}, {100, 100}};
+    k7q::applyPixelMasks(m.data(), 8, 8, 8, sites);
+    // Neighbours of (3, 2) at ±2: (1,0) (3,0) (5,0) (1,2) (1,4) (3,4) (5,4); their mean.
+    const int sum = 100 + 0 + 300 + 0 + 500 + 0 + 100 + 2 + 100 + 4 + 300 + 4 + 500 + 4;
+    EXPECT_EQ(m[2 * 8 + 3], uint16_t((sum + 3) / 7));
+    EXPECT_NE(m[2 * 8 + 3], 0);
+    EXPECT_EQ(before, 302);
+    // A corner with only the mirrored-away neighbours outside still has three inside.
+    std::vector<uint16_t> c(4 * 4, 1000);
+    c[0] = 0;
+    const k7q::MaskedSite corner[] = {{0, 0}};
+    k7q::applyPixelMasks(c.data(), 4, 4, 4, corner);
+    EXPECT_EQ(c[0], 1000);
+}

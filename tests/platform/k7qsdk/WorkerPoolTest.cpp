@@ -1,0 +1,44 @@
+// The worker pool splits a job into chunks that run once each, also with several callers at once.
+#include "k7q/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+TEST(WorkerPoolTest, EveryIndexRunsExactlyOnceWithConcurrentCallers)
+{
+    k7q::WorkerPool pool(4);
+    constexpr size_t kCount = 1000;
+    std::vector<std::thread> callers;
+    std::vector<std::vector<std::atomic<int>>> hits(6);
+    for (auto& h : hits)
+        h = std::vector<std::atomic<int>>(kCount);
+    for (size_t c = 0; c < hits.size(); ++c)
+        callers.emplace_back([&, c] {
+            pool.parallelFor(kCount, 7, [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    hits[c][i].fetch_add(1);
+            });
+        });
+    for (auto& t : callers)
+        t.join();
+    for (const auto& h : hits)
+        for (const auto& n : h)
+            ASSERT_EQ(n.load(), 1);
+}
+
+TEST(WorkerPoolTest, NestedJobsFromPoolThreadsDoNotDeadlock)
+{
+    k7q::WorkerPool pool(2);
+    std::atomic<int> total{0};
+    pool.parallelFor(8, 1, [&](size_t, size_t) {
+        pool.parallelFor(10, 1, [&](size_t b, size_t e) { total += int(e - b); });
+    });
+    EXPECT_EQ(total.load(), 80);
+    k7q::WorkerPool none(0);
+    int n = 0;
+    none.parallelFor(5, 2, [&](size_t b, size_t e) { n += int(e - b); });
+    EXPECT_EQ(n, 5);
+}
