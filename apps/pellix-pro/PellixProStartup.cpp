@@ -1,0 +1,221 @@
+#include "PellixProStartup.h"
+
+#include "K7qSdkLoader.h"
+#include "QtMessageHandler.h"
+#include "SysInfo.h"
+#include "ZarnTovaStyle.h"
+
+#include "core/ConsoleWindowModel.h"
+#include "core/FileOutLogSink.h"
+#include "core/Logger.h"
+#include "core/StatusPanelModel.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "core/ZarnLocale.h"
+#include "core/ZarnResources.h"
+#include "core/ui/PlxApplication.h"
+#include "decode/sdk/Sdk.h"
+#include "platform/avid/MediaProcessor.h"
+#include "platform/os/VOSFile.h"
+#include "prefs/ZarnWebSiteHandler.h"
+#include "sidecar/VmkConfig.h"
+#include "timeline/TimelineContext.h"
+#include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/StockThumbnailFactory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct NoDelete
+{
+    void operator()(void const*) const {}
+};
+
+void raiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = openFileSoftLimit(limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
+            return;
+    }
+    qWarning("ERROR SETTING RLIMIT");
+}
+
+void setLibraryPaths()
+{
+    // Qt's own plug-in folders stay first: without them the platform plug-in is not found.
+    QStringList paths = QCoreApplication::libraryPaths();
+    paths << ZarnApplication::platformPath("/Library/Application Support/zarn/Frameworks")
+          << ZarnApplication::platformPath("/Library/Application Support/zarn/plugins");
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+void addApplicationFonts()
+{
+    for (char const* font : {":/fonts/stonesans_semibold", ":/fonts/basic_commercial_light",
+                             ":/fonts/basic_commercial_bold", ":/fonts/basic_commercial_roman",
+                             ":/fonts/basic_commercial_black", ":/fonts/Arial", ":/fonts/helvetica_neuel_cn"})
+        QFontDatabase::addApplicationFont(font);
+}
+
+void reportFatal(char const* text)
+{
+    Logger::Instance().sendException(text, false);
+    Logger::Instance().log(3, "%s", text);
+}
+
+} // namespace
+
+rlim_t openFileSoftLimit(rlim_t hardLimit)
+{
+    rlim_t const wanted = 10240;
+    return hardLimit == RLIM_INFINITY || hardLimit > wanted ? wanted : hardLimit;
+}
+
+QString scanCommandLine(QStringList const& arguments, Application* application)
+{
+    QString fileToOpen;
+    if (arguments.size() < 2)
+        return fileToOpen;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString const& argument = arguments[i];
+        if (argument.startsWith("--")) {
+            if (argument.size() > 2 && argument[2] == 'q' && application)
+                application->collapseRepeatedMessages = false;
+        } else {
+            fileToOpen = argument;
+        }
+    }
+    return fileToOpen;
+}
+
+void setLionFullscreen(TovaMainWindow*) {}
+
+void convertUnexpected()
+{
+    reportFatal("Fatal Exception: Closing 2");
+    std::exit(-1);
+}
+
+void runLeaks()
+{
+    char const* const value = std::getenv("RUN_LEAKS_ON_EXIT");
+    if (!value || std::string(value) != "1")
+        return;
+    std::printf("Running leaks tool\n");
+    std::fflush(stdout);
+    char const* const checker = "/usr/bin/leaks";
+    if (::access(checker, X_OK) != 0)
+        return;
+    std::string const pid = std::to_string(::getpid());
+    char* const argv[] = {const_cast<char*>(checker), const_cast<char*>(pid.c_str()), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, checker, nullptr, nullptr, argv, environ) == 0)
+        ::waitpid(child, nullptr, 0);
+}
+
+int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
+{
+    K7qSdkLoader const loader;
+    if (loader.status() != 0) {
+        std::printf("K7QSDK Initialization failed with code %d. Exiting.", loader.status());
+        std::fflush(stdout);
+        K7QSDK::FinalizeSdk();
+        return loader.status();
+    }
+
+    raiseOpenFileLimit();
+    VmkConfig::setCreator(SysInfo::GetSystemInformation());
+    ZarnWebSiteHandler::initialize();
+    MediaProcessor::initialize(nullptr);
+    QCoreApplication::setAttribute(Qt::AA_X11InitThreads, true);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QApplication::setStyle(new ZarnTovaStyle);
+    qputenv("QT_MAC_USE_CHILDWINDOWS", "1");
+    setLibraryPaths();
+
+    int exitCode = 0;
+    {
+        PlxApplication app(argc, argv);
+        QString fileToOpen = scanCommandLine(QCoreApplication::arguments(), &app);
+        QCoreApplication::setOrganizationName("zarn");
+        QCoreApplication::setOrganizationDomain("zarn.com");
+        QCoreApplication::setApplicationName("Pellix");
+        QCoreApplication::setApplicationVersion("60.24");
+        ZarnLocale::InitWithCLocale();
+        ZarnResourcesInit();
+        app.setStyleSheet(ZarnResourcesLoadStylesheet());
+
+        QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        try {
+            boost::filesystem::create_directories(logFolder.toStdString());
+            boost::filesystem::create_directories(ZarnApplication::appOpenCLSrcDir().toStdString());
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "Could not create the application folders: %s\n", e.what());
+            exitCode = 1;
+        }
+        if (exitCode == 0) {
+            // The log cleanup counts only "PLX-" files; this one is replaced on every start.
+            VOS::freopen(logFolder + "stderr.txt", QString("w"), stderr);
+
+            initLoggingDefaults(logFolder.toStdString(), "PLX-", 8);
+            Logger& logger = Logger::Instance();
+            logger.addSink(boost::shared_ptr<LogSink>(StatusPanelModel::instance(), NoDelete()));
+            logger.addSink(boost::shared_ptr<LogSink>(ConsoleWindowModel::instance(), NoDelete()));
+            qInstallMessageHandler(qDebugOutputHandler);
+
+            logger.log(5, "%s", SysInfo::GetSystemInformation().toLocal8Bit().constData());
+            logger.log(5, "%s", SysInfo::GetOSInformation().toLocal8Bit().constData());
+            logger.log(5, "Using K7QSDK version %s", K7QSDK::GetSdkVersion());
+            logger.log(5, "Using Qt version %s, compiled against %s", qVersion(), QT_VERSION_STR);
+
+            std::set_terminate(convertUnexpected);
+            addApplicationFonts();
+
+            std::unique_ptr<TovaMainWindow> window;
+            try {
+                StockThumbnailFactory::initMusicImage();
+                window.reset(hooks.createMainWindow ? hooks.createMainWindow() : new TovaMainWindow);
+                setLionFullscreen(window.get());
+                window->init();
+                window->activateWindow();
+                window->raise();
+                if (!app.lastFileOpened().isEmpty())
+                    fileToOpen = app.lastFileOpened();
+                if (!fileToOpen.isEmpty())
+                    app.openFile(fileToOpen);
+                exitCode = app.exec();
+            } catch (std::exception const& e) {
+                reportFatal(e.what());
+                exitCode = 1;
+            } catch (...) {
+                reportFatal("Fatal Exception: Closing 1");
+                exitCode = 1;
+            }
+            window.reset();
+        }
+        Logger::Instance().cleanupAnalytics();
+        ZarnWebSiteHandler::deinitialize();
+        TimelineContext::shared()->shutdown();
+    }
+    K7QSDK::FinalizeSdk();
+    return exitCode;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ConsoleWindow;
+class StatusPanel;
+
+// The application's main window: the status panel with its toolbar, the console window, the help
+// menu's report actions, and the usage-analytics set-up. Construction and init() may throw.
+class TovaMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TovaMainWindow(QWidget* parent = nullptr);
+    ~TovaMainWindow() override;
+
+    // Shows the window and restores its tool windows.
+    virtual void init();
+
+    StatusPanel* statusPanel() const { return m_statusPanel; }
+    ConsoleWindow* consoleWindow() const { return m_console; }
+
+private:
+    void setupAnalytics();
+
+    StatusPanel* m_statusPanel;
+    ConsoleWindow* m_console;
+};
