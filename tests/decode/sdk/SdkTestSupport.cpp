@@ -3,7 +3,10 @@
 #include "decode/sdk/KeyValueStore.h"
 #include "decode/sdk/Sdk.h"
 
+#include "fixture/FixtureState.h"
+
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace K7QSDKTest {
 
@@ -47,6 +50,25 @@ TracedResult initializeTraced(const std::string& folder, unsigned int options)
     testing::internal::CaptureStdout();
     const int code = K7QSDK::InitializeSdk(folder.c_str(), options);
     return {code, testing::internal::GetCapturedStdout()};
+}
+
+void BehaviourTest::SetUp()
+{
+    const TracedResult result = initializeTraced(fixture("behaviour"), K7QSDK::ApplicationOptions);
+    ASSERT_EQ(result.code, 0) << result.trace;
+    m_library = dlopen((fixture("behaviour") + "/ZARNK7Q.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m_library, nullptr);
+    auto state = reinterpret_cast<FixtureState* (*)()>(dlsym(m_library, "fixture_state"));
+    ASSERT_NE(state, nullptr);
+    m_state = state();
+    *m_state = FixtureState{};
+}
+
+void BehaviourTest::TearDown()
+{
+    K7QSDK::FinalizeSdk();
+    if (m_library)
+        dlclose(m_library);
 }
 
 } // namespace K7QSDKTest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "decode/sdk/DynamicApi.h"
+#include "fixture/FixtureState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,5 +40,19 @@ struct TracedResult
     std::string trace;
 };
 TracedResult initializeTraced(const std::string& folder, unsigned int options);
+
+// Bound to the behaviour fixture, with its state record reset for each test.
+class BehaviourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ::FixtureState* m_state = nullptr;
+    void* m_library = nullptr;
+
+private:
+    ScopedSdkPath m_path{nullptr};
+};
 
 } // namespace K7QSDKTest
