@@ -83,8 +83,10 @@ void AsyncDecoder::run(K7QSDK::AsyncDecompressJob* job)
         return;
     }
     const ClipHandle* clip = ClipHandle::from(job->clip);
-    const int status = decodeRawHandoff(*clip, job->videoTrack, job->frame, job->outputBuffer,
-                                        job->outputBufferSize, job->metadata);
+    const int status = guardedDecode([&] {
+        return decodeRawHandoff(*clip, job->videoTrack, job->frame, job->outputBuffer, job->outputBufferSize,
+                                job->metadata);
+    });
     complete(job, status);
 }
 

@@ -232,7 +232,7 @@ int K7Q_AAM(void* h, unsigned long track, unsigned long frame, const K7QSDK::Vid
     ClipHandle* c = ClipHandle::from(h);
     if (!c)
         return K7QSDK::DecodeClipNotOpen;
-    return k7qlib::decodeFrame(*c, track, frame, job);
+    return k7qlib::guardedDecode([&] { return k7qlib::decodeFrame(*c, track, frame, job); });
 }
 
 int K7Q_ABG(void* h, void* md, unsigned long frame)
@@ -692,7 +692,7 @@ int K7Q_SAF(const void* frame, unsigned long size, unsigned int* width, unsigned
 
 int K7Q_SAB(const void* frame, unsigned long size, const K7QSDK::VideoDecodeJob* job)
 {
-    return k7qlib::decodeBuffer(frame, size, job);
+    return k7qlib::guardedDecode([&] { return k7qlib::decodeBuffer(frame, size, job); });
 }
 
 // Not in our clips

@@ -7,6 +7,8 @@
 #include "k7q/ColourPipeline.h"
 #include "k7q/MetadataSet.h"
 
+#include <functional>
+#include <new>
 #include <string>
 
 namespace k7qlib {
@@ -26,5 +28,17 @@ uint64_t rawHandoffSize(const ClipHandle& clip);
 // The masked mosaic of a frame as RW6P into the job's buffer; the frame's metadata when asked.
 int decodeRawHandoff(const ClipHandle& clip, unsigned long track, unsigned long frame, void* buffer,
                      unsigned long long bufferSize, void* metadata);
+
+// No exception may cross the C boundary: memory answers 7, anything else 8.
+inline int guardedDecode(const std::function<int()>& decode)
+{
+    try {
+        return decode();
+    } catch (const std::bad_alloc&) {
+        return K7QSDK::DecodeOutOfMemory;
+    } catch (...) {
+        return K7QSDK::DecodeUnknownError;
+    }
+}
 
 } // namespace k7qlib

@@ -1,0 +1,709 @@
+// ZARNK7Q.so and its dependents as the application sees them: loaded with dlopen from the build's bin/
+// (K7QSDKPATH) and called only through the entries of the ABI header.
+#include "ReferenceDevelopment.h"
+#include "decode/sdk/k7qsdk_abi.h"
+#include "platform/k7qsdk/writer/ClipWriter.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace K7QSDK;
+
+#define K7Q_TEST_FIELD(member, symbol, result, params) result(*member) params = nullptr;
+#define K7Q_TEST_BIND(member, symbol, result, params)                                                        \
+    member = reinterpret_cast<result(*) params>(::dlsym(handle, #symbol));                                   \
+    missing += member ? 0 : 1;
+
+struct MainTables
+{
+    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
+    K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_FIELD)
+    K7QSDK_GLOBAL_API(K7Q_TEST_FIELD)
+    K7QSDK_CLIP_API(K7Q_TEST_FIELD)
+    K7QSDK_METADATA_API(K7Q_TEST_FIELD)
+    K7QSDK_ASYNC_DECODER_API(K7Q_TEST_FIELD)
+    K7QSDK_GPU_DECODER_API(K7Q_TEST_FIELD)
+    K7QSDK_THRUMM_API(K7Q_TEST_FIELD)
+    K7QSDK_STREAM_API(K7Q_TEST_FIELD)
+    K7QSDK_K7QTRIM_API(K7Q_TEST_FIELD)
+
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
+        K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_BIND)
+        K7QSDK_GLOBAL_API(K7Q_TEST_BIND)
+        K7QSDK_CLIP_API(K7Q_TEST_BIND)
+        K7QSDK_METADATA_API(K7Q_TEST_BIND)
+        K7QSDK_ASYNC_DECODER_API(K7Q_TEST_BIND)
+        K7QSDK_GPU_DECODER_API(K7Q_TEST_BIND)
+        K7QSDK_THRUMM_API(K7Q_TEST_BIND)
+        K7QSDK_STREAM_API(K7Q_TEST_BIND)
+        K7QSDK_K7QTRIM_API(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+
+struct RequiredTable
+{
+    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+
+struct ClTable
+{
+    K7QSDK_ZARNCL_API(K7Q_TEST_FIELD)
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_ZARNCL_API(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+struct MetalTable
+{
+    K7QSDK_ZARNMETAL_API(K7Q_TEST_FIELD)
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_ZARNMETAL_API(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+struct CudaTable
+{
+    K7QSDK_ZARNCUDA_API(K7Q_TEST_FIELD)
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_ZARNCUDA_API(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+struct DecoderTable
+{
+    K7QSDK_K7QDECODER_API(K7Q_TEST_FIELD)
+    int bind(void* handle)
+    {
+        int missing = 0;
+        K7QSDK_K7QDECODER_API(K7Q_TEST_BIND)
+        return missing;
+    }
+};
+
+class Store : public IKeyValueStore
+{
+public:
+    void AddPointer(unsigned long long key, void const* value) override
+    {
+        AddUint64(key, reinterpret_cast<unsigned long long>(value));
+    }
+    void AddUint64(unsigned long long key, unsigned long long value) override { values_[key] = value; }
+    bool Exists(unsigned long long key) const override { return values_.count(key) != 0; }
+    void const* GetPointer(unsigned long long key) const override
+    {
+        return reinterpret_cast<void const*>(GetUint64(key));
+    }
+    unsigned long long GetUint64(unsigned long long key) const override
+    {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void Dump() const override {}
+
+private:
+    std::map<unsigned long long, unsigned long long> values_;
+};
+
+class Transfer : public IStringTransfer
+{
+public:
+    void Store(char const* text) override { text_ = text ? text : ""; }
+    char const* Retrieve() const override { return text_.c_str(); }
+
+private:
+    std::string text_;
+};
+
+class Imports : public ILibraryImport
+{
+public:
+    struct Entry
+    {
+        std::string file;
+        unsigned id, options;
+    };
+    void AddLibrary(char const* file, unsigned int id, unsigned int options) override
+    {
+        entries.push_back({file, id, options});
+    }
+    void Reset() override { entries.clear(); }
+    unsigned int LibraryCount() const override { return unsigned(entries.size()); }
+    char const* LibraryFilename(unsigned int i) const override { return entries[i].file.c_str(); }
+    unsigned int LibraryId(unsigned int i) const override { return entries[i].id; }
+    unsigned int LibraryOptions(unsigned int i) const override { return entries[i].options; }
+    std::vector<Entry> entries;
+};
+
+std::string libraryPath(const char* file)
+{
+    const char* dir = std::getenv("K7QSDKPATH");
+    return std::string(dir && *dir ? dir : ".") + "/" + file;
+}
+
+int threadCount()
+{
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (dirent* e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n;
+}
+
+// The main library, opened and through phase 0 with the application's options.
+class ZarnK7QLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        threadsBefore = threadCount();
+        handle = ::dlopen(libraryPath(LibraryFileMain).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_TRUE(handle) << ::dlerror();
+        ASSERT_EQ(lib.bind(handle), 0);
+        store.AddUint64(KeyTraceLevel, 0);
+        store.AddUint64(KeyOptions, ApplicationOptions);
+        ASSERT_EQ(lib.Initialize(0, &store, nullptr, 0), 0);
+        ASSERT_EQ(lib.Initialize(1, &store, nullptr, 0), 0);
+        ASSERT_EQ(lib.Initialize(2, &store, nullptr, 0), 0);
+    }
+    void TearDown() override
+    {
+        if (handle) {
+            lib.Finalize();
+            ::dlclose(handle);
+        }
+    }
+
+    void* openClip(const std::string& path)
+    {
+        void* h = lib.AAC(path.c_str());
+        EXPECT_EQ(lib.AAD(h), 0) << path;
+        return h;
+    }
+
+    int decode(void* clip, unsigned long track, unsigned long frame, VideoDecodeMode mode,
+               VideoPixelType type, std::vector<uint8_t>& out, uint64_t bytesPerRow,
+               const ImageProcessingSettings* settings = nullptr)
+    {
+        VideoDecodeJob job;
+        job.mode = mode;
+        job.pixelType = type;
+        job.outputBuffer = out.data();
+        job.outputBufferSize = out.size();
+        job.bytesPerRow = bytesPerRow;
+        job.imageProcessingSettings = const_cast<ImageProcessingSettings*>(settings);
+        return lib.AAM(clip, track, frame, &job);
+    }
+
+    int threadsBefore = 0;
+    void* handle = nullptr;
+    MainTables lib;
+    Store store;
+};
+
+struct PixelTypeCase
+{
+    VideoPixelType type;
+    uint64_t bytesPerPixelTimes8; // row bytes = ceil(width * this / 8)
+    unsigned rowsPerImage;
+};
+constexpr PixelTypeCase kPixelTypes[] = {{PixelRB6I, 48, 1}, {PixelRB6P, 16, 3}, {PixelBRA8, 32, 1},
+                                         {PixelBGR8, 24, 1}, {PixelDP0B, 32, 1}, {PixelBR12, 36, 1},
+                                         {PixelRBHF, 48, 1}, {PixelRBHA, 48, 1}};
+constexpr VideoDecodeMode kModes[] = {ModeDFRP, ModeDRCR, ModeDHRP, ModeDHRG, ModeDQRG, ModeDERG, ModeDSRG};
+constexpr int reductionOf(VideoDecodeMode m)
+{
+    return m == ModeDHRP || m == ModeDHRG ? 1 : m == ModeDQRG ? 2 : m == ModeDERG ? 3 : m == ModeDSRG ? 4 : 0;
+}
+
+} // namespace
+
+TEST_F(ZarnK7QLibraryTest, EveryLibraryExportsItsSymbolsAndTheImportsFollowTheOptions)
+{
+    EXPECT_EQ(lib.LibId(), LibraryIdMain);
+    EXPECT_EQ(lib.LibMajor(), 8u);
+    EXPECT_EQ(lib.LibMinor(), 3u);
+    EXPECT_STREQ(lib.BuildName(), "ZARNK7Q linux 8.3.0");
+    EXPECT_STREQ(lib.StaticBuildName(), "none");
+    EXPECT_EQ(lib.Redirect(), nullptr);
+    Imports imports;
+    EXPECT_EQ(lib.Imports(imports), 0u);
+    ASSERT_EQ(imports.entries.size(), 2u); // the application's mask names OpenCL and Metal
+    EXPECT_EQ(imports.entries[0].file, LibraryFileOpenCL);
+    EXPECT_EQ(imports.entries[0].id, LibraryIdOpenCL);
+    EXPECT_EQ(imports.entries[1].file, LibraryFileMetal);
+    EXPECT_EQ(imports.entries[1].options, OptionMetal);
+    store.AddUint64(KeyOptions, 0xF);
+    ASSERT_EQ(lib.Initialize(0, &store, nullptr, 0), 0);
+    imports.Reset();
+    lib.Imports(imports);
+    EXPECT_EQ(imports.entries.size(), 4u);
+
+    // Dependents: the fourteen plus their own table; the entries that come later answer "unsupported".
+    struct Dependent
+    {
+        const char* file;
+        uint32_t id;
+    } dependents[] = {{LibraryFileOpenCL, LibraryIdOpenCL},
+                      {LibraryFileMetal, LibraryIdMetal},
+                      {LibraryFileCuda, LibraryIdCuda},
+                      {LibraryFileDecoder, LibraryIdDecoder}};
+    for (const Dependent& d : dependents) {
+        void* h = ::dlopen(libraryPath(d.file).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_TRUE(h) << ::dlerror();
+        RequiredTable req;
+        EXPECT_EQ(req.bind(h), 0) << d.file;
+        EXPECT_EQ(req.LibId(), d.id);
+        EXPECT_EQ(req.Initialize(0, &store, nullptr, 0), 0);
+        int tableMissing = -1;
+        if (d.id == LibraryIdOpenCL) {
+            ClTable t;
+            tableMissing = t.bind(h);
+            int error = 0;
+            EXPECT_EQ(t.Process(nullptr, nullptr, nullptr, nullptr, &error), DecodeUnsupported);
+            EXPECT_EQ(t.CreateDebayerJob(nullptr), nullptr);
+        } else if (d.id == LibraryIdMetal) {
+            MetalTable t;
+            tableMissing = t.bind(h);
+            int error = 0;
+            EXPECT_EQ(t.Flush(nullptr, nullptr, &error), DecodeUnsupported);
+        } else if (d.id == LibraryIdCuda) {
+            CudaTable t;
+            tableMissing = t.bind(h);
+            EXPECT_EQ(t.E1(), DecodeUnsupported);
+        } else {
+            DecoderTable t;
+            tableMissing = t.bind(h);
+            EXPECT_EQ(t.E18(), DecodeUnsupported);
+        }
+        EXPECT_EQ(tableMissing, 0) << d.file;
+        req.Finalize();
+        ::dlclose(h);
+    }
+    EXPECT_EQ(lib.DAB(), DecodeUnsupported);
+    EXPECT_EQ(lib.IAD(), DecodeUnsupported);
+    EXPECT_EQ(lib.JAD(), DecodeUnsupported);
+    EXPECT_EQ(lib.AAI(), DecodeUnsupported);
+}
+
+TEST_F(ZarnK7QLibraryTest, DecodesEveryFrameAtEveryModeToEveryPixelType)
+{
+    pellix::test::TempDir dir;
+    struct ClipCase
+    {
+        const char* name;
+        k7q::Codec codec;
+        k7q::Cfa cfa;
+        uint8_t bits;
+    } clips[] = {{"r1 rggb 16", k7q::Codec::R1, k7q::Cfa::RGGB, 16},
+                 {"plain grbg 12", k7q::Codec::Plain, k7q::Cfa::GRBG, 12},
+                 {"r1 mono 16", k7q::Codec::R1, k7q::Cfa::Mono, 16}};
+    unsigned clipNo = 0;
+    for (const ClipCase& cc : clips) {
+        SCOPED_TRACE(cc.name);
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.codec = cc.codec;
+        spec.cfa = cc.cfa;
+        spec.bitDepth = cc.bits;
+        spec.whiteLevel = (1u << cc.bits) - 1;
+        spec.blackLevel = 64;
+        spec.clip = ++clipNo;
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 3;
+        void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, options));
+        ASSERT_EQ(lib.AAX(clip), 3u);
+        ASSERT_EQ(lib.AAV(clip), spec.width);
+        for (unsigned long frame = 0; frame < 3; ++frame)
+            for (VideoDecodeMode mode : kModes)
+                for (const PixelTypeCase& pt : kPixelTypes) {
+                    const uint64_t w = spec.width >> reductionOf(mode), h = spec.height >> reductionOf(mode);
+                    const uint64_t rowBytes = (w * pt.bytesPerPixelTimes8 + 7) / 8;
+                    // One spare byte per row and a guard after the image must stay untouched.
+                    std::vector<uint8_t> out((rowBytes + 1) * h * pt.rowsPerImage + 16, 0xA5);
+                    std::vector<uint8_t> sized(out.begin(), out.end() - 16);
+                    ASSERT_EQ(decode(clip, 0, frame, mode, pt.type, sized, rowBytes + 1), 0)
+                        << frame << " " << std::hex << mode << " " << pt.type;
+                    size_t written = 0;
+                    for (uint64_t r = 0; r < h * pt.rowsPerImage; ++r) {
+                        EXPECT_EQ(sized[r * (rowBytes + 1) + rowBytes], 0xA5);
+                        for (uint64_t b = 0; b < rowBytes; ++b)
+                            written += sized[r * (rowBytes + 1) + b] != 0xA5;
+                    }
+                    EXPECT_GT(written, rowBytes * h * pt.rowsPerImage / 2);
+                }
+        lib.AAA(clip);
+    }
+}
+
+TEST_F(ZarnK7QLibraryTest, SyntheticSceneMatchesTheReferenceDevelopment)
+{
+    // Four flat patches of known scene colours, shot at 5600 K and ISO 320 by the documented sensor
+    // model and stored as a 16-bit mosaic; decoded with the default settings.
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 64;
+    spec.height = 64;
+    const reference::V3 patches[4] = {
+        {0.18, 0.18, 0.18}, {0.40, 0.12, 0.06}, {0.06, 0.30, 0.10}, {0.05, 0.09, 0.32}};
+    const reference::Sensor sensor;
+    std::vector<uint16_t> mosaic(64 * 64);
+    reference::V3 cams[4];
+    for (int p = 0; p < 4; ++p) {
+        cams[p] = reference::sensorValue(patches[p], sensor, 5600, 0, 320);
+        for (double& c : cams[p]) // what the 16-bit samples can hold
+            c = std::round(2048 + c * (65535 - 2048)) - 2048;
+        for (double& c : cams[p])
+            c /= (65535 - 2048);
+    }
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int p = (y / 32) * 2 + x / 32;
+            const int site = (y & 1) * 2 + (x & 1); // RGGB
+            const int c = site == 0 ? 0 : site == 3 ? 2 : 1;
+            mosaic[y * 64 + x] = uint16_t(2048 + cams[p][c] * (65535 - 2048) + 0.5);
+        }
+    k7q::ClipWriter writer;
+    ASSERT_TRUE(writer.create(dir.path(), spec)) << writer.error();
+    k7q::Frame frame;
+    frame.mosaic[0] = mosaic.data();
+    ASSERT_TRUE(writer.addFrame(frame));
+    const std::string folder = writer.finish();
+    ASSERT_FALSE(folder.empty()) << writer.error();
+    void* clip = openClip(pellix::test::firstSegment(folder, spec));
+    ImageProcessingSettings defaults;
+    ASSERT_EQ(lib.AAN(clip, &defaults), 0);
+    // The output is compared in 16-bit at patch centres (flat, so the demosaic adds nothing) and in
+    // the quarter-size superpixel mode. Tolerance: the baked LUT's 0.02 of full scale.
+    for (VideoDecodeMode mode : {ModeDFRP, ModeDQRG}) {
+        const int r = reductionOf(mode);
+        const int w = 64 >> r;
+        std::vector<uint8_t> out(size_t(w) * w * 6);
+        ASSERT_EQ(decode(clip, 0, 0, mode, PixelRB6I, out, w * 6, &defaults), 0);
+        for (int p = 0; p < 4; ++p) {
+            const int cx = (p % 2) * (w / 2) + w / 4, cy = (p / 2) * (w / 2) + w / 4;
+            reference::Look look;
+            const reference::V3 want = reference::develop(cams[p], sensor, look);
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* px = out.data() + (size_t(cy) * w + cx) * 6 + c * 2;
+                const double got = (px[0] | (px[1] << 8)) / 65535.0;
+                EXPECT_NEAR(got, want[c], 0.02)
+                    << "mode " << std::hex << mode << std::dec << " patch " << p << " channel " << c;
+            }
+        }
+    }
+    lib.AAA(clip);
+}
+
+namespace {
+
+struct Completion
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::map<AsyncDecompressJob*, std::vector<int>> statuses;
+    size_t calls = 0;
+};
+Completion* g_completion = nullptr;
+
+// What the static half's trampoline does: the working copy's private field holds the caller's job.
+void onComplete(AsyncDecompressJob* copy, DecodeStatus status)
+{
+    auto* caller = static_cast<AsyncDecompressJob*>(copy->privateData);
+    std::lock_guard lock(g_completion->mutex);
+    g_completion->statuses[caller].push_back(status);
+    ++g_completion->calls;
+    g_completion->cv.notify_all();
+    delete copy;
+}
+
+AsyncDecompressJob* workingCopy(AsyncDecompressJob& caller, void* clipHandle)
+{
+    auto* copy = new AsyncDecompressJob(caller);
+    copy->clip = static_cast<Clip*>(clipHandle);
+    copy->privateData = &caller;
+    copy->callback = onComplete;
+    return copy;
+}
+
+} // namespace
+
+TEST_F(ZarnK7QLibraryTest, AsyncDecodersCallBackOncePerJobAndReadTheCallersAbortFlag)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 6;
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, options));
+    Completion completion;
+    g_completion = &completion;
+
+    for (bool gpu : {false, true}) {
+        SCOPED_TRACE(gpu ? "gpu queue" : "cpu");
+        completion.statuses.clear();
+        completion.calls = 0;
+        void* d = gpu ? lib.CGB() : lib.CAB();
+        ASSERT_EQ(gpu ? lib.CGC(d) : lib.CAH(d, 2, false), 0);
+        AsyncDecompressJob probe;
+        probe.clip = static_cast<Clip*>(clip);
+        const unsigned long size = gpu ? lib.CGG(&probe) : lib.CAG(&probe);
+        ASSERT_EQ(size, 4096u + spec.width * spec.height * 2);
+        if (gpu) {
+            const void* clipObject = clip; // a Clip object holds only its handle
+            EXPECT_EQ(lib.CGF(d, static_cast<const Clip*>(static_cast<const void*>(&clipObject))), 0);
+        }
+
+        constexpr int kJobs = 12;
+        std::vector<AsyncDecompressJob> jobs(kJobs);
+        std::vector<std::vector<uint8_t>> buffers(kJobs, std::vector<uint8_t>(size));
+        for (int i = 0; i < kJobs; ++i) {
+            jobs[i].frame = i % 6;
+            jobs[i].mode = ModeDFRP;
+            jobs[i].outputBuffer = buffers[i].data();
+            jobs[i].outputBufferSize = size;
+            // Every third job is aborted by its caller after the copy was made and before it is queued:
+            // only a library that reads the caller's job sees it.
+            AsyncDecompressJob* copy = workingCopy(jobs[i], clip);
+            if (i % 3 == 2)
+                __atomic_store_n(&jobs[i].abort, true, __ATOMIC_RELAXED);
+            ASSERT_EQ(gpu ? lib.CGE(d, copy) : lib.CAE(d, copy), 0);
+        }
+        // A refused job gets no callback.
+        AsyncDecompressJob small;
+        small.outputBuffer = buffers[0].data();
+        small.outputBufferSize = 16;
+        AsyncDecompressJob* refused = workingCopy(small, clip);
+        EXPECT_EQ(gpu ? lib.CGE(d, refused) : lib.CAE(d, refused), DecodeInvalidBuffer);
+        delete refused;
+        {
+            std::unique_lock lock(completion.mutex);
+            ASSERT_TRUE(completion.cv.wait_for(lock, std::chrono::seconds(30),
+                                               [&] { return completion.calls >= kJobs; }));
+        }
+        for (int i = 0; i < kJobs; ++i) {
+            const auto& st = completion.statuses[&jobs[i]];
+            ASSERT_EQ(st.size(), 1u) << i;
+            if (i % 3 == 2) {
+                EXPECT_EQ(st[0], DecodeCancelled) << i;
+                continue;
+            }
+            ASSERT_EQ(st[0], DecodeOK) << i;
+            const auto want = pellix::test::fixtureMosaic(spec, 0, jobs[i].frame);
+            EXPECT_EQ(std::memcmp(buffers[i].data() + 4096, want.data(), want.size() * 2), 0) << i;
+            EXPECT_EQ(std::memcmp(buffers[i].data(), "K7RW", 4), 0);
+        }
+        EXPECT_EQ(completion.statuses.count(&small), 0u);
+        // Jobs still queued at close complete with 13.
+        std::vector<AsyncDecompressJob> late(40);
+        std::vector<uint8_t> lateBuffer(size);
+        for (auto& j : late) {
+            j.frame = 0;
+            j.outputBuffer = lateBuffer.data(); // decodes write the same bytes; only the count matters here
+            j.outputBufferSize = size;
+            ASSERT_EQ(gpu ? lib.CGE(d, workingCopy(j, clip)) : lib.CAE(d, workingCopy(j, clip)), 0);
+        }
+        EXPECT_EQ(gpu ? lib.CGD(d) : lib.CAD(d), 0);
+        {
+            std::lock_guard lock(completion.mutex);
+            EXPECT_EQ(completion.calls, size_t(kJobs + 40));
+            for (auto& j : late) {
+                ASSERT_EQ(completion.statuses[&j].size(), 1u);
+                EXPECT_TRUE(completion.statuses[&j][0] == DecodeOK ||
+                            completion.statuses[&j][0] == DecodeCancelled);
+            }
+        }
+        gpu ? lib.CGA(d) : lib.CAA(d);
+    }
+    lib.AAA(clip);
+    g_completion = nullptr;
+}
+
+TEST_F(ZarnK7QLibraryTest, BadBuffersAndParametersAnswerTheirStatuses)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 3;
+    options.dropped = {1};
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, options));
+    const uint64_t rowBytes = spec.width * 6;
+    std::vector<uint8_t> out(rowBytes * spec.height);
+    std::vector<uint8_t> tooSmall(out.size() - 1);
+    std::vector<uint8_t> empty;
+    struct Case
+    {
+        const char* what;
+        unsigned long track, frame;
+        VideoPixelType type;
+        std::vector<uint8_t>* buffer;
+        uint64_t bytesPerRow;
+        int want;
+    } cases[] = {
+        {"fine", 0, 0, PixelRB6I, &out, rowBytes, DecodeOK},
+        {"null buffer", 0, 0, PixelRB6I, &empty, rowBytes, DecodeInvalidBuffer},
+        {"small buffer", 0, 0, PixelRB6I, &tooSmall, rowBytes, DecodeInvalidBuffer},
+        {"short rows", 0, 0, PixelRB6I, &out, rowBytes - 1, DecodeInvalidBytesPerRow},
+        {"frame past the end", 0, 3, PixelRB6I, &out, rowBytes, DecodeOutOfRange},
+        {"dropped frame", 0, 1, PixelRB6I, &out, rowBytes, DecodeDroppedFrame},
+        {"unknown pixel type", 0, 0, VideoPixelType(0x41424344), &out, rowBytes, DecodeInvalidPixelType},
+        {"raw hand-off is not a frame decode", 0, 0, PixelRW6P, &out, rowBytes, DecodeInvalidPixelType},
+        {"second track of a one-track clip", 1, 0, PixelRB6I, &out, rowBytes, DecodeNotDuospanClip},
+        {"no such track", 2, 0, PixelRB6I, &out, rowBytes, DecodeInvalidParameter},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t>& b = *c.buffer;
+        VideoDecodeJob job;
+        job.mode = ModeDFRP;
+        job.pixelType = c.type;
+        job.outputBuffer = b.empty() ? nullptr : b.data();
+        job.outputBufferSize = b.size();
+        job.bytesPerRow = c.bytesPerRow;
+        EXPECT_EQ(lib.AAM(clip, c.track, c.frame, &job), c.want) << c.what;
+    }
+    EXPECT_EQ(lib.AAM(clip, 0, 0, nullptr), DecodeInvalidParameter);
+    lib.AAF(clip);
+    EXPECT_EQ(lib.AAD(clip), LoadNotOpened);
+    EXPECT_EQ(decode(clip, 0, 0, ModeDFRP, PixelRB6I, out, rowBytes), DecodeClipNotOpen);
+    lib.AAA(clip);
+
+    // A payload whose bytes changed fails its CRC: status 6, never a crash.
+    k7q::ClipSpec other = spec;
+    other.clip = 2;
+    const std::string path = pellix::test::makeK7QClip(dir.path(), other, pellix::test::K7QFixtureOptions());
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 + 1024 + 100);
+        const char junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        f.write(junk, sizeof junk);
+    }
+    void* corrupt = openClip(path);
+    EXPECT_EQ(decode(corrupt, 0, 0, ModeDFRP, PixelRB6I, out, rowBytes), DecodeFailed);
+    EXPECT_EQ(decode(corrupt, 0, 1, ModeDFRP, PixelRB6I, out, rowBytes), DecodeOK);
+    lib.AAA(corrupt);
+
+    // Opening a file that is not a clip answers its load status.
+    const std::string junkPath = dir.file("junk.K7Q");
+    std::ofstream(junkPath) << "not a clip";
+    void* junk = lib.AAC(junkPath.c_str());
+    EXPECT_EQ(lib.AAD(junk), LoadNotOpened);
+    EXPECT_EQ(lib.AAE(junk, junkPath.c_str()), LoadNotRawFile);
+    lib.AAA(junk);
+}
+
+TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
+{
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 4;
+    options.markers = {2};
+    const std::string path = pellix::test::makeK7QClip(dir.path(), spec, options);
+    void* clip = openClip(path);
+    EXPECT_EQ(lib.AAL(clip), 1u);
+    EXPECT_EQ(lib.ABS(clip), 1u);
+    Marker marker;
+    ASSERT_TRUE(lib.ABT(clip, 0, &marker));
+    EXPECT_EQ(marker.type, 1);
+    EXPECT_EQ(marker.frame, 2u);
+    EXPECT_STREQ(lib.ABE(clip, 1), "10:00:00:01");
+    Transfer text;
+    ASSERT_TRUE(lib.ABM(clip, "camera_model", &text));
+    EXPECT_STREQ(text.Retrieve(), "K7Q Simulator");
+    EXPECT_EQ(lib.ABQ(clip, "camera_model"), 2);
+    EXPECT_EQ(lib.ABQ(clip, "no_such_item"), -1);
+    EXPECT_EQ(lib.ACG(clip), 3);
+
+    ImageProcessingSettings asShot;
+    std::memset(static_cast<void*>(&asShot), 0x5A, sizeof asShot);
+    ASSERT_EQ(lib.AAO(clip, &asShot), 0);
+    EXPECT_EQ(asShot.ISO, 800u); // the camera's
+    EXPECT_EQ(asShot.Kelvin, 5600.0f);
+    EXPECT_EQ(asShot.reserved393[6], 0); // every byte defined
+    EXPECT_EQ(lib.AAS(clip, &asShot, 0, 0.5f, 0.5f), DecodeUnsupported);
+
+    // Metadata of a frame decode lands in the caller's metadata object.
+    void* md = lib.BAB();
+    std::vector<uint8_t> out(spec.width * spec.height * 4);
+    VideoDecodeJob job;
+    job.mode = ModeDFRP;
+    job.pixelType = PixelBRA8;
+    job.outputBuffer = out.data();
+    job.outputBufferSize = out.size();
+    job.bytesPerRow = spec.width * 4;
+    job.metadata = static_cast<Metadata*>(md);
+    ASSERT_EQ(lib.AAM(clip, 0, 3, &job), 0);
+    EXPECT_TRUE(lib.BAD(md, "abs_timecode"));
+    EXPECT_EQ(lib.BAF(md, "black_level"), spec.blackLevel);
+    lib.BAA(md);
+    job.metadata = nullptr;
+
+    // Sidecar path rule and the LUT entries.
+    Transfer vmk;
+    ASSERT_TRUE(lib.HAG("/media/A001_C001_0101AB.VDF/A001_C001_0101AB_001.K7Q", &vmk));
+    EXPECT_STREQ(vmk.Retrieve(), "/media/A001_C001_0101AB.VDF/A001_C001_0101AB.VMK");
+    {
+        std::ofstream lutFile(dir.file("look.cube"));
+        lutFile << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    }
+    void* lut = lib.HAA("look.cube", dir.path().c_str());
+    ASSERT_TRUE(lut);
+    EXPECT_EQ(lib.HAA(dir.file("look.cube").c_str(), nullptr), lut); // one handle per file
+    EXPECT_EQ(lib.HAD(lut), 2);
+    EXPECT_EQ(std::string(lib.HAB(lut)), dir.file("look.cube"));
+    void* copy = lut;
+    lib.HAC(&copy);
+    EXPECT_EQ(copy, nullptr);
+    lib.HAC(&copy); // a second unload of a shared handle is harmless
+    EXPECT_EQ(lib.HAD(lut), 2);
+    EXPECT_EQ(lib.HAA("missing.cube", dir.path().c_str()), nullptr);
+    EXPECT_EQ(lib.HAE(dir.file("o.cube").c_str(), 33, ColorSpaceRec709, GammaBT1886, ToneMapMediumContrast,
+                      RollOffSoft, 0),
+              DecodeUnsupported);
+
+    void* d = lib.CAB();
+    ASSERT_EQ(lib.CAH(d, 3, false), 0);
+    EXPECT_GT(threadCount(), threadsBefore);
+    lib.AAA(clip);
+    lib.Finalize(); // joins the pool and the decoder's threads; the decoder object stays valid
+    EXPECT_EQ(threadCount(), threadsBefore);
+    lib.CAA(d);
+    // Finalised libraries can be initialised again (the loader does so on every start).
+    ASSERT_EQ(lib.Initialize(0, &store, nullptr, 0), 0);
+    void* again = openClip(path);
+    EXPECT_EQ(lib.AAM(again, 0, 0, &job), 0);
+    lib.AAA(again);
+}
