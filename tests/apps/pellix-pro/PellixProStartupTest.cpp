@@ -1,0 +1,343 @@
+#include "apps/pellix-pro/PellixProStartup.h"
+#include "apps/pellix-pro/QtMessageHandler.h"
+#include "apps/pellix-pro/SysInfo.h"
+#include "apps/pellix-pro/ZarnTovaStyle.h"
+
+#include "core/Application.h"
+#include "core/Logger.h"
+#include "core/ZarnApplication.h"
+#include "core/ui/PlxApplication.h"
+#include "platform/avid/MediaProcessor.h"
+#include "prefs/ZarnWebSiteHandler.h"
+#include "sidecar/VmkConfig.h"
+#include "timeline/TimelineContext.h"
+#include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/StockThumbnailFactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <mutex>
+
+namespace {
+
+// Keeps every line the logger passes on.
+class CaptureSink : public LogSink
+{
+public:
+    void log(int level, char const* line, char const*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back({level, line});
+    }
+    void flush() override {}
+    std::vector<std::pair<int, std::string>> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(lines, {});
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> lines;
+};
+
+// Every per-user folder in a temporary home.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        for (char const* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, m_dir.filePath(name).toUtf8());
+        QDir().mkpath(m_dir.filePath("runtime"));
+        QFile::setPermissions(m_dir.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("runtime").toUtf8());
+    }
+    QString dataFolder() const { return m_dir.filePath("XDG_DATA_HOME") + "/zarn/Pellix"; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QStringList logFiles(QString const& folder)
+{
+    return QDir(folder + "/Logs").entryList({"PLX-*.log"}, QDir::Files);
+}
+
+QString readLog(QString const& folder)
+{
+    QStringList const files = logFiles(folder);
+    if (files.isEmpty())
+        return {};
+    QFile file(folder + "/Logs/" + files.last());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// PellixPro is built beside the test programs.
+QString pellixProBinary()
+{
+    QString const configured = qEnvironmentVariable("PELLIXPRO_BINARY");
+    if (!configured.isEmpty())
+        return configured;
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath() + "/PellixPro";
+}
+
+struct Observed
+{
+    bool creatorSet = false, webInitialized = false, mediaInitialized = false, musicImage = false;
+    bool loggingActive = false, openCLFolder = false, timelineAlive = false, applicationAlive = false;
+    QString bannerAtWindow;
+    QStringList opened;
+    bool windowDestroyed = false;
+};
+
+// A main window that records what start-up prepared before it, then ends the event loop or throws.
+class RecordingWindow : public TovaMainWindow
+{
+public:
+    RecordingWindow(Observed& observed, QString const& dataFolder, bool throwInInit)
+        : m_observed(observed), m_throw(throwInInit)
+    {
+        observed.creatorSet = VmkConfig::creator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
+        observed.webInitialized = ZarnWebSiteHandler::isInitialized();
+        observed.mediaInitialized = MediaProcessor::isInitialized();
+        observed.musicImage = !StockThumbnailFactory::musicImage().isNull();
+        observed.loggingActive = !Logger::Instance().getFilename().empty();
+        observed.openCLFolder = QFileInfo(ZarnApplication::appOpenCLSrcDir()).isDir();
+        observed.timelineAlive = !TimelineContext::shared()->isShutDown();
+        observed.applicationAlive = Application::get() != nullptr;
+        observed.bannerAtWindow = readLog(dataFolder);
+        auto* app = static_cast<PlxApplication*>(QCoreApplication::instance());
+        QObject::connect(app, &PlxApplication::openFileRequested,
+                         [&observed](QString const& path) { observed.opened << path; });
+    }
+    ~RecordingWindow() override { m_observed.windowDestroyed = true; }
+    void init() override
+    {
+        if (m_throw)
+            throw std::runtime_error("window init failed on purpose");
+        TovaMainWindow::init();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+private:
+    Observed& m_observed;
+    bool m_throw;
+};
+
+int runStartup(std::vector<std::string> arguments, Observed& observed, QString const& dataFolder,
+               bool throwInInit)
+{
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    PellixProHooks hooks;
+    hooks.createMainWindow = [&] { return new RecordingWindow(observed, dataFolder, throwInInit); };
+    return pellixProMain(int(arguments.size()), argv.data(), hooks);
+}
+
+TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
+{
+    TemporaryHome home;
+    Observed observed;
+    int const status = runStartup({"PellixPro", "--q", "first.k7q", "--other", "last.k7q"}, observed,
+                                  home.dataFolder(), false);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(observed.creatorSet);
+    EXPECT_TRUE(observed.webInitialized);
+    EXPECT_TRUE(observed.mediaInitialized);
+    EXPECT_TRUE(observed.musicImage);
+    EXPECT_TRUE(observed.loggingActive);
+    EXPECT_TRUE(observed.openCLFolder);
+    EXPECT_TRUE(observed.timelineAlive);
+    EXPECT_TRUE(observed.applicationAlive);
+    EXPECT_EQ(observed.opened, QStringList{"last.k7q"});
+
+    QStringList const banner = observed.bannerAtWindow.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(banner.size(), 4);
+    QRegularExpression const prefix(R"(^\[\d\d-\d\d-\d\d-\d\d-\d\d-\d{3,6}\]<0x[0-9a-f]+> )");
+    EXPECT_TRUE(prefix.match(banner[0]).hasMatch()) << banner[0].toStdString();
+    EXPECT_TRUE(banner[0].contains("PELLIX PROFESSIONAL Build 60.0.24 Beta"));
+    EXPECT_TRUE(banner[1].endsWith("> 64 Little Endian "));
+    EXPECT_TRUE(banner[2].contains("> Using K7QSDK version K7QAPI 8.3.0-52305"));
+    EXPECT_TRUE(banner[3].contains(QString("> Using Qt version %1, compiled against ").arg(qVersion())));
+
+    // Shut-down ran in full.
+    EXPECT_TRUE(observed.windowDestroyed);
+    EXPECT_FALSE(ZarnWebSiteHandler::isInitialized());
+    EXPECT_TRUE(TimelineContext::shared()->isShutDown());
+    EXPECT_EQ(Application::get(), nullptr);
+    EXPECT_EQ(logFiles(home.dataFolder()).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(home.dataFolder() + "/Logs/stderr.txt"));
+    Logger::Instance().flush();
+    EXPECT_TRUE(readLog(home.dataFolder()).contains("Application::openFile(last.k7q)"));
+}
+
+TEST(PellixProStartupTest, ExceptionFromTheWindowIsLoggedAndEndsWithFailure)
+{
+    TemporaryHome home;
+    Observed observed;
+    int const status = runStartup({"PellixPro"}, observed, home.dataFolder(), true);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(observed.windowDestroyed);
+    EXPECT_TRUE(readLog(home.dataFolder()).contains("> window init failed on purpose\r\n"));
+    EXPECT_FALSE(ZarnWebSiteHandler::isInitialized());
+    EXPECT_TRUE(TimelineContext::shared()->isShutDown());
+}
+
+TEST(PellixProStartupTest, WithoutTheSdkLibraryPrintsTheCodeAndExitsWithIt)
+{
+    QTemporaryDir dir;
+    QString const copy = dir.filePath("PellixPro");
+    ASSERT_TRUE(QFile::copy(pellixProBinary(), copy))
+        << pellixProBinary().toStdString() << " -> " << copy.toStdString();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("K7QSDKPATH");
+    environment.insert("HOME", dir.path());
+    process.setProcessEnvironment(environment);
+    process.start(copy, QStringList());
+    ASSERT_TRUE(process.waitForFinished(30000));
+    QString const out = QString::fromUtf8(process.readAllStandardOutput());
+    QRegularExpressionMatch const match =
+        QRegularExpression(R"(^K7QSDK Initialization failed with code (\d+)\. Exiting\.$)").match(out);
+    ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+    int const code = match.captured(1).toInt();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(process.exitCode(), code & 0xff);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/.local/share/zarn"));
+}
+
+TEST(PellixProStartupTest, HeadlessProgramStartsAndWritesItsLog)
+{
+    TemporaryHome home;
+    QProcess process;
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.start(pellixProBinary(), QStringList());
+    ASSERT_TRUE(process.waitForStarted());
+    QString log;
+    for (int i = 0; i < 200 && !log.contains("Using Qt version"); ++i) {
+        process.waitForFinished(50);
+        log = readLog(home.dataFolder());
+    }
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(log.contains("Using K7QSDK version")) << log.toStdString();
+}
+
+TEST(PellixProStartupTest, CommandLineAndOpenFileLimit)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString file;
+        bool collapse;
+    };
+    Case const cases[] = {
+        {{"PellixPro"}, "", true},
+        {{"PellixPro", "--q"}, "", false},
+        {{"PellixPro", "--quiet", "a.k7q"}, "a.k7q", false},
+        {{"PellixPro", "a", "--x", "b", "c"}, "c", true},
+        {{"PellixPro", "--", "-q"}, "-q", true},
+    };
+    struct FakeApplication : Application
+    {
+        void executeCommand(QUndoCommand*) override {}
+        QUndoGroup* getUndoGroup() const override { return nullptr; }
+    };
+    for (Case const& c : cases) {
+        FakeApplication app;
+        app.collapseRepeatedMessages = true;
+        EXPECT_EQ(scanCommandLine(c.arguments, &app), c.file) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(app.collapseRepeatedMessages, c.collapse) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(openFileSoftLimit(RLIM_INFINITY), 10240u);
+    EXPECT_EQ(openFileSoftLimit(524288), 10240u);
+    EXPECT_EQ(openFileSoftLimit(4096), 4096u);
+}
+
+// A core application that is also the application interface, for the message handler.
+class CollapsingApplication : public QCoreApplication, public Application
+{
+public:
+    CollapsingApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
+    void executeCommand(QUndoCommand*) override {}
+    QUndoGroup* getUndoGroup() const override { return nullptr; }
+};
+
+std::vector<std::string> handle(CaptureSink& sink, QStringList const& messages)
+{
+    for (QString const& m : messages)
+        qDebugOutputHandler(QtDebugMsg, QMessageLogContext(), m);
+    std::vector<std::string> texts;
+    for (auto const& [level, line] : sink.take()) {
+        EXPECT_EQ(level, 8);
+        texts.push_back(line.substr(0, line.size() - 2));
+    }
+    return texts;
+}
+
+TEST(QtMessageHandlerTest, CollapsesRepeatsWhileTheApplicationAsks)
+{
+    auto sink = boost::make_shared<CaptureSink>();
+    Logger& logger = Logger::Instance();
+    logger.addSink(sink);
+    logger.setLogLevel(8);
+    int argc = 1;
+    char name[] = "PellixPro";
+    char* argv[] = {name};
+    {
+        CollapsingApplication app(argc, argv);
+        app.collapseRepeatedMessages = true;
+        EXPECT_EQ(handle(*sink, {"same", "same", "same", "same", "same", "other"}),
+                  (std::vector<std::string>{"QTMsgHandler: same", "QTMsgHandler: (4 times) same",
+                                            "QTMsgHandler: other"}));
+        EXPECT_EQ(handle(*sink, {"one", "one", "two"}),
+                  (std::vector<std::string>{"QTMsgHandler: one", "QTMsgHandler: (1 time) one",
+                                            "QTMsgHandler: two"}));
+        // Below level 8 nothing is recorded and the repeat state stays as it was.
+        logger.setLogLevel(5);
+        EXPECT_TRUE(handle(*sink, {"two", "three", ""}).empty());
+        logger.setLogLevel(8);
+        EXPECT_EQ(handle(*sink, {"two", "four"}),
+                  (std::vector<std::string>{"QTMsgHandler: (1 time) two", "QTMsgHandler: four"}));
+        app.collapseRepeatedMessages = false;
+        EXPECT_EQ(handle(*sink, {"four", "four"}),
+                  (std::vector<std::string>{"QTMsgHandler: four", "QTMsgHandler: four"}));
+    }
+    // Without an application object nothing collapses.
+    EXPECT_EQ(handle(*sink, {"five", "five"}),
+              (std::vector<std::string>{"QTMsgHandler: five", "QTMsgHandler: five"}));
+    logger.removeAllSinks();
+}
+
+TEST(ZarnTovaStyleTest, AnswersItsOwnHintsAndPassesOthers)
+{
+    ZarnTovaStyle style;
+    EXPECT_EQ(style.styleHint(QStyle::SH_EtchDisabledText), 0);
+    EXPECT_EQ(style.styleHint(QStyle::SH_ProgressDialog_CenterCancelButton), 1);
+    EXPECT_EQ(style.styleHint(QStyle::SH_Slider_AbsoluteSetButtons), 1);
+    EXPECT_EQ(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay),
+              style.baseStyle()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+}
+
+TEST(SysInfoTest, TextsHaveTheirShape)
+{
+    QRegularExpression const shape(
+        R"(^PELLIX PROFESSIONAL Build 60\.0\.24 Beta Linux( \S+)? 64bit Public Release ?.*$)");
+    EXPECT_TRUE(shape.match(SysInfo::GetSystemInformation()).hasMatch())
+        << SysInfo::GetSystemInformation().toStdString();
+    EXPECT_EQ(SysInfo::GetOSInformation(), "64 Little Endian ");
+}
+
+} // namespace
