@@ -468,14 +468,6 @@ struct HdrProcessingSettings
     void CheckBounds(); // defined by the static half
 };
 
-// Library side of K7QSDK::Metadata: the record the static-half object carries (the library sees the handle).
-struct MetadataRecord
-{
-    uint32_t version = 1;
-    uint32_t size = 16;
-    void* handle = nullptr;
-};
-
 struct Marker
 {
     uint32_t version = 1;
@@ -747,7 +739,6 @@ K7QSDK_CHECK_END(ImageProcessingSettings, reserved393, 400);
 
 static_assert(offsetof(HdrProcessingSettings, BlendAlgorithm) == 8);
 K7QSDK_CHECK_END(HdrProcessingSettings, Bias, 16);
-K7QSDK_CHECK_END(MetadataRecord, handle, 16);
 
 static_assert(offsetof(Marker, type) == 8 && offsetof(Marker, frame) == 16);
 K7QSDK_CHECK_END(Marker, value, 32);
