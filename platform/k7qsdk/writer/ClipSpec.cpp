@@ -105,6 +105,7 @@ bool ClipSpec::headerItems(const std::string& segmentFile, MetadataSet& out) con
     out.setUInt(tag::Iso, 800);
     out.setFloat(tag::WhiteBalanceKelvin, 5600.0f);
     out.setFloat(tag::WhiteBalanceTint, 0.0f);
+    out.setFloat(tag::ExposureCompensation, 0.0f);
     out.setFloat(tag::TimecodeRate, float(effectiveTimecodeRate()));
     out.setUInt(tag::AbsTimecodeStart, uint32_t(absTimecodeStart));
     out.setUInt(tag::EdgeTimecodeStart, uint32_t(edgeTimecodeStart));

@@ -23,9 +23,14 @@ struct RiceState
 
     explicit RiceState(unsigned bits) : a(std::max<uint32_t>(2, ((1u << bits) + 32) >> 6)) {}
 
+    // Least k with n·2^k ≥ a; starts one below the estimate from the leading bits.
     unsigned k() const
     {
-        unsigned k = 0;
+        if (a <= n) {
+            return 0;
+        }
+        const int estimate = (31 - __builtin_clz(a)) - (31 - __builtin_clz(n)) - 1;
+        unsigned k = estimate > 0 ? unsigned(estimate) : 0;
         while ((uint64_t(n) << k) < a) {
             ++k;
         }
