@@ -1,0 +1,164 @@
+#include "core/ConsoleWindowModel.h"
+#include "core/Logger.h"
+#include "core/StatusPanelModel.h"
+#include "core/ui/ConsoleWidget.h"
+#include "core/ui/ConsoleWindow.h"
+#include "core/ui/MacCmdHBugEventFilter.h"
+#include "core/ui/StatusPanel.h"
+#include "core/ui/StatusPanelToolbar.h"
+#include "platform/os/GrowlNotifier.h"
+#include "platform/os/RetinaObserver.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <boost/shared_ptr.hpp>
+
+namespace {
+
+struct NoDelete
+{
+    void operator()(void const*) const {}
+};
+
+class CoreWidgetsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        Logger::Instance().addSink(boost::shared_ptr<LogSink>(StatusPanelModel::instance(), NoDelete()));
+        Logger::Instance().addSink(boost::shared_ptr<LogSink>(ConsoleWindowModel::instance(), NoDelete()));
+    }
+    static void TearDownTestSuite()
+    {
+        Logger::Instance().removeAllSinks();
+        delete app;
+    }
+    static QApplication* app;
+};
+QApplication* CoreWidgetsTest::app = nullptr;
+
+TEST_F(CoreWidgetsTest, ConsoleCollectsOnlyWhileShownAndScrollsToTheNewest)
+{
+    Logger::Instance().setLogLevel(11);
+    ConsoleWindow window;
+    Logger::Instance().log(8, "while hidden");
+    EXPECT_EQ(ConsoleWindowModel::instance()->lineCount(), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Logger::Instance().log(3, "first shown");
+    ASSERT_EQ(ConsoleWindowModel::instance()->lineCount(), 1);
+    EXPECT_EQ(ConsoleWindowModel::instance()->textAt(0), "first shown\r\n");
+
+    ConsoleWidget* widget = window.consoleWidget();
+    widget->doUpdate();
+    EXPECT_EQ(widget->verticalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 600; ++i)
+        Logger::Instance().log(11, "line %d", i);
+    EXPECT_EQ(ConsoleWindowModel::instance()->lineCount(), 500);
+    EXPECT_EQ(ConsoleWindowModel::instance()->textAt(0), "line 100\r\n");
+    // The repaint is coalesced on the timer.
+    QTest::qWait(350);
+    ASSERT_GT(widget->visibleLines(), 0);
+    EXPECT_EQ(widget->verticalScrollBar()->maximum(), 500 - widget->visibleLines());
+    EXPECT_EQ(widget->verticalScrollBar()->value(), widget->verticalScrollBar()->maximum());
+    window.hide();
+    Logger::Instance().log(8, "hidden again");
+    EXPECT_EQ(ConsoleWindowModel::instance()->textAt(499), "line 599\r\n");
+}
+
+TEST_F(CoreWidgetsTest, StatusPanelListsErrorsAndWarningsAndClears)
+{
+    StatusPanel panel;
+    QList<StatusPanelModel::Type> kinds;
+    QObject::connect(&panel, &StatusPanel::newStatusAdded, [&](StatusPanelModel::Type t) { kinds << t; });
+    Logger::Instance().setLogLevel(11);
+    Logger::Instance().log(2, "careful");
+    Logger::Instance().log(3, "Error:  a");
+    Logger::Instance().log(1, "severe");
+    Logger::Instance().log(4, "warning level four is not listed");
+    Logger::Instance().log(8, "information");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.count(), 3);
+    EXPECT_EQ(panel.item(0)->text(), "careful");
+    EXPECT_EQ(panel.item(1)->text(), "Error: a");
+    EXPECT_EQ(kinds, (QList<StatusPanelModel::Type>{StatusPanelModel::Warning, StatusPanelModel::Error,
+                                                    StatusPanelModel::Error}));
+
+    std::unique_ptr<StatusPanelToolbar> toolbar(panel.createToolbar());
+    EXPECT_EQ(toolbar->clearButton()->text(), "Clear");
+    EXPECT_EQ(toolbar->showLogFileButton()->size(), QSize(100, 25));
+    toolbar->clearButton()->click();
+    EXPECT_EQ(panel.count(), 0);
+    EXPECT_EQ(StatusPanelModel::instance()->lineCount(), 0);
+    Logger::Instance().log(3, "again");
+    Logger::Instance().log(3, "again");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.count(), 2);
+}
+
+TEST_F(CoreWidgetsTest, NotificationClicksOpenOnlyWebAddresses)
+{
+    GrowlNotification::GrowlNotifier notifier;
+    notifier.notify("Batch Finished", "done");
+    auto controller = GrowlController::getInstance();
+    EXPECT_EQ(controller->registrationNotifications().size(), 5);
+    for (char const* context : {"", "file:///etc/passwd", "javascript:alert(1)", "myscheme://x", "http://"})
+        EXPECT_FALSE(controller->growlNotificationWasClicked(context)) << context;
+}
+
+TEST_F(CoreWidgetsTest, RetinaObserverCallsOnlyOnAChange)
+{
+    int calls = 0;
+    QObject view;
+    QWindow windowObject;
+    QWindow* window = &windowObject;
+    RetinaObserver& observer = RetinaObserver::shared();
+    observer.observe(window, &view, [&] { ++calls; });
+    observer.didChangeRetina(window, 1.0, 1.0);
+    EXPECT_EQ(calls, 0);
+    observer.didChangeRetina(window, 1.0, 2.0);
+    EXPECT_EQ(calls, 1);
+    observer.stopObserving(window, &view);
+    EXPECT_FALSE(observer.isObserving(window));
+}
+
+TEST_F(CoreWidgetsTest, ActivationReshowsOnlyTheActiveFoldingWindow)
+{
+    QWidget window;
+    MacCmdHBugEventFilter::install(&window);
+    window.show();
+    int hides = 0;
+    struct HideCounter : QObject
+    {
+        int* hides;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                ++*hides;
+            return false;
+        }
+    } counter;
+    counter.hides = &hides;
+    window.installEventFilter(&counter);
+    QEvent activate(QEvent::ApplicationActivate);
+    QApplication::sendEvent(qApp, &activate);
+    EXPECT_EQ(hides, QApplication::activeWindow() == &window ? 1 : 0);
+    QApplication::setActiveWindow(&window);
+    if (QApplication::activeWindow() == &window) {
+        hides = 0;
+        QApplication::sendEvent(qApp, &activate);
+        EXPECT_EQ(hides, 1);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+} // namespace
