@@ -303,18 +303,30 @@ float VQgammaFunctionInverseZarnLog(float y, int flag, float b)
 }
 
 namespace {
-const float kZarnLogK = std::pow(10.0f, 2.0f) - 1.0f;
-const float kHalfLogK = std::pow(10.0f, 1.4285715f) - 1.0f;
+
+// 10^(1/b) - 1 of the two log curves, computed once in single precision.
+float zarnLogK()
+{
+    static const float k = std::pow(10.0f, 2.0f) - 1.0f;
+    return k;
+}
+
+float halfLogK()
+{
+    static const float k = std::pow(10.0f, 1.4285715f) - 1.0f;
+    return k;
+}
+
 } // namespace
 
 float VQgammaFunctionLinearToZarnLog(float x)
 {
-    return 0.21714723f * std::log(kZarnLogK * x + 1.0f);
+    return 0.21714723f * std::log(zarnLogK() * x + 1.0f);
 }
 
 float VQgammaFunctionZarnLogToLinear(float y)
 {
-    return signOf(y) * (std::pow(10.0f, 2.0f * std::fabs(y)) - 1.0f) / kZarnLogK;
+    return signOf(y) * (std::pow(10.0f, 2.0f * std::fabs(y)) - 1.0f) / zarnLogK();
 }
 
 float VQgammaFunction709ToZarnLog(float v)
@@ -329,12 +341,12 @@ float VQgammaFunctionZarnLogTo709(float y)
 
 float VQgammaFunction709ToHalfLog(float v)
 {
-    return 0.30400613f * std::log(kHalfLogK * VQgammaFunctionInverse709(v) + 1.0f);
+    return 0.30400613f * std::log(halfLogK() * VQgammaFunctionInverse709(v) + 1.0f);
 }
 
 float VQgammaFunctionHalfLogTo709(float y)
 {
-    return VQgammaFunction709(signOf(y) * (std::pow(10.0f, std::fabs(y) / 0.7f) - 1.0f) / kHalfLogK);
+    return VQgammaFunction709(signOf(y) * (std::pow(10.0f, std::fabs(y) / 0.7f) - 1.0f) / halfLogK());
 }
 
 float gammaFunctionLogG_ZARNGamut1(float u)
