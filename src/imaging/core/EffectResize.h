@@ -1,0 +1,102 @@
+#pragma once
+
+#include "imaging/core/EffectBase.h"
+#include "imaging/core/EffectResizeFilter.h"
+
+#include <string>
+
+namespace Effect {
+
+class Context;
+
+// The CPU resize effect: scales the cropped source into the destination with one of sixteen fit modes,
+// letterbox or pillarbox borders, and a bilinear or a separable filter scaler.
+class Resize : public Base
+{
+public:
+    struct BilinearScalarThreadData
+    {
+        int threadIndex;
+        int threadCount;
+        const Context* context;
+        int frameWidthCrop, frameHeightCrop;
+        int padX, padY, offsetX, offsetY;
+        float scaleX, scaleY;
+        float wOffsetX, wOffsetY;
+    };
+
+    struct FilterScalarThreadData
+    {
+        int threadIndex;
+        int threadCount;
+        const Context* context;
+        const ResizeFilter::WEIGHTS* weights;
+        int frameWidthCrop, frameHeightCrop;
+        int padX, padY, offsetX, offsetY;
+        bool pppEnabled;
+        // The transposed float image between the passes and its float slots per pixel.
+        float* intermediate;
+        int intermediateStride;
+    };
+
+    Resize();
+
+    void setup(const Context& context) override;
+    // False (and the fit results untouched) for a fit mode outside 1 to 16.
+    bool computeFitParameters(const Context& context);
+    void getBorderlessResizeWidthAndHeight(const Context& context, int& width, int& height);
+    void getBorderlessResizeWidthAndHeightWithCropInfo(const Context& context, int& width, int& height, bool&,
+                                                       int& cropWidth, int& cropHeight);
+    std::string details() const override;
+
+    // T is float, Imath::half, unsigned char, unsigned short or unsigned int (big-endian 10-bit RGB
+    // words). 0 on success; non-zero when the effect refused the buffers or the scaler failed, in which
+    // case the destination was not written.
+    template <typename T> int applyCPU(const Context& context);
+
+    template <typename T> int executeBilinearScalerCPU(const Context& context);
+    template <typename T> int executeFilterScalerCPU(const Context& context);
+
+    template <typename T> static void bilinearScalarThread(BilinearScalarThreadData* data);
+    template <typename T> static void filterScalarXThreadRGB(FilterScalarThreadData* data);
+    template <typename T> static void filterScalarXThreadRGBSSE(FilterScalarThreadData* data);
+    template <typename T> static void filterPPPScalarXThreadRGBSSE(FilterScalarThreadData* data);
+    template <typename T> static void filterScalarYThreadRGB(FilterScalarThreadData* data);
+    template <typename T> static void filterScalarYThreadRGBSSE(FilterScalarThreadData* data);
+    template <typename T> static void filterPPPScalarYThreadRGBSSE(FilterScalarThreadData* data);
+
+    bool supportsThumbnails() const override { return true; }
+    bool hasValidSettings() const override { return ValidSettings; }
+    bool hasCPUImplementation() const override { return true; }
+    bool hasSSEImplementation() const override { return true; }
+    bool hasOCLImplementation() const override { return true; }
+
+    // Settings.
+    bool ValidSettings = true;
+    bool PPPEnabled = false;
+    bool SixteenBitSwapped = false; // "16BitSwapped"
+    int ScalarType = 0;
+    ResizeFilter::Type FilterType = ResizeFilter::Mitchell;
+    void* FilterParam = nullptr;
+    int FitMode = 3;
+
+    // Fit results.
+    int FrameWidthCrop = 0, FrameHeightCrop = 0;
+    int ScaledWidth = 0, ScaledHeight = 0;
+    int PadX = 0, PadY = 0;
+    int OffsetX = 0, OffsetY = 0;
+    float CropWOffsetX = 0, CropWOffsetY = 0;
+    float FilterRadius = 0;
+    bool DownscaleX = false, DownscaleY = false;
+    float ScaleX = 0, ScaleY = 0;
+    float WOffsetX = 0, WOffsetY = 0;
+    int NoOfWeightsPerPixelX = 0, NoOfWeightsPerPixelY = 0;
+
+private:
+    bool fitValid = false;
+};
+
+// The fit mode of an image fit type 0 to 15; 0 for any other value.
+int fitModeForFitType(int fitType);
+
+} // namespace Effect

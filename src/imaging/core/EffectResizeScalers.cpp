@@ -1,0 +1,518 @@
+// The two CPU scalers behind Effect::Resize::applyCPU, for each channel type.
+#include "core/Logger.h"
+#include "imaging/core/EffectCaches.h"
+#include "imaging/core/EffectContext.h"
+#include "imaging/core/EffectResize.h"
+#include "imaging/core/EffectUtils.h"
+
+#include <Imath/half.h>
+#include <algorithm>
+#include <boost/function.hpp>
+#include <boost/thread/thread.hpp>
+#include <cfloat>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+namespace Effect {
+
+namespace {
+
+constexpr float kHalfMax = 65504.0f;
+constexpr float kLogOffset = 0.0108f;
+
+// How each channel type reads into float, where its output range lies, and how it stores.
+template <typename T> struct Pixel
+{
+    static constexpr bool packed = false;
+    static void read(const T* p, float* v)
+    {
+        for (int c = 0; c < 3; ++c)
+            v[c] = static_cast<float>(p[c]);
+    }
+    static float lowest(bool restricted);
+    static float highest(bool restricted);
+    static void store(T* p, const float* v)
+    {
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<T>(v[c]);
+    }
+    static T blackSample(bool restricted) { return static_cast<T>(lowest(restricted)); }
+    static void storeBlack(T* p, bool restricted)
+    {
+        for (int c = 0; c < 3; ++c)
+            p[c] = blackSample(restricted);
+    }
+    static T opaque();
+};
+
+template <> float Pixel<float>::lowest(bool)
+{
+    return -FLT_MAX;
+}
+template <> float Pixel<float>::highest(bool)
+{
+    return FLT_MAX;
+}
+template <> float Pixel<float>::opaque()
+{
+    return 1.0f;
+}
+template <> Imath::half Pixel<Imath::half>::blackSample(bool)
+{
+    return Imath::half(0.0f);
+}
+template <> float Pixel<float>::blackSample(bool)
+{
+    return 0.0f;
+}
+template <> float Pixel<Imath::half>::lowest(bool)
+{
+    return -kHalfMax;
+}
+template <> float Pixel<Imath::half>::highest(bool)
+{
+    return kHalfMax;
+}
+template <> Imath::half Pixel<Imath::half>::opaque()
+{
+    return Imath::half(1.0f);
+}
+template <> void Pixel<Imath::half>::store(Imath::half* p, const float* v)
+{
+    for (int c = 0; c < 3; ++c)
+        p[c] = Imath::half(v[c]); // round to nearest, ties to even
+}
+template <> float Pixel<unsigned char>::lowest(bool restricted)
+{
+    return restricted ? 16.0f : 0.0f;
+}
+template <> float Pixel<unsigned char>::highest(bool restricted)
+{
+    return restricted ? 235.0f : 255.0f;
+}
+template <> unsigned char Pixel<unsigned char>::opaque()
+{
+    return 255;
+}
+template <> float Pixel<unsigned short>::lowest(bool restricted)
+{
+    return restricted ? 4112.0f : 0.0f;
+}
+template <> float Pixel<unsigned short>::highest(bool restricted)
+{
+    return restricted ? 60395.0f : 65535.0f;
+}
+template <> unsigned short Pixel<unsigned short>::opaque()
+{
+    return 65535;
+}
+
+// One big-endian word of three 10-bit components per pixel, handled on the 16-bit scale.
+template <> struct Pixel<unsigned int>
+{
+    static constexpr bool packed = true;
+    static void read(const unsigned int* p, float* v)
+    {
+        std::uint32_t r, g, b;
+        Utils::unpackRGB10(*p, r, g, b);
+        v[0] = static_cast<float>(r << 6);
+        v[1] = static_cast<float>(g << 6);
+        v[2] = static_cast<float>(b << 6);
+    }
+    static float lowest(bool restricted) { return restricted ? 4112.0f : 0.0f; }
+    static float highest(bool restricted) { return restricted ? 60395.0f : 65535.0f; }
+    static void store(unsigned int* p, const float* v)
+    {
+        *p = Utils::packRGB10(static_cast<std::uint32_t>(v[0]) >> 6, static_cast<std::uint32_t>(v[1]) >> 6,
+                              static_cast<std::uint32_t>(v[2]) >> 6);
+    }
+    static void storeBlack(unsigned int* p, bool restricted)
+    {
+        *p = restricted ? Utils::packRGB10(64, 64, 64) : 0u;
+    }
+    static unsigned int opaque() { return 65535u; }
+};
+
+enum class Variant
+{
+    Plain,
+    SSE,
+    PPPSSE
+};
+
+// The horizontal copy's range: nothing below 0, nothing above the type's highest.
+template <typename T> void copyClamp(float* v, bool restricted)
+{
+    float lo = Pixel<T>::lowest(restricted);
+    float hi = Pixel<T>::highest(restricted);
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, Imath::half>)
+        lo = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        v[c] = std::clamp(v[c], lo, hi);
+}
+
+// The vertical pass's range, which for the float types depends on the pass variant.
+template <typename T> void verticalClamp(float* v, Variant variant, bool ppp, bool restricted)
+{
+    float lo = Pixel<T>::lowest(restricted);
+    float hi = Pixel<T>::highest(restricted);
+    if constexpr (std::is_same_v<T, float>) {
+        if (variant != Variant::Plain)
+            return;
+        if (ppp)
+            lo = 0.0f;
+    } else if constexpr (std::is_same_v<T, Imath::half>) {
+        if ((variant == Variant::Plain && ppp) || variant == Variant::PPPSSE)
+            lo = 0.0f;
+    }
+    for (int c = 0; c < 3; ++c)
+        v[c] = std::clamp(v[c], lo, hi);
+}
+
+bool usesLogDomain(Variant variant, bool ppp)
+{
+    return variant == Variant::PPPSSE || (variant == Variant::Plain && ppp);
+}
+
+// One output sample of a filter pass: the weighted sum over the taps, redone in the log domain when
+// it went negative and the log-domain repair is on.
+template <typename Read>
+void filterSample(const ResizeFilter::WEIGHTS& weights, int row, bool logDomain, Read readTap, float* s)
+{
+    s[0] = s[1] = s[2] = 0.0f;
+    const std::int32_t* offsets = weights.indexRows[row];
+    const float* w = weights.weightRows[row];
+    float p[3];
+    for (int j = 0; j < weights.taps; ++j) {
+        readTap(offsets[j], p);
+        for (int c = 0; c < 3; ++c)
+            s[c] += w[j] * p[c];
+    }
+    if (logDomain && (s[0] < 0.0f || s[1] < 0.0f || s[2] < 0.0f)) {
+        float l[3] = {0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < weights.taps; ++j) {
+            readTap(offsets[j], p);
+            for (int c = 0; c < 3; ++c)
+                l[c] += w[j] * std::log10(std::max(p[c], 0.0f) + kLogOffset);
+        }
+        for (int c = 0; c < 3; ++c)
+            s[c] = std::pow(10.0f, l[c]) - kLogOffset;
+    }
+}
+
+template <typename T> T* destinationPixel(const ImageBufferSettings& b, T* dst, int x, int y)
+{
+    return dst + static_cast<long long>(y) * b.dstWidth * b.dstPixelStride +
+           static_cast<long long>(x) * b.dstPixelStride;
+}
+
+template <typename T> void writeOpaque(const ImageBufferSettings& b, T* pixel)
+{
+    if constexpr (!Pixel<T>::packed) {
+        if (b.dstChannels == 4)
+            pixel[3 * b.dstChannelStride] = Pixel<T>::opaque();
+    }
+}
+
+template <typename T> void writeBlack(const ImageBufferSettings& b, T* pixel, bool restricted)
+{
+    Pixel<T>::storeBlack(pixel, restricted);
+    writeOpaque(b, pixel);
+}
+
+template <typename T> void writeColour(const ImageBufferSettings& b, T* pixel, const float* v)
+{
+    Pixel<T>::store(pixel, v);
+    writeOpaque(b, pixel);
+}
+
+template <typename T> const T* sourcePixel(const ImageBufferSettings& b, const T* src, int x, int y)
+{
+    return src + ((static_cast<long long>(b.cropY) + y) * b.srcWidth + b.cropX + x) * b.srcPixelStride;
+}
+
+// Starts one worker per record and joins them all; a worker that cannot be started runs on the caller.
+template <typename Record> void runWorkers(std::vector<Record>& records, void (*worker)(Record*))
+{
+    std::vector<boost::thread> threads;
+    threads.reserve(records.size());
+    for (auto& record : records) {
+        try {
+            threads.emplace_back(worker, &record);
+        } catch (const boost::thread_resource_error&) {
+            worker(&record);
+        }
+    }
+    for (auto& thread : threads)
+        thread.join();
+}
+
+template <typename T> void horizontalPass(Resize::FilterScalarThreadData* d, Variant variant)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    const bool logDomain = usesLogDomain(variant, d->pppEnabled);
+    const int first = std::max(d->offsetX, 0);
+    const int last = b.dstWidth - d->padX;
+    for (int r = d->threadIndex; r < d->frameHeightCrop; r += d->threadCount) {
+        const T* row = sourcePixel(b, src, 0, r);
+        for (int i = first; i < last; ++i) {
+            float s[3] = {0.0f, 0.0f, 0.0f};
+            const int w = i - d->offsetX;
+            if (d->weights->taps > 0 && w >= 0 && w < d->weights->count)
+                filterSample(
+                    *d->weights, w, logDomain,
+                    [row](std::int32_t o, float* p) { Pixel<T>::read(row + o, p); }, s);
+            float* out = d->intermediate +
+                         (static_cast<long long>(i) * d->frameHeightCrop + r) * d->intermediateStride;
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::max(s[c], 0.0f);
+        }
+    }
+}
+
+template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Variant variant)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = d->context->isSMPTERestricted;
+    const bool logDomain = usesLogDomain(variant, d->pppEnabled);
+    const long long columnLength = static_cast<long long>(d->intermediateStride) * d->frameHeightCrop;
+    for (int t = d->threadIndex; t < b.dstWidth; t += d->threadCount) {
+        const bool imageColumn = d->offsetX <= t && t < b.dstWidth - d->padX;
+        const float* column = d->intermediate + t * columnLength;
+        const int first = std::max(d->offsetY, 0);
+        const int last = b.dstHeight - d->padY;
+        for (int i = 0; i < b.dstHeight; ++i) {
+            T* pixel = destinationPixel(b, dst, t, i);
+            const int w = i - d->offsetY;
+            if (!imageColumn || i < first || i >= last || d->weights->taps <= 0 || w < 0 ||
+                w >= d->weights->count) {
+                writeBlack(b, pixel, restricted);
+                continue;
+            }
+            float s[3];
+            filterSample(
+                *d->weights, w, logDomain,
+                [column](std::int32_t o, float* p) { std::copy(column + o, column + o + 3, p); }, s);
+            verticalClamp<T>(s, variant, d->pppEnabled, restricted);
+            writeColour(b, pixel, s);
+        }
+    }
+}
+
+// The unfiltered axes: copies on the calling thread.
+template <typename T>
+void horizontalCopy(const Resize& effect, const Context& context, float* intermediate, int stride)
+{
+    const ImageBufferSettings& b = context.bufferSettings;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    for (int r = 0; r < effect.FrameHeightCrop; ++r) {
+        for (int i = std::max(effect.OffsetX, 0); i < b.dstWidth - effect.PadX; ++i) {
+            const int x = i - effect.OffsetX;
+            if (x < 0 || x >= effect.FrameWidthCrop)
+                continue;
+            float v[3];
+            Pixel<T>::read(sourcePixel(b, src, x, r), v);
+            copyClamp<T>(v, context.isSMPTERestricted);
+            std::copy(v, v + 3,
+                      intermediate + (static_cast<long long>(i) * effect.FrameHeightCrop + r) * stride);
+        }
+    }
+}
+
+template <typename T>
+void verticalCopy(const Resize& effect, const Context& context, const float* intermediate, int stride)
+{
+    const ImageBufferSettings& b = context.bufferSettings;
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = context.isSMPTERestricted;
+    for (int t = 0; t < b.dstWidth; ++t) {
+        const bool imageColumn = effect.OffsetX <= t && t < b.dstWidth - effect.PadX;
+        for (int i = 0; i < b.dstHeight; ++i) {
+            T* pixel = destinationPixel(b, dst, t, i);
+            const int row = i - effect.OffsetY;
+            if (!imageColumn || i < std::max(effect.OffsetY, 0) || i >= b.dstHeight - effect.PadY ||
+                row < 0 || row >= effect.FrameHeightCrop) {
+                writeBlack(b, pixel, restricted);
+                continue;
+            }
+            float v[3];
+            const float* in =
+                intermediate + (static_cast<long long>(t) * effect.FrameHeightCrop + row) * stride;
+            std::copy(in, in + 3, v);
+            copyClamp<T>(v, restricted);
+            writeColour(b, pixel, v);
+        }
+    }
+}
+
+} // namespace
+
+template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData* d)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = d->context->isSMPTERestricted;
+    const float lo = Pixel<T>::lowest(restricted);
+    const float hi = Pixel<T>::highest(restricted);
+    const float gy = 0.5f - 0.5f / d->scaleY - d->offsetY;
+    const float gx = 0.5f - 0.5f / d->scaleX - d->offsetX;
+    const int firstColumn = std::max(d->offsetX, 0);
+    const int lastColumn = b.dstWidth - d->padX;
+    for (int t = d->threadIndex; t < b.dstHeight; t += d->threadCount) {
+        const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
+        const float v = (t + gy) * d->scaleY;
+        const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
+        const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
+        const float fy = v - y0;
+        for (int i = 0; i < b.dstWidth; ++i) {
+            T* pixel = destinationPixel(b, dst, i, t);
+            if (!imageRow || i < firstColumn || i >= lastColumn) {
+                writeBlack(b, pixel, restricted);
+                continue;
+            }
+            const float u = (i + gx) * d->scaleX;
+            const int x0 = std::clamp(static_cast<int>(u), 0, d->frameWidthCrop - 1);
+            const int x1 = std::min(x0 + 1, d->frameWidthCrop - 1);
+            const float fx = u - x0;
+            float p00[3], p10[3], p01[3], p11[3], out[3];
+            Pixel<T>::read(sourcePixel(b, src, x0, y0), p00);
+            Pixel<T>::read(sourcePixel(b, src, x1, y0), p10);
+            Pixel<T>::read(sourcePixel(b, src, x0, y1), p01);
+            Pixel<T>::read(sourcePixel(b, src, x1, y1), p11);
+            for (int c = 0; c < 3; ++c) {
+                const float value = (1 - fx) * (1 - fy) * p00[c] + fx * (1 - fy) * p10[c] +
+                                    (1 - fx) * fy * p01[c] + fx * fy * p11[c];
+                out[c] = std::clamp(value, lo, hi);
+            }
+            writeColour(b, pixel, out);
+        }
+    }
+}
+
+template <typename T> void Resize::filterScalarXThreadRGB(FilterScalarThreadData* d)
+{
+    horizontalPass<T>(d, Variant::Plain);
+}
+template <typename T> void Resize::filterScalarXThreadRGBSSE(FilterScalarThreadData* d)
+{
+    horizontalPass<T>(d, Variant::SSE);
+}
+template <typename T> void Resize::filterPPPScalarXThreadRGBSSE(FilterScalarThreadData* d)
+{
+    horizontalPass<T>(d, Variant::PPPSSE);
+}
+template <typename T> void Resize::filterScalarYThreadRGB(FilterScalarThreadData* d)
+{
+    verticalPass<T>(d, Variant::Plain);
+}
+template <typename T> void Resize::filterScalarYThreadRGBSSE(FilterScalarThreadData* d)
+{
+    verticalPass<T>(d, Variant::SSE);
+}
+template <typename T> void Resize::filterPPPScalarYThreadRGBSSE(FilterScalarThreadData* d)
+{
+    verticalPass<T>(d, Variant::PPPSSE);
+}
+
+template <typename T> int Resize::executeBilinearScalerCPU(const Context& context)
+{
+    const int n = std::max(1, context.noOfThreads());
+    std::vector<BilinearScalarThreadData> records(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        records[k] = BilinearScalarThreadData{k,      n,        &context, FrameWidthCrop, FrameHeightCrop,
+                                              PadX,   PadY,     OffsetX,  OffsetY,        ScaleX,
+                                              ScaleY, WOffsetX, WOffsetY};
+    runWorkers(records, &Resize::bilinearScalarThread<T>);
+    return 0;
+}
+
+template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
+{
+    Logger& logger = Logger::Instance();
+    const ImageBufferSettings& b = context.bufferSettings;
+    // Three float slots per pixel at least: the packed type has one element per pixel but three colours.
+    const int stride = Pixel<T>::packed ? 3 : std::max(b.srcPixelStride, 3);
+    const auto columns = static_cast<std::uint64_t>(b.dstWidth);
+    boost::shared_array<float> intermediate;
+    const ResizeFilter::WEIGHTS* horizontal = nullptr;
+    const ResizeFilter::WEIGHTS* vertical = nullptr;
+    bool ok = context.caches != nullptr;
+    try {
+        if (ok)
+            intermediate = context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
+        ok = ok && intermediate;
+        if (ok && FrameWidthCrop != ScaledWidth) {
+            horizontal = context.caches->initWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
+                                                     b.srcPixelStride, CropWOffsetX);
+            ok = horizontal != nullptr;
+        }
+        if (ok && FrameHeightCrop != ScaledHeight) {
+            vertical = context.caches->initWeights(FilterType, FilterParam, ScaledHeight, FrameHeightCrop,
+                                                   stride, CropWOffsetY);
+            ok = vertical != nullptr;
+        }
+    } catch (const boost::bad_function_call&) {
+        ok = false; // caches without a bound memory pool
+    }
+    if (!ok) {
+        logger.log(Logger::LevelError, "=== Insufficient memory for resizeEffect");
+        return 1;
+    }
+
+    const int n = std::max(1, context.noOfThreads());
+    const bool sse = useSSE();
+    auto pick = [&](auto plain, auto vector, auto logDomain) {
+        return sse ? (PPPEnabled ? logDomain : vector) : plain;
+    };
+    auto makeRecords = [&](const ResizeFilter::WEIGHTS* weights, bool horizontalPass) {
+        std::vector<FilterScalarThreadData> records(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            records[k] = FilterScalarThreadData{k,
+                                                n,
+                                                &context,
+                                                weights,
+                                                FrameWidthCrop,
+                                                FrameHeightCrop,
+                                                PadX,
+                                                horizontalPass ? 0 : PadY,
+                                                OffsetX,
+                                                horizontalPass ? 0 : OffsetY,
+                                                PPPEnabled,
+                                                intermediate.get(),
+                                                stride};
+        return records;
+    };
+
+    if (horizontal) {
+        auto records = makeRecords(horizontal, true);
+        runWorkers(records, pick(&Resize::filterScalarXThreadRGB<T>, &Resize::filterScalarXThreadRGBSSE<T>,
+                                 &Resize::filterPPPScalarXThreadRGBSSE<T>));
+    } else {
+        horizontalCopy<T>(*this, context, intermediate.get(), stride);
+    }
+    if (vertical) {
+        auto records = makeRecords(vertical, false);
+        runWorkers(records, pick(&Resize::filterScalarYThreadRGB<T>, &Resize::filterScalarYThreadRGBSSE<T>,
+                                 &Resize::filterPPPScalarYThreadRGBSSE<T>));
+    } else {
+        verticalCopy<T>(*this, context, intermediate.get(), stride);
+    }
+    return 0;
+}
+
+#define PELLIX_RESIZE_SCALERS(T)                                                                             \
+    template int Resize::executeBilinearScalerCPU<T>(const Context&);                                        \
+    template int Resize::executeFilterScalerCPU<T>(const Context&);
+
+PELLIX_RESIZE_SCALERS(float)
+PELLIX_RESIZE_SCALERS(Imath::half)
+PELLIX_RESIZE_SCALERS(unsigned char)
+PELLIX_RESIZE_SCALERS(unsigned short)
+PELLIX_RESIZE_SCALERS(unsigned int)
+#undef PELLIX_RESIZE_SCALERS
+
+} // namespace Effect
