@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using ZarnImageProcessing::CpuMemoryPool;
 
@@ -207,4 +209,23 @@ TEST(CpuMemoryPoolTest, DestructionUnmapsEverythingAndZeroesStatistics)
     }
     for (std::uint64_t id = 100; id <= 103; ++id)
         EXPECT_EQ(stat(id), 0u) << id;
+}
+
+TEST(CpuMemoryPoolTest, ConcurrentUseKeepsTheCountersExact)
+{
+    CpuMemoryPool pool(64 * MiB);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&pool, t] {
+            for (int i = 0; i < 200; ++i) {
+                boost::shared_ptr<void> a = pool.getAuto(4096 * (1 + (i + t) % 5), 16);
+                boost::shared_ptr<void> b = pool.getAuto(65536, 16);
+                static_cast<unsigned char*>(a.get())[0] = 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(pool.bytesInUse(), 0u);
+    EXPECT_EQ(stat(102), 0u);
+    EXPECT_LE(pool.bytesAllocated(), 64 * MiB);
 }

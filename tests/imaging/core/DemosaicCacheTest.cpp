@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace ZarnImageProcessing;
 using pixel::ColorSpaceGamma;
@@ -242,4 +244,20 @@ TEST(DemosaicCacheHelpersTest, LogsFloatArraysAndFormatsTenFloats)
     EXPECT_EQ(lines[0], "GetMatrixAndLUT   gain[0]step:2: 0.000000, 2.000000, 4.000000\r\n");
     EXPECT_EQ(lines[1], "GetMatrixAndLUT   gain[6]step:2: 6.000000, 8.000000\r\n");
     EXPECT_EQ(DemosaicCache::get10Floats(values), "0, 1, 2, 3, 4, 5, 6, 7, 8, 9.5");
+}
+
+TEST_F(DemosaicCacheTest, ConcurrentCallersOfOneKeyShareOneStore)
+{
+    std::vector<boost::shared_ptr<GammaConversionLUT>> results(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+                cache.get(static_cast<float>(round), t % 2 == 0); // other kinds run alongside
+            results[t] = cache.get(ColorSpaceGamma::LINEAR, ColorSpaceGamma::ZARNLOG, 65535.0f, 2);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, results[0]);
 }
