@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -185,9 +186,20 @@ bool eject(QString const& path)
     }
     if (::umount2(mount.mountPoint.toUtf8().constData(), 0) == 0)
         return true;
-    // The kernel does not name the process that holds the volume busy.
+    int error = errno;
+    // Desktop media are mounted for the user by the disks service, which also unmounts them for the user.
+    QString const udisks = QStandardPaths::findExecutable("udisksctl");
+    if ((error == EPERM || error == EACCES) && !udisks.isEmpty() && mount.device.startsWith("/dev/")) {
+        QProcess process;
+        process.start(udisks, {"unmount", "--block-device", mount.device, "--no-user-interaction"});
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return true;
+        error = EBUSY;
+    }
+    // Neither call names the process that holds the volume busy.
     Logger::Instance().log(4, "eject: Couldn't eject %s, err=%d, blocked by process=%d",
-                           local8(path).constData(), errno, 0);
+                           local8(path).constData(), error, 0);
     return false;
 }
 

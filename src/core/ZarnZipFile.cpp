@@ -58,7 +58,7 @@ bool ZarnZipFile::AddData(QString const& fileName, QByteArray const& data)
                      uInt(local.tm_mday), uInt(local.tm_mon), uInt(local.tm_year + 1900)};
     QByteArray const name = entryName(fileName).toUtf8();
     if (zipOpenNewFileInZip64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, data.size() >= 0xffffffffLL) != ZIP_OK)
+                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
         return false;
     bool const written =
         data.isEmpty() || zipWriteInFileInZip(m_zip, data.constData(), unsigned(data.size())) == ZIP_OK;
