@@ -294,3 +294,45 @@ TEST(AsyncOperationTest, AbortReportsAfterTheAbortSignalAndDestructionWakesWaite
     EXPECT_EQ(events, (std::vector<std::string>{"aborted", "Aborted"}));
     EXPECT_STREQ(AsyncOperation::stateName(AsyncOperation::State(9)), "UnknownState");
 }
+
+TEST(GraphImageProcessorThreadPoolTest, AbortDuringARunStopsTheWalk)
+{
+    GraphImageProcessorThread pool(2);
+    pool.start();
+    PoolRun run;
+    auto child = boost::make_shared<TestComponent>(1);
+    run.root->addChild(nodeWith({child}));
+    // The caller's wiring: aborting the operation aborts the graph's root.
+    run.operation->aborted.connect([root = run.root.get()] { root->abort(); });
+    std::vector<AsyncOperation::State> states;
+    std::mutex stateMutex;
+    run.operation->stateChanged.connect([&](AsyncOperation::State s) {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        states.push_back(s);
+    });
+    std::mutex gateMutex;
+    std::condition_variable gateCondition;
+    bool entered = false, release = false;
+    run.component->gate = [&] {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        entered = true;
+        gateCondition.notify_all();
+        gateCondition.wait(lock, [&] { return release; });
+    };
+    pool.process(run.root, run.operation, nullptr, {});
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateCondition.wait(lock, [&] { return entered; });
+    }
+    run.operation->abort();
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        release = true;
+    }
+    gateCondition.notify_all();
+    pool.shutdown();
+    EXPECT_EQ(child->runs, 0);
+    EXPECT_TRUE(child->aborted);
+    EXPECT_EQ(run.operation->currentState(), AsyncOperation::Aborted);
+    EXPECT_EQ(states, (std::vector<AsyncOperation::State>{AsyncOperation::Aborted, AsyncOperation::Aborted}));
+}
