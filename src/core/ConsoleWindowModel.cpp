@@ -22,8 +22,9 @@ public:
 
 ConsoleWindowModel* ConsoleWindowModel::instance()
 {
-    static ConsoleWindowModel model;
-    return &model;
+    // Never destroyed: the logger may still call its sinks while other statics are torn down at exit.
+    static ConsoleWindowModel* const model = new ConsoleWindowModel;
+    return model;
 }
 
 ConsoleWindowModel::ConsoleWindowModel() : d(std::make_unique<Private>()) {}

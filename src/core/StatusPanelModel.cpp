@@ -17,8 +17,9 @@ public:
 
 StatusPanelModel* StatusPanelModel::instance()
 {
-    static StatusPanelModel model;
-    return &model;
+    // Never destroyed: the logger may still call its sinks while other statics are torn down at exit.
+    static StatusPanelModel* const model = new StatusPanelModel;
+    return model;
 }
 
 StatusPanelModel::StatusPanelModel() : d(std::make_unique<Private>())
