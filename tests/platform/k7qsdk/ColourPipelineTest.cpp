@@ -1,4 +1,5 @@
-// The baked pipeline (matrix, log shaper, 33^3 tetrahedral LUT) against the per-pixel reference.
+// The baked pipeline (gains, log shaper, 33^3 tetrahedral LUT, gamut matrix, output tables) against the
+// per-pixel reference.
 #include "k7q/ColourPipeline.h"
 #include "ReferenceDevelopment.h"
 
@@ -12,6 +13,7 @@ struct LookCase
 {
     const char* name;
     reference::Look look;
+    double tolerance = 0.004;
 };
 
 k7q::DevelopSettings settingsOf(const reference::Look& l)
@@ -79,7 +81,8 @@ LookCase looks[] = {
          l.contrast = 0.4;
          l.shadow = 1.0;
          return l;
-     }()},
+     }(),
+     0.02},
     {"CDL, LGG, ISO, sRGB",
      [] {
          reference::Look l;
@@ -114,10 +117,11 @@ LookCase looks[] = {
 
 } // namespace
 
-// The LUT has 65 nodes over the 15 stops of LogM4P. Greys and mild looks stay within 0.004 of full scale
-// (one 8-bit code); the target-gamut matrix acts on linear values, so strong white-balance shifts with
-// high contrast bend the LUT's cells and reach 0.02 (five 8-bit codes). The tolerance is the latter.
-constexpr double kTolerance = 0.02;
+// The log-domain LUT has 33 nodes over the 15 stops of LogM4P; the gamut matrix runs exactly and the
+// per-channel output tables have 4096 entries. Interpolation stays within 0.004 of full scale (one 8-bit
+// code) on these colours, except where saturation (a linear-light mix of the channels inside the LUT)
+// meets a strong white-balance shift: there the cells bend it by up to 0.02 (five 8-bit codes).
+constexpr double kTolerance = 0.004;
 
 TEST(ColourPipelineTest, BakedPipelineMatchesThePerPixelReference)
 {
@@ -126,8 +130,8 @@ TEST(ColourPipelineTest, BakedPipelineMatchesThePerPixelReference)
     for (const LookCase& lc : looks) {
         SCOPED_TRACE(lc.name);
         const k7q::DevelopSettings s = settingsOf(lc.look);
-        const k7q::ColourPipeline pipeline(s, sensor, {1, 1, 1}, k7q::OutputEncoding::Display,
-                                           k7q::ColourPipeline::bakeLut(s, k7q::OutputEncoding::Display));
+        const k7q::ColourPipeline pipeline(s, sensor, {1, 1, 1},
+                                           k7q::ColourPipeline::bake(s, k7q::OutputEncoding::Display));
         for (const reference::V3& scene : sceneColours()) {
             // Shot at 5600 K, ISO 320: developing with other settings must follow the formulas too.
             const reference::V3 cam = reference::sensorValue(scene, rs, 5600, 0, 320);
@@ -135,7 +139,7 @@ TEST(ColourPipelineTest, BakedPipelineMatchesThePerPixelReference)
             float px[3] = {float(cam[0]), float(cam[1]), float(cam[2])};
             pipeline.processRow(px, 1);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(px[c], want[c], kTolerance)
+                EXPECT_NEAR(px[c], want[c], lc.tolerance)
                     << "scene " << scene[0] << " " << scene[1] << " " << scene[2] << " channel " << c;
         }
     }
@@ -150,14 +154,14 @@ TEST(ColourPipelineTest, ShootingAndDevelopingAtTheSameSettingsRecoversTheScene)
     s.tint = -20;
     s.iso = 1280;
     const reference::Sensor rs;
-    const k7q::ColourPipeline pipeline(s, {}, {1, 1, 1}, k7q::OutputEncoding::Display,
-                                       k7q::ColourPipeline::bakeLut(s, k7q::OutputEncoding::Display));
+    const k7q::ColourPipeline pipeline(s, {}, {1, 1, 1},
+                                       k7q::ColourPipeline::bake(s, k7q::OutputEncoding::Display));
     for (const reference::V3& scene : sceneColours()) {
         const reference::V3 cam = reference::sensorValue(scene, rs, 4300, -20, 1280);
         float px[3] = {float(cam[0]), float(cam[1]), float(cam[2])};
         pipeline.processRow(px, 1);
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(px[c], reference::logM4P(scene[c]), 0.004);
+            EXPECT_NEAR(px[c], reference::logM4P(scene[c]), kTolerance);
     }
 }
 

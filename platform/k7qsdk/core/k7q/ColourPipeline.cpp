@@ -89,32 +89,52 @@ Mat3 ColourPipeline::inputMatrix(const DevelopSettings& s, const SensorModel& se
 }
 
 namespace {
-struct OutputMatrices
+
+// Step 6 after the gamut matrix, for one channel's linear value: all of it works channel by channel.
+float outputChannel(const DevelopSettings& s, int c, float x)
 {
-    Mat3 target;
-    Mat3 ap0;
-    explicit OutputMatrices(const DevelopSettings& s)
-    {
-        bool known;
-        target = colour::zwgTo(gamutOfColourSpace(s.colorSpace, known));
-        ap0 = colour::zwgTo(Gamut::AcesAp0);
+    bool known;
+    const Transfer transfer = transferOfGammaCurve(s.gammaCurve, known);
+    const float tc = kToneContrast[(s.toneMap >= 0 && s.toneMap <= 3) ? s.toneMap : 1];
+    const float knee = kRollOffKnee[(s.rollOff >= 0 && s.rollOff <= 4) ? s.rollOff : 3];
+    if (tc > 0.0f && x > 0.0f) {
+        float t = std::log2(x / 0.18f);
+        t = t * (1.0f + tc) / (1.0f + tc * std::abs(t) / 6.0f);
+        x = 0.18f * std::exp2(t);
     }
-};
-
-Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const OutputMatrices& om);
-} // namespace
-
-Vec3 ColourPipeline::developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u)
-{
-    return developLogWith(s, enc, u, OutputMatrices(s));
+    if (knee > 0.0f && x > knee)
+        x = knee + (1.0f - knee) * (1.0f - std::exp(-(x - knee) / (1.0f - knee)));
+    float e = colour::encode(transfer, x, s.hdrPeakNits, {s.pdLogBlack, s.pdLogWhite, s.pdLogGamma});
+    e = evalCurve(s.userCurve, e);
+    e = evalCurve(s.curves[c], e);
+    const float g = std::max(s.gamma[c], 1e-4f);
+    e = signedPow(s.lggGain[c] * (s.lift[c] + e * (1.0f - s.lift[c])), 1.0f / g);
+    return e;
 }
 
-namespace {
-Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const OutputMatrices& om)
+float finish(const DevelopSettings& s, OutputEncoding enc, float v)
+{
+    if (enc == OutputEncoding::Display)
+        v = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+    if (s.restrictColorRange)
+        v = 64.0f / 1023.0f + v * 876.0f / 1023.0f;
+    return v;
+}
+
+Mat3 outputMatrixOf(const DevelopSettings& s, OutputEncoding enc)
+{
+    if (enc == OutputEncoding::LinearAp0)
+        return colour::zwgTo(Gamut::AcesAp0);
+    bool known;
+    return colour::zwgTo(gamutOfColourSpace(s.colorSpace, known));
+}
+
+// Steps 2 to 5: the grading that works on LogM4P values of ZWG.
+Vec3 gradeLog(const DevelopSettings& s, Vec3 u)
 {
     if (s.saturation != 1.0f) {
-        // Saturation works on linear values; it can push a channel below zero, which is why it runs
-        // here and not in the per-pixel matrix (the LUT's input stays inside its domain).
+        // Saturation works on linear values and may push a channel below zero, so it runs inside the
+        // LUT, whose input then stays inside its domain.
         Vec3 x;
         for (int c = 0; c < 3; ++c)
             x[c] = colour::logM4PInverse(u[c]);
@@ -139,66 +159,63 @@ Vec3 developLogWith(const DevelopSettings& s, OutputEncoding enc, Vec3 u, const 
     }
     if (s.creativeLutEnabled && s.creativeLut)
         u = s.creativeLut->sample(u);
-
-    if (enc == OutputEncoding::LinearAp0) {
-        Vec3 x;
-        for (int c = 0; c < 3; ++c)
-            x[c] = colour::logM4PInverse(u[c]);
-        return om.ap0.apply(x);
-    }
-
-    Vec3 v = u;
-    if (!s.bypassOutputTransform) {
-        bool known;
-        Transfer transfer = transferOfGammaCurve(s.gammaCurve, known);
-        Vec3 x;
-        for (int c = 0; c < 3; ++c)
-            x[c] = colour::logM4PInverse(u[c]);
-        x = om.target.apply(x);
-        const float tc = kToneContrast[(s.toneMap >= 0 && s.toneMap <= 3) ? s.toneMap : 1];
-        const float knee = kRollOffKnee[(s.rollOff >= 0 && s.rollOff <= 4) ? s.rollOff : 3];
-        const colour::PrintingDensity pd{s.pdLogBlack, s.pdLogWhite, s.pdLogGamma};
-        for (int c = 0; c < 3; ++c) {
-            float xc = x[c];
-            if (tc > 0.0f && xc > 0.0f) {
-                float t = std::log2(xc / 0.18f);
-                t = t * (1.0f + tc) / (1.0f + tc * std::abs(t) / 6.0f);
-                xc = 0.18f * std::exp2(t);
-            }
-            if (knee > 0.0f && xc > knee)
-                xc = knee + (1.0f - knee) * (1.0f - std::exp(-(xc - knee) / (1.0f - knee)));
-            float e = colour::encode(transfer, xc, s.hdrPeakNits, pd);
-            e = evalCurve(s.userCurve, e);
-            e = evalCurve(s.curves[c], e);
-            const float g = std::max(s.gamma[c], 1e-4f);
-            e = signedPow(s.lggGain[c] * (s.lift[c] + e * (1.0f - s.lift[c])), 1.0f / g);
-            v[c] = e;
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        if (enc == OutputEncoding::Display)
-            v[c] = std::clamp(std::isnan(v[c]) ? 0.0f : v[c], 0.0f, 1.0f);
-        if (s.restrictColorRange)
-            v[c] = 64.0f / 1023.0f + v[c] * 876.0f / 1023.0f;
-    }
-    return v;
+    return u;
 }
+
+// Step 6 from graded LogM4P values, given the output matrix.
+Vec3 outputOf(const DevelopSettings& s, OutputEncoding enc, const Vec3& u, const Mat3& matrix)
+{
+    if (enc != OutputEncoding::LinearAp0 && s.bypassOutputTransform)
+        return {finish(s, enc, u[0]), finish(s, enc, u[1]), finish(s, enc, u[2])};
+    Vec3 x;
+    for (int c = 0; c < 3; ++c)
+        x[c] = colour::logM4PInverse(u[c]);
+    x = matrix.apply(x);
+    if (enc == OutputEncoding::LinearAp0)
+        return x;
+    for (int c = 0; c < 3; ++c)
+        x[c] = finish(s, enc, outputChannel(s, c, x[c]));
+    return x;
+}
+
 } // namespace
 
-std::shared_ptr<const std::vector<Vec3>> ColourPipeline::bakeLut(const DevelopSettings& s, OutputEncoding enc)
+Vec3 ColourPipeline::developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u)
 {
+    return outputOf(s, enc, gradeLog(s, u), outputMatrixOf(s, enc));
+}
+
+std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, OutputEncoding enc)
+{
+    auto look = std::make_shared<BakedLook>();
+    look->encoding = enc;
+    look->bypass = enc != OutputEncoding::LinearAp0 && s.bypassOutputTransform;
+    const Mat3 m = outputMatrixOf(s, enc);
+    for (int i = 0; i < 9; ++i)
+        look->outputMatrix[i] = float(m.m[i]);
     constexpr int e = kLutEdge;
-    auto lut = std::make_shared<std::vector<Vec3>>(size_t(e) * e * e);
+    look->logLut.resize(size_t(e) * e * e);
     const float step = 1.0f / float(e - 1);
-    const OutputMatrices om(s);
     for (int b = 0; b < e; ++b)
         for (int g = 0; g < e; ++g)
             for (int r = 0; r < e; ++r)
-                (*lut)[(size_t(b) * e + g) * e + r] =
-                    developLogWith(s, enc, {r * step, g * step, b * step}, om);
-    return lut;
+                look->logLut[(size_t(b) * e + g) * e + r] = gradeLog(s, {r * step, g * step, b * step});
+    if (!look->bypass && enc != OutputEncoding::LinearAp0)
+        for (int c = 0; c < 3; ++c) {
+            auto& t = look->channelTables[c];
+            t.resize(kTableSize + 1);
+            for (int i = 0; i <= kTableSize; ++i) {
+                const float x = colour::logM4PInverse(kTableTop * float(i) / kTableSize);
+                t[i] = finish(s, enc, outputChannel(s, c, x));
+            }
+            auto& neg = look->negativeTables[c];
+            neg.resize(kNegativeSize + 1);
+            for (int i = 0; i <= kNegativeSize; ++i)
+                neg[i] = finish(
+                    s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
+        }
+    return look;
 }
-
 uint64_t ColourPipeline::lutKey(const DevelopSettings& s, OutputEncoding enc)
 {
     uint64_t h = 14695981039346656037ull;
@@ -232,12 +249,11 @@ uint64_t ColourPipeline::lutKey(const DevelopSettings& s, OutputEncoding enc)
 }
 
 ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
-                               OutputEncoding enc, std::shared_ptr<const std::vector<Vec3>> lut)
-    : encoding_(enc), lut_(std::move(lut))
+                               std::shared_ptr<const BakedLook> look)
+    : look_(std::move(look)), settings_(s)
 {
     const Mat3 m = inputMatrix(s, sensor, matchGains);
-    for (int i = 0; i < 9; ++i)
-        matrix_[i] = float(m.m[i]);
+    gains_ = {float(m.m[0]), float(m.m[4]), float(m.m[8])};
 }
 
 Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
@@ -281,22 +297,82 @@ Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
             w0 * c000[2] + w1 * ca[2] + w2 * cb[2] + w3 * c111[2]};
 }
 
+namespace {
+
+// log2 of [1, 2) in 1024 steps; with linear interpolation it is good to 2e-7, far below the LUT's error.
+struct Log2Table
+{
+    float v[1026];
+    Log2Table()
+    {
+        for (int i = 0; i <= 1025; ++i)
+            v[i] = float(std::log2(1.0 + i / 1024.0));
+    }
+};
+const Log2Table kLog2;
+
+// LogM4P through the table: y = x + 2^-8 = m * 2^e, log2(y) = e + log2(m).
+inline float fastLogM4P(float x)
+{
+    if (!(x >= 0.0f) || x > 1.0e6f)
+        return colour::logM4P(x);
+    const float y = x + 1.0f / 256.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &y, 4);
+    const int e = int(bits >> 23) - 127;
+    const uint32_t mant = bits & 0x7FFFFF;
+    const uint32_t i = mant >> 13;
+    const float f = float(mant & 0x1FFF) * (1.0f / 8192.0f);
+    const float l = kLog2.v[i] + f * (kLog2.v[i + 1] - kLog2.v[i]);
+    return (float(e) + l + 8.0f) * (1.0f / 15.0f);
+}
+
+} // namespace
+
 void ColourPipeline::processRow(float* rgb, size_t n) const
 {
-    const auto& m = matrix_;
+    const BakedLook& look = *look_;
+    const auto& m = look.outputMatrix;
+    const bool tables = !look.bypass && look.encoding != OutputEncoding::LinearAp0;
+    constexpr float kScale = float(kTableSize) / kTableTop;
     for (size_t i = 0; i < n; ++i, rgb += 3) {
-        const float r = rgb[0], g = rgb[1], b = rgb[2];
-        const Vec3 u{colour::logM4P(m[0] * r + m[1] * g + m[2] * b),
-                     colour::logM4P(m[3] * r + m[4] * g + m[5] * b),
-                     colour::logM4P(m[6] * r + m[7] * g + m[8] * b)};
-        const Vec3 o = tetrahedralLookup(*lut_, kLutEdge, u);
-        rgb[0] = o[0];
-        rgb[1] = o[1];
-        rgb[2] = o[2];
+        const Vec3 u{fastLogM4P(gains_[0] * rgb[0]), fastLogM4P(gains_[1] * rgb[1]),
+                     fastLogM4P(gains_[2] * rgb[2])};
+        const Vec3 graded = tetrahedralLookup(look.logLut, kLutEdge, u);
+        if (look.bypass) {
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = finish(settings_, look.encoding, graded[c]);
+            continue;
+        }
+        float x[3];
+        for (int c = 0; c < 3; ++c)
+            x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+            if (!tables) {
+                rgb[c] = v;
+                continue;
+            }
+            const float p = fastLogM4P(v) * kScale;
+            if (v >= 0.0f && p < float(kTableSize)) {
+                const int k = int(p);
+                const float f = p - float(k);
+                const float* t = look.channelTables[c].data();
+                rgb[c] = t[k] + f * (t[k + 1] - t[k]);
+            } else if (v < 0.0f && v >= -kNegativeRange) {
+                const float q = (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange);
+                const int k = std::min(int(q), kNegativeSize - 1);
+                const float f = q - float(k);
+                const float* t = look.negativeTables[c].data();
+                rgb[c] = t[k] + f * (t[k + 1] - t[k]);
+            } else {
+                rgb[c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+            }
+        }
     }
 }
 
-std::shared_ptr<const std::vector<Vec3>> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)
+std::shared_ptr<const BakedLook> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)
 {
     const uint64_t key = ColourPipeline::lutKey(s, enc);
     {
@@ -310,14 +386,13 @@ std::shared_ptr<const std::vector<Vec3>> ColourLutCache::get(const DevelopSettin
             }
     }
     // Baked outside the lock: two threads may bake the same look once each, which is harmless.
-    auto lut = ColourPipeline::bakeLut(s, enc);
+    auto look = ColourPipeline::bake(s, enc);
     std::lock_guard lock(mutex_);
     if (entries_.size() >= kCapacity)
         entries_.erase(entries_.begin());
-    entries_.emplace_back(key, lut);
-    return lut;
+    entries_.emplace_back(key, look);
+    return look;
 }
-
 void ColourLutCache::clear()
 {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,7 @@
 // The development of normalised camera RGB into output values, driven by the settings of one decode.
 // Per pixel the pipeline runs the channel gains (look gains, exposure, ISO, white balance, match gains),
-// the LogM4P shaper and a tetrahedral LUT that holds everything after them (saturation to the output
-// transform); the LUT is baked once per settings.
+// the LogM4P shaper, a tetrahedral LUT of the log-domain grading, the output gamut matrix and per-channel
+// output tables; the LUT and the tables are baked once per look.
 #pragma once
 
 #include "k7q/ColourModel.h"
@@ -61,46 +61,62 @@ enum class OutputEncoding
     LinearAp0,        // linear ACES AP0 after the creative LUT, no output transform
 };
 
+// What a look bakes into: a 33^3 LUT of the log-domain steps (saturation, contrast, shadow, CDL, creative
+// LUT) over LogM4P, then the output transform split into its exact 3x3 gamut matrix on linear values and
+// one 1D table per channel for the per-channel rest (tone map, roll-off, encoding, curves, lift/gamma/gain).
+struct BakedLook
+{
+    std::vector<Vec3> logLut; // kLutEdge^3, red fastest
+    OutputEncoding encoding = OutputEncoding::Display;
+    bool bypass = false;
+    std::array<float, 9> outputMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::array<std::vector<float>, 3> channelTables;  // over LogM4P of the linear value, [0, kTableTop]
+    std::array<std::vector<float>, 3> negativeTables; // over the linear value, [-kNegativeRange, 0]
+};
+
 class ColourPipeline
 {
 public:
-    static constexpr int kLutEdge = 65;
+    static constexpr int kLutEdge = 33;
+    static constexpr int kTableSize = 4096;
+    static constexpr float kTableTop = 1.25f; // LogM4P of about 23000: far above any roll-off
+    // Out-of-gamut colours go below zero after the gamut matrix; their own table spares the exact path.
+    static constexpr int kNegativeSize = 1024;
+    static constexpr float kNegativeRange = 1.0f;
 
     // Step 1: normalised camera RGB to scene-linear ZWG with the look's gains (a diagonal matrix).
     static Mat3 inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains);
-    // Steps 2 to 6 for the LogM4P value of step 1's result, exactly (what the LUT is baked from).
+    // Steps 2 to 6 for the LogM4P value of step 1's result, exactly (the reference the bake follows).
     static Vec3 developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u);
 
     ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
-                   OutputEncoding enc, std::shared_ptr<const std::vector<Vec3>> lut);
+                   std::shared_ptr<const BakedLook> look);
 
-    // Bakes the LUT of steps 2 to 6 (kLutEdge^3 entries, red fastest).
-    static std::shared_ptr<const std::vector<Vec3>> bakeLut(const DevelopSettings& s, OutputEncoding enc);
-    // Key of everything the LUT depends on.
+    static std::shared_ptr<const BakedLook> bake(const DevelopSettings& s, OutputEncoding enc);
+    // Key of everything a bake depends on.
     static uint64_t lutKey(const DevelopSettings& s, OutputEncoding enc);
 
     // n interleaved RGB triples in place.
     void processRow(float* rgb, size_t n) const;
-    bool clamped() const { return encoding_ == OutputEncoding::Display; }
 
 private:
-    std::array<float, 9> matrix_;
-    OutputEncoding encoding_;
-    std::shared_ptr<const std::vector<Vec3>> lut_;
+    std::array<float, 3> gains_;
+    std::shared_ptr<const BakedLook> look_;
+    DevelopSettings settings_; // for values outside the tables' range
 };
 
-// Baked LUTs by key, shared by every decode with the same look; bounded so a long grading session does
+// Baked looks by key, shared by every decode with the same look; bounded so a long grading session does
 // not grow it without end.
 class ColourLutCache
 {
 public:
-    std::shared_ptr<const std::vector<Vec3>> get(const DevelopSettings& s, OutputEncoding enc);
+    std::shared_ptr<const BakedLook> get(const DevelopSettings& s, OutputEncoding enc);
     void clear();
 
 private:
-    static constexpr size_t kCapacity = 16; // 65^3 entries are 3.3 MB each
+    static constexpr size_t kCapacity = 32;
     std::mutex mutex_;
-    std::vector<std::pair<uint64_t, std::shared_ptr<const std::vector<Vec3>>>> entries_; // most recent last
+    std::vector<std::pair<uint64_t, std::shared_ptr<const BakedLook>>> entries_; // most recent last
 };
 
 // Tetrahedral interpolation in a kLutEdge^3 table over [0, 1]^3.

@@ -51,8 +51,7 @@ DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLu
     const Demosaic demosaic(job.mosaic, methodOf(job.decodeMode, job.settings.detail),
                             reductionOf(job.decodeMode));
     const OutputEncoding enc = PixelPacker::encodingOf(job.out.pixelType);
-    const ColourPipeline pipeline(job.settings, job.sensor, job.matchGains, enc,
-                                  cache.get(job.settings, enc));
+    const ColourPipeline pipeline(job.settings, job.sensor, job.matchGains, cache.get(job.settings, enc));
     const int w = demosaic.outputWidth();
     const int h = demosaic.outputHeight();
     const size_t bands = size_t((h + kBandRows - 1) / kBandRows);

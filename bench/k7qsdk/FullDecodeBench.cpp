@@ -1,0 +1,182 @@
+// Full-resolution decode of a 4K 16-bit clip in frames per second: through ZARNK7Q.so as the application
+// calls it (read, K7Q-R1 decode, demosaic, colour, RB6I), the development alone on a mosaic in memory,
+// and OpenCV's bilinear Bayer demosaic (cvtColor) of the same mosaic for comparison.
+
+#include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/FrameDeveloper.h"
+#include "k7q/WorkerPool.h"
+#include "platform/k7qsdk/writer/ClipWriter.h"
+#include "platform/k7qsdk/writer/Synth.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 4096;
+constexpr uint32_t kHeight = 2160;
+
+class Store : public K7QSDK::IKeyValueStore
+{
+public:
+    void AddPointer(unsigned long long k, void const* v) override
+    {
+        AddUint64(k, reinterpret_cast<uintptr_t>(v));
+    }
+    void AddUint64(unsigned long long k, unsigned long long v) override { values_[k] = v; }
+    bool Exists(unsigned long long k) const override { return values_.count(k) != 0; }
+    void const* GetPointer(unsigned long long k) const override
+    {
+        return reinterpret_cast<void const*>(GetUint64(k));
+    }
+    unsigned long long GetUint64(unsigned long long k) const override
+    {
+        auto it = values_.find(k);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void Dump() const override {}
+
+private:
+    std::map<unsigned long long, unsigned long long> values_;
+};
+
+// One 4K clip of two frames in a temporary folder, removed at exit.
+struct ClipFixture
+{
+    std::filesystem::path folder;
+    std::string segment;
+    k7q::ClipSpec spec;
+    std::vector<uint16_t> mosaic;
+
+    ClipFixture()
+    {
+        char tmpl[] = "/tmp/k7qbench-XXXXXX";
+        folder = ::mkdtemp(tmpl);
+        spec.width = kWidth;
+        spec.height = kHeight;
+        k7q::synth::SceneImage scene = k7q::synth::chart(spec.width, spec.height);
+        k7q::synth::drawRotatingBar(scene, 5);
+        mosaic = k7q::synth::undevelop(scene, spec, {}, 0);
+        k7q::ClipWriter writer;
+        k7q::Frame frame;
+        frame.mosaic[0] = mosaic.data();
+        if (writer.create(folder.string(), spec) && writer.addFrame(frame) && writer.addFrame(frame)) {
+            const std::string clip = writer.finish();
+            if (!clip.empty())
+                segment = clip + "/" + spec.segmentName(1);
+        }
+    }
+    ~ClipFixture() { std::filesystem::remove_all(folder); }
+};
+
+ClipFixture& clipFixture()
+{
+    static ClipFixture f;
+    return f;
+}
+
+struct Library
+{
+    void* handle = nullptr;
+#define K7Q_BENCH_FIELD(member, symbol, result, params) result(*member) params = nullptr;
+    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_BENCH_FIELD)
+    K7QSDK_CLIP_API(K7Q_BENCH_FIELD)
+#undef K7Q_BENCH_FIELD
+    Store store;
+
+    bool load()
+    {
+        const char* env = std::getenv("K7QSDKPATH");
+        const std::string dir = env && *env ? env : K7Q_BENCH_SDK_DIR;
+        handle = ::dlopen((dir + "/ZARNK7Q.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return false;
+        int missing = 0;
+#define K7Q_BENCH_BIND(member, symbol, result, params)                                                       \
+    member = reinterpret_cast<result(*) params>(::dlsym(handle, #symbol));                                   \
+    missing += member ? 0 : 1;
+        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_BENCH_BIND)
+        K7QSDK_CLIP_API(K7Q_BENCH_BIND)
+#undef K7Q_BENCH_BIND
+        store.AddUint64(K7QSDK::KeyOptions, K7QSDK::ApplicationOptions);
+        return missing == 0 && Initialize(0, &store, nullptr, 0) == 0;
+    }
+};
+
+void BM_LibraryDecode4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    Library lib;
+    if (fx.segment.empty() || !lib.load()) {
+        state.SkipWithError("no clip or no ZARNK7Q.so");
+        return;
+    }
+    void* clip = lib.AAC(fx.segment.c_str());
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
+    K7QSDK::VideoDecodeJob job;
+    job.mode = K7QSDK::ModeDFRP;
+    job.pixelType = K7QSDK::PixelRB6I;
+    job.outputBuffer = out.data();
+    job.outputBufferSize = out.size();
+    job.bytesPerRow = kWidth * 6;
+    unsigned long frame = 0;
+    for (auto _ : state) {
+        if (lib.AAM(clip, 0, frame, &job) != 0) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        frame ^= 1;
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    lib.AAA(clip);
+    lib.Finalize();
+}
+BENCHMARK(BM_LibraryDecode4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Develop4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    k7q::WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    k7q::ColourLutCache cache;
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
+    k7q::DevelopJob job;
+    job.mosaic.samples = fx.mosaic.data();
+    job.mosaic.width = int(kWidth);
+    job.mosaic.height = int(kHeight);
+    job.mosaic.stride = kWidth;
+    job.mosaic.black = float(fx.spec.blackLevel);
+    job.mosaic.white = float(fx.spec.whiteLevel);
+    job.out.data = out.data();
+    job.out.size = out.size();
+    job.out.bytesPerRow = kWidth * 6;
+    job.out.pixelType = k7q::pixel::RB6I;
+    job.decodeMode = state.range(0) ? k7q::mode::DFRP : k7q::mode::DQRG;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache));
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Develop4K)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCvBilinearDemosaic4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, fx.mosaic.data());
+    cv::Mat rgb;
+    for (auto _ : state) {
+        cv::cvtColor(mosaic, rgb, cv::COLOR_BayerRG2RGB);
+        benchmark::DoNotOptimize(rgb.data);
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OpenCvBilinearDemosaic4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
