@@ -65,26 +65,33 @@ bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice, uint16_t
     const uint32_t pw = g.planeWidth();
     const uint32_t row0 = slice * g.sliceRows;
     const uint32_t rows = std::min<uint32_t>(g.sliceRows, g.planeHeight() - row0);
-    const unsigned step = g.planeCount() == 1 ? 1 : 2;
+    const size_t step = g.planeCount() == 1 ? 1 : 2;
     const unsigned sx = g.planeCount() == 1 ? 0 : kSiteX[plane];
     const unsigned sy = g.planeCount() == 1 ? 0 : kSiteY[plane];
-    auto at = [&](uint32_t x, uint32_t y) -> uint16_t& {
-        return mosaic[size_t((row0 + y) * step + sy) * g.width + x * step + sx];
-    };
-    const int32_t first = int32_t(1u << (g.bitDepth - 1));
-    for (uint32_t y = 0; y < rows; ++y) {
-        for (uint32_t x = 0; x < pw; ++x) {
-            int32_t pred;
-            if (y == 0) {
-                pred = x == 0 ? first : at(x - 1, 0);
-            } else if (x == 0) {
-                pred = at(0, y - 1);
-            } else {
-                pred = medianEdge(at(x - 1, y), at(x, y - 1), at(x - 1, y - 1));
-            }
-            if (!code(pred, at(x, y))) {
+    // Sample x of plane row y is row(y)[x * step].
+    auto row = [&](uint32_t y) { return mosaic + size_t((row0 + y) * step + sy) * g.width + sx; };
+    uint16_t* cur = row(0);
+    int32_t left = int32_t(1u << (g.bitDepth - 1));
+    for (uint32_t x = 0; x < pw; ++x) {
+        if (!code(left, cur[x * step])) {
+            return false;
+        }
+        left = cur[x * step];
+    }
+    for (uint32_t y = 1; y < rows; ++y) {
+        const uint16_t* up = cur;
+        cur = row(y);
+        if (!code(int32_t(up[0]), cur[0])) {
+            return false;
+        }
+        int32_t a = cur[0], c = up[0];
+        for (uint32_t x = 1; x < pw; ++x) {
+            const int32_t b = up[x * step];
+            if (!code(medianEdge(a, b, c), cur[x * step])) {
                 return false;
             }
+            a = cur[x * step];
+            c = b;
         }
     }
     return true;
@@ -174,16 +181,17 @@ public:
     }
 
 private:
+    // Tops the accumulator up to 56 bits (or what is left) when fewer than `need` are there.
     bool fill(unsigned need)
     {
-        while (avail_ < need) {
-            if (pos_ >= size_) {
-                return false;
-            }
+        if (avail_ >= need) {
+            return true;
+        }
+        while (avail_ <= 56 && pos_ < size_) {
             acc_ = (acc_ << 8) | data_[pos_++];
             avail_ += 8;
         }
-        return true;
+        return avail_ >= need;
     }
     const uint8_t* data_;
     size_t size_;
