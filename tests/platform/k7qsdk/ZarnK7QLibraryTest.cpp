@@ -699,6 +699,9 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     EXPECT_GT(threadCount(), threadsBefore);
     lib.AAA(clip);
     lib.Finalize(); // joins the pool and the decoder's threads; the decoder object stays valid
+    // A joined thread may linger in /proc for a moment after it has exited.
+    for (int i = 0; i < 200 && threadCount() != threadsBefore; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadCount(), threadsBefore);
     lib.CAA(d);
     // Finalised libraries can be initialised again (the loader does so on every start).
