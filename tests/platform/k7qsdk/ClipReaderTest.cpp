@@ -88,8 +88,8 @@ std::vector<RoundTripCase> roundTripCases()
     for (auto codec : {k7q::Codec::Plain, k7q::Codec::R1}) {
         for (uint8_t bits : {12, 16}) {
             for (uint8_t cfa = 0; cfa <= 4; ++cfa) {
-                // 32 rows: planes of 16 rows, so 3 and 5 give odd slice counts (6 and 4 is even; 5 gives 4).
-                for (uint16_t rows : {3, 16}) {
+                // 16 plane rows (mono 32): 3, 6 and 16 give 6, 3 and 1 slices (mono 11, 6 and 2).
+                for (uint16_t rows : {3, 6, 16}) {
                     cases.push_back({codec, bits, k7q::Cfa(cfa), rows});
                 }
             }
