@@ -64,6 +64,8 @@ function(pellix_add_test target)
     set(_env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy K7QSDKPATH=${CMAKE_BINARY_DIR}/bin
         POCL_CACHE_DIR=${CMAKE_BINARY_DIR}/pocl-cache ${T_ENVIRONMENT})
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
+    # The list goes through gtest_discover_tests as one value: its separators must survive.
+    string(REPLACE ";" "\\;" _env "${_env}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
 endfunction()
