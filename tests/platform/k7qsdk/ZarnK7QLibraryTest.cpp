@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -709,4 +710,76 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     void* again = openClip(path);
     EXPECT_EQ(lib.AAM(again, 0, 0, &job), 0);
     lib.AAA(again);
+}
+
+namespace {
+struct TrimProgress
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<int> statuses;
+    bool finished = false;
+};
+bool onTrim(CreateStatus status, void* data, unsigned long, unsigned long)
+{
+    auto* p = static_cast<TrimProgress*>(data);
+    std::lock_guard lock(p->mutex);
+    p->statuses.push_back(status);
+    if (status != CreateFrameAdded) {
+        p->finished = true;
+        p->cv.notify_all();
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(ZarnK7QLibraryTest, TrimsAndSnapshotsCopyTheStoredFrames)
+{
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 4;
+    options.markers = {2};
+    void* source = openClip(pellix::test::makeK7QClip(dir.path(), spec, options));
+    const std::string outDir = dir.file("out");
+    ASSERT_EQ(::mkdir(outDir.c_str(), 0755), 0);
+
+    EXPECT_EQ(lib.ABU(source, outDir.c_str(), 2, 9, true, nullptr, nullptr, CreateFps(0), 0),
+              CreateRequestOutOfRange);
+    EXPECT_EQ(lib.ABU(source, dir.file("missing").c_str(), 0, 1, true, nullptr, nullptr, CreateFps(0), 0),
+              CreateInvalidPath);
+    TrimProgress progress;
+    ASSERT_EQ(lib.ABU(source, outDir.c_str(), 1, 2, true, &progress, onTrim, CreateFps(0), 0), CreateStarted);
+    {
+        std::unique_lock lock(progress.mutex);
+        ASSERT_TRUE(progress.cv.wait_for(lock, std::chrono::seconds(30), [&] { return progress.finished; }));
+    }
+    EXPECT_EQ(progress.statuses, (std::vector<int>{CreateFrameAdded, CreateFrameAdded, CreateDone}));
+    const std::string trimmed = outDir + "/" + spec.segmentName(1);
+    void* trim = openClip(trimmed);
+    EXPECT_EQ(lib.AAX(trim), 2u);
+    EXPECT_STREQ(lib.ABE(trim, 0), "10:00:00:01"); // time codes start at the first frame
+    EXPECT_EQ(lib.ABS(trim), 1u);                  // the marker of source frame 2
+    EXPECT_EQ(lib.AAY(trim), lib.AAY(source));
+    std::vector<uint8_t> a(spec.width * spec.height * 6), b(a.size());
+    ASSERT_EQ(decode(source, 0, 2, ModeDFRP, PixelRB6I, a, spec.width * 6), 0);
+    ASSERT_EQ(decode(trim, 0, 1, ModeDFRP, PixelRB6I, b, spec.width * 6), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(lib.ABU(source, outDir.c_str(), 0, 1, true, nullptr, nullptr, CreateFps(0), 0),
+              CreateFailedToCreateDestination); // the file exists
+    lib.AAA(trim);
+
+    const std::string still = dir.file("A001.00000003F.K7Q");
+    EXPECT_EQ(lib.ABV(source, still.c_str(), 3), CreateDone);
+    void* snap = openClip(still);
+    EXPECT_EQ(lib.AAX(snap), 1u);
+    EXPECT_EQ(lib.AAY(snap), 0u);
+    ASSERT_EQ(decode(source, 0, 3, ModeDFRP, PixelRB6I, a, spec.width * 6), 0);
+    ASSERT_EQ(decode(snap, 0, 0, ModeDFRP, PixelRB6I, b, spec.width * 6), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(lib.ABV(source, still.c_str(), 3), CreateFailedToCreateDestination);
+    EXPECT_EQ(lib.ABV(source, dir.file("x.K7Q").c_str(), 4), CreateRequestOutOfRange);
+    lib.AAA(snap);
+    lib.AAA(source);
 }

@@ -1,5 +1,6 @@
 // ClipApi: the clip handle entries of ZARNK7Q.so.
 #include "ClipHandle.h"
+#include "ClipTrimmer.h"
 #include "FrameDecode.h"
 #include "LibraryState.h"
 #include "MetadataHandle.h"
@@ -640,17 +641,23 @@ int K7Q_ADA(void* h, bool* enabled, int* count, K7QSDK::PixelLocation* locations
     return K7QSDK::DecodeOK;
 }
 
-// Trim and snapshot are written with the clip writer later; until then they report "unknown error"
-// (the create statuses have no "unsupported"), so no caller waits for a file that never comes.
-int K7Q_ABU(void*, const char*, unsigned long, unsigned long, bool, void*, K7QSDK::CreateCallback,
-            K7QSDK::CreateFps, int)
+// Trim and snapshot
+
+int K7Q_ABU(void* source, const char* folder, unsigned long first, unsigned long last, bool audio,
+            void* privateData, K7QSDK::CreateCallback callback, K7QSDK::CreateFps, int)
 {
-    return K7QSDK::CreateUnknownError;
+    ClipHandle* c = openClip(source);
+    if (!c)
+        return K7QSDK::CreateInvalidSourceClip;
+    return k7qlib::ClipTrimmer::instance().startTrim(*c, folder, first, last, audio, privateData, callback);
 }
 
-int K7Q_ABV(void*, const char*, unsigned long)
+int K7Q_ABV(void* source, const char* path, unsigned long frame)
 {
-    return K7QSDK::CreateUnknownError;
+    ClipHandle* c = openClip(source);
+    if (!c)
+        return K7QSDK::CreateInvalidSourceClip;
+    return k7qlib::ClipTrimmer::instance().snapshot(*c, path, frame);
 }
 
 // Raw frames in memory

@@ -1,6 +1,7 @@
 #include "LibraryState.h"
 
 #include "AsyncDecoder.h"
+#include "ClipTrimmer.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -78,6 +79,7 @@ void LibraryState::finalize()
     // Decoders stay allocated (their owners still hold the handles) but lose their threads.
     for (AsyncDecoder* d : open)
         d->close();
+    ClipTrimmer::instance().stopAll();
     pool.reset();
     colourLuts_.clear();
     luts_.clear();
