@@ -177,22 +177,25 @@ bool usesLogDomain(Variant variant, bool ppp)
 
 // One output sample of a filter pass: the weighted sum over the taps, redone in the log domain when
 // it went negative and the log-domain repair is on.
+// Taps of sources shorter than the filter's reach are held to the last sample, so no tap reads outside.
 template <typename Read>
-void filterSample(const ResizeFilter::WEIGHTS& weights, int row, bool logDomain, Read readTap, float* s)
+void filterSample(const ResizeFilter::WEIGHTS& weights, int row, bool logDomain, std::int32_t lastOffset,
+                  Read readTap, float* s)
 {
     s[0] = s[1] = s[2] = 0.0f;
     const std::int32_t* offsets = weights.indexRows[row];
     const float* w = weights.weightRows[row];
     float p[3];
+    auto read = [&](int j, float* into) { readTap(std::clamp(offsets[j], 0, lastOffset), into); };
     for (int j = 0; j < weights.taps; ++j) {
-        readTap(offsets[j], p);
+        read(j, p);
         for (int c = 0; c < 3; ++c)
             s[c] += w[j] * p[c];
     }
     if (logDomain && (s[0] < 0.0f || s[1] < 0.0f || s[2] < 0.0f)) {
         float l[3] = {0.0f, 0.0f, 0.0f};
         for (int j = 0; j < weights.taps; ++j) {
-            readTap(offsets[j], p);
+            read(j, p);
             for (int c = 0; c < 3; ++c)
                 l[c] += w[j] * std::log10(std::max(p[c], 0.0f) + kLogOffset);
         }
@@ -262,7 +265,7 @@ template <typename T> void horizontalPass(Resize::FilterScalarThreadData* d, Var
             const int w = i - d->offsetX;
             if (d->weights->taps > 0 && w >= 0 && w < d->weights->count)
                 filterSample(
-                    *d->weights, w, logDomain,
+                    *d->weights, w, logDomain, (d->frameWidthCrop - 1) * b.srcPixelStride,
                     [row](std::int32_t o, float* p) { Pixel<T>::read(row + o, p); }, s);
             float* out = d->intermediate +
                          (static_cast<long long>(i) * d->frameHeightCrop + r) * d->intermediateStride;
@@ -294,7 +297,7 @@ template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Varia
             }
             float s[3];
             filterSample(
-                *d->weights, w, logDomain,
+                *d->weights, w, logDomain, (d->frameHeightCrop - 1) * d->intermediateStride,
                 [column](std::int32_t o, float* p) { std::copy(column + o, column + o + 3, p); }, s);
             verticalClamp<T>(s, variant, d->pppEnabled, restricted);
             writeColour(b, pixel, s);

@@ -389,3 +389,16 @@ TEST(EffectResizeScalerTest, SixteenBitSwapExchangesBytesAndHalfBitPatterns)
     for (const Imath::half& v : halves.dst)
         EXPECT_EQ(v.bits(), static_cast<unsigned short>((bits << 8) | (bits >> 8)));
 }
+
+TEST(EffectResizeScalerTest, SourcesShorterThanTheFilterReachStayInside)
+{
+    for (auto filter : {ResizeFilter::Lanczos, ResizeFilter::WideGauss}) {
+        ResizeFixture<unsigned int> packed(2, 2, 19, 17, 1, 1);
+        fillPacked(packed.src);
+        Resize effect = makeEffect(filter, 3);
+        EXPECT_EQ(packed.run(effect, 3), 0);
+        ResizeFixture<unsigned char> bytes(3, 2, 40, 1);
+        fillPattern(bytes.src, 255.0f);
+        EXPECT_EQ(bytes.run(effect, 2), 0);
+    }
+}
