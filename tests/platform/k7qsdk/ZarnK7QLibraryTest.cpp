@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,10 +170,16 @@ public:
     std::vector<Entry> entries;
 };
 
+// K7QSDKPATH, else the folder of this test program (the build's bin/, where the libraries are built).
 std::string libraryPath(const char* file)
 {
     const char* dir = std::getenv("K7QSDKPATH");
-    return std::string(dir && *dir ? dir : ".") + "/" + file;
+    if (dir && *dir)
+        return std::string(dir) + "/" + file;
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string("./x");
+    return folder.substr(0, folder.rfind('/')) + "/" + file;
 }
 
 int threadCount()
