@@ -358,6 +358,13 @@ TEST(ClipReader, DamagedAndForeignFilesGetAClearStatus)
     writeFile(other, std::vector<uint8_t>(good.begin(), good.begin() + 4096));
     EXPECT_EQ(r.open(other), LoadStatus::ClipEmpty);
     EXPECT_FALSE(r.isOpen());
+    // A reader that is not open answers empty values and status 9.
+    EXPECT_EQ(r.frameCount(), 0u);
+    EXPECT_EQ(r.segmentCount(), 0u);
+    EXPECT_TRUE(r.segmentPaths().empty());
+    EXPECT_EQ(r.imageTrack(0).width, 0u);
+    std::vector<uint8_t> none;
+    EXPECT_EQ(r.readImageBlock(0, 0, none), DecodeStatus::ClipNotOpen);
 
     // A flipped payload byte fails the CRC.
     ASSERT_EQ(r.open(path), LoadStatus::Ok);

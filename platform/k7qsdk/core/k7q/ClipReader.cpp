@@ -526,7 +526,8 @@ void ClipReader::closeFiles() const
 
 const std::vector<std::string>& ClipReader::segmentPaths() const
 {
-    return s_->paths;
+    static const std::vector<std::string> none;
+    return s_ ? s_->paths : none;
 }
 
 size_t ClipReader::segmentCount() const
@@ -536,12 +537,14 @@ size_t ClipReader::segmentCount() const
 
 const SegmentLayout& ClipReader::segment(size_t i) const
 {
-    return s_->segments.at(i);
+    static const SegmentLayout none;
+    return s_ && i < s_->segments.size() ? s_->segments[i] : none;
 }
 
 const FileHeader& ClipReader::fileHeader() const
 {
-    return s_->header;
+    static const FileHeader none;
+    return s_ ? s_->header : none;
 }
 
 unsigned ClipReader::imageTrackCount() const
@@ -551,7 +554,8 @@ unsigned ClipReader::imageTrackCount() const
 
 const ImageTrackInfo& ClipReader::imageTrack(unsigned track) const
 {
-    return s_->header.imageTracks.at(track);
+    static const ImageTrackInfo none{0, 0, 0, 1, 16, 0, 0, 0};
+    return s_ && track < s_->header.imageTracks.size() ? s_->header.imageTracks[track] : none;
 }
 
 uint32_t ClipReader::width() const
