@@ -13,6 +13,7 @@
 #include <cmath>
 #include <type_traits>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace Effect {
 
@@ -176,26 +177,36 @@ bool usesLogDomain(Variant variant, bool ppp)
 }
 
 // One output sample of a filter pass: the weighted sum over the taps, redone in the log domain when
-// it went negative and the log-domain repair is on.
+// it went negative and the log-domain repair is on. The vector variants sum the three channels as one
+// four-lane vector (lane 3 is ignored); without fused multiply-add both give the same values.
 // Taps of sources shorter than the filter's reach are held to the last sample, so no tap reads outside.
-template <typename Read>
-void filterSample(const ResizeFilter::WEIGHTS& weights, int row, bool logDomain, std::int32_t lastOffset,
-                  Read readTap, float* s)
+template <typename Read, typename Load>
+void filterSample(const ResizeFilter::WEIGHTS& weights, int row, Variant variant, bool logDomain,
+                  std::int32_t lastOffset, Read readTap, Load loadLanes, float* s)
 {
-    s[0] = s[1] = s[2] = 0.0f;
     const std::int32_t* offsets = weights.indexRows[row];
     const float* w = weights.weightRows[row];
+    auto offset = [&](int j) { return std::clamp(offsets[j], 0, lastOffset); };
     float p[3];
-    auto read = [&](int j, float* into) { readTap(std::clamp(offsets[j], 0, lastOffset), into); };
-    for (int j = 0; j < weights.taps; ++j) {
-        read(j, p);
-        for (int c = 0; c < 3; ++c)
-            s[c] += w[j] * p[c];
+    if (variant == Variant::Plain) {
+        s[0] = s[1] = s[2] = 0.0f;
+        for (int j = 0; j < weights.taps; ++j) {
+            readTap(offset(j), p);
+            for (int c = 0; c < 3; ++c)
+                s[c] += w[j] * p[c];
+        }
+    } else {
+        __m128 sum = _mm_setzero_ps();
+        for (int j = 0; j < weights.taps; ++j)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[j]), loadLanes(offset(j))));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        std::copy(lanes, lanes + 3, s);
     }
     if (logDomain && (s[0] < 0.0f || s[1] < 0.0f || s[2] < 0.0f)) {
         float l[3] = {0.0f, 0.0f, 0.0f};
         for (int j = 0; j < weights.taps; ++j) {
-            read(j, p);
+            readTap(offset(j), p);
             for (int c = 0; c < 3; ++c)
                 l[c] += w[j] * std::log10(std::max(p[c], 0.0f) + kLogOffset);
         }
@@ -265,8 +276,14 @@ template <typename T> void horizontalPass(Resize::FilterScalarThreadData* d, Var
             const int w = i - d->offsetX;
             if (d->weights->taps > 0 && w >= 0 && w < d->weights->count)
                 filterSample(
-                    *d->weights, w, logDomain, (d->frameWidthCrop - 1) * b.srcPixelStride,
-                    [row](std::int32_t o, float* p) { Pixel<T>::read(row + o, p); }, s);
+                    *d->weights, w, variant, logDomain, (d->frameWidthCrop - 1) * b.srcPixelStride,
+                    [row](std::int32_t o, float* p) { Pixel<T>::read(row + o, p); },
+                    [row](std::int32_t o) {
+                        float p[3];
+                        Pixel<T>::read(row + o, p);
+                        return _mm_set_ps(0.0f, p[2], p[1], p[0]);
+                    },
+                    s);
             float* out = d->intermediate +
                          (static_cast<long long>(i) * d->frameHeightCrop + r) * d->intermediateStride;
             for (int c = 0; c < 3; ++c)
@@ -296,9 +313,11 @@ template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Varia
                 continue;
             }
             float s[3];
+            // The intermediate's slack makes a four-float load at its last pixel safe.
             filterSample(
-                *d->weights, w, logDomain, (d->frameHeightCrop - 1) * d->intermediateStride,
-                [column](std::int32_t o, float* p) { std::copy(column + o, column + o + 3, p); }, s);
+                *d->weights, w, variant, logDomain, (d->frameHeightCrop - 1) * d->intermediateStride,
+                [column](std::int32_t o, float* p) { std::copy(column + o, column + o + 3, p); },
+                [column](std::int32_t o) { return _mm_loadu_ps(column + o); }, s);
             verticalClamp<T>(s, variant, d->pppEnabled, restricted);
             writeColour(b, pixel, s);
         }

@@ -240,6 +240,26 @@ TYPED_TEST(EffectResizeTypedTest, OneAndEightThreadsGiveIdenticalBits)
     }
 }
 
+TYPED_TEST(EffectResizeTypedTest, PlainAndVectorPassesAgree)
+{
+    using T = TypeParam;
+    constexpr bool packed = std::is_same_v<T, unsigned int>;
+    const int channels = packed ? 1 : 3;
+    std::vector<T> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        ResizeFixture<T> f(83, 57, 50, 70, channels, channels);
+        if constexpr (packed)
+            fillPacked(f.src);
+        else
+            fillPattern(f.src, std::is_floating_point_v<T> || std::is_same_v<T, Imath::half> ? 1.0f : 250.0f);
+        Resize effect = makeEffect(ResizeFilter::Lanczos, 1);
+        effect.setImplementation(pass == 0 ? Effect::Implementation_CPU : Effect::Implementation_SSE);
+        ASSERT_EQ(f.run(effect, 2), 0);
+        results[pass] = f.dst;
+    }
+    EXPECT_TRUE(sameBits(results[0], results[1]));
+}
+
 TYPED_TEST(EffectResizeTypedTest, FlatImageStaysFlat)
 {
     using T = TypeParam;
