@@ -81,8 +81,8 @@ public:
     static constexpr int kTableSize = 4096;
     static constexpr float kTableTop = 1.25f; // LogM4P of about 23000: far above any roll-off
     // Out-of-gamut colours go below zero after the gamut matrix; their own table spares the exact path.
-    static constexpr int kNegativeSize = 1024;
-    static constexpr float kNegativeRange = 1.0f;
+    static constexpr int kNegativeSize = 4096;
+    static constexpr float kNegativeRange = 64.0f;
 
     // Step 1: normalised camera RGB to scene-linear ZWG with the look's gains (a diagonal matrix).
     static Mat3 inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains);
