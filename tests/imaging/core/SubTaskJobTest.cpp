@@ -6,6 +6,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <numeric>
+#include <pthread.h>
 #include <set>
 #include <thread>
 
@@ -90,4 +92,48 @@ TEST(JobQueueTest, ZeroWorkersDropJobsAndEndAndWaitKeepsQueuedJobs)
     EXPECT_EQ(one.queuedJobs(), 2u);
     EXPECT_EQ(processed, 0);
     EXPECT_EQ(one.takeQueuedJobs().size(), 2u);
+}
+
+TEST(JobQueueTest, WorkersCarryTheQueueNameCutToFifteenCharacters)
+{
+    std::mutex mutex;
+    std::vector<std::string> names;
+    JobQueue<boost::shared_ptr<int>> queue([](const boost::shared_ptr<int>&, int) {},
+                                           [&] {
+                                               char name[32] = {};
+                                               pthread_getname_np(pthread_self(), name, sizeof(name));
+                                               std::lock_guard<std::mutex> lock(mutex);
+                                               names.emplace_back(name);
+                                           },
+                                           2, "GraphImageProcessorThread");
+    queue.start();
+    queue.endAndWait();
+    EXPECT_EQ(names, (std::vector<std::string>{"GraphImageProce", "GraphImageProce"}));
+}
+
+TEST(JobQueueTest, BlockingQueueProcessesEveryJobInOrderWithOneWorker)
+{
+    std::vector<int> seen;
+    std::mutex mutex;
+    BlockingJobQueue<boost::shared_ptr<int>> queue(
+        [&](const boost::shared_ptr<int>& job, int) {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back(*job);
+        },
+        [] {}, 1, "blocking");
+    queue.start();
+    for (int i = 1; i <= 20; ++i)
+        queue.addJob(boost::make_shared<int>(i));
+    while (true) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (seen.size() == 20)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    queue.endAndWait();
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(seen, expected);
 }
