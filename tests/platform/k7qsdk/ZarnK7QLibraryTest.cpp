@@ -790,3 +790,37 @@ TEST_F(ZarnK7QLibraryTest, TrimsAndSnapshotsCopyTheStoredFrames)
     lib.AAA(snap);
     lib.AAA(source);
 }
+
+TEST_F(ZarnK7QLibraryTest, MotionBlendUsesTheSecondTrackOnlyWhenAskedAndPresent)
+{
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.imageTracks = 2;
+    ASSERT_TRUE(spec.setItem("hdr_stops_over", "2"));
+    void* two = openClip(pellix::test::makeK7QClip(dir.path(), spec, pellix::test::K7QFixtureOptions()));
+    k7q::ClipSpec single = pellix::test::tinySpec();
+    single.clip = 2;
+    void* one = openClip(pellix::test::makeK7QClip(dir.path(), single, pellix::test::K7QFixtureOptions()));
+    const uint64_t rowBytes = spec.width * 6;
+    auto decodeWith = [&](void* clip, const HdrProcessingSettings* hdr) {
+        std::vector<uint8_t> out(rowBytes * spec.height);
+        VideoDecodeJob job;
+        job.mode = ModeDFRP;
+        job.pixelType = PixelRB6I;
+        job.outputBuffer = out.data();
+        job.outputBufferSize = out.size();
+        job.bytesPerRow = rowBytes;
+        job.hdrProcessingSettings = const_cast<HdrProcessingSettings*>(hdr);
+        EXPECT_EQ(lib.AAM(clip, 0, 0, &job), 0);
+        return out;
+    };
+    HdrProcessingSettings simple;
+    HdrProcessingSettings motion;
+    motion.BlendAlgorithm = HdrMotionBlend;
+    const auto plain = decodeWith(two, nullptr);
+    EXPECT_EQ(decodeWith(two, &simple), plain);
+    EXPECT_NE(decodeWith(two, &motion), plain); // the fixture's ramps pass the hand-over point
+    EXPECT_EQ(decodeWith(one, &motion), decodeWith(one, nullptr));
+    lib.AAA(two);
+    lib.AAA(one);
+}

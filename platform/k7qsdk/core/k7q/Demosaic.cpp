@@ -49,7 +49,10 @@ Demosaic::Demosaic(const MosaicView& mosaic, DemosaicMethod method, int reductio
 
 float Demosaic::sample(int x, int y) const
 {
-    return (float(mosaic_.samples[size_t(y) * mosaic_.stride + size_t(x)]) - mosaic_.black) * scale_;
+    const size_t i = size_t(y) * mosaic_.stride + size_t(x);
+    if (mosaic_.normalised)
+        return mosaic_.normalised[i];
+    return (float(mosaic_.samples[i]) - mosaic_.black) * scale_;
 }
 
 void Demosaic::developRows(int y0, int y1, float* out) const
@@ -101,10 +104,14 @@ void Demosaic::fullRows(int fy0, int fy1, float* out) const
     std::vector<float> band(size_t(pw) * size_t(rows));
     for (int r = 0; r < rows; ++r) {
         const int sy = reflect(fy0 - kPad + r, h);
-        const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
         float* dst = band.data() + size_t(r) * pw;
-        for (int x = 0; x < w; ++x)
-            dst[x + kPad] = (float(src[x]) - mosaic_.black) * scale_;
+        if (mosaic_.normalised) {
+            std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
+        } else {
+            const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
+            for (int x = 0; x < w; ++x)
+                dst[x + kPad] = (float(src[x]) - mosaic_.black) * scale_;
+        }
         for (int k = 1; k <= kPad; ++k) {
             dst[kPad - k] = dst[kPad + reflect(-k, w)];
             dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];

@@ -16,6 +16,8 @@ int cfaColourAt(Cfa cfa, int x, int y);
 struct MosaicView
 {
     const uint16_t* samples = nullptr;
+    // Instead of samples: values already normalised (black 0, white 1), which may pass 1 (HDR blends).
+    const float* normalised = nullptr;
     int width = 0;
     int height = 0;
     size_t stride = 0; // samples per row

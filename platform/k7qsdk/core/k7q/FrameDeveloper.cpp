@@ -43,7 +43,7 @@ void FrameDeveloper::outputSize(uint32_t m, int width, int height, int& outWidth
 
 DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLutCache& cache)
 {
-    if (!job.mosaic.samples || job.mosaic.width <= 0 || job.mosaic.height <= 0)
+    if ((!job.mosaic.samples && !job.mosaic.normalised) || job.mosaic.width <= 0 || job.mosaic.height <= 0)
         return DecodeStatus::InvalidParameter;
     outputSize(job.decodeMode, job.mosaic.width, job.mosaic.height, job.out.width, job.out.height);
     if (const DecodeStatus st = PixelPacker::check(job.out); st != DecodeStatus::Ok)

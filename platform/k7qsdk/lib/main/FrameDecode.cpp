@@ -7,6 +7,7 @@
 #include "k7q/RawHandoff.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -67,15 +68,16 @@ void fillMetadata(void* handle, const k7q::MetadataSet& items)
 // Develops a masked mosaic into the job's output.
 int developInto(std::vector<uint16_t>& mosaic, const k7q::MosaicGeometry& g, const k7q::MetadataSet& items,
                 const PixelMaskSet* masks, const k7q::Vec3& matchGains, const std::string& folder,
-                const K7QSDK::VideoDecodeJob& job)
+                const K7QSDK::VideoDecodeJob& job, const std::vector<float>* normalised = nullptr)
 {
-    if (masks) {
+    if (masks && !normalised) {
         const auto sites = maskedSites(*masks);
         if (!sites.empty())
             k7q::applyPixelMasks(mosaic.data(), int(g.width), int(g.height), g.width, sites);
     }
     k7q::DevelopJob dj;
     dj.mosaic.samples = mosaic.data();
+    dj.mosaic.normalised = normalised ? normalised->data() : nullptr;
     dj.mosaic.width = int(g.width);
     dj.mosaic.height = int(g.height);
     dj.mosaic.stride = g.width;
@@ -97,6 +99,41 @@ int developInto(std::vector<uint16_t>& mosaic, const k7q::MosaicGeometry& g, con
     dj.out.pixelType = job.pixelType;
     return int(k7q::FrameDeveloper::develop(dj, &LibraryState::instance().pool(),
                                             LibraryState::instance().colourLuts()));
+}
+
+float smoothstep(float e0, float e1, float x)
+{
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The motion blend of a two-track clip on normalised mosaics: the X track (shorter exposure) scaled by
+// 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad);
+// the bias moves the hand-over, 0.25 of full scale per unit.
+std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector<uint16_t>& x,
+                               const k7q::MosaicGeometry& g, const k7q::MetadataSet& itemsA,
+                               const k7q::MetadataSet& itemsX, float stops, float bias)
+{
+    float blackA, whiteA, blackX, whiteX;
+    levelsOf(itemsA, g.bitDepth, blackA, whiteA);
+    levelsOf(itemsX, g.bitDepth, blackX, whiteX);
+    const float scaleA = 1.0f / (whiteA - blackA);
+    const float scaleX = std::exp2(stops) / (whiteX - blackX);
+    const float shift = 0.25f * std::clamp(bias, -1.0f, 1.0f);
+    std::vector<float> out(a.size());
+    const uint32_t w = g.width;
+    for (uint32_t y = 0; y < g.height; ++y)
+        for (uint32_t c = 0; c < w; ++c) {
+            const size_t i = size_t(y) * w + c;
+            const size_t q = size_t(y & ~1u) * w + (c & ~1u); // the quad's first site
+            float m = 0.0f;
+            for (size_t k : {q, q + 1, q + w, q + w + 1})
+                if (k < a.size())
+                    m = std::max(m, (float(a[k]) - blackA) * scaleA);
+            const float wx = smoothstep(0.6f - shift, 0.95f - shift, m);
+            out[i] = (1.0f - wx) * (float(a[i]) - blackA) * scaleA + wx * (float(x[i]) - blackX) * scaleX;
+        }
+    return out;
 }
 
 // The checks every decode makes before reading anything.
@@ -264,6 +301,31 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
         return int(st);
     fillMetadata(job->metadata, items);
     const auto masks = clip.masks();
+    const K7QSDK::HdrProcessingSettings* hdr = job->hdrProcessingSettings;
+    if (hdr && hdr->BlendAlgorithm == K7QSDK::HdrMotionBlend && track == 0 && reader->imageTrackCount() > 1) {
+        std::vector<uint16_t> extra;
+        if (!allocate(extra, mosaic.size()))
+            return K7QSDK::DecodeOutOfMemory;
+        k7q::DecodedBlockInfo blockX;
+        if (const auto st = reader->readMosaic(1, frame, extra.data(), extra.size(), &parallel, &blockX);
+            st != k7q::DecodeStatus::Ok)
+            return int(st);
+        if (blockX.geometry.width != block.geometry.width || blockX.geometry.height != block.geometry.height)
+            return K7QSDK::DecodeFailed;
+        k7q::MetadataSet itemsX;
+        if (const auto st = reader->frameMetadata(1, frame, itemsX); st != k7q::DecodeStatus::Ok)
+            return int(st);
+        const auto sites = maskedSites(*masks);
+        if (!sites.empty()) {
+            k7q::applyPixelMasks(mosaic.data(), int(info.width), int(info.height), info.width, sites);
+            k7q::applyPixelMasks(extra.data(), int(info.width), int(info.height), info.width, sites);
+        }
+        const float stops = floatItem(reader->clipMetadata(), "hdr_stops_over", 0.0f);
+        const std::vector<float> blended =
+            blendTracks(mosaic, extra, block.geometry, items, itemsX, stops, hdr->Bias);
+        return developInto(mosaic, block.geometry, items, nullptr, clip.matchGains(), clip.folder(), *job,
+                           &blended);
+    }
     return developInto(mosaic, block.geometry, items, masks.get(), clip.matchGains(), clip.folder(), *job);
 }
 
