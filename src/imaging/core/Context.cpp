@@ -38,17 +38,18 @@ Context::Context(int subtaskThreads)
       hostCache(kInitialMemory), subtaskQueue(&_componentSubtaskJobQueue_processFunction, &_noopFunction,
                                               subtaskThreads, "Context Component Subtask Job Queue Thread")
 {
+    // Sub-tasks the stopping workers never took count as done, so no component waits for them for ever.
+    subtaskQueue.setDroppedJobFunction([](const SubtaskJobQueueItem& dropped) {
+        if (dropped.job)
+            dropped.job->subtaskDone();
+    });
     subtaskQueue.start();
 }
 
 Context::~Context()
 {
-    // Stop the workers before anything they may still touch goes; sub-tasks they never took count as
-    // done so that no component waits for them for ever.
+    // Stop the workers before anything they may still touch goes.
     subtaskQueue.endAndWait();
-    for (const SubtaskJobQueueItem& dropped : subtaskQueue.takeQueuedJobs())
-        if (dropped.job)
-            dropped.job->subtaskDone();
     hostCache.clear();
     demosaicCache.reset();
     memoryPool.reset();

@@ -89,6 +89,15 @@ public:
         }
         threads.clear();
         running.clear();
+        if (droppedJobFunction)
+            for (const Item& job : takeQueuedJobs())
+                droppedJobFunction(job);
+    }
+
+    // Jobs still queued when the workers stop go to this function instead of staying queued.
+    void setDroppedJobFunction(boost::function<void(const Item&)> function)
+    {
+        droppedJobFunction = std::move(function);
     }
 
     // Changes the number of workers used by the next start; call only while the queue is ended.
@@ -158,6 +167,7 @@ protected:
     boost::condition_variable spaceAvailable;
     ProcessFunction processFunction;
     InitFunction initFunction;
+    boost::function<void(const Item&)> droppedJobFunction;
     std::string name;
     int threadCount = 0;
     std::vector<std::unique_ptr<std::atomic<int>>> running;

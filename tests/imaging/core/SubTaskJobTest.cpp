@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/make_shared.hpp>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <numeric>
@@ -136,4 +137,43 @@ TEST(JobQueueTest, BlockingQueueProcessesEveryJobInOrderWithOneWorker)
     std::vector<int> expected(20);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(seen, expected);
+}
+
+TEST(ContextTest, StoppingTheWorkersReleasesACallerWaitingForDroppedSubtasks)
+{
+    struct GatedJob : CountingJob
+    {
+        using CountingJob::CountingJob;
+        void doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex) override
+        {
+            if (index == 1) {
+                std::unique_lock<std::mutex> lock(gateMutex);
+                entered = true;
+                gateCondition.notify_all();
+                gateCondition.wait(lock, [this] { return open; });
+            }
+            CountingJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
+        }
+        std::mutex gateMutex;
+        std::condition_variable gateCondition;
+        bool entered = false, open = false;
+    };
+    Context context(1);
+    auto job = boost::make_shared<GatedJob>(&context);
+    std::thread caller([&] { job->parallelProcess(3, true); });
+    {
+        std::unique_lock<std::mutex> lock(job->gateMutex);
+        job->gateCondition.wait(lock, [&] { return job->entered; });
+    }
+    std::thread stopper([&] { context.subtaskQueue.endAndWait(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> lock(job->gateMutex);
+        job->open = true;
+    }
+    job->gateCondition.notify_all();
+    stopper.join();
+    caller.join(); // returns: the sub-task left in the queue was counted as done
+    std::lock_guard<std::mutex> lock(job->mutex);
+    EXPECT_TRUE(job->indices.count(0) && job->indices.count(1));
 }
