@@ -79,7 +79,7 @@ class ColourPipeline
 public:
     static constexpr int kLutEdge = 33;
     static constexpr int kTableSize = 4096;
-    static constexpr float kTableTop = 1.25f; // LogM4P of about 23000: far above any roll-off
+    static constexpr float kTableTop = 1.25f; // LogM4P of about 1700 (x 0.18 grey: 13 stops over)
     // Out-of-gamut colours go below zero after the gamut matrix; their own table spares the exact path.
     static constexpr int kNegativeSize = 4096;
     static constexpr float kNegativeRange = 64.0f;
