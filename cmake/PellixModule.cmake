@@ -56,18 +56,28 @@ function(pellix_add_test target)
     endif()
     add_executable(${target} ${T_SOURCES})
     target_include_directories(${target} PRIVATE ${PELLIX_INCLUDE_ROOTS} ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
     _pellix_qt_target(${target})
     if(T_PCH)
         target_precompile_headers(${target} PRIVATE ${T_PCH})
     endif()
+    # The environment is compiled into the test program (ctest's ENVIRONMENT property does not survive
+    # gtest_discover_tests with more than one variable), so a test run by hand behaves as under ctest.
+    # It sits in a generated file of its own so that no other object depends on the build folder.
     set(_env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy K7QSDKPATH=${CMAKE_BINARY_DIR}/bin
         POCL_CACHE_DIR=${CMAKE_BINARY_DIR}/pocl-cache ${T_ENVIRONMENT})
+    list(JOIN _env "\\n" _env_text)
+    set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
+    file(GENERATE OUTPUT ${_env_file}
+        CONTENT "extern char const* const pellixTestEnvironment;\nchar const* const pellixTestEnvironment = \"${_env_text}\";\n")
+    if(NOT TARGET pellix_gtest_main)
+        add_library(pellix_gtest_main STATIC ${CMAKE_SOURCE_DIR}/tests/PellixTestMain.cpp)
+        target_link_libraries(pellix_gtest_main PUBLIC GTest::gtest)
+    endif()
+    target_sources(${target} PRIVATE ${_env_file})
+    target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    # The list goes through gtest_discover_tests as one value: its separators must survive.
-    string(REPLACE ";" "\\;" _env "${_env}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 function(pellix_add_program target)
