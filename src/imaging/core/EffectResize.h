@@ -2,6 +2,7 @@
 
 #include "imaging/core/EffectBase.h"
 #include "imaging/core/EffectResizeFilter.h"
+#include "imaging/core/ResizeFit.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ class Context;
 
 // The CPU resize effect: scales the cropped source into the destination with one of sixteen fit modes,
 // letterbox or pillarbox borders, and a bilinear or a separable filter scaler.
-class Resize : public Base
+class Resize : public Base, public ResizeFitResults
 {
 public:
     struct BilinearScalarThreadData
@@ -79,18 +80,6 @@ public:
     ResizeFilter::Type FilterType = ResizeFilter::Mitchell;
     void* FilterParam = nullptr;
     int FitMode = 3;
-
-    // Fit results.
-    int FrameWidthCrop = 0, FrameHeightCrop = 0;
-    int ScaledWidth = 0, ScaledHeight = 0;
-    int PadX = 0, PadY = 0;
-    int OffsetX = 0, OffsetY = 0;
-    float CropWOffsetX = 0, CropWOffsetY = 0;
-    float FilterRadius = 0;
-    bool DownscaleX = false, DownscaleY = false;
-    float ScaleX = 0, ScaleY = 0;
-    float WOffsetX = 0, WOffsetY = 0;
-    int NoOfWeightsPerPixelX = 0, NoOfWeightsPerPixelY = 0;
 
 private:
     bool fitValid = false;
