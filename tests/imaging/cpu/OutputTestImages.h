@@ -1,0 +1,71 @@
+// Small host images for the output-stage tests: built from literal bytes or samples, read back as bytes.
+#pragma once
+
+#include "imaging/core/HostImageParameter.h"
+#include "imaging/core/ImageProcessingComponent.h"
+
+#include <boost/make_shared.hpp>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace outputtest {
+
+using ZarnImageProcessing::HostImageParameter;
+using ZarnImageProcessing::PixelType;
+
+inline boost::shared_ptr<HostImageParameter> image(PixelType type, std::uint64_t width, std::uint64_t height,
+                                                   std::uint64_t pixelSize, const void* bytes,
+                                                   std::size_t size)
+{
+    auto result = boost::make_shared<HostImageParameter>("test input");
+    auto* raw = new std::uint8_t[size ? size : 1]();
+    std::memcpy(raw, bytes, size);
+    boost::shared_ptr<void> data(raw, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+    result->buffer = data;
+    result->width = width;
+    result->height = height;
+    result->pixelSize = pixelSize;
+    result->stride = width * pixelSize;
+    result->pixelType = type;
+    result->bufferSize = size;
+    return result;
+}
+
+inline boost::shared_ptr<HostImageParameter> bytesImage(PixelType type, std::uint64_t width,
+                                                        std::uint64_t height, std::uint64_t pixelSize,
+                                                        const std::vector<std::uint8_t>& b)
+{
+    return image(type, width, height, pixelSize, b.data(), b.size());
+}
+
+inline boost::shared_ptr<HostImageParameter> samplesImage(PixelType type, std::uint64_t width,
+                                                          std::uint64_t height, std::uint64_t channels,
+                                                          const std::vector<std::uint16_t>& s)
+{
+    return image(type, width, height, 2 * channels, s.data(), 2 * s.size());
+}
+
+inline std::vector<std::uint8_t> bytesOf(const HostImageParameter& image)
+{
+    const auto* p = static_cast<const std::uint8_t*>(image.buffer.get());
+    return std::vector<std::uint8_t>(p, p + image.bufferSize);
+}
+
+inline std::vector<std::uint16_t> samplesOf(const HostImageParameter& image)
+{
+    std::vector<std::uint16_t> samples(image.bufferSize / 2);
+    std::memcpy(samples.data(), image.buffer.get(), samples.size() * 2);
+    return samples;
+}
+
+inline boost::shared_ptr<HostImageParameter>
+onlyResult(const ZarnImageProcessing::ImageProcessingComponent& c)
+{
+    if (c.results.size() != 1)
+        return {};
+    return boost::dynamic_pointer_cast<HostImageParameter>(c.results.front());
+}
+
+} // namespace outputtest
