@@ -1,0 +1,118 @@
+#include "decode/SharedMemory.h"
+
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace bip = boost::interprocess;
+
+namespace shamem {
+
+struct SharedMemory::Mapping
+{
+    bip::shared_memory_object object;
+    bip::mapped_region region;
+};
+
+SharedMemory::SharedMemory() = default;
+
+SharedMemory::~SharedMemory() = default;
+
+bool SharedMemory::open(std::string const& name)
+{
+    if (name.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
+        return false;
+    }
+    try {
+        auto mapping = std::make_unique<Mapping>();
+        mapping->object = bip::shared_memory_object(bip::open_only, name.c_str(), bip::read_write);
+        mapping->region = bip::mapped_region(mapping->object, bip::read_write);
+        m_mapping = std::move(mapping);
+        m_name = name;
+        return true;
+    } catch (bip::interprocess_exception const& error) {
+        std::fprintf(stderr, "%s: %s %s\n", "shamem", "interprocess_exception", error.what());
+        return false;
+    }
+}
+
+bool SharedMemory::create(std::string const& name, std::size_t size)
+{
+    if (name.empty() || size == 0)
+        return false;
+    try {
+        auto mapping = std::make_unique<Mapping>();
+        mapping->object = bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write);
+        mapping->object.truncate(static_cast<bip::offset_t>(size));
+        mapping->region = bip::mapped_region(mapping->object, bip::read_write);
+        m_mapping = std::move(mapping);
+        m_name = name;
+        return true;
+    } catch (bip::interprocess_exception const& error) {
+        std::fprintf(stderr, "%s: %s %s\n", "shamem", "interprocess_exception", error.what());
+        bip::shared_memory_object::remove(name.c_str());
+        return false;
+    }
+}
+
+void* SharedMemory::get() const
+{
+    return m_mapping ? m_mapping->region.get_address() : nullptr;
+}
+
+std::size_t SharedMemory::size() const
+{
+    return m_mapping ? m_mapping->region.get_size() : 0;
+}
+
+void SharedMemory::remove()
+{
+    if (!m_name.empty())
+        bip::shared_memory_object::remove(m_name.c_str());
+}
+
+SharedMemoryPool& SharedMemoryPool::instance()
+{
+    static SharedMemoryPool pool;
+    return pool;
+}
+
+SharedMemoryPool::~SharedMemoryPool()
+{
+    // The pool's segments are this process's own: unlink them so that none outlives it.
+    for (auto& entry : m_entries)
+        entry.segment->remove();
+}
+
+SharedMemory* SharedMemoryPool::get(unsigned long size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_entries) {
+        if (!entry.used && entry.segment->size() == size) {
+            entry.used = true;
+            return entry.segment.get();
+        }
+    }
+    auto segment = std::make_unique<SharedMemory>();
+    const std::string name = "pellix_image_" + std::to_string(::getpid()) + "_" + std::to_string(++m_counter);
+    if (!segment->create(name, size))
+        return nullptr;
+    m_entries.push_back({std::move(segment), true});
+    return m_entries.back().segment.get();
+}
+
+void SharedMemoryPool::release(SharedMemory* segment)
+{
+    if (!segment)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_entries) {
+        if (entry.segment.get() == segment)
+            entry.used = false;
+    }
+}
+
+} // namespace shamem

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace shamem {
+
+// A named shared-memory segment mapped for reading and writing. The mapping goes with the object; the
+// segment itself stays until someone removes it by name.
+class SharedMemory
+{
+public:
+    SharedMemory();
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    // Opens an existing segment and maps all of it.
+    bool open(std::string const& name);
+    // Creates a new segment of exactly `size` bytes (refused when the name exists) and maps it.
+    bool create(std::string const& name, std::size_t size);
+
+    void* get() const;
+    std::string const& get_name() const { return m_name; }
+    // The mapped length in bytes, 0 when nothing is mapped.
+    std::size_t size() const;
+    // Unlinks the segment by name; the mapping stays valid until this object goes.
+    void remove();
+
+private:
+    struct Mapping;
+    std::unique_ptr<Mapping> m_mapping;
+    std::string m_name;
+};
+
+// The process-wide pool of segments made for images handed to other processes: a released segment is
+// handed out again to the next request of the same size.
+class SharedMemoryPool
+{
+public:
+    static SharedMemoryPool& instance();
+
+    // A free segment of exactly `size` bytes, or a new one; null when the system refuses.
+    SharedMemory* get(unsigned long size);
+    void release(SharedMemory* segment);
+
+    ~SharedMemoryPool();
+
+private:
+    SharedMemoryPool() = default;
+    struct Entry
+    {
+        std::unique_ptr<SharedMemory> segment;
+        bool used;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+    unsigned long m_counter = 0;
+};
+
+} // namespace shamem

@@ -1,0 +1,164 @@
+#include "decode/SoftwareDecoder.h"
+
+#include "decode/ImageRequest.h"
+#include "decode/ThreadSetName.h"
+#include "decode/sdk/Clip.h"
+
+#include <boost/bind/bind.hpp>
+
+namespace K7Q {
+
+SoftwareDecoder::SoftwareDecoder() = default;
+
+SoftwareDecoder::~SoftwareDecoder()
+{
+    {
+        boost::unique_lock<boost::mutex> lock(m_pendingLock);
+        m_running = false;
+        m_pendingCondition.notify_all();
+    }
+    if (m_decodeThread.joinable())
+        m_decodeThread.join();
+    {
+        boost::unique_lock<boost::mutex> lock(m_completionLock);
+        m_completionStop = true;
+        m_completionCondition.notify_all();
+    }
+    if (m_completionThread.joinable())
+        m_completionThread.join();
+}
+
+bool SoftwareDecoder::initialize(unsigned long jobCount)
+{
+    boost::unique_lock<boost::mutex> lock(m_setupLock);
+    updateNumJobs(jobCount);
+    if (!m_completionThread.joinable()) {
+        m_completionStop = false;
+        m_completionThread = boost::thread(&SoftwareDecoder::processCompleteJobsThread, this);
+    }
+    startDecoding();
+    return true;
+}
+
+bool SoftwareDecoder::setNumJobs(unsigned long jobCount)
+{
+    boost::unique_lock<boost::mutex> lock(m_setupLock);
+    stopDecoding();
+    updateNumJobs(jobCount);
+    if (jobCount != 0)
+        startDecoding();
+    return true;
+}
+
+void SoftwareDecoder::updateNumJobs(unsigned long jobCount)
+{
+    m_jobs.update(jobCount, boost::bind(&SoftwareDecoder::jobCompleted, this, boost::placeholders::_1));
+}
+
+void SoftwareDecoder::startDecoding()
+{
+    boost::unique_lock<boost::mutex> lock(m_pendingLock);
+    if (m_decodeThread.joinable())
+        return;
+    m_running = true;
+    m_decodeThread = boost::thread(&SoftwareDecoder::softwareDecodeThread, this);
+}
+
+void SoftwareDecoder::stopDecoding()
+{
+    {
+        boost::unique_lock<boost::mutex> lock(m_pendingLock);
+        if (!m_decodeThread.joinable())
+            return;
+        m_running = false;
+        m_pendingCondition.notify_all();
+    }
+    m_decodeThread.join();
+}
+
+bool SoftwareDecoder::handleRequest(boost::shared_ptr<ImageRequest> request)
+{
+    boost::shared_ptr<SoftwareJob> job = m_jobs.getAvailableJob();
+    if (!job)
+        return false;
+    job->setRequest(std::move(request));
+    boost::unique_lock<boost::mutex> lock(m_pendingLock);
+    m_pending.push_back(job);
+    m_pendingCondition.notify_all();
+    return true;
+}
+
+void SoftwareDecoder::softwareDecodeThread()
+{
+    ThreadSetName("SoftDecodeThread");
+    for (;;) {
+        boost::shared_ptr<SoftwareJob> job;
+        {
+            boost::unique_lock<boost::mutex> lock(m_pendingLock);
+            if (m_pending.empty()) {
+                if (!m_running && !m_jobs.isBusy())
+                    return;
+                if (m_running)
+                    m_pendingCondition.wait(lock);
+                else
+                    m_pendingCondition.wait_for(lock, boost::chrono::milliseconds(1));
+                continue;
+            }
+            job = m_pending.front();
+            m_pending.pop_front();
+        }
+        decode(job);
+    }
+}
+
+void SoftwareDecoder::decode(boost::shared_ptr<SoftwareJob> const& job)
+{
+    boost::shared_ptr<ImageRequest> request = job->request();
+    if (!request || request->getDecodeState() == AsyncOperation::Aborted) {
+        job->complete(K7QSDK::DecodeCancelled);
+        return;
+    }
+    job->start();
+    jobStartedSignal(request);
+    K7QSDK::DecodeStatus status = K7QSDK::DecodeClipNotOpen;
+    if (K7QSDK::Clip* clip = request->clip())
+        status = clip->VideoTrackDecodeFrame(static_cast<unsigned long>(request->track()),
+                                             static_cast<unsigned long>(request->frame()), *job->getJob());
+    job->complete(status);
+}
+
+void SoftwareDecoder::jobCompleted(boost::shared_ptr<ImageRequest> request)
+{
+    boost::unique_lock<boost::mutex> lock(m_completionLock);
+    m_completed.push_back(request);
+    m_completionCondition.notify_all();
+    jobCompletedSignal(request);
+}
+
+void SoftwareDecoder::processCompleteJobsThread()
+{
+    ThreadSetName("SoftDecodeComplete");
+    bool stopSeen = false;
+    for (;;) {
+        boost::unique_lock<boost::mutex> lock(m_completionLock);
+        if (stopSeen && m_completed.empty() && !m_jobs.isBusy())
+            return;
+        if (!m_completed.empty()) {
+            boost::shared_ptr<ImageRequest> request = m_completed.front();
+            m_completed.pop_front();
+            lock.unlock();
+            if (request->getDecodeStatus() == K7QSDK::DecodeOK)
+                request->decodeFinished(request);
+            else
+                request->decodeAborted(request);
+            lock.lock();
+        } else if (!m_completionStop) {
+            m_completionCondition.wait(lock);
+        } else {
+            m_completionCondition.wait_for(lock, boost::chrono::milliseconds(1));
+        }
+        stopSeen = m_completionStop;
+    }
+}
+
+} // namespace K7Q
