@@ -1,0 +1,111 @@
+#include "imaging/opencl/PixelConvert.h"
+
+#include "core/Logger.h"
+#include "imaging/core/GamutMatrices.h"
+#include "imaging/opencl/BuiltinSources.h"
+#include "imaging/opencl/CLStore.h"
+
+#include <sstream>
+
+namespace Effect::pixel_convert {
+
+namespace {
+
+using pixel::ColorSpaceGamma;
+using pixel::ColorSpaceGamut;
+
+bool isYCbCr(ColorSpaceGamut gamut)
+{
+    return gamut == ColorSpaceGamut::YCBCR || gamut == ColorSpaceGamut::YCBCRFR;
+}
+
+std::string gammaCall(ColorSpaceGamma from, ColorSpaceGamma to)
+{
+    return "    " + OpenCL::gammaIdentifier(from) + "To" + OpenCL::gammaIdentifier(to) + "(pixelRGB);\n";
+}
+
+} // namespace
+
+std::string conversion_kernel_source(const pixel::ColorSpace& src, const pixel::ColorSpace& dst)
+{
+    using OpenCL::hasGammaFunctions;
+    std::ostringstream text;
+    std::string body;
+    if (src.gamut == dst.gamut) {
+        if (src.gamma != dst.gamma) {
+            if (!hasGammaFunctions(src.gamma) || !hasGammaFunctions(dst.gamma))
+                return std::string();
+            body += gammaCall(src.gamma, dst.gamma);
+        }
+    } else {
+        const std::string from = OpenCL::gamutIdentifier(src.gamut);
+        const std::string to = OpenCL::gamutIdentifier(dst.gamut);
+        float matrix[16];
+        if (from.empty() || to.empty() ||
+            !colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, 1.0f))
+            return std::string();
+        const std::string matrixName = from + "To" + to + "_Matrix";
+        text << "constant float " << matrixName << "[12] = {\n";
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                text << matrix[row * 4 + col];
+                if (row * 4 + col != 11)
+                    text << ",\t";
+            }
+            text << "\n";
+        }
+        text << "};\n\n";
+        if (src.gamma != ColorSpaceGamma::NONE && src.gamma != ColorSpaceGamma::LINEAR) {
+            if (!hasGammaFunctions(src.gamma))
+                return std::string();
+            body += gammaCall(src.gamma, ColorSpaceGamma::LINEAR);
+        }
+        body += "    matrixMultiply4x3_3x1(" + matrixName + ", pixelRGB);\n";
+        const bool bothNone = src.gamma == ColorSpaceGamma::NONE && dst.gamma == ColorSpaceGamma::NONE;
+        if (dst.gamma != ColorSpaceGamma::LINEAR && !bothNone) {
+            if (!hasGammaFunctions(dst.gamma))
+                return std::string();
+            body += gammaCall(ColorSpaceGamma::LINEAR, dst.gamma);
+        }
+    }
+    text << (isYCbCr(dst.gamut) ? "void convertYCBCR" : "static void convertColorspace")
+         << "(float4* pixelRGB)\n{\n"
+         << body << "}\n\n";
+    return text.str();
+}
+
+std::string add_conversion_kernel(OpenCL::CLStore& store, const pixel::ColorSpace& src,
+                                  const pixel::ColorSpace& dst)
+{
+    const std::string name = src.name() + "_To_" + dst.name();
+    if (!store.get(name).empty())
+        return name;
+    const std::string text = conversion_kernel_source(src, dst);
+    if (text.empty()) {
+        Logger::Instance().log(4, "Error: no OpenCL colour conversion from %s to %s", src.name().c_str(),
+                               dst.name().c_str());
+        return std::string();
+    }
+    store.add(name, text, true);
+    return name;
+}
+
+std::vector<std::string> conversion_kernel_name(OpenCL::CLStore& store, std::uint32_t code)
+{
+    if (code == 0)
+        return {"no_colorspace_conversion"};
+    const pixel::ColorSpace src = pixel::getSrcColorSpace(code);
+    const pixel::ColorSpace dst = pixel::getDstColorSpace(code);
+    std::vector<std::string> names;
+    if (src != dst) {
+        names.push_back("gamma_conversions");
+        names.push_back("gamut_conversions");
+    }
+    const std::string step = add_conversion_kernel(store, src, dst);
+    if (step.empty())
+        return {};
+    names.push_back(step);
+    return names;
+}
+
+} // namespace Effect::pixel_convert
