@@ -1,0 +1,202 @@
+#include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
+
+#include "core/Logger.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/cpu/GradingFormulas.h"
+#include "imaging/cpu/GradingSupport.h"
+
+namespace ZarnImageProcessing {
+
+namespace {
+
+const char* gammaText(pixel::ColorSpaceGamma gamma)
+{
+    const char* name = pixel::gamma_name(gamma);
+    return name ? name : "unknown";
+}
+
+const char* gamutText(pixel::ColorSpaceGamut gamut)
+{
+    const char* name = pixel::gamut_name(gamut);
+    return name ? name : "unknown";
+}
+
+bool holds(const boost::shared_ptr<GammaConversionLUT>& curve, pixel::ColorSpaceGamma from,
+           pixel::ColorSpaceGamma to, float maxCode, int bytesPerSample)
+{
+    return curve && curve->source == from && curve->destination == to && curve->maxCode == maxCode &&
+           curve->bytesPerSample == bytesPerSample;
+}
+
+} // namespace
+
+ColorspaceConversion_SoftwareComponent::ColorspaceConversion_SoftwareComponent(Context* context)
+    : SoftwareComponent(context)
+{
+    requiredInputs = 1;
+}
+
+ColorspaceConversion_SoftwareComponent::~ColorspaceConversion_SoftwareComponent() = default;
+
+void ColorspaceConversion_SoftwareComponent::setup(const PixelType& pixelType,
+                                                   const pixel::ColorSpace& source,
+                                                   const pixel::ColorSpace& destination)
+{
+    destinationGamut = destination.gamut;
+    destinationGamma = destination.gamma;
+    setup(pixelType, source.gamut, source.gamma);
+}
+
+void ColorspaceConversion_SoftwareComponent::setup(const PixelType& pixelType, pixel::ColorSpaceGamut gamut,
+                                                   pixel::ColorSpaceGamma gamma)
+{
+    sourceGamut = gamut;
+    sourceGamma = gamma;
+    fetchTables(pixelType);
+    SoftwareComponent::setup();
+}
+
+void ColorspaceConversion_SoftwareComponent::fetchTables(PixelType pixelType)
+{
+    tablePixelType = pixelType;
+    if (pixelType == PixelType_BGR8) {
+        fullScale = 255.0f;
+        tableType = 1;
+    } else if (pixelType == PixelType_RB6I) {
+        fullScale = 65535.0f;
+        tableType = 2;
+    } else {
+        // No full scale: no table may be built, and process() refuses such images.
+        fullScale = 0.0f;
+        tableType = 0;
+        decodingCurve.reset();
+        encodingCurve.reset();
+        directCurve.reset();
+        gamutMatrix.reset();
+        return;
+    }
+    if (!context || !context->demosaicCache)
+        return;
+    DemosaicCache& cache = *context->demosaicCache;
+    using Gamma = pixel::ColorSpaceGamma;
+    auto curve = [&](boost::shared_ptr<GammaConversionLUT>& held, Gamma from, Gamma to) {
+        if (!holds(held, from, to, fullScale, tableType))
+            held = cache.get(from, to, fullScale, tableType);
+    };
+    curve(decodingCurve, sourceGamma, Gamma::LINEAR);
+    curve(encodingCurve, Gamma::LINEAR, destinationGamma);
+    curve(directCurve, sourceGamma, destinationGamma);
+    if (!gamutMatrix || gamutMatrix->source != sourceGamut || gamutMatrix->destination != destinationGamut ||
+        gamutMatrix->maxCode != fullScale)
+        gamutMatrix = cache.get(sourceGamut, destinationGamut, fullScale);
+}
+
+bool ColorspaceConversion_SoftwareComponent::process()
+{
+    input = getOneImageParameter();
+    if (!input)
+        return false;
+    const PixelType type = input->pixelType;
+    if (type != PixelType_BGR8 && type != PixelType_RB6I) {
+        Logger::Instance().log(4, "Unsupported pixel type to image.");
+        return false;
+    }
+    auto image = boost::shared_ptr<HostImageParameter>(new HostImageParameter(input->name));
+    image->width = input->width;
+    image->height = input->height;
+    image->stride = input->stride;
+    image->numChannels = input->numChannels;
+    image->bitDepth = input->bitDepth;
+    image->pixelType = input->pixelType;
+    image->pixelSize = input->pixelSize;
+    image->bufferSize = input->bufferSize;
+
+    fullConversion = sourceGamut != destinationGamut;
+    gammaConversion = !fullConversion && sourceGamma != destinationGamma;
+    if (!fullConversion && !gammaConversion) {
+        image->buffer = input->buffer;
+        output = image;
+        results.push_back(output);
+        return true;
+    }
+    if (!grading::imageFits(*input, 3, "Colorspace Conversion"))
+        return false;
+    // Tables are indexed by the samples, so they must be the ones built for this image's pixel type.
+    if (tablePixelType != type || !decodingCurve || !encodingCurve || !directCurve || !gamutMatrix)
+        fetchTables(type);
+    const bool tablesHeld = fullConversion
+                                ? decodingCurve && encodingCurve && gamutMatrix && gamutMatrix->matrix
+                                : bool(directCurve);
+    if (!tablesHeld) {
+        Logger::Instance().log(3,
+                               "=== Colorspace Conversion: no conversion from %s/%s to %s/%s, frame refused",
+                               gamutText(sourceGamut), gammaText(sourceGamma), gamutText(destinationGamut),
+                               gammaText(destinationGamma));
+        return false;
+    }
+    if (gammaConversion)
+        Logger::Instance().log(11, "GLIMmetExportProcessor::Doing Gamma conversion %s to %s",
+                               gammaText(sourceGamma), gammaText(destinationGamma));
+    else
+        Logger::Instance().log(11,
+                               "GLIMmetExportProcessor::Doing ColorSpace & Gamma conversion %s/%s to %s/%s",
+                               gamutText(sourceGamut), gammaText(sourceGamma), gamutText(destinationGamut),
+                               gammaText(destinationGamma));
+    if (image->bufferSize > 0) {
+        image->buffer = grading::scratchBlock(context, image->bufferSize);
+        if (!image->buffer) {
+            Logger::Instance().log(3, "=== Colorspace Conversion: insufficient memory for the output image");
+            return false;
+        }
+    }
+    output = image;
+    parallelProcess(0, true);
+    results.push_back(output);
+    return true;
+}
+
+template <typename T>
+void ColorspaceConversion_SoftwareComponent::convertRows(int index, int count, int r, int b)
+{
+    const T* source = static_cast<const T*>(input->buffer.get());
+    T* destination = static_cast<T*>(output->buffer.get());
+    const std::uint64_t width = input->width;
+    const std::uint16_t* direct = directCurve ? directCurve->table.get() : nullptr;
+    const std::uint16_t* decode = decodingCurve ? decodingCurve->table.get() : nullptr;
+    const std::uint16_t* encode = encodingCurve ? encodingCurve->table.get() : nullptr;
+    const float* m = gamutMatrix ? gamutMatrix->matrix.get() : nullptr;
+    const float scale = fullScale;
+    const bool full = fullConversion;
+    grading::forEachLine(index, count, input->height, [&](int y) {
+        const std::uint64_t first = static_cast<std::uint64_t>(y) * width * 3;
+        for (std::uint64_t p = first; p < first + width * 3; p += 3) {
+            if (!full) {
+                for (int c = 0; c < 3; ++c)
+                    destination[p + c] = static_cast<T>(direct[source[p + c]]);
+                continue;
+            }
+            const float linear[3] = {static_cast<float>(decode[source[p + r]]),
+                                     static_cast<float>(decode[source[p + 1]]),
+                                     static_cast<float>(decode[source[p + b]])};
+            const int at[3] = {r, 1, b};
+            for (int k = 0; k < 3; ++k) {
+                const float* row = m + 4 * k;
+                const float v = row[0] * linear[0] + row[1] * linear[1] + row[2] * linear[2] + row[3];
+                destination[p + at[k]] = static_cast<T>(encode[formulas::conversionIndex(v, scale)]);
+            }
+        }
+    });
+}
+
+void ColorspaceConversion_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount,
+                                                                    int threadIndex)
+{
+    if (input->pixelType == PixelType_BGR8)
+        convertRows<unsigned char>(index, count, 2, 0);
+    else if (input->pixelType == PixelType_RB6I)
+        convertRows<unsigned short>(index, count, 0, 2);
+    SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
+}
+
+} // namespace ZarnImageProcessing
