@@ -309,7 +309,7 @@ cl_context Context::getOpenCLContext(void* a, void* b)
     }
     Logger::Instance().log(11,
                            "OpenCL Context using device: %p\t\nVendor: %s\n\tName: %s\n\tDevice Type: "
-                           "0x%08.8lx\n\tDevice Version: %s\n\tPlatform: %s (%p)\n\tDriver Version: %s",
+                           "0x%.8lx\n\tDevice Version: %s\n\tPlatform: %s (%p)\n\tDriver Version: %s",
                            static_cast<void*>(chosenDevice.deviceId), chosenDevice.vendor.c_str(),
                            chosenDevice.name.c_str(), static_cast<unsigned long>(chosenDevice.deviceType),
                            chosenDevice.deviceVersion.c_str(), chosenDevice.platformName.c_str(),
