@@ -9,7 +9,8 @@
 #include "decode/sdk/Clip.h"
 
 #include <boost/bind/bind.hpp>
-#include <boost/thread/thread.hpp>
+#include <chrono>
+#include <thread>
 
 namespace K7Q {
 
@@ -152,10 +153,10 @@ void Context::waitTillDone()
 {
     if (boost::shared_ptr<SoftwareDecoder> decoder = m_softwareDecoder)
         while (decoder->isBusy())
-            boost::this_thread::sleep_for(boost::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (boost::shared_ptr<RawAsyncSoftwareDecoder> decoder = m_asyncDecoder)
         while (decoder->isBusy())
-            boost::this_thread::sleep_for(boost::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 bool Context::isGpuDecodeCapable() const

@@ -9,6 +9,8 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace K7Q {
@@ -87,7 +89,7 @@ public:
     void allTasksComplete() const
     {
         while (isBusy())
-            boost::this_thread::sleep_for(boost::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     void getJobInfo(unsigned long& total, unsigned long& used) const

@@ -206,7 +206,7 @@ void RawAsyncSoftwareDecoder::processCompleteJobsThread()
         } else if (!m_completionStop) {
             m_completionCondition.wait(lock);
         } else {
-            m_completionCondition.wait_for(lock, boost::chrono::milliseconds(1));
+            m_completionCondition.timed_wait(lock, boost::posix_time::milliseconds(1));
         }
         stopSeen = m_completionStop;
     }

@@ -101,7 +101,7 @@ void SoftwareDecoder::softwareDecodeThread()
                 if (m_running)
                     m_pendingCondition.wait(lock);
                 else
-                    m_pendingCondition.wait_for(lock, boost::chrono::milliseconds(1));
+                    m_pendingCondition.timed_wait(lock, boost::posix_time::milliseconds(1));
                 continue;
             }
             job = m_pending.front();
@@ -155,7 +155,7 @@ void SoftwareDecoder::processCompleteJobsThread()
         } else if (!m_completionStop) {
             m_completionCondition.wait(lock);
         } else {
-            m_completionCondition.wait_for(lock, boost::chrono::milliseconds(1));
+            m_completionCondition.timed_wait(lock, boost::posix_time::milliseconds(1));
         }
         stopSeen = m_completionStop;
     }
