@@ -1,0 +1,141 @@
+#include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
+
+#include "GradingTestImages.h"
+#include "imaging/core/GamutMatrices.h"
+#include "imaging/core/LogCapture.h"
+#include "imaging/core/TransferCurves.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZarnImageProcessing;
+using namespace gradingtest;
+using pixel::ColorSpace;
+using Gamma = pixel::ColorSpaceGamma;
+using Gamut = pixel::ColorSpaceGamut;
+
+namespace {
+
+class ColorspaceConversionTest : public ::testing::Test
+{
+protected:
+    Context context{3};
+    boost::shared_ptr<ColorspaceConversion_SoftwareComponent> component =
+        boost::make_shared<ColorspaceConversion_SoftwareComponent>(&context);
+};
+
+// The matrix step of the conversion as a formula, both curves linear.
+unsigned short matrixSample(const float* m, int k, const std::vector<float>& rgb, float scale)
+{
+    const float v = m[4 * k] * rgb[0] + m[4 * k + 1] * rgb[1] + m[4 * k + 2] * rgb[2] + m[4 * k + 3];
+    if (v > scale)
+        return static_cast<unsigned short>(scale);
+    return v <= 0 ? 0 : static_cast<unsigned short>(v);
+}
+
+TEST_F(ColorspaceConversionTest, SameColourSpaceSharesTheInputBlock)
+{
+    const ColorSpace space{Gamut::REC709, Gamma::REC709};
+    component->setup(PixelType_RB6I, space, space);
+    auto in = flat<unsigned short>(PixelType_RB6I, 8, 8, {1, 2, 3});
+    in->name = "frame";
+    const unsigned long used = context.memoryPool->bytesInUse();
+    auto out = run(*component, in);
+    ASSERT_TRUE(out);
+    EXPECT_NE(out, in);
+    EXPECT_EQ(out->buffer.get(), in->buffer.get());
+    EXPECT_EQ(out->name, "frame");
+    EXPECT_EQ(context.memoryPool->bytesInUse(), used);
+}
+
+TEST_F(ColorspaceConversionTest, GammaOnlyConversionReadsTheDirectCurve)
+{
+    component->setup(PixelType_RB6I, ColorSpace{Gamut::REC709, Gamma::GAMMA22},
+                     ColorSpace{Gamut::REC709, Gamma::REC709});
+    std::vector<std::uint16_t> curve(65536);
+    ASSERT_TRUE(colorspace::getGammaConversionLUT(curve.data(), Gamma::GAMMA22, Gamma::REC709, 16));
+    std::vector<unsigned short> samples;
+    for (int i = 0; i < 64 * 3; ++i)
+        samples.push_back(static_cast<unsigned short>(i * 1031));
+    auto out = run(*component, image(PixelType_RB6I, 8, 8, samples));
+    ASSERT_TRUE(out);
+    const auto result = samplesOf<unsigned short>(*out);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(result[i], curve[samples[i]]) << i;
+}
+
+TEST_F(ColorspaceConversionTest, FullConversionClampsTheMatrixResult)
+{
+    component->setup(PixelType_RB6I, ColorSpace{Gamut::YCBCR, Gamma::LINEAR},
+                     ColorSpace{Gamut::REC709, Gamma::LINEAR});
+    float m[16];
+    ASSERT_TRUE(colorspace::getColorSpaceConversionMatrix(m, Gamut::YCBCR, Gamut::REC709, 65535.0f));
+    const std::vector<std::vector<float>> pixels = {{0, 0, 0}, {65535, 32768, 65535}, {30000, 20000, 45000}};
+    for (const auto& p : pixels) {
+        auto out = run(*component, image<unsigned short>(PixelType_RB6I, 1, 1,
+                                                         {static_cast<unsigned short>(p[0]),
+                                                          static_cast<unsigned short>(p[1]),
+                                                          static_cast<unsigned short>(p[2])}));
+        ASSERT_TRUE(out);
+        const auto s = samplesOf<unsigned short>(*out);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(s[k], matrixSample(m, k, p, 65535.0f)) << p[0] << " channel " << k;
+    }
+    // No luma and no colour difference: red far below 0; full luma and red difference: red beyond the top.
+    auto low = run(*component, image<unsigned short>(PixelType_RB6I, 1, 1, {0, 0, 0}));
+    auto high = run(*component, image<unsigned short>(PixelType_RB6I, 1, 1, {65535, 32768, 65535}));
+    ASSERT_TRUE(low && high);
+    EXPECT_EQ(samplesOf<unsigned short>(*low)[0], 0);
+    EXPECT_EQ(samplesOf<unsigned short>(*high)[0], 65535);
+}
+
+TEST_F(ColorspaceConversionTest, EightBitFullConversionReadsRedFromTheThirdByte)
+{
+    component->setup(PixelType_BGR8, ColorSpace{Gamut::REC709, Gamma::LINEAR},
+                     ColorSpace{Gamut::YCBCR, Gamma::LINEAR});
+    float m[16];
+    ASSERT_TRUE(colorspace::getColorSpaceConversionMatrix(m, Gamut::REC709, Gamut::YCBCR, 255.0f));
+    auto out = run(*component, image<unsigned char>(PixelType_BGR8, 1, 1, {10, 60, 200}));
+    ASSERT_TRUE(out);
+    const auto s = samplesOf<unsigned char>(*out);
+    const std::vector<float> rgb = {200, 60, 10};
+    EXPECT_EQ(s[2], matrixSample(m, 0, rgb, 255.0f));
+    EXPECT_EQ(s[1], matrixSample(m, 1, rgb, 255.0f));
+    EXPECT_EQ(s[0], matrixSample(m, 2, rgb, 255.0f));
+}
+
+TEST_F(ColorspaceConversionTest, TablesFollowThePixelTypeOfTheImage)
+{
+    // Set up for 8-bit, given 16-bit samples: 256-entry tables must not be indexed with them.
+    component->setup(PixelType_BGR8, ColorSpace{Gamut::REC709, Gamma::GAMMA22},
+                     ColorSpace{Gamut::REC709, Gamma::REC709});
+    std::vector<std::uint16_t> curve(65536);
+    ASSERT_TRUE(colorspace::getGammaConversionLUT(curve.data(), Gamma::GAMMA22, Gamma::REC709, 16));
+    auto out = run(*component, image<unsigned short>(PixelType_RB6I, 1, 1, {65535, 40000, 300}));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(samplesOf<unsigned short>(*out),
+              (std::vector<unsigned short>{curve[65535], curve[40000], curve[300]}));
+}
+
+TEST_F(ColorspaceConversionTest, MissingTableIsRefused)
+{
+    LogCapture log;
+    component->setup(PixelType_RB6I, ColorSpace{Gamut::REC709, Gamma::ZARNLOG},
+                     ColorSpace{Gamut::REC709, Gamma::REC709});
+    EXPECT_FALSE(run(*component, flat<unsigned short>(PixelType_RB6I, 2, 2, {1, 2, 3})));
+    EXPECT_TRUE(component->results.empty());
+    component->setup(PixelType_RB6I, ColorSpace{Gamut::NONE, Gamma::REC709},
+                     ColorSpace{Gamut::REC709, Gamma::REC709});
+    EXPECT_FALSE(run(*component, flat<unsigned short>(PixelType_RB6I, 2, 2, {1, 2, 3})));
+    EXPECT_GE(log.count("=== Colorspace Conversion: no conversion"), 2);
+}
+
+TEST_F(ColorspaceConversionTest, HalfImagesAreRefusedEvenWithoutConversion)
+{
+    LogCapture log;
+    const ColorSpace space{Gamut::REC709, Gamma::REC709};
+    component->setup(PixelType_RBHF, space, space);
+    EXPECT_FALSE(run(*component, flat<Imath::half>(PixelType_RBHF, 2, 2, halves({0.1f, 0.2f, 0.3f}))));
+    EXPECT_EQ(log.count("Unsupported pixel type to image."), 1);
+}
+
+} // namespace
