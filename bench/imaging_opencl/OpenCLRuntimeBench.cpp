@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,7 +46,8 @@ std::unique_ptr<OpenCL::Context> makeContext(const std::string& cacheFolder)
 // A unique program text per iteration keeps both caches cold.
 void BM_ProgramBuildCold(benchmark::State& state)
 {
-    ::setenv("POCL_CACHE_DIR", freshFolder("pocl").c_str(), 1);
+    const std::string driverCache = freshFolder("pocl");
+    ::setenv("POCL_CACHE_DIR", driverCache.c_str(), 1);
     auto context = makeContext(std::string());
     if (!context) {
         state.SkipWithError("no OpenCL device");
@@ -85,6 +87,7 @@ void BM_ProgramBuildWarm(benchmark::State& state)
         context.reset();
         state.ResumeTiming();
     }
+    std::filesystem::remove_all(cache);
 }
 BENCHMARK(BM_ProgramBuildWarm)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -114,7 +117,7 @@ void BM_WriteFrame(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
 }
-BENCHMARK(BM_WriteFrame)->Arg(0)->Arg(1)->ArgNames({"staged"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrame)->Arg(0)->Arg(1)->ArgNames({"staged"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFrame(benchmark::State& state)
 {
@@ -137,6 +140,6 @@ void BM_ReadFrame(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
 }
-BENCHMARK(BM_ReadFrame)->Arg(0)->Arg(1)->ArgNames({"staged"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFrame)->Arg(0)->Arg(1)->ArgNames({"staged"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
