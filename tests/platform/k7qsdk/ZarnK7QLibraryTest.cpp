@@ -1,6 +1,7 @@
 // ZARNK7Q.so and its dependents as the application sees them: loaded with dlopen from the build's bin/
 // (K7QSDKPATH) and called only through the entries of the ABI header.
 #include "ReferenceDevelopment.h"
+#include "SdkLibraryFixture.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "support/K7QFixture.h"
@@ -27,222 +28,7 @@
 
 namespace {
 
-using namespace K7QSDK;
-
-#define K7Q_TEST_FIELD(member, symbol, result, params) result(*member) params = nullptr;
-#define K7Q_TEST_BIND(member, symbol, result, params)                                                        \
-    member = reinterpret_cast<result(*) params>(::dlsym(handle, #symbol));                                   \
-    missing += member ? 0 : 1;
-
-struct MainTables
-{
-    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
-    K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_FIELD)
-    K7QSDK_GLOBAL_API(K7Q_TEST_FIELD)
-    K7QSDK_CLIP_API(K7Q_TEST_FIELD)
-    K7QSDK_METADATA_API(K7Q_TEST_FIELD)
-    K7QSDK_ASYNC_DECODER_API(K7Q_TEST_FIELD)
-    K7QSDK_GPU_DECODER_API(K7Q_TEST_FIELD)
-    K7QSDK_THRUMM_API(K7Q_TEST_FIELD)
-    K7QSDK_STREAM_API(K7Q_TEST_FIELD)
-    K7QSDK_K7QTRIM_API(K7Q_TEST_FIELD)
-
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
-        K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_BIND)
-        K7QSDK_GLOBAL_API(K7Q_TEST_BIND)
-        K7QSDK_CLIP_API(K7Q_TEST_BIND)
-        K7QSDK_METADATA_API(K7Q_TEST_BIND)
-        K7QSDK_ASYNC_DECODER_API(K7Q_TEST_BIND)
-        K7QSDK_GPU_DECODER_API(K7Q_TEST_BIND)
-        K7QSDK_THRUMM_API(K7Q_TEST_BIND)
-        K7QSDK_STREAM_API(K7Q_TEST_BIND)
-        K7QSDK_K7QTRIM_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-
-struct RequiredTable
-{
-    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-
-struct ClTable
-{
-    K7QSDK_ZARNCL_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNCL_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct MetalTable
-{
-    K7QSDK_ZARNMETAL_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNMETAL_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct CudaTable
-{
-    K7QSDK_ZARNCUDA_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNCUDA_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct DecoderTable
-{
-    K7QSDK_K7QDECODER_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_K7QDECODER_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-
-class Store : public IKeyValueStore
-{
-public:
-    void AddPointer(unsigned long long key, void const* value) override
-    {
-        AddUint64(key, reinterpret_cast<unsigned long long>(value));
-    }
-    void AddUint64(unsigned long long key, unsigned long long value) override { values_[key] = value; }
-    bool Exists(unsigned long long key) const override { return values_.count(key) != 0; }
-    void const* GetPointer(unsigned long long key) const override
-    {
-        return reinterpret_cast<void const*>(GetUint64(key));
-    }
-    unsigned long long GetUint64(unsigned long long key) const override
-    {
-        auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
-    }
-    void Dump() const override {}
-
-private:
-    std::map<unsigned long long, unsigned long long> values_;
-};
-
-class Transfer : public IStringTransfer
-{
-public:
-    void Store(char const* text) override { text_ = text ? text : ""; }
-    char const* Retrieve() const override { return text_.c_str(); }
-
-private:
-    std::string text_;
-};
-
-class Imports : public ILibraryImport
-{
-public:
-    struct Entry
-    {
-        std::string file;
-        unsigned id, options;
-    };
-    void AddLibrary(char const* file, unsigned int id, unsigned int options) override
-    {
-        entries.push_back({file, id, options});
-    }
-    void Reset() override { entries.clear(); }
-    unsigned int LibraryCount() const override { return unsigned(entries.size()); }
-    char const* LibraryFilename(unsigned int i) const override { return entries[i].file.c_str(); }
-    unsigned int LibraryId(unsigned int i) const override { return entries[i].id; }
-    unsigned int LibraryOptions(unsigned int i) const override { return entries[i].options; }
-    std::vector<Entry> entries;
-};
-
-// K7QSDKPATH, else the folder of this test program (the build's bin/, where the libraries are built).
-std::string libraryPath(const char* file)
-{
-    const char* dir = std::getenv("K7QSDKPATH");
-    if (dir && *dir)
-        return std::string(dir) + "/" + file;
-    char exe[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string("./x");
-    return folder.substr(0, folder.rfind('/')) + "/" + file;
-}
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/task")) {
-        while (dirent* e = ::readdir(d))
-            n += e->d_name[0] != '.';
-        ::closedir(d);
-    }
-    return n;
-}
-
-// The main library, opened and through phase 0 with the application's options.
-class ZarnK7QLibraryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        threadsBefore = threadCount();
-        handle = ::dlopen(libraryPath(LibraryFileMain).c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_TRUE(handle) << ::dlerror();
-        ASSERT_EQ(lib.bind(handle), 0);
-        store.AddUint64(KeyTraceLevel, 0);
-        store.AddUint64(KeyOptions, ApplicationOptions);
-        ASSERT_EQ(lib.Initialize(0, &store, nullptr, 0), 0);
-        ASSERT_EQ(lib.Initialize(1, &store, nullptr, 0), 0);
-        ASSERT_EQ(lib.Initialize(2, &store, nullptr, 0), 0);
-    }
-    void TearDown() override
-    {
-        if (handle) {
-            lib.Finalize();
-            ::dlclose(handle);
-        }
-    }
-
-    void* openClip(const std::string& path)
-    {
-        void* h = lib.AAC(path.c_str());
-        EXPECT_EQ(lib.AAD(h), 0) << path;
-        return h;
-    }
-
-    int decode(void* clip, unsigned long track, unsigned long frame, VideoDecodeMode mode,
-               VideoPixelType type, std::vector<uint8_t>& out, uint64_t bytesPerRow,
-               const ImageProcessingSettings* settings = nullptr)
-    {
-        VideoDecodeJob job;
-        job.mode = mode;
-        job.pixelType = type;
-        job.outputBuffer = out.data();
-        job.outputBufferSize = out.size();
-        job.bytesPerRow = bytesPerRow;
-        job.imageProcessingSettings = const_cast<ImageProcessingSettings*>(settings);
-        return lib.AAM(clip, track, frame, &job);
-    }
-
-    int threadsBefore = 0;
-    void* handle = nullptr;
-    MainTables lib;
-    Store store;
-};
+using namespace k7qtest;
 
 struct PixelTypeCase
 {
@@ -282,7 +68,7 @@ TEST_F(ZarnK7QLibraryTest, EveryLibraryExportsItsSymbolsAndTheImportsFollowTheOp
     lib.Imports(imports);
     EXPECT_EQ(imports.entries.size(), 4u);
 
-    // Dependents: the fourteen plus their own table; the entries that come later answer "unsupported".
+    // Dependents: the fourteen plus their own table.
     struct Dependent
     {
         const char* file;
@@ -303,8 +89,10 @@ TEST_F(ZarnK7QLibraryTest, EveryLibraryExportsItsSymbolsAndTheImportsFollowTheOp
             ClTable t;
             tableMissing = t.bind(h);
             int error = 0;
-            EXPECT_EQ(t.Process(nullptr, nullptr, nullptr, nullptr, &error), DecodeUnsupported);
+            EXPECT_EQ(t.Process(nullptr, nullptr, nullptr, nullptr, &error), DecodeInvalidParameter);
+            EXPECT_EQ(error, DecodeInvalidParameter);
             EXPECT_EQ(t.CreateDebayerJob(nullptr), nullptr);
+            EXPECT_EQ(t.Create(nullptr, nullptr), nullptr); // no entry table, no debayer
         } else if (d.id == LibraryIdMetal) {
             MetalTable t;
             tableMissing = t.bind(h);
@@ -661,7 +449,6 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     EXPECT_EQ(asShot.ISO, 800u); // the camera's
     EXPECT_EQ(asShot.Kelvin, 5600.0f);
     EXPECT_EQ(asShot.reserved393[6], 0); // every byte defined
-    EXPECT_EQ(lib.AAS(clip, &asShot, 0, 0.5f, 0.5f), DecodeUnsupported);
 
     // Metadata of a frame decode lands in the caller's metadata object.
     void* md = lib.BAB();
@@ -698,9 +485,6 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     lib.HAC(&copy); // a second unload of a shared handle is harmless
     EXPECT_EQ(lib.HAD(lut), 2);
     EXPECT_EQ(lib.HAA("missing.cube", dir.path().c_str()), nullptr);
-    EXPECT_EQ(lib.HAE(dir.file("o.cube").c_str(), 33, ColorSpaceRec709, GammaBT1886, ToneMapMediumContrast,
-                      RollOffSoft, 0),
-              DecodeUnsupported);
 
     void* d = lib.CAB();
     ASSERT_EQ(lib.CAH(d, 3, false), 0);

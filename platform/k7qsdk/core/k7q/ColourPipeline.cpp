@@ -185,6 +185,11 @@ Vec3 ColourPipeline::developLog(const DevelopSettings& s, OutputEncoding enc, Ve
     return outputOf(s, enc, gradeLog(s, u), outputMatrixOf(s, enc));
 }
 
+Vec3 ColourPipeline::outputTransform(const DevelopSettings& s, const Vec3& u)
+{
+    return outputOf(s, OutputEncoding::Display, u, outputMatrixOf(s, OutputEncoding::Display));
+}
+
 std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, OutputEncoding enc)
 {
     auto look = std::make_shared<BakedLook>();

@@ -88,6 +88,8 @@ public:
     static Mat3 inputMatrix(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains);
     // Steps 2 to 6 for the LogM4P value of step 1's result, exactly (the reference the bake follows).
     static Vec3 developLog(const DevelopSettings& s, OutputEncoding enc, Vec3 u);
+    // Step 6 alone (the output transform, clamped) for a graded LogM4P value of ZWG, exactly.
+    static Vec3 outputTransform(const DevelopSettings& s, const Vec3& u);
 
     ColourPipeline(const DevelopSettings& s, const SensorModel& sensor, const Vec3& matchGains,
                    std::shared_ptr<const BakedLook> look);

@@ -4,6 +4,7 @@
 #include "FrameDecode.h"
 #include "LibraryState.h"
 #include "MetadataHandle.h"
+#include "WhiteBalancePicker.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "k7q/ImageBlockDecoder.h"
 
@@ -438,10 +439,16 @@ int K7Q_AAO(void* h, K7QSDK::ImageProcessingSettings* settings)
     return K7QSDK::DecodeOK;
 }
 
-// The white-balance picker comes with the colour tools.
-int K7Q_AAS(void*, K7QSDK::ImageProcessingSettings*, unsigned long, float, float)
+// x and y are fractions of the image's width and height.
+int K7Q_AAS(void* h, K7QSDK::ImageProcessingSettings* settings, unsigned long frame, float x, float y)
 {
-    return K7QSDK::DecodeUnsupported;
+    ClipHandle* c = openClip(h);
+    if (!c)
+        return K7QSDK::DecodeClipNotOpen;
+    if (!settings)
+        return K7QSDK::DecodeInvalidParameter;
+    return k7qlib::guardedDecode(
+        [&] { return k7qlib::WhiteBalancePicker::pick(*c, *settings, frame, x, y); });
 }
 
 int K7Q_AAT(void*)
@@ -587,7 +594,7 @@ const char* K7Q_ACU(void* h, unsigned int index, int* id)
     return index == 0 ? "Standard" : "Low Light";
 }
 
-// Colour match: the data are stored and applied; working them out comes with the colour tools.
+// Colour match
 
 int K7Q_ACY(void* h, int state)
 {
@@ -611,9 +618,10 @@ bool K7Q_ACZ(void* h, K7QSDK::ClipMatchData* data, int direction)
     return data->tag == k7q::fourcc("K7MD");
 }
 
-int K7Q_SAG(K7QSDK::ClipMatchSettings*, unsigned long, int)
+// Sample points are in image pixels; the value argument has no meaning for our clips.
+int K7Q_SAG(K7QSDK::ClipMatchSettings* list, unsigned long count, int)
 {
-    return K7QSDK::DecodeUnsupported;
+    return k7qlib::guardedDecode([&] { return k7qlib::WhiteBalancePicker::match(list, count); });
 }
 
 // Pixel masks

@@ -16,13 +16,6 @@ namespace k7qlib {
 
 namespace {
 
-k7q::Curve curveOf(const float* c)
-{
-    k7q::Curve out;
-    std::copy(c, c + 10, out.begin());
-    return out;
-}
-
 float floatItem(const k7q::MetadataSet& items, const char* key, float fallback)
 {
     const k7q::MetadataItem* it = items.find(key);
@@ -177,56 +170,15 @@ int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
 
 k7q::DevelopSettings developSettingsOf(const K7QSDK::ImageProcessingSettings& s)
 {
-    k7q::DevelopSettings d;
-    d.restrictColorRange = s.RestrictColorRange;
-    d.kelvin = s.Kelvin;
-    d.tint = s.Tint;
-    d.exposureCompensation = s.ExposureCompensation;
-    d.gains = {s.GainR, s.GainG, s.GainB};
-    d.saturation = s.Saturation;
-    d.contrast = s.Contrast;
-    d.brightness = s.Brightness;
-    d.iso = double(s.ISO);
-    d.gammaCurve = s.GammaCurve;
-    d.colorSpace = s.ColorSpace;
-    bool known;
-    k7q::gamutOfColourSpace(d.colorSpace, known);
-    if (!known) {
-        LibraryState::instance().noteUnknownSetting("colour space", d.colorSpace);
-        d.colorSpace = K7QSDK::ImageProcessingLimits::ColorSpaceDefault;
-    }
-    k7q::transferOfGammaCurve(d.gammaCurve, known);
-    if (!known) {
-        LibraryState::instance().noteUnknownSetting("gamma curve", d.gammaCurve);
-        d.gammaCurve = K7QSDK::ImageProcessingLimits::GammaCurveDefault;
-    }
-    d.pdLogBlack = double(s.PDLogBlackPoint);
-    d.pdLogWhite = double(s.PDLogWhitePoint);
-    d.pdLogGamma = s.PDLogGamma;
-    d.userCurve = curveOf(s.UserCurve);
-    d.detail = s.Detail;
-    d.shadow = s.Shadow;
-    d.curves[0] = curveOf(s.CurveR);
-    d.curves[1] = curveOf(s.CurveG);
-    d.curves[2] = curveOf(s.CurveB);
-    d.lift = {s.LiftR, s.LiftG, s.LiftB};
-    d.gamma = {s.GammaR, s.GammaG, s.GammaB};
-    d.lggGain = {s.LGGainR, s.LGGainG, s.LGGainB};
-    d.exposureAdjust = s.ExposureAdjust;
-    d.cdlSaturation = s.CdlSaturation;
-    d.slope = {s.SlopeR, s.SlopeG, s.SlopeB};
-    d.offset = {s.OffsetR, s.OffsetG, s.OffsetB};
-    d.power = {s.PowerR, s.PowerG, s.PowerB};
-    d.cdlEnabled = s.CdlEnabled;
     // Only handles this library gave out are followed; anything else is ignored rather than read.
     const bool ours = s.Creative3DLut && LibraryState::instance().luts().contains(s.Creative3DLut);
-    d.creativeLut = ours ? static_cast<const k7q::CubeLut*>(s.Creative3DLut) : nullptr;
-    d.creativeLutEnabled = s.Creative3DLutEnabled && ours;
-    d.toneMap = s.OutputToneMap;
-    d.rollOff = s.HighlightRollOff;
-    d.hdrPeakNits = float(s.HdrPeakNits);
-    d.bypassOutputTransform = s.BypassOutputTransform;
-    return d;
+    return developSettingsFromRecord(s, ours ? static_cast<const k7q::CubeLut*>(s.Creative3DLut) : nullptr,
+                                     noteUnknownSetting);
+}
+
+void noteUnknownSetting(const char* what, int value)
+{
+    LibraryState::instance().noteUnknownSetting(what, value);
 }
 
 void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
@@ -347,6 +299,39 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
         return int(st);
     fillMetadata(job->metadata, block.header.items);
     return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, ".", *job);
+}
+
+int readMaskedMosaic(const ClipHandle& clip, unsigned long frame, MaskedMosaic& out)
+{
+    auto reader = clip.readerRef();
+    if (!reader)
+        return K7QSDK::DecodeClipNotOpen;
+    if (const int st = checkFrame(clip, 0, frame))
+        return st;
+    const k7q::ImageTrackInfo& info = reader->imageTrack(0);
+    if (!allocate(out.samples, size_t(info.width) * info.height))
+        return K7QSDK::DecodeOutOfMemory;
+    const k7q::ParallelFor parallel = poolParallelFor();
+    k7q::DecodedBlockInfo block;
+    if (const auto st =
+            reader->readMosaic(0, frame, out.samples.data(), out.samples.size(), &parallel, &block);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    k7q::MetadataSet items;
+    if (const auto st = reader->frameMetadata(0, frame, items); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    const auto sites = maskedSites(*clip.masks());
+    if (!sites.empty())
+        k7q::applyPixelMasks(out.samples.data(), int(info.width), int(info.height), info.width, sites);
+    out.view = {};
+    out.view.samples = out.samples.data();
+    out.view.width = int(block.geometry.width);
+    out.view.height = int(block.geometry.height);
+    out.view.stride = block.geometry.width;
+    out.view.cfa = k7q::Cfa(block.geometry.cfa);
+    levelsOf(items, block.geometry.bitDepth, out.view.black, out.view.white);
+    out.sensor = sensorOf(items);
+    return K7QSDK::DecodeOK;
 }
 
 uint64_t rawHandoffSize(const ClipHandle& clip)

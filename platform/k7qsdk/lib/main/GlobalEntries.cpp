@@ -1,9 +1,12 @@
 // GlobalApi: LUT files and the sidecar path rule.
 #include "ClipHandle.h"
+#include "FrameDecode.h"
 #include "LibraryState.h"
+#include "OutputTransformLut.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "k7q/CubeLut.h"
 
+#include <new>
 #include <string>
 
 extern "C" {
@@ -44,17 +47,50 @@ int K7Q_HAD(void* lut)
     return static_cast<const k7q::CubeLut*>(lut)->edge();
 }
 
-// The output-transform LUT writers come with the colour tools.
-int K7Q_HAE(const char*, int, K7QSDK::ImageColorSpace, K7QSDK::ImageGammaCurve, K7QSDK::ToneMap,
-            K7QSDK::RollOff, unsigned int)
+// The last argument of both is the HDR peak in nits (0: the record's default).
+int K7Q_HAE(const char* path, int edge, K7QSDK::ImageColorSpace colourSpace, K7QSDK::ImageGammaCurve gamma,
+            K7QSDK::ToneMap toneMap, K7QSDK::RollOff rollOff, unsigned int peakNits)
 {
-    return K7QSDK::DecodeUnsupported;
+    if (!path || !*path || !k7qlib::OutputTransformLut::validEdge(edge))
+        return K7QSDK::CreateInvalidParameter;
+    try {
+        const k7q::DevelopSettings s = k7qlib::outputTransformSettings(colourSpace, gamma, toneMap, rollOff,
+                                                                       peakNits, k7qlib::noteUnknownSetting);
+        std::string error;
+        if (!k7qlib::OutputTransformLut::save(s, edge, path, error)) {
+            k7qlib::LibraryState::instance().trace("[K7Q] output LUT not written: %s\n", error.c_str());
+            return K7QSDK::CreateFailedToWriteDestination;
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return K7QSDK::CreateOutOfMemory;
+    } catch (...) {
+        return K7QSDK::CreateUnknownError;
+    }
 }
 
-bool K7Q_HAF(float*, int, float*, int, int, K7QSDK::ImageColorSpace, K7QSDK::ImageGammaCurve, K7QSDK::ToneMap,
-             K7QSDK::RollOff, unsigned int)
+// The 3D table takes LogM4P ZWG directly, so the 1D shaper (length1d entries of `channels` interleaved
+// values, 1 or 3) is the identity.
+bool K7Q_HAF(float* lut3d, int edge, float* lut1d, int length1d, int channels,
+             K7QSDK::ImageColorSpace colourSpace, K7QSDK::ImageGammaCurve gamma, K7QSDK::ToneMap toneMap,
+             K7QSDK::RollOff rollOff, unsigned int peakNits)
 {
-    return false;
+    if (!lut3d || !k7qlib::OutputTransformLut::validEdge(edge))
+        return false;
+    if (lut1d && (length1d < 2 || (channels != 1 && channels != 3)))
+        return false;
+    try {
+        const k7q::DevelopSettings s = k7qlib::outputTransformSettings(colourSpace, gamma, toneMap, rollOff,
+                                                                       peakNits, k7qlib::noteUnknownSetting);
+        k7qlib::OutputTransformLut::sample(s, edge, lut3d);
+    } catch (...) {
+        return false;
+    }
+    if (lut1d)
+        for (int i = 0; i < length1d; ++i)
+            for (int c = 0; c < channels; ++c)
+                lut1d[i * channels + c] = float(i) / float(length1d - 1);
+    return true;
 }
 
 bool K7Q_HAG(const char* clipPath, K7QSDK::IStringTransfer* out)
