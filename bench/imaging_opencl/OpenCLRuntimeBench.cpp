@@ -19,12 +19,28 @@ const char* const programText =
     "kernel void bench_kernel(global ushort* d, const int n)\n"
     "{ const int i = get_global_id(0); if (i < n) d[i] = (ushort)(65535 - d[i]); }\n";
 
+// Folders made for a run, removed when the program ends (the driver may still write into its cache
+// until then).
+struct TemporaryFolders
+{
+    ~TemporaryFolders()
+    {
+        std::error_code ignored;
+        for (const std::string& folder : folders)
+            std::filesystem::remove_all(folder, ignored);
+    }
+    std::vector<std::string> folders;
+};
+
+TemporaryFolders temporaryFolders;
+
 std::string freshFolder(const char* tag)
 {
     auto folder = std::filesystem::temp_directory_path() /
                   ("pellix-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    temporaryFolders.folders.push_back(folder.string());
     return folder.string();
 }
 
@@ -87,7 +103,6 @@ void BM_ProgramBuildWarm(benchmark::State& state)
         context.reset();
         state.ResumeTiming();
     }
-    std::filesystem::remove_all(cache);
 }
 BENCHMARK(BM_ProgramBuildWarm)->Unit(benchmark::kMillisecond)->Iterations(10);
 
