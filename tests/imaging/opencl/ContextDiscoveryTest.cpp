@@ -1,4 +1,6 @@
 // Device discovery and acceptance against a fake driver described by a table.
+#include "LogCapture.h"
+
 #include "imaging/opencl/Context.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +208,9 @@ TEST_F(ContextDiscoveryTest, NoPlatformGivesAnEmptyList)
 {
     driver.platforms = 0;
     OpenCL::Context context("", &fakeEntry);
+    pellix::test::LogCapture log;
     EXPECT_FALSE(context.initPreContextInfo(false));
+    EXPECT_TRUE(log.contains("There are no OpenCL platforms."));
     EXPECT_TRUE(context.devices().empty());
     EXPECT_FALSE(context.isDeviceListReady());
 }
@@ -242,7 +246,15 @@ TEST_F(ContextDiscoveryTest, MemoryVendorAndVersionFilters)
 
     const std::vector<std::string> expected = {"exactly 2 GiB", "Intel Iris Pro Graphics",
                                                "Intel(R) UHD Graphics 630", "Intel accelerator"};
+    pellix::test::LogCapture log;
     EXPECT_EQ(listedNames(), expected);
+    EXPECT_TRUE(log.contains("Found an Intel HD Graphics GPU, but not a supported model."));
+    EXPECT_TRUE(log.contains("one byte short platform: Fake Platform.  Does not have enough RAM."));
+    EXPECT_TRUE(
+        log.contains("old device platform: Fake Platform.  Does not support OpenCL V1.1 (or later)."));
+    // The detailed device report.
+    EXPECT_TRUE(log.contains("CL_DEVICE_MAX_WORK_ITEM_DIMENSIONS = 3"));
+    EXPECT_TRUE(log.contains("CL_DEVICE_MAX_WORK_ITEM_SIZES = 1024 512 64\n"));
 }
 
 TEST_F(ContextDiscoveryTest, CpuDevicesJoinTheListUnlessTurnedOff)
@@ -327,8 +339,52 @@ TEST_F(ContextDiscoveryTest, DeviceNotInTheListIsRefusedSilently)
     OpenCL::ContextOptions options;
     options.platformId = fakePlatform;
     options.deviceId = handleOf(7);
+    context.initPreContextInfo(false);
+    pellix::test::LogCapture log;
     EXPECT_FALSE(context.enable(options));
     EXPECT_FALSE(driver.contextCreated);
+    EXPECT_EQ(log.count(), 0u);
+}
+
+// The enqueue entry records what it was given and fails.
+struct Enqueued
+{
+    cl_uint dimensions = 0;
+    bool offsets = false, locals = false;
+    size_t globals[3] = {0, 0, 0};
+} enqueued;
+
+cl_int CL_API_CALL fakeEnqueue(cl_command_queue, cl_kernel, cl_uint dimensions, const size_t* offsets,
+                               const size_t* globals, const size_t* locals, cl_uint, const cl_event*,
+                               cl_event*)
+{
+    enqueued.dimensions = dimensions;
+    enqueued.offsets = offsets != nullptr;
+    enqueued.locals = locals != nullptr;
+    for (cl_uint i = 0; i < dimensions; ++i)
+        enqueued.globals[i] = globals[i];
+    return CL_INVALID_KERNEL;
+}
+
+TEST(ContextExecuteTest, FailedEnqueueLogsTheRoundedRange)
+{
+    OpenCL::Context context("", [](const char* name) -> void* {
+        if (std::string(name) == "clEnqueueNDRangeKernel")
+            return reinterpret_cast<void*>(&fakeEnqueue);
+        return OpenCL::OCLAPI::linkedEntry(name);
+    });
+    pellix::test::LogCapture log;
+    EXPECT_EQ(context.execute_async(nullptr, {1000}, 0), CL_INVALID_KERNEL);
+    EXPECT_EQ(enqueued.dimensions, 1u);
+    EXPECT_FALSE(enqueued.offsets);
+    EXPECT_FALSE(enqueued.locals);
+    EXPECT_EQ(enqueued.globals[0], 1000u);
+    EXPECT_TRUE(log.contains("Error (-48): Failed to execute kernel across range 1000x!"));
+    EXPECT_TRUE(log.contains("Error: Invalid kernel!"));
+    // execute does not wait after a failed enqueue.
+    EXPECT_EQ(context.execute(nullptr, {0, 4}, {64, 32}, 0), CL_INVALID_KERNEL);
+    EXPECT_TRUE(enqueued.offsets);
+    EXPECT_TRUE(log.contains("range 64x32!"));
 }
 
 TEST(ContextDriverNumbers, ReadsUpToTheFirstSpace)

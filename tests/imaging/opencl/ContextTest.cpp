@@ -2,7 +2,9 @@
 #include "OpenCLTestContext.h"
 
 #include "imaging/core/AsyncOperation.h"
+#include "imaging/core/EffectContext.h"
 #include "imaging/opencl/CLStore.h"
+#include "imaging/opencl/OpenCLSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,22 @@ TEST(ContextTest, FinishRecreatesALostQueue)
     EXPECT_NE(after, nullptr);
     EXPECT_NE(after, before);
     EXPECT_EQ(context.finish(0), CL_SUCCESS);
+}
+
+TEST(ContextTest, EffectContextSetUpThroughTheHook)
+{
+    REQUIRE_OPENCL(shared);
+    OpenCL::installEffectContextSetup();
+    Effect::Context effect;
+    ASSERT_TRUE(effect.setupOCL());
+    ASSERT_NE(effect.oclContext, nullptr);
+    EXPECT_EQ(effect.oclSourceDir, "./CL");
+    EXPECT_EQ(effect.oclStreamId, 0);
+    EXPECT_EQ(effect.oclContext->streamCount(), 1u);
+    // The context outlives the effect context by design; this test ends it.
+    effect.oclContext->streamIds().releaseThisThread();
+    delete effect.oclContext;
+    Effect::Context::setOpenCLSetupHook(Effect::Context::OpenCLSetupHook());
 }
 
 TEST(LaunchSizesTest, LocalSizesAreFittedToTheLimit)
