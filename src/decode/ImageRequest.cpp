@@ -310,7 +310,10 @@ AsyncOperation::State ImageRequest::getDecodeState() const
 
 void ImageRequest::decodeStarted(boost::shared_ptr<ImageRequest>)
 {
-    m_operation.setQueued();
+    // An abort that came first stands.
+    boost::unique_lock<boost::mutex> lock(m_operation.mutex);
+    if (m_operation.state == AsyncOperation::NotStarted)
+        m_operation.state = AsyncOperation::InProgress;
 }
 
 void ImageRequest::finishWith(boost::shared_ptr<ImageRequest> const& self, AsyncOperation::State state)

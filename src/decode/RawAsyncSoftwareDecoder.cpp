@@ -164,6 +164,7 @@ bool RawAsyncSoftwareDecoder::handleRequest(boost::shared_ptr<ImageRequest> requ
     }
     K7QSDK::AsyncDecompressJob& sdkJob = job->sdkJob();
     sdkJob.callback = AsyncDecompressCallback;
+    request->decodeStarted(request);
     job->start();
     jobStartedSignal(request);
     auto& stats = Logger::Instance().stats();

@@ -118,6 +118,7 @@ void SoftwareDecoder::decode(boost::shared_ptr<SoftwareJob> const& job)
         job->complete(K7QSDK::DecodeCancelled);
         return;
     }
+    request->decodeStarted(request);
     job->start();
     jobStartedSignal(request);
     K7QSDK::DecodeStatus status = K7QSDK::DecodeClipNotOpen;
