@@ -71,8 +71,14 @@ void GaussianCPUKernels<T>::blurX_15x15(int first, int step, const T* source, fl
                 weights);
 }
 
-template class GaussianCPUKernels<unsigned char>;
-template class GaussianCPUKernels<unsigned short>;
-template class GaussianCPUKernels<Imath::half>;
+#define PELLIX_GAUSSIAN_ROW_KERNELS(T)                                                                       \
+    template void GaussianCPUKernels<T>::blurX_5x5(int, int, const T*, float*, int, int, int, int,           \
+                                                   const float*);                                            \
+    template void GaussianCPUKernels<T>::blurX_15x15(int, int, const T*, float*, int, int, int, int,         \
+                                                     const float*);
+PELLIX_GAUSSIAN_ROW_KERNELS(unsigned char)
+PELLIX_GAUSSIAN_ROW_KERNELS(unsigned short)
+PELLIX_GAUSSIAN_ROW_KERNELS(Imath::half)
+#undef PELLIX_GAUSSIAN_ROW_KERNELS
 
 } // namespace ZarnImageProcessing

@@ -19,8 +19,7 @@ public:
                             int sourcePixelStride, int destinationPixelStride, const float* weights);
 };
 
-extern template class GaussianCPUKernels<unsigned char>;
-extern template class GaussianCPUKernels<unsigned short>;
-extern template class GaussianCPUKernels<Imath::half>;
+// The members are defined and instantiated for unsigned char, unsigned short and Imath::half in the
+// source files.
 
 } // namespace ZarnImageProcessing

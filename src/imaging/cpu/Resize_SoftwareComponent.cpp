@@ -1,0 +1,397 @@
+#include "imaging/cpu/Resize_SoftwareComponent.h"
+
+#include "core/Logger.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/cpu/SampleTraits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace ZarnImageProcessing {
+
+namespace {
+
+constexpr float kPPPBias = 0.0108f;
+
+bool multiplies(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t& product)
+{
+    return !__builtin_mul_overflow(a, b, &product) && !__builtin_mul_overflow(product, c, &product);
+}
+
+// Weighted sum of the taps of one output sample over three channels. With PPP a negative sum is
+// redone in the log domain, where a filter's negative lobes cannot push the result below zero.
+template <typename Read> void filterTaps(const WEIGHTS& weights, int k, bool ppp, Read read, float v[3])
+{
+    v[0] = v[1] = v[2] = 0.0f;
+    if (k < 0 || k >= weights.count || weights.taps < 1)
+        return;
+    const std::int32_t* idx = weights.indexRows[k];
+    const float* w = weights.weightRows[k];
+    for (int j = 0; j < weights.taps; ++j)
+        for (int c = 0; c < 3; ++c)
+            v[c] += w[j] * read(idx[j] + c);
+    if (ppp && (v[0] < 0.0f || v[1] < 0.0f || v[2] < 0.0f)) {
+        for (int c = 0; c < 3; ++c) {
+            float s = 0.0f;
+            for (int j = 0; j < weights.taps; ++j)
+                s += w[j] * std::log10(std::max(read(idx[j] + c), 0.0f) + kPPPBias);
+            v[c] = std::pow(10.0f, s) - kPPPBias;
+        }
+    }
+}
+
+template <typename T> void fillPad(T* pixel)
+{
+    pixel[0] = pixel[1] = pixel[2] = T(0);
+}
+
+void logUnsupported()
+{
+    Logger::Instance().log(Logger::LevelWarning, "Unsupported pixel type to image.");
+}
+
+void logNoMemory()
+{
+    Logger::Instance().log(Logger::LevelError, "=== Insufficient memory for resize");
+}
+
+} // namespace
+
+Resize_SoftwareComponent::Resize_SoftwareComponent(Context* context) : SoftwareComponent(context)
+{
+    requiredInputs = 1;
+}
+
+Resize_SoftwareComponent::~Resize_SoftwareComponent() = default;
+
+void Resize_SoftwareComponent::setup(const Resize_Component_NEW::Settings& settings)
+{
+    Resize_Component_NEW::setup(settings);
+    SoftwareComponent::setup();
+    if (m_settings.filter == 0)
+        m_settings.scaler = Bilinear;
+    else if (m_settings.filter == 12)
+        m_settings.scaler = Nearest;
+    else
+        m_settings.scaler = Filter;
+    m_settings.smpteRestricted = false;
+    computeFitParameters(m_settings);
+}
+
+bool Resize_SoftwareComponent::geometryFits(const HostImageParameter& image) const
+{
+    const std::uint64_t width = m_settings.width, height = m_settings.height;
+    std::uint64_t inputBytes = 0;
+    return FrameWidthCrop > 0 && FrameHeightCrop > 0 && ScaledWidth > 0 && ScaledHeight > 0 && width > 0 &&
+           height > 0 && width <= std::numeric_limits<std::int32_t>::max() &&
+           height <= std::numeric_limits<std::int32_t>::max() && m_settings.cropX >= 0 &&
+           m_settings.cropY >= 0 &&
+           static_cast<std::uint64_t>(m_settings.cropX) + FrameWidthCrop <= image.width &&
+           static_cast<std::uint64_t>(m_settings.cropY) + FrameHeightCrop <= image.height &&
+           image.numChannels == 3 && multiplies(image.width, image.height, image.pixelSize, inputBytes) &&
+           (image.bufferSize == 0 || image.bufferSize >= inputBytes);
+}
+
+bool Resize_SoftwareComponent::process()
+{
+    input = getOneImageParameter();
+    if (!input)
+        return false;
+
+    bool fitted = computeFitParameters(m_settings);
+    if (fitted && m_settings.borderlessResize) {
+        m_settings.width =
+            std::min<std::uint64_t>(m_settings.width, static_cast<std::uint64_t>(std::max(ScaledWidth, 0)));
+        m_settings.height =
+            std::min<std::uint64_t>(m_settings.height, static_cast<std::uint64_t>(std::max(ScaledHeight, 0)));
+        fitted = computeFitParameters(m_settings);
+    }
+    if (!fitted || !geometryFits(*input)) {
+        Logger::Instance().log(Logger::LevelError, "=== Resize of a %llux%llu image refused: %s",
+                               static_cast<unsigned long long>(input->width),
+                               static_cast<unsigned long long>(input->height), _details().c_str());
+        return false;
+    }
+
+    std::uint64_t bytes = 0;
+    if (!multiplies(m_settings.width, m_settings.height, input->pixelSize, bytes) ||
+        bytes > std::numeric_limits<unsigned long>::max()) {
+        logNoMemory();
+        return false;
+    }
+    output = boost::shared_ptr<HostImageParameter>(new HostImageParameter(input->name));
+    output->buffer =
+        context && context->memoryPool ? context->memoryPool->getAuto(bytes, 16) : boost::shared_ptr<void>();
+    if (!output->buffer) {
+        logNoMemory();
+        output.reset();
+        return false;
+    }
+    output->numChannels = input->numChannels;
+    output->bitDepth = input->bitDepth;
+    output->pixelType = input->pixelType;
+    output->pixelSize = input->pixelSize;
+    output->width = m_settings.width;
+    output->height = m_settings.height;
+    output->bufferSize = bytes;
+    output->stride = m_settings.width * input->pixelSize;
+
+    if (m_settings.scaler == Bilinear || m_settings.scaler == Nearest) {
+        result = true;
+        parallelProcess(0, true);
+    } else {
+        auto* cache = context ? context->demosaicCache.get() : nullptr;
+        const auto filter = static_cast<EffectsUtilities::Type>(m_settings.filter);
+        const int channels = static_cast<int>(input->numChannels);
+        identityX = FrameWidthCrop == ScaledWidth;
+        identityY = FrameHeightCrop == ScaledHeight;
+        weightsX.reset();
+        weightsY.reset();
+        if (!identityX && !(cache && (weightsX = cache->get(filter, m_settings.filterParam, ScaledWidth,
+                                                            FrameWidthCrop, channels, CropWOffsetX)))) {
+            output.reset();
+            return false;
+        }
+        if (!identityY && !(cache && (weightsY = cache->get(filter, m_settings.filterParam, ScaledHeight,
+                                                            FrameHeightCrop, channels, CropWOffsetY)))) {
+            output.reset();
+            return false;
+        }
+        std::uint64_t floats = 0;
+        if (multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats) &&
+            floats <= std::numeric_limits<unsigned long>::max() / sizeof(float))
+            intermediate = context->memoryPool->getAuto(floats * sizeof(float), 16);
+        if (!intermediate) {
+            logNoMemory();
+            output.reset();
+            return false;
+        }
+        result = true;
+        pass = 0;
+        parallelProcess(0, true);
+        pass = 1;
+        parallelProcess(0, true);
+        intermediate.reset();
+    }
+
+    // An unsupported pixel type leaves the output unwritten: it is not handed on.
+    if (!result) {
+        output.reset();
+        return false;
+    }
+    results.push_back(output);
+    return true;
+}
+
+void Resize_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
+{
+    switch (input ? input->pixelType : PixelType(0)) {
+    case PixelType_BGR8:
+        runSubtask<std::uint8_t>(index, count);
+        break;
+    case PixelType_RB6I:
+        runSubtask<std::uint16_t>(index, count);
+        break;
+    case PixelType_RBHA:
+    case PixelType_RBHF:
+        runSubtask<Imath::half>(index, count);
+        break;
+    default:
+        logUnsupported();
+        result = false;
+        break;
+    }
+    SoftwareComponent::doMultithreadedSubtask(index, count, threadCount, threadIndex);
+}
+
+template <typename T> void Resize_SoftwareComponent::runSubtask(int index, int count)
+{
+    if (m_settings.scaler == Nearest)
+        bilinearPass<T>(index, count, true);
+    else if (m_settings.scaler == Bilinear)
+        bilinearPass<T>(index, count, false);
+    else if (pass == 0)
+        horizontalPass<T>(index, count);
+    else
+        verticalPass<T>(index, count);
+}
+
+template <typename T> void Resize_SoftwareComponent::bilinearPass(int index, int count, bool nearest)
+{
+    using Traits = SampleTraits<T>;
+    const T* src = static_cast<const T*>(input->buffer.get());
+    T* dst = static_cast<T*>(output->buffer.get());
+    const std::size_t inWidth = input->width;
+    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
+    const int x0 = std::max(OffsetX, 0), x1 = W - PadX, y0 = std::max(OffsetY, 0), y1 = H - PadY;
+    const float low = Traits::isHalf ? -65504.0f : 0.0f;
+    auto sample = [&](int r, int c) {
+        return src + ((static_cast<std::size_t>(m_settings.cropY) + r) * inWidth + m_settings.cropX + c) * 3;
+    };
+    for (int y = index; y < H; y += count) {
+        T* row = dst + static_cast<std::size_t>(y) * W * 3;
+        if (y < y0 || y >= y1) {
+            for (int x = 0; x < W; ++x)
+                fillPad(row + x * 3);
+            continue;
+        }
+        const float sy = (static_cast<float>(y) + WOffsetY) * ScaleY;
+        const int r0 = std::clamp(static_cast<int>(sy), 0, FrameHeightCrop - 1);
+        const int r1 = std::min(r0 + 1, FrameHeightCrop - 1);
+        const float fy = sy - static_cast<float>(r0);
+        for (int x = 0; x < W; ++x) {
+            T* out = row + x * 3;
+            if (x < x0 || x >= x1) {
+                fillPad(out);
+                continue;
+            }
+            const float sx = (static_cast<float>(x) + WOffsetX) * ScaleX;
+            const int c0 = std::clamp(static_cast<int>(sx), 0, FrameWidthCrop - 1);
+            const T* p00 = sample(r0, c0);
+            if (nearest) {
+                out[0] = p00[0];
+                out[1] = p00[1];
+                out[2] = p00[2];
+                continue;
+            }
+            const int c1 = std::min(c0 + 1, FrameWidthCrop - 1);
+            const float fx = sx - static_cast<float>(c0);
+            const T* p01 = sample(r0, c1);
+            const T* p10 = sample(r1, c0);
+            const T* p11 = sample(r1, c1);
+            for (int c = 0; c < 3; ++c) {
+                const float v = (1.0f - fx) * (1.0f - fy) * Traits::read(p00[c]) +
+                                fx * (1.0f - fy) * Traits::read(p01[c]) +
+                                (1.0f - fx) * fy * Traits::read(p10[c]) + fx * fy * Traits::read(p11[c]);
+                out[c] = Traits::store(v, low, Traits::white);
+            }
+        }
+    }
+}
+
+template <typename T> void Resize_SoftwareComponent::horizontalPass(int index, int count)
+{
+    using Traits = SampleTraits<T>;
+    const T* src = static_cast<const T*>(input->buffer.get());
+    float* inter = static_cast<float*>(intermediate.get());
+    const std::size_t inWidth = input->width;
+    const int W = static_cast<int>(output->width);
+    const int x0 = std::max(OffsetX, 0), x1 = W - PadX;
+    const bool ppp = m_settings.PPPEnabled;
+    for (int y = index; y < FrameHeightCrop; y += count) {
+        const T* row =
+            src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
+        for (int x = x0; x < x1; ++x) {
+            float* out = inter + (static_cast<std::size_t>(x) * FrameHeightCrop + y) * 3;
+            const int k = x - OffsetX;
+            if (identityX) {
+                for (int c = 0; c < 3; ++c)
+                    out[c] = std::clamp(Traits::read(row[k * 3 + c]), 0.0f, Traits::white);
+                continue;
+            }
+            float v[3];
+            filterTaps(
+                *weightsX, k, ppp, [row](int i) { return Traits::read(row[i]); }, v);
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::max(0.0f, v[c]);
+        }
+    }
+}
+
+template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int count)
+{
+    using Traits = SampleTraits<T>;
+    const float* inter = static_cast<const float*>(intermediate.get());
+    T* dst = static_cast<T*>(output->buffer.get());
+    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
+    const int x0 = std::max(OffsetX, 0), x1 = W - PadX, y0 = std::max(OffsetY, 0), y1 = H - PadY;
+    const bool ppp = m_settings.PPPEnabled;
+    const float low = Traits::isHalf && !identityY && !ppp ? -65504.0f : 0.0f;
+    for (int x = index; x < W; x += count) {
+        const bool padColumn = x < x0 || x >= x1;
+        const float* column = inter + static_cast<std::size_t>(x) * FrameHeightCrop * 3;
+        for (int y = 0; y < H; ++y) {
+            T* out = dst + (static_cast<std::size_t>(y) * W + x) * 3;
+            if (padColumn || y < y0 || y >= y1) {
+                fillPad(out);
+                continue;
+            }
+            const int k = y - OffsetY;
+            float v[3];
+            if (identityY) {
+                for (int c = 0; c < 3; ++c)
+                    v[c] = column[k * 3 + c];
+            } else {
+                filterTaps(
+                    *weightsY, k, ppp, [column](int i) { return column[i]; }, v);
+            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = Traits::store(v[c], low, Traits::white);
+        }
+    }
+}
+
+bool Resize_SoftwareComponent::FilmGrainScaler::setup(Context* context, float grainSize,
+                                                      const float* sourceField, float* destinationField,
+                                                      int srcWidth, int srcHeight, int dstWidth,
+                                                      int dstHeight)
+{
+    if (!context || !context->demosaicCache || !context->memoryPool || srcWidth <= 0 || srcHeight <= 0 ||
+        dstWidth <= 0 || dstHeight <= 0)
+        return false;
+    const bool enlarging = srcWidth < dstWidth;
+    sigma = enlarging ? 0.5 * grainSize + 0.875 : static_cast<double>(grainSize) + 1.0;
+    const auto filter = enlarging ? EffectsUtilities::FilmGrainUpscale : EffectsUtilities::FilmGrainDownscale;
+    weightsX = context->demosaicCache->get(filter, &sigma, dstWidth, srcWidth, 3, 0.0f);
+    if (!weightsX)
+        return false;
+    weightsY = context->demosaicCache->get(filter, &sigma, dstHeight, srcHeight, 3, 0.0f);
+    if (!weightsY)
+        return false;
+    const std::size_t bytes = static_cast<std::size_t>(dstWidth) * srcHeight * 3 * sizeof(float) + 16;
+    intermediate = context->memoryPool->getAuto(bytes, 16);
+    if (!intermediate)
+        return false;
+    source = sourceField;
+    destination = destinationField;
+    sourceWidth = srcWidth;
+    sourceHeight = srcHeight;
+    destinationWidth = dstWidth;
+    destinationHeight = dstHeight;
+    return true;
+}
+
+void Resize_SoftwareComponent::FilmGrainScaler::run(int start, int step)
+{
+    if (!intermediate || step < 1)
+        return;
+    float* inter = static_cast<float*>(intermediate.get());
+    for (int y = start; y < sourceHeight; y += step) {
+        const float* row = source + static_cast<std::size_t>(y) * sourceWidth * 3;
+        for (int x = 0; x < destinationWidth; ++x) {
+            float v[3];
+            filterTaps(
+                *weightsX, x, false, [row](int i) { return row[i]; }, v);
+            float* out = inter + (static_cast<std::size_t>(x) * sourceHeight + y) * 3;
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::max(0.0f, v[c]);
+        }
+    }
+    for (int x = start; x < destinationWidth; x += step) {
+        const float* column = inter + static_cast<std::size_t>(x) * sourceHeight * 3;
+        for (int r = 0; r < destinationHeight; ++r) {
+            float v[3];
+            filterTaps(
+                *weightsY, r, false, [column](int i) { return column[i]; }, v);
+            float* out = destination + (static_cast<std::size_t>(r) * destinationWidth + x) * 3;
+            for (int c = 0; c < 3; ++c)
+                out[c] = v[c];
+        }
+    }
+}
+
+} // namespace ZarnImageProcessing
