@@ -213,7 +213,7 @@ bool Context::initialize(ContextOptions& requested)
     memoryPool = OpenCLMemoryManager::instance().getMemoryPool(clContext);
     if (requested.queueCount != 0 && !startStream0())
         return false;
-    kernelStore = new CLStore(storeKey, requested.kernelFolders, ".cl");
+    kernelStore = std::make_unique<CLStore>(storeKey, requested.kernelFolders, ".cl");
     options = requested;
     return true;
 }
@@ -270,8 +270,7 @@ void Context::releaseResources()
             s.queue = nullptr;
         }
     }
-    delete kernelStore;
-    kernelStore = nullptr;
+    kernelStore.reset();
     {
         std::lock_guard<std::mutex> lock(streamMutex);
         streams.clear();

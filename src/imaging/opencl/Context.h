@@ -331,7 +331,7 @@ public:
     const std::vector<CL_DEVICE_ID_NAME>& devices() const { return deviceList; }
     bool isDeviceListReady() const { return deviceListReady; }
     const ContextOptions& contextOptions() const { return options; }
-    CLStore* store() { return kernelStore; }
+    CLStore* store() { return kernelStore.get(); }
     const boost::shared_ptr<OCLMemoryPool>& pool() const { return memoryPool; }
     StreamIdManager& streamIds() { return streamIdManager; }
     const std::string& version() const { return versionText; }
@@ -392,7 +392,7 @@ private:
     std::vector<std::unique_ptr<ActionQueue>> actionQueues;
     std::mutex streamMutex;
     std::condition_variable streamFreed;
-    CLStore* kernelStore = nullptr;
+    std::unique_ptr<CLStore> kernelStore;
     StreamIdManager streamIdManager{this};
     bool enabled = false;
     bool deviceListReady = false;

@@ -49,8 +49,8 @@ StreamId Context::acquireAvailableStream(std::thread::id thread, std::uint64_t t
     StreamId claimed = getAvailableStream(thread);
     if (claimed != NoStream)
         return claimed;
-    // No stream will ever come back from an empty or released list.
-    if (streams.empty() || !enabled)
+    // No stream will ever come back to an empty (or released) list.
+    if (streams.empty())
         return NoStream;
     if (timeoutMs != 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -59,7 +59,7 @@ StreamId Context::acquireAvailableStream(std::thread::id thread, std::uint64_t t
     }
     for (;;) {
         streamFreed.wait(lock);
-        if (streams.empty() || !enabled)
+        if (streams.empty())
             return NoStream;
         claimed = getAvailableStream(thread);
         if (claimed != NoStream)

@@ -110,12 +110,12 @@ struct OCLMemoryPool::Private
 
 // --- BUFFER and IMAGE --------------------------------------------------------------------------------------
 
-OCLMemoryPool::BUFFER::~BUFFER()
+OCLBuffer::~OCLBuffer()
 {
-    BUFFER::release();
+    OCLBuffer::release();
 }
 
-cl_int OCLMemoryPool::BUFFER::map(cl_command_queue onQueue, cl_map_flags flags)
+cl_int OCLBuffer::map(cl_command_queue onQueue, cl_map_flags flags)
 {
     if (host || queue)
         return CL_INVALID_VALUE;
@@ -130,7 +130,7 @@ cl_int OCLMemoryPool::BUFFER::map(cl_command_queue onQueue, cl_map_flags flags)
     return CL_SUCCESS;
 }
 
-void OCLMemoryPool::BUFFER::unmap()
+void OCLBuffer::unmap()
 {
     if (api->clEnqueueUnmapMemObject(queue, mem, host, 0, nullptr, nullptr) == CL_SUCCESS)
         api->clFinish(queue);
@@ -139,7 +139,7 @@ void OCLMemoryPool::BUFFER::unmap()
     host = nullptr;
 }
 
-void OCLMemoryPool::BUFFER::release()
+void OCLBuffer::release()
 {
     if (!mem)
         return;
@@ -149,13 +149,12 @@ void OCLMemoryPool::BUFFER::release()
     mem = nullptr;
 }
 
-OCLMemoryPool::IMAGE::~IMAGE()
+OCLImage::~OCLImage()
 {
-    BUFFER::release();
+    OCLBuffer::release();
 }
 
-bool OCLMemoryPool::IMAGE::matches(std::uint64_t flags, const cl_image_format& fmt, int w, int h, int d,
-                                   int) const
+bool OCLImage::matches(std::uint64_t flags, const cl_image_format& fmt, int w, int h, int d, int) const
 {
     return type == flags && width == static_cast<std::uint64_t>(static_cast<std::int64_t>(w)) &&
            height == static_cast<std::uint64_t>(static_cast<std::int64_t>(h)) &&

@@ -93,6 +93,23 @@ TEST(ContextTest, StreamHandOutWaitsTimesOutAndIsReleased)
     EXPECT_EQ(waiting.get(), 0u);
 }
 
+TEST(ContextTest, ReleaseWakesAThreadWaitingForAStream)
+{
+    REQUIRE_OPENCL(shared);
+    Context context("test version");
+    OpenCL::ContextOptions options;
+    options.platformId = shared->device().platformId;
+    options.deviceId = shared->device().deviceId;
+    options.queueCount = 1;
+    ASSERT_TRUE(context.enable(options));
+    ASSERT_EQ(context.streamIds().getStreamIdForThisThread(), 0u);
+    auto waiting =
+        std::async(std::launch::async, [&] { return context.streamIds().getStreamIdForThisThread(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    context.disable();
+    EXPECT_EQ(waiting.get(), NoStream);
+}
+
 TEST(ContextTest, ActionsRunOnlyForOperationsInProgress)
 {
     REQUIRE_OPENCL(ctx);

@@ -1,6 +1,7 @@
 // Buffers, images and transfers of the context, and kernels from the source store on both.
 #include "OpenCLTestContext.h"
 
+#include "imaging/core/EffectImageBufferSettings.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/OCLResource.h"
 
@@ -148,6 +149,17 @@ TEST(TransfersTest, StoreKernelRunsOnA2DImage)
             ASSERT_EQ(p[1], float(y));
             ASSERT_EQ(p[2], float(x + y));
         }
+}
+
+TEST(TransfersTest, PooledBuffersFitTheEffectBufferLists)
+{
+    REQUIRE_OPENCL(ctx);
+    cl_int status = -1;
+    Effect::ImageBufferSettings settings;
+    settings.setSrcOCLBuffer(ctx->createBuffer(CL_MEM_READ_WRITE, 64, nullptr, 0, status), -1);
+    settings.setDstOCLBuffers(settings.srcOCLBuffers());
+    EXPECT_TRUE(settings.isOCLSrcEqualDst(0));
+    EXPECT_EQ(settings.srcOCLBuffer(0)->size(), 64u);
 }
 
 TEST(OCLResourceTest, ReleaseGivesTheStreamBackOnce)
