@@ -11,6 +11,25 @@ namespace ZarnImageProcessing {
 template <typename T> class GaussianCPUKernels
 {
 public:
+    // The dispatcher of every CPU blur: chooses one of the members below by channel layout, vector flag and
+    // radius; each gives the values of blurX_NxN with the same radius. Strides and steps count samples of T
+    // for the source and floats for the destination; element (x, y, c) of the source is sample
+    // ((y × width) + x) × source pixel stride + c × source channel step, of the destination float
+    // ((x × height) + y) × destination pixel stride + c × destination channel step.
+    static void blurX(bool useVector, int part, int parts, const T* source, float* destination, int width,
+                      int height, int channels, int sourceChannelStep, int destinationChannelStep,
+                      int sourcePixelStride, int destinationPixelStride, const float* kernel, int radius);
+    // 2 × radius + 1 taps, any channel count, steps and strides.
+    static void blurX_NxN(int part, int parts, const T* source, float* destination, int width, int height,
+                          int channels, int sourceChannelStep, int destinationChannelStep,
+                          int sourcePixelStride, int destinationPixelStride, const float* kernel, int radius);
+    // Three interleaved channels in four-lane arithmetic, the fourth lane never stored.
+    static void blurX_NxNRGBSSE(int part, int parts, const T* source, float* destination, int width,
+                                int height, int sourcePixelStride, int destinationPixelStride,
+                                const float* kernel, int radius);
+    static void blurX_5x5RGBSSE(int part, int parts, const T* source, float* destination, int width,
+                                int height, int sourcePixelStride, int destinationPixelStride,
+                                const float* kernel);
     // Radius 2, five weights.
     static void blurX_5x5(int first, int step, const T* source, float* destination, int width, int height,
                           int sourcePixelStride, int destinationPixelStride, const float* weights);
