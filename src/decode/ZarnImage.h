@@ -225,6 +225,9 @@ private:
     void alignHeaderBase();
     // ensureMinBufferSize, then drops a pool or heap block that no longer holds what the fit will write.
     void growAllocation(int width, int height);
+    unsigned short* separateDecodeBuffer(unsigned long size);
+    // Whether the pixel memory holds `bytes` from the pixel data on.
+    bool holds(std::uint64_t bytes) const;
     bool softwareFit();
     bool hardwareFit();
     bool rotateBuffer(void* pixels, int& width, int& height);

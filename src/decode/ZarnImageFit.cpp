@@ -635,25 +635,8 @@ unsigned short* ZarnImage::getDecodeBuffer(unsigned long& size)
     if (!m_fitEnabled)
         return getImageBuffer();
 
-    if (m_softwareFit || m_decodeHeight > m_imageHeight || decodeWidth > std::uint64_t(m_imageWidth)) {
-        if (m_decodeBuffer && m_ownsDecodeBuffer)
-            return reinterpret_cast<unsigned short*>(m_decodeBuffer);
-        m_decodeBlock = m_memoryPool ? m_memoryPool->get(size, kAlign) : std::aligned_alloc(kAlign, size);
-        if (!m_decodeBlock) {
-            logger.log(Logger::LevelSevere,
-                       m_memoryPool
-                           ? "No Memory Available (Pool): Unable to allocate decode buffer Image: "
-                             "%dx%dx%dCx%dB"
-                           : "No Memory Available: Unable to allocate decode buffer Image: %dx%dx%dCx%dB",
-                       m_decodeWidth, m_decodeHeight, int(m_numChannels), int(m_bytesPerChannel));
-            return nullptr;
-        }
-        m_decodeBlockSize = size;
-        m_bytesAllocated += size;
-        m_decodeBuffer = static_cast<unsigned char*>(m_decodeBlock);
-        m_ownsDecodeBuffer = true;
-        return reinterpret_cast<unsigned short*>(m_decodeBuffer);
-    }
+    if (m_softwareFit || m_decodeHeight > m_imageHeight || decodeWidth > std::uint64_t(m_imageWidth))
+        return separateDecodeBuffer(size);
 
     // The decoder writes into the image's own buffer, low enough that the fit can move the rows up.
     if (m_decodeBuffer && !m_ownsDecodeBuffer)
@@ -664,23 +647,30 @@ unsigned short* ZarnImage::getDecodeBuffer(unsigned long& size)
                    m_decodeHeight, int(m_numChannels), int(m_bytesPerChannel));
         return nullptr;
     }
+    // A block this image did not size itself (a named or lent segment) may be too small for the decode.
+    unsigned char const* blockEnd = m_block ? static_cast<unsigned char*>(m_block) + m_blockSize : nullptr;
+    auto fitsInBlock = [blockEnd](unsigned char const* end) { return blockEnd && end <= blockEnd; };
     const bool typeChange = m_postFitPixelType != m_pixelType;
     const bool noCrop = m_cropWidth == 0 && m_cropHeight == 0;
     if ((m_fitType == StretchWH && noCrop && !typeChange) || !m_interleaved ||
         (m_fitType == FitWidth && m_imageHeight == m_decodeHeight && noCrop && !typeChange)) {
+        if (!fitsInBlock(m_data + size))
+            return separateDecodeBuffer(size);
         m_decodeBuffer = m_data;
         return image;
     }
+    const std::uint64_t channels = std::max(m_numChannels, getNumChannels(m_postFitPixelType));
+    const std::uint64_t sampleBytes = std::max(m_bytesPerChannel, getBytesPerChannel(m_postFitPixelType));
+    const std::uint64_t fitted =
+        roundUp(std::uint64_t(m_imageWidth) * m_imageHeight * channels * sampleBytes, kAlign);
     const std::uint64_t rowBytes = (std::uint64_t(m_imageWidth) * bytesPerPixel()) & ~std::uint64_t(3);
     std::uint64_t rows = 0;
     if (m_imageWidth <= m_decodeWidth && noCrop && !typeChange) {
         rows = std::uint64_t(m_imageHeight - m_decodeHeight) / 2;
     } else {
-        const std::uint64_t channels = std::max(m_numChannels, getNumChannels(m_postFitPixelType));
-        const std::uint64_t sampleBytes = std::max(m_bytesPerChannel, getBytesPerChannel(m_postFitPixelType));
-        const std::uint64_t fitted =
-            roundUp(std::uint64_t(m_imageWidth) * m_imageHeight * channels * sampleBytes, kAlign);
         if (fitted < size || rowBytes == 0) {
+            if (!fitsInBlock(m_data + size))
+                return separateDecodeBuffer(size);
             m_decodeBuffer = m_data;
             return image;
         }
@@ -688,14 +678,45 @@ unsigned short* ZarnImage::getDecodeBuffer(unsigned long& size)
     }
     unsigned char* decode = m_data + rows * rowBytes;
     const std::uint64_t misalignment = reinterpret_cast<std::uintptr_t>(decode) % kAlign;
-    if (misalignment != 0) {
-        const std::uint64_t shift = kAlign - misalignment;
-        decode += shift;
-        m_data += shift;
-        m_headerSpace += static_cast<std::uint32_t>(shift);
-    }
+    const std::uint64_t shift = misalignment ? kAlign - misalignment : 0;
+    if (!fitsInBlock(decode + shift + size) || !fitsInBlock(m_data + shift + fitted))
+        return separateDecodeBuffer(size);
+    decode += shift;
+    m_data += shift;
+    m_headerSpace += static_cast<std::uint32_t>(shift);
     m_decodeBuffer = decode;
     return reinterpret_cast<unsigned short*>(decode);
+}
+
+bool ZarnImage::holds(std::uint64_t bytes) const
+{
+    if (m_hostImage && !m_useSharedMemory)
+        return bytes <= m_hostImage->bufferSize;
+    if (!m_block || !m_data)
+        return false;
+    return m_data + bytes <= static_cast<unsigned char*>(m_block) + m_blockSize;
+}
+
+unsigned short* ZarnImage::separateDecodeBuffer(unsigned long size)
+{
+    if (m_decodeBuffer && m_ownsDecodeBuffer)
+        return reinterpret_cast<unsigned short*>(m_decodeBuffer);
+    m_decodeBlock = m_memoryPool ? m_memoryPool->get(size, kAlign) : std::aligned_alloc(kAlign, size);
+    if (!m_decodeBlock) {
+        Logger::Instance().log(Logger::LevelSevere,
+                               m_memoryPool
+                                   ? "No Memory Available (Pool): Unable to allocate decode buffer Image: "
+                                     "%dx%dx%dCx%dB"
+                                   : "No Memory Available: Unable to allocate decode buffer Image: "
+                                     "%dx%dx%dCx%dB",
+                               m_decodeWidth, m_decodeHeight, int(m_numChannels), int(m_bytesPerChannel));
+        return nullptr;
+    }
+    m_decodeBlockSize = size;
+    m_bytesAllocated += size;
+    m_decodeBuffer = static_cast<unsigned char*>(m_decodeBlock);
+    m_ownsDecodeBuffer = true;
+    return reinterpret_cast<unsigned short*>(m_decodeBuffer);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -771,6 +792,15 @@ bool ZarnImage::softwareFit()
                           ? 1
                           : int(getNumChannels(m_postFitPixelType));
 
+    const std::uint64_t sampleBytes = channels == 1 ? 4 : m_bytesPerChannel;
+    const std::uint64_t destBytes = std::uint64_t(std::max(m_fitDestWidth, 0)) *
+                                    std::max(m_fitDestHeight, 0) *
+                                    (expandToArgb ? 8 : outChannels * sampleBytes);
+    if (!holds(destBytes)) {
+        logger.log(Logger::LevelError, "Fit aborted: frame %d needs more than its image buffer holds",
+                   m_frameNumber);
+        return false;
+    }
     std::unique_ptr<ZarnImageProcessing::CpuMemoryPool> ownPool;
     ZarnImageProcessing::CpuMemoryPool* pool = m_memoryPool;
     if (!pool) {
@@ -922,6 +952,11 @@ bool ZarnImage::hardwareFit()
     const std::uint64_t destBpp = toArgb ? 8 : sourceBpp;
     const std::uint64_t sourceStride = std::uint64_t(decodeWidth) * sourceBpp;
     const std::uint64_t destStride = std::uint64_t(imageWidth) * destBpp;
+    if (!holds(std::uint64_t(imageHeight) * destStride)) {
+        logger.log(Logger::LevelError, "Fit aborted: frame %d needs more than its image buffer holds",
+                   m_frameNumber);
+        return false;
+    }
     auto sourceRow = [&](int r) {
         return decode + (std::uint64_t(startY) + r) * sourceStride + startX * sourceBpp;
     };

@@ -145,6 +145,26 @@ TEST_F(RawAsyncSoftwareDecoderTest, JobsInsideTheLibraryOutliveAShrinkingJobList
     EXPECT_FALSE(decoder.handleRequest(asyncRequest(&clip->clip, 0)));
 }
 
+TEST_F(RawAsyncSoftwareDecoderTest, AnAbortWaitsUntilTheLibraryHasLetGo)
+{
+    RawAsyncSoftwareDecoder decoder;
+    decoder.initialize(4, false, false);
+    std::vector<boost::shared_ptr<ImageRequest>> requests;
+    for (std::uint64_t f = 0; f < 4; ++f) {
+        requests.push_back(asyncRequest(&clip->clip, f));
+        completions.watch(requests.back());
+        ASSERT_TRUE(decoder.handleRequest(requests.back()));
+    }
+    // Once abort returns, the library no longer writes into the request's buffer.
+    for (auto& r : requests) {
+        r->abort();
+        EXPECT_FALSE(static_cast<ImageRequest_AsyncSoftware*>(r.get())->hasJobInFlight());
+    }
+    ASSERT_TRUE(completions.waitFor(4));
+    for (auto& r : requests)
+        EXPECT_TRUE(r->getDecodeStatus() == DecodeOK || r->getDecodeStatus() == DecodeCancelled);
+}
+
 TEST_F(RawAsyncSoftwareDecoderTest, TheCallbackLogsFailuresAtTheirLevel)
 {
     decodetest::LogCapture log;

@@ -1,11 +1,13 @@
 #include "DecodeTestSupport.h"
 
 #include "decode/ClipFramingSettings.h"
+#include "decode/SharedMemory.h"
 #include "decode/ZarnImage.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,6 +58,95 @@ TEST(ZarnImageFit, AnIdentityFitDoesNothing)
     EXPECT_FALSE(image.isFitEnabled());
     EXPECT_TRUE(image.finishFit());
     EXPECT_FALSE(image.enableFit(false, 64, 32, 64, 32, 64, 32, boost::shared_ptr<ClipFramingSettings>()));
+}
+
+TEST(ZarnImageFit, EnableFitChoosesBetweenTheDecoderAndTheCpuResizer)
+{
+    struct Row
+    {
+        char const* name;
+        ZarnImage::PixelType type;
+        int fitType;
+        QSize source, destination, asked;
+        bool result, software;
+        QSize decode;
+        char const* message;
+    } const rows[] = {
+        {"upscale on the CPU",
+         ZarnImage::RGB16I,
+         ZarnImage::StretchWH,
+         {32, 16},
+         {64, 32},
+         {0, 0},
+         true,
+         true,
+         {64, 32},
+         nullptr},
+        {"no upscale for 8-bit",
+         ZarnImage::BGRA8,
+         ZarnImage::StretchWH,
+         {32, 16},
+         {64, 32},
+         {0, 0},
+         false,
+         false,
+         {64, 32},
+         "Upscaling is currently only supported for the pixel type RGB16."},
+        {"downscale in the decoder",
+         ZarnImage::RGB16I,
+         ZarnImage::StretchWH,
+         {64, 32},
+         {32, 16},
+         {0, 0},
+         true,
+         false,
+         {32, 16},
+         nullptr},
+        {"asked size differs from the fit",
+         ZarnImage::RGB16I,
+         ZarnImage::StretchWH,
+         {64, 32},
+         {32, 16},
+         {64, 32},
+         true,
+         true,
+         {64, 32},
+         nullptr},
+        {"unknown fit type on the CPU",
+         ZarnImage::RGB16I,
+         16,
+         {64, 32},
+         {32, 16},
+         {0, 0},
+         true,
+         true,
+         {32, 16},
+         nullptr},
+        {"unknown fit type for 8-bit",
+         ZarnImage::BGRA8,
+         16,
+         {64, 32},
+         {32, 16},
+         {0, 0},
+         false,
+         false,
+         {32, 16},
+         "Requested is currently supported for only RGB16 pixel data."},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        decodetest::LogCapture log;
+        ZarnImage image(row.destination.width(), row.destination.height(), row.type);
+        EXPECT_EQ(image.enableFit(false, row.source.width(), row.source.height(), row.destination.width(),
+                                  row.destination.height(), row.asked.width(), row.asked.height(),
+                                  framing(row.fitType)),
+                  row.result);
+        EXPECT_EQ(image.isSoftwareFit(), row.software);
+        if (row.result)
+            EXPECT_EQ(QSize(image.getDecodeWidth(), image.getDecodeHeight()), row.decode);
+        if (row.message)
+            EXPECT_TRUE(log.contains(row.message));
+    }
 }
 
 TEST(ZarnImageFit, QuarterTurnsNeedTheSoftwareFitUnlessTheDecodeIsSquare)
@@ -234,6 +325,27 @@ TEST(ZarnImageFit, HardwareFitToArgbStaysInsideItsAllocation)
     EXPECT_EQ(p[2], 0x0403);
     const unsigned short index = static_cast<unsigned short>(2 * 64 + 5);
     EXPECT_EQ(p[3], static_cast<unsigned short>((index >> 8) | (index << 8)));
+}
+
+TEST(ZarnImageFit, AFitThatWouldOverrunALentSegmentFails)
+{
+    const std::string name = "pellix_test_fit_segment_" + std::to_string(::getpid());
+    shamem::SharedMemory segment;
+    ASSERT_TRUE(segment.create(name, 4096 + 16 * 12 * 6));
+    {
+        ZarnImage image(16, 12, ZarnImage::RGB16I, name, 1024);
+        ASSERT_NE(image.getImageBuffer(), nullptr);
+        image.setPostFitPixelType(ZarnImage::ARGB16);
+        ASSERT_TRUE(image.enableFit(false, 16, 8, 16, 12, 0, 0, framing(ZarnImage::FitWidth)));
+        unsigned long size = 0;
+        unsigned short* decode = image.getDecodeBuffer(size);
+        ASSERT_NE(decode, nullptr);
+        EXPECT_NE(decode, image.getImageBuffer()); // no room in the segment: a buffer of its own
+        decodetest::LogCapture log;
+        EXPECT_FALSE(image.finishFit());
+        EXPECT_TRUE(log.contains("needs more than its image buffer holds"));
+    }
+    segment.remove();
 }
 
 TEST(ZarnImageFit, HardwareFitTurnsASquareImage)
