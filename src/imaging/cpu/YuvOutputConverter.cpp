@@ -43,22 +43,29 @@ inline std::uint16_t toSample(double s)
 
 constexpr std::size_t kLanes = 8;
 typedef float Floats __attribute__((vector_size(kLanes * sizeof(float))));
-typedef double Doubles __attribute__((vector_size(kLanes * sizeof(double))));
 typedef int Ints __attribute__((vector_size(kLanes * sizeof(int))));
-typedef long long Masks __attribute__((vector_size(kLanes * sizeof(long long))));
 
-inline Ints toSamples(Doubles s)
+// toSample(double(f) + offset) without leaving single precision: with f = i + frac (i = floor(f), so the
+// split is exact) the sum is the integer k = i + offset plus frac, and rounding half up adds frac >= 0.5.
+// A sum is positive when k > 0, or k is 0 and frac is not.
+inline Ints toSamples(Floats f, int offset)
 {
-    const Doubles limit = Doubles{} + 65535.0;
-    const Doubles clamped = s < limit ? s : limit;
-    const Ints rounded = __builtin_convertvector(clamped + 0.5, Ints);
-    const Ints positive = __builtin_convertvector(s > 0.0, Ints);
-    return rounded & positive;
+    Ints i = __builtin_convertvector(f, Ints);
+    i += __builtin_convertvector(i, Floats) > f; // truncation to floor: a true lane is -1
+    const Floats frac = f - __builtin_convertvector(i, Floats);
+    const Ints k = i + offset;
+    const Ints up = -(frac >= 0.5f);
+    const Ints rounded = k + up;
+    const Ints positive = (k > 0) | ((k == 0) & (frac > 0.0f));
+    const Ints clamped = k >= 65535 ? 65535 : rounded;
+    return clamped & positive;
 }
 
 __attribute__((target_clones("avx2", "default"))) void
 matrixBlocks(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t blocks, const Coefficients& k)
 {
+    const int yOffset = static_cast<int>(k.yOffset);
+    const int chromaOffset = static_cast<int>(kChromaOffset);
     for (std::size_t block = 0; block < blocks; ++block) {
         const std::uint16_t* in = rgb + block * kLanes * 3;
         Floats r, g, b;
@@ -70,9 +77,9 @@ matrixBlocks(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t blocks, c
         const Floats y = (k.yg * g + k.yr * r) + k.yb * b;
         const Floats cb = (k.bg * g + k.br * r) + k.bb * b;
         const Floats cr = (k.rg * g + k.rr * r) + k.rb * b;
-        const Ints ys = toSamples(__builtin_convertvector(y, Doubles) + k.yOffset);
-        const Ints cbs = toSamples(__builtin_convertvector(cb, Doubles) + kChromaOffset);
-        const Ints crs = toSamples(__builtin_convertvector(cr, Doubles) + kChromaOffset);
+        const Ints ys = toSamples(y, yOffset);
+        const Ints cbs = toSamples(cb, chromaOffset);
+        const Ints crs = toSamples(cr, chromaOffset);
         std::uint16_t* out = ycc + block * kLanes * 3;
         for (std::size_t i = 0; i < kLanes; ++i) {
             out[3 * i] = static_cast<std::uint16_t>(ys[i]);

@@ -76,9 +76,12 @@ TEST(YuvOutputMatrixTest, VectorPathIsBitEqualToTheScalarOrder)
     const std::uint16_t edges[] = {0, 1, 255, 256, 4095, 32767, 32768, 65534, 65535};
     for (std::size_t i = 0; i < 3 * 729; ++i)
         rgb[i] = edges[(i / std::size_t(std::pow(9, i % 3))) % 9];
+    // Every 16-bit value in each channel, in three different pairings.
+    for (unsigned v = 0; v < 65536; ++v)
+        rgb.insert(rgb.end(), {std::uint16_t(v), std::uint16_t(65535 - v), std::uint16_t(v * 7919u)});
     for (bool fullRange : {false, true}) {
         for (std::size_t pixels : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(8),
-                                   std::size_t(9), std::size_t(40), std::size_t(4099)}) {
+                                   std::size_t(9), std::size_t(40), rgb.size() / 3}) {
             std::vector<std::uint16_t> vector(3 * pixels + 1, 0xABCD), scalar(3 * pixels + 1, 0xABCD);
             YuvOutput::matrixPass(rgb.data(), vector.data(), pixels, fullRange);
             YuvOutput::matrixPassScalar(rgb.data(), scalar.data(), pixels, fullRange);
@@ -157,9 +160,11 @@ TEST_F(YuvOutputConverterTest, V210PacksSixPixelsPerBlockAndZeroFillsTheRow)
     const std::vector<std::uint8_t> b = bytesOf(*one);
     EXPECT_EQ(word(b, 0), 408u | 250u << 10 | 961u << 20);
     EXPECT_EQ(word(b, 32), 512u | 943u << 10 | 512u << 20);
-    for (std::size_t i = 1; i < 64; ++i)
-        if (i != 32)
+    for (std::size_t i = 1; i < 64; ++i) {
+        if (i != 32) {
             EXPECT_EQ(word(b, i), 0u) << i;
+        }
+    }
 }
 
 TEST(YuvOutputPackingTest, V210StrideRoundsUpToFortyEightPixelGroups)
