@@ -17,7 +17,7 @@ using L = K7QSDK::ImageProcessingLimits;
 constexpr double kMiredMin = 1.0e6 / L::KelvinMax;
 constexpr double kMiredMax = 1.0e6 / L::KelvinMin;
 // A patch darker than this (of the black-to-white range) in any channel has no colour to read.
-constexpr float kMinimumSignal = 1.0e-4f;
+constexpr float kMinimumSignal = 1.0e-3f;
 
 double mismatch(const double logRatio[2], double mired, double tint)
 {
