@@ -1,0 +1,32 @@
+#pragma once
+
+#include "imaging/core/ImageProcessingComponent.h"
+
+#include <atomic>
+#include <string>
+
+namespace ZarnImageProcessing {
+
+// The source node of a still frame: reads one image file with GraphicsMagick into a BGR8 or 16-bit RGB
+// host image, or takes it from the host frame cache when the same key was read before. Every file read
+// in the process goes through one lock.
+class ImageInput_graphicsmagick_Component : public ImageProcessingComponent
+{
+public:
+    explicit ImageInput_graphicsmagick_Component(Context* context);
+    ~ImageInput_graphicsmagick_Component() override;
+
+    std::string friendlyName() override { return "graphicsmagick Image Input"; }
+    std::string details() override { return std::string(); }
+    // Only this component's own flag: wasAborted() stays false.
+    void abort() override { abortFlag = true; }
+    bool process() override;
+    void setup(const PixelType& type, const std::string& filePath, const std::string& key);
+
+    std::string path;
+    std::string cacheKey;
+    PixelType pixelType = PixelType_RB6I;
+    std::atomic<bool> abortFlag{false};
+};
+
+} // namespace ZarnImageProcessing
