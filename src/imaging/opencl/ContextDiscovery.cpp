@@ -301,7 +301,8 @@ cl_int Context::display_info()
         log.log(8, " \n");
         cl_device_id devices[128];
         cl_uint found = 0;
-        if (oclApi.clGetDeviceIDs(platforms[i], CL_DEVICE_TYPE_GPU, 128, devices, &found) != CL_SUCCESS)
+        const cl_device_type types = CL_DEVICE_TYPE_GPU | (includeCPUDevices ? CL_DEVICE_TYPE_CPU : 0);
+        if (oclApi.clGetDeviceIDs(platforms[i], types, 128, devices, &found) != CL_SUCCESS)
             found = 0;
         log.log(8, "=== %d OpenCL device(s) found on platform:", static_cast<int>(found));
         for (cl_uint k = 0; k < found && k < 128; ++k)

@@ -581,8 +581,14 @@ OCLMemoryPool::IMAGE* OCLMemoryPool::get(cl_context context, std::uint64_t flags
                                          std::uint64_t slicePitch, void* hostPtr, cl_int& status)
 {
     return withRetries("OCLMemoryPool::get failed", status, [&](Private::Outcome& outcome) {
-        return d->get(context, flags, format, width, height, rowPitch, depth, slicePitch, hostPtr, status,
-                      outcome);
+        IMAGE* image = d->get(context, flags, format, width, height, rowPitch, depth, slicePitch, hostPtr,
+                              status, outcome);
+        // An image whose pitch could not be read counts as a failed attempt; it goes back idle.
+        if (image && outcome != Private::Outcome::Served) {
+            d->release(image);
+            image = nullptr;
+        }
+        return image;
     });
 }
 

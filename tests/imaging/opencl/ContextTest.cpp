@@ -1,6 +1,7 @@
 // Set-up, streams, actions and kernel execution on the real CPU device.
 #include "OpenCLTestContext.h"
 
+#include "decode/sdk/ZARNCL.h"
 #include "imaging/core/AsyncOperation.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/opencl/CLStore.h"
@@ -153,12 +154,22 @@ cl_int CL_API_CALL finishLosingQueue(cl_command_queue queue)
     return ::clFinish(queue);
 }
 
+std::atomic<int> queuesCreated{0};
+cl_command_queue CL_API_CALL countingCreateQueue(cl_context context, cl_device_id device,
+                                                 cl_command_queue_properties properties, cl_int* status)
+{
+    ++queuesCreated;
+    return ::clCreateCommandQueue(context, device, properties, status);
+}
+
 TEST(ContextTest, FinishRecreatesALostQueue)
 {
     REQUIRE_OPENCL(shared);
     Context context("test version", [](const char* name) -> void* {
         if (std::string(name) == "clFinish")
             return reinterpret_cast<void*>(&finishLosingQueue);
+        if (std::string(name) == "clCreateCommandQueue")
+            return reinterpret_cast<void*>(&countingCreateQueue);
         return OpenCL::OCLAPI::linkedEntry(name);
     });
     OpenCL::ContextOptions options;
@@ -166,12 +177,11 @@ TEST(ContextTest, FinishRecreatesALostQueue)
     options.deviceId = shared->device().deviceId;
     options.queueCount = 1;
     ASSERT_TRUE(context.enable(options));
-    cl_command_queue before = context.stream_command_queue(0);
+    const int created = queuesCreated.load();
     loseQueue = true;
     EXPECT_EQ(context.finish(0), CL_INVALID_COMMAND_QUEUE);
-    cl_command_queue after = context.stream_command_queue(0);
-    EXPECT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    EXPECT_EQ(queuesCreated.load(), created + 1);
+    EXPECT_NE(context.stream_command_queue(0), nullptr);
     EXPECT_EQ(context.finish(0), CL_SUCCESS);
 }
 
@@ -189,6 +199,21 @@ TEST(ContextTest, EffectContextSetUpThroughTheHook)
     effect.oclContext->streamIds().releaseThisThread();
     delete effect.oclContext;
     Effect::Context::setOpenCLSetupHook(Effect::Context::OpenCLSetupHook());
+}
+
+TEST(ContextTest, OneDebayerObjectPerProcessUntilDeleted)
+{
+    Context::deleteZARNCL();
+    Context::initZARNCL("/first/folder");
+    auto first = Context::getZARNCL();
+    ASSERT_TRUE(first);
+    Context::initZARNCL("/another/folder");
+    EXPECT_EQ(Context::getZARNCL(), first);
+    Context::deleteZARNCL();
+    auto second = Context::getZARNCL();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    Context::deleteZARNCL();
 }
 
 TEST(LaunchSizesTest, LocalSizesAreFittedToTheLimit)

@@ -1,6 +1,7 @@
 // The device memory pool on the real CPU device: reuse, budget, clean-ups and refusals.
 #include "OpenCLTestContext.h"
 
+#include "core/Logger.h"
 #include "imaging/opencl/OCLMemoryPool.h"
 #include "imaging/opencl/OpenCLException.h"
 
@@ -60,6 +61,25 @@ TEST_F(OCLMemoryPoolTest, GivenBackObjectsAreReusedExactly)
     again.reset();
     auto other = pool->getAuto(handle, CL_MEM_READ_ONLY, 64 * KiB, nullptr, status);
     EXPECT_NE(other->clMem(), mem);
+}
+
+TEST_F(OCLMemoryPoolTest, StatisticsFollowHandOutsAndGiveBacks)
+{
+    auto& stats = Logger::Instance().stats();
+    auto pool = makePool(1024 * KiB);
+    cl_int status = 0;
+    const std::uint64_t held = stats.value(112), out = stats.value(113);
+    auto buffer = pool->getAuto(handle, CL_MEM_READ_WRITE, 256 * KiB, nullptr, status);
+    EXPECT_EQ(stats.value(112), held + 1);
+    EXPECT_EQ(stats.value(113), out + 1);
+    EXPECT_EQ(stats.value(110), 25u);
+    EXPECT_EQ(stats.value(111), 100u);
+    buffer.reset();
+    EXPECT_EQ(stats.value(113), out);
+    EXPECT_EQ(stats.value(111), 0u);
+    pool->clearUnused();
+    EXPECT_EQ(stats.value(112), held);
+    EXPECT_EQ(stats.value(110), 0u);
 }
 
 TEST_F(OCLMemoryPoolTest, SameFlagsCleanUpSparesRecentlyIdleBlocks)

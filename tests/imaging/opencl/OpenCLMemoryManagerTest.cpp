@@ -69,6 +69,30 @@ TEST(OpenCLMemoryManagerTest, DecoderTableGoesThroughThePool)
     clReleaseMemObject(foreign);
 }
 
+TEST(OpenCLMemoryManagerTest, DecoderImagesAreChargedAndReused)
+{
+    REQUIRE_OPENCL(ctx);
+    using CreateImage2D = cl_mem(CL_API_CALL*)(cl_context, cl_mem_flags, const cl_image_format*, size_t,
+                                               size_t, size_t, void*, cl_int*);
+    K7QSDK::EXT_OCLAPI_1_1 table;
+    OpenCLMemoryManager::instance().getOpenCLApi(table);
+    auto create = reinterpret_cast<CreateImage2D>(table.clCreateImage2D);
+    auto release = reinterpret_cast<ReleaseMem>(table.clReleaseMemObject);
+    const cl_image_format format{CL_RGBA, CL_HALF_FLOAT};
+    const std::uint64_t before = ctx->pool()->bytesInUse();
+    cl_int status = -1;
+    cl_mem image = create(ctx->getOpenCLContext(), CL_MEM_READ_WRITE, &format, 100, 50, 0, nullptr, &status);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(status, CL_SUCCESS);
+    // Charged as laid out on the device, not as the zero pitch asked for.
+    EXPECT_GE(ctx->pool()->bytesInUse() - before, 100u * 50u * 8u);
+    release(image);
+    EXPECT_EQ(ctx->pool()->bytesInUse(), before);
+    EXPECT_EQ(create(ctx->getOpenCLContext(), CL_MEM_READ_WRITE, &format, 100, 50, 0, nullptr, &status),
+              image);
+    release(image);
+}
+
 TEST(OpenCLMemoryManagerTest, RefusalBecomesAStatusNotAnException)
 {
     REQUIRE_OPENCL(ctx);

@@ -151,6 +151,30 @@ TEST(TransfersTest, StoreKernelRunsOnA2DImage)
         }
 }
 
+TEST(TransfersTest, BufferToImageAndMapping)
+{
+    REQUIRE_OPENCL(ctx);
+    const int w = 16, h = 8;
+    cl_int status = -1;
+    auto buffer = ctx->createBuffer(CL_MEM_READ_WRITE, w * h * 4 * sizeof(float), nullptr, 0, status);
+    void* mapped = nullptr;
+    ASSERT_EQ(ctx->mapBuffer(buffer, &mapped, 0), CL_SUCCESS);
+    ASSERT_NE(mapped, nullptr);
+    auto* values = static_cast<float*>(mapped);
+    for (int i = 0; i < w * h * 4; ++i)
+        values[i] = 0.5f * i;
+    ASSERT_EQ(ctx->unmapBuffer(buffer, mapped, 0), CL_SUCCESS);
+    auto image = ctx->createImage(CL_MEM_READ_WRITE, {CL_RGBA, CL_FLOAT}, w, h, 0, 0, 0, nullptr, status);
+    ASSERT_EQ(ctx->copyBufferToImage2D(buffer, image, 0), CL_SUCCESS);
+    std::vector<float> pixels(w * h * 4);
+    const size_t origin[3] = {0, 0, 0}, region[3] = {size_t(w), size_t(h), 1};
+    ASSERT_EQ(clEnqueueReadImage(ctx->stream_command_queue(0), image->clMem(), CL_TRUE, origin, region, 0, 0,
+                                 pixels.data(), 0, nullptr, nullptr),
+              CL_SUCCESS);
+    for (int i = 0; i < w * h * 4; ++i)
+        ASSERT_EQ(pixels[i], 0.5f * i) << i;
+}
+
 TEST(TransfersTest, PooledBuffersFitTheEffectBufferLists)
 {
     REQUIRE_OPENCL(ctx);
