@@ -44,6 +44,20 @@ inline std::uint16_t toSample(double s)
 constexpr std::size_t kLanes = 8;
 typedef float Floats __attribute__((vector_size(kLanes * sizeof(float))));
 typedef int Ints __attribute__((vector_size(kLanes * sizeof(int))));
+typedef std::uint16_t Words __attribute__((vector_size(kLanes * sizeof(std::uint16_t))));
+typedef std::int16_t Picks __attribute__((vector_size(kLanes * sizeof(std::int16_t))));
+
+inline Words loadWords(const std::uint16_t* p)
+{
+    Words w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline void storeWords(std::uint16_t* p, Words w)
+{
+    std::memcpy(p, &w, sizeof w);
+}
 
 // toSample(double(f) + offset) without leaving single precision: with f = i + frac (i = floor(f), so the
 // split is exact) the sum is the integer k = i + offset plus frac, and rounding half up adds frac >= 0.5.
@@ -68,24 +82,32 @@ matrixBlocks(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t blocks, c
     const int chromaOffset = static_cast<int>(kChromaOffset);
     for (std::size_t block = 0; block < blocks; ++block) {
         const std::uint16_t* in = rgb + block * kLanes * 3;
-        Floats r, g, b;
-        for (std::size_t i = 0; i < kLanes; ++i) {
-            r[i] = in[3 * i];
-            g[i] = in[3 * i + 1];
-            b[i] = in[3 * i + 2];
-        }
+        // Eight interleaved R, G, B pixels are three vectors of words; shuffles take each channel out.
+        const Words v0 = loadWords(in), v1 = loadWords(in + kLanes), v2 = loadWords(in + 2 * kLanes);
+        const Words rw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{0, 3, 6, 9, 12, 15, 0, 0}), v2,
+                                           Picks{0, 1, 2, 3, 4, 5, 10, 13});
+        const Words gw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{1, 4, 7, 10, 13, 0, 0, 0}), v2,
+                                           Picks{0, 1, 2, 3, 4, 8, 11, 14});
+        const Words bw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{2, 5, 8, 11, 14, 0, 0, 0}), v2,
+                                           Picks{0, 1, 2, 3, 4, 9, 12, 15});
+        const Floats r = __builtin_convertvector(rw, Floats);
+        const Floats g = __builtin_convertvector(gw, Floats);
+        const Floats b = __builtin_convertvector(bw, Floats);
         const Floats y = (k.yg * g + k.yr * r) + k.yb * b;
         const Floats cb = (k.bg * g + k.br * r) + k.bb * b;
         const Floats cr = (k.rg * g + k.rr * r) + k.rb * b;
-        const Ints ys = toSamples(y, yOffset);
-        const Ints cbs = toSamples(cb, chromaOffset);
-        const Ints crs = toSamples(cr, chromaOffset);
+        const Words ys = __builtin_convertvector(toSamples(y, yOffset), Words);
+        const Words cbs = __builtin_convertvector(toSamples(cb, chromaOffset), Words);
+        const Words crs = __builtin_convertvector(toSamples(cr, chromaOffset), Words);
         std::uint16_t* out = ycc + block * kLanes * 3;
-        for (std::size_t i = 0; i < kLanes; ++i) {
-            out[3 * i] = static_cast<std::uint16_t>(ys[i]);
-            out[3 * i + 1] = static_cast<std::uint16_t>(cbs[i]);
-            out[3 * i + 2] = static_cast<std::uint16_t>(crs[i]);
-        }
+        storeWords(out, __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{0, 8, 0, 1, 9, 0, 2, 10}), crs,
+                                          Picks{0, 1, 8, 3, 4, 9, 6, 7}));
+        storeWords(out + kLanes,
+                   __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{0, 3, 11, 0, 4, 12, 0, 5}), crs,
+                                     Picks{10, 1, 2, 11, 4, 5, 12, 7}));
+        storeWords(out + 2 * kLanes,
+                   __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{13, 0, 6, 14, 0, 7, 15, 0}), crs,
+                                     Picks{0, 13, 2, 3, 14, 5, 6, 15}));
     }
 }
 
