@@ -418,6 +418,38 @@ bool OpenCLComponent::convertOnDevice(CLMemImageParameter& copy)
     return true;
 }
 
+const char* OpenCLComponent::sampleSuffix(PixelType type)
+{
+    switch (type) {
+    case PixelType_BGR8:
+        return "unsigned_char";
+    case PixelType_RB6I:
+        return "unsigned_short";
+    case PixelType_RBHA:
+    case PixelType_RBHF:
+        return "half";
+    default:
+        return nullptr;
+    }
+}
+
+boost::shared_ptr<CLMemImageParameter> OpenCLComponent::newResultImage(const CLMemImageParameter& input,
+                                                                       const std::string& name,
+                                                                       cl_mem_flags flags, cl_int& status)
+{
+    auto result = boost::make_shared<CLMemImageParameter>(name);
+    result->describeAs(input);
+    result->hostData = input.hostData;
+    status = CL_SUCCESS;
+    result->buffer = openclContext->createBuffer(flags, input.bufferSize, nullptr, streamId, status);
+    if (!result->buffer || status != CL_SUCCESS) {
+        if (status == CL_SUCCESS)
+            status = CL_MEM_OBJECT_ALLOCATION_FAILURE;
+        return boost::shared_ptr<CLMemImageParameter>();
+    }
+    return result;
+}
+
 boost::shared_ptr<CLMemImageParameter> OpenCLComponent::getOneImageParameter()
 {
     if (!isReady() || parameterSets.size() < requiredInputs)

@@ -63,7 +63,17 @@ public:
     OpenCL::Context::BufferRef stagingBuffer;
     OpenCL::Context::BufferRef yuvBuffer;
 
+    // "unsigned_char", "unsigned_short" or "half" for BGR8, RB6I and the half types; null for any other.
+    static const char* sampleSuffix(PixelType type);
+
 protected:
+    // A device image of the input's description and host link with a new buffer of its byte size, made
+    // directly on the context (it lives with the parameter, not with the frame). Null, with the status,
+    // on failure.
+    boost::shared_ptr<CLMemImageParameter> newResultImage(const CLMemImageParameter& input,
+                                                          const std::string& name, cl_mem_flags flags,
+                                                          cl_int& status);
+
     // Sets the listed arguments in order and ORs their statuses together.
     template <typename... Args> cl_int setArgs(cl_kernel kernel, const Args&... args)
     {

@@ -54,6 +54,9 @@ const std::vector<SampleType>& sampleTypes()
 #define NORMAL_SCALE 255.0f
 #define LOAD(p, i) convert_float((p)[i])
 #define STORE(p, i, v) ((p)[i] = convert_uchar_sat(v))
+#define R_INDEX 2
+#define G_INDEX 1
+#define B_INDEX 0
 )CL"},
         {"unsigned_short", R"CL(
 #define SAMPLE ushort
@@ -62,6 +65,9 @@ const std::vector<SampleType>& sampleTypes()
 #define NORMAL_SCALE 65535.0f
 #define LOAD(p, i) convert_float((p)[i])
 #define STORE(p, i, v) ((p)[i] = convert_ushort_sat(v))
+#define R_INDEX 0
+#define G_INDEX 1
+#define B_INDEX 2
 )CL"},
         {"half", R"CL(
 #define SAMPLE half
@@ -70,15 +76,23 @@ const std::vector<SampleType>& sampleTypes()
 #define NORMAL_SCALE 1.0f
 #define LOAD(p, i) vload_half((i), (p))
 #define STORE(p, i, v) vstore_half_rte((v), (i), (p))
+#define R_INDEX 0
+#define G_INDEX 1
+#define B_INDEX 2
 )CL"},
     };
     return types;
 }
 
-void addPerType(std::vector<BuiltinSource>& out, const std::string& base, const char* body)
+void addPerType(std::vector<BuiltinSource>& out, const std::string& base, const char* body,
+                const std::vector<std::string>& names)
 {
-    for (const SampleType& type : sampleTypes())
-        out.push_back({base + "_" + type.suffix, std::string(commonPrelude()) + type.prelude + body});
+    for (std::size_t k = 0; k < sampleTypes().size(); ++k) {
+        const SampleType& type = sampleTypes()[k];
+        const std::string name = names.empty() ? base + "_" + type.suffix : names[k];
+        out.push_back({name, std::string(commonPrelude()) + type.prelude + "#define KERNEL_NAME " + name +
+                                 "\n" + body});
+    }
 }
 
 } // namespace OpenCL::kernels

@@ -20,8 +20,10 @@ struct SampleType
 const std::vector<SampleType>& sampleTypes();
 // The prelude text of every kernel: contraction off so sums round as the CPU twins' do.
 const char* commonPrelude();
-// One source per sample type: name base + "_" + suffix, text common prelude + type prelude + body.
-void addPerType(std::vector<BuiltinSource>& out, const std::string& base, const char* body);
+// One source per sample type: name base + "_" + suffix (or the given names, in the order of sampleTypes),
+// text common prelude + type prelude + "#define KERNEL_NAME <name>" + body.
+void addPerType(std::vector<BuiltinSource>& out, const std::string& base, const char* body,
+                const std::vector<std::string>& names = {});
 
 std::vector<BuiltinSource> gradingKernels();
 std::vector<BuiltinSource> geometryKernels();
