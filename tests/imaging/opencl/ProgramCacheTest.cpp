@@ -116,6 +116,20 @@ TEST(ProgramCacheTest, JunkBinaryFallsBackToSourceAndIsNotRewritten)
     EXPECT_EQ(readAll(context->binaryCachePath(key)), "definitely not a program binary");
 }
 
+TEST(ProgramCacheTest, DeferredCompletionEntersTheProgramAndSavesItsBinary)
+{
+    REQUIRE_OPENCL(shared);
+    pellix::test::TempDir cache;
+    auto context = contextWithCache(*shared, cache.path());
+    const std::string text = std::string(doubler) + "// deferred\n";
+    context->getProgramAsync("deferred", text, Context::OptimizationNormal);
+    const std::uint64_t key = context->programCacheKey(
+        "deferred", text, context->buildOptions("deferred", Context::OptimizationNormal));
+    EXPECT_TRUE(std::filesystem::exists(context->binaryCachePath(key)));
+    const char* other[] = {"not even OpenCL C"};
+    EXPECT_NE(context->getProgram("deferred", other, Context::OptimizationNormal), nullptr);
+}
+
 TEST(ProgramCacheTest, EmptyCacheFolderReadsAndWritesNothing)
 {
     Context context;
