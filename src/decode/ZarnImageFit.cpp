@@ -893,8 +893,10 @@ bool ZarnImage::hardwareFit()
         copyWidth = std::min(m_cropWidth, imageWidth);
         rows = std::min(m_cropHeight, imageHeight);
         if (m_cropIsCentred) {
-            startX = (decodeWidth - m_cropWidth) / 2;
-            startY = (decodeHeight - m_cropHeight) / 2;
+            // Centre the window actually copied: the decoder-side fit sets the crop to the whole decode,
+            // and centring that would keep the top-left corner of the frame.
+            startX = (decodeWidth - copyWidth) / 2;
+            startY = (decodeHeight - rows) / 2;
         } else {
             startX = m_cropOriginX;
             startY = m_cropOriginY;

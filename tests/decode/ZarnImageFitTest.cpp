@@ -410,3 +410,36 @@ TEST(ZarnImageFit, SoftwareFitRotatesBeforeScaling)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZarnImageFit, ACentredCropKeepsTheMiddleOfTheDecodedFrame)
+{
+    auto f = framing(ZarnImage::StretchWH);
+    f->setCropSetting(ClipFramingSettings::CentredCrop);
+    f->setCropWidth(16);
+    f->setCropHeight(8);
+    f->setCropSourceWidth(32);
+    f->setCropSourceHeight(16);
+    ZarnImage image(16, 8, ZarnImage::RGB16I);
+    ASSERT_TRUE(image.enableFit(false, 32, 16, 16, 8, 0, 0, f));
+    ASSERT_TRUE(image.isFitEnabled());
+    ASSERT_FALSE(image.isSoftwareFit());
+    const int decodeWidth = image.getDecodeWidth(), decodeHeight = image.getDecodeHeight();
+    ASSERT_GE(decodeWidth, 16);
+    ASSERT_GE(decodeHeight, 8);
+    unsigned long size = 0;
+    unsigned short* decode = image.getDecodeBuffer(size);
+    ASSERT_NE(decode, nullptr);
+    // Each decoded sample holds its own column and row.
+    for (int y = 0; y < decodeHeight; ++y)
+        for (int x = 0; x < decodeWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                decode[(std::size_t(y) * decodeWidth + x) * 3 + c] = static_cast<unsigned short>(x * 256 + y);
+    ASSERT_TRUE(image.finishFit());
+    const int startX = (decodeWidth - 16) / 2, startY = (decodeHeight - 8) / 2;
+    EXPECT_EQ(pixelAt(image, 0, 0)[0], startX * 256 + startY);
+    EXPECT_EQ(pixelAt(image, 15, 7)[0], (startX + 15) * 256 + startY + 7);
+}
+
+} // namespace
