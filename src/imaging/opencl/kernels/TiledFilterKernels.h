@@ -1,8 +1,8 @@
 #pragma once
 
 // OpenCL C texts of the tiled filters: the conversions between packed frames and float RGBA tiles, the
-// built-in Gaussian row passes and the column passes that blur and blend. `@NAME@`, `@TYPE@` and the
-// other @-words are filled in per kernel by FilterKernelSources.cpp.
+// built-in Gaussian row passes and the column passes that blur and blend. The per-type kernels follow a
+// sample-type prelude (SAMPLE, LOAD, STORE, FULL_SCALE); the @-words are filled in by FilterKernels.cpp.
 namespace OpenCL::kernels {
 
 // Frame positions outside the frame mirror about the edge pixel without repeating it, as the CPU filters
@@ -23,7 +23,7 @@ static int pellixMirrorIndex(int k, int n)
 
 // Frame pixel (gx - borderX, gy - borderY) into tile pixel (gx - x0, gy - y0), in channel units.
 inline constexpr const char* toRGBA = R"CL(
-__kernel void @NAME@(__global const @TYPE@* src, __write_only image2d_t dst, int width, int height,
+__kernel void @NAME@(__global const SAMPLE* src, __write_only image2d_t dst, int width, int height,
                      int borderX, int borderY@EXTRA_PARAM@)
 {
     const int gx = get_global_id(0);
@@ -35,7 +35,7 @@ __kernel void @NAME@(__global const @TYPE@* src, __write_only image2d_t dst, int
     const int fx = pellixMirrorIndex(gx - borderX, width);
     const int fy = pellixMirrorIndex(gy - borderY, height);
     const size_t i = ((size_t)fy * (size_t)width + (size_t)fx) * 3;
-    float4 p = (float4)(@LOAD_R@, @LOAD_G@, @LOAD_B@, 0.0f);
+    float4 p = (float4)(LOAD(src, i + @R@), LOAD(src, i + 1), LOAD(src, i + @B@), 0.0f);
     convertColorspace(&p);
 @INVERT@    write_imagef(dst, (int2)(dx, dy), p);
 }
@@ -43,7 +43,7 @@ __kernel void @NAME@(__global const @TYPE@* src, __write_only image2d_t dst, int
 
 // Tile pixel (gx - x0, gy - y0) back into frame pixel (gx, gy), rows of `width` pixels.
 inline constexpr const char* fromRGBA = R"CL(
-__kernel void @NAME@(__read_only image2d_t src, __global @TYPE@* dst, sampler_t sampler, int width,
+__kernel void @NAME@(__read_only image2d_t src, __global SAMPLE* dst, sampler_t sampler, int width,
                      int unused0, int unused1)
 {
     const int gx = get_global_id(0);
@@ -54,7 +54,10 @@ __kernel void @NAME@(__read_only image2d_t src, __global @TYPE@* dst, sampler_t 
         return;
     const float4 p = read_imagef(src, sampler, (int2)(sx, sy));
     const size_t i = ((size_t)gy * (size_t)width + (size_t)gx) * 3;
-@STORE@}
+    STORE(dst, i + @R@, p.x);
+    STORE(dst, i + 1, p.y);
+    STORE(dst, i + @B@, p.z);
+}
 )CL";
 
 // The row pass of a blur: lmask[k] = mask[radius - k]; reads along x, written transposed.
@@ -81,7 +84,7 @@ __kernel void @NAME@(__read_only image2d_t srcImage, __write_only image2d_t dstI
 )CL";
 
 // The column pass: the row-blurred tile blurred again along its rows (the tile's columns), then blended
-// with the tile's own sample s by @BLEND@ (P = pixelMaxValue).
+// with the tile's own sample s by one of the blends below (P = pixelMaxValue).
 inline constexpr const char* blurAndBlendY = R"CL(
 __kernel void @NAME@(__read_only image2d_t srcImage, __read_only image2d_t blurImage,
                      __write_only image2d_t dstImage, __global const float* mask, __local float* lmask,
