@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ZarnImageProcessing;
 using namespace gradingtest;
 
@@ -46,6 +49,30 @@ TEST_F(SkinTest, SmoothsDetailTowardsTheSurroundings)
     EXPECT_LT(s[spot], 180);
     EXPECT_GT(s[spot], 100);
     EXPECT_NEAR(s[0], 100, 2);
+}
+
+TEST_F(SkinTest, MatchesAReferenceOfTheWideAndNarrowBlurs)
+{
+    // 15 taps with sigma 6.027 for the high pass, 5 taps with sigma 1 for the mask.
+    const int width = 40, height = 30;
+    const auto bytes = noise<unsigned char>(width * height * 3, 21, 256);
+    const float amount = 0.8f;
+    component->setup(amount);
+    auto out = run(*component, image(PixelType_BGR8, width, height, bytes));
+    ASSERT_TRUE(out);
+    const auto wide = referenceBlur(bytes, width, height, 7, 6.027f);
+    std::vector<double> mask(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const double v = bytes[i] - wide[i] + 128;
+        mask[i] = v > 255 ? 0 : 255 - std::floor(std::max(v, 0.0));
+    }
+    const auto soft = referenceBlur(mask, width, height, 2, 1.0f);
+    const auto s = samplesOf<unsigned char>(*out);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double beta = (soft[i] / 255 - 0.5) * (amount * 0.5) + 0.5, alpha = bytes[i] / 255.0;
+        const double rho = beta > 0.5 ? 1 - 2 * (1 - beta) * (1 - alpha) : 2 * beta * alpha;
+        ASSERT_NEAR(s[i], rho * 255, 1.5) << i;
+    }
 }
 
 TEST_F(SkinTest, FlatAndSmallImagesStayInsideTheirBuffers)
