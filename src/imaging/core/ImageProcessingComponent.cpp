@@ -88,6 +88,7 @@ constexpr PixelLayout kLayouts[] = {
     {PixelType_4447, 3, 16, 48, true},  {PixelType_v210, 3, 10, 30, false},
     {PixelType_4448, 3, 8, 24, false},  {PixelType_4449, 3, 8, 24, true},
     {PixelType_420P, 3, 8, 24, true},   {PixelType_422I, 3, 8, 24, false},
+    {PixelType_BGRA, 3, 8, 24, false},
 };
 
 } // namespace

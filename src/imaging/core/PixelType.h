@@ -20,6 +20,8 @@ enum PixelType : std::uint32_t
     PixelType_DP0B = fourCC("DP0B"),
     PixelType_BR12 = fourCC("BR12"),
     PixelType_BGR8 = fourCC("BGR8"),
+    // Despite its letters: 8-bit R, G, B, three bytes per pixel.
+    PixelType_BGRA = fourCC("BGRA"),
     PixelType_RBHF = fourCC("RBHF"),
     PixelType_RBHA = fourCC("RBHA"),
     PixelType_RW6P = fourCC("RW6P"),

@@ -7,7 +7,7 @@ namespace ZarnImageProcessing {
 namespace {
 
 const RgbOutputFormat kFormat{
-    kPixelTypeRgb8, "RGB8", ComponentSupport::Report::StandardError, 3, 8, 3, "Converted to 8-bit RGB"};
+    PixelType_BGRA, "RGB8", ComponentSupport::Report::StandardError, 3, 8, 3, "Converted to 8-bit RGB"};
 
 } // namespace
 

@@ -8,10 +8,6 @@
 
 namespace ZarnImageProcessing {
 
-// The code BGRA: the 3-byte R, G, B layout, whose characters do not spell its byte order. Not among the
-// enumerators of PixelType.h yet, so it is named here.
-constexpr PixelType kPixelTypeRgb8 = PixelType(fourCC("BGRA"));
-
 // One RGB output layout and the fields of the images converted to it.
 struct RgbOutputFormat
 {

@@ -265,6 +265,7 @@ TEST(ImageProcessingComponentTest, StatusTextsAndPixelTypes)
                           {PixelType_v210, true, 3, 10, 30, false},
                           {PixelType_420P, true, 3, 8, 24, true},
                           {PixelType_BRAF, true, 4, 32, 128, false},
+                          {PixelType_BGRA, true, 3, 8, 24, false},
                           {PixelType(0x12345678), false, 0, 0, 0, false}};
     for (const auto& c : cases) {
         std::size_t channels = 0, bits = 0, pixelBits = 0;

@@ -185,7 +185,7 @@ TEST_F(RgbOutputConverterTest, OutputImagesCarryTheLayoutOfTheirTarget)
          "Convert PixelType to 8-bit BGR"},
         {make<PixelTypeConvert_ToBgra8_Component>(), PixelType_BRA8, 4, 8, 4, "Converted to 8-bit BGRA",
          "Convert PixelType to 8-bit BGRA"},
-        {make<PixelTypeConvert_ToRgb8_Component>(), kPixelTypeRgb8, 3, 8, 3, "Converted to 8-bit RGB",
+        {make<PixelTypeConvert_ToRgb8_Component>(), PixelType_BGRA, 3, 8, 3, "Converted to 8-bit RGB",
          "Convert PixelType to 8-bit RGB"},
         {make<PixelTypeConvert_ToRgba16_Component>(), PixelType_RGBA, 4, 12, 8, "Converted to 16-bit ARGB",
          "Convert PixelType to 16-bit ARGB"},
