@@ -31,6 +31,8 @@ struct ResizeFitRequest
     // Bilinear and nearest scalers step source/scaled and take no crop phase; the filter scaler
     // steps scaled/source.
     bool filterScaler = true;
+    // The sub-pixel phase of the crop origin, for the filter scaler only.
+    bool cropPhase = true;
 
     // Where the two users differ. The component resizers divide modes 11, 14 and 15 by the
     // single-precision 1.3, 1.6 and 1.8 and count reducing taps in double precision.

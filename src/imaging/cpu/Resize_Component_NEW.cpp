@@ -67,6 +67,7 @@ bool Resize_Component_NEW::computeFitParameters(const Settings& s)
     request.fitMode = s.fitMode;
     request.filter = static_cast<FilterType>(s.filter);
     request.filterScaler = s.scaler != Bilinear && s.scaler != Nearest;
+    request.cropPhase = s.scaler == Filter;
     request.singlePrecisionDivisors = true;
     request.doubleTapCount = true;
     return Effect::computeResizeFit(request, *this);

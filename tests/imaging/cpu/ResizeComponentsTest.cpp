@@ -419,3 +419,27 @@ TEST(ResizeComponentTest, RefusesUnhandledDepthsAndAnEmptyPool)
     EXPECT_FALSE(resizeWith(*starved, makeImage(PixelType_BGR8, 4, 4, 3, 1, countingByte)));
     EXPECT_EQ(starved->getStatusMajor(), ImageProcCS_OutOfMemory);
 }
+
+TEST(ResizeSoftwareComponentTest, CropWindowIsReadFromItsOrigin)
+{
+    // Crop (3, 1) of size 4 × 2 from a 9 × 4 frame at its own size: every scaler copies the window.
+    for (int filter : {6, 12, 0}) {
+        Context context(1);
+        auto input = makeImage(PixelType_RB6I, 9, 4, 3, 2, countingByte);
+        auto settings = settingsFor(9, 4, 4, 2, 3, filter);
+        settings.cropX = 3;
+        settings.cropY = 1;
+        settings.cropWidth = 4;
+        settings.cropHeight = 2;
+        auto resize = boost::make_shared<Resize_SoftwareComponent>(&context);
+        resize->setup(settings);
+        auto out = resized(*resize, input);
+        ASSERT_TRUE(out) << filter;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(at<std::uint16_t>(*out, x, y, c),
+                              samples<std::uint16_t>(*input)[((y + 1) * 9 + x + 3) * 3 + c])
+                        << "filter " << filter << " at " << x << "," << y;
+    }
+}
