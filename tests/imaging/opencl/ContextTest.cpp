@@ -1,4 +1,5 @@
 // Set-up, streams, actions and kernel execution on the real CPU device.
+#include "LogCapture.h"
 #include "OpenCLTestContext.h"
 
 #include "decode/sdk/ZARNCL.h"
@@ -61,10 +62,25 @@ TEST(ContextTest, QueueCountZeroAndRepeatedEnable)
     options.queueCount = 1;
     ASSERT_TRUE(context.enable(options));
     EXPECT_EQ(context.streamCount(), 1u);
+    {
+        pellix::test::LogCapture log;
+        ASSERT_TRUE(context.enable(options)); // the first set-up goes first
+        EXPECT_TRUE(log.contains("Releasing CL command queue"));
+        EXPECT_TRUE(log.contains("Releasing CL Context"));
+    }
     context.disable();
     EXPECT_FALSE(context.isEnabled());
     EXPECT_EQ(context.streamCount(), 0u);
     EXPECT_EQ(context.store(), nullptr);
+}
+
+TEST(ContextTest, DisablingANeverEnabledContextReleasesNothing)
+{
+    Context context;
+    pellix::test::LogCapture log;
+    context.disable();
+    context.releaseResources();
+    EXPECT_EQ(log.count(), 0u);
 }
 
 TEST(ContextTest, StreamHandOutWaitsTimesOutAndIsReleased)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +168,45 @@ TEST(KernelTableTest, RecordsPerNameAndStream)
     EXPECT_NE(a->kernel, b->kernel);
     EXPECT_EQ(ctx->createKernel("doubler", 0), a);
     EXPECT_GT(ctx->device().kernelWorkGroupSize, 0u);
+}
+
+// The work-group query answers 256, then fails once when asked to.
+std::atomic<bool> failWorkGroupQuery{false};
+cl_int CL_API_CALL workGroupOf256(cl_kernel, cl_device_id, cl_kernel_work_group_info, size_t, void* value,
+                                  size_t* written)
+{
+    if (failWorkGroupQuery.exchange(false))
+        return CL_INVALID_KERNEL;
+    *static_cast<size_t*>(value) = 256;
+    if (written)
+        *written = sizeof(size_t);
+    return CL_SUCCESS;
+}
+
+TEST(KernelTableTest, WorkGroupLimitOfTheLastKernelAndAFailedQuery)
+{
+    REQUIRE_OPENCL(shared);
+    Context context("test version", [](const char* name) -> void* {
+        if (std::string(name) == "clGetKernelWorkGroupInfo")
+            return reinterpret_cast<void*>(&workGroupOf256);
+        return OpenCL::OCLAPI::linkedEntry(name);
+    });
+    OpenCL::ContextOptions options;
+    options.platformId = shared->device().platformId;
+    options.deviceId = shared->device().deviceId;
+    ASSERT_TRUE(context.enable(options));
+    EXPECT_GT(context.device().kernelWorkGroupSize, 256u);
+    context.store()->add("doubler", doubler, true);
+    std::int32_t status = -1;
+    ASSERT_NE(context.createKernel("doubler", 0, status), nullptr);
+    EXPECT_EQ(context.device().kernelWorkGroupSize, 256u);
+
+    failWorkGroupQuery = true;
+    EXPECT_EQ(context.createKernel("doubler", 1, status), nullptr);
+    EXPECT_EQ(status, CL_INVALID_KERNEL);
+    // The record stays, and a later request returns it.
+    EXPECT_NE(context.createKernel("doubler", 1, status), nullptr);
+    EXPECT_EQ(status, 0);
 }
 
 TEST(KernelTableTest, StorageNamesKeepNameAndStreamApart)
