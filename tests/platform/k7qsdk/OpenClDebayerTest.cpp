@@ -8,11 +8,8 @@
 #include <CL/cl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -118,23 +115,6 @@ struct OpenClDevice
     }
 };
 
-struct RawDone
-{
-    std::mutex mutex;
-    std::condition_variable cv;
-    int status = -1;
-};
-
-// The working copy's private field holds the caller's job, whose own private field holds the waiter.
-void onRaw(AsyncDecompressJob* copy, DecodeStatus status)
-{
-    auto* done = static_cast<RawDone*>(static_cast<AsyncDecompressJob*>(copy->privateData)->privateData);
-    delete copy;
-    std::lock_guard lock(done->mutex);
-    done->status = status;
-    done->cv.notify_all();
-}
-
 class OpenClDebayerTest : public ZarnK7QLibraryTest
 {
 protected:
@@ -159,35 +139,6 @@ protected:
         if (clHandle)
             ::dlclose(clHandle);
         ZarnK7QLibraryTest::TearDown();
-    }
-
-    // The frame's raw hand-off, as the asynchronous decoder gives it to the debayer component.
-    std::vector<uint8_t> rawFrame(void* clip, unsigned long frame)
-    {
-        AsyncDecompressJob probe;
-        probe.clip = static_cast<Clip*>(clip);
-        std::vector<uint8_t> raw(lib.CAG(&probe));
-        void* d = lib.CAB();
-        EXPECT_EQ(lib.CAH(d, 1, false), 0);
-        RawDone done;
-        AsyncDecompressJob caller;
-        caller.privateData = &done;
-        auto* copy = new AsyncDecompressJob(caller);
-        copy->clip = static_cast<Clip*>(clip);
-        copy->frame = frame;
-        copy->mode = ModeDFRP;
-        copy->outputBuffer = raw.data();
-        copy->outputBufferSize = raw.size();
-        copy->privateData = &caller;
-        copy->callback = onRaw;
-        EXPECT_EQ(lib.CAE(d, copy), 0);
-        {
-            std::unique_lock lock(done.mutex);
-            EXPECT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(30), [&] { return done.status >= 0; }));
-        }
-        EXPECT_EQ(done.status, DecodeOK);
-        lib.CAA(d);
-        return raw;
     }
 
     // The CPU frame decode of ZARNK7Q.so with dense rows, the reference the debayer must equal.

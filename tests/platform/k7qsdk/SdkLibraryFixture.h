@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -182,6 +185,23 @@ inline int threadCount()
     return n;
 }
 
+struct RawDone
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    int status = -1;
+};
+
+// The working copy's private field holds the caller's job, whose own private field holds the waiter.
+inline void onRaw(AsyncDecompressJob* copy, DecodeStatus status)
+{
+    auto* done = static_cast<RawDone*>(static_cast<AsyncDecompressJob*>(copy->privateData)->privateData);
+    delete copy;
+    std::lock_guard lock(done->mutex);
+    done->status = status;
+    done->cv.notify_all();
+}
+
 // The main library, opened and through phase 0 with the application's options.
 class ZarnK7QLibraryTest : public ::testing::Test
 {
@@ -225,6 +245,35 @@ protected:
         job.bytesPerRow = bytesPerRow;
         job.imageProcessingSettings = const_cast<ImageProcessingSettings*>(settings);
         return lib.AAM(clip, track, frame, &job);
+    }
+
+    // The frame's raw hand-off, as the asynchronous decoder hands it to the debayer libraries.
+    std::vector<uint8_t> rawFrame(void* clip, unsigned long frame)
+    {
+        AsyncDecompressJob probe;
+        probe.clip = static_cast<Clip*>(clip);
+        std::vector<uint8_t> raw(lib.CAG(&probe));
+        void* d = lib.CAB();
+        EXPECT_EQ(lib.CAH(d, 1, false), 0);
+        RawDone done;
+        AsyncDecompressJob caller;
+        caller.privateData = &done;
+        auto* copy = new AsyncDecompressJob(caller);
+        copy->clip = static_cast<Clip*>(clip);
+        copy->frame = frame;
+        copy->mode = ModeDFRP;
+        copy->outputBuffer = raw.data();
+        copy->outputBufferSize = raw.size();
+        copy->privateData = &caller;
+        copy->callback = onRaw;
+        EXPECT_EQ(lib.CAE(d, copy), 0);
+        {
+            std::unique_lock lock(done.mutex);
+            EXPECT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(30), [&] { return done.status >= 0; }));
+        }
+        EXPECT_EQ(done.status, DecodeOK);
+        lib.CAA(d);
+        return raw;
     }
 
     int threadsBefore = 0;

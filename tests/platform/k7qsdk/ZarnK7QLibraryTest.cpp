@@ -608,3 +608,73 @@ TEST_F(ZarnK7QLibraryTest, MotionBlendUsesTheSecondTrackOnlyWhenAskedAndPresent)
     lib.AAA(two);
     lib.AAA(one);
 }
+
+TEST_F(ZarnK7QLibraryTest, PixelMasksReplaceTheMaskedSitesByTheirSameColourNeighbours)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, 2));
+    const std::vector<uint16_t> plain = pellix::test::fixtureMosaic(spec, 0, 1);
+    auto at = [&](const std::vector<uint16_t>& m, int x, int y) { return m[size_t(y) * spec.width + x]; };
+    auto rawSamples = [&] {
+        const std::vector<uint8_t> raw = rawFrame(clip, 1);
+        std::vector<uint16_t> s(plain.size());
+        std::memcpy(s.data(), raw.data() + 4096, s.size() * 2);
+        return s;
+    };
+    // (20, 10) inside; (22, 10), its masked neighbour, drops out of its mean; (0, 0) a corner; one
+    // location outside the image, which is ignored.
+    PixelLocation list[4];
+    const int sites[4][2] = {{20, 10}, {22, 10}, {0, 0}, {500, 3}};
+    for (int i = 0; i < 4; ++i) {
+        list[i].type = 1;
+        list[i].x = uint16_t(sites[i][0]);
+        list[i].y = uint16_t(sites[i][1]);
+    }
+    bool enabled = false;
+    int count = 4;
+    ASSERT_EQ(lib.ADA(clip, &enabled, &count, list, 1), 0);
+    EXPECT_TRUE(rawSamples() == plain); // stored, not enabled
+    enabled = true;
+    ASSERT_EQ(lib.ADA(clip, &enabled, &count, list, 1), 0);
+    const std::vector<uint16_t> masked = rawSamples();
+    auto mean = [&](int x, int y, std::initializer_list<std::pair<int, int>> skip) {
+        unsigned sum = 0, n = 0;
+        for (int dy = -2; dy <= 2; dy += 2)
+            for (int dx = -2; dx <= 2; dx += 2) {
+                const int nx = x + dx, ny = y + dy;
+                bool skipped = (dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= int(spec.width) ||
+                               ny >= int(spec.height);
+                for (const auto& s : skip)
+                    skipped = skipped || (s.first == nx && s.second == ny);
+                if (!skipped) {
+                    sum += at(plain, nx, ny);
+                    ++n;
+                }
+            }
+        return uint16_t((sum + n / 2) / n);
+    };
+    EXPECT_EQ(at(masked, 20, 10), mean(20, 10, {{22, 10}}));
+    EXPECT_EQ(at(masked, 22, 10), mean(22, 10, {{20, 10}}));
+    EXPECT_EQ(at(masked, 0, 0), mean(0, 0, {}));
+    size_t changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        changed += masked[i] != plain[i];
+    EXPECT_LE(changed, 3u);
+
+    // Reading: the count goes in as the capacity and comes back as the stored number.
+    PixelLocation back[2];
+    bool on = false;
+    int capacity = 2;
+    ASSERT_EQ(lib.ADA(clip, &on, &capacity, back, 0), 0);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(capacity, 4);
+    EXPECT_EQ(back[1].x, 22);
+    EXPECT_EQ(back[1].type, 1u);
+    int negative = -1;
+    EXPECT_EQ(lib.ADA(clip, &on, &negative, back, 1), DecodeInvalidParameter);
+    int none = 0;
+    ASSERT_EQ(lib.ADA(clip, &on, &none, nullptr, 1), 0); // an empty list clears them
+    EXPECT_TRUE(rawSamples() == plain);
+    lib.AAA(clip);
+}
