@@ -222,3 +222,18 @@ TEST_F(RawDecodeSourceTest, RequestKindAndCachingFollowTheFlags)
         EXPECT_EQ(component->request->useGpuDecoder(), c.gpu);
     }
 }
+
+TEST_F(RawDecodeSourceTest, CachedFrameWithoutMetadataIsHandedOnAsIs)
+{
+    // Nothing decodes here: the frame must come from the cache.
+    auto component = source(K7QSDK::PixelRB6I, 3, true);
+    auto cached = makeImage(PixelType_RB6I, 2, 2, 3, 2, countingByte, "K7Q Image");
+    auto item = boost::make_shared<HostBufferCacheItem>();
+    item->image = cached;
+    processing.hostCache.insert(component->request->key(), item, cached->bufferSize);
+    ASSERT_TRUE(component->process());
+    ASSERT_EQ(component->results.size(), 2u);
+    EXPECT_EQ(component->results[0], cached);
+    EXPECT_FALSE(component->results[1]);
+    EXPECT_EQ(component->cacheItem, item);
+}
