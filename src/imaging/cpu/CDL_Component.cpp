@@ -36,6 +36,7 @@ bool CDL_Component::process()
     if (!output)
         return false;
     output->name = "CDL Applied Image";
+    grading::keepUnwrittenSamples(*input, *output);
     for (int c = 0; c < 3; ++c) {
         // Exact comparisons: a NaN setting keeps the channel in.
         const bool identity = slope[c] == 1.0f && offset[c] == 0.0f && power[c] == 1.0f;

@@ -4,6 +4,9 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ZarnImageProcessing::grading {
 
 boost::shared_ptr<HostImageParameter> makeOutputImage(Context* context, const HostImageParameter& input,
@@ -48,6 +51,12 @@ bool imageFits(const HostImageParameter& image, std::uint64_t samplesPerPixel, c
                                static_cast<unsigned long long>(image.height),
                                static_cast<unsigned long long>(image.bufferSize));
     return fits;
+}
+
+void keepUnwrittenSamples(const HostImageParameter& input, HostImageParameter& output)
+{
+    if (input.numChannels > 3 && input.buffer && output.buffer)
+        std::memcpy(output.buffer.get(), input.buffer.get(), std::min(input.bufferSize, output.bufferSize));
 }
 
 boost::shared_ptr<void> scratchBlock(Context* context, std::uint64_t bytes)

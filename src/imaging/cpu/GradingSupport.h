@@ -28,6 +28,10 @@ boost::shared_ptr<HostImageParameter> makeOutputImage(Context* context, const Ho
 // inside the image's buffer; false, after logging for `component`, when they do not.
 bool imageFits(const HostImageParameter& image, std::uint64_t samplesPerPixel, const char* component);
 
+// Copies the input into the output when its pixels have samples beyond the three a component writes, so that
+// none is left unwritten.
+void keepUnwrittenSamples(const HostImageParameter& input, HostImageParameter& output);
+
 // A 16-byte aligned scratch block from the context's pool; empty when the pool gives none.
 boost::shared_ptr<void> scratchBlock(Context* context, std::uint64_t bytes);
 

@@ -27,6 +27,7 @@ inline bool run(SoftwareComponent& component, const boost::shared_ptr<HostImageP
     if (!output)
         return false;
     output->name = outputName;
+    grading::keepUnwrittenSamples(*input, *output);
     success = true;
     component.parallelProcess(0, true);
     if (!success)

@@ -106,10 +106,11 @@ TEST_F(LUT3DTest, FourSamplePixelsSkipTheirFirstSample)
             }
     component->setup(boost::shared_ptr<void>(raw, [](void* p) { delete[] static_cast<float*>(p); }), 2);
     auto in = image<unsigned short>(PixelType_RB6I, 1, 1, {7, 65535, 0, 0}, 4);
-    primePool(context, in->bufferSize, 0);
+    primePool(context, in->bufferSize, 0x33);
     auto out = run(*component, in);
     ASSERT_TRUE(out);
     const auto s = samplesOf<unsigned short>(*out);
+    EXPECT_EQ(s[0], 7); // left as it came in, not as the pool block held it
     EXPECT_EQ(s[1], 0);
     EXPECT_EQ(s[2], 0);
     EXPECT_EQ(s[3], 65535);
