@@ -30,7 +30,7 @@ kernel void KERNEL_NAME(global const SAMPLE* in, global SAMPLE* out, int width, 
 #endif
     }
     for (int k = 3; k < channels; ++k)
-        out[i + k] = in[i + k];
+        STORE(out, i + k, LOAD(in, i + k));
 }
 )CL";
 
