@@ -4,6 +4,7 @@
 #include "decode/sdk/ZARNCL.h"
 #include "imaging/core/JobQueue.h"
 #include "imaging/opencl/CLStore.h"
+#include "imaging/opencl/OpenCLDeviceCache.h"
 #include "imaging/opencl/OpenCLMemoryManager.h"
 
 namespace OpenCL {
@@ -211,6 +212,7 @@ bool Context::initialize(ContextOptions& requested)
     printDeviceInfo(chosenDevice.deviceId, false);
     logSupportedImageFormats();
     memoryPool = OpenCLMemoryManager::instance().getMemoryPool(clContext);
+    deviceCache = std::make_unique<OpenCLDeviceCache>(this, 10);
     if (requested.queueCount != 0 && !startStream0())
         return false;
     kernelStore = std::make_unique<CLStore>(storeKey, requested.kernelFolders, ".cl");
@@ -259,6 +261,7 @@ void Context::releaseResources()
         kernelTable.clear();
     }
     programDictionary.clear();
+    deviceCache.reset();
     {
         std::lock_guard<std::mutex> lock(streamMutex);
         for (STREAM& s : streams) {

@@ -30,6 +30,7 @@ template <typename Item> class JobQueue;
 namespace OpenCL {
 
 class CLStore;
+class OpenCLDeviceCache;
 
 // The index of a command-queue stream of a context; NoStream (all bits set) for none.
 using StreamId = std::uint64_t;
@@ -333,6 +334,8 @@ public:
     const ContextOptions& contextOptions() const { return options; }
     CLStore* store() { return kernelStore.get(); }
     const boost::shared_ptr<OCLMemoryPool>& pool() const { return memoryPool; }
+    // The device copies of the processing tables; null until enabled.
+    OpenCLDeviceCache* getDeviceCache() { return deviceCache.get(); }
     StreamIdManager& streamIds() { return streamIdManager; }
     const std::string& version() const { return versionText; }
     // The 2D image formats the device supports read-write (gathered when enabled).
@@ -383,6 +386,7 @@ private:
     std::map<std::string, KERNEL> kernelTable;
     std::mutex kernelTableMutex;
     boost::shared_ptr<OCLMemoryPool> memoryPool;
+    std::unique_ptr<OpenCLDeviceCache> deviceCache;
     std::vector<STREAM> streams;
     ProgramDictionary programDictionary{this};
     std::vector<CL_DEVICE_ID_NAME> deviceList;

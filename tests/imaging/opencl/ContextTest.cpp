@@ -6,6 +6,7 @@
 #include "imaging/core/AsyncOperation.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/opencl/CLStore.h"
+#include "imaging/opencl/OpenCLDeviceCache.h"
 #include "imaging/opencl/OpenCLSetup.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ TEST(ContextTest, EnablesOnTheCpuDriverWithOneStream)
     EXPECT_NE(ctx->stream_command_queue(0), nullptr);
     EXPECT_NE(ctx->store(), nullptr);
     EXPECT_NE(ctx->pool(), nullptr);
+    ASSERT_NE(ctx->getDeviceCache(), nullptr);
+    EXPECT_EQ(ctx->getDeviceCache()->capacity(), 10u);
     EXPECT_FALSE(ctx->supportedImageFormats().empty());
     EXPECT_TRUE(ctx->supportsCLImage());
 }
@@ -72,6 +75,7 @@ TEST(ContextTest, QueueCountZeroAndRepeatedEnable)
     EXPECT_FALSE(context.isEnabled());
     EXPECT_EQ(context.streamCount(), 0u);
     EXPECT_EQ(context.store(), nullptr);
+    EXPECT_EQ(context.getDeviceCache(), nullptr);
 }
 
 TEST(ContextTest, DisablingANeverEnabledContextReleasesNothing)
