@@ -54,7 +54,16 @@ StreamId Context::acquireAvailableStream(std::thread::id thread, std::uint64_t t
         return NoStream;
     if (timeoutMs != 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        streamFreed.wait_until(lock, deadline);
+        const auto freeOrGone = [this] {
+            if (streams.empty())
+                return true;
+            for (const STREAM& s : streams)
+                if (!s.inUse)
+                    return true;
+            return false;
+        };
+        // A spurious wake-up does not end the wait early.
+        streamFreed.wait_until(lock, deadline, freeOrGone);
         return getAvailableStream(thread);
     }
     for (;;) {
