@@ -1,5 +1,5 @@
-// Writes small seed clips for the K7Q fuzzer: both codecs, several CFAs, audio, markers, RTS, dropped frames,
-// two tracks, and a segment without its footer.
+// Writes small seed clips for the K7Q fuzzers: both codecs, several CFAs, audio, markers, RTS, dropped frames,
+// two tracks, a segment without its footer, and the first image block of each clip on its own.
 
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
@@ -70,6 +70,14 @@ int main(int argc, char** argv)
         const fs::path file = fs::path(folder) / spec.segmentName(1);
         fs::copy_file(file, corpus / ("seed" + std::to_string(n++) + ".K7Q"),
                       fs::copy_options::overwrite_existing);
+        // The first image block alone, as the buffer decode receives it.
+        k7q::ClipReader reader;
+        std::vector<uint8_t> block;
+        if (reader.open(file.string()) == k7q::LoadStatus::Ok &&
+            reader.readImageBlock(0, 0, block) == k7q::DecodeStatus::Ok) {
+            std::ofstream out(corpus / ("block" + std::to_string(n++) + ".ZNI"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+        }
         if (variant == 7) { // without index and footer
             std::ifstream in(file, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});

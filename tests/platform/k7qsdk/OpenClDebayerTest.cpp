@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,6 +316,40 @@ TEST_F(OpenClDebayerTest, RefusedJobsAnswerTheirStatusesAndWriteNothing)
     old.clEnqueueWriteBuffer = nullptr;
     EXPECT_EQ(cl.Create(&old, nullptr), nullptr); // a table without the entries it needs
     cl.ReleaseDebayerJob(nullptr);
+    clReleaseMemObject(output);
+    lib.AAA(clip);
+}
+
+TEST_F(OpenClDebayerTest, FinalizeJoinsTheDebayerThreadsAndTheDebayerStillWorks)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, 1));
+    const std::vector<uint8_t> raw = rawFrame(clip, 0);
+    const size_t size = spec.width * spec.height * 6;
+    cl_mem output = device.buffer(size);
+    device.read(output, size); // whatever threads the OpenCL runtime starts for its queue, it starts now
+    const int before = threadCount();
+    auto run = [&] {
+        DebayerOpenCLJob* job = cl.CreateDebayerJob(debayer);
+        job->rawHost = raw.data();
+        job->mode = ModeDFRP;
+        job->pixelType = PixelRB6I;
+        job->output = output;
+        job->outputSize = size;
+        int error = -1;
+        EXPECT_EQ(cl.Process(debayer, device.context, device.queue, job, &error), 0);
+        cl.ReleaseDebayerJob(job);
+    };
+    run();
+    RequiredTable lifecycle;
+    ASSERT_EQ(lifecycle.bind(clHandle), 0);
+    lifecycle.Finalize();
+    for (int i = 0; i < 200 && threadCount() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadCount(), before);
+    ASSERT_EQ(lifecycle.Initialize(0, &store, nullptr, 0), 0);
+    run(); // the threads come back on use
     clReleaseMemObject(output);
     lib.AAA(clip);
 }
