@@ -5,7 +5,7 @@
 namespace OpenCL::kernels {
 
 // Grain faded out in the shadows and the highlights by two logistic roll-offs; brightening grain adds,
-// darkening grain scales, so that black stays black.
+// darkening grain scales, so that black stays black. The order of operations is the CPU twin's.
 inline constexpr const char* filmGrainOverlay = R"CL(
 __kernel void @NAME@(__global const SAMPLE* src, __global const float* grain, __global SAMPLE* dst,
                      int width, int height, int samplesPerPixel, float shadowKnee, float highlightKnee,
@@ -21,10 +21,9 @@ __kernel void @NAME@(__global const SAMPLE* src, __global const float* grain, __
         const size_t at = pixel * (size_t)samplesPerPixel + (size_t)c;
         const float v = LOAD(src, at);
         const float s = v / P;
-        const float low = 1.0f / (1.0f + exp(shadowSlope * (shadowKnee - s)));
-        const float high = 1.0f - 1.0f / (1.0f + exp(highlightSlope * (highlightKnee - s)));
-        const float d = (grain[pixel * 3 + (size_t)c] - 0.5f) * P * high * low;
-        const float o = d > 0.0f ? v + d : v * (1.0f + 2.0f * d / P);
+        const float high = 1.0f - 1.0f / (1.0f + exp((highlightKnee - s) * highlightSlope));
+        const float d = (grain[pixel * 3 + (size_t)c] - 0.5f) * (P / (1.0f + exp((shadowKnee - s) * shadowSlope))) * high;
+        const float o = d > 0.0f ? v + d : v * (1.0f + d / (P / 2.0f));
         STORE(dst, at, @LIMIT@);
     }
 }
