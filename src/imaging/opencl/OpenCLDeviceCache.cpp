@@ -233,15 +233,18 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::gpuWEIGHTS>&
         const int taps = table->taps;
         const int rows = table->count;
         cl_int status = CL_SUCCESS;
+        // Both formats hold 4 bytes per texel; the pitch is given because the device may lack CL_INTENSITY
+        // and take CL_R in its place.
+        const int pitch = taps * 4;
         store.weightImage = context->createImage(CL_MEM_READ_ONLY,
                                                  context->resolveImageFormat(format(CL_INTENSITY, CL_FLOAT)),
-                                                 taps, rows, nullptr, stream, status);
+                                                 taps, rows, pitch, 0, 0, stream, nullptr, status);
         if (!store.weightImage || status != CL_SUCCESS) {
             log.log(3, "=== Scalar Weights Store: Failed to create image 1. %d", status);
             return false;
         }
         store.indexImage = context->createImage(CL_MEM_READ_ONLY, format(CL_R, CL_SIGNED_INT32), taps, rows,
-                                                nullptr, stream, status);
+                                                pitch, 0, 0, stream, nullptr, status);
         if (!store.indexImage || status != CL_SUCCESS) {
             log.log(3, "=== Scalar Weights Store: Failed to create image 2. %d", status);
             return false;
