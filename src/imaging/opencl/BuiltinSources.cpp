@@ -31,6 +31,12 @@ const std::vector<Curve>& curves()
          "return x < 0.018f ? 4.5f * x : 1.099f * pow(x, 0.45f) - 0.099f;"},
         {ColorSpaceGamma::DCI_P3, "return pow(fmax(x, 0.0f), 2.6f);",
          "return pow(fmax(x, 0.0f), 1.0f / 2.6f);"},
+        // The log curves of the CPU twins (colorspace::VQgammaFunctionLinearToZarnLog and the half log).
+        {ColorSpaceGamma::ZARNLOG, "return sign(x) * (pow(10.0f, 2.0f * fabs(x)) - 1.0f) / 99.0f;",
+         "return 0.21714723f * log(99.0f * x + 1.0f);"},
+        {ColorSpaceGamma::HALFLOG,
+         "return sign(x) * (pow(10.0f, fabs(x) / 0.7f) - 1.0f) / (pow(10.0f, 1.4285715f) - 1.0f);",
+         "return 0.30400613f * log((pow(10.0f, 1.4285715f) - 1.0f) * x + 1.0f);"},
     };
     return table;
 }

@@ -31,6 +31,26 @@ TEST(PixelConvertTest, NamesOfTheConversionPrograms)
     EXPECT_FALSE(store.get(names.back()).empty());
 }
 
+TEST(PixelConvertTest, LogSourceToAnotherGamut)
+{
+    OpenCL::CLStore store(0x5A);
+    const ColorSpace log{ColorSpaceGamut::REC709, ColorSpaceGamma::ZARNLOG};
+    const std::uint32_t code = pixel::colorSpaceConversionCode(log, srgb);
+    EXPECT_EQ(code, 4u | 9u << 8 | 3u << 16 | 4u << 24);
+    const auto names = pc::conversion_kernel_name(store, code);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.back(), "gmtREC709_gamZARNLOG_To_gmtSRGB_gamSRGB");
+    const std::string text = store.get(names.back());
+    const auto decode = text.find("ZARNLOGToLINEAR(pixelRGB)");
+    const auto matrix = text.find("matrixMultiply4x3_3x1(REC709ToSRGB_Matrix, pixelRGB)");
+    const auto encode = text.find("LINEARToSRGB(pixelRGB)");
+    ASSERT_NE(decode, std::string::npos);
+    ASSERT_NE(matrix, std::string::npos);
+    ASSERT_NE(encode, std::string::npos);
+    EXPECT_LT(decode, matrix);
+    EXPECT_LT(matrix, encode);
+}
+
 TEST(PixelConvertTest, GeneratedStepCallsWhatThePairNeeds)
 {
     const std::string sameGamut = pc::conversion_kernel_source(srgb, srgbLinear);
@@ -57,7 +77,7 @@ TEST(PixelConvertTest, GeneratedStepCallsWhatThePairNeeds)
 TEST(PixelConvertTest, UncoveredCurvesAreRefused)
 {
     OpenCL::CLStore store(0x5A);
-    const ColorSpace log{ColorSpaceGamut::REC709, ColorSpaceGamma::ZARNLOG};
+    const ColorSpace log{ColorSpaceGamut::REC709, ColorSpaceGamma::BUMP};
     EXPECT_TRUE(pc::add_conversion_kernel(store, log, rec709).empty());
     EXPECT_TRUE(pc::conversion_kernel_name(store, pixel::colorSpaceConversionCode(log, rec709)).empty());
 }
