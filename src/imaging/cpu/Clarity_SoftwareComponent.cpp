@@ -85,18 +85,17 @@ template <typename T> void Clarity_SoftwareComponent::blurAndBlend(int index, in
 
 void Clarity_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
 {
-    const bool known =
-        pass != 0 && pass != 1 ? true : grading::withSampleType(input->pixelType, [&](auto tag) {
-            using T = decltype(tag);
-            const int channels = static_cast<int>(input->numChannels);
-            if (pass == 0)
-                GaussianCPUKernels<T>::blurX(false, index, count, static_cast<const T*>(input->buffer.get()),
-                                             static_cast<float*>(mask.get()), static_cast<int>(input->width),
-                                             static_cast<int>(input->height), channels, 1, 1, channels,
-                                             channels, kernelTaps, radius);
-            else
-                blurAndBlend<T>(index, count);
-        });
+    const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+        using T = decltype(tag);
+        const int channels = static_cast<int>(input->numChannels);
+        if (pass == 0)
+            GaussianCPUKernels<T>::blurX(false, index, count, static_cast<const T*>(input->buffer.get()),
+                                         static_cast<float*>(mask.get()), static_cast<int>(input->width),
+                                         static_cast<int>(input->height), channels, 1, 1, channels, channels,
+                                         kernelTaps, radius);
+        else if (pass == 1)
+            blurAndBlend<T>(index, count);
+    });
     if (!known) {
         Logger::Instance().log(4, "Unsupported pixel type to image.");
         success = false;
