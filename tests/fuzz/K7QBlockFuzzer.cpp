@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     decodePayload(data, size);
 
     unsigned width = 0, height = 0;
-    if (K7Q_SAF(data, size, &width, &height) != K7QSDK::DecodeOK ||
-        uint64_t(width) * height > kMaxSamples) {
+    if (K7Q_SAF(data, size, &width, &height) != K7QSDK::DecodeOK || uint64_t(width) * height > kMaxSamples) {
         return 0;
     }
     K7QSDK::ImageProcessingSettings asShot;

@@ -1,5 +1,5 @@
-// Writes small seed clips for the K7Q fuzzers: both codecs, several CFAs, audio, markers, RTS, dropped frames,
-// two tracks, a segment without its footer, and the first image block of each clip on its own.
+// Writes small seed clips for the K7Q fuzzers: both codecs, several CFAs, audio, markers, RTS, dropped
+// frames, two tracks, a segment without its footer, and the first image block of each clip on its own.
 
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
