@@ -25,7 +25,7 @@ k7q::ClipSpec tinySpec();
 std::vector<uint16_t> fixtureMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame);
 
 // Writes the clip into `folder` and answers the path of its first segment; throws on failure. The
-// mosaics are fixtureMosaic's; audio (when the spec has it) is the synthetic tone.
+// mosaics are fixtureMosaic's; audio (when the ClipSpec has it) is the synthetic tone.
 std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
                         const K7QFixtureOptions& options = {});
 

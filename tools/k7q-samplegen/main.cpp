@@ -150,7 +150,7 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error)
     return true;
 }
 
-// LRRR_PCCC_MMDDXY into the spec's naming parts.
+// LRRR_PCCC_MMDDXY into the ClipSpec's naming parts.
 bool applyName(const std::string& name, ClipSpec& spec)
 {
     unsigned reel = 0, clip = 0;

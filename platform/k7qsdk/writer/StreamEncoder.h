@@ -28,7 +28,7 @@ public:
 
     // The 13-byte start packet of a K7Q stream (serial 0 follows).
     Packet startPacket();
-    // A ZRN2 header carrying the next frame's start time codes, then the RTS block and ZSRF when the spec
+    // A ZRN2 header carrying the next frame's start time codes, then the RTS block and ZSRF when the ClipSpec
     // has RTS text.
     std::vector<Packet> cameraFile();
     // [ZSIH, ZNI, ZSIF] per image track, then the audio block when given. `autoStart` marks the ZSIH of a
