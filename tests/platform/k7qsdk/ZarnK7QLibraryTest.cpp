@@ -678,3 +678,89 @@ TEST_F(ZarnK7QLibraryTest, PixelMasksReplaceTheMaskedSitesByTheirSameColourNeigh
     EXPECT_TRUE(rawSamples() == plain);
     lib.AAA(clip);
 }
+
+TEST_F(ZarnK7QLibraryTest, ImageBlocksInMemoryDecodeLikeTheirClipFrames)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    // A camera LUT named in the blocks, lying in the folder a buffer decode runs from: a block in memory
+    // has no clip folder, so it must not be picked up from there.
+    k7q::ClipWriter writer;
+    ASSERT_TRUE(writer.create(dir.path(), spec)) << writer.error();
+    for (uint64_t f = 0; f < 2; ++f) {
+        const std::vector<uint16_t> mosaic = pellix::test::fixtureMosaic(spec, 0, f);
+        k7q::Frame frame;
+        frame.mosaic[0] = mosaic.data();
+        ASSERT_TRUE(frame.items.setByKey("3d_lut_enabled", "1"));
+        ASSERT_TRUE(frame.items.setByKey("3d_lut", "camera.cube"));
+        ASSERT_TRUE(writer.addFrame(frame)) << writer.error();
+    }
+    const std::string path = pellix::test::firstSegment(writer.finish(), spec);
+    {
+        std::ofstream lut(dir.file("camera.cube"));
+        lut << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    }
+    void* clip = openClip(path);
+    auto block = [&](unsigned long frame) {
+        unsigned long long offset = 0, size = 0;
+        EXPECT_TRUE(lib.ACA(clip, 0, 0, frame, &offset, &size));
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(std::streamoff(offset));
+        std::vector<uint8_t> bytes(size);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+        return bytes;
+    };
+    const std::vector<uint8_t> one = block(1);
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(lib.SAF(one.data(), one.size(), &w, &h), 0);
+    EXPECT_EQ(w, spec.width);
+    EXPECT_EQ(h, spec.height);
+    void* md = lib.BAB();
+    ASSERT_EQ(lib.SAA(one.data(), one.size(), md), 0);
+    EXPECT_EQ(lib.BAF(md, "black_level"), spec.blackLevel);
+    lib.BAA(md);
+    ImageProcessingSettings fromBlock, fromClip;
+    ASSERT_EQ(lib.SAE(one.data(), one.size(), &fromBlock), 0);
+    ASSERT_EQ(lib.AAO(clip, &fromClip), 0);
+    EXPECT_EQ(fromBlock.Kelvin, fromClip.Kelvin);
+    EXPECT_EQ(fromBlock.ISO, fromClip.ISO);
+    EXPECT_EQ(fromBlock.Creative3DLut, nullptr);
+    char cwd[4096] = {};
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(lib.SAE(one.data(), one.size(), &fromBlock), 0);
+    EXPECT_EQ(fromBlock.Creative3DLut, nullptr);
+    ASSERT_EQ(::chdir(cwd), 0);
+
+    // The same bits as the frame decode with the same settings.
+    const uint64_t rowBytes = spec.width * 6;
+    std::vector<uint8_t> fromMemory(rowBytes * spec.height), fromFile(fromMemory.size());
+    VideoDecodeJob job;
+    job.mode = ModeDFRP;
+    job.pixelType = PixelRB6I;
+    job.outputBuffer = fromMemory.data();
+    job.outputBufferSize = fromMemory.size();
+    job.bytesPerRow = rowBytes;
+    job.imageProcessingSettings = &fromClip;
+    fromClip.Creative3DLut = nullptr;
+    fromClip.Creative3DLutEnabled = false;
+    ASSERT_EQ(lib.SAB(one.data(), one.size(), &job), 0);
+    ASSERT_EQ(decode(clip, 0, 1, ModeDFRP, PixelRB6I, fromFile, rowBytes, &fromClip), 0);
+    EXPECT_TRUE(fromMemory == fromFile);
+
+    // Broken blocks answer their statuses.
+    std::vector<uint8_t> flipped = one;
+    flipped[flipped.size() - 3] ^= 0x40; // inside the payload: its CRC fails
+    std::vector<uint8_t> cut(one.begin(), one.begin() + one.size() / 2);
+    // A dropped frame's stub: the block's common header with the dropped bit and nothing after it.
+    std::vector<uint8_t> dropped(4096, 0);
+    std::copy(one.begin(), one.begin() + 64, dropped.begin());
+    const uint8_t stubLength[4] = {0x80, 0x00, 0x00, 0x40};
+    std::copy(stubLength, stubLength + 4, dropped.begin());
+    EXPECT_EQ(lib.SAB(flipped.data(), flipped.size(), &job), DecodeFailed);
+    EXPECT_EQ(lib.SAB(cut.data(), cut.size(), &job), DecodeFailed);
+    EXPECT_EQ(lib.SAB(dropped.data(), dropped.size(), &job), DecodeDroppedFrame);
+    EXPECT_EQ(lib.SAB(nullptr, 0, &job), DecodeInvalidBuffer);
+    EXPECT_EQ(lib.SAF(cut.data(), cut.size(), &w, &h), DecodeFailed);
+    lib.AAA(clip);
+}

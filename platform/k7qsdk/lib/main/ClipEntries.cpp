@@ -688,7 +688,7 @@ int K7Q_SAE(const void* frame, unsigned long size, K7QSDK::ImageProcessingSettin
     k7q::DecodedBlockInfo info;
     const auto st = k7q::inspectImageBlock(frame, size, info);
     if (st == k7q::DecodeStatus::Ok)
-        k7qlib::asShotSettings(info.header.items, ".", *settings);
+        k7qlib::asShotSettings(info.header.items, std::string(), *settings); // no clip folder
     return int(st);
 }
 

@@ -217,7 +217,7 @@ void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
         out.ColorSpace = K7QSDK::ImageColorSpace(int(it->asUInt()));
     const k7q::MetadataItem* enabled = items.find("3d_lut_enabled");
     const k7q::MetadataItem* lut = items.find("3d_lut");
-    if (enabled && enabled->asUInt() == 1 && lut && !lut->text.empty() &&
+    if (!folder.empty() && enabled && enabled->asUInt() == 1 && lut && !lut->text.empty() &&
         lut->text.find('/') == std::string::npos) {
         std::string error;
         if (const k7q::CubeLut* handle =
@@ -298,7 +298,8 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
         st != k7q::DecodeStatus::Ok)
         return int(st);
     fillMetadata(job->metadata, block.header.items);
-    return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, ".", *job);
+    // A block in memory has no clip folder, so no camera LUT is looked up for it.
+    return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, std::string(), *job);
 }
 
 int readMaskedMosaic(const ClipHandle& clip, unsigned long frame, MaskedMosaic& out)

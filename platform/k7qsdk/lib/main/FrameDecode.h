@@ -20,7 +20,8 @@ namespace k7qlib {
 k7q::DevelopSettings developSettingsOf(const K7QSDK::ImageProcessingSettings& s);
 void noteUnknownSetting(const char* what, int value);
 
-// Defaults, then the as-shot items of `items`; the camera LUT when it is enabled and found in `folder`.
+// Defaults, then the as-shot items of `items`; the camera LUT when it is enabled and found in `folder`
+// (never without a folder: the current directory is not the clip's).
 void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
                     K7QSDK::ImageProcessingSettings& out);
 
