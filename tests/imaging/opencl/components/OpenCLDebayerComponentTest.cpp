@@ -50,3 +50,4 @@ TEST(OpenCLDebayerComponentTest, NoDeviceImageAndNoLibraryAreFailuresWithTheirCo
 }
 
 } // namespace
+
