@@ -69,14 +69,15 @@ int K7Q_HAE(const char* path, int edge, K7QSDK::ImageColorSpace colourSpace, K7Q
     }
 }
 
-// The 3D table takes LogM4P ZWG directly, so the 1D shaper (length1d entries of `channels` interleaved
-// values, 1 or 3) is the identity.
-bool K7Q_HAF(float* lut3d, int edge, float* lut1d, int length1d, int channels,
+// The 3D table takes LogM4P ZWG directly, so the 1D shaper (length1d entries of `count` interleaved
+// channels: 0 or 1 for one, or 3) is the identity.
+bool K7Q_HAF(float* lut3d, int edge, float* lut1d, int length1d, int count,
              K7QSDK::ImageColorSpace colourSpace, K7QSDK::ImageGammaCurve gamma, K7QSDK::ToneMap toneMap,
              K7QSDK::RollOff rollOff, unsigned int peakNits)
 {
     if (!lut3d || !k7qlib::OutputTransformLut::validEdge(edge))
         return false;
+    const int channels = count <= 1 ? 1 : count;
     if (lut1d && (length1d < 2 || (channels != 1 && channels != 3)))
         return false;
     try {
