@@ -1,0 +1,32 @@
+#pragma once
+
+#include "imaging/cpu/Pad_Component.h"
+#include "imaging/opencl/OpenCLComponent.h"
+
+namespace ZarnImageProcessing {
+
+// Centres a device image on a zeroed canvas of the set size, cutting it equally on both sides where the
+// canvas is smaller; an image of the set size is handed on as it is.
+class Pad_OCLComponent : public OpenCLComponent
+{
+public:
+    Pad_OCLComponent(Context* processingContext, OpenCL::Context* clContext);
+
+    using OpenCLComponent::setup;
+    void setup(bool copyResultsToHost, PixelType pixelType, const Pad_Component_Settings& padSettings);
+    std::string friendlyName() override { return "Pad OpenCL"; }
+    std::string details() override { return settings.toString(); }
+    bool processOpenCL() override;
+
+    // Where the source starts on one axis of the canvas: half the growth rounded down, but 1 for a growth of
+    // 1; negative when the canvas is smaller.
+    static std::int64_t offsetFor(std::uint64_t target, std::uint64_t source);
+
+    Pad_Component_Settings settings;
+
+private:
+    bool zero(const CLMemImageParameter& result);
+    bool copy(const CLMemImageParameter& source, const CLMemImageParameter& result);
+};
+
+} // namespace ZarnImageProcessing
