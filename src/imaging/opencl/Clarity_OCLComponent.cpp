@@ -62,7 +62,7 @@ bool Clarity_OCLComponent::processOpenCL()
     if (!sampler.sampler || status != CL_SUCCESS)
         return false;
     const OpenCL::Context::BufferRef deviceWeights =
-        TiledFilterPasses::uploadWeights(*openclContext, streamId, weights->taps.get(), taps);
+        TiledFilterPasses::cachedWeights(*openclContext, streamId, weights);
     if (!deviceWeights)
         return false;
 

@@ -120,7 +120,7 @@ bool HighPass_OCLComponent::processOpenCL()
     if (!sampler.sampler || status != CL_SUCCESS)
         return false;
     const OpenCL::Context::BufferRef deviceWeights =
-        TiledFilterPasses::uploadWeights(*openclContext, streamId, weights->taps.get(), blur.taps);
+        TiledFilterPasses::cachedWeights(*openclContext, streamId, weights);
     if (!deviceWeights)
         return false;
     TiledFilterPasses passes(*openclContext, streamId,

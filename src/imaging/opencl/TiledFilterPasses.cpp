@@ -1,6 +1,8 @@
 #include "imaging/opencl/TiledFilterPasses.h"
 
 #include "core/Logger.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/opencl/OpenCLDeviceCache.h"
 #include "imaging/opencl/RGBAKernelNames.h"
 
 #include <Imath/half.h>
@@ -89,6 +91,17 @@ boost::shared_ptr<CLMemImageParameter> TiledFilterPasses::makeOutput(OpenCL::Con
         return boost::shared_ptr<CLMemImageParameter>();
     }
     return output;
+}
+
+OpenCL::Context::BufferRef
+TiledFilterPasses::cachedWeights(OpenCL::Context& context, OpenCL::StreamId stream,
+                                 const boost::shared_ptr<Gauss1DKernelNormalized>& weights)
+{
+    OpenCL::OpenCLDeviceCache* cache = context.getDeviceCache();
+    if (!cache)
+        return OpenCL::Context::BufferRef();
+    const boost::shared_ptr<OpenCL::Gauss1DKernelNormalizedStore> store = cache->get(weights, stream);
+    return store ? store->weights : OpenCL::Context::BufferRef();
 }
 
 OpenCL::Context::BufferRef TiledFilterPasses::uploadWeights(OpenCL::Context& context, OpenCL::StreamId stream,

@@ -15,6 +15,8 @@
 
 namespace ZarnImageProcessing {
 
+struct Gauss1DKernelNormalized;
+
 // The frame layout of a tiled filter: full-height strips of `tileWidth` inner columns (one strip for
 // frames up to 1280 columns), each with an apron of `halfWidth` pixels on every side.
 struct TiledFilterLayout
@@ -105,6 +107,11 @@ public:
                                                              OpenCL::StreamId stream,
                                                              const CLMemImageParameter& input,
                                                              const char* name);
+    // The device copy of normalised Gaussian weights from the context's device cache (made once per stream
+    // and table); empty when it cannot be had.
+    static OpenCL::Context::BufferRef
+    cachedWeights(OpenCL::Context& context, OpenCL::StreamId stream,
+                  const boost::shared_ptr<Gauss1DKernelNormalized>& weights);
     // A read-only device copy of `count` weights; empty when it cannot be made.
     static OpenCL::Context::BufferRef uploadWeights(OpenCL::Context& context, OpenCL::StreamId stream,
                                                     const float* weights, int count);

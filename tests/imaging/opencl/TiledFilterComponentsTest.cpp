@@ -125,6 +125,35 @@ TEST_F(TiledFilterComponentsTest, ClarityAgreesWithItsCpuTwin)
         }
 }
 
+// Half frames are normalised by the largest half value: amount 0 gives the frame back, and a flat frame
+// stays flat through the high pass.
+TEST_F(TiledFilterComponentsTest, HalfFramesKeepTheirValues)
+{
+    std::vector<Imath::half> samples;
+    for (int i = 0; i < 1300 * 20 * 3; ++i)
+        samples.emplace_back(static_cast<float>((i * 37) % 1000) * 30.0f);
+    const auto input = gradingtest::image(PixelType_RBHF, 1300, 20, samples);
+    auto clarity = boost::make_shared<Clarity_OCLComponent>(&context, cl);
+    clarity->setup(false, PixelType_RBHF, 0.0f);
+    const DeviceRun same = runOnDevice(*cl, *clarity, input);
+    ASSERT_TRUE(same.succeeded && same.image);
+    const auto got = gradingtest::samplesOf<Imath::half>(*same.image);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_NEAR(static_cast<float>(got[i]), static_cast<float>(samples[i]), 16.0f) << i;
+
+    auto highPass = boost::make_shared<HighPass_OCLComponent>(&context, cl);
+    highPass->setup(false, PixelType_RBHA, 2.0f);
+    const auto flat = gradingtest::flat<Imath::half>(PixelType_RBHA, 40, 30,
+                                                     gradingtest::halves({1000.0f, 20000.0f, 40000.0f}));
+    const DeviceRun run = runOnDevice(*cl, *highPass, flat);
+    ASSERT_TRUE(run.succeeded && run.image);
+    const auto out = gradingtest::samplesOf<Imath::half>(*run.image);
+    for (std::size_t i = 0; i < out.size(); i += 3) {
+        ASSERT_NEAR(static_cast<float>(out[i]), 1000.0f, 2.0f);
+        ASSERT_NEAR(static_cast<float>(out[i + 2]), 40000.0f, 40.0f);
+    }
+}
+
 TEST_F(TiledFilterComponentsTest, StripSeamsMatchASingleStripRun)
 {
     auto clarity = boost::make_shared<Clarity_OCLComponent>(&context, cl);

@@ -6,7 +6,6 @@
 #include "imaging/opencl/kernels/TiledFilterKernels.h"
 
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -128,15 +127,9 @@ const std::vector<BuiltinSource>& filterKernels()
 
 void ensureFilterKernels(CLStore& store)
 {
-    // The last text is a probe: once it is in, every other one was added before it.
-    const auto& sources = filterKernels();
-    if (!store.get(sources.back().name).empty())
-        return;
-    std::vector<std::string> names;
-    store.getKernelNames(names);
-    const std::set<std::string> present(names.begin(), names.end());
-    for (const BuiltinSource& source : sources)
-        if (!present.count(source.name))
+    // Name by name under the store's lock: another component may be adding at the same time.
+    for (const BuiltinSource& source : filterKernels())
+        if (store.get(source.name).empty())
             store.add(source.name, source.text, true);
 }
 
