@@ -13,7 +13,7 @@ const std::vector<BuiltinSource>& componentKernelSources()
     static const std::vector<BuiltinSource> sources = [] {
         std::vector<BuiltinSource> all;
         for (auto* part : {&kernels::gradingKernels, &kernels::geometryKernels, &kernels::lutKernels,
-                           &kernels::readbackKernels})
+                           &kernels::readbackKernels, &kernels::colourKernels})
             for (BuiltinSource& source : (*part)())
                 all.push_back(std::move(source));
         return all;

@@ -29,5 +29,6 @@ std::vector<BuiltinSource> gradingKernels();
 std::vector<BuiltinSource> geometryKernels();
 std::vector<BuiltinSource> lutKernels();
 std::vector<BuiltinSource> readbackKernels();
+std::vector<BuiltinSource> colourKernels();
 
 } // namespace OpenCL::kernels
