@@ -2,7 +2,6 @@
 
 #include "core/Logger.h"
 #include "decode/ImageRequest.h"
-#include "decode/ThreadSetName.h"
 #include "decode/sdk/AsyncDecoder.h"
 
 #include <boost/bind/bind.hpp>
@@ -93,13 +92,7 @@ RawAsyncSoftwareDecoder::~RawAsyncSoftwareDecoder()
     m_cpuDecoder->Close();
     m_gpuDecoder.reset();
     m_cpuDecoder.reset();
-    {
-        boost::unique_lock<boost::mutex> lock(m_completionLock);
-        m_completionStop = true;
-        m_completionCondition.notify_all();
-    }
-    if (m_completionThread.joinable())
-        m_completionThread.join();
+    m_completions.stop();
 }
 
 unsigned long RawAsyncSoftwareDecoder::openThreadCount(unsigned long jobCount, unsigned long threadsAvailable)
@@ -125,10 +118,9 @@ bool RawAsyncSoftwareDecoder::initialize(unsigned long jobCount, bool accelerato
         m_gpuDecoderOpen = true;
     }
     m_cpuDecoder->Open(openThreadCount(jobCount, K7QSDK::AsyncDecoder::ThreadsAvailable()), accelerator);
-    if (!m_completionThread.joinable()) {
-        m_completionStop = false;
-        m_completionThread = boost::thread(&RawAsyncSoftwareDecoder::processCompleteJobsThread, this);
-    }
+    m_completions.start(
+        "AsyncDecodeComplete", [this] { return m_jobs.isBusy(); },
+        [this](boost::shared_ptr<ImageRequest> const& request) { jobCompletedSignal(request); });
     return true;
 }
 
@@ -181,36 +173,7 @@ bool RawAsyncSoftwareDecoder::handleRequest(boost::shared_ptr<ImageRequest> requ
 
 void RawAsyncSoftwareDecoder::jobCompleted(boost::shared_ptr<ImageRequest> request)
 {
-    boost::unique_lock<boost::mutex> lock(m_completionLock);
-    m_completed.push_back(request);
-    m_completionCondition.notify_all();
-}
-
-void RawAsyncSoftwareDecoder::processCompleteJobsThread()
-{
-    ThreadSetName("AsyncDecodeComplete");
-    bool stopSeen = false;
-    for (;;) {
-        boost::unique_lock<boost::mutex> lock(m_completionLock);
-        if (stopSeen && m_completed.empty() && !m_jobs.isBusy())
-            return;
-        if (!m_completed.empty()) {
-            boost::shared_ptr<ImageRequest> request = m_completed.front();
-            m_completed.pop_front();
-            lock.unlock();
-            jobCompletedSignal(request);
-            if (request->getDecodeStatus() != K7QSDK::DecodeOK)
-                request->decodeAborted(request);
-            else
-                request->decodeFinished(request);
-            lock.lock();
-        } else if (!m_completionStop) {
-            m_completionCondition.wait(lock);
-        } else {
-            m_completionCondition.timed_wait(lock, boost::posix_time::milliseconds(1));
-        }
-        stopSeen = m_completionStop;
-    }
+    m_completions.push(std::move(request));
 }
 
 } // namespace K7Q

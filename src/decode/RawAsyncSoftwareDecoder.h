@@ -2,14 +2,12 @@
 
 #include "decode/AsyncDecompressSoftwareJob.h"
 #include "decode/DecoderJobs.h"
+#include "decode/RequestCompletionQueue.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
-#include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
-#include <boost/thread/thread.hpp>
 
-#include <deque>
 #include <memory>
 
 namespace K7QSDK {
@@ -58,19 +56,14 @@ public:
 
 private:
     void updateNumJobs(unsigned long jobCount);
-    void processCompleteJobsThread();
 
-    boost::thread m_completionThread;
     boost::mutex m_setupLock;
     bool m_gpuDecoding = true;
     bool m_gpuDecoderOpen = false;
     std::unique_ptr<K7QSDK::GpuDecoder> m_gpuDecoder;
     std::unique_ptr<K7QSDK::AsyncDecoder> m_cpuDecoder;
     DecoderJobs<AsyncDecompressSoftwareJob> m_jobs;
-    boost::condition_variable m_completionCondition;
-    boost::mutex m_completionLock;
-    std::deque<boost::shared_ptr<ImageRequest>> m_completed;
-    bool m_completionStop = false;
+    RequestCompletionQueue m_completions;
     bool m_accelerator = false;
 };
 

@@ -19,23 +19,14 @@ SoftwareDecoder::~SoftwareDecoder()
     }
     if (m_decodeThread.joinable())
         m_decodeThread.join();
-    {
-        boost::unique_lock<boost::mutex> lock(m_completionLock);
-        m_completionStop = true;
-        m_completionCondition.notify_all();
-    }
-    if (m_completionThread.joinable())
-        m_completionThread.join();
+    m_completions.stop();
 }
 
 bool SoftwareDecoder::initialize(unsigned long jobCount)
 {
     boost::unique_lock<boost::mutex> lock(m_setupLock);
     updateNumJobs(jobCount);
-    if (!m_completionThread.joinable()) {
-        m_completionStop = false;
-        m_completionThread = boost::thread(&SoftwareDecoder::processCompleteJobsThread, this);
-    }
+    m_completions.start("SoftDecodeComplete", [this] { return m_jobs.isBusy(); });
     startDecoding();
     return true;
 }
@@ -130,36 +121,9 @@ void SoftwareDecoder::decode(boost::shared_ptr<SoftwareJob> const& job)
 
 void SoftwareDecoder::jobCompleted(boost::shared_ptr<ImageRequest> request)
 {
-    boost::unique_lock<boost::mutex> lock(m_completionLock);
-    m_completed.push_back(request);
-    m_completionCondition.notify_all();
+    // Signalled before it is queued: the request is not handed back before its listeners have run.
     jobCompletedSignal(request);
-}
-
-void SoftwareDecoder::processCompleteJobsThread()
-{
-    ThreadSetName("SoftDecodeComplete");
-    bool stopSeen = false;
-    for (;;) {
-        boost::unique_lock<boost::mutex> lock(m_completionLock);
-        if (stopSeen && m_completed.empty() && !m_jobs.isBusy())
-            return;
-        if (!m_completed.empty()) {
-            boost::shared_ptr<ImageRequest> request = m_completed.front();
-            m_completed.pop_front();
-            lock.unlock();
-            if (request->getDecodeStatus() == K7QSDK::DecodeOK)
-                request->decodeFinished(request);
-            else
-                request->decodeAborted(request);
-            lock.lock();
-        } else if (!m_completionStop) {
-            m_completionCondition.wait(lock);
-        } else {
-            m_completionCondition.timed_wait(lock, boost::posix_time::milliseconds(1));
-        }
-        stopSeen = m_completionStop;
-    }
+    m_completions.push(std::move(request));
 }
 
 } // namespace K7Q

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/DecoderJobs.h"
+#include "decode/RequestCompletionQueue.h"
 #include "decode/SoftwareJob.h"
 
 #include <boost/shared_ptr.hpp>
@@ -46,18 +47,13 @@ public:
 private:
     void updateNumJobs(unsigned long jobCount);
     void softwareDecodeThread();
-    void processCompleteJobsThread();
     void decode(boost::shared_ptr<SoftwareJob> const& job);
 
     boost::thread m_decodeThread;
     bool m_running = false;
-    boost::thread m_completionThread;
     boost::mutex m_setupLock;
     DecoderJobs<SoftwareJob> m_jobs;
-    boost::condition_variable m_completionCondition;
-    boost::mutex m_completionLock;
-    std::deque<boost::shared_ptr<ImageRequest>> m_completed;
-    bool m_completionStop = false;
+    RequestCompletionQueue m_completions;
     std::deque<boost::shared_ptr<SoftwareJob>> m_pending;
     boost::condition_variable m_pendingCondition;
     boost::mutex m_pendingLock;
