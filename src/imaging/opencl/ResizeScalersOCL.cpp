@@ -100,7 +100,7 @@ template <typename Sample> std::string pppStep(int taps, const std::string& weig
     for (int i = 0; i < taps; ++i)
         out << "        p = " << sample(i) << ";\n        p.xyz = max(p.xyz, 0.0f);\n"
             << "        acc += native_log10(p + 0.0108f) * read_imagef(pixelWeight, sampler, (int2)(" << i
-            << ", " << weightRow << "));\n";
+            << ", " << weightRow << ")).x;\n";
     out << "        acc = native_powr(10.0f, acc) - 0.0108f;\n    }\n";
     return out.str();
 }
@@ -128,7 +128,7 @@ template <typename T> std::string generatedX(const std::string& name, int taps, 
     for (int i = 0; i < taps; ++i)
         out << "    s = read_imagei(pixelPosition, sampler, (int2)(" << i
             << ", x - offset)).x * srcPixelStride + rowOffset;\n    p = " << sampleAt("s") << ";\n"
-            << "    acc += p * read_imagef(pixelWeight, sampler, (int2)(" << i << ", x - offset));\n";
+            << "    acc += p * read_imagef(pixelWeight, sampler, (int2)(" << i << ", x - offset)).x;\n";
     if (ppp)
         out << pppStep(taps, "x - offset", [&](int i) {
             const std::string s = "(read_imagei(pixelPosition, sampler, (int2)(" + std::to_string(i) +
@@ -160,7 +160,7 @@ template <typename T> std::string generatedY(const std::string& name, int taps, 
         out << "        r = read_imagei(pixelPosition, sampler, (int2)(" << i << ", x - offsetX)).x;\n"
             << "        acc += read_imagef(srcImage, sampler, (int2)(r, y)) * read_imagef(pixelWeight, "
                "sampler, (int2)("
-            << i << ", x - offsetX));\n";
+            << i << ", x - offsetX)).x;\n";
     if (ppp)
         out << pppStep(taps, "x - offsetX", [](int i) {
             return "read_imagef(srcImage, sampler, (int2)(read_imagei(pixelPosition, sampler, (int2)(" +

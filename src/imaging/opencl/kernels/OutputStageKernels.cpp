@@ -136,7 +136,7 @@ kernel void KERNEL_NAME(global const SAMPLE* srcBuffer, __write_only image2d_t d
     for (int i = 0; i < noOfWeights; ++i) {
         const int s = read_imagei(pixelPosition, sampler, (int2)(i, k)).x * srcPixelStride + rowOffset;
         const float4 p = (float4)(LOAD(srcBuffer, s), LOAD(srcBuffer, s + 1), LOAD(srcBuffer, s + 2), 1.0f);
-        acc += p * read_imagef(pixelWeight, sampler, (int2)(i, k));
+        acc += p * read_imagef(pixelWeight, sampler, (int2)(i, k)).x;
     }
 #if PPP
     if (acc.x < 0.0f || acc.y < 0.0f || acc.z < 0.0f) {
@@ -145,7 +145,7 @@ kernel void KERNEL_NAME(global const SAMPLE* srcBuffer, __write_only image2d_t d
             const int s = read_imagei(pixelPosition, sampler, (int2)(i, k)).x * srcPixelStride + rowOffset;
             float4 p = (float4)(LOAD(srcBuffer, s), LOAD(srcBuffer, s + 1), LOAD(srcBuffer, s + 2), 1.0f);
             p.xyz = max(p.xyz, 0.0f);
-            acc += native_log10(p + 0.0108f) * read_imagef(pixelWeight, sampler, (int2)(i, k));
+            acc += native_log10(p + 0.0108f) * read_imagef(pixelWeight, sampler, (int2)(i, k)).x;
         }
         acc = native_powr(10.0f, acc) - 0.0108f;
     }
@@ -195,7 +195,7 @@ kernel void KERNEL_NAME(__read_only image2d_t srcImage, global SAMPLE* dstBuffer
         float4 acc = (float4)(0.0f);
         for (int i = 0; i < noOfWeights; ++i) {
             const int r = read_imagei(pixelPosition, sampler, (int2)(i, k)).x;
-            acc += read_imagef(srcImage, sampler, (int2)(r, y)) * read_imagef(pixelWeight, sampler, (int2)(i, k));
+            acc += read_imagef(srcImage, sampler, (int2)(r, y)) * read_imagef(pixelWeight, sampler, (int2)(i, k)).x;
         }
 #if PPP
         if (acc.x < 0.0f || acc.y < 0.0f || acc.z < 0.0f) {
@@ -204,7 +204,7 @@ kernel void KERNEL_NAME(__read_only image2d_t srcImage, global SAMPLE* dstBuffer
                 const int r = read_imagei(pixelPosition, sampler, (int2)(i, k)).x;
                 float4 p = read_imagef(srcImage, sampler, (int2)(r, y));
                 p.xyz = max(p.xyz, 0.0f);
-                acc += native_log10(p + 0.0108f) * read_imagef(pixelWeight, sampler, (int2)(i, k));
+                acc += native_log10(p + 0.0108f) * read_imagef(pixelWeight, sampler, (int2)(i, k)).x;
             }
             acc = native_powr(10.0f, acc) - 0.0108f;
         }
