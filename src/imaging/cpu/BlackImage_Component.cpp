@@ -1,6 +1,5 @@
 #include "imaging/cpu/BlackImage_Component.h"
 
-#include <boost/make_shared.hpp>
 #include <cstring>
 
 namespace ZarnImageProcessing {
@@ -48,24 +47,12 @@ boost::shared_ptr<Parameter> BlackImage_Component::createResultImage()
     default:
         return {};
     }
-    auto image = boost::make_shared<HostImageParameter>();
-    image->width = width;
-    image->height = height;
-    image->stride = 0;
-    image->numChannels = channels;
-    image->bitDepth = bits;
-    image->pixelType = pixelType;
-    image->pixelSize = bits / 8 * channels;
-    std::uint64_t bytes = 0;
-    if (__builtin_mul_overflow(image->pixelSize, width, &bytes) ||
-        __builtin_mul_overflow(bytes, height, &bytes))
-        bytes = 0;
-    image->bufferSize = bytes;
-    image->buffer = _allocateBuffer(bytes, 32);
-    if (!image->buffer)
+    auto image = HostFrameCacheAccess::newSourceImage(
+        [this](unsigned long size, unsigned long alignment) { return _allocateBuffer(size, alignment); },
+        pixelType, width, height, channels, bits, "Black Image");
+    if (!image)
         return {};
-    image->name = "Black Image";
-    std::memset(image->buffer.get(), 0, bytes);
+    std::memset(image->buffer.get(), 0, image->bufferSize);
     return image;
 }
 

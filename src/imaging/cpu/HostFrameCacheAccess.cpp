@@ -4,6 +4,8 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/ImageProcCS.h"
 
+#include <boost/make_shared.hpp>
+
 #include <limits>
 #include <sstream>
 
@@ -66,6 +68,31 @@ bool runSource(ImageProcessingComponent& component, const std::string& key,
     component.results.push_back(image);
     component.ImageProcessingComponent::process();
     return true;
+}
+
+boost::shared_ptr<HostImageParameter> newSourceImage(const Allocator& allocate, PixelType type,
+                                                     std::uint64_t width, std::uint64_t height,
+                                                     std::uint64_t channels, std::uint64_t bitDepth,
+                                                     const char* name)
+{
+    auto image = boost::make_shared<HostImageParameter>();
+    image->width = width;
+    image->height = height;
+    image->stride = 0;
+    image->numChannels = channels;
+    image->bitDepth = bitDepth;
+    image->pixelType = type;
+    image->pixelSize = bitDepth / 8 * channels;
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(image->pixelSize, width, &bytes) ||
+        __builtin_mul_overflow(bytes, height, &bytes))
+        bytes = 0;
+    image->bufferSize = bytes;
+    image->buffer = allocate(bytes, 32);
+    if (!image->buffer)
+        return {};
+    image->name = name;
+    return image;
 }
 
 std::string sourceDetails(const char* title, std::uint64_t width, std::uint64_t height,

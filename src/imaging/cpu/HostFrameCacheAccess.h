@@ -42,6 +42,13 @@ boost::shared_ptr<void> allocate(ImageProcessingComponent& component, const Allo
 bool runSource(ImageProcessingComponent& component, const std::string& key,
                const boost::function<boost::shared_ptr<Parameter>()>& make);
 
+// A packed source image of the layout with an uninitialised 32-byte aligned block from `allocate`, named
+// `name`; empty when the block is not given. A byte size past 64 bits asks for a block of 0 bytes.
+boost::shared_ptr<HostImageParameter> newSourceImage(const Allocator& allocate, PixelType type,
+                                                     std::uint64_t width, std::uint64_t height,
+                                                     std::uint64_t channels, std::uint64_t bitDepth,
+                                                     const char* name);
+
 // "<title>: <width> x <height>key: <key>" and a line break.
 std::string sourceDetails(const char* title, std::uint64_t width, std::uint64_t height,
                           const std::string& key);

@@ -1,6 +1,5 @@
 #include "imaging/cpu/StaticImage_Component.h"
 
-#include <boost/make_shared.hpp>
 #include <cstring>
 
 namespace ZarnImageProcessing {
@@ -33,24 +32,12 @@ boost::shared_ptr<Parameter> StaticImage_Component::createResultImage()
 {
     if (!pixels)
         return {};
-    auto image = boost::make_shared<HostImageParameter>();
-    image->width = width;
-    image->height = height;
-    image->stride = 0;
-    image->numChannels = 3;
-    image->bitDepth = 8;
-    image->pixelType = PixelType_BGR8;
-    image->pixelSize = 3;
-    std::uint64_t bytes = 0;
-    if (__builtin_mul_overflow(std::uint64_t(3), width, &bytes) ||
-        __builtin_mul_overflow(bytes, height, &bytes))
-        bytes = 0;
-    image->bufferSize = bytes;
-    image->buffer = _allocateBuffer(bytes, 32);
-    if (!image->buffer)
+    auto image = HostFrameCacheAccess::newSourceImage(
+        [this](unsigned long size, unsigned long alignment) { return _allocateBuffer(size, alignment); },
+        PixelType_BGR8, width, height, 3, 8, "Static Image");
+    if (!image)
         return {};
-    image->name = "Static Image";
-    std::memcpy(image->buffer.get(), pixels, bytes);
+    std::memcpy(image->buffer.get(), pixels, image->bufferSize);
     return image;
 }
 
