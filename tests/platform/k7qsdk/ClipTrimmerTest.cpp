@@ -46,15 +46,20 @@ struct Progress
     static bool callback(CreateStatus status, void* data, unsigned long done, unsigned long)
     {
         auto* p = static_cast<Progress*>(data);
+        int delayMs = 0;
+        bool more = true;
         {
             std::lock_guard lock(p->mutex);
             p->statuses.push_back(status);
             p->finished = status != CreateFrameAdded;
+            delayMs = p->frameDelayMs;
+            more = done < p->stopAfter;
             p->cv.notify_all();
         }
-        if (p->frameDelayMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(p->frameDelayMs));
-        return done < p->stopAfter;
+        // The waiter may be gone once it saw this call: nothing of it is touched from here on.
+        if (delayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return more;
     }
     // Until `n` calls came (or the last), at most 30 s.
     bool waitFor(size_t n)
@@ -227,4 +232,28 @@ TEST_F(ClipTrimmerTest, SnapshotIsOneFrameAtExactlyThePath)
     EXPECT_EQ(lib.ABV(source, broken.c_str(), 5), CreateFailedToGetSourceFrame);
     EXPECT_EQ(listing(outDir), std::vector<std::string>{"A001.00000004F.K7Q"});
     EXPECT_EQ(lib.ABV(source, dir.file("nowhere/x.K7Q").c_str(), 0), CreateFailedToCreateDestination);
+}
+
+TEST_F(ClipTrimmerTest, TrimOfATwoTrackClipKeepsBothTracks)
+{
+    k7q::ClipSpec two = pellix::test::tinySpec();
+    two.imageTracks = 2;
+    two.clip = 2;
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), two, 4));
+    Progress progress;
+    ASSERT_EQ(lib.ABU(clip, outDir.c_str(), 1, 2, false, &progress, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(progress.waitFor(100));
+    EXPECT_EQ(progress.statuses.back(), CreateDone);
+    void* trim = openClip(outDir + "/" + two.segmentName(1));
+    ASSERT_EQ(lib.AAL(trim), 2u);
+    ASSERT_EQ(lib.AAX(trim), 2u);
+    std::vector<uint8_t> a(two.width * two.height * 6), b(a.size());
+    for (unsigned long track = 0; track < 2; ++track) {
+        ASSERT_EQ(decode(clip, track, 2, ModeDFRP, PixelRB6I, a, two.width * 6), 0);
+        ASSERT_EQ(decode(trim, track, 1, ModeDFRP, PixelRB6I, b, two.width * 6), 0);
+        EXPECT_TRUE(a == b) << track;
+    }
+    lib.AAA(trim);
+    lib.AAA(clip);
 }
