@@ -36,6 +36,14 @@ boost::shared_ptr<HostImageParameter> firstHostImage(const ParameterSet& set)
     return {};
 }
 
+boost::shared_ptr<HostImageParameter> lastHostImage(const ParameterSet& set)
+{
+    for (auto parameter = set.rbegin(); parameter != set.rend(); ++parameter)
+        if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(*parameter))
+            return image;
+    return {};
+}
+
 bool imageBytes(std::uint64_t width, std::uint64_t height, std::uint64_t pixelSize, std::size_t& bytes)
 {
     std::uint64_t pixels = 0;

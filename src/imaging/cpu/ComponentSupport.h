@@ -27,6 +27,9 @@ inline char codeChar(PixelType type, int index)
 
 boost::shared_ptr<HostImageParameter> firstHostImage(const ParameterSet& set);
 
+// The set's last host image, for components that take the latest of several; empty when it has none.
+boost::shared_ptr<HostImageParameter> lastHostImage(const ParameterSet& set);
+
 // width × height × pixelSize, false when it does not fit in a size_t.
 bool imageBytes(std::uint64_t width, std::uint64_t height, std::uint64_t pixelSize, std::size_t& bytes);
 

@@ -38,10 +38,7 @@ bool Pad_Component::process()
 {
     if (!isReady() || parameterSets.size() != 1)
         return false;
-    boost::shared_ptr<HostImageParameter> input;
-    for (const auto& parameter : parameterSets.front())
-        if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(parameter))
-            input = image;
+    auto input = ComponentSupport::lastHostImage(parameterSets.front());
     if (!input || !OutputImage::holdsPixels(*input))
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/ImageProcCS.h"
+#include "imaging/cpu/ComponentSupport.h"
 #include "imaging/cpu/OutputImage.h"
 
 #include <Imath/half.h>
@@ -66,10 +67,7 @@ bool Resize_Component::process()
 {
     if (!isReady() || parameterSets.size() != 1)
         return false;
-    boost::shared_ptr<HostImageParameter> input;
-    for (const auto& parameter : parameterSets.front())
-        if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(parameter))
-            input = image;
+    auto input = ComponentSupport::lastHostImage(parameterSets.front());
     if (!input || !input->buffer)
         return false;
 

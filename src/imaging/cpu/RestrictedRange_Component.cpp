@@ -65,10 +65,7 @@ bool RestrictedRange_Component::process()
         Logger::Instance().log(Logger::LevelWarning, "Not enough parameters to OCL effect");
         return false;
     }
-    boost::shared_ptr<HostImageParameter> input;
-    for (const auto& parameter : parameterSets.front())
-        if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(parameter))
-            input = image;
+    auto input = ComponentSupport::lastHostImage(parameterSets.front());
     if (!input || !input->buffer)
         return false;
 
