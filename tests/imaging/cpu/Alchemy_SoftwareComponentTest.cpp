@@ -17,13 +17,7 @@ struct AlchemyCase
     std::vector<unsigned char> out;
 };
 
-class AlchemyTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<Alchemy_SoftwareComponent> component =
-        boost::make_shared<Alchemy_SoftwareComponent>(&context);
-};
+using AlchemyTest = ComponentTest<Alchemy_SoftwareComponent>;
 
 TEST_F(AlchemyTest, WorkedValuesOf8BitPixels)
 {

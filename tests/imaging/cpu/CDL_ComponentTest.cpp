@@ -23,13 +23,10 @@ struct Grade
     float saturation = 1.0f;
 };
 
-class CDLTest : public ::testing::Test
+class CDLTest : public ComponentTest<CDL_Component>
 {
 protected:
     void grade(const Grade& g) { component->setup(g.slope, g.offset, g.power, g.saturation); }
-
-    Context context{3};
-    boost::shared_ptr<CDL_Component> component = boost::make_shared<CDL_Component>(&context);
 };
 
 TEST_F(CDLTest, WorkedValuesOf16BitPixels)

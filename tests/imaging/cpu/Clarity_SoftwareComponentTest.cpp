@@ -13,13 +13,7 @@ using namespace gradingtest;
 
 namespace {
 
-class ClarityTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<Clarity_SoftwareComponent> component =
-        boost::make_shared<Clarity_SoftwareComponent>(&context);
-};
+using ClarityTest = ComponentTest<Clarity_SoftwareComponent>;
 
 TEST_F(ClarityTest, AmountZeroReturnsEveryIntegerSample)
 {

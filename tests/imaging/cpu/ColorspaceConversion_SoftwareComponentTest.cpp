@@ -15,13 +15,7 @@ using Gamut = pixel::ColorSpaceGamut;
 
 namespace {
 
-class ColorspaceConversionTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<ColorspaceConversion_SoftwareComponent> component =
-        boost::make_shared<ColorspaceConversion_SoftwareComponent>(&context);
-};
+using ColorspaceConversionTest = ComponentTest<ColorspaceConversion_SoftwareComponent>;
 
 // The matrix step of the conversion as a formula, both curves linear.
 unsigned short matrixSample(const float* m, int k, const std::vector<float>& rgb, float scale)

@@ -10,7 +10,7 @@ using namespace gradingtest;
 
 namespace {
 
-class FilmGrainTest : public ::testing::Test
+class FilmGrainTest : public ComponentTest<FilmGrain_SoftwareComponent>
 {
 protected:
     boost::shared_ptr<HostImageParameter> grain(int frame, const boost::shared_ptr<HostImageParameter>& in,
@@ -20,10 +20,6 @@ protected:
                          chroma, 0.5f, 0.0f, 0.0f);
         return run(*component, in);
     }
-
-    Context context{3};
-    boost::shared_ptr<FilmGrain_SoftwareComponent> component =
-        boost::make_shared<FilmGrain_SoftwareComponent>(&context);
 };
 
 TEST_F(FilmGrainTest, SeedsComeFromFrameAndGrainSize)

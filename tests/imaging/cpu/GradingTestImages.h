@@ -8,6 +8,7 @@
 
 #include <Imath/half.h>
 #include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,14 @@ namespace gradingtest {
 
 using ZarnImageProcessing::HostImageParameter;
 using ZarnImageProcessing::PixelType;
+
+// One component on a context of three threads.
+template <class Component> class ComponentTest : public ::testing::Test
+{
+protected:
+    ZarnImageProcessing::Context context{3};
+    boost::shared_ptr<Component> component = boost::make_shared<Component>(&context);
+};
 
 template <typename T>
 boost::shared_ptr<HostImageParameter> image(PixelType type, std::uint64_t width, std::uint64_t height,

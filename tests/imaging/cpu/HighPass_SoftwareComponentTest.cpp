@@ -11,13 +11,7 @@ using namespace gradingtest;
 
 namespace {
 
-class HighPassTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<HighPass_SoftwareComponent> component =
-        boost::make_shared<HighPass_SoftwareComponent>(&context);
-};
+using HighPassTest = ComponentTest<HighPass_SoftwareComponent>;
 
 TEST_F(HighPassTest, FlatImagesStayWithinOneCodeForEveryRadius)
 {

@@ -26,12 +26,7 @@ boost::shared_ptr<LUT1DCacheStore> identity(int n)
     return store;
 }
 
-class LUT1DTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<LUT1D_Component> component = boost::make_shared<LUT1D_Component>(&context);
-};
+using LUT1DTest = ComponentTest<LUT1D_Component>;
 
 TEST_F(LUT1DTest, PositionsSpanTheEntryCount)
 {

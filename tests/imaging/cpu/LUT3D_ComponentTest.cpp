@@ -28,12 +28,7 @@ boost::shared_ptr<void> identityLattice(int m)
     return boost::shared_ptr<void>(table, [](void* p) { delete[] static_cast<float*>(p); });
 }
 
-class LUT3DTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<LUT3D_Component> component = boost::make_shared<LUT3D_Component>(&context);
-};
+using LUT3DTest = ComponentTest<LUT3D_Component>;
 
 TEST_F(LUT3DTest, IdentityLatticeNeverRaisesASample)
 {

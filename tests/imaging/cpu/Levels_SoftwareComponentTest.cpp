@@ -12,13 +12,7 @@ using namespace gradingtest;
 
 namespace {
 
-class LevelsTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<Levels_SoftwareComponent> component =
-        boost::make_shared<Levels_SoftwareComponent>(&context);
-};
+using LevelsTest = ComponentTest<Levels_SoftwareComponent>;
 
 TEST_F(LevelsTest, NeutralSettingsKeepEveryIntegerSample)
 {

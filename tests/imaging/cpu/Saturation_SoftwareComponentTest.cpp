@@ -10,13 +10,7 @@ using namespace gradingtest;
 
 namespace {
 
-class SaturationTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<Saturation_SoftwareComponent> component =
-        boost::make_shared<Saturation_SoftwareComponent>(&context);
-};
+using SaturationTest = ComponentTest<Saturation_SoftwareComponent>;
 
 TEST_F(SaturationTest, ZeroGivesTheLumaWithBlueFirstFor8Bit)
 {

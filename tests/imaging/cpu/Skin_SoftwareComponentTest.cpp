@@ -14,13 +14,7 @@ using namespace gradingtest;
 
 namespace {
 
-class SkinTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<Skin_SoftwareComponent> component =
-        boost::make_shared<Skin_SoftwareComponent>(&context);
-};
+using SkinTest = ComponentTest<Skin_SoftwareComponent>;
 
 TEST_F(SkinTest, AmountZeroReturnsEveryIntegerSample)
 {

@@ -13,13 +13,7 @@ using namespace gradingtest;
 
 namespace {
 
-class UnsharpMaskTest : public ::testing::Test
-{
-protected:
-    Context context{3};
-    boost::shared_ptr<UnsharpMask_SoftwareComponent> component =
-        boost::make_shared<UnsharpMask_SoftwareComponent>(&context);
-};
+using UnsharpMaskTest = ComponentTest<UnsharpMask_SoftwareComponent>;
 
 TEST_F(UnsharpMaskTest, AmountZeroAndFullThresholdChangeNothing)
 {
