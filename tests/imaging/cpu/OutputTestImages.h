@@ -47,6 +47,15 @@ inline boost::shared_ptr<HostImageParameter> samplesImage(PixelType type, std::u
     return image(type, width, height, 2 * channels, s.data(), 2 * s.size());
 }
 
+// The one-pixel image made to claim 2^31 x 2^20 pixels: more than any block the pool can give.
+inline boost::shared_ptr<HostImageParameter> claimingOversize(boost::shared_ptr<HostImageParameter> image)
+{
+    image->width = 1ull << 31;
+    image->height = 1ull << 20;
+    image->bufferSize = image->width * image->height * image->pixelSize;
+    return image;
+}
+
 inline std::vector<std::uint8_t> bytesOf(const HostImageParameter& image)
 {
     const auto* p = static_cast<const std::uint8_t*>(image.buffer.get());

@@ -338,10 +338,7 @@ TEST_F(RgbOutputConverterTest, NotReadyAndExhaustedPoolFailSilently)
     EXPECT_FALSE(converter.process());
 
     // A frame far larger than any mapping the system grants: the pool gives no block.
-    auto huge = samplesImage(PixelType_RB6I, 1, 1, 3, {1, 2, 3});
-    huge->width = 1ull << 31;
-    huge->height = 1ull << 20;
-    huge->bufferSize = huge->width * huge->height * 6;
+    auto huge = claimingOversize(samplesImage(PixelType_RB6I, 1, 1, 3, {1, 2, 3}));
     converter.addParameter(huge);
     EXPECT_FALSE(converter.process());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -410,13 +410,7 @@ TEST_F(StereoCompositorTest, Refusals)
 TEST_F(StereoCompositorTest, ExhaustedPoolAppendsNothing)
 {
     Stereo3d_TopBottom_Component c(&context);
-    auto huge = [] {
-        auto image = bytesImage(PixelType_BGR8, 1, 1, 3, V8(3, 0));
-        image->width = 1ull << 31;
-        image->height = 1ull << 20;
-        image->bufferSize = image->width * image->height * 3;
-        return image;
-    };
+    auto huge = [] { return claimingOversize(bytesImage(PixelType_BGR8, 1, 1, 3, V8(3, 0))); };
     c.addParameter(huge());
     c.addParameter(huge());
     EXPECT_FALSE(c.process());

@@ -250,10 +250,7 @@ TEST_F(YuvOutputConverterTest, ExhaustedPoolFailsWithoutAMessage)
 {
     LogCapture log;
     PixelTypeConvert_ToUYUV_Component converter(&context);
-    auto huge = samplesImage(PixelType_RB6I, 1, 1, 3, {1, 2, 3});
-    huge->width = 1ull << 31;
-    huge->height = 1ull << 20;
-    huge->bufferSize = huge->width * huge->height * 6;
+    auto huge = claimingOversize(samplesImage(PixelType_RB6I, 1, 1, 3, {1, 2, 3}));
     converter.addParameter(huge);
     EXPECT_FALSE(converter.process());
     EXPECT_EQ(log.count("not supported"), 0);
