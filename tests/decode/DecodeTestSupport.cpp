@@ -135,6 +135,11 @@ std::vector<std::uint64_t> Completions::order() const
     return m_order;
 }
 
+boost::shared_ptr<void> pageAlignedBlock(unsigned long size)
+{
+    return boost::shared_ptr<void>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096), std::free);
+}
+
 K7Q::ImageRequest::BufferAllocator GatedAllocator::function()
 {
     return [this](K7Q::Context*, unsigned long size, unsigned long) {
@@ -144,7 +149,7 @@ K7Q::ImageRequest::BufferAllocator GatedAllocator::function()
         m_condition.notify_all();
         m_condition.wait_for(lock, std::chrono::seconds(30), [&] { return !m_closed; });
         --m_blocked;
-        return boost::shared_ptr<void>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096), std::free);
+        return pageAlignedBlock(size);
     };
 }
 

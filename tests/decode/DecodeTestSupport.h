@@ -78,6 +78,9 @@ private:
     std::vector<std::uint64_t> m_order;
 };
 
+// A heap block of `size` bytes rounded up to whole 4096-byte pages, page aligned, as request buffers are.
+boost::shared_ptr<void> pageAlignedBlock(unsigned long size);
+
 // A heap allocator for requests that can be held shut: the first call blocks until open() is called.
 class GatedAllocator
 {

@@ -26,7 +26,7 @@ struct CountingAllocator
             lastAlignment = alignment;
             if (refuse)
                 return boost::shared_ptr<void>();
-            return boost::shared_ptr<void>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096), std::free);
+            return decodetest::pageAlignedBlock(size);
         };
     }
 };

@@ -16,9 +16,7 @@ namespace {
 
 ImageRequest::BufferAllocator heapAllocator()
 {
-    return [](Context*, unsigned long size, unsigned long) {
-        return boost::shared_ptr<void>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096), std::free);
-    };
+    return [](Context*, unsigned long size, unsigned long) { return decodetest::pageAlignedBlock(size); };
 }
 
 boost::shared_ptr<ImageRequest> asyncRequest(Clip* clip, std::uint64_t frame)
