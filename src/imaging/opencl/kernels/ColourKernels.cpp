@@ -7,7 +7,8 @@ namespace OpenCL::kernels {
 namespace {
 
 // The main kernel of a colour-space conversion: it follows the conversion sources in one program and calls
-// their convertColorspace on the normalised pixel. Results are clamped and taken to the nearest code.
+// their convertColorspace on the normalised pixel. Results are clamped and truncated, as the CPU twin
+// truncates its matrix results.
 const char* cscBody = R"CL(
 kernel void KERNEL_NAME(global const ELEMENT* in, global ELEMENT* out, int width, int height, int inSamples,
                         int outSamples, float maxValue)
@@ -20,9 +21,9 @@ kernel void KERNEL_NAME(global const ELEMENT* in, global ELEMENT* out, int width
     float4 p = (float4)(s[FIRST] / maxValue, s[1] / maxValue, s[THIRD] / maxValue, 1.0f);
     convertColorspace(&p);
     global ELEMENT* d = out + i * outSamples;
-    d[FIRST] = (ELEMENT)rint(clamp(p.x * maxValue, 0.0f, maxValue));
-    d[1] = (ELEMENT)rint(clamp(p.y * maxValue, 0.0f, maxValue));
-    d[THIRD] = (ELEMENT)rint(clamp(p.z * maxValue, 0.0f, maxValue));
+    d[FIRST] = (ELEMENT)trunc(clamp(p.x * maxValue, 0.0f, maxValue));
+    d[1] = (ELEMENT)trunc(clamp(p.y * maxValue, 0.0f, maxValue));
+    d[THIRD] = (ELEMENT)trunc(clamp(p.z * maxValue, 0.0f, maxValue));
 }
 )CL";
 

@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1},
-        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1}));
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1}));
 
 } // namespace
