@@ -5,6 +5,7 @@
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/cpu/GradingFormulas.h"
 #include "imaging/cpu/GradingSupport.h"
+#include "imaging/cpu/OutputImage.h"
 
 namespace ZarnImageProcessing {
 
@@ -102,15 +103,7 @@ bool ColorspaceConversion_SoftwareComponent::process()
         Logger::Instance().log(4, "Unsupported pixel type to image.");
         return false;
     }
-    auto image = boost::shared_ptr<HostImageParameter>(new HostImageParameter(input->name));
-    image->width = input->width;
-    image->height = input->height;
-    image->stride = input->stride;
-    image->numChannels = input->numChannels;
-    image->bitDepth = input->bitDepth;
-    image->pixelType = input->pixelType;
-    image->pixelSize = input->pixelSize;
-    image->bufferSize = input->bufferSize;
+    auto image = OutputImage::describedLike(*input, input->name);
 
     fullConversion = sourceGamut != destinationGamut;
     gammaConversion = !fullConversion && sourceGamma != destinationGamma;

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/cpu/OutputImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,17 +13,7 @@ namespace ZarnImageProcessing::grading {
 boost::shared_ptr<HostImageParameter> makeOutputImage(Context* context, const HostImageParameter& input,
                                                       bool keepName, const char* component)
 {
-    auto output = boost::shared_ptr<HostImageParameter>(new HostImageParameter);
-    if (keepName)
-        output->name = input.name;
-    output->width = input.width;
-    output->height = input.height;
-    output->stride = input.stride;
-    output->numChannels = input.numChannels;
-    output->bitDepth = input.bitDepth;
-    output->pixelType = input.pixelType;
-    output->pixelSize = input.pixelSize;
-    output->bufferSize = input.bufferSize;
+    auto output = OutputImage::describedLike(input, keepName ? input.name : std::string());
     if (input.bufferSize > 0) {
         output->buffer = scratchBlock(context, input.bufferSize);
         if (!output->buffer) {

@@ -21,9 +21,7 @@ bool holdsPixels(const HostImageParameter& image)
     return image.buffer && packedBytes(image, bytes) && (image.bufferSize == 0 || image.bufferSize >= bytes);
 }
 
-boost::shared_ptr<HostImageParameter> create(ImageProcessingComponent& component,
-                                             const HostImageParameter& like, const std::string& name,
-                                             std::uint64_t bytes)
+boost::shared_ptr<HostImageParameter> describedLike(const HostImageParameter& like, const std::string& name)
 {
     auto image = boost::make_shared<HostImageParameter>(name);
     image->width = like.width;
@@ -34,6 +32,14 @@ boost::shared_ptr<HostImageParameter> create(ImageProcessingComponent& component
     image->pixelType = like.pixelType;
     image->pixelSize = like.pixelSize;
     image->bufferSize = like.bufferSize;
+    return image;
+}
+
+boost::shared_ptr<HostImageParameter> create(ImageProcessingComponent& component,
+                                             const HostImageParameter& like, const std::string& name,
+                                             std::uint64_t bytes)
+{
+    auto image = describedLike(like, name);
     if (component.context && component.context->memoryPool && bytes > 0 &&
         bytes <= std::numeric_limits<unsigned long>::max())
         image->buffer = component.context->memoryPool->getAuto(bytes, 16);

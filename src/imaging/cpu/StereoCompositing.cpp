@@ -2,6 +2,7 @@
 
 #include "imaging/core/ColorSpace.h"
 #include "imaging/cpu/ComponentSupport.h"
+#include "imaging/cpu/OutputImage.h"
 
 #include <Imath/half.h>
 #include <algorithm>
@@ -298,14 +299,7 @@ boost::shared_ptr<HostImageParameter> newResult(const ImageProcessingComponent& 
                                                 const HostImageParameter& left, const char* name,
                                                 std::size_t bytes)
 {
-    auto result = boost::make_shared<HostImageParameter>(name);
-    result->width = left.width;
-    result->height = left.height;
-    result->stride = left.stride;
-    result->numChannels = left.numChannels;
-    result->bitDepth = left.bitDepth;
-    result->pixelType = left.pixelType;
-    result->pixelSize = left.pixelSize;
+    auto result = OutputImage::describedLike(left, name);
     result->bufferSize = bytes;
     result->buffer = ComponentSupport::takeBlock(component, bytes);
     if (!result->buffer)
