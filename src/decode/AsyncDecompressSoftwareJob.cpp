@@ -1,12 +1,12 @@
 #include "decode/AsyncDecompressSoftwareJob.h"
 
 #include "core/Logger.h"
+#include "decode/DecodeStats.h"
 #include "decode/ImageRequest.h"
 
 namespace K7Q {
 
 namespace {
-constexpr std::uint64_t kDecodeTimeStat = 0;
 constexpr std::uint64_t kAsyncDecodeTimeStat = 140;
 constexpr std::uint64_t kAsyncErrorStat = 160;
 } // namespace
@@ -57,14 +57,7 @@ bool AsyncDecompressSoftwareJob::complete(K7QSDK::DecodeStatus status)
     }
     if (!m_request)
         return false;
-    const std::uint64_t elapsed = m_startTime.elapsedMilliseconds();
-    auto& stats = logger.stats();
-    if (status != K7QSDK::DecodeOK) {
-        stats.addStat(kAsyncErrorStat, static_cast<std::uint64_t>(status));
-    } else {
-        stats.addStat(kAsyncDecodeTimeStat, elapsed);
-        stats.addStat(kDecodeTimeStat, elapsed);
-    }
+    DecodeStats::record(status, m_startTime.elapsedMilliseconds(), kAsyncDecodeTimeStat, kAsyncErrorStat);
     boost::shared_ptr<ImageRequest> request = m_request;
     request->setDecodeStatus(status);
     // The slot may take another request as soon as it is free; this one must no longer point at it.

@@ -1,12 +1,12 @@
 #include "decode/SoftwareJob.h"
 
 #include "core/Logger.h"
+#include "decode/DecodeStats.h"
 #include "decode/ImageRequest.h"
 
 namespace K7Q {
 
 namespace {
-constexpr std::uint64_t kDecodeTimeStat = 0;
 constexpr std::uint64_t kSoftwareDecodeTimeStat = 7;
 constexpr std::uint64_t kSoftwareDecodeErrorStat = 8;
 } // namespace
@@ -57,14 +57,8 @@ bool SoftwareJob::complete(K7QSDK::DecodeStatus status)
         logger.log(Logger::LevelVerbose, "Software Job complete attempted without being aquired!");
         return false;
     }
-    const std::uint64_t elapsed = m_timer.elapsedMilliseconds();
-    auto& stats = logger.stats();
-    if (status != K7QSDK::DecodeOK) {
-        stats.addStat(kSoftwareDecodeErrorStat, static_cast<std::uint64_t>(status));
-    } else {
-        stats.addStat(kSoftwareDecodeTimeStat, elapsed);
-        stats.addStat(kDecodeTimeStat, elapsed);
-    }
+    DecodeStats::record(status, m_timer.elapsedMilliseconds(), kSoftwareDecodeTimeStat,
+                        kSoftwareDecodeErrorStat);
     boost::shared_ptr<ImageRequest> request = m_request;
     if (request)
         request->setDecodeStatus(status);
