@@ -7,18 +7,22 @@
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/Alchemy_SoftwareComponent.h"
 #include "imaging/cpu/CDL_Component.h"
+#include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
 #include "imaging/cpu/Flip_Component.h"
+#include "imaging/cpu/Hdr_SimpleBlend_Component.h"
 #include "imaging/cpu/Histogram_SoftwareComponent.h"
 #include "imaging/cpu/LUT1D_Component.h"
 #include "imaging/cpu/LUT3D_Component.h"
 #include "imaging/cpu/Levels_SoftwareComponent.h"
 #include "imaging/opencl/Alchemy_OCLComponent.h"
 #include "imaging/opencl/CDL_OCLComponent.h"
+#include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
 #include "imaging/opencl/Flip_OCLComponent.h"
 #include "imaging/opencl/Histogram_OCLComponent.h"
 #include "imaging/opencl/LUT1D_OCLComponent.h"
 #include "imaging/opencl/LUT3D_OCLComponent.h"
 #include "imaging/opencl/Levels_OCLComponent.h"
+#include "imaging/opencl/OCLHdr_SimpleBlend_Component.h"
 #include "imaging/opencl/OCLResource.h"
 #include "imaging/opencl/OpenCLMemoryManager.h"
 
@@ -105,7 +109,19 @@ struct Kind
     PixelType type;
     std::function<boost::shared_ptr<ImageProcessingComponent>()> cpu;
     std::function<boost::shared_ptr<OpenCLComponent>(bool copyToHost)> device;
+    // Parameter sets per run: the blend takes both exposures.
+    int inputs = 1;
 };
+
+const pixel::ColorSpace kRec709{pixel::ColorSpaceGamut::REC709, pixel::ColorSpaceGamma::LINEAR};
+const pixel::ColorSpace kP3{pixel::ColorSpaceGamut::DCI_P3, pixel::ColorSpaceGamma::LINEAR};
+
+Hdr_SimpleBlend_Component_Settings blendSettings()
+{
+    Hdr_SimpleBlend_Component_Settings settings;
+    settings.bias = 0.25f;
+    return settings;
+}
 
 const boost::array<float, 3> kSlope{1.2f, 1.0f, 0.8f}, kOffset{0.02f, 0.0f, -0.05f}, kPower{1.1f, 1.0f, 0.9f};
 
@@ -189,8 +205,39 @@ const std::vector<Kind>& kinds()
              c->setup(h, PixelType_RB6I, lattice(33, 4), 33);
              return c;
          }},
+        {"HdrBlend", PixelType_RB6I,
+         [] {
+             auto c = boost::make_shared<Hdr_SimpleBlend_Component>(&processing());
+             c->setup(blendSettings());
+             return c;
+         },
+         [](bool h) {
+             auto c = boost::make_shared<OCLHdr_SimpleBlend_Component>(&processing(), clContext());
+             c->setup(blendSettings());
+             c->OpenCLComponent::setup(h, PixelType_RB6I);
+             return c;
+         },
+         2},
+        {"ColorspaceConversion", PixelType_RB6I,
+         [] {
+             auto c = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing());
+             c->setup(PixelType_RB6I, kRec709, kP3);
+             return c;
+         },
+         [](bool h) {
+             auto c = boost::make_shared<ColorspaceConversion_OpenCLComponent>(&processing(), clContext());
+             c->setup(kRec709, kP3);
+             c->OpenCLComponent::setup(h, PixelType_RB6I);
+             return c;
+         }},
     };
     return all;
+}
+
+void addInputs(ImageProcessingComponent& component, const boost::shared_ptr<Parameter>& input, int count)
+{
+    for (int i = 0; i < count; ++i)
+        component.addParameters({input});
 }
 
 enum class Mode
@@ -208,7 +255,7 @@ void run(benchmark::State& state, const Kind& kind, Mode mode)
         auto component = kind.cpu();
         for (auto _ : state) {
             component->clearResults();
-            component->addParameter(input);
+            addInputs(*component, input, kind.inputs);
             if (!component->process())
                 state.SkipWithError("CPU component failed");
         }
@@ -237,12 +284,12 @@ void run(benchmark::State& state, const Kind& kind, Mode mode)
             component->clearResults();
             bool ok = false;
             if (mode == Mode::Kernel) {
-                component->addParameters({device});
+                addInputs(*component, device, kind.inputs);
                 ok = component->processOpenCL();
                 clContext()->finish(component->streamId);
                 component->clearParameters();
             } else {
-                component->addParameter(input);
+                addInputs(*component, input, kind.inputs);
                 ok = component->process(available, produced);
             }
             return ok;

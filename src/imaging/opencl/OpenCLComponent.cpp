@@ -184,7 +184,9 @@ bool OpenCLComponent::process()
 
 void OpenCLComponent::processOnCLThread()
 {
-    uploadHostImages();
+    succeeded = false;
+    if (!uploadHostImages())
+        return;
     succeeded = processOpenCL();
     if (!succeeded)
         throw OpenCLException("Failure within processOpenCL", ImageProcCS_Error, 0);
@@ -194,7 +196,7 @@ void OpenCLComponent::processOnCLThread()
         succeeded = false;
 }
 
-void OpenCLComponent::uploadHostImages()
+bool OpenCLComponent::uploadHostImages()
 {
     Logger& log = Logger::Instance();
     for (ParameterSet& set : parameterSets) {
@@ -216,8 +218,7 @@ void OpenCLComponent::uploadHostImages()
             if (status != CL_SUCCESS) {
                 log.log(3, "Failure Converting Parameter Host Image to CL Image: %s",
                         OpenCL::Context::print_err(status));
-                throw OpenCLException("Failure Converting Parameter Host Image to CL Image",
-                                      ImageProcCS_TransferError, status);
+                return false;
             }
             auto device = boost::make_shared<CLMemImageParameter>(host->name);
             device->describeAs(*host);
@@ -228,6 +229,7 @@ void OpenCLComponent::uploadHostImages()
         }
         set.insert(set.end(), uploaded.begin(), uploaded.end());
     }
+    return true;
 }
 
 bool OpenCLComponent::convertResultsToHost()

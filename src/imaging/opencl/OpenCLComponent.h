@@ -85,7 +85,7 @@ protected:
 
 private:
     void processOnCLThread();
-    void uploadHostImages();
+    bool uploadHostImages();
     bool convertResultsToHost();
     boost::shared_ptr<Parameter> convertToHost(const boost::shared_ptr<CLMemImageParameter>& source);
     bool convertOnDevice(CLMemImageParameter& copy);
