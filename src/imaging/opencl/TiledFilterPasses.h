@@ -76,8 +76,8 @@ public:
         cl_sampler sampler = nullptr;
         // The inverting input conversion takes the channel maximum as a last argument.
         std::optional<float> inputMaximum;
-        // Arguments 7, 8 and 9 of the column pass.
-        std::array<float, 3> columnValues{};
+        // The column pass arguments after the radius, in order.
+        std::vector<float> columnValues;
         // Level-1 messages for the row and column passes whose arguments could not be set.
         const char* rowArgumentsMessage = "";
         const char* columnArgumentsMessage = "";
