@@ -3,6 +3,7 @@
 #include "OCLComponentFixture.h"
 
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/cpu/Hdr_SimpleBlend_Component.h"
 #include "imaging/cpu/PixelTypeConvert_ToBgr8_Component.h"
 #include "imaging/cpu/PixelTypeConvert_ToBgra8_Component.h"
 #include "imaging/cpu/PixelTypeConvert_ToR210_Component.h"
@@ -19,6 +20,7 @@
 #include "imaging/opencl/Histogram_OCLComponent.h"
 #include "imaging/opencl/LUT1D_OCLComponent.h"
 #include "imaging/opencl/Levels_OCLComponent.h"
+#include "imaging/opencl/OCLHdr_SimpleBlend_Component.h"
 #include "imaging/opencl/OpenCLDeviceCache.h"
 
 #include <cstring>
@@ -209,6 +211,23 @@ TEST_F(OpenCLComponentTest, WorkedValuesOfAlchemyCdlAndLevels)
     levels.setup(true, PixelType_BGR8, 7, 16, 235, 0, 255, 2.0f);
     EXPECT_EQ(onePixel(levels, {0, 0, 0}), (std::vector<std::uint8_t>{16, 16, 16}));
     EXPECT_NE(levels.details().find(" Input Gamma: 0.5\n"), std::string::npos);
+}
+
+TEST_F(OpenCLComponentTest, RefusedInputsFailTheStepInsteadOfHandingOnGarbage)
+{
+    // A second exposure smaller than the first would be read past its end.
+    OCLHdr_SimpleBlend_Component blend(&processing, cl);
+    blend.setup(Hdr_SimpleBlend_Component_Settings{});
+    EXPECT_THROW(run(blend, {{randomImage(PixelType_RB6I, 8, 8, 1)}, {randomImage(PixelType_RB6I, 8, 4, 2)}}),
+                 OpenCLException);
+    EXPECT_THROW(run(blend, {{randomImage(PixelType_RBHF, 8, 8, 1)}, {randomImage(PixelType_RB6I, 8, 8, 2)}}),
+                 OpenCLException);
+    // Levels has no kernel for other types: no unwritten image leaves it.
+    Levels_OCLComponent levels(&processing, cl);
+    levels.setup(true, PixelType_RGBA, 7, 0, 255, 0, 255, 1.0f);
+    std::vector<std::uint16_t> rgba(4 * 4 * 4, 1000);
+    EXPECT_THROW(run(levels, {{gradingtest::image(PixelType_RGBA, 4, 4, rgba, 4)}}), OpenCLException);
+    EXPECT_TRUE(levels.results.empty());
 }
 
 TEST_F(OpenCLComponentTest, HistogramBinsAndZeroCountsForOtherTypes)
