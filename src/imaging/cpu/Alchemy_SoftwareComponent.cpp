@@ -1,6 +1,5 @@
 #include "imaging/cpu/Alchemy_SoftwareComponent.h"
 
-#include "core/Logger.h"
 #include "imaging/cpu/GradingFormulas.h"
 #include "imaging/cpu/GradingSupport.h"
 #include "imaging/cpu/SampleConversion.h"
@@ -65,12 +64,8 @@ template <typename T> void Alchemy_SoftwareComponent::enhanceRows(int index, int
 
 void Alchemy_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType,
-                                               [&](auto tag) { enhanceRows<decltype(tag)>(index, count); });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        success = false;
-    }
+    grading::runForSampleType(input->pixelType, success,
+                              [&](auto tag) { enhanceRows<decltype(tag)>(index, count); });
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

@@ -85,7 +85,7 @@ template <typename T> void Clarity_SoftwareComponent::blurAndBlend(int index, in
 
 void Clarity_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+    grading::runForSampleType(input->pixelType, success, [&](auto tag) {
         using T = decltype(tag);
         const int channels = static_cast<int>(input->numChannels);
         if (pass == 0)
@@ -96,10 +96,6 @@ void Clarity_SoftwareComponent::doMultithreadedSubtask(int index, int count, int
         else if (pass == 1)
             blurAndBlend<T>(index, count);
     });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        success = false;
-    }
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

@@ -136,14 +136,10 @@ void FilmGrain_SoftwareComponent::doMultithreadedSubtask(int index, int count, i
     }
     if (scaled) {
         // Half images take the full scale of 1, which their roll-offs and darkening already assume.
-        const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+        grading::runForSampleType(input->pixelType, success, [&](auto tag) {
             using T = decltype(tag);
             overlay<T>(index, count, grain, grading::normalScale<T>());
         });
-        if (!known) {
-            Logger::Instance().log(4, "Unsupported pixel type to image.");
-            success = false;
-        }
     }
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }

@@ -57,4 +57,10 @@ boost::shared_ptr<void> scratchBlock(Context* context, std::uint64_t bytes)
     return context->memoryPool->getAuto(static_cast<unsigned long>(bytes), 16);
 }
 
+void failUnsupportedType(std::atomic<bool>& success)
+{
+    Logger::Instance().log(4, "Unsupported pixel type to image.");
+    success = false;
+}
+
 } // namespace ZarnImageProcessing::grading

@@ -6,9 +6,11 @@
 #include <Imath/half.h>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace ZarnImageProcessing {
 class Context;
@@ -70,6 +72,16 @@ template <typename F> inline bool withSampleType(PixelType type, F&& f)
     default:
         return false;
     }
+}
+
+// Logs "Unsupported pixel type to image." and marks the component's run failed.
+void failUnsupportedType(std::atomic<bool>& success);
+
+// withSampleType for one part of a component's run; a type it does not take fails the run.
+template <typename F> inline void runForSampleType(PixelType type, std::atomic<bool>& success, F&& f)
+{
+    if (!withSampleType(type, std::forward<F>(f)))
+        failUnsupportedType(success);
 }
 
 // Calls f(sample tag, full scale, R index, G index, B index) for the RGB types, whose half full scale is

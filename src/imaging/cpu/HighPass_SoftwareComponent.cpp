@@ -121,17 +121,13 @@ template <typename T> void HighPass_SoftwareComponent::blurAndOverlay(int index,
 void HighPass_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount,
                                                         int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+    grading::runForSampleType(input->pixelType, success, [&](auto tag) {
         using T = decltype(tag);
         if (pass == 0)
             invertAndBlurRows<T>(index, count);
         else if (pass == 1)
             blurAndOverlay<T>(index, count);
     });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        success = false;
-    }
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

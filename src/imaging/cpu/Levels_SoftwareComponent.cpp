@@ -111,12 +111,8 @@ template <typename T> void Levels_SoftwareComponent::mapRows(int index, int coun
 
 void Levels_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
 {
-    const bool known =
-        grading::withSampleType(input->pixelType, [&](auto tag) { mapRows<decltype(tag)>(index, count); });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        success = false;
-    }
+    grading::runForSampleType(input->pixelType, success,
+                              [&](auto tag) { mapRows<decltype(tag)>(index, count); });
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

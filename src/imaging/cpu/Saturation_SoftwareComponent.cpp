@@ -1,6 +1,5 @@
 #include "imaging/cpu/Saturation_SoftwareComponent.h"
 
-#include "core/Logger.h"
 #include "imaging/cpu/GradingFormulas.h"
 #include "imaging/cpu/GradingSupport.h"
 #include "imaging/cpu/SampleConversion.h"
@@ -70,12 +69,8 @@ template <typename T> void Saturation_SoftwareComponent::saturateRows(int index,
 void Saturation_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount,
                                                           int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType,
-                                               [&](auto tag) { saturateRows<decltype(tag)>(index, count); });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        succeeded = false;
-    }
+    grading::runForSampleType(input->pixelType, succeeded,
+                              [&](auto tag) { saturateRows<decltype(tag)>(index, count); });
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

@@ -158,7 +158,7 @@ template <typename T> void Skin_SoftwareComponent::parallelProcessPass4Y(int ind
 
 void Skin_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+    grading::runForSampleType(input->pixelType, succeeded, [&](auto tag) {
         using T = decltype(tag);
         switch (pass) {
         case 0:
@@ -177,10 +177,6 @@ void Skin_SoftwareComponent::doMultithreadedSubtask(int index, int count, int th
             break;
         }
     });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        succeeded = false;
-    }
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

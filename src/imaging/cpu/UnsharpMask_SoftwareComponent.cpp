@@ -100,17 +100,13 @@ template <typename T> void UnsharpMask_SoftwareComponent::parallelProcessProcess
 void UnsharpMask_SoftwareComponent::doMultithreadedSubtask(int index, int count, int threadCount,
                                                            int threadIndex)
 {
-    const bool known = grading::withSampleType(input->pixelType, [&](auto tag) {
+    grading::runForSampleType(input->pixelType, succeeded, [&](auto tag) {
         using T = decltype(tag);
         if (pass == 0)
             parallelProcessProcessX<T>(index, count);
         else if (pass == 1)
             parallelProcessProcessY<T>(index, count);
     });
-    if (!known) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        succeeded = false;
-    }
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 
