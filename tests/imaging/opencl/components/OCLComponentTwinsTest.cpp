@@ -183,30 +183,33 @@ TEST_P(TwinsTest, ThreeDimensionalLutAgrees)
     expectTwins(gradingtest::run(*cpu, input), device(gpu), 1);
 }
 
-TEST_P(TwinsTest, HistogramCountsMatchTheCpuOnes)
-{
-    if (GetParam().type != PixelType_BGR8)
-        GTEST_SKIP() << "counts only BGR8";
-    auto cpu = boost::make_shared<Histogram_SoftwareComponent>(&processing);
-    cpu->setup();
-    Histogram_OCLComponent gpu(&processing, cl);
-    gpu.setup(true);
-    auto expected = gradingtest::run(*cpu, input);
-    auto counted = device(gpu);
-    ASSERT_TRUE(expected);
-    ASSERT_TRUE(counted);
-    EXPECT_EQ(counted->name, "Histogram");
-    // The read-back block is rounded up to whole pages; the counts are its first 768 words.
-    EXPECT_EQ(std::vector<std::uint32_t>(static_cast<const std::uint32_t*>(counted->buffer.get()),
-                                         static_cast<const std::uint32_t*>(counted->buffer.get()) + 768),
-              std::vector<std::uint32_t>(static_cast<const std::uint32_t*>(expected->buffer.get()),
-                                         static_cast<const std::uint32_t*>(expected->buffer.get()) + 768));
-}
-
 INSTANTIATE_TEST_SUITE_P(Frames, TwinsTest, ::testing::ValuesIn(kFrames), [](const auto& info) {
     const Frame& f = info.param;
     const char* type = f.type == PixelType_BGR8 ? "BGR8" : f.type == PixelType_RB6I ? "RB6I" : "RBHF";
     return std::string(type) + "_" + std::to_string(f.width) + "x" + std::to_string(f.height);
 });
+
+// Histograms count BGR8 frames only.
+TEST(HistogramTwinsTest, CountsMatchTheCpuOnes)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing(0);
+    for (auto [width, height] : {std::pair{37, 23}, std::pair{1920, 8}}) {
+        auto input = randomImage(PixelType_BGR8, width, height, 7);
+        auto cpu = boost::make_shared<Histogram_SoftwareComponent>(&processing);
+        cpu->setup();
+        Histogram_OCLComponent gpu(&processing, cl);
+        gpu.setup(true);
+        auto expected = gradingtest::run(*cpu, input);
+        auto counted = firstHost(run(gpu, {{input}}));
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(counted);
+        EXPECT_EQ(counted->name, "Histogram");
+        // The read-back block is rounded up to whole pages; the counts are its first 768 words.
+        const auto* a = static_cast<const std::uint32_t*>(expected->buffer.get());
+        const auto* b = static_cast<const std::uint32_t*>(counted->buffer.get());
+        EXPECT_EQ(std::vector<std::uint32_t>(b, b + 768), std::vector<std::uint32_t>(a, a + 768));
+    }
+}
 
 } // namespace
