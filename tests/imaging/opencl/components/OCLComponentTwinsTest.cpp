@@ -109,8 +109,18 @@ TEST_P(TwinsTest, LevelsAgreeForAllAndSingleChannels)
         ASSERT_TRUE(cpu->setup(type, 16, 235, 20, 230, 1.8f));
         Levels_OCLComponent gpu(&processing, cl);
         gpu.setup(true, GetParam().type, type, 16, 235, 20, 230, 1.8f);
+        // The device's pow may differ from the C library's in the last bit.
         expectTwins(gradingtest::run(*cpu, input), device(gpu), 2);
     }
+}
+
+TEST_P(TwinsTest, LevelsWithoutGammaAgreeExactly)
+{
+    auto cpu = boost::make_shared<Levels_SoftwareComponent>(&processing);
+    ASSERT_TRUE(cpu->setup(7, 16, 235, 20, 230, 1.0f));
+    Levels_OCLComponent gpu(&processing, cl);
+    gpu.setup(true, GetParam().type, 7, 16, 235, 20, 230, 1.0f);
+    expectTwins(gradingtest::run(*cpu, input), device(gpu), 0);
 }
 
 TEST_P(TwinsTest, HdrBlendAgreesExactly)
