@@ -375,6 +375,8 @@ std::vector<BuiltinSource> build()
         out.push_back({name, prelude + std::string(sample.definitions) + define("KERNEL_NAME", name) +
                                  define("STORE_CLAMPED(p, i, v)", store) + saturation});
     }
+    for (BuiltinSource& source : stereoKernels())
+        out.push_back(std::move(source));
     return out;
 }
 

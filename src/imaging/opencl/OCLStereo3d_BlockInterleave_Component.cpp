@@ -1,0 +1,21 @@
+#include "imaging/opencl/OCLStereo3d_BlockInterleave_Component.h"
+
+#include "imaging/opencl/OCLStereoCompositing.h"
+
+namespace ZarnImageProcessing {
+
+OCLStereo3d_BlockInterleave_Component::OCLStereo3d_BlockInterleave_Component(Context* processingContext,
+                                                                             OpenCL::Context* clContext)
+    : OpenCLComponent(processingContext, clContext)
+{
+    requiredInputs = 2;
+}
+
+bool OCLStereo3d_BlockInterleave_Component::processOpenCL()
+{
+    return OCLStereoCompositing::compose(*this, {"stereo3d_blockInterleave", "Block Interleave",
+                                                 OCLStereoCompositing::Extra::None,
+                                                 OCLStereoCompositing::Size::Same});
+}
+
+} // namespace ZarnImageProcessing

@@ -1,0 +1,21 @@
+#include "imaging/opencl/OCLStereo3d_Overlay50_Component.h"
+
+#include "imaging/opencl/OCLStereoCompositing.h"
+
+namespace ZarnImageProcessing {
+
+OCLStereo3d_Overlay50_Component::OCLStereo3d_Overlay50_Component(Context* processingContext,
+                                                                 OpenCL::Context* clContext)
+    : OpenCLComponent(processingContext, clContext)
+{
+    requiredInputs = 2;
+}
+
+bool OCLStereo3d_Overlay50_Component::processOpenCL()
+{
+    return OCLStereoCompositing::compose(*this, {"stereo3d_overlay50", "Overlay 50",
+                                                 OCLStereoCompositing::Extra::Range,
+                                                 OCLStereoCompositing::Size::Same});
+}
+
+} // namespace ZarnImageProcessing
