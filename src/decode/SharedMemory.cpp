@@ -20,16 +20,11 @@ SharedMemory::SharedMemory() = default;
 
 SharedMemory::~SharedMemory() = default;
 
-bool SharedMemory::open(std::string const& name)
+bool SharedMemory::adopt(std::string const& name, std::function<void(Mapping&)> const& attach)
 {
-    if (name.empty()) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
-        return false;
-    }
     try {
         auto mapping = std::make_unique<Mapping>();
-        mapping->object = bip::shared_memory_object(bip::open_only, name.c_str(), bip::read_write);
-        mapping->region = bip::mapped_region(mapping->object, bip::read_write);
+        attach(*mapping);
         m_mapping = std::move(mapping);
         m_name = name;
         return true;
@@ -39,23 +34,31 @@ bool SharedMemory::open(std::string const& name)
     }
 }
 
+bool SharedMemory::open(std::string const& name)
+{
+    if (name.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
+        return false;
+    }
+    return adopt(name, [&](Mapping& mapping) {
+        mapping.object = bip::shared_memory_object(bip::open_only, name.c_str(), bip::read_write);
+        mapping.region = bip::mapped_region(mapping.object, bip::read_write);
+    });
+}
+
 bool SharedMemory::create(std::string const& name, std::size_t size)
 {
     if (name.empty() || size == 0)
         return false;
-    try {
-        auto mapping = std::make_unique<Mapping>();
-        mapping->object = bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write);
-        mapping->object.truncate(static_cast<bip::offset_t>(size));
-        mapping->region = bip::mapped_region(mapping->object, bip::read_write);
-        m_mapping = std::move(mapping);
-        m_name = name;
-        return true;
-    } catch (bip::interprocess_exception const& error) {
-        std::fprintf(stderr, "%s: %s %s\n", "shamem", "interprocess_exception", error.what());
+    const bool made = adopt(name, [&](Mapping& mapping) {
+        mapping.object = bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write);
+        mapping.object.truncate(static_cast<bip::offset_t>(size));
+        mapping.region = bip::mapped_region(mapping.object, bip::read_write);
+    });
+    // On failure the name is unlinked, so that a half-made segment is not left behind.
+    if (!made)
         bip::shared_memory_object::remove(name.c_str());
-        return false;
-    }
+    return made;
 }
 
 void* SharedMemory::get() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,10 @@ public:
 
 private:
     struct Mapping;
+    // Keeps the mapping `attach` fills in under `name`; false, with the library's error printed, when it
+    // throws.
+    bool adopt(std::string const& name, std::function<void(Mapping&)> const& attach);
+
     std::unique_ptr<Mapping> m_mapping;
     std::string m_name;
 };
