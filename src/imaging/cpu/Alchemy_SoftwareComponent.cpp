@@ -29,12 +29,7 @@ bool Alchemy_SoftwareComponent::process()
     output = grading::makeOutputImage(context, *input, true, "Alchemy");
     if (!output)
         return false;
-    success = true;
-    parallelProcess(0, true);
-    if (!success)
-        return false;
-    results.push_back(output);
-    return true;
+    return grading::runAndHandOn(*this, success, output);
 }
 
 template <typename T> void Alchemy_SoftwareComponent::enhanceRows(int index, int count)

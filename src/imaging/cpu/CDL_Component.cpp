@@ -42,13 +42,8 @@ bool CDL_Component::process()
         const bool identity = slope[c] == 1.0f && offset[c] == 0.0f && power[c] == 1.0f;
         channelFlags[c] = identity ? 0 : -1;
     }
-    success = true;
-    parallelProcess(0, true);
     // An unsupported pixel type leaves the output unwritten: nothing is published.
-    if (!success)
-        return false;
-    results.push_back(output);
-    return true;
+    return grading::runAndHandOn(*this, success, output);
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/ImageProcessingComponent.h"
 #include "imaging/cpu/OutputImage.h"
 
 #include <algorithm>
@@ -55,6 +56,17 @@ boost::shared_ptr<void> scratchBlock(Context* context, std::uint64_t bytes)
     if (!context || !context->memoryPool || bytes == 0)
         return {};
     return context->memoryPool->getAuto(static_cast<unsigned long>(bytes), 16);
+}
+
+bool runAndHandOn(ImageProcessingComponent& component, std::atomic<bool>& success,
+                  const boost::shared_ptr<HostImageParameter>& output)
+{
+    success = true;
+    component.parallelProcess(0, true);
+    if (!success)
+        return false;
+    component.results.push_back(output);
+    return true;
 }
 
 void failUnsupportedType(std::atomic<bool>& success)

@@ -14,7 +14,8 @@
 
 namespace ZarnImageProcessing {
 class Context;
-}
+class ImageProcessingComponent;
+} // namespace ZarnImageProcessing
 
 // What the CPU grading and detail components share: their output image, the rows of a sub-task and the
 // choice of the sample type by pixel type.
@@ -73,6 +74,11 @@ template <typename F> inline bool withSampleType(PixelType type, F&& f)
         return false;
     }
 }
+
+// One run of every part of the component with `success` set first; the output is handed on only when no
+// part cleared it.
+bool runAndHandOn(ImageProcessingComponent& component, std::atomic<bool>& success,
+                  const boost::shared_ptr<HostImageParameter>& output);
 
 // Logs "Unsupported pixel type to image." and marks the component's run failed.
 void failUnsupportedType(std::atomic<bool>& success);

@@ -66,12 +66,7 @@ bool Levels_SoftwareComponent::process()
     if (!output)
         return false;
     output->name = "Levels";
-    success = true;
-    parallelProcess(0, true);
-    if (!success)
-        return false;
-    results.push_back(output);
-    return true;
+    return grading::runAndHandOn(*this, success, output);
 }
 
 template <typename T> void Levels_SoftwareComponent::mapRows(int index, int count)

@@ -29,12 +29,7 @@ bool Saturation_SoftwareComponent::process()
     output = grading::makeOutputImage(context, *input, true, "Saturation");
     if (!output)
         return false;
-    succeeded = true;
-    parallelProcess(0, true);
-    if (!succeeded)
-        return false;
-    results.push_back(output);
-    return true;
+    return grading::runAndHandOn(*this, succeeded, output);
 }
 
 template <typename T> void Saturation_SoftwareComponent::saturateRows(int index, int count)
