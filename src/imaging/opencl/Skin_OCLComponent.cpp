@@ -9,6 +9,7 @@
 #include "imaging/opencl/TapSumText.h"
 #include "imaging/opencl/TiledFilterPasses.h"
 #include "imaging/opencl/kernels/FilterKernels.h"
+#include "imaging/opencl/kernels/OutputStageKernels.h"
 
 #include <algorithm>
 #include <sstream>
@@ -78,8 +79,10 @@ Skin_OCLComponent::Skin_OCLComponent(Context* processingContext, OpenCL::Context
     : OpenCLComponent(processingContext, clContext)
 {
     kernelUnroll = 4;
-    if (openclContext && openclContext->store())
+    if (openclContext && openclContext->store()) {
         OpenCL::kernels::ensureFilterKernels(*openclContext->store());
+        OpenCL::kernels::ensureOutputStageKernels(*openclContext->store());
+    }
 }
 
 void Skin_OCLComponent::setup(bool copyResultsToHost, PixelType pixelType, float value)

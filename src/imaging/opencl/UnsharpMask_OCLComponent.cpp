@@ -10,6 +10,7 @@
 #include "imaging/opencl/TapSumText.h"
 #include "imaging/opencl/TiledFilterPasses.h"
 #include "imaging/opencl/kernels/FilterKernels.h"
+#include "imaging/opencl/kernels/OutputStageKernels.h"
 
 #include <algorithm>
 #include <sstream>
@@ -20,8 +21,10 @@ UnsharpMask_OCLComponent::UnsharpMask_OCLComponent(Context* processingContext, O
     : OpenCLComponent(processingContext, clContext)
 {
     kernelUnroll = 4;
-    if (openclContext && openclContext->store())
+    if (openclContext && openclContext->store()) {
         OpenCL::kernels::ensureFilterKernels(*openclContext->store());
+        OpenCL::kernels::ensureOutputStageKernels(*openclContext->store());
+    }
 }
 
 void UnsharpMask_OCLComponent::setup(bool copyResultsToHost, PixelType pixelType, float amountValue,

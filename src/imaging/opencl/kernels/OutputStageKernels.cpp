@@ -302,6 +302,56 @@ kernel void KERNEL_NAME(global const SAMPLE* src, global SAMPLE* dst, int width,
 }
 )CL";
 
+// The looping column passes of the skin and unsharp-mask components (unroll mode 0): the blur of the
+// transposed row blur along x, then each pass's own step. The weights arrive whole, centre at `radius`.
+const char* columnPassHead = R"CL(
+#pragma OPENCL FP_CONTRACT OFF
+__kernel void KERNEL_NAME(__read_only image2d_t srcImage, __read_only image2d_t blurImage,
+                          __write_only image2d_t dstImage, __global const float* mask, __local float* lmask,
+                          sampler_t sampler, int radius, PARAMETERS)
+{
+    for (int i = 0; i <= radius; ++i)
+        lmask[i] = mask[radius - i];
+    barrier(CLK_LOCAL_MEM_FENCE);
+    const int x = get_global_id(0);
+    const int y = get_global_id(1);
+    if (x - (int)get_global_offset(0) < get_image_height(dstImage) &&
+        y - (int)get_global_offset(1) < get_image_width(dstImage)) {
+        float4 wsum = read_imagef(blurImage, sampler, (int2)(x, y)) * lmask[0];
+        for (int i = 1; i <= radius; ++i)
+            wsum += (read_imagef(blurImage, sampler, (int2)(x - i, y)) +
+                     read_imagef(blurImage, sampler, (int2)(x + i, y))) * lmask[i];
+        float4 result;
+        STEP
+        write_imagef(dstImage, (int2)(y - (int)get_global_offset(1), x - (int)get_global_offset(0)), result);
+    }
+}
+)CL";
+
+const struct
+{
+    const char* name;
+    const char* parameters;
+    const char* step;
+} columnPasses[] = {
+    {"skin_BlurAndInvertY_kernel_float", "float pixelMaxValue",
+     "const float4 srcPixel = read_imagef(srcImage, sampler, (int2)(y, x)); "
+     "result = srcPixel - wsum + (0.5f * pixelMaxValue); "
+     "result = pixelMaxValue - max(min(result, pixelMaxValue), 0.0f);"},
+    {"skin_BlurAndBlendY_kernel_float", "float amount, float pixelMaxValue",
+     "const float4 srcPixel = read_imagef(srcImage, sampler, (int2)(y + (int)get_global_offset(0), x)) / "
+     "pixelMaxValue; "
+     "result = mad(wsum / pixelMaxValue - 0.5f, amount, 0.5f); "
+     "result = select(2.0f * srcPixel * result, mad((1.0f - srcPixel) * (result - 1.0f), 2.0f, 1.0f), "
+     "isgreater(result, 0.5f)) * pixelMaxValue;"},
+    {"unsharpMask_BlurAndBlendY_kernel_float",
+     "float amount, float threshold, float pixelMinValue, float pixelMaxValue",
+     "result = read_imagef(srcImage, sampler, (int2)(y + (int)get_global_offset(0), x)); "
+     "const float4 delta = result - wsum; "
+     "result = select(result, clamp(mad(delta, amount, result), pixelMinValue, pixelMaxValue), "
+     "isgreater(fabs(delta), threshold));"},
+};
+
 std::string define(const std::string& name, const std::string& value)
 {
     return "#define " + name + " " + value + "\n";
@@ -375,6 +425,9 @@ std::vector<BuiltinSource> build()
         out.push_back({name, prelude + std::string(sample.definitions) + define("KERNEL_NAME", name) +
                                  define("STORE_CLAMPED(p, i, v)", store) + saturation});
     }
+    for (const auto& pass : columnPasses)
+        out.push_back({pass.name, define("KERNEL_NAME", pass.name) + define("PARAMETERS", pass.parameters) +
+                                      define("STEP", pass.step) + columnPassHead});
     for (BuiltinSource& source : stereoKernels())
         out.push_back(std::move(source));
     return out;

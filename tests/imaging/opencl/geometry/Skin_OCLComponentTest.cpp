@@ -61,6 +61,23 @@ TEST(Skin_OCLComponentTest, RefusesOtherLayouts)
     EXPECT_TRUE(log.contains("Unsupported pixel type to image."));
 }
 
+TEST(Skin_OCLComponentTest, LoopingBuiltInPassesAgreeToo)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing{2};
+    const auto input = detailFrame(PixelType_RB6I, 61, 37, 9);
+    auto cpu = boost::make_shared<Skin_SoftwareComponent>(&processing);
+    cpu->setup(0.7f);
+    const auto expected = gradingtest::run(*cpu, input);
+    ASSERT_TRUE(expected);
+    Skin_OCLComponent gpu(&processing, cl);
+    gpu.kernelUnroll = 0;
+    gpu.setup(false, PixelType_RB6I, 0.7f);
+    const Outcome out = run(gpu, *cl, input);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(agree(*expected, out.bytes[0], 1));
+}
+
 struct TwinCase
 {
     PixelType type;

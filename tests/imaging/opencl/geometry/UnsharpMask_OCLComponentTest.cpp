@@ -123,6 +123,23 @@ TEST_P(UnsharpMaskTwinTest, AgreesWithTheCpuTwin)
     EXPECT_TRUE(agree(*expected, out.bytes[0], 1));
 }
 
+TEST(UnsharpMask_OCLComponentTest, LoopingBuiltInPassesAgreeToo)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing{2};
+    const auto input = detailFrame(PixelType_BGR8, 61, 23, 6);
+    auto cpu = boost::make_shared<UnsharpMask_SoftwareComponent>(&processing);
+    cpu->setup(100.0f, 3.0f, 0.0f);
+    const auto expected = gradingtest::run(*cpu, input);
+    ASSERT_TRUE(expected);
+    UnsharpMask_OCLComponent gpu(&processing, cl);
+    gpu.kernelUnroll = 0;
+    gpu.setup(false, PixelType_BGR8, 100.0f, 3.0f, 0.0f);
+    const Outcome out = run(gpu, *cl, input);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(agree(*expected, out.bytes[0], 1));
+}
+
 // 1281 columns: strips at 0, 256, ..., 1280, the last one column wide.
 INSTANTIATE_TEST_SUITE_P(Frames, UnsharpMaskTwinTest,
                          ::testing::Values(TwinCase{PixelType_BGR8, 61, 23, 100.0f, 1.0f, 0.0f},
