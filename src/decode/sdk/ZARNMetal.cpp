@@ -4,7 +4,11 @@
 #include "decode/sdk/Forward.h"
 #include "decode/sdk/InternalCheckSettings.h"
 
+#include <type_traits>
+
 namespace K7QSDK {
+
+static_assert(std::is_standard_layout_v<ZARNMetal>, "the library reads the handle from the object's first word");
 
 namespace {
 

@@ -24,6 +24,8 @@ public:
     int flush(MetalCommandQueue queue, int& error);
 
 private:
+    // Must stay the only data member: createDebayerJob hands the library this object's address, and the
+    // library reads the handle from its first word.
     void* m_handle = nullptr;
 };
 

@@ -219,7 +219,7 @@ TEST_F(OpenClDebayerTest, DebayeredFramesEqualTheCpuDecodeBitForBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DebayerOpenCLJob* job = cl.CreateDebayerJob(debayer);
+        DebayerOpenCLJob* job = cl.CreateDebayerJob(&debayer);
         ASSERT_TRUE(job);
         job->rawHost = raw.data();
         job->rawDevice = rawDevice;
@@ -248,7 +248,7 @@ TEST_F(OpenClDebayerTest, DebayeredFramesEqualTheCpuDecodeBitForBit)
               cpuDecode(clip, 1, ModeDFRP, PixelRB6P, asShot));
 
     // The blocking entry and a job released with its write still pending.
-    DebayerOpenCLJob* job = cl.CreateDebayerJob(debayer);
+    DebayerOpenCLJob* job = cl.CreateDebayerJob(&debayer);
     job->rawHost = raw.data();
     job->mode = ModeDFRP;
     job->pixelType = PixelRB6I;
@@ -294,7 +294,7 @@ TEST_F(OpenClDebayerTest, RefusedJobsAnswerTheirStatusesAndWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DebayerOpenCLJob* job = cl.CreateDebayerJob(debayer);
+        DebayerOpenCLJob* job = cl.CreateDebayerJob(&debayer);
         job->rawHost = c.rawHost;
         job->mode = ModeDFRP;
         job->pixelType = c.type;
@@ -331,7 +331,7 @@ TEST_F(OpenClDebayerTest, FinalizeJoinsTheDebayerThreadsAndTheDebayerStillWorks)
     device.read(output, size); // whatever threads the OpenCL runtime starts for its queue, it starts now
     const int before = threadCount();
     auto run = [&] {
-        DebayerOpenCLJob* job = cl.CreateDebayerJob(debayer);
+        DebayerOpenCLJob* job = cl.CreateDebayerJob(&debayer);
         job->rawHost = raw.data();
         job->mode = ModeDFRP;
         job->pixelType = PixelRB6I;

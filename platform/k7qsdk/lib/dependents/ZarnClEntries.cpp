@@ -44,8 +44,10 @@ void fdaa332e3cddb9704453f726ed4f8c0db(K7QSDK::DebayerOpenCLJob* job)
         state->complete();
 }
 
-K7QSDK::DebayerOpenCLJob* fec0c1d581a1073589b2a944d1b3bed28(void* handle)
+// The host passes its own debayer object, whose first word is the handle Create gave it.
+K7QSDK::DebayerOpenCLJob* fec0c1d581a1073589b2a944d1b3bed28(void* zarncl)
 {
+    void* const handle = zarncl ? *static_cast<void* const*>(zarncl) : nullptr;
     try {
         return handle ? debayerOf(handle)->createJob() : nullptr;
     } catch (const std::exception&) {
