@@ -28,12 +28,7 @@ inline bool run(SoftwareComponent& component, const boost::shared_ptr<HostImageP
         return false;
     output->name = outputName;
     grading::keepUnwrittenSamples(*input, *output);
-    success = true;
-    component.parallelProcess(0, true);
-    if (!success)
-        return false;
-    component.results.push_back(output);
-    return true;
+    return grading::runAndHandOn(component, success, output);
 }
 
 // Calls f(pixel's first sample index) for every pixel of rows index, index + count, ...
