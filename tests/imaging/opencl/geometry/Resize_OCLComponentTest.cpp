@@ -137,6 +137,25 @@ TEST_F(ResizeOCLTest, NothingAskedHandsTheInputOn)
     EXPECT_EQ(out.device()->name, "Resized Image");
 }
 
+TEST_F(ResizeOCLTest, EnlargingGeneratesItsKernelsOnceForAStreamOfFrames)
+{
+    // Lanczos (radius 3) enlarging both axes: 7-tap generated passes of 8-bit samples.
+    const auto input = image(PixelType_BGR8, 20, 10, 3, ramp<std::uint8_t>(20 * 10 * 3, 4, 256));
+    Resize_OCLComponent resize(&processing, cl);
+    resize.setup(false, PixelType_BGR8, settingsFor(20, 10, 50, 25, 3, 2));
+    ASSERT_TRUE(run(resize, *cl, input).ok);
+    OpenCL::CLStore& store = *cl->store();
+    EXPECT_FALSE(store.get("resize_filterUpScalarX_w7_kernel_unsigned_char").empty());
+    EXPECT_FALSE(store.get("resize_filterUpScalarY_w7_kernel_unsigned_char").empty());
+    std::vector<std::string> before, after;
+    store.getKernelNames(before);
+    const std::size_t kernels = cl->kernelCount();
+    ASSERT_TRUE(run(resize, *cl, input).ok);
+    store.getKernelNames(after);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(cl->kernelCount(), kernels);
+}
+
 TEST_F(ResizeOCLTest, BorderlessCanvasHasThePictureSize)
 {
     // A 4:3 picture fitted to the height of a 16:9 canvas: 1440 x 1080 of 1920 x 1080, scaled down 1/8.
