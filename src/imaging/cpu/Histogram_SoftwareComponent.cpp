@@ -56,8 +56,7 @@ void Histogram_SoftwareComponent::count(int index, int jobs)
         input->pixelType == PixelType_RBHF)
         return;
     if (input->pixelType != PixelType_BGR8) {
-        Logger::Instance().log(4, "Unsupported pixel type to image.");
-        success = false;
+        grading::failUnsupportedType(success);
         return;
     }
     if (static_cast<std::size_t>(index) >= thirdByte.size() || input->width == 0)
