@@ -191,7 +191,7 @@ TEST_F(ResizeOCLTest, RefusesOtherBitDepthsAndCropsOutsideTheImage)
     EXPECT_FALSE(run(cropped, *cl, image(PixelType_BGR8, 8, 8, 3, std::vector<std::uint8_t>(192))).ok);
 }
 
-TEST_F(ResizeOCLTest, FourChannelOutputPutsAlphaFirst)
+TEST_F(ResizeOCLTest, ExecutorsPutAlphaFirstAndKeepRestrictedLevels)
 {
     // The executors write alpha first for a four-channel destination, border pixels included.
     const auto input = image<std::uint8_t>(PixelType_BGR8, 2, 1, 3, {10, 20, 30, 40, 50, 60});
@@ -219,6 +219,18 @@ TEST_F(ResizeOCLTest, FourChannelOutputPutsAlphaFirst)
         EXPECT_EQ(got[x * 4 + 1], 16) << "restricted border black";
         EXPECT_EQ(got[(4 + x) * 4], 255);
     }
+    // Bilinear at scale 1 with restricted levels: the picture is limited to [16, 235].
+    ASSERT_EQ(Resize_executeScalerOCL<unsigned char>(
+                  resize.streamId, cl, *cl->store(), Resize_Component_NEW::Bilinear, from, 0, to, 4, 1, 4, 1,
+                  3, 3, 1, 3, 3, 4, 1, 0, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f, true),
+              0);
+    std::vector<std::uint8_t> picture(12);
+    cl->readBuffer(destination, picture.data(), picture.size(), resize.streamId);
+    for (std::uint8_t v : picture) {
+        EXPECT_GE(v, 16);
+        EXPECT_LE(v, 235);
+    }
+    EXPECT_EQ(picture[0], 16);
     for (auto& r : produced)
         r->release();
 }
