@@ -48,16 +48,7 @@ bool Clarity_SoftwareComponent::process()
     }
     kernelTaps = kernel->taps.get();
     radius = blur.radius;
-    success = true;
-    pass = 0;
-    parallelProcess(0, true);
-    pass = 1;
-    parallelProcess(0, true);
-    mask.reset();
-    if (!success)
-        return false;
-    results.push_back(output);
-    return true;
+    return detail::runBothPassesAndHandOn(*this, pass, success, mask, output);
 }
 
 template <typename T> void Clarity_SoftwareComponent::blurAndBlend(int index, int count)

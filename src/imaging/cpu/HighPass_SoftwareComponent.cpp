@@ -65,16 +65,7 @@ bool HighPass_SoftwareComponent::process()
     }
     kernelTaps = kernel->taps.get();
     passRadius = size.radius();
-    success = true;
-    pass = 0;
-    parallelProcess(0, true);
-    pass = 1;
-    parallelProcess(0, true);
-    mask.reset();
-    if (!success)
-        return false;
-    results.push_back(output);
-    return true;
+    return detail::runBothPassesAndHandOn(*this, pass, success, mask, output);
 }
 
 template <typename T> void HighPass_SoftwareComponent::invertAndBlurRows(int index, int count)

@@ -55,16 +55,7 @@ bool UnsharpMask_SoftwareComponent::process()
     }
     kernelWeights = kernel->taps.get();
     tapRadius = size.radius();
-    succeeded = true;
-    pass = 0;
-    parallelProcess(0, true);
-    pass = 1;
-    parallelProcess(0, true);
-    blurBuffer.reset();
-    if (!succeeded)
-        return false;
-    results.push_back(output);
-    return true;
+    return detail::runBothPassesAndHandOn(*this, pass, succeeded, blurBuffer, output);
 }
 
 template <typename T> void UnsharpMask_SoftwareComponent::parallelProcessProcessX(int index, int count)
