@@ -9,6 +9,9 @@
 #include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace K7Q;
 using namespace K7QSDK;
 
@@ -156,7 +159,10 @@ TEST_F(ContextTest, SixteenFramesThroughBothDecodersGiveThePoolBack)
         };
         for (auto first : {softwareRequest(&clip->clip, 0), asyncRequest(&clip->clip, 1)}) {
             first->stateChanged.connect(next);
-            requests.push_back(first);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                requests.push_back(first);
+            }
             ASSERT_TRUE(context.getImage(first));
         }
         ASSERT_TRUE(completions.waitFor(16));
@@ -177,6 +183,9 @@ TEST_F(ContextTest, SixteenFramesThroughBothDecodersGiveThePoolBack)
         EXPECT_GT(pool.bytesInUse(), 0u);
     }
     context.shutdown();
+    // The completion threads may still be leaving the listener of the last request they handed back.
+    for (int i = 0; i < 2000 && pool.bytesInUse() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(pool.bytesInUse(), 0u);
 }
 
