@@ -50,13 +50,15 @@ bool SharedMemory::create(std::string const& name, std::size_t size)
 {
     if (name.empty() || size == 0)
         return false;
+    bool createdHere = false;
     const bool made = adopt(name, [&](Mapping& mapping) {
         mapping.object = bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write);
+        createdHere = true;
         mapping.object.truncate(static_cast<bip::offset_t>(size));
         mapping.region = bip::mapped_region(mapping.object, bip::read_write);
     });
-    // On failure the name is unlinked, so that a half-made segment is not left behind.
-    if (!made)
+    // A half-made segment of ours is unlinked; a name that was already taken belongs to someone else.
+    if (!made && createdHere)
         bip::shared_memory_object::remove(name.c_str());
     return made;
 }

@@ -257,3 +257,23 @@ TEST(ZarnImageBuffer, MakeBlackClearsEveryByte)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZarnImageBuffer, CreatingOverATakenNameLeavesTheOwnersSegment)
+{
+    const std::string name = "pellix_test_taken_" + std::to_string(::getpid());
+    shamem::SharedMemory owner;
+    ASSERT_TRUE(owner.create(name, 4096));
+    static_cast<unsigned char*>(owner.get())[0] = 0x5A;
+
+    shamem::SharedMemory second;
+    EXPECT_FALSE(second.create(name, 4096));
+
+    shamem::SharedMemory reader;
+    ASSERT_TRUE(reader.open(name));
+    EXPECT_EQ(static_cast<unsigned char*>(reader.get())[0], 0x5A);
+    owner.remove();
+}
+
+} // namespace
