@@ -179,7 +179,8 @@ bool GatedAllocator::waitForBlockedCall(int seconds)
 }
 
 std::vector<unsigned char> decodeDirectly(K7QSDK::Clip& clip, unsigned long frame,
-                                          K7QSDK::VideoDecodeMode mode, K7QSDK::VideoPixelType type)
+                                          K7QSDK::VideoDecodeMode mode, K7QSDK::VideoPixelType type,
+                                          K7QSDK::ImageProcessingSettings* settings)
 {
     K7Q::ImageRequest_Software request(nullptr, mode, type, &clip, frame, 0, false, "", nullptr, nullptr);
     unsigned long width = 0, height = 0;
@@ -191,6 +192,7 @@ std::vector<unsigned char> decodeDirectly(K7QSDK::Clip& clip, unsigned long fram
     job.outputBuffer = out.data();
     job.outputBufferSize = out.size();
     job.bytesPerRow = request.calculateBytesPerRow();
+    job.imageProcessingSettings = settings;
     const K7QSDK::DecodeStatus status = clip.VideoTrackDecodeFrame(0, frame, job);
     if (status != K7QSDK::DecodeOK)
         out.clear();

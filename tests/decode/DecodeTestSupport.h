@@ -100,8 +100,10 @@ private:
     int m_blocked = 0;
 };
 
-// The frame decoded directly through the SDK, as the reference for what a decoder delivers.
+// The frame decoded directly through the SDK, as the reference for what a decoder delivers; without
+// settings the library develops the clip as shot.
 std::vector<unsigned char> decodeDirectly(K7QSDK::Clip& clip, unsigned long frame,
-                                          K7QSDK::VideoDecodeMode mode, K7QSDK::VideoPixelType type);
+                                          K7QSDK::VideoDecodeMode mode, K7QSDK::VideoPixelType type,
+                                          K7QSDK::ImageProcessingSettings* settings = nullptr);
 
 } // namespace decodetest

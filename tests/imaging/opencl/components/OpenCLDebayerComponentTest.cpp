@@ -1,9 +1,19 @@
-// The debayer component's own rules; the library's debayer itself is compared with its CPU decode in
-// the SDK library's tests.
+// The debayer component's own rules, and the road of a raw frame: the raw decode source's hand-off,
+// uploaded and debayered on the shared PoCL context, must give the bits of the library's CPU decode.
 #include "OCLComponentFixture.h"
 
+#include "decode/Context.h"
+#include "decode/DecodeTestSupport.h"
 #include "decode/sdk/ZARNCL.h"
+#include "imaging/cpu/ImageSource_Software_K7Q_Component.h"
 #include "imaging/opencl/OpenCLDebayerComponent.h"
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 using namespace ocltest;
 
@@ -49,5 +59,151 @@ TEST(OpenCLDebayerComponentTest, NoDeviceImageAndNoLibraryAreFailuresWithTheirCo
     EXPECT_TRUE(component.results.empty());
 }
 
-} // namespace
+// A generated clip decoded by the raw decode source into RW6P hand-offs, and the library's debayer object
+// made after the SDK is bound (the shared context may have made one before, without the library).
+class OpenCLDebayerFrameTest : public ::testing::Test
+{
+protected:
+    OpenCLDebayerFrameTest()
+        : decoding(boost::bind(&CpuMemoryPool::getAuto, processing.memoryPool.get(), boost::placeholders::_1,
+                               boost::placeholders::_2))
+    {
+    }
 
+    void SetUp() override
+    {
+        REQUIRE_SDK();
+        cl = pellix::test::sharedOpenCLContext();
+        if (!cl)
+            GTEST_SKIP() << "no OpenCL device";
+        OpenCL::Context::deleteZARNCL();
+        OpenCL::Context::initZARNCL(pellix::test::sharedCacheFolder());
+        ASSERT_TRUE(OpenCL::Context::getZARNCL()->handle()) << "ZARNCL did not load from K7QSDKPATH";
+        clip = std::make_unique<decodetest::GeneratedClip>(96, 64, 2);
+        ASSERT_EQ(clip->clip.Status(), 0);
+        ASSERT_EQ(clip->clip.GetClipImageProcessingSettings(asShot), 0);
+        graded = asShot;
+        graded.Kelvin = 4300;
+        graded.Saturation = 1.4f;
+        graded.Contrast = 0.2f;
+        graded.ColorSpace = K7QSDK::ColorSpaceRec2020;
+        graded.GammaCurve = K7QSDK::GammaSRGB;
+        graded.ImagePipelineMode = 1; // half floats are only made for graded output
+        K7Q::ContextOptions options;
+        options.asyncDecodeCount = 1;
+        ASSERT_TRUE(decoding.initialize(options));
+    }
+
+    void TearDown() override { decoding.shutdown(); }
+
+    boost::shared_ptr<HostImageParameter> rawFrame(unsigned long frame, K7QSDK::VideoDecodeMode mode)
+    {
+        auto source = boost::make_shared<ImageSource_Software_K7Q_Component>(&processing, &decoding);
+        if (!source->setup(mode, K7QSDK::PixelRW6P, &clip->clip, frame, 0, nullptr, nullptr, nullptr, false,
+                           false, false, "debayer", nullptr, nullptr) ||
+            !source->process())
+            return {};
+        return firstHost(source->results);
+    }
+
+    std::vector<unsigned char> cpuDecode(unsigned long frame, K7QSDK::VideoDecodeMode mode,
+                                         K7QSDK::VideoPixelType type,
+                                         K7QSDK::ImageProcessingSettings settings)
+    {
+        return decodetest::decodeDirectly(clip->clip, frame, mode, type, &settings);
+    }
+
+    // The bytes of a device image, read on a stream of this thread.
+    std::vector<unsigned char> deviceBytes(const CLMemImageParameter& image, std::size_t count)
+    {
+        std::vector<unsigned char> out(count);
+        const OpenCL::StreamId stream = cl->streamIds().getStreamIdForThisThread();
+        EXPECT_EQ(cl->readBuffer(image.buffer, out.data(), count, stream), CL_SUCCESS);
+        cl->streamIds().releaseThisThread();
+        return out;
+    }
+
+    Context processing{0};
+    K7Q::Context decoding;
+    OpenCL::Context* cl = nullptr;
+    std::unique_ptr<decodetest::GeneratedClip> clip;
+    K7QSDK::ImageProcessingSettings asShot, graded;
+};
+
+TEST_F(OpenCLDebayerFrameTest, DebayeredFramesEqualTheLibrarysCpuDecodeBitForBit)
+{
+    struct Case
+    {
+        const char* what;
+        K7QSDK::VideoDecodeMode mode;
+        PixelType outputType; // of the component; the job is asked for RB6I unless it is a half type
+        K7QSDK::VideoPixelType referenceType;
+        bool graded;
+        bool copyToHost;
+    } const cases[] = {
+        {"full, 16-bit, as shot", K7QSDK::ModeDFRP, PixelType_RB6I, K7QSDK::PixelRB6I, false, true},
+        {"half, 16-bit, graded", K7QSDK::ModeDHRG, PixelType_RB6I, K7QSDK::PixelRB6I, true, true},
+        {"full, half floats, graded", K7QSDK::ModeDFRP, PixelType_RBHF, K7QSDK::PixelRBHF, true, true},
+        {"quarter, linear AP0 halves", K7QSDK::ModeDQRG, PixelType_RBHA, K7QSDK::PixelRBHA, true, true},
+        {"kept on the device for an 8-bit chain", K7QSDK::ModeDFRP, PixelType_BGR8, K7QSDK::PixelRB6I, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        K7QSDK::ImageProcessingSettings& settings = c.graded ? graded : asShot;
+        const std::vector<unsigned char> want = cpuDecode(1, c.mode, c.referenceType, settings);
+        ASSERT_FALSE(want.empty());
+        auto raw = rawFrame(1, c.mode);
+        ASSERT_TRUE(raw && raw->buffer);
+        ASSERT_EQ(raw->pixelType, PixelType_RW6P);
+
+        OpenCLDebayerComponent component(&processing, cl);
+        component.setup(c.copyToHost, c.mode, settings, c.outputType);
+        const ParameterSet results = run(component, {{raw}});
+        ASSERT_EQ(results.size(), 1u);
+        std::vector<unsigned char> got;
+        std::uint64_t width = 0, height = 0, stride = 0;
+        if (c.copyToHost) {
+            auto host = firstHost(results);
+            ASSERT_TRUE(host);
+            ASSERT_GE(host->bufferSize, want.size());
+            const auto* bytes = static_cast<const unsigned char*>(host->buffer.get());
+            got.assign(bytes, bytes + want.size());
+            width = host->width, height = host->height, stride = host->stride;
+        } else {
+            // The frame's resource has been released, so the pending write has landed.
+            auto device = boost::dynamic_pointer_cast<CLMemImageParameter>(results[0]);
+            ASSERT_TRUE(device && device->buffer);
+            ASSERT_EQ(device->bufferSize, want.size());
+            got = deviceBytes(*device, want.size());
+            width = device->width, height = device->height, stride = device->stride;
+            EXPECT_EQ(device->pixelType, PixelType_RB6I);
+        }
+        EXPECT_EQ(width, raw->width);
+        EXPECT_EQ(height, raw->height);
+        EXPECT_EQ(stride, raw->width * 6);
+        EXPECT_EQ(width * height * 6, want.size());
+        EXPECT_TRUE(got == want);
+    }
+    // The looks differ, so equal bits mean the debayer applied the settings it was given.
+    EXPECT_NE(cpuDecode(1, K7QSDK::ModeDFRP, K7QSDK::PixelRB6I, asShot),
+              cpuDecode(1, K7QSDK::ModeDFRP, K7QSDK::PixelRB6I, graded));
+}
+
+TEST_F(OpenCLDebayerFrameTest, OnlyTheFirstDeviceImageIsDebayered)
+{
+    auto first = rawFrame(0, K7QSDK::ModeDFRP);
+    auto second = rawFrame(1, K7QSDK::ModeDFRP);
+    ASSERT_TRUE(first && second);
+    OpenCLDebayerComponent component(&processing, cl);
+    component.setup(true, K7QSDK::ModeDFRP, asShot, PixelType_RB6I);
+    const ParameterSet results = run(component, {{first}, {second}});
+    ASSERT_EQ(results.size(), 1u);
+    auto host = firstHost(results);
+    ASSERT_TRUE(host);
+    const std::vector<unsigned char> want = cpuDecode(0, K7QSDK::ModeDFRP, K7QSDK::PixelRB6I, asShot);
+    ASSERT_GE(host->bufferSize, want.size());
+    EXPECT_EQ(std::memcmp(host->buffer.get(), want.data(), want.size()), 0);
+}
+
+} // namespace
