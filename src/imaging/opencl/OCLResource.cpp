@@ -27,14 +27,16 @@ void OCLResource::release()
 {
     if (isReleased)
         return;
-    dropMemory();
-    context->streamIds().releaseThread(threadId);
+    // The debayer's write into the frame's output may still be pending: it must land before that buffer
+    // can go back to the pool (and to another user) and before the stream is handed on.
     if (debayerJob) {
         debayerJob->completeAsync();
         if (auto debayer = OpenCL::Context::getZARNCL())
             debayer->releaseDebayerJob(debayerJob);
         debayerJob = nullptr;
     }
+    dropMemory();
+    context->streamIds().releaseThread(threadId);
     isReleased = true;
 }
 

@@ -206,4 +206,95 @@ TEST_F(OpenCLDebayerFrameTest, OnlyTheFirstDeviceImageIsDebayered)
     EXPECT_EQ(std::memcmp(host->buffer.get(), want.data(), want.size()), 0);
 }
 
+// Holds back every later command of an in-order queue until opened; opens at the latest when it goes, so
+// that a failed check leaves nothing waiting.
+struct UserEventGate
+{
+    explicit UserEventGate(cl_context context) { event = clCreateUserEvent(context, nullptr); }
+    ~UserEventGate()
+    {
+        if (!event)
+            return;
+        open();
+        clReleaseEvent(event);
+    }
+    void open()
+    {
+        if (!opened)
+            clSetUserEventStatus(event, CL_COMPLETE);
+        opened = true;
+    }
+    cl_event event = nullptr;
+    bool opened = false;
+};
+
+// The debayer's write is held behind a user event on the frame's queue; while it is pending, another user
+// of the pool asks for a buffer of the output's shape and fills it. Releasing the frame must wait for the
+// write before it gives the output buffer back, so that buffer is never handed out with a write to come.
+TEST_F(OpenCLDebayerFrameTest, ReleaseWaitsForThePendingDebayerBeforeGivingItsBuffersBack)
+{
+    auto raw = rawFrame(0, K7QSDK::ModeDFRP);
+    ASSERT_TRUE(raw && raw->buffer);
+    auto resource = boost::make_shared<OCLResource>(*cl);
+    resource->initialize(OpenCL::NoStream);
+    ASSERT_NE(resource->streamId, OpenCL::NoStream);
+    const cl_command_queue queue = cl->stream_command_queue(resource->streamId);
+
+    // Uploaded before the queue is held (the base's upload is a blocking write).
+    cl_int status = CL_SUCCESS;
+    auto uploaded = boost::make_shared<CLMemImageParameter>();
+    uploaded->describeAs(*raw);
+    uploaded->hostData = raw->buffer;
+    uploaded->buffer =
+        cl->createBuffer(CL_MEM_READ_WRITE, raw->bufferSize, nullptr, resource->streamId, status);
+    ASSERT_TRUE(uploaded->buffer);
+    ASSERT_EQ(cl->writeBuffer(uploaded->buffer, raw->buffer.get(), raw->bufferSize, resource->streamId),
+              CL_SUCCESS);
+
+    UserEventGate gate(cl->getOpenCLContext());
+    ASSERT_TRUE(gate.event);
+    ASSERT_EQ(clEnqueueMarkerWithWaitList(queue, 1, &gate.event, nullptr), CL_SUCCESS);
+
+    std::uint64_t outputSize = 0;
+    cl_mem output = nullptr;
+    {
+        OpenCLDebayerComponent component(&processing, cl);
+        component.setup(false, K7QSDK::ModeDFRP, asShot, PixelType_RB6I);
+        component.addParameters({uploaded});
+        ResourceList available{resource}, produced;
+        ASSERT_TRUE(component.process(available, produced));
+        EXPECT_TRUE(produced.empty()) << "the frame's resource was given";
+        ASSERT_TRUE(resource->debayerJob);
+        auto result = boost::dynamic_pointer_cast<CLMemImageParameter>(component.results.at(0));
+        outputSize = result->buffer->size();
+        output = result->buffer->clMem();
+    } // the frame's resource now holds the only handle of the output buffer
+    uploaded.reset();
+
+    cl_command_queue other = clCreateCommandQueue(cl->getOpenCLContext(), cl->device().deviceId, 0, &status);
+    ASSERT_EQ(status, CL_SUCCESS);
+    std::thread frameEnd([&] { resource->release(); });
+    // Time for a release that gave the buffers back first to do so; a correct one is waiting for the write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    OpenCL::Context::BufferRef taken =
+        cl->createBuffer(CL_MEM_READ_WRITE, outputSize, nullptr, OpenCL::NoStream, status);
+    const std::vector<unsigned char> guard(outputSize, 0xA5);
+    const bool filled = taken && clEnqueueWriteBuffer(other, taken->clMem(), CL_TRUE, 0, outputSize,
+                                                      guard.data(), 0, nullptr, nullptr) == CL_SUCCESS;
+    gate.open();
+    frameEnd.join();
+
+    ASSERT_TRUE(filled);
+    EXPECT_NE(taken->clMem(), output) << "the output buffer went back while its write was pending";
+    std::vector<unsigned char> after(outputSize);
+    ASSERT_EQ(
+        clEnqueueReadBuffer(other, taken->clMem(), CL_TRUE, 0, outputSize, after.data(), 0, nullptr, nullptr),
+        CL_SUCCESS);
+    EXPECT_TRUE(after == guard) << "the debayer's write landed in another user's buffer";
+    EXPECT_TRUE(resource->isReleased);
+    EXPECT_EQ(resource->debayerJob, nullptr);
+    EXPECT_TRUE(resource->buffers.empty());
+    clReleaseCommandQueue(other);
+}
+
 } // namespace
