@@ -75,44 +75,24 @@ std::string FilterSharpen_OCLComponent::FilterSharpen_kernel_name(OpenCL::CLStor
 {
     if (unroll == 0)
         return "filterSharpen_BlurAndBlendY_kernel_float";
-    std::ostringstream nameText;
-    nameText << "filterSharpen_blurAndBlendY_kernel_float_w" << width;
-    if (unroll < 0)
-        nameText << "_fullUnroll";
-    else
-        nameText << "_unroll" << unroll;
-    const std::string name = nameText.str();
-    if (!store.get(name).empty())
-        return name;
-
-    const int h = width / 2;
-    std::ostringstream text;
-    TapSumText::appendHead(text, name,
-                           "    __read_only image2d_t srcImage, \n    __read_only image2d_t blurImage, \n"
-                           "    __write_only image2d_t dstImage, \n",
-                           unroll,
-                           ", \n    __private const float halfMax, \n    __private const float threshold, \n"
-                           "    __private const float pixelMaxValue");
-    if (unroll >= 0)
-        TapSumText::appendLocalMaskCopy(text, h, true);
-    TapSumText::appendRangeTest(text, false);
-    TapSumText::Sum sum;
-    sum.variable = "wsum";
-    sum.image = "blurImage";
-    sum.unroll = unroll;
-    sum.halfWidth = h;
-    sum.weights = mask;
-    TapSumText::appendSum(text, sum);
-    text << "       float4 result = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)); \n"
-            "       float4 mask = result - wsum + halfMax;\n"
-            "//       result = clamp(mask, 0.0f, pixelMaxValue); \n"
-            "       result = select(clamp(pixelMaxValue - 2.0f * (pixelMaxValue - mask) * (pixelMaxValue - "
-            "result) / pixelMaxValue, 0.0f, pixelMaxValue), \n"
-            "                       clamp(2.0f * result * mask / pixelMaxValue, 0.0f, pixelMaxValue), \n"
-            "                       isless(result, threshold)); \n";
-    TapSumText::appendTransposedWrite(text, "result");
-    store.add(name, text.str(), true);
-    return name;
+    return TapSumText::addBlendPass(
+        store,
+        TapSumText::passName("filterSharpen_blurAndBlendY_kernel_float_w", unroll, width, std::nullopt),
+        {.unroll = unroll,
+         .taps = width,
+         .weights = mask,
+         .tail = ", \n    __private const float halfMax, \n    __private const float threshold, \n"
+                 "    __private const float pixelMaxValue",
+         .firstItemCopiesMask = true,
+         .castOffsets = false,
+         .body =
+             "       float4 result = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)); \n"
+             "       float4 mask = result - wsum + halfMax;\n"
+             "//       result = clamp(mask, 0.0f, pixelMaxValue); \n"
+             "       result = select(clamp(pixelMaxValue - 2.0f * (pixelMaxValue - mask) * "
+             "(pixelMaxValue - result) / pixelMaxValue, 0.0f, pixelMaxValue), \n"
+             "                       clamp(2.0f * result * mask / pixelMaxValue, 0.0f, pixelMaxValue), \n"
+             "                       isless(result, threshold)); \n"});
 }
 
 bool FilterSharpen_OCLComponent::processOpenCL()

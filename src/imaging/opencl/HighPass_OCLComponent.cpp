@@ -11,7 +11,6 @@
 #include "imaging/opencl/TiledFilterPasses.h"
 #include "imaging/opencl/kernels/FilterKernels.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace ZarnImageProcessing {
@@ -42,45 +41,21 @@ std::string HighPass_OCLComponent::HighPass_kernel_name(OpenCL::CLStore& store, 
 {
     if (unroll == 0)
         return "highPass_BlurAndBlendY_kernel_float";
-    std::ostringstream nameText;
-    nameText << "highPass_blurAndBlendY_kernel_float_w" << taps;
-    if (unroll < 0)
-        nameText << "_s" << TapSumText::floatText(sigma) << "_fullUnroll";
-    else
-        nameText << "_unroll" << unroll;
-    std::string name = nameText.str();
-    std::replace(name.begin(), name.end(), '.', 'x');
-    if (!store.get(name).empty())
-        return name;
-
-    const int h = taps / 2;
-    std::ostringstream text;
-    TapSumText::appendHead(text, name,
-                           "    __read_only image2d_t srcImage, \n    __read_only image2d_t blurImage, \n"
-                           "    __write_only image2d_t dstImage, \n",
-                           unroll,
-                           ", \n    __private const float amount, \n    __private const float threshold, \n"
-                           "    __private const float pixelMaxValue");
-    if (unroll >= 0)
-        TapSumText::appendLocalMaskCopy(text, h, true);
-    TapSumText::appendRangeTest(text, true);
-    TapSumText::Sum sum;
-    sum.variable = "wsum";
-    sum.image = "blurImage";
-    sum.unroll = unroll;
-    sum.halfWidth = h;
-    sum.weights = weights;
-    TapSumText::appendSum(text, sum);
-    text << "       float4 result = pixelMaxValue - read_imagef(srcImage, sampler, (int2) "
-            "(y+get_global_offset(0), x)); \n"
-            "       float4 mask = 0.5f * result + 0.5f * wsum; \n"
-            "       result = select(clamp(pixelMaxValue - 2.0f * (pixelMaxValue - mask) * (pixelMaxValue - "
-            "result) / pixelMaxValue, 0.0f, pixelMaxValue), \n"
-            "                       clamp(2.0f * result * mask / pixelMaxValue, 0.0f, pixelMaxValue), \n"
-            "                       isless(result, threshold)); \n";
-    TapSumText::appendTransposedWrite(text, "result");
-    store.add(name, text.str(), true);
-    return name;
+    return TapSumText::addBlendPass(
+        store, TapSumText::passName("highPass_blurAndBlendY_kernel_float_w", unroll, taps, sigma),
+        {.unroll = unroll,
+         .taps = taps,
+         .weights = weights,
+         .tail = ", \n    __private const float amount, \n    __private const float threshold, \n"
+                 "    __private const float pixelMaxValue",
+         .firstItemCopiesMask = true,
+         .body = "       float4 result = pixelMaxValue - read_imagef(srcImage, sampler, (int2) "
+                 "(y+get_global_offset(0), x)); \n"
+                 "       float4 mask = 0.5f * result + 0.5f * wsum; \n"
+                 "       result = select(clamp(pixelMaxValue - 2.0f * (pixelMaxValue - mask) * "
+                 "(pixelMaxValue - result) / pixelMaxValue, 0.0f, pixelMaxValue), \n"
+                 "                       clamp(2.0f * result * mask / pixelMaxValue, 0.0f, pixelMaxValue), \n"
+                 "                       isless(result, threshold)); \n"});
 }
 
 bool HighPass_OCLComponent::processOpenCL()

@@ -11,7 +11,6 @@
 #include "imaging/opencl/kernels/FilterKernels.h"
 #include "imaging/opencl/kernels/OutputStageKernels.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace ZarnImageProcessing {
@@ -25,53 +24,6 @@ constexpr int kNarrowTaps = 5, kNarrowRadius = 2;
 constexpr float kNarrowSigma = 1.0f;
 // The apron covers both blurs twice over, so strips join without seams.
 constexpr int kApron = 2 * kWideRadius;
-
-std::string passName(const char* base, int unroll, int taps, float sigma)
-{
-    std::ostringstream text;
-    text << base << taps;
-    if (unroll < 0)
-        text << "_s" << TapSumText::floatText(sigma) << "_fullUnroll";
-    else
-        text << "_unroll" << unroll;
-    std::string name = text.str();
-    std::replace(name.begin(), name.end(), '.', 'x');
-    return name;
-}
-
-// A generated pass: the head, the mask copy, the range test and the blurred sum `wsum`, then `body`.
-std::string passText(const std::string& name, int unroll, int taps, const float* weights, const char* tail,
-                     const char* body)
-{
-    const int h = taps / 2;
-    std::ostringstream text;
-    TapSumText::appendHead(text, name,
-                           "    __read_only image2d_t srcImage, \n    __read_only image2d_t blurImage, \n"
-                           "    __write_only image2d_t dstImage, \n",
-                           unroll, tail);
-    // Every item copies, before the range test, so that every item of a group reaches the barrier.
-    if (unroll >= 0)
-        TapSumText::appendLocalMaskCopy(text, h, false);
-    TapSumText::appendRangeTest(text, true);
-    TapSumText::Sum sum;
-    sum.variable = "wsum";
-    sum.image = "blurImage";
-    sum.unroll = unroll;
-    sum.halfWidth = h;
-    sum.weights = weights;
-    TapSumText::appendSum(text, sum);
-    text << body;
-    TapSumText::appendTransposedWrite(text, "result");
-    return text.str();
-}
-
-std::string addPass(OpenCL::CLStore& store, const std::string& name, int unroll, int taps,
-                    const float* weights, const char* tail, const char* body)
-{
-    if (store.get(name).empty())
-        store.add(name, passText(name, unroll, taps, weights, tail, body), true);
-    return name;
-}
 
 } // namespace
 
@@ -103,11 +55,15 @@ std::string Skin_OCLComponent::invertKernelName(OpenCL::CLStore& store, int unro
 {
     if (unroll == 0)
         return "skin_BlurAndInvertY_kernel_float";
-    return addPass(store, passName("skin_blurAndInvertY_kernel_float_w", unroll, taps, sigma), unroll, taps,
-                   weights, ", \n    __private const float pixelMaxValue",
-                   "       float4 srcPixel = read_imagef(srcImage, sampler, (int2) (y, x)); \n"
-                   "       float4 result = srcPixel - wsum + (0.5f * pixelMaxValue); \n"
-                   "       result = pixelMaxValue - max(min(result, pixelMaxValue), 0.0f); \n");
+    return TapSumText::addBlendPass(
+        store, TapSumText::passName("skin_blurAndInvertY_kernel_float_w", unroll, taps, sigma),
+        {.unroll = unroll,
+         .taps = taps,
+         .weights = weights,
+         .tail = ", \n    __private const float pixelMaxValue",
+         .body = "       float4 srcPixel = read_imagef(srcImage, sampler, (int2) (y, x)); \n"
+                 "       float4 result = srcPixel - wsum + (0.5f * pixelMaxValue); \n"
+                 "       result = pixelMaxValue - max(min(result, pixelMaxValue), 0.0f); \n"});
 }
 
 std::string Skin_OCLComponent::blendKernelName(OpenCL::CLStore& store, int unroll, int taps, float sigma,
@@ -115,15 +71,19 @@ std::string Skin_OCLComponent::blendKernelName(OpenCL::CLStore& store, int unrol
 {
     if (unroll == 0)
         return "skin_BlurAndBlendY_kernel_float";
-    return addPass(
-        store, passName("skin_blurAndBlendY_kernel_float_w", unroll, taps, sigma), unroll, taps, weights,
-        ", \n    __private const float amount, \n    __private const float pixelMaxValue",
-        "       float4 srcPixel = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)) / "
-        "pixelMaxValue; \n"
-        "       float4 result = mad(wsum / pixelMaxValue - 0.5f, amount, 0.5f); \n"
-        "       result = select(2.0f * srcPixel * result, mad((1.0f - srcPixel) * (result - 1.0f), 2.0f, "
-        "1.0f), isgreater(result, 0.5f)); \n"
-        "       result = result * pixelMaxValue; \n");
+    return TapSumText::addBlendPass(
+        store, TapSumText::passName("skin_blurAndBlendY_kernel_float_w", unroll, taps, sigma),
+        {.unroll = unroll,
+         .taps = taps,
+         .weights = weights,
+         .tail = ", \n    __private const float amount, \n    __private const float pixelMaxValue",
+         .body =
+             "       float4 srcPixel = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)) / "
+             "pixelMaxValue; \n"
+             "       float4 result = mad(wsum / pixelMaxValue - 0.5f, amount, 0.5f); \n"
+             "       result = select(2.0f * srcPixel * result, mad((1.0f - srcPixel) * (result - 1.0f), "
+             "2.0f, 1.0f), isgreater(result, 0.5f)); \n"
+             "       result = result * pixelMaxValue; \n"});
 }
 
 namespace {

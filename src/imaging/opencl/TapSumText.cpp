@@ -1,5 +1,8 @@
 #include "imaging/opencl/TapSumText.h"
 
+#include "imaging/opencl/CLStore.h"
+
+#include <algorithm>
 #include <sstream>
 
 namespace ZarnImageProcessing {
@@ -88,6 +91,48 @@ void TapSumText::appendTransposedWrite(std::ostream& out, const char* variable)
 {
     out << "       write_imagef(dstImage, (int2)(y-get_global_offset(1), x-get_global_offset(0)), "
         << variable << "); \n   } \n} \n";
+}
+
+std::string TapSumText::addBlendPass(OpenCL::CLStore& store, const std::string& name, const BlendPass& pass)
+{
+    if (!store.get(name).empty())
+        return name;
+    const int h = pass.taps / 2;
+    std::ostringstream text;
+    appendHead(text, name,
+               "    __read_only image2d_t srcImage, \n    __read_only image2d_t blurImage, \n"
+               "    __write_only image2d_t dstImage, \n",
+               pass.unroll, pass.tail);
+    if (pass.unroll >= 0)
+        appendLocalMaskCopy(text, h, pass.firstItemCopiesMask);
+    appendRangeTest(text, pass.castOffsets);
+    Sum sum;
+    sum.variable = "wsum";
+    sum.image = "blurImage";
+    sum.unroll = pass.unroll;
+    sum.halfWidth = h;
+    sum.weights = pass.weights;
+    appendSum(text, sum);
+    text << pass.body;
+    appendTransposedWrite(text, "result");
+    store.add(name, text.str(), true);
+    return name;
+}
+
+std::string TapSumText::passName(const char* base, int unroll, int taps, std::optional<float> sigma)
+{
+    std::ostringstream text;
+    text << base << taps;
+    if (unroll < 0) {
+        if (sigma)
+            text << "_s" << floatText(*sigma);
+        text << "_fullUnroll";
+    } else {
+        text << "_unroll" << unroll;
+    }
+    std::string name = text.str();
+    std::replace(name.begin(), name.end(), '.', 'x');
+    return name;
 }
 
 } // namespace ZarnImageProcessing

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+
+namespace OpenCL {
+class CLStore;
+} // namespace OpenCL
 
 namespace ZarnImageProcessing {
 
@@ -34,6 +39,24 @@ public:
     static void appendSum(std::ostream& out, const Sum& sum);
     // The transposed write of `variable` and the closing braces.
     static void appendTransposedWrite(std::ostream& out, const char* variable);
+
+    // A generated column pass: each sample of srcImage blended with its blur over blurImage, written
+    // transposed into dstImage.
+    struct BlendPass
+    {
+        int unroll = 0;
+        int taps = 0;
+        const float* weights = nullptr;
+        const char* tail = "";            // the parameters after the radius, as appendHead takes them
+        bool firstItemCopiesMask = false; // else every item copies, so that all of a group reach the barrier
+        bool castOffsets = true;          // as appendRangeTest takes it
+        const char* body = "";            // from the blurred sum `wsum` to the float4 `result`
+    };
+    // Adds the pass's text under `name` unless the store holds the name already; the name.
+    static std::string addBlendPass(OpenCL::CLStore& store, const std::string& name, const BlendPass& pass);
+    // "<base><taps>", then "_s<sigma>_fullUnroll" for a full unroll (without the sigma when there is none)
+    // or "_unroll<unroll>", with every '.' made 'x'.
+    static std::string passName(const char* base, int unroll, int taps, std::optional<float> sigma);
 
     // The first tap distance after the unrolled loop: unroll × ⌊halfWidth / unroll⌋ + 1.
     static int firstRemainderTap(int halfWidth, int unroll);

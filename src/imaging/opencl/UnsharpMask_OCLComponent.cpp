@@ -12,7 +12,6 @@
 #include "imaging/opencl/kernels/FilterKernels.h"
 #include "imaging/opencl/kernels/OutputStageKernels.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace ZarnImageProcessing {
@@ -48,45 +47,19 @@ std::string UnsharpMask_OCLComponent::UnsharpMask_kernel_name(OpenCL::CLStore& s
 {
     if (unroll == 0)
         return "unsharpMask_BlurAndBlendY_kernel_float";
-    std::ostringstream nameText;
-    nameText << "unsharpMask_blurAndBlendY_kernel_float_w" << taps;
-    if (unroll < 0)
-        nameText << "_s" << TapSumText::floatText(sigma) << "_fullUnroll";
-    else
-        nameText << "_unroll" << unroll;
-    std::string name = nameText.str();
-    std::replace(name.begin(), name.end(), '.', 'x');
-    if (!store.get(name).empty())
-        return name;
-
-    const int h = taps / 2;
-    std::ostringstream text;
-    TapSumText::appendHead(
-        text, name,
-        "    __read_only image2d_t srcImage, \n    __read_only image2d_t blurImage, \n"
-        "    __write_only image2d_t dstImage, \n",
-        unroll,
-        ", \n    __private const float amount, \n    __private const float threshold, \n"
-        "    __private const float pixelMinValue, \n    __private const float pixelMaxValue");
-    // Every item copies, before the range test, so that every item of a group reaches the barrier.
-    if (unroll >= 0)
-        TapSumText::appendLocalMaskCopy(text, h, false);
-    TapSumText::appendRangeTest(text, true);
-    TapSumText::Sum sum;
-    sum.variable = "wsum";
-    sum.image = "blurImage";
-    sum.unroll = unroll;
-    sum.halfWidth = h;
-    sum.weights = weights;
-    TapSumText::appendSum(text, sum);
-    text << "       float4 result = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)); \n"
-            "       float4 delta = result - wsum; \n"
-            "       result = select(result, clamp(mad(delta, amount, result), pixelMinValue, pixelMaxValue), "
-            "\n"
-            "                       isgreater(fabs(delta), threshold)); \n";
-    TapSumText::appendTransposedWrite(text, "result");
-    store.add(name, text.str(), true);
-    return name;
+    return TapSumText::addBlendPass(
+        store, TapSumText::passName("unsharpMask_blurAndBlendY_kernel_float_w", unroll, taps, sigma),
+        {.unroll = unroll,
+         .taps = taps,
+         .weights = weights,
+         .tail = ", \n    __private const float amount, \n    __private const float threshold, \n"
+                 "    __private const float pixelMinValue, \n    __private const float pixelMaxValue",
+         .body =
+             "       float4 result = read_imagef(srcImage, sampler, (int2) (y+get_global_offset(0), x)); \n"
+             "       float4 delta = result - wsum; \n"
+             "       result = select(result, clamp(mad(delta, amount, result), pixelMinValue, "
+             "pixelMaxValue), \n"
+             "                       isgreater(fabs(delta), threshold)); \n"});
 }
 
 bool UnsharpMask_OCLComponent::processOpenCL()
