@@ -49,6 +49,12 @@ bool ConsoleWindowModel::isEnabled() const
     return d->enabled.load();
 }
 
+void ConsoleWindowModel::clear()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->lines.clear();
+}
+
 int ConsoleWindowModel::lineCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

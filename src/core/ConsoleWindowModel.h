@@ -22,6 +22,8 @@ public:
 
     void setEnabled(bool enabled);
     bool isEnabled() const;
+    // Drops every kept line.
+    void clear();
     int lineCount() const;
     // 0 is the oldest kept line; the caller keeps the index below lineCount().
     QString textAt(int index) const;

@@ -151,6 +151,8 @@ void Logger::removeAllSinks()
         sink->flush();
     }
     replaceSinks(boost::make_shared<SinkList const>());
+    // The file sink goes with the others: its file is closed and no longer named as the log.
+    boost::atomic_store(&m_fileSink, boost::shared_ptr<FileOutLogSink>());
 }
 
 void Logger::flush()

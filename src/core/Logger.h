@@ -114,10 +114,10 @@ public:
 
     void addSink(boost::shared_ptr<LogSink> const& sink);
     void addFileOutSink(boost::shared_ptr<FileOutLogSink> const& sink);
-    // Flushes every sink, then drops them all.
+    // Flushes every sink, then drops them all, the file sink included.
     void removeAllSinks();
     void flush();
-    // The file sink's file name, or empty when no file sink was added.
+    // The file sink's file name, or empty when no file sink was added since the last removeAllSinks.
     std::string getFilename() const;
 
     ZarnPerformanceMonitoring::ApplicationStats& stats() { return m_stats; }

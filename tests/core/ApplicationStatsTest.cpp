@@ -1,5 +1,6 @@
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -46,11 +47,9 @@ class ApplicationStatsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Logger::Instance().removeAllSinks();
         Logger::Instance().setLogLevel(11);
         Logger::Instance().addSink(sink);
     }
-    void TearDown() override { Logger::Instance().removeAllSinks(); }
 
     std::vector<std::string> linesAt(int level)
     {
@@ -63,8 +62,26 @@ protected:
         return lines;
     }
 
+    ScopedLoggerState restore;
     boost::shared_ptr<LineSink> sink = boost::make_shared<LineSink>();
     ApplicationStats stats;
+};
+
+// The process-wide table keeps every id it was asked for; this puts one id's value back afterwards.
+class ScopedStatValue
+{
+public:
+    explicit ScopedStatValue(std::uint64_t id) : m_id(id), m_value(table().value(id)) {}
+    ~ScopedStatValue() { table().addStat(m_id, m_value); }
+
+    ScopedStatValue(ScopedStatValue const&) = delete;
+    ScopedStatValue& operator=(ScopedStatValue const&) = delete;
+
+private:
+    static ApplicationStats& table() { return Logger::Instance().stats(); }
+
+    std::uint64_t const m_id;
+    std::uint64_t const m_value;
 };
 
 TEST_F(ApplicationStatsTest, UnknownIdReadsZeroAndDumpsInTheOneSampleForm)
@@ -160,6 +177,7 @@ TEST_F(ApplicationStatsTest, DumpListsSamplesOldestFirstAndTheLevelSixTable)
 
 TEST_F(ApplicationStatsTest, TimedScopeRecordsWholeMilliseconds)
 {
+    ScopedStatValue const restoreStat(130);
     {
         ContextTimedStat timed(130);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -19,8 +19,7 @@ class BundleLauncherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!widgetApplication())
-            GTEST_SKIP() << "another test made a non-widget application";
+        ASSERT_NE(widgetApplication(), nullptr);
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -2,18 +2,18 @@
 
 #include "core/LogSink.h"
 #include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
 
 #include <boost/make_shared.hpp>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Collects what the process-wide logger writes while it lives.
+// Collects what the process-wide logger writes while it lives, then leaves the logger as it was.
 class CapturedLog
 {
 public:
     CapturedLog() : m_sink(boost::make_shared<Sink>()) { Logger::Instance().addSink(m_sink); }
-    ~CapturedLog() { Logger::Instance().removeAllSinks(); }
 
     CapturedLog(CapturedLog const&) = delete;
     CapturedLog& operator=(CapturedLog const&) = delete;
@@ -42,5 +42,6 @@ private:
         std::vector<std::string> lines;
     };
 
+    ScopedLoggerState m_restore;
     boost::shared_ptr<Sink> m_sink;
 };

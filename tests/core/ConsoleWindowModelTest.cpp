@@ -1,7 +1,8 @@
 #include "core/ConsoleWindowModel.h"
 #include "core/StatusPanelModel.h"
 
-#include <QCoreApplication>
+#include "core/WidgetApplication.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,14 +24,13 @@ TEST(ConsoleWindowModelTest, StoresOnlyWhileEnabledAndKeepsTheNewest500)
     model.setEnabled(false);
     model.log(8, "hidden again", "");
     EXPECT_EQ(model.textAt(499), "message 600\r\n");
+    model.clear();
+    EXPECT_EQ(model.lineCount(), 0);
 }
 
 TEST(StatusPanelModelTest, KeepsLevelsOneAndThreeAsErrorsAndTwoAsWarnings)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name};
-    QCoreApplication app(argc, argv);
+    ASSERT_NE(widgetApplication(), nullptr);
     StatusPanelModel model;
     QStringList fired;
     model.logAdded.connect([&](QString const& text) { fired << text; });

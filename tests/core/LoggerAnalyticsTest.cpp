@@ -34,14 +34,25 @@ class LoggerAnalyticsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_savedPreferencesPath = TovaSettings::App_Preferences_Path;
         ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(Logger::Instance().analyticsCounters().empty());
         TovaSettings::App_Preferences_Path = m_dir.filePath("Preferences.ini");
         setHost(m_server.url());
     }
     void TearDown() override
     {
         Logger::Instance().cleanupAnalytics();
-        TovaSettings::App_Preferences_Path.clear();
+        clearCounters();
+        TovaSettings::App_Preferences_Path = m_savedPreferencesPath;
+    }
+    // The counters outlive the tracker and only a screen view empties them: one sent nowhere.
+    void clearCounters()
+    {
+        setHost("");
+        setUp();
+        Logger::Instance().screenView("");
+        Logger::Instance().shutdownAnalyticsNoSubmit();
     }
     void setHost(std::string const& host)
     {
@@ -62,6 +73,7 @@ protected:
 
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
+    QString m_savedPreferencesPath;
 };
 
 TEST_F(LoggerAnalyticsTest, HitsCarryTheirParametersAndNothingOfEarlierHits)

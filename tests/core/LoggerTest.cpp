@@ -1,5 +1,6 @@
 #include "core/Logger.h"
 #include "core/FileOutLogSink.h"
+#include "core/ScopedLoggerState.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -60,21 +61,14 @@ class LoggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        logger().removeAllSinks();
         logger().setLogLevel(11);
         logger().setLogSectionFlags(0);
         logger().setAutoFlushLogging(false);
         logger().addSink(sink);
     }
-    void TearDown() override
-    {
-        logger().removeAllSinks();
-        logger().setLogLevel(11);
-        logger().setLogSectionFlags(0);
-        logger().setAutoFlushLogging(false);
-    }
     static Logger& logger() { return Logger::Instance(); }
 
+    ScopedLoggerState restore;
     boost::shared_ptr<RecordingSink> sink = boost::make_shared<RecordingSink>();
 };
 
@@ -251,6 +245,10 @@ TEST_F(LoggerTest, FilenameIsEmptyWithoutFileSinkAndNamesTheFileWithOne)
     std::ifstream in(name, std::ios::binary);
     std::string const content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(content.find("> into the file\r\n"), std::string::npos) << content;
+
+    // The file sink goes with the others: the file is no longer named as the log.
+    logger().removeAllSinks();
+    EXPECT_EQ(logger().getFilename(), "");
 }
 
 TEST_F(LoggerTest, InitLoggingDefaultsWithoutFolderAddsNoFileSink)

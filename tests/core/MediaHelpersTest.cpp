@@ -1,5 +1,6 @@
 #include "core/MediaHelpers.h"
 #include "core/FileSystemQuery.h"
+#include "core/ScopedEnvironment.h"
 #include "platform/os/FSErrorMessage.h"
 #include "platform/os/ListPaths.h"
 #include "platform/os/MacMediaMountManager.h"
@@ -84,16 +85,13 @@ TEST(MediaHelpersTest, MoveTrashAndDelete)
 TEST(MediaHelpersTest, TrashGoesToTheFreedesktopTrash)
 {
     QTemporaryDir home;
-    QByteArray const realHome = qgetenv("HOME");
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("HOME", home.path().toUtf8());
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    environment.set("HOME", home.path().toUtf8());
     QString const file = home.filePath("clip.k7q");
     writeFile(file, "x");
     QString error;
-    bool const moved = MediaHelpers::moveToTrash(file, error);
-    qunsetenv("XDG_DATA_HOME");
-    qputenv("HOME", realHome);
-    ASSERT_TRUE(moved) << error.toStdString();
+    ASSERT_TRUE(MediaHelpers::moveToTrash(file, error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Trash/files/clip.k7q")));
 }

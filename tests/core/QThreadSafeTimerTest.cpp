@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         // The timer needs the application's event dispatcher when it is made.
-        ASSERT_NE(QCoreApplication::instance() ? QCoreApplication::instance() : widgetApplication(), nullptr);
+        ASSERT_NE(widgetApplication(), nullptr);
         owned = std::make_unique<QThreadSafeTimer>();
         QObject::connect(owned.get(), &QThreadSafeTimer::timeout, [this] { fired.push_back(ticks); });
     }

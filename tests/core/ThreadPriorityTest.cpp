@@ -46,6 +46,9 @@ TEST(ThreadPriorityTest, SevenLevelsMapOntoTheRange)
 
 TEST(ThreadPriorityTest, AppliesWhatTheSystemAcceptsAndKeepsThePriorityOtherwise)
 {
+    int savedPolicy = 0;
+    sched_param saved{};
+    ASSERT_EQ(pthread_getschedparam(pthread_self(), &savedPolicy, &saved), 0);
     auto const range = zarn::normalPolicyPriorityRange();
     EXPECT_EQ(range.min, sched_get_priority_min(SCHED_OTHER));
     EXPECT_EQ(range.max, sched_get_priority_max(SCHED_OTHER));
@@ -62,6 +65,7 @@ TEST(ThreadPriorityTest, AppliesWhatTheSystemAcceptsAndKeepsThePriorityOtherwise
     ASSERT_EQ(pthread_getschedparam(pthread_self(), &policy, &after), 0);
     EXPECT_EQ(after.sched_priority, before.sched_priority);
     EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(pthread_setschedparam(pthread_self(), savedPolicy, &saved), 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/ZarnApplication.h"
 
+#include "core/ScopedApplicationIdentity.h"
+#include "core/ScopedEnvironment.h"
 #include "core/WidgetApplication.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +16,18 @@ namespace {
 class ScopedUserFolders
 {
 public:
-    ScopedUserFolders()
-        : m_oldData(qgetenv("XDG_DATA_HOME")), m_oldCache(qgetenv("XDG_CACHE_HOME")),
-          m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+    ScopedUserFolders() : m_identity("zarn", "Pellix")
     {
-        qputenv("XDG_DATA_HOME", (m_dir.path() + "/data").toUtf8());
-        qputenv("XDG_CACHE_HOME", (m_dir.path() + "/cache").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").toUtf8());
-        QCoreApplication::setOrganizationName("zarn");
-        QCoreApplication::setApplicationName("Pellix");
-    }
-    ~ScopedUserFolders()
-    {
-        restore("XDG_DATA_HOME", m_oldData);
-        restore("XDG_CACHE_HOME", m_oldCache);
-        restore("XDG_CONFIG_HOME", m_oldConfig);
+        m_environment.set("XDG_DATA_HOME", (m_dir.path() + "/data").toUtf8());
+        m_environment.set("XDG_CACHE_HOME", (m_dir.path() + "/cache").toUtf8());
+        m_environment.set("XDG_CONFIG_HOME", (m_dir.path() + "/config").toUtf8());
     }
     QString path() const { return m_dir.path(); }
 
 private:
-    static void restore(char const* name, QByteArray const& value)
-    {
-        if (value.isNull()) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-
     QTemporaryDir m_dir;
-    QByteArray m_oldData;
-    QByteArray m_oldCache;
-    QByteArray m_oldConfig;
+    ScopedEnvironment m_environment;
+    ScopedApplicationIdentity m_identity;
 };
 
 TEST(ZarnApplication, PerUserPathsFollowTheDataLocation)

@@ -6,11 +6,34 @@
 #include <clocale>
 #include <locale>
 #include <sstream>
+#include <string>
 
 namespace {
 
+// Qt's default locale, the C++ global locale and the C locale are process-wide: put all three back.
+class ScopedLocales
+{
+public:
+    ScopedLocales() : m_c(std::setlocale(LC_ALL, nullptr)) {}
+    ~ScopedLocales()
+    {
+        std::locale::global(m_cpp);
+        std::setlocale(LC_ALL, m_c.c_str());
+        QLocale::setDefault(m_qt);
+    }
+
+    ScopedLocales(ScopedLocales const&) = delete;
+    ScopedLocales& operator=(ScopedLocales const&) = delete;
+
+private:
+    QLocale const m_qt;
+    std::locale const m_cpp;
+    std::string const m_c;
+};
+
 TEST(ZarnLocaleTest, NumbersUseTheCLocaleEverywhere)
 {
+    ScopedLocales const restore;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ZarnLocale::InitWithCLocale();
 

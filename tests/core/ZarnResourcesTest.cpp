@@ -1,10 +1,8 @@
 #include "core/ZarnResources.h"
 
-#include "core/Logger.h"
-
+#include "core/CapturedLog.h"
 #include "core/WidgetApplication.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,35 +11,9 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace {
-
-class TextSink : public LogSink
-{
-public:
-    void log(int, char const* line, char const*) override
-    {
-        std::lock_guard<std::mutex> const lock(mutex);
-        lines.emplace_back(line);
-    }
-    void flush() override {}
-    bool contains(std::string const& text)
-    {
-        std::lock_guard<std::mutex> const lock(mutex);
-        for (std::string const& line : lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
 
 class ZarnResourcesTest : public ::testing::Test
 {
@@ -50,14 +22,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ZarnResourcesInit();
-        Logger::Instance().removeAllSinks();
-        Logger::Instance().addSink(sink);
     }
-    void TearDown() override
-    {
-        Logger::Instance().removeAllSinks();
-        ZarnResourcesDeInit();
-    }
+    void TearDown() override { ZarnResourcesDeInit(); }
 
     void writeCustom(QByteArray const& bytes)
     {
@@ -67,7 +33,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    boost::shared_ptr<TextSink> sink = boost::make_shared<TextSink>();
+    CapturedLog log;
 };
 
 char const* const CustomMessage = "Loading custom style sheet from app directory.";
@@ -77,7 +43,7 @@ TEST_F(ZarnResourcesTest, BuiltInSheetWithoutCustomFile)
     QString const sheet = ZarnResourcesLoadStylesheet(dir.path());
     EXPECT_TRUE(sheet.contains("AccordionTitleBar")) << sheet.left(200).toStdString();
     EXPECT_TRUE(sheet.contains("TovaSpinBox"));
-    EXPECT_FALSE(sink->contains(CustomMessage));
+    EXPECT_FALSE(log.contains(CustomMessage));
     // The executable's own folder has no custom sheet in the build tree either.
     EXPECT_EQ(ZarnResourcesLoadStylesheet(), sheet);
 }
@@ -87,7 +53,7 @@ TEST_F(ZarnResourcesTest, CustomFileReplacesTheBuiltInSheet)
     writeCustom("QWidget { color: red; } /* \xc3\xa9 */");
     QString const sheet = ZarnResourcesLoadStylesheet(dir.path());
     EXPECT_EQ(sheet, QString::fromUtf8("QWidget { color: red; } /* \xc3\xa9 */"));
-    EXPECT_TRUE(sink->contains(CustomMessage));
+    EXPECT_TRUE(log.contains(CustomMessage));
 }
 
 TEST_F(ZarnResourcesTest, CustomFileIsCutAtAZeroByte)
@@ -102,7 +68,7 @@ TEST_F(ZarnResourcesTest, UnreadableCustomFileFallsBackToTheBuiltInSheet)
     ASSERT_TRUE(QDir(dir.path()).mkdir("zarn_app.qss"));
     QString const sheet = ZarnResourcesLoadStylesheet(dir.path());
     EXPECT_TRUE(sheet.contains("AccordionTitleBar"));
-    EXPECT_TRUE(sink->contains(CustomMessage));
+    EXPECT_TRUE(log.contains(CustomMessage));
 }
 
 TEST_F(ZarnResourcesTest, EmptyCustomFileGivesAnEmptySheet)
