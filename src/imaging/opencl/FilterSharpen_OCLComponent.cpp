@@ -4,7 +4,6 @@
 #include "imaging/core/EffectCaches.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/FilterOCLKernels.h"
-#include "imaging/opencl/Sampler.h"
 #include "imaging/opencl/TapSumText.h"
 #include "imaging/opencl/TiledFilterPasses.h"
 #include "imaging/opencl/kernels/FilterKernels.h"
@@ -98,14 +97,10 @@ std::string FilterSharpen_OCLComponent::FilterSharpen_kernel_name(OpenCL::CLStor
 bool FilterSharpen_OCLComponent::processOpenCL()
 {
     Logger& log = Logger::Instance();
-    const boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
+    TiledFilterJob job;
+    const boost::shared_ptr<CLMemImageParameter> input = TiledFilterPasses::tiledInput(*this, job.type);
     if (!input)
         return false;
-    TiledPixelType type;
-    if (!TiledPixelType::describe(input->pixelType, type)) {
-        log.log(4, "Unsupported pixel type to image.");
-        return false;
-    }
     bool limited = false;
     const int taps = maskWidth(radius, input->width, input->height, limited);
     if (limited)
@@ -124,56 +119,26 @@ bool FilterSharpen_OCLComponent::processOpenCL()
         log.log(1, "=== Insufficient memory for Filter Sharpen Effect mask");
         return false;
     }
-    auto output = TiledFilterPasses::makeOutput(*openclContext, streamId, *input, "HighPass Result Image");
-    if (!output)
-        return false;
-
-    cl_int status = CL_SUCCESS;
-    OpenCL::SAMPLER sampler(*openclContext, CL_FALSE, TiledFilterPasses::kSamplerAddressing,
-                            TiledFilterPasses::kSamplerFilter, status);
-    if (!sampler.sampler || status != CL_SUCCESS)
-        return false;
     const OpenCL::Context::BufferRef deviceMask =
         TiledFilterPasses::uploadWeights(*openclContext, streamId, mask, taps);
     if (!deviceMask)
         return false;
-    TiledFilterPasses passes(*openclContext, streamId,
-                             TiledFilterLayout::of(static_cast<int>(input->width),
-                                                   static_cast<int>(input->height), taps / 2, tileWidth));
-    if (!passes.createImages())
-        return false;
 
     OpenCL::CLStore& store = *openclContext->store();
-    TiledFilterKernels kernels;
-    std::int32_t error = 0;
-    const auto inputNames = TiledFilterPasses::inputConversion(store, type, colorConversion, false);
-    kernels.input = openclContext->createKernel(inputNames, inputNames.back(), streamId, error);
+    job.colorConversion = colorConversion;
+    job.outputName = "HighPass Result Image";
     // The generator does not take unroll 0; the row pass then uses the generic built-in pass.
-    const std::string rowName = kernelUnroll != 0
-                                    ? FilterOCLKernels::add_filter_kernel(store, kernelUnroll, taps, mask)
+    job.rowName = kernelUnroll != 0 ? FilterOCLKernels::add_filter_kernel(store, kernelUnroll, taps, mask)
                                     : std::string("gaussianBlur_NxNBlur_kernel_float");
-    kernels.row = openclContext->createKernel(rowName, streamId, error);
-    kernels.column = openclContext->createKernel(FilterSharpen_kernel_name(store, kernelUnroll, taps, mask),
-                                                 streamId, error);
-    const auto backNames = TiledFilterPasses::writeBack(store, type);
-    kernels.writeBack = openclContext->createKernel(backNames, backNames.back(), streamId, error);
-    if (!kernels.input || !kernels.row || !kernels.column || !kernels.writeBack)
-        return false;
-    kernels.rowTakesWeights = kernels.columnTakesWeights = kernelUnroll >= 0;
-
-    TiledFilterPasses::Run run;
-    run.input = input->buffer->clMem();
-    run.output = output->buffer->clMem();
-    run.weights = deviceMask->clMem();
-    run.weightCount = taps;
-    run.sampler = sampler.sampler;
-    run.columnValues = {halfMaxOf(type), type.pixelMaxValue * 0.5f, type.pixelMaxValue};
-    run.rowArgumentsMessage = "Error: Failed to set USM gaussianBlur kernel arguments for %s X pass! %d\n";
-    run.columnArgumentsMessage = "Error: Failed to set USM kernel arguments for %s Y pass! %d\n";
-    if (!passes.run(kernels, run))
-        return false;
-    results.push_back(output);
-    return true;
+    job.columnName = FilterSharpen_kernel_name(store, kernelUnroll, taps, mask);
+    job.rowTakesWeights = job.columnTakesWeights = kernelUnroll >= 0;
+    job.run.weights = deviceMask->clMem();
+    job.run.weightCount = taps;
+    job.run.columnValues = {halfMaxOf(job.type), job.type.pixelMaxValue * 0.5f, job.type.pixelMaxValue};
+    job.run.rowArgumentsMessage =
+        "Error: Failed to set USM gaussianBlur kernel arguments for %s X pass! %d\n";
+    job.run.columnArgumentsMessage = "Error: Failed to set USM kernel arguments for %s Y pass! %d\n";
+    return TiledFilterPasses::runFilter(*this, *input, job);
 }
 
 } // namespace ZarnImageProcessing

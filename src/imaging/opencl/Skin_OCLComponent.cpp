@@ -1,7 +1,6 @@
 #include "imaging/opencl/Skin_OCLComponent.h"
 
 #include "core/Logger.h"
-#include "imaging/core/Context.h"
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/GaussianOCLKernels.h"
@@ -86,69 +85,21 @@ std::string Skin_OCLComponent::blendKernelName(OpenCL::CLStore& store, int unrol
              "       result = result * pixelMaxValue; \n"});
 }
 
-namespace {
-
-// Sets the arguments in order, ORing the statuses; `local` adds a local-memory argument.
-class PassArguments
-{
-public:
-    PassArguments(OpenCL::Context& context, OpenCL::Context::KERNEL* kernel)
-        : api(context.api()), kernel(kernel)
-    {
-    }
-    template <typename T> PassArguments& add(const T& value)
-    {
-        status |= api.clSetKernelArg(kernel->kernel, index++, sizeof(T), &value);
-        return *this;
-    }
-    PassArguments& mask(bool takesWeights, cl_mem weights, std::size_t bytes)
-    {
-        if (!takesWeights)
-            return *this;
-        add(weights);
-        status |= api.clSetKernelArg(kernel->kernel, index++, bytes, nullptr);
-        return *this;
-    }
-    // False (logged) when an argument was refused.
-    bool ok() const
-    {
-        if (status != CL_SUCCESS)
-            Logger::Instance().log(1, "Error: Failed to set kernel arguments for %s! %d\n",
-                                   kernel->name.c_str(), status);
-        return status == CL_SUCCESS;
-    }
-
-private:
-    const OpenCL::OCLAPI_1_2& api;
-    OpenCL::Context::KERNEL* kernel;
-    cl_int status = CL_SUCCESS;
-    cl_uint index = 0;
-};
-
-} // namespace
-
 bool Skin_OCLComponent::processOpenCL()
 {
     Logger& log = Logger::Instance();
-    const boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
+    TiledPixelType type;
+    const boost::shared_ptr<CLMemImageParameter> input = TiledFilterPasses::tiledInput(*this, type);
     if (!input)
         return false;
     auto output = TiledFilterPasses::makeOutput(*openclContext, streamId, *input, "Skin Result Image");
     if (!output || !openclContext->supportsCLImage())
         return false;
-    TiledPixelType type;
-    if (!TiledPixelType::describe(input->pixelType, type)) {
-        log.log(4, "Unsupported pixel type to image.");
-        return false;
-    }
     const int width = static_cast<int>(input->width), height = static_cast<int>(input->height);
     const float halfAmount = amount * 0.5f;
-    boost::shared_ptr<Gauss1DKernelNormalized> wide, narrow;
-    if (context && context->demosaicCache) {
-        wide = context->demosaicCache->get(kWideTaps, kWideSigma);
-        narrow = context->demosaicCache->get(kNarrowTaps, kNarrowSigma);
-    }
-    if (!wide || !wide->taps || !narrow || !narrow->taps) {
+    const auto wide = TiledFilterPasses::gaussian(context, kWideTaps, kWideSigma);
+    const auto narrow = TiledFilterPasses::gaussian(context, kNarrowTaps, kNarrowSigma);
+    if (!wide || !narrow) {
         log.log(1, "=== Insufficient memory for Skin Effect mask");
         return false;
     }
@@ -213,7 +164,7 @@ bool Skin_OCLComponent::processOpenCL()
         return true;
     };
     auto convert = [&](const Effect::Utils::Tile& tile) {
-        PassArguments args(*openclContext, toRGBA);
+        TiledFilterPasses::Arguments args(openclContext->api(), *toRGBA);
         args.add(in).add(ma).add(width).add(height).add(kApron).add(kApron);
         return args.ok() &&
                execute(toRGBA, tile.source.x, tile.source.y, tile.source.width, tile.source.height);
@@ -223,29 +174,29 @@ bool Skin_OCLComponent::processOpenCL()
         const int g = tile.source.width, h = tile.source.height;
         if (t == 0 && !convert(tile))
             return false;
-        PassArguments first(*openclContext, wideBlur);
-        first.add(ma).add(mb).mask(takesWeights, m1, bytes1).add(s).add(kWideRadius);
+        TiledFilterPasses::Arguments first(openclContext->api(), *wideBlur);
+        first.add(ma).add(mb).weights(takesWeights, m1, bytes1).add(s).add(kWideRadius);
         if (!first.ok() || !execute(wideBlur, 0, 0, g, h))
             return false;
-        PassArguments inverted(*openclContext, invert);
+        TiledFilterPasses::Arguments inverted(openclContext->api(), *invert);
         inverted.add(ma)
             .add(mb)
             .add(mc)
-            .mask(takesWeights, m1, bytes1)
+            .weights(takesWeights, m1, bytes1)
             .add(s)
             .add(kWideRadius)
             .add(type.pixelMaxValue);
         if (!inverted.ok() || !execute(invert, 0, 0, h, g))
             return false;
-        PassArguments second(*openclContext, narrowBlur);
-        second.add(mc).add(mb).mask(takesWeights, m2, bytes2).add(s).add(kNarrowRadius);
+        TiledFilterPasses::Arguments second(openclContext->api(), *narrowBlur);
+        second.add(mc).add(mb).weights(takesWeights, m2, bytes2).add(s).add(kNarrowRadius);
         if (!second.ok() || !execute(narrowBlur, kApron, 0, g - 2 * kApron, h))
             return false;
-        PassArguments blended(*openclContext, blend);
+        TiledFilterPasses::Arguments blended(openclContext->api(), *blend);
         blended.add(ma)
             .add(mb)
             .add(md)
-            .mask(takesWeights, m2, bytes2)
+            .weights(takesWeights, m2, bytes2)
             .add(s)
             .add(kNarrowRadius)
             .add(halfAmount)
@@ -255,7 +206,7 @@ bool Skin_OCLComponent::processOpenCL()
         // The blend has read A: the next strip may overwrite it.
         if (t + 1 < layout.tiles.size() && !convert(layout.tiles[t + 1]))
             return false;
-        PassArguments back(*openclContext, fromRGBA);
+        TiledFilterPasses::Arguments back(openclContext->api(), *fromRGBA);
         back.add(md).add(out).add(s).add(width).add(0).add(0);
         if (!back.ok() || !execute(fromRGBA, tile.source.x, tile.source.y, g - 2 * kApron, h - 2 * kApron))
             return false;

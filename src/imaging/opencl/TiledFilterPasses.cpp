@@ -1,9 +1,14 @@
 #include "imaging/opencl/TiledFilterPasses.h"
 
 #include "core/Logger.h"
+#include "imaging/core/Context.h"
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/cpu/DetailFormulas.h"
+#include "imaging/opencl/GaussianOCLKernels.h"
+#include "imaging/opencl/OpenCLComponent.h"
 #include "imaging/opencl/OpenCLDeviceCache.h"
 #include "imaging/opencl/RGBAKernelNames.h"
+#include "imaging/opencl/Sampler.h"
 
 #include <Imath/half.h>
 #include <boost/make_shared.hpp>
@@ -154,38 +159,29 @@ bool TiledFilterPasses::execute(OpenCL::Context::KERNEL* kernel, const Effect::U
     return true;
 }
 
-namespace {
-
-// Sets the arguments in order from index `first`, ORing the statuses.
-class ArgumentList
+TiledFilterPasses::Arguments& TiledFilterPasses::Arguments::weights(bool takesWeights, cl_mem buffer,
+                                                                    std::size_t bytes)
 {
-public:
-    ArgumentList(const OpenCL::OCLAPI_1_2& api, cl_kernel kernel) : api(api), kernel(kernel) {}
-    template <typename T> ArgumentList& add(const T& value)
-    {
-        status |= api.clSetKernelArg(kernel, index++, sizeof(T), &value);
+    if (!takesWeights)
         return *this;
-    }
-    ArgumentList& local(std::size_t bytes)
-    {
-        status |= api.clSetKernelArg(kernel, index++, bytes, nullptr);
-        return *this;
-    }
-    cl_int status = CL_SUCCESS;
+    add(buffer);
+    status |= api.clSetKernelArg(kernel.kernel, index++, bytes, nullptr);
+    return *this;
+}
 
-private:
-    const OpenCL::OCLAPI_1_2& api;
-    cl_kernel kernel;
-    cl_uint index = 0;
-};
-
-} // namespace
+bool TiledFilterPasses::Arguments::ok() const
+{
+    if (status != CL_SUCCESS)
+        Logger::Instance().log(1, "Error: Failed to set kernel arguments for %s! %d\n", kernel.name.c_str(),
+                               status);
+    return status == CL_SUCCESS;
+}
 
 bool TiledFilterPasses::convertInput(const TiledFilterKernels& kernels, const Run& run,
                                      const Effect::Utils::Tile& tile)
 {
     const cl_mem padded = paddedTile->clMem();
-    ArgumentList args(context.api(), kernels.input->kernel);
+    Arguments args(context.api(), *kernels.input);
     args.add(run.input)
         .add(padded)
         .add(frame.width)
@@ -194,12 +190,7 @@ bool TiledFilterPasses::convertInput(const TiledFilterKernels& kernels, const Ru
         .add(frame.halfWidth);
     if (run.inputMaximum)
         args.add(*run.inputMaximum);
-    if (args.status != CL_SUCCESS) {
-        Logger::Instance().log(1, "Error: Failed to set kernel arguments for %s! %d\n",
-                               kernels.input->name.c_str(), args.status);
-        return false;
-    }
-    return execute(kernels.input, tile.source);
+    return args.ok() && execute(kernels.input, tile.source);
 }
 
 bool TiledFilterPasses::run(const TiledFilterKernels& kernels, const Run& run)
@@ -215,10 +206,8 @@ bool TiledFilterPasses::run(const TiledFilterKernels& kernels, const Run& run)
         if (t == 0 && !convertInput(kernels, run, tile))
             return false;
 
-        ArgumentList row(context.api(), kernels.row->kernel);
-        row.add(padded).add(blurred);
-        if (kernels.rowTakesWeights)
-            row.add(run.weights).local(localBytes);
+        Arguments row(context.api(), *kernels.row);
+        row.add(padded).add(blurred).weights(kernels.rowTakesWeights, run.weights, localBytes);
         row.add(run.sampler).add(h);
         if (row.status != CL_SUCCESS) {
             log.log(1, run.rowArgumentsMessage, kernels.row->name.c_str(), row.status);
@@ -227,10 +216,9 @@ bool TiledFilterPasses::run(const TiledFilterKernels& kernels, const Run& run)
         if (!execute(kernels.row, tile.horizontalPass))
             return false;
 
-        ArgumentList column(context.api(), kernels.column->kernel);
-        column.add(padded).add(blurred).add(result);
-        if (kernels.columnTakesWeights)
-            column.add(run.weights).local(localBytes);
+        Arguments column(context.api(), *kernels.column);
+        column.add(padded).add(blurred).add(result).weights(kernels.columnTakesWeights, run.weights,
+                                                            localBytes);
         column.add(run.sampler).add(h);
         for (float value : run.columnValues)
             column.add(value);
@@ -245,17 +233,123 @@ bool TiledFilterPasses::run(const TiledFilterKernels& kernels, const Run& run)
         if (t + 1 < frame.tiles.size() && !convertInput(kernels, run, frame.tiles[t + 1]))
             return false;
 
-        ArgumentList back(context.api(), kernels.writeBack->kernel);
+        Arguments back(context.api(), *kernels.writeBack);
         back.add(result).add(run.output).add(run.sampler).add(frame.width).add(0).add(0);
-        if (back.status != CL_SUCCESS) {
-            log.log(1, "Error: Failed to set kernel arguments for %s! %d\n", kernels.writeBack->name.c_str(),
-                    back.status);
-            return false;
-        }
-        if (!execute(kernels.writeBack, tile.destination))
+        if (!back.ok() || !execute(kernels.writeBack, tile.destination))
             return false;
     }
     return true;
+}
+
+boost::shared_ptr<Gauss1DKernelNormalized> TiledFilterPasses::gaussian(Context* processing, int taps,
+                                                                       float sigma)
+{
+    boost::shared_ptr<Gauss1DKernelNormalized> weights;
+    if (processing && processing->demosaicCache)
+        weights = processing->demosaicCache->get(taps, sigma);
+    if (!weights || !weights->taps)
+        return boost::shared_ptr<Gauss1DKernelNormalized>();
+    return weights;
+}
+
+boost::shared_ptr<CLMemImageParameter> TiledFilterPasses::tiledInput(OpenCLComponent& component,
+                                                                     TiledPixelType& type)
+{
+    boost::shared_ptr<CLMemImageParameter> input = component.getOneImageParameter();
+    if (!input)
+        return input;
+    if (!TiledPixelType::describe(input->pixelType, type)) {
+        Logger::Instance().log(4, "Unsupported pixel type to image.");
+        return boost::shared_ptr<CLMemImageParameter>();
+    }
+    return input;
+}
+
+bool TiledFilterPasses::runFilter(OpenCLComponent& component, const CLMemImageParameter& input,
+                                  const TiledFilterJob& job)
+{
+    OpenCL::Context& context = *component.openclContext;
+    const OpenCL::StreamId stream = component.streamId;
+    auto output = makeOutput(context, stream, input, job.outputName);
+    if (!output)
+        return false;
+    cl_int status = CL_SUCCESS;
+    OpenCL::SAMPLER sampler(context, CL_FALSE, kSamplerAddressing, kSamplerFilter, status);
+    if (!sampler.sampler || status != CL_SUCCESS)
+        return false;
+    TiledFilterPasses passes(context, stream,
+                             TiledFilterLayout::of(static_cast<int>(input.width),
+                                                   static_cast<int>(input.height), job.run.weightCount / 2,
+                                                   component.tileWidth));
+    if (!passes.createImages())
+        return false;
+
+    OpenCL::CLStore& store = *context.store();
+    TiledFilterKernels kernels;
+    std::int32_t error = 0;
+    const auto inputNames = inputConversion(store, job.type, job.colorConversion, job.invertedInput);
+    kernels.input = context.createKernel(inputNames, inputNames.back(), stream, error);
+    kernels.row = context.createKernel(job.rowName, stream, error);
+    kernels.column = context.createKernel(job.columnName, stream, error);
+    const auto backNames = writeBack(store, job.type);
+    kernels.writeBack = context.createKernel(backNames, backNames.back(), stream, error);
+    if (!kernels.input || !kernels.row || !kernels.column || !kernels.writeBack)
+        return false;
+    kernels.rowTakesWeights = job.rowTakesWeights;
+    kernels.columnTakesWeights = job.columnTakesWeights;
+
+    Run run = job.run;
+    run.input = input.buffer->clMem();
+    run.output = output->buffer->clMem();
+    run.sampler = sampler.sampler;
+    if (job.invertedInput)
+        run.inputMaximum = job.type.pixelMaxValue;
+    // A pass that fails to run fails the component.
+    if (!passes.run(kernels, run))
+        return false;
+    component.results.push_back(output);
+    return true;
+}
+
+bool TiledFilterPasses::runGaussianFilter(OpenCLComponent& component, const CLMemImageParameter& input,
+                                          int taps, float sigma, const char* insufficientMessage,
+                                          TiledFilterJob job)
+{
+    const boost::shared_ptr<Gauss1DKernelNormalized> weights = gaussian(component.context, taps, sigma);
+    if (!weights) {
+        Logger::Instance().log(1, "%s", insufficientMessage);
+        return false;
+    }
+    const OpenCL::Context::BufferRef deviceWeights =
+        cachedWeights(*component.openclContext, component.streamId, weights);
+    if (!deviceWeights)
+        return false;
+    OpenCL::CLStore& store = *component.openclContext->store();
+    const int unroll = component.kernelUnroll;
+    job.rowName = GaussianOCLKernels::kernel_name(store, unroll, taps, sigma, weights->taps.get());
+    job.rowTakesWeights = unroll >= 0;
+    if (job.columnPassName)
+        job.columnName = job.columnPassName(store, unroll, taps, sigma, weights->taps.get());
+    job.run.weights = deviceWeights->clMem();
+    job.run.weightCount = taps;
+    return runFilter(component, input, job);
+}
+
+bool TiledFilterPasses::runRadiusFilter(OpenCLComponent& component,
+                                        const boost::shared_ptr<CLMemImageParameter>& input, float radius,
+                                        const char* insufficientMessage, const TiledFilterJob& job)
+{
+    // The CPU twin's sizing: the largest odd tap count that fits the frame.
+    const formulas::RadiusKernel blur = formulas::radiusKernel(radius, input->width, input->height);
+    if (blur.limited)
+        Logger::Instance().log(
+            2, "=== USM Effect:Radius cannot exceed the minimum of half the width or height.");
+    if (blur.taps < 3) {
+        // Too small for a blur of three taps: the frame passes unchanged.
+        component.results.push_back(input);
+        return true;
+    }
+    return runGaussianFilter(component, *input, blur.taps, blur.sigma, insufficientMessage, job);
 }
 
 } // namespace ZarnImageProcessing

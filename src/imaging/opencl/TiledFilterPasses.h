@@ -15,6 +15,8 @@
 
 namespace ZarnImageProcessing {
 
+class Context;
+class OpenCLComponent;
 struct Gauss1DKernelNormalized;
 
 // The frame layout of a tiled filter: full-height strips of `tileWidth` inner columns (one strip for
@@ -61,6 +63,8 @@ struct TiledFilterKernels
     bool columnTakesWeights = true;
 };
 
+struct TiledFilterJob;
+
 // One run of a tiled filter over a frame: the three float work images and the passes over every strip.
 // Every pass waits for the stream, so the work images are reused from strip to strip.
 class TiledFilterPasses
@@ -81,6 +85,32 @@ public:
         // Level-1 messages for the row and column passes whose arguments could not be set.
         const char* rowArgumentsMessage = "";
         const char* columnArgumentsMessage = "";
+    };
+
+    // Sets a pass's arguments in order, ORing the statuses.
+    class Arguments
+    {
+    public:
+        Arguments(const OpenCL::OCLAPI_1_2& api, const OpenCL::Context::KERNEL& kernel)
+            : api(api), kernel(kernel)
+        {
+        }
+        template <typename T> Arguments& add(const T& value)
+        {
+            status |= api.clSetKernelArg(kernel.kernel, index++, sizeof(T), &value);
+            return *this;
+        }
+        // The weight buffer and its local copy of `bytes`, for a pass that takes them.
+        Arguments& weights(bool takesWeights, cl_mem buffer, std::size_t bytes);
+        // False, logged "Error: Failed to set kernel arguments for <kernel>! <status>", when one was refused.
+        bool ok() const;
+
+        cl_int status = CL_SUCCESS;
+
+    private:
+        const OpenCL::OCLAPI_1_2& api;
+        const OpenCL::Context::KERNEL& kernel;
+        cl_uint index = 0;
     };
 
     // The sampler of the tiled filters: unnormalised, nearest, clamped to the edge (the aprons hold the
@@ -115,6 +145,27 @@ public:
     // A read-only device copy of `count` weights; empty when it cannot be made.
     static OpenCL::Context::BufferRef uploadWeights(OpenCL::Context& context, OpenCL::StreamId stream,
                                                     const float* weights, int count);
+    // Normalised Gaussian weights of the processing context's cache; empty when it has none.
+    static boost::shared_ptr<Gauss1DKernelNormalized> gaussian(Context* processing, int taps, float sigma);
+
+    // The component's input when it is there and of a type the tiled filters take (else logged
+    // "Unsupported pixel type to image."), with its type; empty otherwise.
+    static boost::shared_ptr<CLMemImageParameter> tiledInput(OpenCLComponent& component,
+                                                             TiledPixelType& type);
+    // The whole of a filter of one row and one column pass on the component's stream and strips: the result
+    // image, the sampler, the work images, the four kernels and every strip, the aprons of the weights'
+    // half width. The result goes onto the component's results; false when any of it fails.
+    static bool runFilter(OpenCLComponent& component, const CLMemImageParameter& input,
+                          const TiledFilterJob& job);
+    // runFilter with a Gaussian row pass of `taps` weights from the processing context's cache (logging
+    // `insufficientMessage` without them), the column pass named for those weights by the job.
+    static bool runGaussianFilter(OpenCLComponent& component, const CLMemImageParameter& input, int taps,
+                                  float sigma, const char* insufficientMessage, TiledFilterJob job);
+    // runGaussianFilter with the blur of a radius as the CPU twins size it; a frame too small for three taps
+    // passes unchanged.
+    static bool runRadiusFilter(OpenCLComponent& component,
+                                const boost::shared_ptr<CLMemImageParameter>& input, float radius,
+                                const char* insufficientMessage, const TiledFilterJob& job);
 
 private:
     bool convertInput(const TiledFilterKernels& kernels, const Run& run, const Effect::Utils::Tile& tile);
@@ -126,6 +177,29 @@ private:
     OpenCL::Context::ImageRef paddedTile;
     OpenCL::Context::ImageRef rowBlur;
     OpenCL::Context::ImageRef resultTile;
+};
+
+// What a component's filter brings to TiledFilterPasses::runFilter besides its frame.
+struct TiledFilterJob
+{
+    // Names a generated column pass for the blur's weights (the blend passes of the components).
+    using ColumnPassName = std::string (*)(OpenCL::CLStore& store, int unroll, int taps, float sigma,
+                                           const float* weights);
+
+    TiledPixelType type;
+    std::uint32_t colorConversion = 0;
+    // The high-pass input conversion, which inverts the frame about the channel maximum.
+    bool invertedInput = false;
+    const char* outputName = "";
+    std::string rowName;
+    std::string columnName;
+    // For runGaussianFilter, in place of a column name.
+    ColumnPassName columnPassName = nullptr;
+    bool rowTakesWeights = true;
+    bool columnTakesWeights = true;
+    // The weights, their count and the column values and messages; input, output, sampler and input
+    // maximum are runFilter's.
+    TiledFilterPasses::Run run;
 };
 
 } // namespace ZarnImageProcessing

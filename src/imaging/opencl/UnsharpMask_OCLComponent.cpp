@@ -1,12 +1,6 @@
 #include "imaging/opencl/UnsharpMask_OCLComponent.h"
 
-#include "core/Logger.h"
-#include "imaging/core/Context.h"
-#include "imaging/core/DemosaicCache.h"
-#include "imaging/cpu/DetailFormulas.h"
 #include "imaging/opencl/CLStore.h"
-#include "imaging/opencl/GaussianOCLKernels.h"
-#include "imaging/opencl/Sampler.h"
 #include "imaging/opencl/TapSumText.h"
 #include "imaging/opencl/TiledFilterPasses.h"
 #include "imaging/opencl/kernels/FilterKernels.h"
@@ -64,83 +58,22 @@ std::string UnsharpMask_OCLComponent::UnsharpMask_kernel_name(OpenCL::CLStore& s
 
 bool UnsharpMask_OCLComponent::processOpenCL()
 {
-    Logger& log = Logger::Instance();
-    const boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
+    TiledFilterJob job;
+    const boost::shared_ptr<CLMemImageParameter> input = TiledFilterPasses::tiledInput(*this, job.type);
     if (!input)
         return false;
-    TiledPixelType type;
-    if (!TiledPixelType::describe(input->pixelType, type)) {
-        log.log(4, "Unsupported pixel type to image.");
-        return false;
-    }
-    // The CPU twin's sizing: the largest odd tap count that fits the frame.
-    const formulas::RadiusKernel blur = formulas::radiusKernel(radius, input->width, input->height);
-    if (blur.limited)
-        log.log(2, "=== USM Effect:Radius cannot exceed the minimum of half the width or height.");
-    if (blur.taps < 3) {
-        // Too small for a blur of three taps: the frame passes unchanged.
-        results.push_back(input);
-        return true;
-    }
-    auto output = TiledFilterPasses::makeOutput(*openclContext, streamId, *input, "UnsharpMask Result Image");
-    if (!output)
-        return false;
-    boost::shared_ptr<Gauss1DKernelNormalized> weights;
-    if (context && context->demosaicCache)
-        weights = context->demosaicCache->get(blur.taps, blur.sigma);
-    if (!weights || !weights->taps) {
-        log.log(1, "=== Insufficient memory for USM Effect mask");
-        return false;
-    }
-
-    cl_int status = CL_SUCCESS;
-    OpenCL::SAMPLER sampler(*openclContext, CL_FALSE, TiledFilterPasses::kSamplerAddressing,
-                            TiledFilterPasses::kSamplerFilter, status);
-    if (!sampler.sampler || status != CL_SUCCESS)
-        return false;
-    const OpenCL::Context::BufferRef deviceWeights =
-        TiledFilterPasses::cachedWeights(*openclContext, streamId, weights);
-    if (!deviceWeights)
-        return false;
-    TiledFilterPasses passes(*openclContext, streamId,
-                             TiledFilterLayout::of(static_cast<int>(input->width),
-                                                   static_cast<int>(input->height), blur.radius(),
-                                                   tileWidth));
-    if (!passes.createImages())
-        return false;
-
-    OpenCL::CLStore& store = *openclContext->store();
-    TiledFilterKernels kernels;
-    std::int32_t error = 0;
-    const auto inputNames = TiledFilterPasses::inputConversion(store, type, colorConversion, false);
-    kernels.input = openclContext->createKernel(inputNames, inputNames.back(), streamId, error);
-    const std::string rowName =
-        GaussianOCLKernels::kernel_name(store, kernelUnroll, blur.taps, blur.sigma, weights->taps.get());
-    kernels.row = openclContext->createKernel(rowName, streamId, error);
-    const std::string columnName =
-        UnsharpMask_kernel_name(store, kernelUnroll, blur.taps, blur.sigma, weights->taps.get());
-    kernels.column = openclContext->createKernel(columnName, streamId, error);
-    const auto backNames = TiledFilterPasses::writeBack(store, type);
-    kernels.writeBack = openclContext->createKernel(backNames, backNames.back(), streamId, error);
-    if (!kernels.input || !kernels.row || !kernels.column || !kernels.writeBack)
-        return false;
-    kernels.rowTakesWeights = kernels.columnTakesWeights = kernelUnroll >= 0;
-
-    TiledFilterPasses::Run run;
-    run.input = input->buffer->clMem();
-    run.output = output->buffer->clMem();
-    run.weights = deviceWeights->clMem();
-    run.weightCount = blur.taps;
-    run.sampler = sampler.sampler;
-    run.columnValues = {amount / 100.0f, threshold / 255.0f * type.pixelMaxValue, type.pixelMinValue,
-                        type.pixelMaxValue};
-    run.rowArgumentsMessage = "Error: Failed to set USM gaussianBlur kernel arguments for %s X pass! %d\n";
-    run.columnArgumentsMessage = "Error: Failed to set USM kernel arguments for %s Y pass! %d\n";
-    // A pass that fails to run fails the component.
-    if (!passes.run(kernels, run))
-        return false;
-    results.push_back(output);
-    return true;
+    const TiledPixelType& type = job.type;
+    job.colorConversion = colorConversion;
+    job.outputName = "UnsharpMask Result Image";
+    job.columnPassName = UnsharpMask_kernel_name;
+    job.columnTakesWeights = kernelUnroll >= 0;
+    job.run.columnValues = {amount / 100.0f, threshold / 255.0f * type.pixelMaxValue, type.pixelMinValue,
+                            type.pixelMaxValue};
+    job.run.rowArgumentsMessage =
+        "Error: Failed to set USM gaussianBlur kernel arguments for %s X pass! %d\n";
+    job.run.columnArgumentsMessage = "Error: Failed to set USM kernel arguments for %s Y pass! %d\n";
+    return TiledFilterPasses::runRadiusFilter(*this, input, radius,
+                                              "=== Insufficient memory for USM Effect mask", job);
 }
 
 } // namespace ZarnImageProcessing
