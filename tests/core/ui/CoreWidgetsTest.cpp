@@ -1,9 +1,11 @@
 #include "core/ConsoleWindowModel.h"
 #include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
 #include "core/StatusPanelModel.h"
 #include "core/ui/ConsoleWidget.h"
 #include "core/ui/ConsoleWindow.h"
 #include "core/ui/MacCmdHBugEventFilter.h"
+#include "core/ui/PlxTestApplication.h"
 #include "core/ui/StatusPanel.h"
 #include "core/ui/StatusPanelToolbar.h"
 #include "platform/os/GrowlNotifier.h"
@@ -25,26 +27,28 @@ struct NoDelete
     void operator()(void const*) const {}
 };
 
+// The process-wide console and status models are the logger's sinks for each test and are emptied after it.
 class CoreWidgetsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        ASSERT_NE(plxApplication(), nullptr);
         Logger::Instance().addSink(boost::shared_ptr<LogSink>(StatusPanelModel::instance(), NoDelete()));
         Logger::Instance().addSink(boost::shared_ptr<LogSink>(ConsoleWindowModel::instance(), NoDelete()));
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        Logger::Instance().removeAllSinks();
-        delete app;
+        // Messages still on their way to the status model land before it is emptied.
+        QCoreApplication::processEvents();
+        StatusPanelModel::instance()->clear();
+        ConsoleWindowModel::instance()->clear();
+        ConsoleWindowModel::instance()->setEnabled(m_consoleEnabled);
     }
-    static QApplication* app;
+
+    ScopedLoggerState m_restore;
+    bool const m_consoleEnabled = ConsoleWindowModel::instance()->isEnabled();
 };
-QApplication* CoreWidgetsTest::app = nullptr;
 
 TEST_F(CoreWidgetsTest, ConsoleCollectsOnlyWhileShownAndScrollsToTheNewest)
 {

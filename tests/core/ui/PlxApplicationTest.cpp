@@ -1,5 +1,7 @@
 #include "core/ui/PlxApplication.h"
 #include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
+#include "core/ui/PlxTestApplication.h"
 
 #include <QFileOpenEvent>
 #include <QTimer>
@@ -43,30 +45,19 @@ struct Counting : QUndoCommand
 class PlxApplicationTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "PellixPro";
-        static char* argv[] = {name, nullptr};
-        app = new PlxApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;
-        app = nullptr;
-    }
     void SetUp() override
     {
+        app = plxApplication();
+        ASSERT_NE(app, nullptr);
         sink = boost::make_shared<CaptureSink>();
         Logger::Instance().addSink(sink);
         Logger::Instance().setLogLevel(11);
     }
-    void TearDown() override { Logger::Instance().removeAllSinks(); }
 
-    static PlxApplication* app;
+    ScopedLoggerState restore;
+    PlxApplication* app = nullptr;
     boost::shared_ptr<CaptureSink> sink;
 };
-PlxApplication* PlxApplicationTest::app = nullptr;
 
 TEST_F(PlxApplicationTest, IsTheApplicationAndCollapsesByDefault)
 {

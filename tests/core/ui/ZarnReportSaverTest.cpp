@@ -2,9 +2,13 @@
 #include "core/AppleScriptExecutor.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
+#include "core/ScopedApplicationIdentity.h"
+#include "core/ScopedEnvironment.h"
+#include "core/ScopedLoggerState.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnZipFile.h"
+#include "core/ui/PlxTestApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,24 +65,18 @@ class ReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_NE(plxApplication(), nullptr);
         for (char const* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, m_home.filePath(name).toUtf8());
-        static int argc = 1;
-        static char appName[] = "PellixPro";
-        static char* argv[] = {appName, nullptr};
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
-        QCoreApplication::setOrganizationName("zarn");
-        QCoreApplication::setApplicationName("Pellix");
+            m_environment.set(name, m_home.filePath(name).toUtf8());
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
     }
-    void TearDown() override
-    {
-        Logger::Instance().removeAllSinks();
-        TovaSettings::App_Preferences_Path.clear();
-        m_app.reset();
-    }
+    void TearDown() override { TovaSettings::App_Preferences_Path = m_savedPreferencesPath; }
+
     QTemporaryDir m_home;
-    std::unique_ptr<QCoreApplication> m_app;
+    ScopedEnvironment m_environment;
+    ScopedApplicationIdentity m_identity{"zarn", "Pellix"};
+    ScopedLoggerState m_restore;
+    QString const m_savedPreferencesPath = TovaSettings::App_Preferences_Path;
 };
 
 TEST_F(ReportTest, SuffixIsNormalisedToZip)
