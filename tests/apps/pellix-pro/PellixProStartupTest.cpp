@@ -5,6 +5,8 @@
 
 #include "core/Application.h"
 #include "core/Logger.h"
+#include "core/ScopedEnvironment.h"
+#include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
 #include "core/ui/PlxApplication.h"
 #include "platform/avid/MediaProcessor.h"
@@ -47,25 +49,55 @@ public:
     std::vector<std::pair<int, std::string>> lines;
 };
 
-// Every per-user folder in a temporary home.
+// Every per-user folder in a temporary home, for the life of the object.
 class TemporaryHome
 {
 public:
     TemporaryHome()
     {
         for (char const* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, m_dir.filePath(name).toUtf8());
+            m_environment.set(name, m_dir.filePath(name).toUtf8());
         QDir().mkpath(m_dir.filePath("runtime"));
         QFile::setPermissions(m_dir.filePath("runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("runtime").toUtf8());
+        m_environment.set("XDG_RUNTIME_DIR", m_dir.filePath("runtime").toUtf8());
     }
     QString dataFolder() const { return m_dir.filePath("XDG_DATA_HOME") + "/zarn/Pellix"; }
     QString path() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
+    ScopedEnvironment m_environment;
 };
+
+// Start-up changes what only the end of the process undoes, as the program's main runs once per process:
+// the timeline context is shut down for good, the SDK is finalised, standard error goes to the log
+// folder, and the message and terminate handlers are replaced. So each in-process start runs in a fresh
+// copy of this test program, told by this variable to run the case itself.
+char const* const StartupChildVariable = "PELLIX_STARTUP_TEST_CHILD";
+
+bool isStartupChild()
+{
+    return qEnvironmentVariableIsSet(StartupChildVariable);
+}
+
+// Runs the current case in a child test program; its failures fail this case.
+void runCurrentCaseInChild()
+{
+    ::testing::TestInfo const* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString const filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(StartupChildVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFile::symLinkTarget("/proc/self/exe"), {filter, "--gtest_repeat=1", "--gtest_shuffle=0"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << filter.toStdString();
+    QString const output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
 
 QStringList logFiles(QString const& folder)
 {
@@ -147,6 +179,8 @@ int runStartup(std::vector<std::string> arguments, Observed& observed, QString c
 
 TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
 {
+    if (!isStartupChild())
+        return runCurrentCaseInChild();
     TemporaryHome home;
     Observed observed;
     int const status = runStartup({"PellixPro", "--q", "first.k7q", "--other", "last.k7q"}, observed,
@@ -184,6 +218,8 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
 
 TEST(PellixProStartupTest, ExceptionFromTheWindowIsLoggedAndEndsWithFailure)
 {
+    if (!isStartupChild())
+        return runCurrentCaseInChild();
     TemporaryHome home;
     Observed observed;
     int const status = runStartup({"PellixPro"}, observed, home.dataFolder(), true);
@@ -289,6 +325,7 @@ std::vector<std::string> handle(CaptureSink& sink, QStringList const& messages)
 
 TEST(QtMessageHandlerTest, CollapsesRepeatsWhileTheApplicationAsks)
 {
+    ScopedLoggerState const restore;
     auto sink = boost::make_shared<CaptureSink>();
     Logger& logger = Logger::Instance();
     logger.addSink(sink);
@@ -318,7 +355,6 @@ TEST(QtMessageHandlerTest, CollapsesRepeatsWhileTheApplicationAsks)
     // Without an application object nothing collapses.
     EXPECT_EQ(handle(*sink, {"five", "five"}),
               (std::vector<std::string>{"QTMsgHandler: five", "QTMsgHandler: five"}));
-    logger.removeAllSinks();
 }
 
 TEST(ZarnTovaStyleTest, AnswersItsOwnHintsAndPassesOthers)
