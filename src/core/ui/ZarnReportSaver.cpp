@@ -160,9 +160,11 @@ QByteArray ZarnReportSaver::systemProfile()
     struct utsname name;
     if (::uname(&name) == 0) {
         profile += "Kernel:\n";
-        profile += QByteArray("  System: ") + name.sysname + "\n  Release: " + name.release +
-                   "\n  Version: " + name.version + "\n  Machine: " + name.machine +
-                   "\n  Node: " + name.nodename + "\n\n";
+        // The uname fields are arrays: name them as texts, or QByteArray's operator+ is ambiguous.
+        auto text = [](const char* field) { return QByteArray(field); };
+        profile += "  System: " + text(name.sysname) + "\n  Release: " + text(name.release) +
+                   "\n  Version: " + text(name.version) + "\n  Machine: " + text(name.machine) +
+                   "\n  Node: " + text(name.nodename) + "\n\n";
     }
     struct Section
     {
