@@ -1,8 +1,5 @@
 #include "imaging/opencl/Alchemy_OCLComponent.h"
 
-#include "core/Logger.h"
-#include "imaging/opencl/OCLNameHash.h"
-
 #include <sstream>
 
 namespace ZarnImageProcessing {
@@ -28,48 +25,27 @@ std::string Alchemy_OCLComponent::details()
 
 bool Alchemy_OCLComponent::processOpenCL()
 {
-    Logger& log = Logger::Instance();
     boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
     if (!input)
         return false;
-    cl_int status = CL_SUCCESS;
-    boost::shared_ptr<CLMemImageParameter> result =
-        newResultImage(*input, "Alchemy Result Image", CL_MEM_READ_WRITE, status);
-    if (!result) {
-        log.log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    boost::shared_ptr<CLMemImageParameter> result = newResultImage(*input, "Alchemy Result Image");
+    if (!result)
         return false;
-    }
-    const char* suffix = sampleSuffix(input->pixelType);
-    if (!suffix) {
-        log.log(4, "Unsupported pixel type to image.");
+    OpenCL::Context::KERNEL* kernel = suffixedKernel("alchemy_kernel_", input->pixelType);
+    if (!kernel)
         return false;
-    }
     const bool half = input->pixelType == PixelType_RBHA || input->pixelType == PixelType_RBHF;
-    const float maximum = half ? 65504.0f : input->pixelType == PixelType_BGR8 ? 255.0f : 65535.0f;
+    const float maximum = sampleMaximum(input->pixelType);
     const float minimum = half ? -65504.0f : 0.0f;
-    const std::string name = oclNameHash(std::string("alchemy_kernel_") + suffix);
-    std::int32_t error = 0;
-    OpenCL::Context::KERNEL* kernel = openclContext->createKernel(name, streamId, error);
-    if (!kernel || error != 0) {
-        log.log(4, "Error obtaining OpenCL kernel %s: %s", name.c_str(), OpenCL::Context::print_err(error));
-        return false;
-    }
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_int channels = static_cast<cl_int>(input->numChannels);
-    status = setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height, channels,
-                     minimum, maximum, amount);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error setting arguments to OpenCL kernel %s: %s", name.c_str(),
-                OpenCL::Context::print_err(status));
-        return true;
-    }
-    status = openclContext->execute(kernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error executing OpenCL kernel %s: %s", name.c_str(), OpenCL::Context::print_err(status));
-        return true;
-    }
-    results.push_back(result);
+    // A kernel that cannot be argued or run ends the step without a result, but not as a failure.
+    if (runOverPixels(*kernel,
+                      setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height,
+                              channels, minimum, maximum, amount),
+                      *input))
+        results.push_back(result);
     return true;
 }
 

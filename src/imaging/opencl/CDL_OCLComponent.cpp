@@ -37,13 +37,9 @@ bool CDL_OCLComponent::processOpenCL()
     boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
     if (!input || !input->buffer)
         return false;
-    cl_int status = CL_SUCCESS;
-    boost::shared_ptr<CLMemImageParameter> result =
-        newResultImage(*input, input->name, CL_MEM_READ_WRITE, status);
-    if (!result) {
-        log.log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    boost::shared_ptr<CLMemImageParameter> result = newResultImage(*input, input->name);
+    if (!result)
         return false;
-    }
     const std::string effect = details();
     float sop[9];
     for (int c = 0; c < 3; ++c) {
@@ -98,30 +94,21 @@ bool CDL_OCLComponent::processOpenCL()
     if (!satKernel)
         return false;
 
-    const float maximum = input->pixelType == PixelType_BGR8   ? 255.0f
-                          : input->pixelType == PixelType_RB6I ? 65535.0f
-                                                               : 65504.0f;
+    const float maximum = sampleMaximum(input->pixelType);
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_mem in = input->buffer->clMem();
     const cl_mem out = result->buffer->clMem();
-    if (setArgs(sopKernel->kernel, in, out, width, height, sopBuffer->clMem(), flagsBuffer->clMem(),
-                maximum) != CL_SUCCESS) {
-        log.log(3, "Error setting CDL Kernel Args");
+    const char* argumentsMessage = "Error setting CDL Kernel Args";
+    const char* runMessage = "Error running CDLkernel";
+    if (!runOverPixels(sopKernel->kernel,
+                       setArgs(sopKernel->kernel, in, out, width, height, sopBuffer->clMem(),
+                               flagsBuffer->clMem(), maximum),
+                       *input, argumentsMessage, runMessage) ||
+        !runOverPixels(satKernel->kernel,
+                       setArgs(satKernel->kernel, out, out, width, height, saturation, maximum), *input,
+                       argumentsMessage, runMessage))
         return false;
-    }
-    if (openclContext->execute(sopKernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId) != CL_SUCCESS) {
-        log.log(3, "Error running CDLkernel");
-        return false;
-    }
-    if (setArgs(satKernel->kernel, out, out, width, height, saturation, maximum) != CL_SUCCESS) {
-        log.log(3, "Error setting CDL Kernel Args");
-        return false;
-    }
-    if (openclContext->execute(satKernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId) != CL_SUCCESS) {
-        log.log(3, "Error running CDLkernel");
-        return false;
-    }
     results.push_back(result);
     return true;
 }

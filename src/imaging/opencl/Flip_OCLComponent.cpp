@@ -83,13 +83,9 @@ bool Flip_OCLComponent::processOpenCL()
     }
     if (!input || !input->buffer)
         return false;
-    cl_int status = CL_SUCCESS;
-    boost::shared_ptr<CLMemImageParameter> result =
-        newResultImage(*input, input->name, CL_MEM_READ_WRITE, status);
-    if (!result) {
-        log.log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    boost::shared_ptr<CLMemImageParameter> result = newResultImage(*input, input->name);
+    if (!result)
         return false;
-    }
     const std::string name = kernelName(input->bitDepth, input->pixelType, flipHorizontal, flipVertical);
     if (name.empty()) {
         log.log(3, "Failed to find correct flip kernel.");
@@ -104,7 +100,7 @@ bool Flip_OCLComponent::processOpenCL()
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_int channels = static_cast<cl_int>(input->numChannels);
-    status =
+    cl_int status =
         setArgs(kernel->kernel, input->buffer->clMem(), width, height, channels, result->buffer->clMem());
     if (status != CL_SUCCESS) {
         log.log(3, "Error: Setting up kernel! %s", OpenCL::Context::print_err(status));

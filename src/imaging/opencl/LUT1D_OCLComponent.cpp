@@ -29,13 +29,10 @@ bool LUT1D_OCLComponent::processOpenCL()
         log.log(3, "Unable to create OpenCL 1D LUT Buffer: %s", "no table");
         return false;
     }
-    cl_int status = CL_SUCCESS;
-    boost::shared_ptr<CLMemImageParameter> result =
-        newResultImage(*input, input->name, CL_MEM_READ_WRITE, status);
-    if (!result) {
-        log.log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    boost::shared_ptr<CLMemImageParameter> result = newResultImage(*input, input->name);
+    if (!result)
         return false;
-    }
+    cl_int status = CL_SUCCESS;
     const int entries = lut->entryCount;
     const std::uint64_t bytes = 4ull * static_cast<std::uint64_t>(entries);
     OpenCL::Context::BufferRef tables[3];
@@ -65,21 +62,14 @@ bool LUT1D_OCLComponent::processOpenCL()
         log.log(3, "Error creating 1D LUT Kernel");
         return false;
     }
-    const float maxValue = input->pixelType == PixelType_BGR8   ? 255.0f
-                           : input->pixelType == PixelType_RB6I ? 65535.0f
-                                                                : 65504.0f;
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
-    status = setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), tables[0]->clMem(),
-                     tables[1]->clMem(), tables[2]->clMem(), width, height, cl_int(entries), maxValue);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error setting 1D LUT Kernel Args");
+    if (!runOverPixels(kernel->kernel,
+                       setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(),
+                               tables[0]->clMem(), tables[1]->clMem(), tables[2]->clMem(), width, height,
+                               cl_int(entries), sampleMaximum(input->pixelType)),
+                       *input, "Error setting 1D LUT Kernel Args", "Error running 1D LUT kernel"))
         return false;
-    }
-    if (openclContext->execute(kernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId) != CL_SUCCESS) {
-        log.log(3, "Error running 1D LUT kernel");
-        return false;
-    }
     results.push_back(result);
     return true;
 }

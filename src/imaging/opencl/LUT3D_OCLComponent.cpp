@@ -25,14 +25,11 @@ bool LUT3D_OCLComponent::processOpenCL()
     boost::shared_ptr<CLMemImageParameter> input = getOneImageParameter();
     if (!input || !input->buffer)
         return false;
-    cl_int status = CL_SUCCESS;
-    boost::shared_ptr<CLMemImageParameter> result =
-        newResultImage(*input, input->name, CL_MEM_READ_WRITE, status);
-    if (!result) {
-        log.log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    boost::shared_ptr<CLMemImageParameter> result = newResultImage(*input, input->name);
+    if (!result)
         return false;
-    }
     const int s = static_cast<int>(lutSize);
+    cl_int status = CL_SUCCESS;
     OpenCL::Context::ImageRef lattice;
     if (lutData && s >= 2)
         lattice = openclContext->createImage(CL_MEM_READ_ONLY, cl_image_format{CL_RGBA, CL_FLOAT}, s, s,
@@ -62,21 +59,13 @@ bool LUT3D_OCLComponent::processOpenCL()
         log.log(3, "Error creating 3D LUT Kernel");
         return false;
     }
-    const float maxValue = input->pixelType == PixelType_BGR8   ? 255.0f
-                           : input->pixelType == PixelType_RB6I ? 65535.0f
-                                                                : 65504.0f;
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
-    status = setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), lattice->clMem(),
-                     cl_int(s), width, height, maxValue);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error setting 3D LUT Kernel Args");
+    if (!runOverPixels(kernel->kernel,
+                       setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(),
+                               lattice->clMem(), cl_int(s), width, height, sampleMaximum(input->pixelType)),
+                       *input, "Error setting 3D LUT Kernel Args", "Error running 3D LUT kernel"))
         return false;
-    }
-    if (openclContext->execute(kernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId) != CL_SUCCESS) {
-        log.log(3, "Error running 3D LUT kernel");
-        return false;
-    }
     results.push_back(result);
     return true;
 }

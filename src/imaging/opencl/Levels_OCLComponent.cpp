@@ -1,7 +1,6 @@
 #include "imaging/opencl/Levels_OCLComponent.h"
 
 #include "core/Logger.h"
-#include "imaging/opencl/OCLNameHash.h"
 
 #include <sstream>
 
@@ -53,36 +52,18 @@ bool Levels_OCLComponent::processOpenCL()
     }
     // A result whose buffer no kernel wrote is garbage: every failure below fails the step. The CPU twin has
     // no float path, so neither has this one.
-    const char* suffix = sampleSuffix(input->pixelType);
-    if (!suffix) {
-        log.log(4, "Unsupported pixel type to image.");
+    OpenCL::Context::KERNEL* kernel = suffixedKernel("levels_kernel_", input->pixelType);
+    if (!kernel)
         return false;
-    }
-    const float maximum = input->pixelType == PixelType_BGR8   ? 255.0f
-                          : input->pixelType == PixelType_RB6I ? 65535.0f
-                                                               : 65504.0f;
-    const std::string name = oclNameHash(std::string("levels_kernel_") + suffix);
-    std::int32_t error = 0;
-    OpenCL::Context::KERNEL* kernel = openclContext->createKernel(name, streamId, error);
-    if (!kernel || error != 0) {
-        log.log(4, "Error obtaining OpenCL kernel %s: %s", name.c_str(), OpenCL::Context::print_err(error));
-        return false;
-    }
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_int channels = static_cast<cl_int>(input->numChannels);
-    status = setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height, channels,
-                     levelsType, maximum, inputBlack, inputWhite, inputGamma, outputBlack, outputWhite);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error setting arguments to OpenCL kernel %s: %s", name.c_str(),
-                OpenCL::Context::print_err(status));
+    if (!runOverPixels(*kernel,
+                       setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height,
+                               channels, levelsType, sampleMaximum(input->pixelType), inputBlack, inputWhite,
+                               inputGamma, outputBlack, outputWhite),
+                       *input))
         return false;
-    }
-    status = openclContext->execute(kernel->kernel, {0, 0}, {width, height}, {0, 0}, streamId);
-    if (status != CL_SUCCESS) {
-        log.log(3, "Error executing OpenCL kernel %s: %s", name.c_str(), OpenCL::Context::print_err(status));
-        return false;
-    }
     results.push_back(result);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/opencl/CompileException.h"
+#include "imaging/opencl/OCLNameHash.h"
 #include "imaging/opencl/OCLResource.h"
 #include "imaging/opencl/kernels/ComponentKernels.h"
 
@@ -450,6 +451,80 @@ boost::shared_ptr<CLMemImageParameter> OpenCLComponent::newResultImage(const CLM
         return boost::shared_ptr<CLMemImageParameter>();
     }
     return result;
+}
+
+boost::shared_ptr<CLMemImageParameter> OpenCLComponent::newResultImage(const CLMemImageParameter& input,
+                                                                       const std::string& name)
+{
+    cl_int status = CL_SUCCESS;
+    auto result = newResultImage(input, name, CL_MEM_READ_WRITE, status);
+    if (!result)
+        Logger::Instance().log(4, "Error creating image buffer! %s", OpenCL::Context::print_err(status));
+    return result;
+}
+
+float OpenCLComponent::sampleMaximum(PixelType type)
+{
+    return type == PixelType_BGR8 ? 255.0f : type == PixelType_RB6I ? 65535.0f : 65504.0f;
+}
+
+OpenCL::Context::KERNEL* OpenCLComponent::suffixedKernel(const char* base, PixelType type)
+{
+    Logger& log = Logger::Instance();
+    const char* suffix = sampleSuffix(type);
+    if (!suffix) {
+        log.log(4, "Unsupported pixel type to image.");
+        return nullptr;
+    }
+    const std::string name = oclNameHash(base + std::string(suffix));
+    std::int32_t error = 0;
+    OpenCL::Context::KERNEL* kernel = openclContext->createKernel(name, streamId, error);
+    if (!kernel || error != 0) {
+        log.log(4, "Error obtaining OpenCL kernel %s: %s", name.c_str(), OpenCL::Context::print_err(error));
+        return nullptr;
+    }
+    return kernel;
+}
+
+cl_int OpenCLComponent::executeOverPixels(cl_kernel kernel, const CLMemImageParameter& image)
+{
+    const cl_int width = static_cast<cl_int>(image.width);
+    const cl_int height = static_cast<cl_int>(image.height);
+    return openclContext->execute(kernel, {0, 0}, {width, height}, {0, 0}, streamId);
+}
+
+bool OpenCLComponent::runOverPixels(cl_kernel kernel, cl_int argumentsStatus,
+                                    const CLMemImageParameter& image, const char* argumentsMessage,
+                                    const char* runMessage)
+{
+    Logger& log = Logger::Instance();
+    if (argumentsStatus != CL_SUCCESS) {
+        log.log(3, "%s", argumentsMessage);
+        return false;
+    }
+    if (executeOverPixels(kernel, image) != CL_SUCCESS) {
+        log.log(3, "%s", runMessage);
+        return false;
+    }
+    return true;
+}
+
+bool OpenCLComponent::runOverPixels(const OpenCL::Context::KERNEL& kernel, cl_int argumentsStatus,
+                                    const CLMemImageParameter& image)
+{
+    Logger& log = Logger::Instance();
+    if (argumentsStatus != CL_SUCCESS) {
+        log.log(3, "Error setting arguments to OpenCL kernel %s: %s", kernel.name.c_str(),
+                OpenCL::Context::print_err(argumentsStatus));
+        return false;
+    }
+    const cl_int status = executeOverPixels(kernel.kernel, image);
+    if (status != CL_SUCCESS) {
+        log.log(3, "Error executing OpenCL kernel %s: %s", kernel.name.c_str(),
+                OpenCL::Context::print_err(status));
+        return false;
+    }
+    return true;
 }
 
 boost::shared_ptr<CLMemImageParameter> OpenCLComponent::getOneImageParameter()

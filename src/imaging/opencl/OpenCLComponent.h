@@ -73,6 +73,23 @@ protected:
     boost::shared_ptr<CLMemImageParameter> newResultImage(const CLMemImageParameter& input,
                                                           const std::string& name, cl_mem_flags flags,
                                                           cl_int& status);
+    // The same, read-write; null after logging "Error creating image buffer! %s" (level 4).
+    boost::shared_ptr<CLMemImageParameter> newResultImage(const CLMemImageParameter& input,
+                                                          const std::string& name);
+    // The largest sample of a type sampleSuffix names: 255 for BGR8, 65535 for RB6I, else the largest half.
+    static float sampleMaximum(PixelType type);
+    // The kernel `base` + the type's sampleSuffix; null after logging "Unsupported pixel type to image."
+    // for a type without one, or "Error obtaining OpenCL kernel %s: %s" (level 4) when it cannot be made.
+    OpenCL::Context::KERNEL* suffixedKernel(const char* base, PixelType type);
+    // Runs a kernel whose arguments were set with `argumentsStatus` over the pixels of `image`, one work
+    // item each, the device choosing the group size, and waits; false, after logging `argumentsMessage` or
+    // `runMessage` at level 3, when either failed.
+    bool runOverPixels(cl_kernel kernel, cl_int argumentsStatus, const CLMemImageParameter& image,
+                       const char* argumentsMessage, const char* runMessage);
+    // The same with the messages "Error setting arguments to OpenCL kernel %s: %s" and "Error executing
+    // OpenCL kernel %s: %s" (the kernel's name and the status).
+    bool runOverPixels(const OpenCL::Context::KERNEL& kernel, cl_int argumentsStatus,
+                       const CLMemImageParameter& image);
 
     // Sets the listed arguments in order and ORs their statuses together.
     template <typename... Args> cl_int setArgs(cl_kernel kernel, const Args&... args)
@@ -84,6 +101,7 @@ protected:
     }
 
 private:
+    cl_int executeOverPixels(cl_kernel kernel, const CLMemImageParameter& image);
     void processOnCLThread();
     bool uploadHostImages();
     bool convertResultsToHost();
