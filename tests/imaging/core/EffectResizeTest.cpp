@@ -321,8 +321,9 @@ TEST(EffectResizeScalerTest, UnscaledAxisIsCopiedAndClamped)
         for (int x = 0; x < 16; ++x)
             for (int c = 0; c < 3; ++c) {
                 const std::size_t i = (static_cast<std::size_t>(y) * 16 + x) * 3 + c;
-                if (x != 5)
+                if (x != 5) {
                     EXPECT_EQ(f.dst[i], first[i]);
+                }
             }
 }
 
