@@ -26,87 +26,38 @@ using namespace K7QSDK;
     member = reinterpret_cast<result(*) params>(::dlsym(handle, #symbol));                                   \
     missing += member ? 0 : 1;
 
-struct MainTables
-{
-    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
-    K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_FIELD)
-    K7QSDK_GLOBAL_API(K7Q_TEST_FIELD)
-    K7QSDK_CLIP_API(K7Q_TEST_FIELD)
-    K7QSDK_METADATA_API(K7Q_TEST_FIELD)
-    K7QSDK_ASYNC_DECODER_API(K7Q_TEST_FIELD)
-    K7QSDK_GPU_DECODER_API(K7Q_TEST_FIELD)
-    K7QSDK_THRUMM_API(K7Q_TEST_FIELD)
-    K7QSDK_STREAM_API(K7Q_TEST_FIELD)
-    K7QSDK_K7QTRIM_API(K7Q_TEST_FIELD)
+// A table of the entries of one or more ABI lists, bound by name from a loaded library; bind counts the
+// entries it did not find.
+#define K7Q_TEST_TABLE(Name, LIST)                                                                           \
+    struct Name                                                                                              \
+    {                                                                                                        \
+        LIST(K7Q_TEST_FIELD)                                                                                 \
+        int bind(void* handle)                                                                               \
+        {                                                                                                    \
+            int missing = 0;                                                                                 \
+            LIST(K7Q_TEST_BIND)                                                                              \
+            return missing;                                                                                  \
+        }                                                                                                    \
+    };
 
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
-        K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(K7Q_TEST_BIND)
-        K7QSDK_GLOBAL_API(K7Q_TEST_BIND)
-        K7QSDK_CLIP_API(K7Q_TEST_BIND)
-        K7QSDK_METADATA_API(K7Q_TEST_BIND)
-        K7QSDK_ASYNC_DECODER_API(K7Q_TEST_BIND)
-        K7QSDK_GPU_DECODER_API(K7Q_TEST_BIND)
-        K7QSDK_THRUMM_API(K7Q_TEST_BIND)
-        K7QSDK_STREAM_API(K7Q_TEST_BIND)
-        K7QSDK_K7QTRIM_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
+#define K7Q_TEST_MAIN_API(X)                                                                                 \
+    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(X)                                                                       \
+    K7QSDK_LIBRARY_OPTIONAL_SYMBOLS(X)                                                                       \
+    K7QSDK_GLOBAL_API(X)                                                                                     \
+    K7QSDK_CLIP_API(X)                                                                                       \
+    K7QSDK_METADATA_API(X)                                                                                   \
+    K7QSDK_ASYNC_DECODER_API(X)                                                                              \
+    K7QSDK_GPU_DECODER_API(X)                                                                                \
+    K7QSDK_THRUMM_API(X)                                                                                     \
+    K7QSDK_STREAM_API(X)                                                                                     \
+    K7QSDK_K7QTRIM_API(X)
 
-struct RequiredTable
-{
-    K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_LIBRARY_REQUIRED_SYMBOLS(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-
-struct ClTable
-{
-    K7QSDK_ZARNCL_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNCL_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct MetalTable
-{
-    K7QSDK_ZARNMETAL_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNMETAL_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct CudaTable
-{
-    K7QSDK_ZARNCUDA_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_ZARNCUDA_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
-struct DecoderTable
-{
-    K7QSDK_K7QDECODER_API(K7Q_TEST_FIELD)
-    int bind(void* handle)
-    {
-        int missing = 0;
-        K7QSDK_K7QDECODER_API(K7Q_TEST_BIND)
-        return missing;
-    }
-};
+K7Q_TEST_TABLE(MainTables, K7Q_TEST_MAIN_API)
+K7Q_TEST_TABLE(RequiredTable, K7QSDK_LIBRARY_REQUIRED_SYMBOLS)
+K7Q_TEST_TABLE(ClTable, K7QSDK_ZARNCL_API)
+K7Q_TEST_TABLE(MetalTable, K7QSDK_ZARNMETAL_API)
+K7Q_TEST_TABLE(CudaTable, K7QSDK_ZARNCUDA_API)
+K7Q_TEST_TABLE(DecoderTable, K7QSDK_K7QDECODER_API)
 
 class Store : public IKeyValueStore
 {
