@@ -1,5 +1,6 @@
 #include "k7q/ClipReader.h"
 
+#include "ClipFileBytes.h"
 #include "k7q/ByteOrder.h"
 #include "k7q/schema.h"
 #include "platform/k7qsdk/writer/Synth.h"
@@ -17,22 +18,12 @@ namespace fs = std::filesystem;
 using k7q::ClipReader;
 using k7q::DecodeStatus;
 using k7q::LoadStatus;
+using k7qtest::readFile;
+using k7qtest::writeFile;
 using pellix::test::fixtureMosaic;
 using pellix::test::makeK7QClip;
 using pellix::test::TempDir;
 using pellix::test::tinySpec;
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::vector<uint16_t> mosaicOf(const ClipReader& r, unsigned track, uint64_t frame,
                                DecodeStatus* status = nullptr)

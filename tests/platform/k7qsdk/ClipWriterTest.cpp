@@ -1,5 +1,6 @@
 #include "platform/k7qsdk/writer/ClipWriter.h"
 
+#include "ClipFileBytes.h"
 #include "k7q/ByteOrder.h"
 #include "k7q/ClipReader.h"
 #include "support/K7QFixture.h"
@@ -15,16 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using k7q::ClipReader;
 using k7q::LoadStatus;
+using k7qtest::readFile;
 using pellix::test::fixtureMosaic;
 using pellix::test::makeK7QClip;
 using pellix::test::TempDir;
 using pellix::test::tinySpec;
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 size_t entriesIn(const std::string& folder)
 {
