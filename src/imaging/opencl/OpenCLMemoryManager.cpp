@@ -133,8 +133,10 @@ void OpenCLMemoryManager::getOpenCLApi(K7QSDK::EXT_OCLAPI_1_1& t)
     t.clCreateImage3D = entry(&OpenCLMemoryManager::clCreateImage3D);
 }
 
-cl_mem OpenCLMemoryManager::clCreateBuffer_(cl_context context, cl_mem_flags flags, size_t size, void* host,
-                                            cl_int* status)
+template <typename Handle, typename Take>
+cl_mem OpenCLMemoryManager::pooled(cl_context context,
+                                   std::map<cl_mem, boost::shared_ptr<Handle>> Managed::*table,
+                                   const char* what, cl_int* status, Take take)
 {
     boost::shared_ptr<Managed> record;
     {
@@ -143,21 +145,30 @@ cl_mem OpenCLMemoryManager::clCreateBuffer_(cl_context context, cl_mem_flags fla
     }
     // The pool may wait for room; other callers of the manager must not wait with it.
     cl_int result = CL_SUCCESS;
-    boost::shared_ptr<OCLMemoryPool::BUFFER> buffer;
+    boost::shared_ptr<Handle> handle;
     try {
-        buffer = record->pool->getAuto(context, flags, size, host, result);
+        handle = take(*record->pool, result);
     } catch (const std::exception& e) {
-        Logger::Instance().log(4, "Pooled clCreateBuffer failed: %s", e.what());
+        Logger::Instance().log(4, "%s failed: %s", what, e.what());
         setStatus(status, CL_MEM_OBJECT_ALLOCATION_FAILURE);
         return nullptr;
     }
     setStatus(status, result);
-    if (!buffer)
+    if (!handle)
         return nullptr;
-    cl_mem mem = buffer->clMem();
+    cl_mem mem = handle->clMem();
     std::lock_guard<std::mutex> lock(mutex);
-    record->buffers[mem] = buffer;
+    ((*record).*table)[mem] = handle;
     return mem;
+}
+
+cl_mem OpenCLMemoryManager::clCreateBuffer_(cl_context context, cl_mem_flags flags, size_t size, void* host,
+                                            cl_int* status)
+{
+    return pooled(context, &Managed::buffers, "Pooled clCreateBuffer", status,
+                  [&](OCLMemoryPool& pool, cl_int& result) {
+                      return pool.getAuto(context, flags, size, host, result);
+                  });
 }
 
 cl_mem OpenCLMemoryManager::createImage(cl_context context, cl_mem_flags flags, const cl_image_format* format,
@@ -168,28 +179,11 @@ cl_mem OpenCLMemoryManager::createImage(cl_context context, cl_mem_flags flags, 
         setStatus(status, CL_INVALID_IMAGE_FORMAT_DESCRIPTOR);
         return nullptr;
     }
-    boost::shared_ptr<Managed> record;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        record = getManaged(context);
-    }
-    cl_int result = CL_SUCCESS;
-    boost::shared_ptr<OCLMemoryPool::IMAGE> image;
-    try {
-        image = record->pool->getAuto(context, flags, *format, width, height, rowPitch, depth, slicePitch,
-                                      host, result);
-    } catch (const std::exception& e) {
-        Logger::Instance().log(4, "Pooled image creation failed: %s", e.what());
-        setStatus(status, CL_MEM_OBJECT_ALLOCATION_FAILURE);
-        return nullptr;
-    }
-    setStatus(status, result);
-    if (!image)
-        return nullptr;
-    cl_mem mem = image->clMem();
-    std::lock_guard<std::mutex> lock(mutex);
-    record->images[mem] = image;
-    return mem;
+    return pooled(context, &Managed::images, "Pooled image creation", status,
+                  [&](OCLMemoryPool& pool, cl_int& result) {
+                      return pool.getAuto(context, flags, *format, width, height, rowPitch, depth, slicePitch,
+                                          host, result);
+                  });
 }
 
 cl_mem OpenCLMemoryManager::clCreateImage2D_(cl_context context, cl_mem_flags flags,

@@ -69,6 +69,11 @@ private:
     cl_mem createImage(cl_context context, cl_mem_flags flags, const cl_image_format* format, size_t width,
                        size_t height, size_t rowPitch, size_t depth, size_t slicePitch, void* host,
                        cl_int* status);
+    // A handle that `take` draws from the context's pool, filed in its `table`; null, with the status, when
+    // the pool gives none (an exception is logged as "<what> failed: <reason>").
+    template <typename Handle, typename Take>
+    cl_mem pooled(cl_context context, std::map<cl_mem, boost::shared_ptr<Handle>> Managed::*table,
+                  const char* what, cl_int* status, Take take);
 
     std::map<cl_context, boost::shared_ptr<Managed>> pools;
     std::mutex mutex;
