@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OpenCLTestContext.h"
+#include "imaging/cpu/GradingTestImages.h"
 
 #include "imaging/core/Context.h"
 #include "imaging/core/HostImageParameter.h"
@@ -21,24 +22,12 @@ namespace geometrytest {
 
 using namespace ZarnImageProcessing;
 
+// gradingtest::image with the channel count before the samples.
 template <typename T>
 boost::shared_ptr<HostImageParameter> image(PixelType type, std::uint64_t width, std::uint64_t height,
                                             std::uint64_t channels, const std::vector<T>& samples)
 {
-    auto result = boost::make_shared<HostImageParameter>("test input");
-    const std::size_t bytes = samples.size() * sizeof(T);
-    auto* raw = new std::uint8_t[bytes ? bytes : 1]();
-    std::memcpy(raw, samples.data(), bytes);
-    result->buffer = boost::shared_ptr<void>(raw, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
-    result->width = width;
-    result->height = height;
-    result->numChannels = channels;
-    result->bitDepth = sizeof(T) * 8;
-    result->pixelSize = channels * sizeof(T);
-    result->stride = width * result->pixelSize;
-    result->pixelType = type;
-    result->bufferSize = bytes;
-    return result;
+    return gradingtest::image(type, width, height, samples, channels);
 }
 
 template <typename T> std::vector<T> ramp(std::size_t n, unsigned seed, unsigned modulo)
