@@ -48,6 +48,19 @@ const std::vector<std::uint16_t>& frameSamples()
     return samples;
 }
 
+// The 4K RB6I description of the source frame, on the device or the host.
+template <class Image> void describeSourceFrame(Image& frame)
+{
+    frame.width = kSourceWidth;
+    frame.height = kSourceHeight;
+    frame.numChannels = 3;
+    frame.bitDepth = 16;
+    frame.pixelType = PixelType_RB6I;
+    frame.pixelSize = 6;
+    frame.stride = kSourceWidth * 6;
+    frame.bufferSize = frameSamples().size() * 2;
+}
+
 // The process-wide context of this benchmark: the first device, one stream, a binary cache of its own.
 OpenCL::Context* benchContext()
 {
@@ -87,14 +100,7 @@ void BM_ResizeOpenCL(benchmark::State& state)
     stream->initialize(OpenCL::NoStream);
     const auto& samples = frameSamples();
     auto frame = boost::make_shared<CLMemImageParameter>("bench frame");
-    frame->width = kSourceWidth;
-    frame->height = kSourceHeight;
-    frame->numChannels = 3;
-    frame->bitDepth = 16;
-    frame->pixelType = PixelType_RB6I;
-    frame->pixelSize = 6;
-    frame->stride = kSourceWidth * 6;
-    frame->bufferSize = samples.size() * 2;
+    describeSourceFrame(*frame);
     cl_int status = CL_SUCCESS;
     frame->buffer = cl->createBuffer(CL_MEM_READ_WRITE, frame->bufferSize, nullptr, stream->streamId, status);
     cl->writeBuffer(frame->buffer, samples.data(), frame->bufferSize, stream->streamId);
@@ -134,14 +140,7 @@ void BM_ResizeCPU(benchmark::State& state)
     auto* raw = new std::uint16_t[samples.size()];
     std::copy(samples.begin(), samples.end(), raw);
     frame->buffer = boost::shared_ptr<void>(raw, [](void* p) { delete[] static_cast<std::uint16_t*>(p); });
-    frame->width = kSourceWidth;
-    frame->height = kSourceHeight;
-    frame->numChannels = 3;
-    frame->bitDepth = 16;
-    frame->pixelType = PixelType_RB6I;
-    frame->pixelSize = 6;
-    frame->stride = kSourceWidth * 6;
-    frame->bufferSize = samples.size() * 2;
+    describeSourceFrame(*frame);
     auto resize = boost::make_shared<Resize_SoftwareComponent>(&processing);
     resize->setup(settingsFor(static_cast<int>(state.range(0))));
     for (auto _ : state) {
