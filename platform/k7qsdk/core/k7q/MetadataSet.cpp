@@ -41,6 +41,16 @@ size_t itemDataSize(const MetadataItem& item)
     return item.type == ItemType::Text ? textStorage(item) : 4;
 }
 
+// A number item of the tag: its type and its 32 bits.
+MetadataItem numberItem(uint16_t tag, ItemType type, uint32_t bits)
+{
+    MetadataItem item;
+    item.tag = tag;
+    item.type = type;
+    item.bits = bits;
+    return item;
+}
+
 } // namespace
 
 uint32_t MetadataItem::asUInt() const
@@ -183,29 +193,17 @@ void MetadataSet::set(const MetadataItem& item)
 
 void MetadataSet::setUInt(uint16_t tag, uint32_t v)
 {
-    MetadataItem item;
-    item.tag = tag;
-    item.type = itemTypeOfTag(tag) == ItemType::Int32 ? ItemType::Int32 : ItemType::UInt32;
-    item.bits = v;
-    set(item);
+    set(numberItem(tag, itemTypeOfTag(tag) == ItemType::Int32 ? ItemType::Int32 : ItemType::UInt32, v));
 }
 
 void MetadataSet::setInt(uint16_t tag, int32_t v)
 {
-    MetadataItem item;
-    item.tag = tag;
-    item.type = ItemType::Int32;
-    item.bits = uint32_t(v);
-    set(item);
+    set(numberItem(tag, ItemType::Int32, uint32_t(v)));
 }
 
 void MetadataSet::setFloat(uint16_t tag, float v)
 {
-    MetadataItem item;
-    item.tag = tag;
-    item.type = ItemType::Float32;
-    item.bits = floatToBits(v);
-    set(item);
+    set(numberItem(tag, ItemType::Float32, floatToBits(v)));
 }
 
 void MetadataSet::setText(uint16_t tag, std::string_view text, uint16_t capacity)
