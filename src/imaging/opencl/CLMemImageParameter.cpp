@@ -4,28 +4,31 @@
 
 namespace ZarnImageProcessing {
 
+namespace {
+
+// Host and device images carry the same description fields.
+template <class Image> void copyDescription(CLMemImageParameter& to, const Image& from)
+{
+    to.width = from.width;
+    to.height = from.height;
+    to.stride = from.stride;
+    to.numChannels = from.numChannels;
+    to.bitDepth = from.bitDepth;
+    to.pixelType = from.pixelType;
+    to.pixelSize = from.pixelSize;
+    to.bufferSize = from.bufferSize;
+}
+
+} // namespace
+
 void CLMemImageParameter::describeAs(const HostImageParameter& host)
 {
-    width = host.width;
-    height = host.height;
-    stride = host.stride;
-    numChannels = host.numChannels;
-    bitDepth = host.bitDepth;
-    pixelType = host.pixelType;
-    pixelSize = host.pixelSize;
-    bufferSize = host.bufferSize;
+    copyDescription(*this, host);
 }
 
 void CLMemImageParameter::describeAs(const CLMemImageParameter& other)
 {
-    width = other.width;
-    height = other.height;
-    stride = other.stride;
-    numChannels = other.numChannels;
-    bitDepth = other.bitDepth;
-    pixelType = other.pixelType;
-    pixelSize = other.pixelSize;
-    bufferSize = other.bufferSize;
+    copyDescription(*this, other);
 }
 
 } // namespace ZarnImageProcessing
