@@ -166,6 +166,16 @@ int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
     return K7QSDK::DecodeOK;
 }
 
+// The reader of an open clip that holds that frame of that track, taken before the checks so that it stays
+// while the frame is read; null, with the decode status, otherwise.
+std::shared_ptr<const k7q::ClipReader> frameReader(const ClipHandle& clip, unsigned long track,
+                                                   unsigned long frame, int& status)
+{
+    auto reader = clip.readerRef();
+    status = reader ? checkFrame(clip, track, frame) : int(K7QSDK::DecodeClipNotOpen);
+    return status == K7QSDK::DecodeOK ? reader : nullptr;
+}
+
 } // namespace
 
 k7q::DevelopSettings developSettingsOf(const K7QSDK::ImageProcessingSettings& s)
@@ -231,11 +241,10 @@ void asShotSettings(const k7q::MetadataSet& items, const std::string& folder,
 int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame,
                 const K7QSDK::VideoDecodeJob* job)
 {
-    auto reader = clip.readerRef();
+    int status = K7QSDK::DecodeOK;
+    const auto reader = frameReader(clip, track, frame, status);
     if (!reader)
-        return K7QSDK::DecodeClipNotOpen;
-    if (const int st = checkFrame(clip, track, frame))
-        return st;
+        return status;
     const k7q::ImageTrackInfo& info = reader->imageTrack(unsigned(track));
     if (const int st = checkJob(job, info.width, info.height))
         return st;
@@ -304,11 +313,10 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
 
 int readMaskedMosaic(const ClipHandle& clip, unsigned long frame, MaskedMosaic& out)
 {
-    auto reader = clip.readerRef();
+    int status = K7QSDK::DecodeOK;
+    const auto reader = frameReader(clip, 0, frame, status);
     if (!reader)
-        return K7QSDK::DecodeClipNotOpen;
-    if (const int st = checkFrame(clip, 0, frame))
-        return st;
+        return status;
     const k7q::ImageTrackInfo& info = reader->imageTrack(0);
     if (!allocate(out.samples, size_t(info.width) * info.height))
         return K7QSDK::DecodeOutOfMemory;
@@ -346,11 +354,10 @@ uint64_t rawHandoffSize(const ClipHandle& clip)
 int decodeRawHandoff(const ClipHandle& clip, unsigned long track, unsigned long frame, void* buffer,
                      unsigned long long bufferSize, void* metadata)
 {
-    auto reader = clip.readerRef();
+    int status = K7QSDK::DecodeOK;
+    const auto reader = frameReader(clip, track, frame, status);
     if (!reader)
-        return K7QSDK::DecodeClipNotOpen;
-    if (const int st = checkFrame(clip, track, frame))
-        return st;
+        return status;
     const k7q::ImageTrackInfo& info = reader->imageTrack(unsigned(track));
     if (!buffer || bufferSize < k7q::RawHandoff::sizeFor(info.width, info.height))
         return K7QSDK::DecodeInvalidBuffer;
