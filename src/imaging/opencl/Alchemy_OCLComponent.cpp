@@ -40,12 +40,13 @@ bool Alchemy_OCLComponent::processOpenCL()
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_int channels = static_cast<cl_int>(input->numChannels);
-    // A kernel that cannot be argued or run ends the step without a result, but not as a failure.
-    if (runOverPixels(*kernel,
-                      setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height,
-                              channels, minimum, maximum, amount),
-                      *input))
-        results.push_back(result);
+    // A kernel that cannot be argued or run fails the step, as it does in the other per-pixel components.
+    if (!runOverPixels(*kernel,
+                       setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(), width, height,
+                               channels, minimum, maximum, amount),
+                       *input))
+        return false;
+    results.push_back(result);
     return true;
 }
 
