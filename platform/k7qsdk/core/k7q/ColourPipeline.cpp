@@ -261,7 +261,10 @@ ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sens
     gains_ = {float(m.m[0]), float(m.m[4]), float(m.m[8])};
 }
 
-Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
+namespace {
+
+// Inline over a raw table so the per-pixel loop pays no call and no vector indirection.
+inline Vec3 tetrahedral(const Vec3* lut, int e, const Vec3& u)
 {
     const float n = float(e - 1);
     int i[3];
@@ -275,31 +278,31 @@ Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
     const size_t base = i[2] * sb + i[1] * sg + i[0] * sr;
     const Vec3& c000 = lut[base];
     const Vec3& c111 = lut[base + sr + sg + sb];
-    const float fr = f[0], fg = f[1], fb = f[2];
-    size_t a, b;
-    float w0, w1, w2, w3;
-    if (fr > fg) {
-        if (fg > fb) {
-            a = sr, b = sr + sg, w0 = 1 - fr, w1 = fr - fg, w2 = fg - fb, w3 = fb;
-        } else if (fr > fb) {
-            a = sr, b = sr + sb, w0 = 1 - fr, w1 = fr - fb, w2 = fb - fg, w3 = fg;
-        } else {
-            a = sb, b = sr + sb, w0 = 1 - fb, w1 = fb - fr, w2 = fr - fg, w3 = fg;
-        }
-    } else {
-        if (fb > fg) {
-            a = sb, b = sg + sb, w0 = 1 - fb, w1 = fb - fg, w2 = fg - fr, w3 = fr;
-        } else if (fb > fr) {
-            a = sg, b = sg + sb, w0 = 1 - fg, w1 = fg - fb, w2 = fb - fr, w3 = fr;
-        } else {
-            a = sg, b = sr + sg, w0 = 1 - fg, w1 = fg - fr, w2 = fr - fb, w3 = fb;
-        }
-    }
+    // The tetrahedron is the order of the fractions, largest first (ties as the comparisons below break
+    // them); picked by index rather than by branches, which mispredict on noisy images.
+    static constexpr int kOrder[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {1, 0, 2}};
+    const int rg = f[0] > f[1], gb = f[1] > f[2], rb = f[0] > f[2];
+    const int bg = f[2] > f[1], br = f[2] > f[0];
+    const int whenRg = (1 - gb) * (2 - rb);
+    const int otherwise = 3 + (1 - bg) * (2 - br);
+    const int* order = kOrder[rg * whenRg + (1 - rg) * otherwise];
+    const size_t strides[3] = {sr, sg, sb};
+    const float hi = f[order[0]], mid = f[order[1]], lo = f[order[2]];
+    const size_t a = strides[order[0]];
+    const size_t b = a + strides[order[1]];
+    const float w0 = 1 - hi, w1 = hi - mid, w2 = mid - lo, w3 = lo;
     const Vec3& ca = lut[base + a];
     const Vec3& cb = lut[base + b];
     return {w0 * c000[0] + w1 * ca[0] + w2 * cb[0] + w3 * c111[0],
             w0 * c000[1] + w1 * ca[1] + w2 * cb[1] + w3 * c111[1],
             w0 * c000[2] + w1 * ca[2] + w2 * cb[2] + w3 * c111[2]};
+}
+
+} // namespace
+
+Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
+{
+    return tetrahedral(lut.data(), e, u);
 }
 
 namespace {
@@ -334,47 +337,76 @@ inline float fastLogM4P(float x)
 
 } // namespace
 
-void ColourPipeline::processRow(float* rgb, size_t n) const
+namespace {
+
+// Which tail of the pipeline a look runs; chosen once per row rather than per pixel.
+enum class PipelineTail
 {
+    Bypass, // graded LogM4P values straight to the output
+    Linear, // the gamut matrix only (linear AP0)
+    Tables, // the gamut matrix and the per-channel output tables
+};
+
+} // namespace
+
+template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) const
+{
+    constexpr PipelineTail tail = PipelineTail(Tail);
     const BakedLook& look = *look_;
+    const Vec3* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
-    const bool tables = !look.bypass && look.encoding != OutputEncoding::LinearAp0;
+    const float* tables[3] = {look.channelTables[0].data(), look.channelTables[1].data(),
+                              look.channelTables[2].data()};
+    const float* negatives[3] = {look.negativeTables[0].data(), look.negativeTables[1].data(),
+                                 look.negativeTables[2].data()};
+    const float g0 = gains_[0], g1 = gains_[1], g2 = gains_[2];
     constexpr float kScale = float(kTableSize) / kTableTop;
     for (size_t i = 0; i < n; ++i, rgb += 3) {
-        const Vec3 u{fastLogM4P(gains_[0] * rgb[0]), fastLogM4P(gains_[1] * rgb[1]),
-                     fastLogM4P(gains_[2] * rgb[2])};
-        const Vec3 graded = tetrahedralLookup(look.logLut, kLutEdge, u);
-        if (look.bypass) {
+        const Vec3 u{fastLogM4P(g0 * rgb[0]), fastLogM4P(g1 * rgb[1]), fastLogM4P(g2 * rgb[2])};
+        const Vec3 graded = tetrahedral(lut, kLutEdge, u);
+        if constexpr (tail == PipelineTail::Bypass) {
             for (int c = 0; c < 3; ++c)
                 rgb[c] = finish(settings_, look.encoding, graded[c]);
             continue;
-        }
-        float x[3];
-        for (int c = 0; c < 3; ++c)
-            x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
-        for (int c = 0; c < 3; ++c) {
-            const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
-            if (!tables) {
-                rgb[c] = v;
-                continue;
-            }
-            const float p = fastLogM4P(v) * kScale;
-            if (v >= 0.0f && p < float(kTableSize)) {
-                const int k = int(p);
-                const float f = p - float(k);
-                const float* t = look.channelTables[c].data();
-                rgb[c] = t[k] + f * (t[k + 1] - t[k]);
-            } else if (v < 0.0f && v >= -kNegativeRange) {
-                const float q = (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange);
-                const int k = std::min(int(q), kNegativeSize - 1);
-                const float f = q - float(k);
-                const float* t = look.negativeTables[c].data();
-                rgb[c] = t[k] + f * (t[k + 1] - t[k]);
-            } else {
-                rgb[c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+        } else {
+            float x[3];
+            for (int c = 0; c < 3; ++c)
+                x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
+            for (int c = 0; c < 3; ++c) {
+                const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+                if constexpr (tail == PipelineTail::Linear) {
+                    rgb[c] = v;
+                } else {
+                    const float p = fastLogM4P(v) * kScale;
+                    if (v >= 0.0f && p < float(kTableSize)) {
+                        const int k = int(p);
+                        const float f = p - float(k);
+                        const float* t = tables[c];
+                        rgb[c] = t[k] + f * (t[k + 1] - t[k]);
+                    } else if (v < 0.0f && v >= -kNegativeRange) {
+                        const float q = (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange);
+                        const int k = std::min(int(q), kNegativeSize - 1);
+                        const float f = q - float(k);
+                        const float* t = negatives[c];
+                        rgb[c] = t[k] + f * (t[k + 1] - t[k]);
+                    } else {
+                        rgb[c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+                    }
+                }
             }
         }
     }
+}
+
+void ColourPipeline::processRow(float* rgb, size_t n) const
+{
+    const BakedLook& look = *look_;
+    if (look.bypass)
+        processRowWith<int(PipelineTail::Bypass)>(rgb, n);
+    else if (look.encoding == OutputEncoding::LinearAp0)
+        processRowWith<int(PipelineTail::Linear)>(rgb, n);
+    else
+        processRowWith<int(PipelineTail::Tables)>(rgb, n);
 }
 
 std::shared_ptr<const BakedLook> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)

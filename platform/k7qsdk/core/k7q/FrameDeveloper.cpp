@@ -62,9 +62,12 @@ DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLu
             const int y0 = int(b) * kBandRows;
             const int y1 = std::min(h, y0 + kBandRows);
             demosaic.developRows(y0, y1, band.data());
-            pipeline.processRow(band.data(), size_t(y1 - y0) * size_t(w));
-            for (int y = y0; y < y1; ++y)
-                PixelPacker::packRow(out, y, band.data() + size_t(y - y0) * size_t(w) * 3);
+            // Colour and pack row by row, while the row is still in cache.
+            for (int y = y0; y < y1; ++y) {
+                float* row = band.data() + size_t(y - y0) * size_t(w) * 3;
+                pipeline.processRow(row, size_t(w));
+                PixelPacker::packRow(out, y, row);
+            }
         }
     };
     if (pool)

@@ -8,13 +8,12 @@ namespace k7q {
 
 namespace {
 
+// Branch-free: clamped outputs sit at 0 and 1 often enough for branches to mispredict. NaN gives 0, and
+// 1 gives max since max + 0.5 truncates to max.
 inline uint32_t quantise(float v, uint32_t max)
 {
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return max;
-    return uint32_t(v * float(max) + 0.5f);
+    const float c = std::min(v > 0.0f ? v : 0.0f, 1.0f);
+    return uint32_t(c * float(max) + 0.5f);
 }
 
 inline void putLe16(uint8_t* p, uint16_t v)
