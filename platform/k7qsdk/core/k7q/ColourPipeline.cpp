@@ -3,6 +3,7 @@
 #include "k7q/CubeLut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -319,25 +320,34 @@ struct Log2Table
 };
 const Log2Table kLog2;
 
-// LogM4P through the table: y = x + 2^-8 = m * 2^e, log2(y) = e + log2(m).
-inline float fastLogM4P(float x)
+// Pixels per block of the row loop: its scratch arrays stay in L1.
+constexpr size_t kBlockPixels = 64;
+constexpr size_t kBlockValues = 3 * kBlockPixels;
+
+// LogM4P through the table, over n <= kBlockValues values: y = x + 2^-8 = m * 2^e, log2(y) = e + log2(m).
+// The bit work runs as its own loop so the compiler vectorises it; values outside the table's reach
+// (negative, NaN, huge) take the exact function afterwards.
+void fastLogM4P(const float* x, float* out, size_t n)
 {
-    if (!(x >= 0.0f) || x > 1.0e6f)
-        return colour::logM4P(x);
-    const float y = x + 1.0f / 256.0f;
-    uint32_t bits;
-    std::memcpy(&bits, &y, 4);
-    const int e = int(bits >> 23) - 127;
-    const uint32_t mant = bits & 0x7FFFFF;
-    const uint32_t i = mant >> 13;
-    const float f = float(mant & 0x1FFF) * (1.0f / 8192.0f);
-    const float l = kLog2.v[i] + f * (kLog2.v[i + 1] - kLog2.v[i]);
-    return (float(e) + l + 8.0f) * (1.0f / 15.0f);
+    uint32_t index[kBlockValues];
+    float frac[kBlockValues];
+    float expo[kBlockValues];
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t bits = std::bit_cast<uint32_t>(x[k] + 1.0f / 256.0f);
+        const uint32_t mant = bits & 0x7FFFFF;
+        expo[k] = float(int(bits >> 23) - 127);
+        index[k] = mant >> 13;
+        frac[k] = float(mant & 0x1FFF) * (1.0f / 8192.0f);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = index[k];
+        const float l = kLog2.v[i] + frac[k] * (kLog2.v[i + 1] - kLog2.v[i]);
+        out[k] = (expo[k] + l + 8.0f) * (1.0f / 15.0f);
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (!(x[k] >= 0.0f) || x[k] > 1.0e6f)
+            out[k] = colour::logM4P(x[k]);
 }
-
-} // namespace
-
-namespace {
 
 // Which tail of the pipeline a look runs; chosen once per row rather than per pixel.
 enum class PipelineTail
@@ -359,41 +369,60 @@ template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) co
                               look.channelTables[2].data()};
     const float* negatives[3] = {look.negativeTables[0].data(), look.negativeTables[1].data(),
                                  look.negativeTables[2].data()};
-    const float g0 = gains_[0], g1 = gains_[1], g2 = gains_[2];
     constexpr float kScale = float(kTableSize) / kTableTop;
-    for (size_t i = 0; i < n; ++i, rgb += 3) {
-        const Vec3 u{fastLogM4P(g0 * rgb[0]), fastLogM4P(g1 * rgb[1]), fastLogM4P(g2 * rgb[2])};
-        const Vec3 graded = tetrahedral(lut, kLutEdge, u);
-        if constexpr (tail == PipelineTail::Bypass) {
+    float linear[kBlockValues];
+    float logs[kBlockValues];
+    for (size_t start = 0; start < n; start += kBlockPixels, rgb += kBlockValues) {
+        const size_t count = std::min(kBlockPixels, n - start);
+        const size_t values = 3 * count;
+        for (size_t k = 0; k < values; k += 3)
             for (int c = 0; c < 3; ++c)
-                rgb[c] = finish(settings_, look.encoding, graded[c]);
-            continue;
-        } else {
-            float x[3];
-            for (int c = 0; c < 3; ++c)
-                x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
-            for (int c = 0; c < 3; ++c) {
-                const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
-                if constexpr (tail == PipelineTail::Linear) {
-                    rgb[c] = v;
-                } else {
-                    const float p = fastLogM4P(v) * kScale;
-                    if (v >= 0.0f && p < float(kTableSize)) {
-                        const int k = int(p);
-                        const float f = p - float(k);
-                        const float* t = tables[c];
-                        rgb[c] = t[k] + f * (t[k + 1] - t[k]);
-                    } else if (v < 0.0f && v >= -kNegativeRange) {
-                        const float q = (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange);
-                        const int k = std::min(int(q), kNegativeSize - 1);
-                        const float f = q - float(k);
-                        const float* t = negatives[c];
-                        rgb[c] = t[k] + f * (t[k + 1] - t[k]);
-                    } else {
-                        rgb[c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
-                    }
+                linear[k + c] = gains_[c] * rgb[k + c];
+        fastLogM4P(linear, logs, values);
+        for (size_t k = 0; k < values; k += 3) {
+            const Vec3 graded = tetrahedral(lut, kLutEdge, {logs[k], logs[k + 1], logs[k + 2]});
+            if constexpr (tail == PipelineTail::Bypass) {
+                for (int c = 0; c < 3; ++c)
+                    rgb[k + c] = finish(settings_, look.encoding, graded[c]);
+            } else {
+                float x[3];
+                for (int c = 0; c < 3; ++c)
+                    x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
+                for (int c = 0; c < 3; ++c) {
+                    const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+                    if constexpr (tail == PipelineTail::Linear)
+                        rgb[k + c] = v;
+                    else
+                        linear[k + c] = v;
                 }
             }
+        }
+        if constexpr (tail == PipelineTail::Tables) {
+            fastLogM4P(linear, logs, values);
+            for (size_t k = 0; k < values; k += 3)
+                for (int c = 0; c < 3; ++c) {
+                    const float v = linear[k + c];
+                    const float p = logs[k + c] * kScale;
+                    // Noisy shadows flip between the two tables from value to value, so the table is
+                    // selected rather than branched to; each position is zeroed when its table is not
+                    // the one taken, which keeps the conversions in range.
+                    const bool positive = v >= 0.0f && p < float(kTableSize);
+                    const bool negative = v < 0.0f && v >= -kNegativeRange;
+                    const float pp = positive ? p : 0.0f;
+                    const float q =
+                        negative ? (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange) : 0.0f;
+                    const int ip = int(pp);
+                    const int iq = std::min(int(q), kNegativeSize - 1);
+                    const float fp = pp - float(ip);
+                    const float fq = q - float(iq);
+                    const int i = positive ? ip : iq;
+                    const float f = positive ? fp : fq;
+                    const float* t = positive ? tables[c] : negatives[c];
+                    if (positive || negative)
+                        rgb[k + c] = t[i] + f * (t[i + 1] - t[i]);
+                    else
+                        rgb[k + c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+                }
         }
     }
 }
