@@ -379,23 +379,25 @@ template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) co
             for (int c = 0; c < 3; ++c)
                 linear[k + c] = gains_[c] * rgb[k + c];
         fastLogM4P(linear, logs, values);
+        // One step at a time over the block: the steps of one pixel form a long chain of latencies, and
+        // independent pixels in a loop let them overlap.
         for (size_t k = 0; k < values; k += 3) {
             const Vec3 graded = tetrahedral(lut, kLutEdge, {logs[k], logs[k + 1], logs[k + 2]});
-            if constexpr (tail == PipelineTail::Bypass) {
-                for (int c = 0; c < 3; ++c)
-                    rgb[k + c] = finish(settings_, look.encoding, graded[c]);
-            } else {
-                float x[3];
-                for (int c = 0; c < 3; ++c)
-                    x[c] = std::exp2(graded[c] * 15.0f - 8.0f) - 1.0f / 256.0f;
-                for (int c = 0; c < 3; ++c) {
-                    const float v = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
-                    if constexpr (tail == PipelineTail::Linear)
-                        rgb[k + c] = v;
-                    else
-                        linear[k + c] = v;
-                }
-            }
+            for (int c = 0; c < 3; ++c)
+                logs[k + c] = graded[c];
+        }
+        if constexpr (tail == PipelineTail::Bypass) {
+            for (size_t k = 0; k < values; ++k)
+                rgb[k] = finish(settings_, look.encoding, logs[k]);
+            continue;
+        }
+        for (size_t k = 0; k < values; ++k)
+            linear[k] = std::exp2(logs[k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+        float* const developed = tail == PipelineTail::Linear ? rgb : linear;
+        for (size_t k = 0; k < values; k += 3) {
+            const float x[3] = {linear[k], linear[k + 1], linear[k + 2]};
+            for (int c = 0; c < 3; ++c)
+                developed[k + c] = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
         }
         if constexpr (tail == PipelineTail::Tables) {
             fastLogM4P(linear, logs, values);
