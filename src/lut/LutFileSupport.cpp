@@ -187,23 +187,26 @@ LUTLoaderError readWholeFile(const std::string& path, std::string& bytes)
     bytes.clear();
     if (!isRegularFile(path))
         return LUTLoaderErrorCouldNotLoad;
-    std::ifstream file(path, std::ios::in | std::ios::binary);
+    std::ifstream file(path, std::ios::in | std::ios::binary | std::ios::ate);
     if (!file.is_open())
         return LUTLoaderErrorCouldNotLoad;
-    // One byte past the cap tells a file at the cap from a larger one.
-    bytes.resize(static_cast<std::size_t>(kMaxWholeFileBytes) + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return LUTLoaderErrorCouldNotLoad;
+    if (static_cast<unsigned long long>(size) > kMaxWholeFileBytes) {
+        Logger::Instance().log(4, "Error loading '%s': the file is larger than %llu bytes.", path.c_str(),
+                               kMaxWholeFileBytes);
+        return LUTLoaderErrorInvalidFile;
+    }
+    file.seekg(0);
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
     if (file.bad())
         return LUTLoaderErrorCouldNotLoad;
+    // A file that shrank meanwhile is taken as far as it reaches.
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     if (bytes.empty())
         return LUTLoaderErrorInvalidFile;
-    if (bytes.size() > kMaxWholeFileBytes) {
-        Logger::Instance().log(4, "Error loading '%s': the file is larger than %llu bytes.", path.c_str(),
-                               kMaxWholeFileBytes);
-        bytes.clear();
-        return LUTLoaderErrorInvalidFile;
-    }
     // The XML parser reads UTF-8 only.
     if (startsWithByteOrderMark(bytes)) {
         const QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <filesystem>
 #include <regex>
 
 using namespace LUTLoader;
@@ -185,6 +188,19 @@ TEST_F(CDLTest, BrokenFilesGiveTheirCodesAndMessages)
     EXPECT_EQ(log.count("Error loading CDL xml from file '" + files.path("bad.cdl") + "'. "), 4);
     EXPECT_EQ(loadCDL(store, files.path("missing.cdl")), LUTLoaderErrorFileDoesNotExist);
     EXPECT_EQ(loadCDL(store, files.folder()), LUTLoaderErrorUnsupportedFileType);
+    EXPECT_FALSE(store);
+}
+
+TEST_F(CDLTest, OnlyRegularFilesOfAtMost64MiBAreRead)
+{
+    LogCapture log;
+    const std::string fifo = files.path("pipe.cdl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(loadCDL(store, fifo), LUTLoaderErrorUnsupportedFileType);
+    const std::string big = files.write("big.ccc", collection({correction(" id=\"a\"")}));
+    std::filesystem::resize_file(big, 64ull * 1024 * 1024 + 1);
+    EXPECT_EQ(loadCDL(store, big), LUTLoaderErrorInvalidFile);
+    EXPECT_EQ(log.count("the file is larger than"), 1);
     EXPECT_FALSE(store);
 }
 
