@@ -115,6 +115,7 @@ TEST_F(CDLTest, CollectionIsListedById)
         ASSERT_EQ(load(name, text), LUTLoaderErrorNone);
         EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
         expectNeutral(store->corrections.at("a"), "no nodes");
+        EXPECT_EQ(store->corrections.at("a").description, "");
     }
     EXPECT_EQ(load("look.xml", text), LUTLoaderErrorUnsupportedFileType);
     EXPECT_EQ(load("look", text), LUTLoaderErrorUnsupportedFileType);
