@@ -8,6 +8,7 @@
 #include <boost/array.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,18 +19,20 @@ namespace ZarnImageProcessing {
 class CpuMemoryPool;
 
 // Stores are complete when handed out, except the three file stores, which the LUT and CDL loaders fill.
+// Their loaded flag and code are read without the loaders' lock: a loader fills the table first and then
+// stores the flag with release order, so a reader that loads it with acquire order sees the whole table.
 struct CDLCacheStore
 {
     std::string path;
-    bool loaded = false;
+    std::atomic<bool> loaded{false};
     std::map<std::string, CDLColorCorrection> corrections;
 };
 
 struct LUT1DCacheStore
 {
     std::string path;
-    bool loaded = false;
-    int status = 0;
+    std::atomic<bool> loaded{false};
+    std::atomic<int> status{0};
     int entryCount = 0;
     float inputMin = 0.0f;
     float inputMax = 0.0f;
@@ -39,7 +42,7 @@ struct LUT1DCacheStore
 struct LUT3DCacheStore
 {
     std::string path;
-    bool loaded = false;
+    std::atomic<bool> loaded{false};
     int edgeLength = 0;
     bool rgba = false;
     boost::shared_ptr<float> table; // edgeLength^3 x 4 floats from the pool

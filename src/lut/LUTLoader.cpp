@@ -1,0 +1,147 @@
+#include "lut/LUTLoader.h"
+
+#include "core/Logger.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/DemosaicCache.h"
+#include "lut/LutFileSupport.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+#include <exception>
+#include <optional>
+
+namespace LUTLoader {
+
+namespace {
+
+using ZarnImageProcessing::LUT1DCacheStore;
+
+// The answer an entry already holds: its stored failure, or itself once loaded.
+std::optional<LUTLoaderError> settledAnswer(const boost::shared_ptr<LUT1DCacheStore>& entry,
+                                            boost::shared_ptr<LUT1DCacheStore>& out)
+{
+    const int status = entry->status.load(std::memory_order_acquire);
+    if (status != LUTLoaderErrorNone)
+        return static_cast<LUTLoaderError>(status);
+    if (entry->loaded.load(std::memory_order_acquire)) {
+        out = entry;
+        return LUTLoaderErrorNone;
+    }
+    return std::nullopt;
+}
+
+// Tables whose entry i stands for input i / (N - 1) are resampled on the largest table size, so that the
+// components, which read entry i as input i / N, apply them as the file means. The components hold the
+// last entry over the last step, so it takes the value of that step's middle: the top input codes then
+// miss by at most half the slope there, in 16-bit codes.
+LUTLoaderError respaceForComponents(LUT1DCacheStore& entry, ZarnImageProcessing::CpuMemoryPool* pool)
+{
+    const int n = entry.entryCount;
+    const boost::shared_ptr<float> raw = entry.table;
+    const int m = support::kMax1DEntries;
+    if (!support::takeTable(entry, pool, m))
+        return LUTLoaderErrorCouldNotLoad;
+    float* out = entry.table.get();
+    for (int c = 0; c < 3; ++c) {
+        const float* curve = raw.get() + c * n;
+        for (int j = 0; j < m; ++j) {
+            if (n == 1) {
+                out[c * m + j] = curve[0];
+                continue;
+            }
+            const double input = (j < m - 1 ? j : j + 0.5) / m;
+            const double t = input * (n - 1);
+            const int k = static_cast<int>(t);
+            const double f = t - k;
+            out[c * m + j] =
+                static_cast<float>(curve[k] + (static_cast<double>(curve[k + 1]) - curve[k]) * f);
+        }
+    }
+    return LUTLoaderErrorNone;
+}
+
+LUTLoaderError readByExtension(const boost::shared_ptr<LUT1DCacheStore>& entry,
+                               ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                               const std::string& extension)
+{
+    if (extension == ".lut")
+        return LoadDiscrete1DLut(entry, pool, path);
+    if (extension == ".ilut")
+        return LoadResolveInputLut(entry, pool, path);
+    if (extension == ".cube") {
+        const LUTLoaderError code = Load1DCUBELut(entry, pool, path);
+        return code ? code : respaceForComponents(*entry, pool);
+    }
+    if (extension == ".txt") {
+        if (LoadScratch1DLut(entry, pool, path) == LUTLoaderErrorNone)
+            return respaceForComponents(*entry, pool);
+        return LoadShake1DLut(entry, pool, path);
+    }
+    return LUTLoaderErrorUnsupportedFileType;
+}
+
+} // namespace
+
+boost::mutex& lutGuard()
+{
+    static boost::mutex guard;
+    return guard;
+}
+
+const char* getErrorString(LUTLoaderError error)
+{
+    switch (error) {
+    case LUTLoaderErrorNone:
+        return "None";
+    case LUTLoaderErrorFileDoesNotExist:
+        return "File does not exist.";
+    case LUTLoaderErrorUnsupportedFileType:
+        return "Unsupported file type.";
+    case LUTLoaderErrorCouldNotLoad:
+        return "Could not load.";
+    case LUTLoaderErrorInvalidFile:
+        return "Invalid file.";
+    case LUTLoaderErrorInvalidLUTSize:
+        return "Invalid LUT size.";
+    }
+    return "Unknown Error.";
+}
+
+LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
+                         const std::string& path)
+{
+    if (!context || !context->demosaicCache)
+        return LUTLoaderErrorCouldNotLoad;
+    const boost::shared_ptr<LUT1DCacheStore> entry = context->demosaicCache->get(path);
+    if (!entry)
+        return LUTLoaderErrorCouldNotLoad;
+    if (const auto answer = settledAnswer(entry, out))
+        return *answer;
+
+    boost::lock_guard<boost::mutex> lock(lutGuard());
+    if (const auto answer = settledAnswer(entry, out))
+        return *answer;
+    // Codes of the path itself are not stored: the path is examined again on the next call.
+    std::string extension;
+    if (const LUTLoaderError examined = support::examinePath(path, extension))
+        return examined;
+    if (extension != ".lut" && extension != ".ilut" && extension != ".cube" && extension != ".txt")
+        return LUTLoaderErrorUnsupportedFileType;
+    Logger::Instance().log(11, "Reading 1D LUT '%s'", path.c_str());
+    LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
+    try {
+        code = readByExtension(entry, context->memoryPool.get(), path, extension);
+    } catch (const std::exception& e) {
+        Logger::Instance().log(1, "Error loading 1D LUT '%s': %s", path.c_str(), e.what());
+    }
+    if (code != LUTLoaderErrorNone) {
+        entry->status.store(code, std::memory_order_release);
+        return code;
+    }
+    entry->loaded.store(true, std::memory_order_release);
+    out = entry;
+    return LUTLoaderErrorNone;
+}
+
+} // namespace LUTLoader

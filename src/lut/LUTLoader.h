@@ -1,0 +1,82 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/mutex.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ZarnImageProcessing {
+class Context;
+class CpuMemoryPool;
+struct CDLCacheStore;
+struct LUT1DCacheStore;
+} // namespace ZarnImageProcessing
+
+// Turns LUT and CDL files into the tables the decode graphs apply. Tables live in the context's table
+// cache, so a file is read once per cache entry; loaded tables are returned without taking lutGuard.
+// Failures are reported by code and log line, never by exception.
+namespace LUTLoader {
+
+enum LUTLoaderError : int
+{
+    LUTLoaderErrorNone = 0,
+    LUTLoaderErrorFileDoesNotExist = 1,
+    LUTLoaderErrorUnsupportedFileType = 2,
+    LUTLoaderErrorCouldNotLoad = 3,
+    LUTLoaderErrorInvalidFile = 4,
+    LUTLoaderErrorInvalidLUTSize = 5,
+};
+
+// One step of a LUT chain: kind 0 a LUT file, kind 1 the correction ccid of a CDL or CCC file; other kinds
+// are skipped.
+struct LUTListElement
+{
+    std::string path;
+    std::string ccid;
+    int kind = 0;
+};
+
+// Serialises every read of a LUT or CDL file, every bake and sampling, and the generated CDL ids.
+boost::mutex& lutGuard();
+
+const char* getErrorString(LUTLoaderError error);
+
+// On 0 the out-pointer holds the loaded table, in the form the 1D LUT components read (entry i stands for
+// input i / N); on any other code it is left as passed.
+LUTLoaderError load1DLUT(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore>& out,
+                         ZarnImageProcessing::Context* context, const std::string& path);
+
+// A lattice of edge^3 points sampled through the colour-management library, R fastest, packed RGB or RGBA
+// with alpha 1. Empty when the library fails on the file, for a path that is not a regular file and for an
+// edge outside 2...256.
+boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const std::string& path,
+                                  unsigned long edgeLength, bool rgba);
+
+// The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.
+boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
+                                    const std::vector<LUTListElement>& chain, bool rgba);
+
+// Expands edge^3 packed RGB points in place into RGBA with alpha 1; the block holds edge^3 x 4 floats.
+void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength);
+
+// The 1D readers, one per text format. Each fills the entry's count and planar table as the file gives it.
+LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                             ZarnImageProcessing::CpuMemoryPool* pool, std::string path);
+LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                                 ZarnImageProcessing::CpuMemoryPool* pool, std::string path);
+LUTLoaderError LoadResolveInputLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                                   ZarnImageProcessing::CpuMemoryPool* pool, std::string path);
+LUTLoaderError LoadScratch1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                                ZarnImageProcessing::CpuMemoryPool* pool, std::string path);
+LUTLoaderError LoadShake1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                              ZarnImageProcessing::CpuMemoryPool* pool, std::string path);
+
+// ASC CDL (".cdl") and CCC (".ccc") files. On 0 the out-pointer holds a loaded store of the corrections by
+// id; on any other code it is left as passed.
+LUTLoaderError loadCDL(boost::shared_ptr<ZarnImageProcessing::CDLCacheStore>& out, const std::string& path);
+
+// "cc" and a process-wide counter of at least four digits; the caller holds lutGuard.
+std::string generate_random_string();
+
+} // namespace LUTLoader

@@ -1,0 +1,209 @@
+#include "lut/LUTLoader.h"
+
+#include "core/Logger.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/DemosaicCache.h"
+#include "lut/LutFileSupport.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <boost/thread/lock_guard.hpp>
+
+#include <cstddef>
+#include <sstream>
+#include <stdexcept>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace LUTLoader {
+
+namespace {
+
+using ZarnImageProcessing::LUT3DCacheStore;
+
+constexpr unsigned long kMinEdge = 2;
+constexpr unsigned long kMaxEdge = 256;
+constexpr unsigned long kChainEdge = 32;
+
+OCIO::FileTransformRcPtr fileTransform(const std::string& path)
+{
+    OCIO::FileTransformRcPtr transform = OCIO::FileTransform::Create();
+    transform->setSrc(path.c_str());
+    transform->setInterpolation(OCIO::INTERP_BEST);
+    return transform;
+}
+
+// The lattice the tables and components read: point (r, g, b) at r + E g + E^2 b, packed RGB, sampled
+// through the library's CPU processor (its GPU texture would vary blue fastest).
+void sampleLattice(const OCIO::ConstProcessorRcPtr& processor, float* table, unsigned long edge)
+{
+    const float step = 1.0f / static_cast<float>(edge - 1);
+    float* point = table;
+    for (unsigned long b = 0; b < edge; ++b)
+        for (unsigned long g = 0; g < edge; ++g)
+            for (unsigned long r = 0; r < edge; ++r) {
+                *point++ = static_cast<float>(r) * step;
+                *point++ = static_cast<float>(g) * step;
+                *point++ = static_cast<float>(b) * step;
+            }
+    OCIO::PackedImageDesc image(table, static_cast<long>(edge), static_cast<long>(edge * edge), 3);
+    processor->getDefaultCPUProcessor()->apply(image);
+}
+
+void publish(LUT3DCacheStore& entry, unsigned long edge)
+{
+    if (entry.rgba) {
+        boost::shared_ptr<void> table = entry.table;
+        rgbToRGBA(table, edge);
+    }
+    entry.loaded.store(true, std::memory_order_release);
+}
+
+// The chain's own config: the group applied from the reference "RawInput" to "ProcessedOutput".
+OCIO::ConfigRcPtr chainConfig(const OCIO::GroupTransformRcPtr& group)
+{
+    OCIO::ConfigRcPtr config = OCIO::Config::Create();
+    OCIO::ColorSpaceRcPtr input = OCIO::ColorSpace::Create();
+    input->setName("RawInput");
+    config->addColorSpace(input);
+    OCIO::ColorSpaceRcPtr output = OCIO::ColorSpace::Create();
+    output->setName("ProcessedOutput");
+    output->setTransform(group, OCIO::COLORSPACE_DIR_FROM_REFERENCE);
+    config->addColorSpace(output);
+    config->setRole(OCIO::ROLE_REFERENCE, "RawInput");
+    return config;
+}
+
+// Bakes the chain to a temporary file in the system temporary folder, reads it back into the table and
+// removes the file. Throws the library's exception, or a runtime error for the file.
+void bakeChain(const OCIO::ConstConfigRcPtr& config, float* table)
+{
+    OCIO::BakerRcPtr baker = OCIO::Baker::Create();
+    baker->setConfig(config);
+    baker->setFormat("flame");
+    baker->setInputSpace("RawInput");
+    baker->setTargetSpace("ProcessedOutput");
+    baker->setCubeSize(static_cast<int>(kChainEdge));
+    std::ostringstream baked;
+    baker->bake(baked);
+    const std::string text = baked.str();
+
+    QTemporaryFile file(QDir::tempPath() + "/lutchain-XXXXXX.3dl");
+    if (!file.open())
+        throw std::runtime_error("cannot create the bake file: " + file.errorString().toStdString());
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.flush())
+        throw std::runtime_error("cannot write the bake file: " + file.errorString().toStdString());
+    file.close();
+    const std::string bakedPath = QFile::encodeName(file.fileName()).toStdString();
+    sampleLattice(config->getProcessor(fileTransform(bakedPath)), table, kChainEdge);
+}
+
+} // namespace
+
+void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength)
+{
+    if (!table)
+        return;
+    float* points = static_cast<float*>(table.get());
+    const std::size_t count = static_cast<std::size_t>(edgeLength) * edgeLength * edgeLength;
+    // From the last point down, so that no triplet is overwritten before it is moved.
+    for (std::size_t i = count; i-- > 0;) {
+        const float r = points[3 * i];
+        const float g = points[3 * i + 1];
+        const float b = points[3 * i + 2];
+        points[4 * i] = r;
+        points[4 * i + 1] = g;
+        points[4 * i + 2] = b;
+        points[4 * i + 3] = 1.0f;
+    }
+}
+
+boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const std::string& path,
+                                  unsigned long edgeLength, bool rgba)
+{
+    if (!context || !context->demosaicCache || edgeLength < kMinEdge || edgeLength > kMaxEdge)
+        return {};
+    const boost::shared_ptr<LUT3DCacheStore> entry =
+        context->demosaicCache->get(path, static_cast<int>(edgeLength), rgba);
+    if (!entry || !entry->table)
+        return {};
+    if (entry->loaded.load(std::memory_order_acquire))
+        return entry->table;
+
+    boost::lock_guard<boost::mutex> lock(lutGuard());
+    if (entry->loaded.load(std::memory_order_acquire))
+        return entry->table;
+    if (!support::isRegularFile(path)) {
+        Logger::Instance().log(1, "Error loading LUT: %s", ("'" + path + "' is not a regular file").c_str());
+        return {};
+    }
+    Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
+    try {
+        // The library keeps file contents by path; a dropped entry must read the file as it is now.
+        OCIO::ClearAllCaches();
+        OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
+        sampleLattice(config->getProcessor(fileTransform(path)), entry->table.get(), edgeLength);
+    } catch (const std::exception& e) {
+        Logger::Instance().log(1, "Error loading LUT: %s", e.what());
+        return {};
+    }
+    publish(*entry, edgeLength);
+    return entry->table;
+}
+
+boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
+                                    const std::vector<LUTListElement>& chain, bool rgba)
+{
+    if (!context || !context->demosaicCache)
+        return {};
+    boost::lock_guard<boost::mutex> lock(lutGuard());
+    std::string key;
+    for (const LUTListElement& element : chain)
+        key += element.path;
+    const boost::shared_ptr<LUT3DCacheStore> entry =
+        context->demosaicCache->get(key, static_cast<int>(kChainEdge), rgba);
+    if (!entry || !entry->table)
+        return {};
+    if (entry->loaded.load(std::memory_order_acquire))
+        return entry->table;
+
+    Logger& log = Logger::Instance();
+    // The library opens CDL members at once and LUT members while baking: neither may be a FIFO.
+    for (const LUTListElement& element : chain) {
+        if ((element.kind == 0 || element.kind == 1) && !support::isRegularFile(element.path)) {
+            log.log(1, "Error combinding CDLs and/or LUTs: %s",
+                    ("'" + element.path + "' is not a regular file").c_str());
+            return {};
+        }
+    }
+    log.log(11, "Baking LUT chain '%s'", key.c_str());
+    try {
+        OCIO::ClearAllCaches();
+        OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
+        for (const LUTListElement& element : chain) {
+            try {
+                if (element.kind == 0)
+                    group->appendTransform(fileTransform(element.path));
+                else if (element.kind == 1)
+                    group->appendTransform(
+                        OCIO::CDLTransform::CreateFromFile(element.path.c_str(), element.ccid.c_str()));
+            } catch (const std::exception& e) {
+                log.log(1, element.kind == 0 ? "Error loading 3D LUT: %s" : "Error loading CDL: %s",
+                        e.what());
+            }
+        }
+        if (group->getNumTransforms() == 0)
+            return {};
+        bakeChain(chainConfig(group), entry->table.get());
+    } catch (const std::exception& e) {
+        log.log(1, "Error combinding CDLs and/or LUTs: %s", e.what());
+        return {};
+    }
+    publish(*entry, kChainEdge);
+    return entry->table;
+}
+
+} // namespace LUTLoader

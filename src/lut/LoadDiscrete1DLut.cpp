@@ -1,0 +1,62 @@
+#include "imaging/core/DemosaicCache.h"
+#include "lut/LUTLoader.h"
+#include "lut/LutFileSupport.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace LUTLoader {
+
+// Values come channel after channel and are stored divided by N.
+LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                                 ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
+{
+    support::LutTextLines lines;
+    if (!entry || !lines.open(path))
+        return LUTLoaderErrorCouldNotLoad;
+    bool header = false;
+    int channels = 0;
+    int size = 0;
+    int count = 0;
+    std::string line;
+    while (lines.next(line)) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "LUT:") {
+            long long c = 0;
+            long long n = 0;
+            in >> c >> n;
+            if ((c != 1 && c != 3) || n < 1 || n > support::kMax1DEntries)
+                return LUTLoaderErrorInvalidLUTSize;
+            if (!support::takeTable(*entry, pool, static_cast<int>(n)))
+                return LUTLoaderErrorCouldNotLoad;
+            header = true;
+            channels = static_cast<int>(c);
+            size = static_cast<int>(n);
+            count = 0;
+            continue;
+        }
+        std::istringstream data(line);
+        float value = 0.0f;
+        if (!support::readNumber(data, value))
+            return LUTLoaderErrorInvalidFile;
+        if (!header)
+            return LUTLoaderErrorInvalidLUTSize;
+        if (count >= channels * size)
+            break;
+        entry->table.get()[count++] = value / static_cast<float>(size);
+    }
+    if (!header)
+        return LUTLoaderErrorInvalidLUTSize;
+    if (count != channels * size)
+        return LUTLoaderErrorInvalidFile;
+    if (channels == 1) {
+        float* table = entry->table.get();
+        std::copy(table, table + size, table + size);
+        std::copy(table, table + size, table + 2 * size);
+    }
+    return LUTLoaderErrorNone;
+}
+
+} // namespace LUTLoader

@@ -1,0 +1,237 @@
+#include "lut/LutFileSupport.h"
+
+#include "core/Logger.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/DemosaicCache.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTextCodec>
+#include <tinyxml2.h>
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace LUTLoader::support {
+
+namespace {
+
+constexpr unsigned long kTableAlignment = 16;
+
+bool isTrimmedSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isTrimmedSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isTrimmedSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool startsWithByteOrderMark(const std::string& bytes)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 4 && ((b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0) ||
+                              (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF)))
+        return true;
+    return bytes.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF));
+}
+
+} // namespace
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension)
+{
+    lowerExtension.clear();
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? LUTLoaderErrorFileDoesNotExist
+                                                   : LUTLoaderErrorCouldNotLoad;
+    if (!S_ISREG(info.st_mode))
+        return LUTLoaderErrorUnsupportedFileType;
+    const std::size_t nameStart =
+        path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot > nameStart) {
+        lowerExtension = path.substr(dot);
+        for (char& c : lowerExtension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lowerExtension.size() > 1 ? LUTLoaderErrorNone : LUTLoaderErrorUnsupportedFileType;
+}
+
+bool isAllowedLineCount(long long count)
+{
+    return count == 1024 || count == 4096 || count == 16384 || count == 65536;
+}
+
+bool LutTextLines::open(const std::string& path)
+{
+    if (!isRegularFile(path))
+        return false;
+    stream.open(path, std::ios::in);
+    return stream.is_open();
+}
+
+bool LutTextLines::next(std::string& line)
+{
+    std::string raw;
+    while (std::getline(stream, raw)) {
+        const std::string_view text = trimmed(raw);
+        if (text.empty() || text.front() == '#')
+            continue;
+        line.assign(text);
+        return true;
+    }
+    return false;
+}
+
+void LutTextLines::rewind()
+{
+    stream.clear();
+    stream.seekg(0);
+}
+
+LUTLoaderError countNumericLines(LutTextLines& lines, int& count)
+{
+    long long counted = 0;
+    std::string line;
+    while (lines.next(line)) {
+        std::istringstream in(line);
+        float value = 0.0f;
+        if (!readNumber(in, value))
+            return LUTLoaderErrorInvalidFile;
+        // Past the largest size the count can only be refused.
+        if (++counted > kMax1DEntries)
+            return LUTLoaderErrorInvalidLUTSize;
+    }
+    lines.rewind();
+    if (!isAllowedLineCount(counted))
+        return LUTLoaderErrorInvalidLUTSize;
+    count = static_cast<int>(counted);
+    return LUTLoaderErrorNone;
+}
+
+bool readNumber(std::istream& in, float& value)
+{
+    in >> value;
+    return !in.fail() && std::isfinite(value);
+}
+
+bool parseLeadingNumber(const char* text, float& value)
+{
+    if (!text)
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double number = 0.0;
+    in >> number;
+    if (in.fail() || !std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool parseFullNumber(std::string_view text, float& value)
+{
+    // The parser takes no plus sign of its own.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-')
+            return false;
+    }
+    double number = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(number) ||
+        std::fabs(number) > std::numeric_limits<float>::max())
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool takeTable(ZarnImageProcessing::LUT1DCacheStore& entry, ZarnImageProcessing::CpuMemoryPool* pool,
+               int count)
+{
+    if (!pool || count < 1)
+        return false;
+    const unsigned long bytes = 12ul * static_cast<unsigned long>(count);
+    boost::shared_ptr<void> block = pool->getAuto(bytes, kTableAlignment);
+    if (!block)
+        return false;
+    std::memset(block.get(), 0, bytes);
+    entry.table = boost::shared_ptr<float>(block, static_cast<float*>(block.get()));
+    entry.entryCount = count;
+    return true;
+}
+
+LUTLoaderError readWholeFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    if (!isRegularFile(path))
+        return LUTLoaderErrorCouldNotLoad;
+    std::ifstream file(path, std::ios::in | std::ios::binary | std::ios::ate);
+    if (!file.is_open())
+        return LUTLoaderErrorCouldNotLoad;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return LUTLoaderErrorCouldNotLoad;
+    if (static_cast<unsigned long long>(size) > kMaxWholeFileBytes) {
+        Logger::Instance().log(4, "Error loading '%s': the file is larger than %llu bytes.", path.c_str(),
+                               kMaxWholeFileBytes);
+        return LUTLoaderErrorInvalidFile;
+    }
+    file.seekg(0);
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (file.bad())
+        return LUTLoaderErrorCouldNotLoad;
+    // A file that shrank meanwhile is taken as far as it reaches.
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (bytes.empty())
+        return LUTLoaderErrorInvalidFile;
+    // The XML parser reads UTF-8 only.
+    if (startsWithByteOrderMark(bytes)) {
+        const QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+        QTextCodec* codec = QTextCodec::codecForUtfText(raw);
+        const QByteArray utf8 = codec->toUnicode(raw).toUtf8();
+        bytes.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    return LUTLoaderErrorNone;
+}
+
+bool parseXml(tinyxml2::XMLDocument& document, const std::string& bytes, const std::string& path,
+              const char* what, int level)
+{
+    const std::string prefix = std::string("Error loading ") + what + " xml from file '" + path + "'. ";
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        // The parser knows the line of an error but not its column.
+        Logger::Instance().log(level, "%s%s (line %d, character %d)", prefix.c_str(), document.ErrorStr(),
+                               document.ErrorLineNum(), 1);
+        return false;
+    }
+    if (!document.FirstChildElement()) {
+        Logger::Instance().log(level, "%sPlease confirm the xml is valid.", prefix.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace LUTLoader::support

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "lut/LUTLoader.h"
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+// What the LUT and CDL readers share: safe opening, line handling, number reading, tables and XML parsing.
+namespace LUTLoader::support {
+
+// Larger tables are refused (code 5).
+constexpr int kMax1DEntries = 65536;
+// Larger files are not read into memory (code 4).
+constexpr unsigned long long kMaxWholeFileBytes = 64ull * 1024 * 1024;
+
+// Only regular files are opened: a FIFO or device would block the reader while it holds lutGuard.
+bool isRegularFile(const std::string& path);
+
+// Looks at a path before a reader opens it: 0 for a regular file, with its extension (from the last dot of
+// the file name, lower case, empty without one); 1 when it does not exist, 2 when it is not a regular file,
+// 3 when its status cannot be read.
+LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension);
+
+// The entry count of the input-LUT, Shake-style and XML formats.
+bool isAllowedLineCount(long long count);
+
+// The lines of a text file that carry content: trimmed of white space at both ends, blank and "#" lines
+// skipped, so carriage-return line ends read like the others.
+class LutTextLines
+{
+public:
+    // False when the path is not a regular file or cannot be opened.
+    bool open(const std::string& path);
+    bool next(std::string& line);
+    void rewind();
+
+private:
+    std::ifstream stream;
+};
+
+// The first pass of the line-count formats: every content line must begin with a number (else 4) and their
+// count must be an allowed size (else 5). Leaves the lines rewound.
+LUTLoaderError countNumericLines(LutTextLines& lines, int& count);
+
+// One number by stream extraction from the stream's position; false when none is there or it is not finite.
+bool readNumber(std::istream& in, float& value);
+// A finite number at the start of the text (white space before it skipped, anything after it ignored).
+bool parseLeadingNumber(const char* text, float& value);
+// The whole text is one finite number, nothing else.
+bool parseFullNumber(std::string_view text, float& value);
+
+// A zeroed table of 3 x count floats from the pool, replacing the entry's; false when the pool refuses.
+bool takeTable(ZarnImageProcessing::LUT1DCacheStore& entry, ZarnImageProcessing::CpuMemoryPool* pool,
+               int count);
+
+// The whole file as UTF-8 (a UTF-16 or UTF-32 file with a byte-order mark is converted): 0, 3 when it is not
+// a regular file or cannot be read, 4 when it is empty or larger than kMaxWholeFileBytes.
+LUTLoaderError readWholeFile(const std::string& path, std::string& bytes);
+
+// Parses the bytes into the document (made by the caller with its white-space mode). On a parse error or
+// without any element, logs at the level "Error loading <what> xml from file '<path>'. " with the reason and
+// returns false.
+bool parseXml(tinyxml2::XMLDocument& document, const std::string& bytes, const std::string& path,
+              const char* what, int level);
+
+} // namespace LUTLoader::support

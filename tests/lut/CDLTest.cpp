@@ -1,0 +1,304 @@
+#include "lut/CDLSaver.h"
+#include "lut/LUTLoader.h"
+
+#include "LutTestFiles.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/core/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+
+using namespace LUTLoader;
+using ZarnImageProcessing::CDLCacheStore;
+using ZarnImageProcessing::CDLColorCorrection;
+
+namespace {
+
+std::string correction(const std::string& attributes, const std::string& body = "")
+{
+    return "<ColorCorrection" + attributes + ">" + body + "</ColorCorrection>";
+}
+
+std::string decisionList(const std::vector<std::string>& corrections)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ColorDecisionList xmlns=\"urn:ASC:CDL:v1.01\">\n";
+    for (const std::string& c : corrections)
+        text += "  <ColorDecision>\n    " + c + "\n  </ColorDecision>\n";
+    return text + "</ColorDecisionList>\n";
+}
+
+std::string collection(const std::vector<std::string>& corrections)
+{
+    std::string text = "<ColorCorrectionCollection>\n";
+    for (const std::string& c : corrections)
+        text += "  " + c + "\n";
+    return text + "</ColorCorrectionCollection>\n";
+}
+
+std::string sop(const std::string& slope, const std::string& offset, const std::string& power,
+                const std::string& description = "")
+{
+    return "<SOPNode><Description>" + description + "</Description><Slope>" + slope + "</Slope><Offset>" +
+           offset + "</Offset><Power>" + power + "</Power></SOPNode>";
+}
+
+class CDLTest : public ::testing::Test
+{
+protected:
+    LUTLoaderError load(const std::string& name, const std::string& text)
+    {
+        store.reset();
+        return loadCDL(store, files.write(name, text));
+    }
+    std::vector<std::string> ids() const
+    {
+        std::vector<std::string> result;
+        for (const auto& [id, c] : store->corrections)
+            result.push_back(id);
+        return result;
+    }
+    static void expectTriple(const float* got, std::array<float, 3> want, const char* what)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(got[c], want[c]) << what << " " << c;
+    }
+    static void expectNeutral(const CDLColorCorrection& c, const char* what)
+    {
+        expectTriple(c.slope, {1, 1, 1}, what);
+        expectTriple(c.offset, {0, 0, 0}, what);
+        expectTriple(c.power, {1, 1, 1}, what);
+        EXPECT_FLOAT_EQ(c.saturation, 1.0f) << what;
+    }
+
+    luttest::LutFiles files;
+    boost::shared_ptr<CDLCacheStore> store;
+};
+
+TEST_F(CDLTest, DecisionListReadsItsCorrections)
+{
+    const std::string text = decisionList(
+        {correction(" id=\"shot 1\"", sop("1.1 1.0 0.9", "-0.05 0 0.01", "1 1.2 0.8", "  warm   look ") +
+                                          "<SATNode><Saturation>0.85</Saturation></SATNode>"),
+         correction(" id=\"shot 2\"",
+                    "<SOPNode><Slope>\n  2\n  3\n  4\n</Slope></SOPNode><Description>x</Description>")});
+    for (const char* name : {"a.cdl", "b.CDL"}) {
+        ASSERT_EQ(load(name, text), LUTLoaderErrorNone) << name;
+        ASSERT_TRUE(store && store->loaded);
+        ASSERT_EQ(ids(), (std::vector<std::string>{"shot 1", "shot 2"}));
+        const CDLColorCorrection& first = store->corrections.at("shot 1");
+        expectTriple(first.slope, {1.1f, 1.0f, 0.9f}, "slope");
+        expectTriple(first.offset, {-0.05f, 0, 0.01f}, "offset");
+        expectTriple(first.power, {1, 1.2f, 0.8f}, "power");
+        EXPECT_FLOAT_EQ(first.saturation, 0.85f);
+        EXPECT_EQ(first.description, "warm look");
+        const CDLColorCorrection& second = store->corrections.at("shot 2");
+        expectTriple(second.slope, {2, 3, 4}, "slope on separate lines");
+        expectTriple(second.power, {1, 1, 1}, "absent power");
+        EXPECT_EQ(second.description, "");
+    }
+}
+
+TEST_F(CDLTest, CollectionIsListedById)
+{
+    const std::string text = collection({correction(" id=\"b\""), correction(" id=\"a\""),
+                                         "<ColorCorrectionRef ref=\"z\"/>", correction(" id=\"c\"")});
+    for (const char* name : {"a.ccc", "b.CCC"}) {
+        ASSERT_EQ(load(name, text), LUTLoaderErrorNone);
+        EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
+        expectNeutral(store->corrections.at("a"), "no nodes");
+        EXPECT_EQ(store->corrections.at("a").description, "");
+    }
+    EXPECT_EQ(load("look.xml", text), LUTLoaderErrorUnsupportedFileType);
+    EXPECT_EQ(load("look", text), LUTLoaderErrorUnsupportedFileType);
+}
+
+TEST_F(CDLTest, CorrectionsWithoutIdGetNewIdsOnEveryLoad)
+{
+    const std::string text = decisionList({correction(""), correction("")});
+    ASSERT_EQ(load("a.cdl", text), LUTLoaderErrorNone);
+    const std::vector<std::string> first = ids();
+    ASSERT_EQ(load("a.cdl", text), LUTLoaderErrorNone);
+    const std::vector<std::string> second = ids();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    for (const std::string& id : first) {
+        EXPECT_TRUE(std::regex_match(id, std::regex("cc[0-9]{4,}"))) << id;
+        EXPECT_EQ(std::count(second.begin(), second.end(), id), 0) << id;
+    }
+}
+
+TEST_F(CDLTest, MalformedTriplesTakeTheDefaults)
+{
+    const std::vector<std::string> bad = {"1 2",     "1 2 3 4", "1 2 x",    "1 2 3x", "1 2,3",
+                                          "nan 1 1", "1 inf 1", "1e60 1 1", ""};
+    for (const std::string& triple : bad) {
+        ASSERT_EQ(load("a.cdl", decisionList({correction(" id=\"x\"", sop(triple, triple, triple) +
+                                                                          "<SATNode><Saturation>" + triple +
+                                                                          "</Saturation></SATNode>")})),
+                  LUTLoaderErrorNone)
+            << triple;
+        expectNeutral(store->corrections.at("x"), triple.c_str());
+    }
+}
+
+TEST_F(CDLTest, BrokenFilesGiveTheirCodesAndMessages)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        LUTLoaderError code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty id", decisionList({correction(" id=\"\"")}), LUTLoaderErrorInvalidFile,
+         "Error loading cdl xml, All ASC ColorCorrections must specify an 'id' value."},
+        {"empty id in a collection", collection({correction(" id=\"\"")}), LUTLoaderErrorInvalidFile,
+         "Error loading ccc xml, All ASC ColorCorrections must specify an 'id' value."},
+        {"duplicate id", collection({correction(" id=\"twice\""), correction(" id=\"twice\"")}),
+         LUTLoaderErrorInvalidFile,
+         "Error loading ccc xml. All ASC ColorCorrections must specify a unique 'id' value. Duplicate "
+         "elements with 'twice' found."},
+        {"root in other case", "<colordecisionlist/>", LUTLoaderErrorInvalidFile,
+         "Unrecognized top level element colordecisionlist"},
+        {"root with a letter added", "<ColorDecisionLists/>", LUTLoaderErrorInvalidFile,
+         "Unrecognized top level element ColorDecisionLists"},
+        {"no element", "<!-- none -->", LUTLoaderErrorInvalidFile, "'. Please confirm the xml is valid."},
+        {"parse error", "<ColorDecisionList>\n<ColorDecision>\n</ColorDecisionList>",
+         LUTLoaderErrorInvalidFile, ", character 1)"},
+        {"empty file", "", LUTLoaderErrorInvalidFile, ""},
+    };
+    for (const Case& c : cases) {
+        store.reset();
+        EXPECT_EQ(load("bad.cdl", c.text), c.code) << c.what;
+        EXPECT_FALSE(store) << c.what;
+        if (!c.message.empty()) {
+            EXPECT_EQ(log.count(c.message), 1) << c.what;
+        }
+    }
+    EXPECT_EQ(log.count("Error loading CDL xml from file '" + files.path("bad.cdl") + "'. "), 4);
+    EXPECT_EQ(loadCDL(store, files.path("missing.cdl")), LUTLoaderErrorFileDoesNotExist);
+    EXPECT_EQ(loadCDL(store, files.folder()), LUTLoaderErrorUnsupportedFileType);
+    EXPECT_FALSE(store);
+}
+
+TEST_F(CDLTest, OnlyRegularFilesOfAtMost64MiBAreRead)
+{
+    LogCapture log;
+    const std::string fifo = files.path("pipe.cdl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(loadCDL(store, fifo), LUTLoaderErrorUnsupportedFileType);
+    const std::string big = files.write("big.ccc", collection({correction(" id=\"a\"")}));
+    std::filesystem::resize_file(big, 64ull * 1024 * 1024 + 1);
+    EXPECT_EQ(loadCDL(store, big), LUTLoaderErrorInvalidFile);
+    EXPECT_EQ(log.count("the file is larger than"), 1);
+    EXPECT_FALSE(store);
+}
+
+TEST_F(CDLTest, Utf16FileIsRead)
+{
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" +
+                             collection({correction(" id=\"wide\"", sop("0.5 0.5 0.5", "0 0 0", "1 1 1"))});
+    std::string utf16 = "\xFE\xFF";
+    for (char c : utf8)
+        utf16 += std::string{'\0', c};
+    ASSERT_EQ(load("wide.ccc", utf16), LUTLoaderErrorNone);
+    expectTriple(store->corrections.at("wide").slope, {0.5f, 0.5f, 0.5f}, "slope");
+}
+
+const char* const kNeutralText = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ColorDecisionList>
+    <ColorDecision>
+        <ColorCorrection>
+            <SOPNode>
+                <Description></Description>
+                <Slope>1.00000 1.00000 1.00000</Slope>
+                <Offset>0.00000 0.00000 0.00000</Offset>
+                <Power>1.00000 1.00000 1.00000</Power>
+            </SOPNode>
+            <SATNode>
+                <Saturation>1.00000</Saturation>
+            </SATNode>
+        </ColorCorrection>
+    </ColorDecision>
+</ColorDecisionList>
+)";
+
+std::string contents(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll().toStdString();
+}
+
+TEST_F(CDLTest, NeutralCorrectionSavesToTheStandardText)
+{
+    const std::string path = files.path("neutral.cdl");
+    CDLSaver saver;
+    ASSERT_TRUE(saver.saveCDL(CDLColorCorrection(), QString::fromStdString(path)));
+    EXPECT_EQ(contents(path), kNeutralText);
+    ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
+    ASSERT_EQ(store->corrections.size(), 1u);
+    expectNeutral(store->corrections.begin()->second, "read back");
+}
+
+TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
+{
+    CDLColorCorrection graded;
+    graded.description = "night <exterior> & rain";
+    const float slope[3] = {1.234567f, 0.5f, 2.0f};
+    const float offset[3] = {-0.05f, 0.000004f, 0.1f};
+    const float power[3] = {0.9f, 1.1f, 1.0f};
+    std::copy(slope, slope + 3, graded.slope);
+    std::copy(offset, offset + 3, graded.offset);
+    std::copy(power, power + 3, graded.power);
+    graded.saturation = 0.75f;
+    const std::string path = files.path("graded.cdl");
+    CDLSaver saver;
+    ASSERT_TRUE(saver.saveCDL(graded, QString::fromStdString(path)));
+    EXPECT_NE(contents(path).find("<Offset>-0.05000 0.00000 0.10000</Offset>"), std::string::npos);
+    ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
+    const CDLColorCorrection& back = store->corrections.begin()->second;
+    EXPECT_EQ(back.description, graded.description);
+    expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
+    expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
+    EXPECT_FLOAT_EQ(back.saturation, 0.75f);
+}
+
+TEST_F(CDLTest, FailedSaveKeepsTheOldFile)
+{
+    LogCapture log;
+    CDLSaver saver;
+    const std::string missing = files.path("no such folder/look.cdl");
+    EXPECT_FALSE(saver.saveCDL(CDLColorCorrection(), QString::fromStdString(missing)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+    EXPECT_EQ(log.count(missing), 1);
+
+    const std::string path = files.write("old.cdl", "old contents");
+    // A file-size limit makes the writes fail with EFBIG, as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = saver.saveCDL(CDLColorCorrection(), QString::fromStdString(path));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(contents(path), "old contents");
+    EXPECT_EQ(QDir(QString::fromStdString(files.folder())).entryList(QDir::Files).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "lut/LUTLoader.h"
+
+#include "LutTestFiles.h"
+#include "core/ScopedEnvironment.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/core/LogCapture.h"
+#include "imaging/cpu/GradingTestImages.h"
+#include "imaging/cpu/LUT3D_Component.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace LUTLoader;
+
+namespace {
+
+luttest::Rgb contrast(float r, float g, float b)
+{
+    const auto s = [](float v) { return 0.5f + 0.9f * (v - 0.5f) * (1.0f + 0.2f * std::fabs(v - 0.5f)); };
+    return {s(r), s(g) * 0.95f, s(b)};
+}
+
+class LUTLoader3DTest : public ::testing::Test
+{
+protected:
+    // Points of the table that differ from the expected RGB lattice by more than the tolerance, or, for an
+    // RGBA table, whose alpha is not 1.
+    static int mismatches(const boost::shared_ptr<void>& table, const std::vector<float>& expected, bool rgba,
+                          float tolerance = 0.0f)
+    {
+        const float* t = static_cast<const float*>(table.get());
+        const std::size_t stride = rgba ? 4 : 3;
+        int bad = 0;
+        for (std::size_t p = 0; p < expected.size() / 3; ++p) {
+            bool same = !rgba || t[p * stride + 3] == 1.0f;
+            for (std::size_t c = 0; c < 3; ++c)
+                same = same && std::fabs(t[p * stride + c] - expected[p * 3 + c]) <= tolerance;
+            bad += same ? 0 : 1;
+        }
+        return bad;
+    }
+    // Pushes every 3D entry out of the table cache.
+    void dropEntries()
+    {
+        for (int i = 0; i < 12; ++i)
+            context.demosaicCache->get("filler " + std::to_string(i), 2, false);
+    }
+
+    ZarnImageProcessing::Context context{2};
+    luttest::LutFiles files;
+};
+
+TEST_F(LUTLoader3DTest, LatticesEqualTheLibraryAtEveryGridPoint)
+{
+    const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));
+    for (unsigned long edge : {2ul, 17ul, 33ul, 65ul}) {
+        const std::vector<float> expected = luttest::applyFiles({path}, luttest::latticeGrid(edge));
+        for (bool rgba : {false, true}) {
+            boost::shared_ptr<void> table = load3DLUT(&context, path, edge, rgba);
+            ASSERT_TRUE(table) << edge;
+            EXPECT_EQ(mismatches(table, expected, rgba), 0) << "edge " << edge << (rgba ? " RGBA" : " RGB");
+            EXPECT_EQ(load3DLUT(&context, path, edge, rgba), table) << edge;
+        }
+        EXPECT_NE(load3DLUT(&context, path, edge, true), load3DLUT(&context, path, edge, false));
+    }
+    EXPECT_NE(load3DLUT(&context, path, 17, false), load3DLUT(&context, path, 33, false));
+}
+
+TEST_F(LUTLoader3DTest, RefusedRequestsGiveNoTable)
+{
+    LogCapture log;
+    const std::string path = files.write("grade.cube", luttest::cube3D(5, luttest::warmGrade));
+    EXPECT_FALSE(load3DLUT(&context, path, 1, false));
+    EXPECT_FALSE(load3DLUT(&context, path, 257, true));
+    EXPECT_TRUE(load3DLUT(&context, path, 256, false));
+    EXPECT_FALSE(load3DLUT(&context, files.path("missing.cube"), 17, false));
+    EXPECT_FALSE(load3DLUT(&context, files.folder(), 17, false));
+    EXPECT_FALSE(load3DLUT(&context, files.write("junk.cube", "LUT_3D_SIZE 2\n0 0\n"), 17, false));
+    EXPECT_EQ(log.count("Error loading LUT: "), 3);
+}
+
+TEST_F(LUTLoader3DTest, RewrittenFileIsReadAgainOnceItsEntryIsDropped)
+{
+    const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));
+    boost::shared_ptr<void> first = load3DLUT(&context, path, 17, false);
+    ASSERT_TRUE(first);
+    files.write("grade.cube", luttest::cube3D(9, contrast));
+    EXPECT_EQ(load3DLUT(&context, path, 17, false), first);
+    dropEntries();
+    boost::shared_ptr<void> second = load3DLUT(&context, path, 17, false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(mismatches(second, luttest::applyFiles({path}, luttest::latticeGrid(17)), false), 0);
+}
+
+TEST_F(LUTLoader3DTest, ComponentFedTheTableMatchesTheLibrary)
+{
+    const std::string path = files.write("grade.cube", luttest::cube3D(17, luttest::warmGrade));
+    auto component = boost::make_shared<ZarnImageProcessing::LUT3D_Component>(&context);
+    component->setup(load3DLUT(&context, path, 17, false), 17);
+    std::vector<unsigned short> samples;
+    std::vector<float> normalised;
+    for (int i = 0; i < 64 * 64 * 3; ++i) {
+        const auto code = static_cast<unsigned short>((i * 40503u) % 65536u);
+        samples.push_back(code);
+        normalised.push_back(code / 65535.0f);
+    }
+    // The component interpolates trilinearly, so it is measured against the library's linear mode.
+    const std::vector<float> expected = luttest::applyFiles({path}, normalised, luttest::OCIO::INTERP_LINEAR);
+    auto out = gradingtest::run(*component,
+                                gradingtest::image(ZarnImageProcessing::PixelType_RB6I, 64, 64, samples));
+    ASSERT_TRUE(out);
+    const std::vector<unsigned short> got = gradingtest::samplesOf<unsigned short>(*out);
+    int worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(std::clamp(expected[i], 0.0f, 1.0f) * 65535.0f) -
+                                         static_cast<int>(got[i])));
+    EXPECT_LE(worst, 1);
+}
+
+class LUTChainTest : public LUTLoader3DTest
+{
+protected:
+    LUTChainTest() { environment.set("TMPDIR", QByteArray::fromStdString(bakeFolder.folder())); }
+
+    bool bakeFolderIsEmpty() const
+    {
+        return QDir(QString::fromStdString(bakeFolder.folder()))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+            .isEmpty();
+    }
+
+    luttest::LutFiles bakeFolder;
+    ScopedEnvironment environment;
+};
+
+TEST_F(LUTChainTest, TwoCubesBakeOnceIntoOneLattice)
+{
+    LogCapture log;
+    const std::string a = files.write("a.cube", luttest::cube3D(17, luttest::warmGrade));
+    const std::string b = files.write("b.cube", luttest::cube3D(9, contrast));
+    const std::vector<LUTListElement> chain = {{a, "", 0}, {b, "", 0}};
+    const std::vector<float> expected = luttest::applyFiles({a, b}, luttest::latticeGrid(32));
+    for (bool rgba : {false, true}) {
+        boost::shared_ptr<void> table = combineLUTs(&context, chain, rgba);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(mismatches(table, expected, rgba, 1.0f / 4095), 0) << rgba;
+        EXPECT_EQ(combineLUTs(&context, chain, rgba), table);
+        EXPECT_TRUE(bakeFolderIsEmpty());
+    }
+    EXPECT_EQ(log.count("Baking LUT chain '" + a + b + "'"), 2);
+    // Cached under the joined paths, whatever the members now hold.
+    files.write("b.cube", luttest::cube3D(9, luttest::warmGrade));
+    EXPECT_EQ(mismatches(combineLUTs(&context, chain, false), expected, false, 1.0f / 4095), 0);
+    EXPECT_EQ(log.count("Baking LUT chain"), 2);
+}
+
+TEST_F(LUTChainTest, CdlMemberAppliesItsCorrection)
+{
+    const std::string a = files.write("a.cube", luttest::cube3D(17, luttest::warmGrade));
+    const std::string cdl = files.write(
+        "look.cdl", "<ColorDecisionList><ColorDecision><ColorCorrection id=\"warm\"><SOPNode>"
+                    "<Slope>0.8 0.9 1.1</Slope><Offset>0.02 0 -0.01</Offset><Power>1 1.2 0.9</Power>"
+                    "</SOPNode></ColorCorrection></ColorDecision></ColorDecisionList>");
+    boost::shared_ptr<void> table = combineLUTs(&context, {{cdl, "warm", 1}, {a, "", 0}, {a, "", 7}}, false);
+    ASSERT_TRUE(table);
+    luttest::OCIO::ClearAllCaches();
+    auto group = luttest::OCIO::GroupTransform::Create();
+    group->appendTransform(luttest::OCIO::CDLTransform::CreateFromFile(cdl.c_str(), "warm"));
+    auto file = luttest::OCIO::FileTransform::Create();
+    file->setSrc(a.c_str());
+    group->appendTransform(file);
+    std::vector<float> expected = luttest::latticeGrid(32);
+    luttest::OCIO::PackedImageDesc image(expected.data(), 32 * 32 * 32, 1, 3);
+    luttest::OCIO::Config::Create()->getProcessor(group)->getDefaultCPUProcessor()->apply(image);
+    EXPECT_EQ(mismatches(table, expected, false, 1.0f / 4095), 0);
+    EXPECT_TRUE(bakeFolderIsEmpty());
+}
+
+TEST_F(LUTChainTest, MissingMemberGivesNoTableAndIsTriedAgain)
+{
+    LogCapture log;
+    const std::string a = files.write("a.cube", luttest::cube3D(9, luttest::warmGrade));
+    const std::string b = files.path("b.cube");
+    const std::vector<LUTListElement> chain = {{a, "", 0}, {b, "", 0}};
+    EXPECT_FALSE(combineLUTs(&context, chain, false));
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 1);
+    EXPECT_FALSE(combineLUTs(&context, chain, false));
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 2);
+    files.write("b.cube", luttest::cube3D(9, contrast));
+    EXPECT_TRUE(combineLUTs(&context, chain, false));
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 2);
+    EXPECT_TRUE(bakeFolderIsEmpty());
+}
+
+TEST_F(LUTChainTest, MemberTheLibraryCannotReadGivesNoTable)
+{
+    LogCapture log;
+    const std::string a = files.write("a.cube", luttest::cube3D(9, luttest::warmGrade));
+    const std::string junk = files.write("junk.cube", "LUT_3D_SIZE 2\n0 0\n");
+    EXPECT_FALSE(combineLUTs(&context, {{a, "", 0}, {junk, "", 0}}, true));
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 1);
+    EXPECT_FALSE(combineLUTs(&context, {{a, "", 5}}, true));
+    EXPECT_TRUE(bakeFolderIsEmpty());
+}
+
+} // namespace

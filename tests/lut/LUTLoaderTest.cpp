@@ -1,0 +1,209 @@
+#include "lut/LUTLoader.h"
+
+#include "LutTestFiles.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/DemosaicCache.h"
+#include "imaging/core/LogCapture.h"
+#include "imaging/cpu/GradingTestImages.h"
+#include "imaging/cpu/LUT1D_Component.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <latch>
+#include <thread>
+
+using namespace LUTLoader;
+using ZarnImageProcessing::LUT1DCacheStore;
+
+namespace {
+
+class LUTLoaderTest : public ::testing::Test
+{
+protected:
+    LUTLoaderError load(const std::string& path)
+    {
+        loaded.reset();
+        return load1DLUT(loaded, &context, path);
+    }
+    // Pushes every 1D entry out of the table cache.
+    void dropEntries()
+    {
+        for (int i = 0; i < 12; ++i)
+            context.demosaicCache->get("filler " + std::to_string(i));
+    }
+
+    ZarnImageProcessing::Context context{2};
+    luttest::LutFiles files;
+    boost::shared_ptr<LUT1DCacheStore> loaded;
+};
+
+std::string oneChannelLut()
+{
+    return "LUT: 1 4\n0\n1\n2\n3\n";
+}
+
+TEST_F(LUTLoaderTest, ErrorStringsCoverEveryCode)
+{
+    const std::vector<std::pair<int, std::string>> cases = {{0, "None"},
+                                                            {1, "File does not exist."},
+                                                            {2, "Unsupported file type."},
+                                                            {3, "Could not load."},
+                                                            {4, "Invalid file."},
+                                                            {5, "Invalid LUT size."},
+                                                            {6, "Unknown Error."},
+                                                            {-1, "Unknown Error."}};
+    for (const auto& [code, text] : cases)
+        EXPECT_STREQ(getErrorString(static_cast<LUTLoaderError>(code)), text.c_str()) << code;
+}
+
+TEST_F(LUTLoaderTest, ExtensionPicksTheReaderWithoutRegardToCase)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        LUTLoaderError code;
+    };
+    const std::vector<Case> cases = {
+        {"upper.LUT", oneChannelLut(), LUTLoaderErrorNone},
+        {"mixed.Cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n", LUTLoaderErrorNone},
+        {"noextension", oneChannelLut(), LUTLoaderErrorUnsupportedFileType},
+        {"trailingdot.", oneChannelLut(), LUTLoaderErrorUnsupportedFileType},
+        {"other.csv", oneChannelLut(), LUTLoaderErrorUnsupportedFileType},
+        {".lut", oneChannelLut(), LUTLoaderErrorUnsupportedFileType},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(files.write(c.name, c.text)), c.code) << c.name;
+        EXPECT_EQ(static_cast<bool>(loaded), c.code == LUTLoaderErrorNone) << c.name;
+    }
+    EXPECT_EQ(load(files.folder()), LUTLoaderErrorUnsupportedFileType);
+}
+
+TEST_F(LUTLoaderTest, OnlyRegularFilesAreRead)
+{
+    const std::string fifo = files.path("pipe.cube");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader opening the FIFO would block here for ever.
+    EXPECT_EQ(load(fifo), LUTLoaderErrorUnsupportedFileType);
+    boost::shared_ptr<void> none = load3DLUT(&context, fifo, 17, false);
+    EXPECT_FALSE(none);
+}
+
+TEST_F(LUTLoaderTest, MissingFilesAreExaminedAgainButFailedReadsAreKept)
+{
+    const std::string path = files.path("late.lut");
+    EXPECT_EQ(load(path), LUTLoaderErrorFileDoesNotExist);
+    EXPECT_EQ(load(path), LUTLoaderErrorFileDoesNotExist);
+    files.write("late.lut", oneChannelLut());
+    EXPECT_EQ(load(path), LUTLoaderErrorNone);
+
+    const std::string broken = files.write("broken.lut", "LUT: 1 4\n0\n1\n");
+    EXPECT_EQ(load(broken), LUTLoaderErrorInvalidFile);
+    files.write("broken.lut", oneChannelLut());
+    EXPECT_EQ(load(broken), LUTLoaderErrorInvalidFile);
+    EXPECT_FALSE(loaded);
+    dropEntries();
+    EXPECT_EQ(load(broken), LUTLoaderErrorNone);
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(loaded->table.get()[3], 0.75f);
+}
+
+TEST_F(LUTLoaderTest, TextFilesTryXmlThenShakeStyle)
+{
+    LogCapture log;
+    std::string shake;
+    for (int k = 0; k < 4096; ++k)
+        shake += std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k) + "\n";
+    const std::string path = files.write("shake.txt", shake);
+    ASSERT_EQ(load(path), LUTLoaderErrorNone);
+    EXPECT_EQ(loaded->entryCount, 4096);
+    EXPECT_FLOAT_EQ(loaded->table.get()[4096 + 100], 100.0f / 4096);
+    EXPECT_EQ(log.count("Error loading LUT xml from file '" + path + "'. "), 1);
+
+    // An XML table is stored raw (entry k for input k / 1023) and handed on in the components' spacing.
+    std::string xml = "<lut><data>";
+    for (int k = 0; k < 1024; ++k) {
+        const std::string v = std::to_string(k / 1023.0);
+        xml += "<elem r=\"" + v + "\" g=\"" + v + "\" b=\"" + v + "\"/>";
+    }
+    ASSERT_EQ(load(files.write("identity.txt", xml + "</data></lut>")), LUTLoaderErrorNone);
+    const int n = loaded->entryCount;
+    for (int j : {0, 1000, n / 2, n - 2})
+        EXPECT_NEAR(loaded->table.get()[2 * n + j], static_cast<float>(j) / n, 1e-6) << j;
+
+    std::string thousand = "<lut><data>";
+    for (int k = 0; k < 1000; ++k)
+        thousand += "<elem r=\"0\" g=\"0\" b=\"0\"/>";
+    EXPECT_EQ(load(files.write("thousand.txt", thousand + "</data></lut>")), LUTLoaderErrorInvalidFile);
+}
+
+// The landed component reads entry i as input i / N; a cube means i / (N - 1). Handed the loader's table,
+// the component must apply a 17-entry cube as the library does.
+TEST_F(LUTLoaderTest, CubeAppliesThroughTheComponentAsTheLibraryApplies)
+{
+    std::string text = "LUT_1D_SIZE 17\n";
+    for (int i = 0; i < 17; ++i) {
+        const double x = i / 16.0;
+        text += std::to_string(0.05 + 0.9 * std::pow(x, 1 / 2.2)) + " " + std::to_string(x * x) + " " +
+                std::to_string(1.0 - 0.8 * x) + "\n";
+    }
+    const std::string path = files.write("curve.CUBE", text);
+    ASSERT_EQ(load(path), LUTLoaderErrorNone);
+
+    std::vector<unsigned short> samples;
+    std::vector<float> normalised;
+    for (int i = 0; i < 65536; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const auto code = static_cast<unsigned short>((i + c * 21845) % 65536);
+            samples.push_back(code);
+            normalised.push_back(code / 65535.0f);
+        }
+    const std::vector<float> expected = luttest::applyFiles({path}, normalised, luttest::OCIO::INTERP_LINEAR);
+
+    auto component = boost::make_shared<ZarnImageProcessing::LUT1D_Component>(&context);
+    component->setup(loaded);
+    auto out = gradingtest::run(*component,
+                                gradingtest::image(ZarnImageProcessing::PixelType_RB6I, 256, 256, samples));
+    ASSERT_TRUE(out);
+    const std::vector<unsigned short> got = gradingtest::samplesOf<unsigned short>(*out);
+    int worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const int reference = static_cast<int>(std::clamp(expected[i], 0.0f, 1.0f) * 65535.0f);
+        worst = std::max(worst, std::abs(reference - got[i]));
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(LUTLoaderTest, EightThreadsReadOneFileOnce)
+{
+    LogCapture log;
+    const std::string curve = files.write("shared.lut", oneChannelLut());
+    const std::string lattice = files.write("shared.cube", luttest::cube3D(17, luttest::warmGrade));
+    std::latch start(8);
+    std::vector<boost::shared_ptr<LUT1DCacheStore>> curves(8);
+    std::vector<boost::shared_ptr<void>> lattices(8);
+    std::vector<LUTLoaderError> codes(8, LUTLoaderErrorCouldNotLoad);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            codes[t] = load1DLUT(curves[t], &context, curve);
+            lattices[t] = load3DLUT(&context, lattice, 17, t % 2 == 0);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(codes[t], LUTLoaderErrorNone);
+        EXPECT_EQ(curves[t], curves[0]);
+        EXPECT_EQ(lattices[t], lattices[t % 2]);
+        ASSERT_TRUE(lattices[t]);
+    }
+    EXPECT_FLOAT_EQ(curves[0]->table.get()[2], 0.5f);
+    EXPECT_NE(lattices[0], lattices[1]);
+    EXPECT_EQ(log.count("Reading 1D LUT '" + curve + "'"), 1);
+    EXPECT_EQ(log.count("Reading 3D LUT '" + lattice + "' at edge 17"), 2);
+}
+
+} // namespace
