@@ -37,6 +37,7 @@ void ComputeCommandEncoder::setBuffer(const BufferPtr& buffer, uint64_t offset, 
     a = BufferArgument{};
     a.buffer = buffer.get();
     a.offset = buffer ? offset : 0;
+    a.bufferLength = buffer ? buffer->length() : 0;
     if (buffer)
         commandBuffer()->retain(buffer);
 }

@@ -6,27 +6,14 @@
 
 namespace MTL {
 
-namespace {
-const BufferArgument& boundBuffer(const ArgumentTable& arguments, uint64_t index)
+void ThreadgroupContext::throwUnbound(uint64_t index)
 {
-    if (index >= MaxBufferArguments || !arguments.buffers[index].bound())
-        throw KernelError("buffer argument " + std::to_string(index) + " is not bound");
-    return arguments.buffers[index];
-}
-} // namespace
-
-unsigned char* ThreadgroupContext::bufferBytes(uint64_t index) const
-{
-    const BufferArgument& a = boundBuffer(m_arguments, index);
-    if (a.isBytes)
-        return const_cast<unsigned char*>(a.bytes.data());
-    return a.buffer->storage() + a.offset;
+    throw KernelError("buffer argument " + std::to_string(index) + " is not bound");
 }
 
-uint64_t ThreadgroupContext::bufferLength(uint64_t index) const
+unsigned char* ThreadgroupContext::bufferStorage(const BufferArgument& argument)
 {
-    const BufferArgument& a = boundBuffer(m_arguments, index);
-    return a.isBytes ? a.bytes.size() : a.buffer->length() - a.offset;
+    return argument.buffer->storage() + argument.offset;
 }
 
 Texture& ThreadgroupContext::texture(uint64_t index) const

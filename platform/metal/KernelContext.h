@@ -27,6 +27,7 @@ struct BufferArgument
 {
     Buffer* buffer = nullptr;
     uint64_t offset = 0;
+    uint64_t bufferLength = 0; // the buffer's length, kept here so kernels need not reach the buffer
     std::vector<unsigned char> bytes;
     bool isBytes = false;
 
@@ -72,7 +73,11 @@ public:
         return reinterpret_cast<T*>(bufferBytes(index));
     }
     // Bytes from the binding's start to the end of the buffer (or of the bound bytes).
-    uint64_t bufferLength(uint64_t index) const;
+    uint64_t bufferLength(uint64_t index) const
+    {
+        const BufferArgument& a = boundBuffer(index);
+        return a.isBytes ? a.bytes.size() : a.bufferLength - a.offset;
+    }
     // A value passed by setBytes (or read from the start of a bound buffer); KernelError when shorter.
     template <class T> T value(uint64_t index) const
     {
@@ -94,7 +99,20 @@ public:
     template <class F> void forEachThread(F&& f) const;
 
 private:
-    unsigned char* bufferBytes(uint64_t index) const;
+    // Kept inline: kernels written per thread call them for every thread.
+    const BufferArgument& boundBuffer(uint64_t index) const
+    {
+        if (index >= MaxBufferArguments || !m_arguments.buffers[index].bound()) [[unlikely]]
+            throwUnbound(index);
+        return m_arguments.buffers[index];
+    }
+    unsigned char* bufferBytes(uint64_t index) const
+    {
+        const BufferArgument& a = boundBuffer(index);
+        return a.isBytes ? const_cast<unsigned char*>(a.bytes.data()) : bufferStorage(a);
+    }
+    [[noreturn]] static void throwUnbound(uint64_t index);
+    static unsigned char* bufferStorage(const BufferArgument& argument);
     unsigned char* threadgroupBytes(uint64_t index) const;
 
     const ArgumentTable& m_arguments;

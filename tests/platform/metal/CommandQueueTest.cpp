@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -193,15 +194,33 @@ TEST_F(CommandQueueTest, UnretainedBuffersLeaveResourceLifetimeToTheCaller)
 
 TEST_F(CommandQueueTest, CommittedBufferRunsAfterItsQueueAndBufferAreDropped)
 {
+    // A resource of the buffer tells, when it is released after the run, that the run is over.
+    void* sentinelMemory = std::aligned_alloc(4096, 4096);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    MTL::BufferPtr sentinel = device->newBufferWithBytesNoCopy(
+        sentinelMemory, 4096, MTL::ResourceStorageModeShared, [&](void*, uint64_t) {
+            std::lock_guard lock(mutex);
+            done = true;
+            released.notify_all();
+        });
     MTL::CommandBufferPtr last = appending(5, "last");
+    last->blitCommandEncoder()->synchronizeResource(sentinel);
+    sentinel.reset();
     std::weak_ptr<MTL::CommandQueue> watch = queue;
     last->commit();
     last.reset();
     queue.reset();
-    // The worker drops the last reference to its own queue once the buffer has run.
+    {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return done; });
+    }
+    EXPECT_EQ(appended(), (std::vector<uint32_t>{5}));
+    // The worker then drops the last reference to its own queue.
     while (!watch.expired())
         std::this_thread::yield();
-    EXPECT_EQ(appended(), (std::vector<uint32_t>{5}));
+    std::free(sentinelMemory);
 }
 
 TEST_F(CommandQueueTest, ThreadsSharingAQueueAndThreadsWithQueuesOfTheirOwnAllRun)

@@ -157,11 +157,12 @@ TEST_F(ComputeCommandEncoderTest, ThreadgroupMemoryIsRoundedTo16AndZeroedPerGrou
     ASSERT_EQ(recorder.dispatches().size(), 1u);
     EXPECT_EQ(recorder.dispatches()[0].arguments.threadgroupMemoryLengths[0], 48u);
 
+    MTL::BufferPtr list = device->newBuffer(8, MTL::ResourceStorageModeShared);
     MTL::CommandBufferPtr twenty = queue->commandBuffer();
     auto second = twenty->computeCommandEncoder();
     second->setThreadgroupMemoryLength(20, 1);
     second->setComputePipelineState(pipeline(device, "test_group_order"));
-    second->setBuffer(out, 0, 0);
+    second->setBuffer(list, 0, 0);
     second->dispatchThreadgroups({1, 1, 1}, {1, 1, 1});
     twenty->commit();
     EXPECT_EQ(recorder.dispatches().back().arguments.threadgroupMemoryLengths[1], 32u);

@@ -1,6 +1,7 @@
 #include "MetalTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 using namespace metaltest;
@@ -39,11 +40,13 @@ TEST(LibraryTest, RegisteredKernelsBecomePipelinesAndMissingOnesGiveNone)
 
 TEST(LibraryTest, ANameIsRegisteredOnce)
 {
-    int which = 0;
-    EXPECT_TRUE(
-        MTL::DefaultLibrary::registerKernel("test_once", [&](const MTL::ThreadgroupContext&) { which = 1; }));
+    // The library lives as long as the process, so its kernels capture nothing shorter-lived.
+    static std::atomic<int> which{0};
+    static const bool first =
+        MTL::DefaultLibrary::registerKernel("test_once", [](const MTL::ThreadgroupContext&) { which = 1; });
+    EXPECT_TRUE(first);
     EXPECT_FALSE(
-        MTL::DefaultLibrary::registerKernel("test_once", [&](const MTL::ThreadgroupContext&) { which = 2; }));
+        MTL::DefaultLibrary::registerKernel("test_once", [](const MTL::ThreadgroupContext&) { which = 2; }));
     EXPECT_FALSE(MTL::DefaultLibrary::registerKernel("", [](const MTL::ThreadgroupContext&) {}));
     EXPECT_FALSE(MTL::DefaultLibrary::registerKernel("test_empty", nullptr));
     MTL::DevicePtr device = MTL::createSystemDefaultDevice();
