@@ -1,0 +1,20 @@
+#pragma once
+
+// The whole CPU Metal layer.
+#include "platform/metal/BlitCommandEncoder.h"
+#include "platform/metal/Buffer.h"
+#include "platform/metal/CaptureManager.h"
+#include "platform/metal/CommandBuffer.h"
+#include "platform/metal/CommandQueue.h"
+#include "platform/metal/ComputeCommandEncoder.h"
+#include "platform/metal/ComputePipelineState.h"
+#include "platform/metal/DefaultLibrary.h"
+#include "platform/metal/Device.h"
+#include "platform/metal/DispatchRecorder.h"
+#include "platform/metal/Function.h"
+#include "platform/metal/KernelContext.h"
+#include "platform/metal/Library.h"
+#include "platform/metal/PixelFormat.h"
+#include "platform/metal/Texture.h"
+#include "platform/metal/TextureDescriptor.h"
+#include "platform/metal/Types.h"

@@ -1,0 +1,171 @@
+#include "platform/metal/PixelFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace MTL {
+
+PixelFormatInfo pixelFormatInfo(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::R8Unorm:
+        return {1, 1, 1, PixelComponent::Unorm, false};
+    case PixelFormat::R16Unorm:
+        return {2, 1, 2, PixelComponent::Unorm, false};
+    case PixelFormat::R16Uint:
+        return {2, 1, 2, PixelComponent::Uint, false};
+    case PixelFormat::R16Float:
+        return {2, 1, 2, PixelComponent::Float, false};
+    case PixelFormat::R32Uint:
+        return {4, 1, 4, PixelComponent::Uint, false};
+    case PixelFormat::R32Float:
+        return {4, 1, 4, PixelComponent::Float, false};
+    case PixelFormat::RGBA8Unorm:
+        return {4, 4, 1, PixelComponent::Unorm, false};
+    case PixelFormat::BGRA8Unorm:
+        return {4, 4, 1, PixelComponent::Unorm, true};
+    case PixelFormat::RGBA16Unorm:
+        return {8, 4, 2, PixelComponent::Unorm, false};
+    case PixelFormat::RGBA16Uint:
+        return {8, 4, 2, PixelComponent::Uint, false};
+    case PixelFormat::RGBA16Float:
+        return {8, 4, 2, PixelComponent::Float, false};
+    case PixelFormat::RGBA32Uint:
+        return {16, 4, 4, PixelComponent::Uint, false};
+    case PixelFormat::RGBA32Float:
+        return {16, 4, 4, PixelComponent::Float, false};
+    case PixelFormat::Invalid:
+        break;
+    }
+    return {};
+}
+
+float halfToFloat(uint16_t half)
+{
+    const uint32_t sign = uint32_t(half & 0x8000) << 16;
+    const uint32_t exponent = (half >> 10) & 0x1F;
+    const uint32_t mantissa = half & 0x3FF;
+    if (exponent == 0) {
+        // Zero or subnormal: mantissa × 2^-24, exact in single precision.
+        const float magnitude = std::ldexp(float(mantissa), -24);
+        return sign ? -magnitude : magnitude;
+    }
+    uint32_t bits;
+    if (exponent == 31)
+        bits = sign | 0x7F800000u | (mantissa << 13);
+    else
+        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+    return std::bit_cast<float>(bits);
+}
+
+uint16_t floatToHalf(float value)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint16_t sign = uint16_t((bits >> 16) & 0x8000);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    if (magnitude >= 0x7F800000u) // infinity or NaN (NaN keeps a quiet bit)
+        return uint16_t(sign | 0x7C00 | (magnitude > 0x7F800000u ? 0x200 : 0));
+    if (magnitude >= 0x477FF000u) // rounds to beyond 65504
+        return uint16_t(sign | 0x7C00);
+    if (magnitude < 0x38800000u) {
+        // Subnormal half (or zero): round magnitude × 2^24 to nearest even.
+        const float scaled = std::bit_cast<float>(magnitude) * 16777216.0f;
+        return uint16_t(sign | uint16_t(std::nearbyint(scaled)));
+    }
+    const uint32_t rebiased = magnitude - (112u << 23);
+    uint32_t half = rebiased >> 13;
+    const uint32_t rest = rebiased & 0x1FFF;
+    if (rest > 0x1000 || (rest == 0x1000 && (half & 1)))
+        ++half;
+    return uint16_t(sign | half);
+}
+
+namespace {
+
+float decodeChannel(const PixelFormatInfo& info, const unsigned char* p)
+{
+    switch (info.bytesPerChannel) {
+    case 1:
+        return info.component == PixelComponent::Unorm ? p[0] / 255.0f : float(p[0]);
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        if (info.component == PixelComponent::Float)
+            return halfToFloat(v);
+        return info.component == PixelComponent::Unorm ? v / 65535.0f : float(v);
+    }
+    default: {
+        if (info.component == PixelComponent::Float) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return float(v);
+    }
+    }
+}
+
+template <class T> T quantise(float value, float scale, double maximum)
+{
+    const double v = std::isnan(value) ? 0.0 : std::clamp(double(value) * scale, 0.0, maximum);
+    return T(std::nearbyint(v));
+}
+
+void encodeChannel(const PixelFormatInfo& info, float value, unsigned char* p)
+{
+    const bool unorm = info.component == PixelComponent::Unorm;
+    switch (info.bytesPerChannel) {
+    case 1:
+        p[0] = quantise<uint8_t>(value, unorm ? 255.0f : 1.0f, 255.0);
+        return;
+    case 2: {
+        const uint16_t v = info.component == PixelComponent::Float
+                               ? floatToHalf(value)
+                               : quantise<uint16_t>(value, unorm ? 65535.0f : 1.0f, 65535.0);
+        std::memcpy(p, &v, 2);
+        return;
+    }
+    default:
+        if (info.component == PixelComponent::Float) {
+            std::memcpy(p, &value, 4);
+        } else {
+            const uint32_t v = quantise<uint32_t>(value, 1.0f, 4294967295.0);
+            std::memcpy(p, &v, 4);
+        }
+        return;
+    }
+}
+
+// Memory position of logical channel c (R, G, B, A).
+uint32_t memoryChannel(const PixelFormatInfo& info, uint32_t c)
+{
+    if (info.bgra && c < 3)
+        return 2 - c;
+    return c;
+}
+
+} // namespace
+
+Float4 decodeTexel(PixelFormat format, const void* texel)
+{
+    const PixelFormatInfo info = pixelFormatInfo(format);
+    Float4 value{0.0f, 0.0f, 0.0f, 1.0f};
+    const auto* bytes = static_cast<const unsigned char*>(texel);
+    for (uint32_t c = 0; c < info.channels; ++c)
+        value[c] = decodeChannel(info, bytes + memoryChannel(info, c) * info.bytesPerChannel);
+    return value;
+}
+
+void encodeTexel(PixelFormat format, const Float4& value, void* texel)
+{
+    const PixelFormatInfo info = pixelFormatInfo(format);
+    auto* bytes = static_cast<unsigned char*>(texel);
+    for (uint32_t c = 0; c < info.channels; ++c)
+        encodeChannel(info, value[c], bytes + memoryChannel(info, c) * info.bytesPerChannel);
+}
+
+} // namespace MTL
