@@ -161,6 +161,9 @@ public:
     bool isSoftwareFit() const { return m_softwareFit; }
     void setSoftwareFit(bool on) { m_softwareFit = m_softwareFit || on; }
     FitType getFitType() const { return m_fitType; }
+    // The size the fit produces; 0 until a fit is set up.
+    int getFitWidth() const { return m_fitDestWidth; }
+    int getFitHeight() const { return m_fitDestHeight; }
     int getCropWidth() const { return m_cropWidth; }
     int getCropHeight() const { return m_cropHeight; }
     int getCropOriginX() const { return m_cropOriginX; }

@@ -1,0 +1,444 @@
+#include "effects/ZarnEffectProperties.h"
+
+#include "core/Logger.h"
+#include "effects/EffectKeyBytes.h"
+#include "effects/ZarnXML.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstring>
+
+namespace ZarnEffectProperties {
+
+namespace {
+
+using PossibleValues = ZarnEffectPropertyPossibleValues;
+
+char const* elementName(ZarnXML::TiXmlElement const* element)
+{
+    return element->Name() ? element->Name() : "";
+}
+
+// The attribute as a float, 0 for text that is not a number; the default, logged, when it is missing.
+float getFloatValue(ZarnXML::TiXmlElement const* element, QString const& name, float fallback)
+{
+    char const* text = ZarnXML::attribute(element, name);
+    if (!text) {
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Unable to find %s attribute of %s element in XML, using default value of %f",
+                               name.toUtf8().constData(), elementName(element), double(fallback));
+        return fallback;
+    }
+    return QString::fromUtf8(text).toFloat();
+}
+
+// True exactly for the text "true"; the default, logged, when the attribute is missing.
+bool getBoolValue(ZarnXML::TiXmlElement const* element, QString const& name, bool fallback)
+{
+    char const* text = ZarnXML::attribute(element, name);
+    if (!text) {
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Unable to find %s attribute of %s element in XML, using default value of %d",
+                               name.toUtf8().constData(), elementName(element), fallback ? 1 : 0);
+        return fallback;
+    }
+    return std::strcmp(text, "true") == 0;
+}
+
+void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool value)
+{
+    ZarnXML::setAttribute(element, name, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QVariant floatListVariant(FloatList const& values)
+{
+    QVariantList list;
+    for (float v : values)
+        list.append(QVariant(v));
+    return QVariant(list);
+}
+
+} // namespace
+
+FloatProperty::FloatProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                             FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
+                             FloatXml::Load const& load)
+    : BoundProperty(name, keyName, values, setter, getter, save, load)
+{
+}
+
+void FloatProperty::setValue(QVariant const& value)
+{
+    setValueInternal(value.toFloat());
+}
+
+QVariant FloatProperty::getValue() const
+{
+    return QVariant(getValueInternal());
+}
+
+QVariant FloatProperty::getDefaultValue() const
+{
+    return QVariant(m_default);
+}
+
+QByteArray FloatProperty::getKey() const
+{
+    QByteArray key;
+    EffectKeyBytes::appendFloat(key, getValueInternal());
+    return key;
+}
+
+FloatEnableableProperty::FloatEnableableProperty(QString const& name, QString const& keyName,
+                                                 PossibleValues const& values, FloatSetter const& setter,
+                                                 FloatGetter const& getter, BoolSetter const& enableSetter,
+                                                 BoolGetter const& enableGetter, FloatXml::Save const& save,
+                                                 FloatXml::Load const& load)
+    : FloatProperty(name, keyName, values, setter, getter, save, load), m_enableSetter(enableSetter),
+      m_enableGetter(enableGetter)
+{
+}
+
+void FloatEnableableProperty::saveSessionData(ZarnXML::TiXmlElement* element)
+{
+    FloatProperty::saveSessionData(element);
+    setBoolAttribute(element, m_keyName + QStringLiteral("_enabled"), isEnabled());
+}
+
+void FloatEnableableProperty::loadSessionData(ZarnXML::TiXmlElement* element)
+{
+    FloatProperty::loadSessionData(element);
+    setEnabled(getBoolValue(element, m_keyName + QStringLiteral("_enabled"), isEnabled()));
+}
+
+void FloatEnableableProperty::setEnabled(bool enabled)
+{
+    QWriteLocker locker(&m_lock);
+    m_enableSetter(enabled);
+}
+
+bool FloatEnableableProperty::isEnabled() const
+{
+    QReadLocker locker(&m_lock);
+    return m_enableGetter();
+}
+
+FloatListProperty::FloatListProperty(QString const& name, QString const& keyName,
+                                     PossibleValues const& values, FloatListSetter const& setter,
+                                     FloatListGetter const& getter, FloatListXml::Save const& save,
+                                     FloatListXml::Load const& load)
+    : BoundProperty(name, keyName, values, setter, getter, save, load)
+{
+}
+
+void FloatListProperty::setValue(QVariant const& value)
+{
+    FloatList values;
+    for (QVariant const& element : value.toList())
+        values.push_back(element.toFloat());
+    setValueInternal(values);
+}
+
+QVariant FloatListProperty::getValue() const
+{
+    return floatListVariant(getValueInternal());
+}
+
+QVariant FloatListProperty::getDefaultValue() const
+{
+    return floatListVariant(m_default);
+}
+
+QByteArray FloatListProperty::getKey() const
+{
+    QByteArray key;
+    for (float v : getValueInternal())
+        EffectKeyBytes::appendFloat(key, v);
+    return key;
+}
+
+IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                         IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
+                         IntXml::Load const& load)
+    : BoundProperty(name, keyName, values, setter, getter, save, load)
+{
+}
+
+void IntProperty::setValue(QVariant const& value)
+{
+    setValueInternal(value.toInt());
+}
+
+QVariant IntProperty::getValue() const
+{
+    return QVariant(getValueInternal());
+}
+
+QVariant IntProperty::getDefaultValue() const
+{
+    return QVariant(m_default);
+}
+
+QByteArray IntProperty::getKey() const
+{
+    QByteArray key;
+    EffectKeyBytes::appendInt(key, getValueInternal());
+    return key;
+}
+
+BoolProperty::BoolProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                           BoolSetter const& setter, BoolGetter const& getter)
+    : BoundProperty(name, keyName, values, setter, getter, Save(), Load())
+{
+}
+
+void BoolProperty::setValue(QVariant const& value)
+{
+    setValueInternal(value.toBool());
+}
+
+QVariant BoolProperty::getValue() const
+{
+    return QVariant(getValueInternal());
+}
+
+QVariant BoolProperty::getDefaultValue() const
+{
+    return QVariant(m_default);
+}
+
+QByteArray BoolProperty::getKey() const
+{
+    return QByteArray(1, getValueInternal() ? '\x01' : '\x00');
+}
+
+void BoolProperty::saveSessionData(ZarnXML::TiXmlElement* element)
+{
+    setBoolAttribute(element, m_keyName, getValueInternal());
+}
+
+void BoolProperty::loadSessionData(ZarnXML::TiXmlElement* element)
+{
+    setValue(QVariant(getBoolValue(element, m_keyName, getValueInternal())));
+}
+
+StringProperty::StringProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                               StringSetter const& setter, StringGetter const& getter,
+                               StringXml::Save const& save, StringXml::Load const& load)
+    : BoundProperty(name, keyName, values, setter, getter, save, load)
+{
+}
+
+void StringProperty::setValue(QVariant const& value)
+{
+    QWriteLocker locker(&m_lock);
+    m_lastValueSet = value.toString();
+    m_setter(m_lastValueSet);
+}
+
+QVariant StringProperty::getValue() const
+{
+    QReadLocker locker(&m_lock);
+    return QVariant(m_getter());
+}
+
+EditableStringProperty::EditableStringProperty(QString const& name, QString const& keyName,
+                                               StringSetter const& setter, StringGetter const& getter,
+                                               StringXml::Save const& save, StringXml::Load const& load)
+    : StringProperty(name, keyName, PossibleValues::makeEditableString(), setter, getter, save, load)
+{
+}
+
+FileChooserProperty::FileChooserProperty(QString const& name, QString const& keyName,
+                                         StringSetter const& setter, StringGetter const& getter,
+                                         StringXml::Save const& save, StringXml::Load const& load)
+    : StringProperty(name, keyName, PossibleValues::makeFileChooser(), setter, getter, save, load)
+{
+}
+
+StaticStringProperty::StaticStringProperty(QString const& text)
+    : m_text(text), m_possibleValues(PossibleValues::makeStaticLabel())
+{
+}
+
+void StaticStringProperty::setValue(QVariant const& value)
+{
+    QWriteLocker locker(&m_lock);
+    m_text = value.toString();
+}
+
+QVariant StaticStringProperty::getValue() const
+{
+    QReadLocker locker(&m_lock);
+    return QVariant(m_text);
+}
+
+FunctionProperty::FunctionProperty(QString const& name, boost::function<void()> const& function)
+    : m_name(name), m_function(function), m_possibleValues(PossibleValues::Function, {}, {})
+{
+}
+
+void FunctionProperty::setValue(QVariant const& value)
+{
+    if (value.toBool())
+        m_function();
+}
+
+void SaveFloatXmlDefault(FloatGetter const& getter, QString const& keyName, ZarnXML::TiXmlElement* element)
+{
+    ZarnXML::setAttribute(element, keyName, QString::number(double(getter()), 'g', 6));
+}
+
+void LoadFloatXmlDefault(FloatGetter const& getter, FloatSetter const& setter, QString const& keyName,
+                         ZarnXML::TiXmlElement* element)
+{
+    setter(getFloatValue(element, keyName, getter()));
+}
+
+void SaveFloatListXmlDefault(FloatListGetter const& getter, QString const& keyName,
+                             ZarnXML::TiXmlElement* element)
+{
+    FloatList const values = getter();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ZarnXML::setAttribute(element, keyName + QString::number(i),
+                              QString::fromStdString(ZarnXML::formatGeneral(double(values[i]))));
+    }
+}
+
+void LoadFloatListXmlDefault(FloatListGetter const& getter, FloatListSetter const& setter,
+                             QString const& keyName, ZarnXML::TiXmlElement* element)
+{
+    FloatList const current = getter();
+    FloatList values(current.size());
+    for (std::size_t i = 0; i < current.size(); ++i)
+        values[i] = getFloatValue(element, keyName + QString::number(i), current[i]);
+    setter(values);
+}
+
+void SaveIntXmlDefault(IntGetter const& getter, QString const& keyName, ZarnXML::TiXmlElement* element)
+{
+    ZarnXML::setAttribute(element, keyName, QString::number(getter()));
+}
+
+void LoadIntXmlDefault(IntGetter const& getter, IntSetter const& setter, QString const& keyName,
+                       ZarnXML::TiXmlElement* element)
+{
+    char const* text = ZarnXML::attribute(element, keyName);
+    if (!text) {
+        int const current = getter();
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Unable to find %s attribute of %s element in XML, using default value of %d",
+                               keyName.toUtf8().constData(), elementName(element), current);
+        setter(current);
+        return;
+    }
+    setter(QString::fromUtf8(text).toInt(nullptr, 10));
+}
+
+void SaveStringXmlDefault(StringGetter const& getter, QString const& keyName, ZarnXML::TiXmlElement* element)
+{
+    ZarnXML::setAttribute(element, keyName, getter());
+}
+
+void LoadStringXmlDefault(StringGetter const&, StringSetter const& setter, QString const& keyName,
+                          ZarnXML::TiXmlElement* element)
+{
+    char const* text = ZarnXML::attribute(element, keyName);
+    if (!text) {
+        Logger::Instance().log(Logger::LevelWarning, "Unable to find %s attribute of %s element in XML.",
+                               keyName.toUtf8().constData(), elementName(element));
+        setter(QString());
+        return;
+    }
+    setter(QString::fromUtf8(text));
+}
+
+PropertyPtr makeFloatProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                              FloatSetter const& setter, FloatGetter const& getter)
+{
+    return makeFloatProperty(&SaveFloatXmlDefault, &LoadFloatXmlDefault, name, keyName, values, setter,
+                             getter);
+}
+
+PropertyPtr makeFloatProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                              FloatSetter const& setter, FloatGetter const& getter,
+                              BoolSetter const& enableSetter, BoolGetter const& enableGetter)
+{
+    return makeFloatProperty(&SaveFloatXmlDefault, &LoadFloatXmlDefault, name, keyName, values, setter,
+                             getter, enableSetter, enableGetter);
+}
+
+PropertyPtr makeFloatProperty(FloatXml::Save const& save, FloatXml::Load const& load, QString const& name,
+                              QString const& keyName, PossibleValues const& values, FloatSetter const& setter,
+                              FloatGetter const& getter)
+{
+    return boost::make_shared<FloatProperty>(name, keyName, values, setter, getter, save, load);
+}
+
+PropertyPtr makeFloatProperty(FloatXml::Save const& save, FloatXml::Load const& load, QString const& name,
+                              QString const& keyName, PossibleValues const& values, FloatSetter const& setter,
+                              FloatGetter const& getter, BoolSetter const& enableSetter,
+                              BoolGetter const& enableGetter)
+{
+    return boost::make_shared<FloatEnableableProperty>(name, keyName, values, setter, getter, enableSetter,
+                                                       enableGetter, save, load);
+}
+
+PropertyPtr makeFloatListProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                                  FloatListSetter const& setter, FloatListGetter const& getter)
+{
+    return makeFloatListProperty(&SaveFloatListXmlDefault, &LoadFloatListXmlDefault, name, keyName, values,
+                                 setter, getter);
+}
+
+PropertyPtr makeFloatListProperty(FloatListXml::Save const& save, FloatListXml::Load const& load,
+                                  QString const& name, QString const& keyName, PossibleValues const& values,
+                                  FloatListSetter const& setter, FloatListGetter const& getter)
+{
+    return boost::make_shared<FloatListProperty>(name, keyName, values, setter, getter, save, load);
+}
+
+PropertyPtr makeIntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                            IntSetter const& setter, IntGetter const& getter)
+{
+    return makeIntProperty(&SaveIntXmlDefault, &LoadIntXmlDefault, name, keyName, values, setter, getter);
+}
+
+PropertyPtr makeIntProperty(IntXml::Save const& save, IntXml::Load const& load, QString const& name,
+                            QString const& keyName, PossibleValues const& values, IntSetter const& setter,
+                            IntGetter const& getter)
+{
+    return boost::make_shared<IntProperty>(name, keyName, values, setter, getter, save, load);
+}
+
+PropertyPtr makeBoolProperty(QString const& name, QString const& keyName, PossibleValues const& values,
+                             BoolSetter const& setter, BoolGetter const& getter)
+{
+    return boost::make_shared<BoolProperty>(name, keyName, values, setter, getter);
+}
+
+PropertyPtr makeEditableStringProperty(QString const& name, QString const& keyName,
+                                       StringSetter const& setter, StringGetter const& getter)
+{
+    return boost::make_shared<EditableStringProperty>(name, keyName, setter, getter, &SaveStringXmlDefault,
+                                                      &LoadStringXmlDefault);
+}
+
+PropertyPtr makeFileChooserProperty(QString const& name, QString const& keyName, StringSetter const& setter,
+                                    StringGetter const& getter)
+{
+    return boost::make_shared<FileChooserProperty>(name, keyName, setter, getter, &SaveStringXmlDefault,
+                                                   &LoadStringXmlDefault);
+}
+
+PropertyPtr makeStaticStringProperty(QString const& text)
+{
+    return boost::make_shared<StaticStringProperty>(text);
+}
+
+PropertyPtr makeFunctionProperty(QString const& name, boost::function<void()> const& function)
+{
+    return boost::make_shared<FunctionProperty>(name, function);
+}
+
+} // namespace ZarnEffectProperties

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "effects/ZarnXMLFwd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <tinyxml2.h>
+
+// The XML layer of session data, over tinyxml2. Stored session texts keep the printed form of the
+// earlier XML library (empty elements as "<x />", four-space indent, one line per element, a single text
+// child on its element's line), so files written before and after compare equal.
+namespace ZarnXML {
+
+using TiXmlDocument = tinyxml2::XMLDocument;
+using TiXmlNode = tinyxml2::XMLNode;
+
+// A document that condenses white space in text (trimmed, inner runs as one space), as session readers
+// expect of values split across lines.
+class Document : public TiXmlDocument
+{
+public:
+    Document() : TiXmlDocument(true, tinyxml2::COLLAPSE_WHITESPACE) {}
+
+    // False for text that does not parse, an empty text included.
+    bool parse(QByteArray const& text);
+};
+
+// Prints a document or an element in the form described above.
+class TiXmlPrinter : public tinyxml2::XMLVisitor
+{
+public:
+    bool VisitEnter(tinyxml2::XMLElement const& element, tinyxml2::XMLAttribute const* attribute) override;
+    bool VisitExit(tinyxml2::XMLElement const& element) override;
+    bool Visit(tinyxml2::XMLText const& text) override;
+    bool Visit(tinyxml2::XMLComment const& comment) override;
+    bool Visit(tinyxml2::XMLDeclaration const& declaration) override;
+    bool Visit(tinyxml2::XMLUnknown const& unknown) override;
+
+    std::string const& str() const { return m_buffer; }
+
+    // The printed text of a whole document.
+    static QByteArray print(TiXmlDocument const& document);
+
+private:
+    void indent();
+    void lineBreak() { m_buffer += '\n'; }
+
+    std::string m_buffer;
+    int m_depth = 0;
+    bool m_simpleText = false;
+};
+
+// Escapes &, <, >, quotes and control characters as the printed form does.
+std::string encode(char const* text);
+
+// A number as C's "%.*g" writes it, whatever the process locale: session files never carry a decimal comma.
+std::string formatGeneral(double value, int precision = 6);
+
+// Sets an attribute from texts given as QStrings (UTF-8 in the document).
+void setAttribute(TiXmlElement* element, QString const& name, QString const& value);
+// The attribute's value, or null when the element has none of that name.
+char const* attribute(TiXmlElement const* element, QString const& name);
+
+} // namespace ZarnXML
