@@ -1,0 +1,27 @@
+#include "platform/sdi/ntv2/CNTV2DeviceScanner.h"
+
+#include "platform/sdi/sim/SdiSimulation.h"
+
+#include <algorithm>
+
+CNTV2DeviceScanner::CNTV2DeviceScanner(bool scanNow)
+{
+    if (scanNow) {
+        ScanHardware();
+    }
+}
+
+void CNTV2DeviceScanner::ScanHardware()
+{
+    auto& simulation = SdiSim::SdiSimulation::instance();
+    mDevices.clear();
+    if (!simulation.systemLog().takeFailure("ScanHardware")) {
+        uint32_t index = 0;
+        for (auto const& card : simulation.cards(SdiSim::Family::Aja)) {
+            auto const& description = card->description();
+            mDevices.push_back({index++, card->deviceId(), description.name, description.serial,
+                                uint32_t(std::max(description.outputs, 0))});
+        }
+    }
+    simulation.systemLog().record("ScanHardware", SdiSim::callArguments(mDevices.size()), true);
+}
