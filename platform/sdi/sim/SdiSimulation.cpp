@@ -135,7 +135,7 @@ bool parseSimulationSettings(std::string const& json, SimulationSettings& settin
     QJsonObject const root = document.object();
     settings = {};
     auto const cards = root.value("cards").toArray();
-    for (qsizetype i = 0; i < cards.size(); ++i) {
+    for (int i = 0; i < cards.size(); ++i) {
         CardDescription card;
         if (!parseCard(cards[i].toObject(), size_t(i), card, error)) {
             return false;

@@ -8,7 +8,7 @@
 //               "configuration": true, "attributes": true, "driverVersion": "1.0.0", "frameBuffers": 16}],
 //    "deckLinkApi": true, "deckLinkApiVersion": "1.0.0",
 //    "interrupt": "realtime" | "tick" | "wait" | "none", "waitTimeoutMs": 50,
-//    "keepFrameBytes": true, "frameHistory": 64, "dumpFolder": "/path",
+//    "keepFrameBytes": true, "frameHistory": 8, "dumpFolder": "/path",
 //    "failures": [{"card": "serial", "call": "AutoCirculateTransfer", "times": 1, "result": -2147483640}]}
 //
 // Without the setting there is no card, as on a machine without any. Tests replace the cards with

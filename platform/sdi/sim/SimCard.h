@@ -58,8 +58,8 @@ struct CardOptions
     InterruptSource interrupt = InterruptSource::RealTime;
     int waitTimeoutMs = 50;
     bool keepFrameBytes = true;
-    size_t frameHistory = 64; // frames kept per card, the oldest dropped first
-    std::string dumpFolder;   // raw frame and JSON record per frame when set
+    size_t frameHistory = 8; // frames kept per card, the oldest dropped first
+    std::string dumpFolder;  // raw frame and JSON record per frame when set
 };
 
 struct CallRecord
