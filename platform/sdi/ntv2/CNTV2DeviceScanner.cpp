@@ -15,7 +15,9 @@ void CNTV2DeviceScanner::ScanHardware()
 {
     auto& simulation = SdiSim::SdiSimulation::instance();
     mDevices.clear();
-    if (!simulation.systemLog().takeFailure("ScanHardware")) {
+    // An injected failure stands for a machine whose driver answers with no card.
+    bool const failed = simulation.systemLog().takeFailure("ScanHardware").has_value();
+    if (!failed) {
         uint32_t index = 0;
         for (auto const& card : simulation.cards(SdiSim::Family::Aja)) {
             auto const& description = card->description();
@@ -23,5 +25,6 @@ void CNTV2DeviceScanner::ScanHardware()
                                 uint32_t(std::max(description.outputs, 0))});
         }
     }
-    simulation.systemLog().record("ScanHardware", SdiSim::callArguments(mDevices.size()), true);
+    simulation.systemLog().record("ScanHardware", SdiSim::callArguments(mDevices.size()), !failed,
+                                  failed ? 1 : 0);
 }

@@ -5,10 +5,10 @@
 #include "platform/sdi/ntv2/NTV2HDRValues.h"
 #include "platform/sdi/sim/SdiFrameRecord.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,7 +25,8 @@ enum class Family
     DeckLink
 };
 
-// Where vertical interrupts come from.
+// Where vertical interrupts come from. A DeckLink card's synchronous display waits for one interrupt only
+// on real time; otherwise it returns at once.
 enum class InterruptSource
 {
     None,     // nothing interrupts: every wait runs into its time-out

@@ -184,3 +184,23 @@ TEST(SdiSimulation, FailuresOfTheSettingReachTheirCard)
     EXPECT_FALSE(opens[0].ok);
     EXPECT_TRUE(opens[1].ok);
 }
+
+TEST(SdiSimulation, FailuresWithoutACardReachTheScannerAndTheIteratorFactory)
+{
+    sditest::configure(
+        R"({"cards": [{"family": "aja", "serial": "A1"}, {"family": "decklink", "serial": "D1"}],
+                           "failures": [{"call": "ScanHardware", "times": 1},
+                                        {"call": "CreateDeckLinkIteratorInstance", "times": 1}]})");
+    EXPECT_EQ(CNTV2DeviceScanner().GetNumDevices(), 0u);
+    EXPECT_EQ(CNTV2DeviceScanner().GetNumDevices(), 1u);
+    auto const scans = SdiSim::SdiSimulation::instance().systemLog().callsNamed("ScanHardware");
+    ASSERT_EQ(scans.size(), 2u);
+    EXPECT_FALSE(scans[0].ok);
+    EXPECT_EQ(deckLinkDevices(), -1);
+    EXPECT_EQ(deckLinkDevices(), 1);
+    auto const factory =
+        SdiSim::SdiSimulation::instance().systemLog().callsNamed("CreateDeckLinkIteratorInstance");
+    ASSERT_EQ(factory.size(), 2u);
+    EXPECT_FALSE(factory[0].ok);
+    EXPECT_TRUE(factory[1].ok);
+}
