@@ -1,3 +1,6 @@
+// The entry points of the DeckLink card interface and the simulated objects behind them: iterator, card,
+// output, configuration, attributes, frames and time codes, each reference-counted and recording its calls
+// on its card.
 #include "platform/sdi/decklink/DeckLinkAPI.h"
 
 #include "platform/sdi/sim/SdiSimulation.h"
