@@ -64,9 +64,7 @@ K7QClipLookSettings::FloatP<float> K7QClipLookSettings::floatProperty(float IPS:
 }
 
 K7QClipLookSettings::K7QClipLookSettings(K7QSDK::Clip* clip)
-    : m_clip(clip), m_effectStack(boost::make_shared<ZarnImageEffectStack>()),
-      m_builtInEffectStack(boost::make_shared<ZarnImageEffectStack>()),
-      m_builtInPostEffectStack(boost::make_shared<ZarnImageEffectStack>()),
+    : m_clip(clip),
       m_kelvin(floatProperty(&IPS::Kelvin, L::KelvinMin, L::KelvinMax, L::KelvinDefault, "Kelvin", notBW())),
       m_tint(floatProperty(&IPS::Tint, L::TintMin, L::TintMax, L::TintDefault, "Tint", notBW())),
       m_exposureCompensation(floatProperty(&IPS::ExposureCompensation, L::ExposureMin, L::ExposureMax,
@@ -213,7 +211,7 @@ K7QClipLookSettings::K7QClipLookSettings(K7QSDK::Clip* clip)
         }
         m_qlm2Advanced.set(bypass);
     }
-    PreloadedEffects::addTo(*m_effectStack, m_colorVersion.get() == ColorVersionQlm2);
+    PreloadedEffects::addTo(*m_stacks.effects(), m_colorVersion.get() == ColorVersionQlm2);
 }
 
 K7QClipLookSettings::~K7QClipLookSettings() = default;
@@ -226,9 +224,7 @@ boost::shared_ptr<ClipLookSettings> K7QClipLookSettings::copy()
         look->copyIpsFrom(&m_ips);
         look->copyMetaIpsFrom(&m_metaIps);
     }
-    look->setEffectStack(getEffectStack()->copy());
-    look->setBuiltInEffectStack(getBuiltInEffectStack()->copy());
-    look->setBuiltInPostEffectStack(getBuiltInPostEffectStack()->copy());
+    m_stacks.copyInto(look->m_stacks);
     look->m_clip = m_clip;
     return look;
 }
@@ -294,32 +290,32 @@ QList<ClipLookProperty::Property*> K7QClipLookSettings::getProperties()
 
 boost::shared_ptr<ZarnImageEffectStack> K7QClipLookSettings::getEffectStack() const
 {
-    return boost::atomic_load(&m_effectStack);
+    return m_stacks.effects();
 }
 
 boost::shared_ptr<ZarnImageEffectStack> K7QClipLookSettings::getBuiltInEffectStack() const
 {
-    return boost::atomic_load(&m_builtInEffectStack);
+    return m_stacks.builtIn();
 }
 
 boost::shared_ptr<ZarnImageEffectStack> K7QClipLookSettings::getBuiltInPostEffectStack() const
 {
-    return boost::atomic_load(&m_builtInPostEffectStack);
+    return m_stacks.builtInPost();
 }
 
 void K7QClipLookSettings::setEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
 {
-    boost::atomic_store(&m_effectStack, stack);
+    m_stacks.setEffects(stack);
 }
 
 void K7QClipLookSettings::setBuiltInEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
 {
-    boost::atomic_store(&m_builtInEffectStack, stack);
+    m_stacks.setBuiltIn(stack);
 }
 
 void K7QClipLookSettings::setBuiltInPostEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
 {
-    boost::atomic_store(&m_builtInPostEffectStack, stack);
+    m_stacks.setBuiltInPost(stack);
 }
 
 QByteArray K7QClipLookSettings::getK7QIpsKey() const
@@ -332,19 +328,17 @@ QByteArray K7QClipLookSettings::getK7QIpsKey() const
 
 QByteArray K7QClipLookSettings::getKeyUpTo(ZarnImageEffect::AvailableEffects kind) const
 {
-    return getK7QIpsKey() + getBuiltInEffectStack()->getKeyUpTo(kind) + getEffectStack()->getKeyUpTo(kind) +
-           getBuiltInPostEffectStack()->getKeyUpTo(kind);
+    return getK7QIpsKey() + m_stacks.keyUpTo(kind);
 }
 
 QByteArray K7QClipLookSettings::getKey() const
 {
-    return getK7QIpsKey() + getBuiltInEffectStack()->getKey() + getEffectStack()->getKey() +
-           getBuiltInPostEffectStack()->getKey();
+    return getK7QIpsKey() + m_stacks.key();
 }
 
 QByteArray K7QClipLookSettings::getKeyForL1Cache() const
 {
-    return getK7QIpsKey() + getBuiltInEffectStack()->getKey();
+    return getK7QIpsKey() + m_stacks.builtIn()->getKey();
 }
 
 QString K7QClipLookSettings::getCreativeLutPath()

@@ -2,6 +2,7 @@
 
 #include "decode/sdk/k7qsdk_abi.h"
 #include "look/ClipLookSettings.h"
+#include "look/LookEffectStacks.h"
 
 namespace K7QSDK {
 class Clip;
@@ -173,9 +174,7 @@ private:
     K7QSDK::ImageProcessingSettings m_metaIps;
     K7QSDK::ImageColorSpace m_imageColorSpaceWord = K7QSDK::ImageColorSpace(1);
     K7QSDK::ImageGammaCurve m_imageGammaCurveWord = K7QSDK::ImageGammaCurve(1);
-    boost::shared_ptr<ZarnImageEffectStack> m_effectStack;
-    boost::shared_ptr<ZarnImageEffectStack> m_builtInEffectStack;
-    boost::shared_ptr<ZarnImageEffectStack> m_builtInPostEffectStack;
+    LookEffectStacks m_stacks;
 
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_name{"Name"};
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_id{"Id"};
