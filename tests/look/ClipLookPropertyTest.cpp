@@ -133,8 +133,9 @@ TEST(ClipLookPropertyTest, EnumeratedPropertiesShowNumbersAndResetPastTheConvert
     EXPECT_EQ(property.getDefault(), ColorSpaceType(103));
 
     // A negative value travels zero-extended.
-    property.setFromLong(long(std::uint32_t(-1)) + 100 - 100);
-    EXPECT_EQ(property.getAsLong(), long(std::uint32_t(std::int32_t(-1))));
+    property.setFromLong(4294967295L);
+    EXPECT_EQ(property.get(), ColorSpaceType(-1));
+    EXPECT_EQ(property.getAsLong(), 4294967295L);
 }
 
 // Native n under version v shows as n × 10 + v.

@@ -135,6 +135,7 @@ TEST(K7QClipLookSettingsTest, KeysStartWithTheWholeBlock)
 {
     K7QClipLookSettings a(nullptr), b(nullptr);
     EXPECT_EQ(a.getK7QIpsKey().size(), 400);
+    EXPECT_EQ(a.getKey().size(), 400) << "the standard effects are all off";
     EXPECT_EQ(a.getK7QIpsKey(), b.getK7QIpsKey());
     EXPECT_EQ(a.getKey(), b.getKey());
     EXPECT_EQ(a.getK7QIpsKey(), QByteArray(reinterpret_cast<char const*>(a.getIps()), 400));
