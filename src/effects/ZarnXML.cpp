@@ -79,10 +79,13 @@ bool TiXmlPrinter::VisitEnter(tinyxml2::XMLElement const& element, tinyxml2::XML
     m_buffer += element.Name();
     for (; attribute; attribute = attribute->Next()) {
         m_buffer += ' ';
+        // A value holding a double quote is delimited by single quotes, as the earlier printer did.
+        char const delimiter = std::strchr(attribute->Value(), '"') ? '\'' : '"';
         m_buffer += encode(attribute->Name());
-        m_buffer += "=\"";
+        m_buffer += '=';
+        m_buffer += delimiter;
         m_buffer += encode(attribute->Value());
-        m_buffer += '"';
+        m_buffer += delimiter;
     }
     tinyxml2::XMLNode const* first = element.FirstChild();
     if (!first) {

@@ -31,11 +31,20 @@ TEST(ZarnXMLTest, EscapesMarkupQuotesAndControlCharacters)
     element->InsertNewText("x<y");
     document.InsertEndChild(element);
     EXPECT_EQ(ZarnXML::TiXmlPrinter::print(document),
-              QByteArray("<e path=\"a&amp;b&lt;c&gt;&quot;d&apos;&#x01;\">x&lt;y</e>\n"));
+              QByteArray("<e path='a&amp;b&lt;c&gt;&quot;d&apos;&#x01;'>x&lt;y</e>\n"));
 
     ZarnXML::Document reread;
     ASSERT_TRUE(reread.parse(ZarnXML::TiXmlPrinter::print(document)));
     EXPECT_STREQ(reread.FirstChildElement("e")->Attribute("path"), "a&b<c>\"d'\x01");
+
+    // A text that looks like a character reference stays that text.
+    ZarnXML::Document reference;
+    ZarnXML::TiXmlElement* r = reference.NewElement("r");
+    r->SetAttribute("v", "&#x41;");
+    reference.InsertEndChild(r);
+    ZarnXML::Document back;
+    ASSERT_TRUE(back.parse(ZarnXML::TiXmlPrinter::print(reference)));
+    EXPECT_STREQ(back.FirstChildElement("r")->Attribute("v"), "&#x41;");
 }
 
 TEST(ZarnXMLTest, CondensesWhiteSpaceInTextButNotInAttributes)

@@ -1,0 +1,43 @@
+#include "look/ClipLookPreset.h"
+
+#include "core/Logger.h"
+#include "look/ClipLookSettings.h"
+#include "look/LookPresetSidecar.h"
+
+namespace {
+
+int presetColorVersion(ClipLookSettings& look)
+{
+    return look.ColorVersion().get() == ClipLookTypes::ColorVersionQlm2 ? 3 : 2;
+}
+
+} // namespace
+
+ClipLookPreset::ClipLookPreset(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!look)
+        return;
+    m_name = look->Name().get();
+    m_colorVersion = presetColorVersion(*look);
+    boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
+    if (!sidecar || !sidecar->saveVmkLookPreset(m_xml, look))
+        Logger::Instance().log(Logger::LevelWarning, "Unable to save look preset");
+}
+
+void ClipLookPreset::applyTo(boost::shared_ptr<ClipLookSettings> const& look, QString const& sidecarPath)
+{
+    if (m_xml.isEmpty()) {
+        Logger::Instance().log(Logger::LevelWarning, "Trying to apply an empty look preset");
+        return;
+    }
+    if (!look)
+        return;
+    m_colorVersion = presetColorVersion(*look);
+    boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
+    if (!sidecar || !sidecar->loadVmkLookPreset(m_xml, look, sidecarPath)) {
+        Logger::Instance().log(Logger::LevelWarning, "Unable to load look preset");
+        return;
+    }
+    if (!m_name.isEmpty())
+        look->Name().set(m_name);
+}

@@ -1,0 +1,300 @@
+#pragma once
+
+#include "look/ClipLookSettings.h"
+#include "look/LookEffectStacks.h"
+
+// A complete look without a raw decoder: every property holds its own value with fixed defaults and limits.
+// Clips without decoder settings, the placeholder clip and the grading controller without a clip use it.
+// Its properties take part in no key; the look lock is not used.
+class DummyClipLookSettings : public ClipLookSettings
+{
+public:
+    template <typename E> class SimpleEnumProperty : public ClipLookProperty::EnumPrimitiveProperty<E>
+    {
+    public:
+        SimpleEnumProperty(ShortString const& name, E value, E minimum, E maximum)
+            : m_value(value), m_minimum(minimum), m_maximum(maximum), m_default(value), m_meta(value),
+              m_name(name)
+        {
+        }
+
+        ShortString name() const override { return m_name; }
+        E get() const override
+        {
+            QReadLocker locker(&m_lock);
+            return m_value;
+        }
+        void set(E value) override
+        {
+            QWriteLocker locker(&m_lock);
+            m_value = value;
+        }
+        E getDefault() const override { return m_default; }
+        E getMeta() const override { return m_meta; }
+        E min() const override { return m_minimum; }
+        E max() const override { return m_maximum; }
+        void setToDefault() override { set(m_default); }
+        void setToMeta() override { set(getMeta()); }
+
+    private:
+        E m_value;
+        E m_minimum;
+        E m_maximum;
+        E m_default;
+        E m_meta;
+        ShortString m_name;
+        mutable QReadWriteLock m_lock;
+    };
+
+    class DummyISOProperty : public ClipLookProperty::ISOProperty
+    {
+    public:
+        ShortString name() const override { return ShortString("ISO"); }
+        unsigned long get() const override;
+        void set(unsigned long value) override;
+        unsigned long getDefault() const override { return 800; }
+        unsigned long getMeta() const override { return 800; }
+        unsigned long const* getList() const override;
+        int getListCount() const override { return 16; }
+        void setToDefault() override { set(800); }
+        void setToMeta() override { set(800); }
+
+    private:
+        unsigned long m_value = 800;
+        mutable QReadWriteLock m_lock;
+    };
+
+    class DummyCurveProperty : public ClipLookProperty::CurveProperty
+    {
+    public:
+        explicit DummyCurveProperty(ShortString const& name);
+
+        ShortString name() const override { return m_name; }
+        float const* get() const override { return m_values; }
+        void set(float const* values) override;
+        void set(int index, float value) override;
+        float get(int index) const override;
+        void get(float* values) const override;
+        int getCount() const override { return ClipLookTypes::CurveValueCount; }
+        float const* getDefault() const override { return ClipLookTypes::IdentityCurve; }
+        float const* getMeta() const override { return getDefault(); }
+        void setToDefault() override { set(getDefault()); }
+        void setToMeta() override { set(getMeta()); }
+
+    private:
+        float m_values[ClipLookTypes::CurveValueCount];
+        ShortString m_name;
+        mutable QReadWriteLock m_lock;
+    };
+
+    DummyClipLookSettings();
+
+    boost::shared_ptr<ClipLookSettings> copy() override;
+    QList<ClipLookProperty::Property*> getProperties() override;
+
+    FloatProperty& Kelvin() override { return m_kelvin; }
+    FloatProperty& Tint() override { return m_tint; }
+    FloatProperty& ExposureCompensation() override { return m_exposureCompensation; }
+    FloatProperty& GainRed() override { return m_gainRed; }
+    FloatProperty& GainGreen() override { return m_gainGreen; }
+    FloatProperty& GainBlue() override { return m_gainBlue; }
+    FloatProperty& Saturation() override { return m_saturation; }
+    FloatProperty& Contrast() override { return m_contrast; }
+    FloatProperty& Brightness() override { return m_brightness; }
+    FloatProperty& HLQ() override { return m_hlq; }
+    FloatProperty& Quarn() override { return m_quarn; }
+    FloatProperty& Shadow() override { return m_shadow; }
+    FloatProperty& LiftRed() override { return m_liftRed; }
+    FloatProperty& LiftGreen() override { return m_liftGreen; }
+    FloatProperty& LiftBlue() override { return m_liftBlue; }
+    FloatProperty& GammaRed() override { return m_gammaRed; }
+    FloatProperty& GammaGreen() override { return m_gammaGreen; }
+    FloatProperty& GammaBlue() override { return m_gammaBlue; }
+    FloatProperty& LGGainRed() override { return m_lgGainRed; }
+    FloatProperty& LGGainGreen() override { return m_lgGainGreen; }
+    FloatProperty& LGGainBlue() override { return m_lgGainBlue; }
+    ClipLookProperty::ISOProperty& ISO() override { return m_iso; }
+    EnumProperty<ClipLookTypes::GammaCurveType>& GammaCurve() override { return m_gammaCurve; }
+    EnumProperty<ClipLookTypes::ColorSpaceType>& ColorSpace() override { return m_colorSpace; }
+    EnumProperty<ClipLookTypes::GammaCurveType>& ImageGammaCurve() override { return m_imageGammaCurve; }
+    EnumProperty<ClipLookTypes::ColorSpaceType>& ImageColorSpace() override { return m_imageColorSpace; }
+    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogBlackPoint() override
+    {
+        return m_pdLogBlackPoint;
+    }
+    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogWhitePoint() override
+    {
+        return m_pdLogWhitePoint;
+    }
+    FloatProperty& PDLogGamma() override { return m_pdLogGamma; }
+    ClipLookProperty::CurveProperty& LumaCurve() override { return m_lumaCurve; }
+    ClipLookProperty::CurveProperty& RedCurve() override { return m_redCurve; }
+    ClipLookProperty::CurveProperty& GreenCurve() override { return m_greenCurve; }
+    ClipLookProperty::CurveProperty& BlueCurve() override { return m_blueCurve; }
+    EnumProperty<ClipLookTypes::DetailType>& Detail() override { return m_detail; }
+    EnumProperty<ClipLookTypes::OLPFCompensationType>& OLPFCompensation() override
+    {
+        return m_olpfCompensation;
+    }
+    EnumProperty<ClipLookTypes::DenoiseType>& Denoise() override { return m_denoise; }
+    BoolProperty& BEB() override { return m_beb; }
+    BoolProperty& Blendlite() override { return m_blendlite; }
+    BoolProperty& RestrictColorRange() override { return m_restrictColorRange; }
+    TextProperty& Name() override { return m_name; }
+    TextProperty& Id() override { return m_id; }
+    EnumProperty<ClipLookTypes::ColorVersionType>& ColorVersion() override { return m_colorVersion; }
+    FloatProperty& ExposureAdjust() override { return m_exposureAdjust; }
+    EnumProperty<ClipLookTypes::RollOffType>& RollOff() override { return m_rollOff; }
+    EnumProperty<ClipLookTypes::ToneMapType>& OutputToneMap() override { return m_outputToneMap; }
+    EnumProperty<ClipLookTypes::FlashingPixelAdjustmentType>& FlashingPixelAdjustment() override
+    {
+        return m_flashingPixelAdjustment;
+    }
+    FloatProperty& SlopeRed() override { return m_slopeRed; }
+    FloatProperty& SlopeGreen() override { return m_slopeGreen; }
+    FloatProperty& SlopeBlue() override { return m_slopeBlue; }
+    FloatProperty& OffsetRed() override { return m_offsetRed; }
+    FloatProperty& OffsetGreen() override { return m_offsetGreen; }
+    FloatProperty& OffsetBlue() override { return m_offsetBlue; }
+    FloatProperty& PowerRed() override { return m_powerRed; }
+    FloatProperty& PowerGreen() override { return m_powerGreen; }
+    FloatProperty& PowerBlue() override { return m_powerBlue; }
+    FloatProperty& SaturationCDL() override { return m_saturationCDL; }
+    ClipLookProperty::PrimitiveProperty<void*>& CreativeLUT() override { return m_creativeLUT; }
+    BoolProperty& EnableCreativeLUT() override { return m_enableCreativeLUT; }
+    TextProperty& CreativeLutPath() override { return m_creativeLutPath; }
+    BoolProperty& Qlm2Advanced() override { return m_qlm2Advanced; }
+    BoolProperty& CdlEnabled() override { return m_cdlEnabled; }
+
+    boost::shared_ptr<ZarnImageEffectStack> getEffectStack() const override { return m_stacks.effects(); }
+    boost::shared_ptr<ZarnImageEffectStack> getBuiltInEffectStack() const override
+    {
+        return m_stacks.builtIn();
+    }
+    boost::shared_ptr<ZarnImageEffectStack> getBuiltInPostEffectStack() const override
+    {
+        return m_stacks.builtInPost();
+    }
+    // Only the stacks make the keys.
+    QByteArray getKeyUpTo(ZarnImageEffect::AvailableEffects kind) const override
+    {
+        return m_stacks.keyUpTo(kind);
+    }
+    QByteArray getKey() const override { return m_stacks.key(); }
+    QByteArray getKeyForL1Cache() const override;
+
+    virtual float BrightnessMin() { return -10.0f; }
+    virtual float BrightnessMax() { return 10.0f; }
+    virtual void setEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
+    {
+        m_stacks.setEffects(stack);
+    }
+    virtual void setBuiltInEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
+    {
+        m_stacks.setBuiltIn(stack);
+    }
+    virtual void setBuiltInPostEffectStack(boost::shared_ptr<ZarnImageEffectStack> const& stack)
+    {
+        m_stacks.setBuiltInPost(stack);
+    }
+
+private:
+    using Float = ClipLookProperty::SimplePrimitiveProperty<float>;
+    using Bool = ClipLookProperty::SimpleCorePrimitiveProperty<bool>;
+    using Text = ClipLookProperty::SimpleBarePrimitiveProperty<QString>;
+
+    static Float floatProperty(char const* name, float value, float minimum, float maximum)
+    {
+        return Float(ShortString(name), value, minimum, maximum, value, value);
+    }
+    static Bool boolProperty(char const* name, bool value)
+    {
+        return Bool(ShortString(name), value, value, value);
+    }
+
+    Float m_kelvin = floatProperty("Kelvin", 5600, 1800, 9400);
+    Float m_tint = floatProperty("Tint", 0, -100, 100);
+    Float m_exposureCompensation = floatProperty("ExposureCompensation", 0, -7, 7);
+    Float m_gainRed = floatProperty("GainRed", 1, 0, 2);
+    Float m_gainGreen = floatProperty("GainGreen", 1, 0, 2);
+    Float m_gainBlue = floatProperty("GainBlue", 1, 0, 2);
+    Float m_saturation = floatProperty("Saturation", 1, 0, 2);
+    Float m_contrast = floatProperty("Contrast", 0, -1, 1);
+    Float m_brightness = floatProperty("Brightness", 0, BrightnessMin(), BrightnessMax());
+    Float m_hlq = floatProperty("HLQ", 0, 0, 1);
+    Float m_quarn = floatProperty("Quarn", 0, -8, 8);
+    Float m_shadow = floatProperty("Shadow", 0, -2, 2);
+    Float m_liftRed = floatProperty("LiftRed", 0, -1, 1);
+    Float m_liftGreen = floatProperty("LiftGreen", 0, -1, 1);
+    Float m_liftBlue = floatProperty("LiftBlue", 0, -1, 1);
+    Float m_gammaRed = floatProperty("GammaRed", 1, 0, 4);
+    Float m_gammaGreen = floatProperty("GammaGreen", 1, 0, 4);
+    Float m_gammaBlue = floatProperty("GammaBlue", 1, 0, 4);
+    Float m_lgGainRed = floatProperty("LGGainRed", 1, 0, 2);
+    Float m_lgGainGreen = floatProperty("LGGainGreen", 1, 0, 2);
+    Float m_lgGainBlue = floatProperty("LGGainBlue", 1, 0, 2);
+    DummyISOProperty m_iso;
+    SimpleEnumProperty<ClipLookTypes::GammaCurveType> m_gammaCurve{
+        "GammaCurve", ClipLookTypes::GammaZarnGamma, ClipLookTypes::GammaCurveType(0),
+        ClipLookTypes::GammaCurveType(110)};
+    SimpleEnumProperty<ClipLookTypes::ColorSpaceType> m_colorSpace{
+        "ColorSpace", ClipLookTypes::ColorSpaceZarnColor, ClipLookTypes::ColorSpaceType(0),
+        ClipLookTypes::ColorSpaceType(4)};
+    SimpleEnumProperty<ClipLookTypes::GammaCurveType> m_imageGammaCurve{
+        "GammaCurve", ClipLookTypes::GammaZarnGamma, ClipLookTypes::GammaCurveType(0),
+        ClipLookTypes::GammaCurveType(110)};
+    SimpleEnumProperty<ClipLookTypes::ColorSpaceType> m_imageColorSpace{
+        "ColorSpace", ClipLookTypes::ColorSpaceZarnColor, ClipLookTypes::ColorSpaceType(0),
+        ClipLookTypes::ColorSpaceType(4)};
+    ClipLookProperty::SimplePrimitiveProperty<unsigned long> m_pdLogBlackPoint{
+        "PDLogBlackPoint", 95, 0, 511, 95, 95};
+    ClipLookProperty::SimplePrimitiveProperty<unsigned long> m_pdLogWhitePoint{
+        "PDLogWhitePoint", 685, 512, 1023, 685, 685};
+    Float m_pdLogGamma = floatProperty("PDLogGamma", 0.6f, 0, 2.2f);
+    DummyCurveProperty m_lumaCurve{"UserCurve"};
+    DummyCurveProperty m_redCurve{"RedCurve"};
+    DummyCurveProperty m_greenCurve{"GreenCurve"};
+    DummyCurveProperty m_blueCurve{"BlueCurve"};
+    SimpleEnumProperty<ClipLookTypes::DetailType> m_detail{
+        "Detail", ClipLookTypes::DetailHigh, ClipLookTypes::DetailType(0), ClipLookTypes::DetailType(2)};
+    SimpleEnumProperty<ClipLookTypes::OLPFCompensationType> m_olpfCompensation{
+        "OLPFCompensation", ClipLookTypes::OLPFCompensationOff, ClipLookTypes::OLPFCompensationType(0),
+        ClipLookTypes::OLPFCompensationType(3)};
+    SimpleEnumProperty<ClipLookTypes::DenoiseType> m_denoise{
+        "Denoise", ClipLookTypes::DenoiseOff, ClipLookTypes::DenoiseType(0), ClipLookTypes::DenoiseType(6)};
+    Bool m_beb = boolProperty("B.E.B.", false);
+    Text m_name{"Name"};
+    Text m_id{"Id"};
+    Bool m_blendlite = boolProperty("Blendlite", false);
+    Bool m_restrictColorRange = boolProperty("RestrictedColorRange", false);
+    LookEffectStacks m_stacks;
+    SimpleEnumProperty<ClipLookTypes::ColorVersionType> m_colorVersion{
+        "ColorVersion", ClipLookTypes::ColorVersionQlm2, ClipLookTypes::ColorVersionType(1),
+        ClipLookTypes::ColorVersionType(3)};
+    Float m_exposureAdjust = floatProperty("ExposureAdjust", 0, -7, 7);
+    SimpleEnumProperty<ClipLookTypes::RollOffType> m_rollOff{
+        "RollOff", ClipLookTypes::RollOffNone, ClipLookTypes::RollOffType(0), ClipLookTypes::RollOffType(3)};
+    // Minimum 3 and maximum 2, as stored files and panels know it.
+    SimpleEnumProperty<ClipLookTypes::ToneMapType> m_outputToneMap{
+        "OutputToneMap", ClipLookTypes::ToneMapNone, ClipLookTypes::ToneMapType(3),
+        ClipLookTypes::ToneMapType(2)};
+    SimpleEnumProperty<ClipLookTypes::FlashingPixelAdjustmentType> m_flashingPixelAdjustment{
+        "FlashingPixelAdjustment", ClipLookTypes::FlashingPixelAdjustmentOff,
+        ClipLookTypes::FlashingPixelAdjustmentType(0), ClipLookTypes::FlashingPixelAdjustmentType(3)};
+    Float m_slopeRed = floatProperty("SlopeRed", 1, 0, 2);
+    Float m_slopeGreen = floatProperty("SlopeGreen", 1, 0, 2);
+    Float m_slopeBlue = floatProperty("SlopeBlue", 1, 0, 2);
+    Float m_offsetRed = floatProperty("OffsetRed", 0, -1, 1);
+    Float m_offsetGreen = floatProperty("OffsetGreen", 0, -1, 1);
+    Float m_offsetBlue = floatProperty("OffsetBlue", 0, -1, 1);
+    Float m_powerRed = floatProperty("PowerRed", 1, 0, 4);
+    Float m_powerGreen = floatProperty("PowerGreen", 1, 0, 4);
+    Float m_powerBlue = floatProperty("PowerBlue", 1, 0, 4);
+    Float m_saturationCDL = floatProperty("Saturation", 1, 0, 2);
+    ClipLookProperty::SimplePrimitiveProperty<void*> m_creativeLUT{"CreativeLUT", nullptr, nullptr,
+                                                                   nullptr,       nullptr, nullptr};
+    Bool m_enableCreativeLUT = boolProperty("Enable 3D LUT", true);
+    Text m_creativeLutPath{"CreativeLutPath"};
+    Bool m_qlm2Advanced = boolProperty("Bypass QLM2 Output Transforms", false);
+    Bool m_cdlEnabled = boolProperty("CDL Enable", false);
+};
