@@ -145,7 +145,9 @@ BENCHMARK(BM_LibraryDecode4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Develop4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
-    k7q::WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    // The calling thread works too: a pool of n - 1 workers develops on n threads.
+    const int threads = int(state.range(1));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
     k7q::ColourLutCache cache;
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
     k7q::DevelopJob job;
@@ -164,7 +166,11 @@ void BM_Develop4K(benchmark::State& state)
         benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Develop4K)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Develop4K)
+    ->ArgsProduct({{1, 0}, {1, 2, 4, 8, 15}})
+    ->ArgNames({"full", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenCvBilinearDemosaic4K(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "k7q/ColourPipeline.h"
 
 #include "k7q/CubeLut.h"
+#include "k7q/FastMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -208,17 +209,15 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
                 look->logLut[(size_t(b) * e + g) * e + r] = gradeLog(s, {r * step, g * step, b * step});
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
-            auto& t = look->channelTables[c];
-            t.resize(kTableSize + 1);
+            auto& t = look->outputTables[c];
+            t.resize(kNegativeSize + 1 + kTableSize + 1);
+            for (int i = 0; i <= kNegativeSize; ++i)
+                t[i] = finish(
+                    s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
             for (int i = 0; i <= kTableSize; ++i) {
                 const float x = colour::logM4PInverse(kTableTop * float(i) / kTableSize);
-                t[i] = finish(s, enc, outputChannel(s, c, x));
+                t[kNegativeSize + 1 + i] = finish(s, enc, outputChannel(s, c, x));
             }
-            auto& neg = look->negativeTables[c];
-            neg.resize(kNegativeSize + 1);
-            for (int i = 0; i <= kNegativeSize; ++i)
-                neg[i] = finish(
-                    s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
         }
     return look;
 }
@@ -308,45 +307,30 @@ Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
 
 namespace {
 
-// log2 of [1, 2) in 1024 steps; with linear interpolation it is good to 2e-7, far below the LUT's error.
-struct Log2Table
-{
-    float v[1026];
-    Log2Table()
-    {
-        for (int i = 0; i <= 1025; ++i)
-            v[i] = float(std::log2(1.0 + i / 1024.0));
-    }
-};
-const Log2Table kLog2;
-
 // Pixels per block of the row loop: its scratch arrays stay in L1.
 constexpr size_t kBlockPixels = 64;
 constexpr size_t kBlockValues = 3 * kBlockPixels;
 
-// LogM4P through the table, over n <= kBlockValues values: y = x + 2^-8 = m * 2^e, log2(y) = e + log2(m).
-// The bit work runs as its own loop so the compiler vectorises it; values outside the table's reach
-// (negative, NaN, huge) take the exact function afterwards.
+// LogM4P over n <= kBlockValues values, as one loop the compiler vectorises: negative values take the
+// linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare and go
+// through the exact function afterwards.
 void fastLogM4P(const float* x, float* out, size_t n)
 {
-    uint32_t index[kBlockValues];
-    float frac[kBlockValues];
-    float expo[kBlockValues];
+    // The slope of LogM4P at zero, as the exact function has it.
+    constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
+    // v - v is 0 for finite values and NaN otherwise, so the sum tells whether any value is special.
+    float special = 0.0f;
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = std::bit_cast<uint32_t>(x[k] + 1.0f / 256.0f);
-        const uint32_t mant = bits & 0x7FFFFF;
-        expo[k] = float(int(bits >> 23) - 127);
-        index[k] = mant >> 13;
-        frac[k] = float(mant & 0x1FFF) * (1.0f / 8192.0f);
+        const float v = x[k];
+        const float positive = v >= 0.0f ? v : 0.0f;
+        const float l = (fastmath::log2Positive(positive + 1.0f / 256.0f) + 8.0f) * (1.0f / 15.0f);
+        out[k] = v >= 0.0f ? l : v * kSlopeAtZero;
+        special += v - v;
     }
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t i = index[k];
-        const float l = kLog2.v[i] + frac[k] * (kLog2.v[i + 1] - kLog2.v[i]);
-        out[k] = (expo[k] + l + 8.0f) * (1.0f / 15.0f);
-    }
-    for (size_t k = 0; k < n; ++k)
-        if (!(x[k] >= 0.0f) || x[k] > 1.0e6f)
-            out[k] = colour::logM4P(x[k]);
+    if (!(special == 0.0f))
+        for (size_t k = 0; k < n; ++k)
+            if (!std::isfinite(x[k]))
+                out[k] = colour::logM4P(x[k]);
 }
 
 // Which tail of the pipeline a look runs; chosen once per row rather than per pixel.
@@ -359,72 +343,136 @@ enum class PipelineTail
 
 } // namespace
 
+namespace {
+
+// One block of pixels as three planes, so that every step but the table reads runs as a vector loop.
+struct Planes
+{
+    alignas(64) float v[3][kBlockPixels];
+};
+
+// Tetrahedral lookup of n <= kBlockPixels pixels from planes u into planes out (which may be u). The
+// cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
+// scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
+// where two are equal, the vertex they leave open has weight 0, so either choice gives the same value.
+void tetrahedralBlock(const Vec3* lut, const Planes& u, Planes& out, size_t n)
+{
+    constexpr int e = ColourPipeline::kLutEdge;
+    constexpr float scale = float(e - 1);
+    constexpr int32_t stride[3] = {1, e, e * e};
+    alignas(64) int32_t base[kBlockPixels], first[kBlockPixels], second[kBlockPixels];
+    alignas(64) float w[4][kBlockPixels];
+    for (size_t k = 0; k < n; ++k) {
+        float f[3];
+        int32_t cell = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float x = u.v[c][k];
+            const float p = std::min(std::max(x == x ? x : 0.0f, 0.0f), 1.0f) * scale;
+            const int32_t i = std::min(int32_t(p), e - 2);
+            f[c] = p - float(i);
+            cell += i * stride[c];
+        }
+        const float hi = std::max(f[0], std::max(f[1], f[2]));
+        const float lo = std::min(f[0], std::min(f[1], f[2]));
+        const float mid = std::max(std::min(f[0], f[1]), std::min(std::max(f[0], f[1]), f[2]));
+        const int32_t largest = f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
+        const int32_t smallest = f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
+        base[k] = cell;
+        first[k] = cell + largest;
+        second[k] = cell + (stride[0] + stride[1] + stride[2]) - smallest;
+        w[0][k] = 1 - hi;
+        w[1][k] = hi - mid;
+        w[2][k] = mid - lo;
+        w[3][k] = lo;
+    }
+    constexpr int32_t diagonal = stride[0] + stride[1] + stride[2];
+    for (size_t k = 0; k < n; ++k) {
+        const Vec3& c000 = lut[base[k]];
+        const Vec3& ca = lut[first[k]];
+        const Vec3& cb = lut[second[k]];
+        const Vec3& c111 = lut[base[k] + diagonal];
+        for (int c = 0; c < 3; ++c)
+            out.v[c][k] = w[0][k] * c000[c] + w[1][k] * ca[c] + w[2][k] * cb[c] + w[3][k] * c111[c];
+    }
+}
+
+} // namespace
+
 template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) const
 {
     constexpr PipelineTail tail = PipelineTail(Tail);
     const BakedLook& look = *look_;
     const Vec3* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
-    const float* tables[3] = {look.channelTables[0].data(), look.channelTables[1].data(),
-                              look.channelTables[2].data()};
-    const float* negatives[3] = {look.negativeTables[0].data(), look.negativeTables[1].data(),
-                                 look.negativeTables[2].data()};
     constexpr float kScale = float(kTableSize) / kTableTop;
-    float linear[kBlockValues];
-    float logs[kBlockValues];
+    constexpr float kNegativeScale = float(kNegativeSize) / kNegativeRange;
+    Planes linear, logs;
     for (size_t start = 0; start < n; start += kBlockPixels, rgb += kBlockValues) {
         const size_t count = std::min(kBlockPixels, n - start);
-        const size_t values = 3 * count;
-        for (size_t k = 0; k < values; k += 3)
-            for (int c = 0; c < 3; ++c)
-                linear[k + c] = gains_[c] * rgb[k + c];
-        fastLogM4P(linear, logs, values);
-        // One step at a time over the block: the steps of one pixel form a long chain of latencies, and
-        // independent pixels in a loop let them overlap.
-        for (size_t k = 0; k < values; k += 3) {
-            const Vec3 graded = tetrahedral(lut, kLutEdge, {logs[k], logs[k + 1], logs[k + 2]});
-            for (int c = 0; c < 3; ++c)
-                logs[k + c] = graded[c];
-        }
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                linear.v[c][k] = gains_[c] * rgb[3 * k + c];
+        for (int c = 0; c < 3; ++c)
+            fastLogM4P(linear.v[c], logs.v[c], count);
+        tetrahedralBlock(lut, logs, logs, count);
         if constexpr (tail == PipelineTail::Bypass) {
-            for (size_t k = 0; k < values; ++k)
-                rgb[k] = finish(settings_, look.encoding, logs[k]);
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = finish(settings_, look.encoding, logs.v[c][k]);
             continue;
         }
-        for (size_t k = 0; k < values; ++k)
-            linear[k] = std::exp2(logs[k] * 15.0f - 8.0f) - 1.0f / 256.0f;
-        float* const developed = tail == PipelineTail::Linear ? rgb : linear;
-        for (size_t k = 0; k < values; k += 3) {
-            const float x[3] = {linear[k], linear[k + 1], linear[k + 2]};
-            for (int c = 0; c < 3; ++c)
-                developed[k + c] = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                logs.v[c][k] = fastmath::exp2(logs.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                linear.v[c][k] =
+                    m[3 * c] * logs.v[0][k] + m[3 * c + 1] * logs.v[1][k] + m[3 * c + 2] * logs.v[2][k];
+        if constexpr (tail == PipelineTail::Linear) {
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = linear.v[c][k];
+            continue;
         }
         if constexpr (tail == PipelineTail::Tables) {
-            fastLogM4P(linear, logs, values);
-            for (size_t k = 0; k < values; k += 3)
-                for (int c = 0; c < 3; ++c) {
-                    const float v = linear[k + c];
-                    const float p = logs[k + c] * kScale;
-                    // Noisy shadows flip between the two tables from value to value, so the table is
-                    // selected rather than branched to; each position is zeroed when its table is not
-                    // the one taken, which keeps the conversions in range.
+            for (int c = 0; c < 3; ++c) {
+                const float* table = look.outputTables[c].data();
+                const float* lx = linear.v[c];
+                float* lv = logs.v[c];
+                fastLogM4P(lx, lv, count);
+                alignas(64) int32_t index[kBlockPixels];
+                alignas(64) float frac[kBlockPixels];
+                alignas(64) uint8_t outside[kBlockPixels];
+                // Noisy shadows flip between the positive and the negative part from value to value, so
+                // the part is selected rather than branched to. Values beyond both parts are rare and take
+                // the exact function afterwards.
+                uint32_t anyOutside = 0;
+                for (size_t k = 0; k < count; ++k) {
+                    const float v = lx[k];
+                    const float p = lv[k] * kScale;
                     const bool positive = v >= 0.0f && p < float(kTableSize);
                     const bool negative = v < 0.0f && v >= -kNegativeRange;
-                    const float pp = positive ? p : 0.0f;
-                    const float q =
-                        negative ? (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange) : 0.0f;
-                    const int ip = int(pp);
-                    const int iq = std::min(int(q), kNegativeSize - 1);
-                    const float fp = pp - float(ip);
-                    const float fq = q - float(iq);
-                    const int i = positive ? ip : iq;
-                    const float f = positive ? fp : fq;
-                    const float* t = positive ? tables[c] : negatives[c];
-                    if (positive || negative)
-                        rgb[k + c] = t[i] + f * (t[i + 1] - t[i]);
-                    else
-                        rgb[k + c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+                    const float pos = positive ? p : 0.0f;
+                    const float neg = negative ? (v + kNegativeRange) * kNegativeScale : 0.0f;
+                    const int32_t ip = int32_t(pos);
+                    const int32_t iq = std::min(int32_t(neg), kNegativeSize - 1);
+                    index[k] = positive ? kNegativeSize + 1 + ip : iq;
+                    frac[k] = positive ? pos - float(ip) : neg - float(iq);
+                    outside[k] = !(positive || negative);
+                    anyOutside |= outside[k];
                 }
+                for (size_t k = 0; k < count; ++k) {
+                    const float* t = table + index[k];
+                    lv[k] = t[0] + frac[k] * (t[1] - t[0]);
+                }
+                if (anyOutside)
+                    for (size_t k = 0; k < count; ++k)
+                        if (outside[k])
+                            lv[k] = finish(settings_, look.encoding, outputChannel(settings_, c, lx[k]));
+            }
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = logs.v[c][k];
         }
     }
 }

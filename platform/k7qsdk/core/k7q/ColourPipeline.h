@@ -70,8 +70,9 @@ struct BakedLook
     OutputEncoding encoding = OutputEncoding::Display;
     bool bypass = false;
     std::array<float, 9> outputMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::array<std::vector<float>, 3> channelTables;  // over LogM4P of the linear value, [0, kTableTop]
-    std::array<std::vector<float>, 3> negativeTables; // over the linear value, [-kNegativeRange, 0]
+    // Per channel: kNegativeSize + 1 entries over the linear value in [-kNegativeRange, 0], then
+    // kTableSize + 1 over LogM4P of the linear value in [0, kTableTop].
+    std::array<std::vector<float>, 3> outputTables;
 };
 
 class ColourPipeline
