@@ -314,7 +314,7 @@ constexpr size_t kBlockValues = 3 * kBlockPixels;
 // LogM4P over n <= kBlockValues values, as one loop the compiler vectorises: negative values take the
 // linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare and go
 // through the exact function afterwards.
-void fastLogM4P(const float* x, float* out, size_t n)
+[[gnu::always_inline]] inline void fastLogM4P(const float* x, float* out, size_t n)
 {
     // The slope of LogM4P at zero, as the exact function has it.
     constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
@@ -355,7 +355,7 @@ struct Planes
 // cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
 // scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
 // where two are equal, the vertex they leave open has weight 0, so either choice gives the same value.
-void tetrahedralBlock(const Vec3* lut, const Planes& u, Planes& out, size_t n)
+[[gnu::always_inline]] inline void tetrahedralBlock(const Vec3* lut, const Planes& u, Planes& out, size_t n)
 {
     constexpr int e = ColourPipeline::kLutEdge;
     constexpr float scale = float(e - 1);
@@ -396,12 +396,23 @@ void tetrahedralBlock(const Vec3* lut, const Planes& u, Planes& out, size_t n)
     }
 }
 
-} // namespace
-
-template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) const
+// What the row loop reads of a pipeline.
+struct RowInputs
 {
-    constexpr PipelineTail tail = PipelineTail(Tail);
-    const BakedLook& look = *look_;
+    const std::array<float, 3>& gains;
+    const BakedLook& look;
+    const DevelopSettings& settings;
+};
+
+template <PipelineTail tail> [[gnu::always_inline]] inline void developRow(const RowInputs& in, float* rgb, size_t n)
+{
+    const auto& gains_ = in.gains;
+    const BakedLook& look = in.look;
+    const DevelopSettings& settings_ = in.settings;
+    constexpr int kTableSize = ColourPipeline::kTableSize;
+    constexpr int kNegativeSize = ColourPipeline::kNegativeSize;
+    constexpr float kNegativeRange = ColourPipeline::kNegativeRange;
+    constexpr float kTableTop = ColourPipeline::kTableTop;
     const Vec3* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
     constexpr float kScale = float(kTableSize) / kTableTop;
@@ -442,23 +453,24 @@ template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) co
                 fastLogM4P(lx, lv, count);
                 alignas(64) int32_t index[kBlockPixels];
                 alignas(64) float frac[kBlockPixels];
-                alignas(64) uint8_t outside[kBlockPixels];
+                alignas(64) int32_t outside[kBlockPixels];
                 // Noisy shadows flip between the positive and the negative part from value to value, so
-                // the part is selected rather than branched to. Values beyond both parts are rare and take
-                // the exact function afterwards.
-                uint32_t anyOutside = 0;
+                // the part is selected rather than branched to (bitwise, so the loop has no branch at all).
+                // Values beyond both parts are rare and take the exact function afterwards.
+                int32_t anyOutside = 0;
                 for (size_t k = 0; k < count; ++k) {
                     const float v = lx[k];
                     const float p = lv[k] * kScale;
-                    const bool positive = v >= 0.0f && p < float(kTableSize);
-                    const bool negative = v < 0.0f && v >= -kNegativeRange;
-                    const float pos = positive ? p : 0.0f;
-                    const float neg = negative ? (v + kNegativeRange) * kNegativeScale : 0.0f;
-                    const int32_t ip = int32_t(pos);
-                    const int32_t iq = std::min(int32_t(neg), kNegativeSize - 1);
-                    index[k] = positive ? kNegativeSize + 1 + ip : iq;
-                    frac[k] = positive ? pos - float(ip) : neg - float(iq);
-                    outside[k] = !(positive || negative);
+                    const bool positive = (v >= 0.0f) & (p < float(kTableSize));
+                    const bool negative = (v < 0.0f) & (v >= -kNegativeRange);
+                    // A negative value just below 0 may land on the part's last entry with fraction 0,
+                    // which the joined table holds; no clamp is needed.
+                    const float q = (v + kNegativeRange) * kNegativeScale;
+                    const float x = positive ? p : (negative ? q : 0.0f);
+                    const int32_t i = int32_t(x);
+                    index[k] = i + (positive ? kNegativeSize + 1 : 0);
+                    frac[k] = x - float(i);
+                    outside[k] = !(positive | negative);
                     anyOutside |= outside[k];
                 }
                 for (size_t k = 0; k < count; ++k) {
@@ -477,15 +489,30 @@ template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) co
     }
 }
 
+// Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
+// run eight values wide where the processor allows.
+#define K7Q_COLOUR_ROW(name, tail)                                                                           \
+    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, float* rgb, size_t n)          \
+    {                                                                                                        \
+        developRow<tail>(in, rgb, n);                                                                        \
+    }
+K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
+K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)
+K7Q_COLOUR_ROW(developRowTables, PipelineTail::Tables)
+#undef K7Q_COLOUR_ROW
+
+} // namespace
+
 void ColourPipeline::processRow(float* rgb, size_t n) const
 {
     const BakedLook& look = *look_;
+    const RowInputs in{gains_, look, settings_};
     if (look.bypass)
-        processRowWith<int(PipelineTail::Bypass)>(rgb, n);
+        developRowBypass(in, rgb, n);
     else if (look.encoding == OutputEncoding::LinearAp0)
-        processRowWith<int(PipelineTail::Linear)>(rgb, n);
+        developRowLinear(in, rgb, n);
     else
-        processRowWith<int(PipelineTail::Tables)>(rgb, n);
+        developRowTables(in, rgb, n);
 }
 
 std::shared_ptr<const BakedLook> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)

@@ -103,8 +103,6 @@ public:
     void processRow(float* rgb, size_t n) const;
 
 private:
-    template <int Tail> void processRowWith(float* rgb, size_t n) const;
-
     std::array<float, 3> gains_;
     std::shared_ptr<const BakedLook> look_;
     DevelopSettings settings_; // for values outside the tables' range

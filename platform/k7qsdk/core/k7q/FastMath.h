@@ -9,7 +9,7 @@
 namespace k7q::fastmath {
 
 // log2 of a positive, finite, normal y.
-inline float log2Positive(float y)
+[[gnu::always_inline]] inline float log2Positive(float y)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(y);
     float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u); // [1, 2)
@@ -27,7 +27,7 @@ inline float log2Positive(float y)
 }
 
 // 2^x; x beyond the float range gives 0 or infinity.
-inline float exp2(float x)
+[[gnu::always_inline]] inline float exp2(float x)
 {
     const float c = std::min(std::max(x, -126.0f), 127.0f);
     // Round to nearest through the float's own rounding: no call, vectorises on plain SSE2.
