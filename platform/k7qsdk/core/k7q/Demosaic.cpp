@@ -28,6 +28,70 @@ inline int reflect(int i, int n)
 
 constexpr int kPad = 2;
 
+// The two kinds of site of the full demosaic. c0 points at the site in a band of row pitch p; rgb gets
+// the three colours. At a red or blue site `site` is its colour; at a green site `horizontal` is the
+// colour of its left and right neighbours.
+template <bool Gradient> inline void colourSite(const float* c0, ptrdiff_t p, int site, float* rgb)
+{
+    const float c = c0[0];
+    const float cross = c0[-p] + c0[p] + c0[-1] + c0[1];
+    const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
+    const int other = 2 - site;
+    rgb[site] = c;
+    if constexpr (Gradient) {
+        const float far = c0[-2 * p] + c0[2 * p] + c0[-2] + c0[2];
+        rgb[1] = (4.0f * c + 2.0f * cross - far) * 0.125f;
+        rgb[other] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
+    } else {
+        rgb[1] = cross * 0.25f;
+        rgb[other] = diag * 0.25f;
+    }
+}
+
+template <bool Gradient> inline void greenSite(const float* c0, ptrdiff_t p, int horizontal, float* rgb)
+{
+    const float c = c0[0];
+    const int vertical = 2 - horizontal;
+    const float we = c0[-1] + c0[1];
+    const float ns = c0[-p] + c0[p];
+    rgb[1] = c;
+    if constexpr (Gradient) {
+        const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
+        const float farWe = c0[-2] + c0[2];
+        const float farNs = c0[-2 * p] + c0[2 * p];
+        rgb[horizontal] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
+        rgb[vertical] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
+    } else {
+        rgb[horizontal] = we * 0.5f;
+        rgb[vertical] = ns * 0.5f;
+    }
+}
+
+// One row; the colours of its even and odd sites are fixed, so the loop walks pairs of sites and never
+// branches on the filter.
+template <bool Gradient> void fullRow(const float* c0, ptrdiff_t p, int w, int even, int odd, float* o)
+{
+    const bool greenFirst = even == 1;
+    const int colour = greenFirst ? odd : even;
+    int x = 0;
+    if (greenFirst)
+        for (; x + 1 < w; x += 2) {
+            greenSite<Gradient>(c0 + x, p, colour, o + 3 * x);
+            colourSite<Gradient>(c0 + x + 1, p, colour, o + 3 * x + 3);
+        }
+    else
+        for (; x + 1 < w; x += 2) {
+            colourSite<Gradient>(c0 + x, p, colour, o + 3 * x);
+            greenSite<Gradient>(c0 + x + 1, p, colour, o + 3 * x + 3);
+        }
+    if (x < w) {
+        if (greenFirst)
+            greenSite<Gradient>(c0 + x, p, colour, o + 3 * x);
+        else
+            colourSite<Gradient>(c0 + x, p, colour, o + 3 * x);
+    }
+}
+
 } // namespace
 
 int cfaColourAt(Cfa cfa, int x, int y)
@@ -100,8 +164,10 @@ void Demosaic::fullRows(int fy0, int fy1, float* out) const
     const int h = mosaic_.height;
     const int pw = w + 2 * kPad;
     const int rows = fy1 - fy0 + 2 * kPad;
-    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks.
-    std::vector<float> band(size_t(pw) * size_t(rows));
+    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks. Each
+    // worker keeps its own, so bands are neither allocated nor cleared per call.
+    thread_local std::vector<float> band;
+    band.resize(std::max(band.size(), size_t(pw) * size_t(rows)));
     for (int r = 0; r < rows; ++r) {
         const int sy = reflect(fy0 - kPad + r, h);
         float* dst = band.data() + size_t(r) * pw;
@@ -117,54 +183,16 @@ void Demosaic::fullRows(int fy0, int fy1, float* out) const
             dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
         }
     }
-    const bool gradient = method_ == DemosaicMethod::GradientCorrected;
     const int* pattern = kPatterns[int(mosaic_.cfa)];
     for (int y = fy0; y < fy1; ++y) {
         const float* c0 = band.data() + size_t(y - fy0 + kPad) * pw + kPad;
-        const float* n1 = c0 - pw;
-        const float* n2 = c0 - 2 * pw;
-        const float* s1 = c0 + pw;
-        const float* s2 = c0 + 2 * pw;
         float* o = out + size_t(y - fy0) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            const int site = pattern[((y & 1) << 1) | (x & 1)];
-            const float c = c0[x];
-            const float cross = n1[x] + s1[x] + c0[x - 1] + c0[x + 1];
-            const float diag = n1[x - 1] + n1[x + 1] + s1[x - 1] + s1[x + 1];
-            const float far = n2[x] + s2[x] + c0[x - 2] + c0[x + 2];
-            float rgb[3];
-            if (site != 1) {
-                // Red or blue site: green from the cross, the other colour from the diagonals.
-                const int other = 2 - site;
-                rgb[site] = c;
-                if (gradient) {
-                    rgb[1] = (4.0f * c + 2.0f * cross - far) * 0.125f;
-                    rgb[other] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
-                } else {
-                    rgb[1] = cross * 0.25f;
-                    rgb[other] = diag * 0.25f;
-                }
-            } else {
-                // Green site: the colour of the horizontal neighbours, and the one above and below.
-                const int horizontal = pattern[((y & 1) << 1) | ((x + 1) & 1)];
-                const int vertical = 2 - horizontal;
-                const float we = c0[x - 1] + c0[x + 1];
-                const float ns = n1[x] + s1[x];
-                rgb[1] = c;
-                if (gradient) {
-                    const float farWe = c0[x - 2] + c0[x + 2];
-                    const float farNs = n2[x] + s2[x];
-                    rgb[horizontal] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
-                    rgb[vertical] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
-                } else {
-                    rgb[horizontal] = we * 0.5f;
-                    rgb[vertical] = ns * 0.5f;
-                }
-            }
-            o[x * 3 + 0] = rgb[0];
-            o[x * 3 + 1] = rgb[1];
-            o[x * 3 + 2] = rgb[2];
-        }
+        const int even = pattern[(y & 1) << 1];
+        const int odd = pattern[((y & 1) << 1) | 1];
+        if (method_ == DemosaicMethod::GradientCorrected)
+            fullRow<true>(c0, pw, w, even, odd, o);
+        else
+            fullRow<false>(c0, pw, w, even, odd, o);
     }
 }
 
