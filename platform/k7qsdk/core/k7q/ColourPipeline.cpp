@@ -375,8 +375,10 @@ struct Planes
         const float hi = std::max(f[0], std::max(f[1], f[2]));
         const float lo = std::min(f[0], std::min(f[1], f[2]));
         const float mid = std::max(std::min(f[0], f[1]), std::min(std::max(f[0], f[1]), f[2]));
-        const int32_t largest = f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
-        const int32_t smallest = f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
+        const int32_t largest =
+            f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
+        const int32_t smallest =
+            f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
         base[k] = cell;
         first[k] = cell + largest;
         second[k] = cell + (stride[0] + stride[1] + stride[2]) - smallest;
@@ -404,7 +406,8 @@ struct RowInputs
     const DevelopSettings& settings;
 };
 
-template <PipelineTail tail> [[gnu::always_inline]] inline void developRow(const RowInputs& in, float* rgb, size_t n)
+template <PipelineTail tail>
+[[gnu::always_inline]] inline void developRow(const RowInputs& in, float* rgb, size_t n)
 {
     const auto& gains_ = in.gains;
     const BakedLook& look = in.look;
@@ -492,7 +495,7 @@ template <PipelineTail tail> [[gnu::always_inline]] inline void developRow(const
 // Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
 // run eight values wide where the processor allows.
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
-    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, float* rgb, size_t n)          \
+    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, float* rgb, size_t n)           \
     {                                                                                                        \
         developRow<tail>(in, rgb, n);                                                                        \
     }

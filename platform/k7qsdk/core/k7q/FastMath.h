@@ -35,11 +35,11 @@ namespace k7q::fastmath {
     const float n = (c + kRound) - kRound;
     const float f = c - n; // [-0.5, 0.5]
     const float p =
-        1.0f +
-        f * (0.693147181f +
-             f * (0.240226507f +
-                  f * (0.0555041087f +
-                       f * (0.00961812911f + f * (0.00133335581f + f * (1.54035304e-4f + f * 1.52527338e-5f))))));
+        1.0f + f * (0.693147181f +
+                    f * (0.240226507f +
+                         f * (0.0555041087f +
+                              f * (0.00961812911f +
+                                   f * (0.00133335581f + f * (1.54035304e-4f + f * 1.52527338e-5f))))));
     const float scale = std::bit_cast<float>(uint32_t(int(n) + 127) << 23);
     const float r = p * scale;
     return x >= 128.0f ? std::bit_cast<float>(0x7F800000u) : (x < -126.0f ? 0.0f : r);

@@ -115,7 +115,8 @@ void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
         const uint64_t plane = uint64_t(out.height) * out.bytesPerRow;
         for (int c = 0; c < 3; ++c) {
             uint8_t* p = row + c * plane;
-            putLe16Run(p, size_t(w), [rgb, c](size_t x) { return uint16_t(quantise(rgb[3 * x + c], 65535)); });
+            putLe16Run(p, size_t(w),
+                       [rgb, c](size_t x) { return uint16_t(quantise(rgb[3 * x + c], 65535)); });
         }
         break;
     }

@@ -58,7 +58,8 @@ inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
 // Walks one slice of one plane in coding order and hands each sample's prediction to `code`, which
 // answers the sample (the encoder reads it, the decoder reconstructs it). Returns false when `code` does.
 template <typename Code>
-[[gnu::always_inline]] inline bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice, uint16_t* mosaic, Code&& code)
+[[gnu::always_inline]] inline bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice,
+                                             uint16_t* mosaic, Code&& code)
 {
     const uint32_t pw = g.planeWidth();
     const uint32_t row0 = slice * g.sliceRows;
@@ -371,21 +372,22 @@ DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
     const int32_t maxValue = int32_t((1u << g_.bitDepth) - 1);
     const unsigned escapeBits = g_.bitDepth + 1u;
     // Inlined into the walk, so the reader and the Rice state stay in registers.
-    const bool ok = walkSlice(g_, plane, slice, mosaic, [&](int32_t pred, uint16_t& sample) __attribute__((always_inline)) {
-        const unsigned k = rice.k();
-        uint32_t u;
-        if (k > 24 || !r.rice(k, escapeBits, u)) {
-            return false;
-        }
-        const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
-        const int32_t v = pred + e;
-        if (v < 0 || v > maxValue) {
-            return false;
-        }
-        sample = uint16_t(v);
-        rice.update(e);
-        return true;
-    });
+    const bool ok = walkSlice(
+        g_, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
+            const unsigned k = rice.k();
+            uint32_t u;
+            if (k > 24 || !r.rice(k, escapeBits, u)) {
+                return false;
+            }
+            const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
+            const int32_t v = pred + e;
+            if (v < 0 || v > maxValue) {
+                return false;
+            }
+            sample = uint16_t(v);
+            rice.update(e);
+            return true;
+        });
     return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
 }
 
