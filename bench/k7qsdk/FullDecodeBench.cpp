@@ -210,7 +210,9 @@ void BM_DemosaicVsOpenCv4K(benchmark::State& state)
     const int threads = int(state.range(0));
     k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
     const k7q::Demosaic demosaic(mosaicView(fx), k7q::DemosaicMethod::GradientCorrected, 0);
-    std::vector<float> out(size_t(kWidth) * kHeight * 3);
+    const size_t plane = size_t(kWidth) * kHeight;
+    std::vector<float> out(3 * plane);
+    float* const planes[3] = {out.data(), out.data() + plane, out.data() + 2 * plane};
     constexpr int kBand = 16;
     cv::Mat rgb;
     cv::setNumThreads(threads);
@@ -220,8 +222,9 @@ void BM_DemosaicVsOpenCv4K(benchmark::State& state)
             pool.parallelFor(size_t(kHeight + kBand - 1) / kBand, 1, [&](size_t b0, size_t b1) {
                 for (size_t b = b0; b < b1; ++b) {
                     const int y0 = int(b) * kBand;
-                    demosaic.developRows(y0, std::min(int(kHeight), y0 + kBand),
-                                         out.data() + size_t(y0) * kWidth * 3);
+                    const size_t row = size_t(y0) * kWidth;
+                    float* const band[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
+                    demosaic.developRowsPlanar(y0, std::min(int(kHeight), y0 + kBand), band, kWidth);
                 }
             });
             benchmark::DoNotOptimize(out.data());

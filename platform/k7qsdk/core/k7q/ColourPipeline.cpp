@@ -407,7 +407,7 @@ struct RowInputs
 };
 
 template <PipelineTail tail>
-[[gnu::always_inline]] inline void developRow(const RowInputs& in, float* rgb, size_t n)
+[[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)
 {
     const auto& gains_ = in.gains;
     const BakedLook& look = in.look;
@@ -425,7 +425,7 @@ template <PipelineTail tail>
         const size_t count = std::min(kBlockPixels, n - start);
         for (int c = 0; c < 3; ++c)
             for (size_t k = 0; k < count; ++k)
-                linear.v[c][k] = gains_[c] * rgb[3 * k + c];
+                linear.v[c][k] = gains_[c] * src.plane[c][start + k];
         for (int c = 0; c < 3; ++c)
             fastLogM4P(linear.v[c], logs.v[c], count);
         tetrahedralBlock(lut, logs, logs, count);
@@ -495,9 +495,10 @@ template <PipelineTail tail>
 // Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
 // run eight values wide where the processor allows.
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
-    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, float* rgb, size_t n)           \
+    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, const PlanarRow& src,           \
+                                                        float* rgb, size_t n)                                \
     {                                                                                                        \
-        developRow<tail>(in, rgb, n);                                                                        \
+        developRow<tail>(in, src, rgb, n);                                                                   \
     }
 K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
 K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)
@@ -506,16 +507,30 @@ K7Q_COLOUR_ROW(developRowTables, PipelineTail::Tables)
 
 } // namespace
 
-void ColourPipeline::processRow(float* rgb, size_t n) const
+void ColourPipeline::processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const
 {
     const BakedLook& look = *look_;
     const RowInputs in{gains_, look, settings_};
     if (look.bypass)
-        developRowBypass(in, rgb, n);
+        developRowBypass(in, src, rgb, n);
     else if (look.encoding == OutputEncoding::LinearAp0)
-        developRowLinear(in, rgb, n);
+        developRowLinear(in, src, rgb, n);
     else
-        developRowTables(in, rgb, n);
+        developRowTables(in, src, rgb, n);
+}
+
+void ColourPipeline::processRow(float* rgb, size_t n) const
+{
+    alignas(64) float planes[3][kBlockPixels];
+    const PlanarRow src{{planes[0], planes[1], planes[2]}};
+    for (size_t start = 0; start < n; start += kBlockPixels) {
+        const size_t count = std::min(kBlockPixels, n - start);
+        float* block = rgb + 3 * start;
+        for (size_t k = 0; k < count; ++k)
+            for (int c = 0; c < 3; ++c)
+                planes[c][k] = block[3 * k + c];
+        processPlanarRow(src, block, count);
+    }
 }
 
 std::shared_ptr<const BakedLook> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)

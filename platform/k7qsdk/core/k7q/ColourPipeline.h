@@ -75,6 +75,12 @@ struct BakedLook
     std::array<std::vector<float>, 3> outputTables;
 };
 
+// One row of pixels as three planes of R, G and B.
+struct PlanarRow
+{
+    const float* plane[3];
+};
+
 class ColourPipeline
 {
 public:
@@ -101,6 +107,8 @@ public:
 
     // n interleaved RGB triples in place.
     void processRow(float* rgb, size_t n) const;
+    // n pixels from three planes into interleaved RGB triples.
+    void processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const;
 
 private:
     std::array<float, 3> gains_;
