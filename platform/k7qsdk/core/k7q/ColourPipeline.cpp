@@ -205,12 +205,13 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
     const float step = 1.0f / float(e - 1);
     for (int b = 0; b < e; ++b)
         for (int g = 0; g < e; ++g)
-            for (int r = 0; r < e; ++r)
-                look->logLut[(size_t(b) * e + g) * e + r] = gradeLog(s, {r * step, g * step, b * step});
+            for (int r = 0; r < e; ++r) {
+                const Vec3 v = gradeLog(s, {r * step, g * step, b * step});
+                look->logLut[(size_t(b) * e + g) * e + r] = {{v[0], v[1], v[2], 0.0f}};
+            }
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
-            auto& t = look->outputTables[c];
-            t.resize(kNegativeSize + 1 + kTableSize + 1);
+            std::vector<float> t(kNegativeSize + 1 + kTableSize + 1);
             for (int i = 0; i <= kNegativeSize; ++i)
                 t[i] = finish(
                     s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
@@ -218,6 +219,11 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
                 const float x = colour::logM4PInverse(kTableTop * float(i) / kTableSize);
                 t[kNegativeSize + 1 + i] = finish(s, enc, outputChannel(s, c, x));
             }
+            // Each entry carries its step to the next, so a lookup is one 8-byte read.
+            auto& entries = look->outputTables[c];
+            entries.resize(t.size());
+            for (size_t i = 0; i < t.size(); ++i)
+                entries[i] = {t[i], i + 1 < t.size() ? t[i + 1] - t[i] : 0.0f};
         }
     return look;
 }
@@ -259,50 +265,6 @@ ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sens
 {
     const Mat3 m = inputMatrix(s, sensor, matchGains);
     gains_ = {float(m.m[0]), float(m.m[4]), float(m.m[8])};
-}
-
-namespace {
-
-// Inline over a raw table so the per-pixel loop pays no call and no vector indirection.
-inline Vec3 tetrahedral(const Vec3* lut, int e, const Vec3& u)
-{
-    const float n = float(e - 1);
-    int i[3];
-    float f[3];
-    for (int c = 0; c < 3; ++c) {
-        const float p = std::clamp(std::isnan(u[c]) ? 0.0f : u[c], 0.0f, 1.0f) * n;
-        i[c] = std::min(int(p), e - 2);
-        f[c] = p - float(i[c]);
-    }
-    const size_t sr = 1, sg = size_t(e), sb = size_t(e) * e;
-    const size_t base = i[2] * sb + i[1] * sg + i[0] * sr;
-    const Vec3& c000 = lut[base];
-    const Vec3& c111 = lut[base + sr + sg + sb];
-    // The tetrahedron is the order of the fractions, largest first (ties as the comparisons below break
-    // them); picked by index rather than by branches, which mispredict on noisy images.
-    static constexpr int kOrder[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {1, 0, 2}};
-    const int rg = f[0] > f[1], gb = f[1] > f[2], rb = f[0] > f[2];
-    const int bg = f[2] > f[1], br = f[2] > f[0];
-    const int whenRg = (1 - gb) * (2 - rb);
-    const int otherwise = 3 + (1 - bg) * (2 - br);
-    const int* order = kOrder[rg * whenRg + (1 - rg) * otherwise];
-    const size_t strides[3] = {sr, sg, sb};
-    const float hi = f[order[0]], mid = f[order[1]], lo = f[order[2]];
-    const size_t a = strides[order[0]];
-    const size_t b = a + strides[order[1]];
-    const float w0 = 1 - hi, w1 = hi - mid, w2 = mid - lo, w3 = lo;
-    const Vec3& ca = lut[base + a];
-    const Vec3& cb = lut[base + b];
-    return {w0 * c000[0] + w1 * ca[0] + w2 * cb[0] + w3 * c111[0],
-            w0 * c000[1] + w1 * ca[1] + w2 * cb[1] + w3 * c111[1],
-            w0 * c000[2] + w1 * ca[2] + w2 * cb[2] + w3 * c111[2]};
-}
-
-} // namespace
-
-Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
-{
-    return tetrahedral(lut.data(), e, u);
 }
 
 namespace {
@@ -355,7 +317,8 @@ struct Planes
 // cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
 // scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
 // where two are equal, the vertex they leave open has weight 0, so either choice gives the same value.
-[[gnu::always_inline]] inline void tetrahedralBlock(const Vec3* lut, const Planes& u, Planes& out, size_t n)
+[[gnu::always_inline]] inline void tetrahedralBlock(const LatticePoint* lut, const Planes& u, Planes& out,
+                                                    size_t n)
 {
     constexpr int e = ColourPipeline::kLutEdge;
     constexpr float scale = float(e - 1);
@@ -387,14 +350,20 @@ struct Planes
         w[2][k] = mid - lo;
         w[3][k] = lo;
     }
+    // Each vertex is one 16-byte load and the blend runs on all channels at once, in the same order of
+    // operations as per channel, so the result is the same to the bit.
+    using Lanes = float __attribute__((vector_size(16)));
     constexpr int32_t diagonal = stride[0] + stride[1] + stride[2];
     for (size_t k = 0; k < n; ++k) {
-        const Vec3& c000 = lut[base[k]];
-        const Vec3& ca = lut[first[k]];
-        const Vec3& cb = lut[second[k]];
-        const Vec3& c111 = lut[base[k] + diagonal];
+        const auto point = [lut](int32_t i) {
+            Lanes v;
+            std::memcpy(&v, lut[i].v, sizeof v);
+            return v;
+        };
+        const Lanes r = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
+                        w[3][k] * point(base[k] + diagonal);
         for (int c = 0; c < 3; ++c)
-            out.v[c][k] = w[0][k] * c000[c] + w[1][k] * ca[c] + w[2][k] * cb[c] + w[3][k] * c111[c];
+            out.v[c][k] = r[c];
     }
 }
 
@@ -416,7 +385,7 @@ template <PipelineTail tail>
     constexpr int kNegativeSize = ColourPipeline::kNegativeSize;
     constexpr float kNegativeRange = ColourPipeline::kNegativeRange;
     constexpr float kTableTop = ColourPipeline::kTableTop;
-    const Vec3* lut = look.logLut.data();
+    const LatticePoint* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
     constexpr float kScale = float(kTableSize) / kTableTop;
     constexpr float kNegativeScale = float(kNegativeSize) / kNegativeRange;
@@ -450,7 +419,7 @@ template <PipelineTail tail>
         }
         if constexpr (tail == PipelineTail::Tables) {
             for (int c = 0; c < 3; ++c) {
-                const float* table = look.outputTables[c].data();
+                const OutputTableEntry* table = look.outputTables[c].data();
                 const float* lx = linear.v[c];
                 float* lv = logs.v[c];
                 fastLogM4P(lx, lv, count);
@@ -477,8 +446,8 @@ template <PipelineTail tail>
                     anyOutside |= outside[k];
                 }
                 for (size_t k = 0; k < count; ++k) {
-                    const float* t = table + index[k];
-                    lv[k] = t[0] + frac[k] * (t[1] - t[0]);
+                    const OutputTableEntry& t = table[index[k]];
+                    lv[k] = t.value + frac[k] * t.step;
                 }
                 if (anyOutside)
                     for (size_t k = 0; k < count; ++k)

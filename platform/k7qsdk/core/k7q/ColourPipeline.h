@@ -64,15 +64,28 @@ enum class OutputEncoding
 // What a look bakes into: a 33^3 LUT of the log-domain steps (saturation, contrast, shadow, CDL, creative
 // LUT) over LogM4P, then the output transform split into its exact 3x3 gamut matrix on linear values and
 // one 1D table per channel for the per-channel rest (tone map, roll-off, encoding, curves, lift/gamma/gain).
+// A lattice point padded to four floats, so one aligned 16-byte load reads it.
+struct alignas(16) LatticePoint
+{
+    float v[4];
+};
+
+// An output table entry and its step to the next entry.
+struct OutputTableEntry
+{
+    float value;
+    float step;
+};
+
 struct BakedLook
 {
-    std::vector<Vec3> logLut; // kLutEdge^3, red fastest
+    std::vector<LatticePoint> logLut; // kLutEdge^3, red fastest
     OutputEncoding encoding = OutputEncoding::Display;
     bool bypass = false;
     std::array<float, 9> outputMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     // Per channel: kNegativeSize + 1 entries over the linear value in [-kNegativeRange, 0], then
     // kTableSize + 1 over LogM4P of the linear value in [0, kTableTop].
-    std::array<std::vector<float>, 3> outputTables;
+    std::array<std::vector<OutputTableEntry>, 3> outputTables;
 };
 
 // One row of pixels as three planes of R, G and B.
@@ -129,8 +142,5 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<uint64_t, std::shared_ptr<const BakedLook>>> entries_; // most recent last
 };
-
-// Tetrahedral interpolation in a kLutEdge^3 table over [0, 1]^3.
-Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int edge, const Vec3& u);
 
 } // namespace k7q

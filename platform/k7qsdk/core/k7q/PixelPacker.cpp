@@ -14,7 +14,8 @@ namespace {
 inline uint32_t quantise(float v, uint32_t max)
 {
     const float c = std::min(v > 0.0f ? v : 0.0f, 1.0f);
-    return uint32_t(c * float(max) + 0.5f);
+    // Through a signed conversion, which has a vector instruction; the value is never negative.
+    return uint32_t(int32_t(c * float(max) + 0.5f));
 }
 
 inline void putLe16(uint8_t* p, uint16_t v)
