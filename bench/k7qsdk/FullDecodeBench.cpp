@@ -3,7 +3,7 @@
 // give it 8), the development alone on a mosaic in memory, and the demosaic alone, each beside OpenCV's
 // bilinear Bayer demosaic (cvtColor) of the same mosaic.
 
-#include "SideBySide.h"
+#include "bench/SideBySide.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "k7q/Demosaic.h"
 #include "k7q/FrameDeveloper.h"
@@ -154,7 +154,7 @@ void BM_LibraryDecode4K(benchmark::State& state)
     bool failed = false;
     cv::Mat rgb;
     cv::setNumThreads(int(k7q::usableCpuCount()));
-    k7qbench::sideBySide(
+    pellixbench::sideBySide(
         state,
         [&] {
             failed |= lib.AAM(clip, 0, frame, &job) != 0;
@@ -192,7 +192,7 @@ void BM_Develop4K(benchmark::State& state)
     job.decodeMode = kModes[state.range(0)];
     cv::Mat rgb;
     cv::setNumThreads(threads);
-    k7qbench::sideBySide(
+    pellixbench::sideBySide(
         state, [&] { benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache)); },
         [&] { openCvDemosaic(fx, rgb); });
     state.counters["fps"] = 1e3 / state.counters["ours_ms"];
@@ -216,7 +216,7 @@ void BM_DemosaicVsOpenCv4K(benchmark::State& state)
     constexpr int kBand = 16;
     cv::Mat rgb;
     cv::setNumThreads(threads);
-    k7qbench::sideBySide(
+    pellixbench::sideBySide(
         state,
         [&] {
             pool.parallelFor(size_t(kHeight + kBand - 1) / kBand, 1, [&](size_t b0, size_t b1) {

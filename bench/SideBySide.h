@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace k7qbench {
+namespace pellixbench {
 
 template <typename Ours, typename Peer> void sideBySide(benchmark::State& state, Ours&& ours, Peer&& peer)
 {
@@ -29,4 +29,4 @@ template <typename Ours, typename Peer> void sideBySide(benchmark::State& state,
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
 }
 
-} // namespace k7qbench
+} // namespace pellixbench
