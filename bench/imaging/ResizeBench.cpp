@@ -1,8 +1,11 @@
-// Resizing a 4096 x 2160 RB6I frame (16-bit interleaved RGB) to 1920 x 1080 with our CPU resize effect,
-// bilinear and Mitchell, on one thread and on all; OpenCV's cv::resize on the same frame for comparison.
+// Resizing a 4096 x 2160 RB6I frame (16-bit interleaved RGB) to 1920 x 1080 with our CPU resize effect
+// and with OpenCV's cv::resize side by side: bilinear against INTER_LINEAR, the filter scalers against
+// INTER_CUBIC and INTER_LANCZOS4, on one thread, eight and all.
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/core/EffectResize.h"
+
+#include "bench/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/thread/thread.hpp>
@@ -34,13 +37,15 @@ int threadsFor(int requested)
     return requested > 0 ? requested : static_cast<int>(std::max(1u, boost::thread::hardware_concurrency()));
 }
 
-void OurResize(benchmark::State& state, Effect::ResizeFilter::Type filter)
+// Ours and cv::resize on the same frame in each iteration, on the threads the argument gives.
+void ResizeSideBySide(benchmark::State& state, Effect::ResizeFilter::Type filter, int interpolation)
 {
     static ZarnImageProcessing::CpuMemoryPool pool(1ul << 30);
+    const int threads = threadsFor(static_cast<int>(state.range(0)));
     std::vector<std::uint16_t> dst(static_cast<std::size_t>(kDstWidth) * kDstHeight * 3);
     Effect::Context context;
     context.bindCpuMemoryPool(pool);
-    context.setNoOfThreads(threadsFor(static_cast<int>(state.range(0))));
+    context.setNoOfThreads(threads);
     auto& b = context.bufferSettings;
     b.srcWidth = b.clipSourceWidth = kSrcWidth;
     b.srcHeight = b.clipSourceHeight = kSrcHeight;
@@ -55,48 +60,46 @@ void OurResize(benchmark::State& state, Effect::ResizeFilter::Type filter)
     Effect::Resize effect;
     effect.FilterType = filter;
     effect.FitMode = 3;
-    for (auto _ : state) {
-        if (effect.applyCPU<unsigned short>(context) != 0)
-            state.SkipWithError("resize failed");
-        benchmark::ClobberMemory();
-    }
-    state.counters["threads"] = context.noOfThreads();
-}
-
-void OpenCVResize(benchmark::State& state, int interpolation)
-{
-    const int threads = threadsFor(static_cast<int>(state.range(0)));
     cv::setNumThreads(threads);
     const cv::Mat src(kSrcHeight, kSrcWidth, CV_16UC3, const_cast<std::uint16_t*>(frame().data()));
-    cv::Mat dst(kDstHeight, kDstWidth, CV_16UC3);
-    for (auto _ : state) {
-        cv::resize(src, dst, dst.size(), 0, 0, interpolation);
-        benchmark::ClobberMemory();
-    }
+    cv::Mat peer(kDstHeight, kDstWidth, CV_16UC3);
+    bool failed = false;
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            failed |= effect.applyCPU<unsigned short>(context) != 0;
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            cv::resize(src, peer, peer.size(), 0, 0, interpolation);
+            benchmark::ClobberMemory();
+        });
+    if (failed)
+        state.SkipWithError("resize failed");
     state.counters["threads"] = threads;
 }
 
-void Bilinear(benchmark::State& state)
+void BilinearVsLinear(benchmark::State& state)
 {
-    OurResize(state, Effect::ResizeFilter::Type(0));
+    ResizeSideBySide(state, Effect::ResizeFilter::Type(0), cv::INTER_LINEAR);
 }
-void Mitchell(benchmark::State& state)
+void MitchellVsCubic(benchmark::State& state)
 {
-    OurResize(state, Effect::ResizeFilter::Mitchell);
+    ResizeSideBySide(state, Effect::ResizeFilter::Mitchell, cv::INTER_CUBIC);
 }
-void OpenCVLinear(benchmark::State& state)
+void CatmullRomVsCubic(benchmark::State& state)
 {
-    OpenCVResize(state, cv::INTER_LINEAR);
+    ResizeSideBySide(state, Effect::ResizeFilter::CatmullRom, cv::INTER_CUBIC);
 }
-void OpenCVCubic(benchmark::State& state)
+void LanczosVsLanczos4(benchmark::State& state)
 {
-    OpenCVResize(state, cv::INTER_CUBIC);
+    ResizeSideBySide(state, Effect::ResizeFilter::Lanczos, cv::INTER_LANCZOS4);
 }
 
 } // namespace
 
 // Argument: worker threads, 0 for all hardware threads.
-BENCHMARK(Bilinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Mitchell)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCVLinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCVCubic)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BilinearVsLinear)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(MitchellVsCubic)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CatmullRomVsCubic)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(LanczosVsLanczos4)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,6 +1,8 @@
 // CPU grading at 1080p and 4K on 16-bit RGB frames: CDL, a 33-point 3D LUT and clarity. OpenColorIO's CPU
-// processor runs the same CDL and the same lattice on the same frame in the same run; its benchmarks report
-// "ours_over_ocio", our single-thread time per frame over its time per frame.
+// processor runs the same CDL and the same lattice on the same frame in the same run: the CDL benchmark
+// reports "ours_over_ocio", our single-thread time per frame over its time per frame; the 3D LUT runs
+// beside it in each iteration and reports both times and their ratio.
+#include "bench/SideBySide.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/CDL_Component.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OCIO = OCIO_NAMESPACE;
@@ -119,17 +122,6 @@ void BM_CDL(benchmark::State& state)
     runComponent(state, component, *context, key("cdl", state));
 }
 
-void BM_LUT3D(benchmark::State& state)
-{
-    auto context = contextFor(state);
-    auto component = boost::make_shared<LUT3D_Component>(context.get());
-    auto values = lattice();
-    auto* table = new float[values.size()];
-    std::copy(values.begin(), values.end(), table);
-    component->setup(boost::shared_ptr<void>(table, [](void* p) { delete[] static_cast<float*>(p); }), kEdge);
-    runComponent(state, component, *context, key("lut", state));
-}
-
 void BM_Clarity(benchmark::State& state)
 {
     auto context = contextFor(state);
@@ -177,19 +169,65 @@ void BM_OCIO_CDL(benchmark::State& state)
     runProcessor(state, config->getProcessor(transform), key("cdl", state));
 }
 
-void BM_OCIO_LUT3D(benchmark::State& state)
+// The 3D LUT beside OpenColorIO's CPU processor of the same lattice on the same 4K frame, on 1, 8 and all
+// threads: ours splits the frame among its sub-tasks; the processor, which runs on the calling thread,
+// gets one band of rows per thread.
+void BM_LUT3DVsOpenColorIO(benchmark::State& state)
 {
+    const int threads =
+        state.range(0) > 0 ? int(state.range(0)) : int(std::max(1u, std::thread::hardware_concurrency()));
+    Context context(threads - 1);
+    auto component = boost::make_shared<LUT3D_Component>(&context);
+    const auto values = lattice();
+    auto* table = new float[values.size()];
+    std::copy(values.begin(), values.end(), table);
+    component->setup(boost::shared_ptr<void>(table, [](void* p) { delete[] static_cast<float*>(p); }), kEdge);
     auto transform = OCIO::Lut3DTransform::Create(kEdge);
     transform->setInterpolation(OCIO::INTERP_LINEAR);
-    const auto values = lattice();
     for (int b = 0; b < kEdge; ++b)
         for (int g = 0; g < kEdge; ++g)
             for (int r = 0; r < kEdge; ++r) {
                 const float* p = &values[3 * (r + kEdge * g + kEdge * kEdge * b)];
                 transform->setValue(r, g, b, p[0], p[1], p[2]);
             }
-    auto config = OCIO::Config::CreateRaw();
-    runProcessor(state, config->getProcessor(transform), key("lut", state));
+    auto cpu = OCIO::Config::CreateRaw()->getProcessor(transform)->getOptimizedCPUProcessor(
+        OCIO::BIT_DEPTH_UINT16, OCIO::BIT_DEPTH_UINT16, OCIO::OPTIMIZATION_DEFAULT);
+    const Size size = sizeOf(1);
+    auto input = frame(size);
+    std::vector<std::uint16_t> pixels(static_cast<std::uint16_t*>(input->buffer.get()),
+                                      static_cast<std::uint16_t*>(input->buffer.get()) +
+                                          input->bufferSize / 2);
+    bool failed = false;
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            component->clearResults();
+            component->clearParameters();
+            component->addParameter(input);
+            failed |= !component->process();
+            benchmark::DoNotOptimize(component->results);
+        },
+        [&] {
+            std::vector<std::thread> bands;
+            const int rows = (size.height + threads - 1) / threads;
+            for (int t = 0; t < threads; ++t)
+                bands.emplace_back([&, t] {
+                    const int y0 = t * rows, y1 = std::min(size.height, y0 + rows);
+                    if (y0 >= y1)
+                        return;
+                    OCIO::PackedImageDesc desc(pixels.data() + std::size_t(y0) * size.width * 3, size.width,
+                                               y1 - y0, 3, OCIO::BIT_DEPTH_UINT16, sizeof(std::uint16_t),
+                                               3 * sizeof(std::uint16_t),
+                                               3 * sizeof(std::uint16_t) * size.width);
+                    cpu->apply(desc);
+                });
+            for (auto& band : bands)
+                band.join();
+            benchmark::DoNotOptimize(pixels.data());
+        });
+    if (failed)
+        state.SkipWithError("process failed");
+    state.counters["threads"] = threads;
 }
 
 // Arguments: size (0 = 1920 x 1080, 1 = 4096 x 2160), threads (0 = the calling thread only, 1 = all).
@@ -209,6 +247,6 @@ void ocioArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_CDL)->Apply(ourArguments);
 BENCHMARK(BM_OCIO_CDL)->Apply(ocioArguments);
-BENCHMARK(BM_LUT3D)->Apply(ourArguments);
-BENCHMARK(BM_OCIO_LUT3D)->Apply(ocioArguments);
+// Argument: threads, 0 for all.
+BENCHMARK(BM_LUT3DVsOpenColorIO)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Clarity)->Apply(ourArguments);

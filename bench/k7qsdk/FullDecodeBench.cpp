@@ -1,8 +1,11 @@
-// Full-resolution decode of a 4K 16-bit clip in frames per second: through ZARNK7Q.so as the application
-// calls it (read, K7Q-R1 decode, demosaic, colour, RB6I), the development alone on a mosaic in memory,
-// and OpenCV's bilinear Bayer demosaic (cvtColor) of the same mosaic for comparison.
+// Decoding a 4K 16-bit clip: through ZARNK7Q.so as the application calls it (read, K7Q-R1 decode,
+// demosaic, colour, RB6I; the library uses the CPUs the process may use, so run it under taskset to
+// give it 8), the development alone on a mosaic in memory, and the demosaic alone, each beside OpenCV's
+// bilinear Bayer demosaic (cvtColor) of the same mosaic.
 
+#include "bench/SideBySide.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/Demosaic.h"
 #include "k7q/FrameDeveloper.h"
 #include "k7q/WorkerPool.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
@@ -112,6 +115,25 @@ struct Library
     }
 };
 
+k7q::MosaicView mosaicView(const ClipFixture& fx)
+{
+    k7q::MosaicView view;
+    view.samples = fx.mosaic.data();
+    view.width = int(kWidth);
+    view.height = int(kHeight);
+    view.stride = kWidth;
+    view.black = float(fx.spec.blackLevel);
+    view.white = float(fx.spec.whiteLevel);
+    return view;
+}
+
+void openCvDemosaic(const ClipFixture& fx, cv::Mat& rgb)
+{
+    const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, const_cast<uint16_t*>(fx.mosaic.data()));
+    cv::cvtColor(mosaic, rgb, cv::COLOR_BayerRG2RGB);
+    benchmark::DoNotOptimize(rgb.data);
+}
+
 void BM_LibraryDecode4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
@@ -129,54 +151,91 @@ void BM_LibraryDecode4K(benchmark::State& state)
     job.outputBufferSize = out.size();
     job.bytesPerRow = kWidth * 6;
     unsigned long frame = 0;
-    for (auto _ : state) {
-        if (lib.AAM(clip, 0, frame, &job) != 0) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-        frame ^= 1;
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bool failed = false;
+    cv::Mat rgb;
+    cv::setNumThreads(int(k7q::usableCpuCount()));
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            failed |= lib.AAM(clip, 0, frame, &job) != 0;
+            frame ^= 1;
+        },
+        [&] { openCvDemosaic(fx, rgb); });
+    if (failed)
+        state.SkipWithError("decode failed");
+    state.counters["fps"] = 1e3 / state.counters["ours_ms"];
+    state.counters["threads"] = k7q::usableCpuCount();
     lib.AAA(clip);
     lib.Finalize();
 }
-BENCHMARK(BM_LibraryDecode4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibraryDecode4K)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The development alone (demosaic, colour, packing to RB6I) of the mosaic in memory, at full, half and
+// quarter resolution on 1 to all threads; the peer is OpenCV's bilinear Bayer demosaic of the same
+// mosaic on as many threads, which does less work than ours (no colour, no packing).
+constexpr uint32_t kModes[3] = {k7q::mode::DFRP, k7q::mode::DHRP, k7q::mode::DQRG};
 
 void BM_Develop4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
-    k7q::WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    const int threads = int(state.range(1));
+    // The calling thread works too: a pool of n - 1 workers develops on n threads.
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
     k7q::ColourLutCache cache;
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
     k7q::DevelopJob job;
-    job.mosaic.samples = fx.mosaic.data();
-    job.mosaic.width = int(kWidth);
-    job.mosaic.height = int(kHeight);
-    job.mosaic.stride = kWidth;
-    job.mosaic.black = float(fx.spec.blackLevel);
-    job.mosaic.white = float(fx.spec.whiteLevel);
+    job.mosaic = mosaicView(fx);
     job.out.data = out.data();
     job.out.size = out.size();
     job.out.bytesPerRow = kWidth * 6;
     job.out.pixelType = k7q::pixel::RB6I;
-    job.decodeMode = state.range(0) ? k7q::mode::DFRP : k7q::mode::DQRG;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache));
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    job.decodeMode = kModes[state.range(0)];
+    cv::Mat rgb;
+    cv::setNumThreads(threads);
+    pellixbench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache)); },
+        [&] { openCvDemosaic(fx, rgb); });
+    state.counters["fps"] = 1e3 / state.counters["ours_ms"];
 }
-BENCHMARK(BM_Develop4K)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Develop4K)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8, 15}})
+    ->ArgNames({"mode", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
-void BM_OpenCvBilinearDemosaic4K(benchmark::State& state)
+// The gradient-corrected demosaic alone against OpenCV's bilinear one, on 1 and 8 threads.
+void BM_DemosaicVsOpenCv4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
-    const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, fx.mosaic.data());
+    const int threads = int(state.range(0));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
+    const k7q::Demosaic demosaic(mosaicView(fx), k7q::DemosaicMethod::GradientCorrected, 0);
+    const size_t plane = size_t(kWidth) * kHeight;
+    std::vector<float> out(3 * plane);
+    float* const planes[3] = {out.data(), out.data() + plane, out.data() + 2 * plane};
+    constexpr int kBand = 16;
     cv::Mat rgb;
-    for (auto _ : state) {
-        cv::cvtColor(mosaic, rgb, cv::COLOR_BayerRG2RGB);
-        benchmark::DoNotOptimize(rgb.data);
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    cv::setNumThreads(threads);
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            pool.parallelFor(size_t(kHeight + kBand - 1) / kBand, 1, [&](size_t b0, size_t b1) {
+                for (size_t b = b0; b < b1; ++b) {
+                    const int y0 = int(b) * kBand;
+                    const size_t row = size_t(y0) * kWidth;
+                    float* const band[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
+                    demosaic.developRowsPlanar(y0, std::min(int(kHeight), y0 + kBand), band, kWidth);
+                }
+            });
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] { openCvDemosaic(fx, rgb); });
 }
-BENCHMARK(BM_OpenCvBilinearDemosaic4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemosaicVsOpenCv4K)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <boost/thread/thread.hpp>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 #include <vector>
 #include <xmmintrin.h>
@@ -37,6 +39,19 @@ template <typename T> struct Pixel
     {
         for (int c = 0; c < 3; ++c)
             p[c] = static_cast<T>(v[c]);
+    }
+    // The three channels as lanes 0 to 2 of a vector, and back.
+    static __m128 lanes(const T* p)
+    {
+        float v[3];
+        read(p, v);
+        return _mm_set_ps(0.0f, v[2], v[1], v[0]);
+    }
+    static void storeLanes(T* p, __m128 v)
+    {
+        alignas(16) float f[4];
+        _mm_store_ps(f, v);
+        store(p, f);
     }
     static T blackSample(bool restricted) { return static_cast<T>(lowest(restricted)); }
     static void storeBlack(T* p, bool restricted)
@@ -108,6 +123,22 @@ template <> unsigned short Pixel<unsigned short>::opaque()
 {
     return 65535;
 }
+template <> __m128 Pixel<unsigned short>::lanes(const unsigned short* p)
+{
+    // Red and green in one 32-bit load, blue inserted: no read past the pixel.
+    std::uint32_t redGreen;
+    std::memcpy(&redGreen, p, sizeof redGreen);
+    const __m128i samples = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(redGreen)), p[2], 2);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(samples, _mm_setzero_si128()));
+}
+template <> void Pixel<unsigned short>::storeLanes(unsigned short* p, __m128 v)
+{
+    // Truncates as the scalar cast does; the caller has clamped to the type's range.
+    alignas(16) std::int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_cvttps_epi32(v));
+    for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<unsigned short>(i[c]);
+}
 
 // One big-endian word of three 10-bit components per pixel, handled on the 16-bit scale.
 template <> struct Pixel<unsigned int>
@@ -131,6 +162,18 @@ template <> struct Pixel<unsigned int>
     static void storeBlack(unsigned int* p, bool restricted)
     {
         *p = restricted ? Utils::packRGB10(64, 64, 64) : 0u;
+    }
+    static __m128 lanes(const unsigned int* p)
+    {
+        float v[3];
+        read(p, v);
+        return _mm_set_ps(0.0f, v[2], v[1], v[0]);
+    }
+    static void storeLanes(unsigned int* p, __m128 v)
+    {
+        alignas(16) float f[4];
+        _mm_store_ps(f, v);
+        store(p, f);
     }
     static unsigned int opaque() { return 65535u; }
 };
@@ -383,34 +426,55 @@ template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData
     const float gy = 0.5f - 0.5f / d->scaleY - d->offsetY;
     const float gx = 0.5f - 0.5f / d->scaleX - d->offsetX;
     const int firstColumn = std::max(d->offsetX, 0);
-    const int lastColumn = b.dstWidth - d->padX;
+    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
+    // The source columns and weights of every output column, worked out once rather than per row.
+    const int columns = lastColumn - firstColumn;
+    std::vector<long long> left(static_cast<std::size_t>(columns)), right(left.size());
+    std::vector<float> weightRight(left.size()), weightLeft(left.size());
+    for (int k = 0; k < columns; ++k) {
+        const float u = (firstColumn + k + gx) * d->scaleX;
+        const int x0 = std::clamp(static_cast<int>(u), 0, d->frameWidthCrop - 1);
+        const int x1 = std::min(x0 + 1, d->frameWidthCrop - 1);
+        const float fx = u - x0;
+        left[k] = static_cast<long long>(x0) * b.srcPixelStride;
+        right[k] = static_cast<long long>(x1) * b.srcPixelStride;
+        weightRight[k] = fx;
+        weightLeft[k] = 1 - fx;
+    }
     for (int t = d->threadIndex; t < b.dstHeight; t += d->threadCount) {
+        T* const rowPixels = destinationPixel(b, dst, 0, t);
         const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
+        if (!imageRow) {
+            for (int i = 0; i < b.dstWidth; ++i)
+                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
+            continue;
+        }
+        for (int i = 0; i < firstColumn; ++i)
+            writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
+        for (int i = lastColumn; i < b.dstWidth; ++i)
+            writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
         const float v = (t + gy) * d->scaleY;
         const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
         const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
         const float fy = v - y0;
-        for (int i = 0; i < b.dstWidth; ++i) {
-            T* pixel = destinationPixel(b, dst, i, t);
-            if (!imageRow || i < firstColumn || i >= lastColumn) {
-                writeBlack(b, pixel, restricted);
-                continue;
-            }
-            const float u = (i + gx) * d->scaleX;
-            const int x0 = std::clamp(static_cast<int>(u), 0, d->frameWidthCrop - 1);
-            const int x1 = std::min(x0 + 1, d->frameWidthCrop - 1);
-            const float fx = u - x0;
-            float p00[3], p10[3], p01[3], p11[3], out[3];
-            Pixel<T>::read(sourcePixel(b, src, x0, y0), p00);
-            Pixel<T>::read(sourcePixel(b, src, x1, y0), p10);
-            Pixel<T>::read(sourcePixel(b, src, x0, y1), p01);
-            Pixel<T>::read(sourcePixel(b, src, x1, y1), p11);
-            for (int c = 0; c < 3; ++c) {
-                const float value = (1 - fx) * (1 - fy) * p00[c] + fx * (1 - fy) * p10[c] +
-                                    (1 - fx) * fy * p01[c] + fx * fy * p11[c];
-                out[c] = std::clamp(value, lo, hi);
-            }
-            writeColour(b, pixel, out);
+        const float gy0 = 1 - fy;
+        const T* const top = sourcePixel(b, src, 0, y0);
+        const T* const bottom = sourcePixel(b, src, 0, y1);
+        // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same
+        // products in the same order as ((1 - fx) * (1 - fy)) * p00 + ... per channel, so the same bits.
+        const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+        const __m128 wy0 = _mm_set1_ps(gy0), wy1 = _mm_set1_ps(fy);
+        for (int k = 0; k < columns; ++k) {
+            const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
+            __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), Pixel<T>::lanes(top + left[k]));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), Pixel<T>::lanes(top + right[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), Pixel<T>::lanes(bottom + left[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), Pixel<T>::lanes(bottom + right[k])));
+            // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
+            value = _mm_min_ps(high, _mm_max_ps(low, value));
+            T* const pixel = rowPixels + static_cast<long long>(firstColumn + k) * b.dstPixelStride;
+            Pixel<T>::storeLanes(pixel, value);
+            writeOpaque(b, pixel);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace ZarnImageProcessing {
 
@@ -28,6 +29,11 @@ public:
 private:
     std::size_t edge = 0;
     boost::shared_ptr<void> table;
+    struct alignas(16) PaddedPoint
+    {
+        float v[4];
+    };
+    std::vector<PaddedPoint> padded; // the table with a fourth float per point
     bool valid = false;
     std::atomic<bool> success{false};
     boost::shared_ptr<HostImageParameter> input;

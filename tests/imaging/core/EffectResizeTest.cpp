@@ -6,6 +6,7 @@
 
 #include <Imath/half.h>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -422,4 +423,42 @@ TEST(EffectResizeScalerTest, SourcesShorterThanTheFilterReachStayInside)
         fillPattern(bytes.src, 255.0f);
         EXPECT_EQ(bytes.run(effect, 2), 0);
     }
+}
+
+// The bilinear scaler against the textbook formula, reducing and enlarging at the frame's own aspect (so
+// every fit fills the frame): sample centres at (i + 0.5) * src / dst - 0.5, edges held, the four weights
+// (1 - fx)(1 - fy), fx(1 - fy), (1 - fx)fy and fx·fy, truncated to the type. Enlarging, the first centre
+// lies before the first sample and its weights extrapolate, as the scaler has always done.
+class BilinearFormulaTest : public ::testing::TestWithParam<std::array<int, 4>>
+{
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, BilinearFormulaTest,
+                         ::testing::Values(std::array<int, 4>{60, 36, 25, 15},
+                                           std::array<int, 4>{25, 15, 60, 36},
+                                           std::array<int, 4>{97, 41, 97, 41}));
+TEST_P(BilinearFormulaTest, FollowsTheFormulaPixelForPixel)
+{
+    const auto [sw, sh, dw, dh] = GetParam();
+    ResizeFixture<unsigned short> f(sw, sh, dw, dh);
+    fillPattern(f.src, 65535.0f);
+    Resize effect = makeEffect(ResizeFilter::Type(0), 3);
+    ASSERT_EQ(f.run(effect, 3), 0);
+    const auto at = [&](int x, int y, int c) { return float(f.src[(size_t(y) * sw + x) * 3 + c]); };
+    int worst = 0;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const float v = (y + 0.5f) * float(sh) / dh - 0.5f;
+            const float u = (x + 0.5f) * float(sw) / dw - 0.5f;
+            const int y0 = std::clamp(int(v), 0, sh - 1), y1 = std::min(y0 + 1, sh - 1);
+            const int x0 = std::clamp(int(u), 0, sw - 1), x1 = std::min(x0 + 1, sw - 1);
+            const float fy = v - y0, fx = u - x0;
+            for (int c = 0; c < 3; ++c) {
+                const float want = (1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
+                                   (1 - fx) * fy * at(x0, y1, c) + fx * fy * at(x1, y1, c);
+                const int got = f.dst[(size_t(y) * dw + x) * 3 + c];
+                worst = std::max(worst, std::abs(got - int(std::clamp(want, 0.0f, 65535.0f))));
+            }
+        }
+    // The scaler's own rounding of the sample positions may move a value by a code.
+    EXPECT_LE(worst, 1);
 }

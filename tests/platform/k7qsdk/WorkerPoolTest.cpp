@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -41,4 +43,23 @@ TEST(WorkerPoolTest, NestedJobsFromPoolThreadsDoNotDeadlock)
     int n = 0;
     none.parallelFor(5, 2, [&](size_t b, size_t e) { n += int(e - b); });
     EXPECT_EQ(n, 5);
+}
+
+TEST(WorkerPoolTest, UsableCpusFollowTheAffinityMask)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    const unsigned all = k7q::usableCpuCount();
+    EXPECT_GE(all, 1u);
+    EXPECT_LE(all, unsigned(CPU_COUNT(&saved)));
+    // Pinned to one of its CPUs, the thread sees one.
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(k7q::usableCpuCount(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
 }

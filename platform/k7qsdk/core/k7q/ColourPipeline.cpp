@@ -1,6 +1,7 @@
 #include "k7q/ColourPipeline.h"
 
 #include "k7q/CubeLut.h"
+#include "k7q/FastMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -204,21 +205,25 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
     const float step = 1.0f / float(e - 1);
     for (int b = 0; b < e; ++b)
         for (int g = 0; g < e; ++g)
-            for (int r = 0; r < e; ++r)
-                look->logLut[(size_t(b) * e + g) * e + r] = gradeLog(s, {r * step, g * step, b * step});
+            for (int r = 0; r < e; ++r) {
+                const Vec3 v = gradeLog(s, {r * step, g * step, b * step});
+                look->logLut[(size_t(b) * e + g) * e + r] = {{v[0], v[1], v[2], 0.0f}};
+            }
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
-            auto& t = look->channelTables[c];
-            t.resize(kTableSize + 1);
+            std::vector<float> t(kNegativeSize + 1 + kTableSize + 1);
+            for (int i = 0; i <= kNegativeSize; ++i)
+                t[i] = finish(
+                    s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
             for (int i = 0; i <= kTableSize; ++i) {
                 const float x = colour::logM4PInverse(kTableTop * float(i) / kTableSize);
-                t[i] = finish(s, enc, outputChannel(s, c, x));
+                t[kNegativeSize + 1 + i] = finish(s, enc, outputChannel(s, c, x));
             }
-            auto& neg = look->negativeTables[c];
-            neg.resize(kNegativeSize + 1);
-            for (int i = 0; i <= kNegativeSize; ++i)
-                neg[i] = finish(
-                    s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
+            // Each entry carries its step to the next, so a lookup is one 8-byte read.
+            auto& entries = look->outputTables[c];
+            entries.resize(t.size());
+            for (size_t i = 0; i < t.size(); ++i)
+                entries[i] = {t[i], i + 1 < t.size() ? t[i + 1] - t[i] : 0.0f};
         }
     return look;
 }
@@ -264,89 +269,30 @@ ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sens
 
 namespace {
 
-// Inline over a raw table so the per-pixel loop pays no call and no vector indirection.
-inline Vec3 tetrahedral(const Vec3* lut, int e, const Vec3& u)
-{
-    const float n = float(e - 1);
-    int i[3];
-    float f[3];
-    for (int c = 0; c < 3; ++c) {
-        const float p = std::clamp(std::isnan(u[c]) ? 0.0f : u[c], 0.0f, 1.0f) * n;
-        i[c] = std::min(int(p), e - 2);
-        f[c] = p - float(i[c]);
-    }
-    const size_t sr = 1, sg = size_t(e), sb = size_t(e) * e;
-    const size_t base = i[2] * sb + i[1] * sg + i[0] * sr;
-    const Vec3& c000 = lut[base];
-    const Vec3& c111 = lut[base + sr + sg + sb];
-    // The tetrahedron is the order of the fractions, largest first (ties as the comparisons below break
-    // them); picked by index rather than by branches, which mispredict on noisy images.
-    static constexpr int kOrder[6][3] = {{0, 1, 2}, {0, 2, 1}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {1, 0, 2}};
-    const int rg = f[0] > f[1], gb = f[1] > f[2], rb = f[0] > f[2];
-    const int bg = f[2] > f[1], br = f[2] > f[0];
-    const int whenRg = (1 - gb) * (2 - rb);
-    const int otherwise = 3 + (1 - bg) * (2 - br);
-    const int* order = kOrder[rg * whenRg + (1 - rg) * otherwise];
-    const size_t strides[3] = {sr, sg, sb};
-    const float hi = f[order[0]], mid = f[order[1]], lo = f[order[2]];
-    const size_t a = strides[order[0]];
-    const size_t b = a + strides[order[1]];
-    const float w0 = 1 - hi, w1 = hi - mid, w2 = mid - lo, w3 = lo;
-    const Vec3& ca = lut[base + a];
-    const Vec3& cb = lut[base + b];
-    return {w0 * c000[0] + w1 * ca[0] + w2 * cb[0] + w3 * c111[0],
-            w0 * c000[1] + w1 * ca[1] + w2 * cb[1] + w3 * c111[1],
-            w0 * c000[2] + w1 * ca[2] + w2 * cb[2] + w3 * c111[2]};
-}
-
-} // namespace
-
-Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int e, const Vec3& u)
-{
-    return tetrahedral(lut.data(), e, u);
-}
-
-namespace {
-
-// log2 of [1, 2) in 1024 steps; with linear interpolation it is good to 2e-7, far below the LUT's error.
-struct Log2Table
-{
-    float v[1026];
-    Log2Table()
-    {
-        for (int i = 0; i <= 1025; ++i)
-            v[i] = float(std::log2(1.0 + i / 1024.0));
-    }
-};
-const Log2Table kLog2;
-
 // Pixels per block of the row loop: its scratch arrays stay in L1.
 constexpr size_t kBlockPixels = 64;
 constexpr size_t kBlockValues = 3 * kBlockPixels;
 
-// LogM4P through the table, over n <= kBlockValues values: y = x + 2^-8 = m * 2^e, log2(y) = e + log2(m).
-// The bit work runs as its own loop so the compiler vectorises it; values outside the table's reach
-// (negative, NaN, huge) take the exact function afterwards.
-void fastLogM4P(const float* x, float* out, size_t n)
+// LogM4P over n <= kBlockValues values, as one loop the compiler vectorises: negative values take the
+// linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare and go
+// through the exact function afterwards.
+[[gnu::always_inline]] inline void fastLogM4P(const float* x, float* out, size_t n)
 {
-    uint32_t index[kBlockValues];
-    float frac[kBlockValues];
-    float expo[kBlockValues];
+    // The slope of LogM4P at zero, as the exact function has it.
+    constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
+    // v - v is 0 for finite values and NaN otherwise, so the sum tells whether any value is special.
+    float special = 0.0f;
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = std::bit_cast<uint32_t>(x[k] + 1.0f / 256.0f);
-        const uint32_t mant = bits & 0x7FFFFF;
-        expo[k] = float(int(bits >> 23) - 127);
-        index[k] = mant >> 13;
-        frac[k] = float(mant & 0x1FFF) * (1.0f / 8192.0f);
+        const float v = x[k];
+        const float positive = v >= 0.0f ? v : 0.0f;
+        const float l = (fastmath::log2Positive(positive + 1.0f / 256.0f) + 8.0f) * (1.0f / 15.0f);
+        out[k] = v >= 0.0f ? l : v * kSlopeAtZero;
+        special += v - v;
     }
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t i = index[k];
-        const float l = kLog2.v[i] + frac[k] * (kLog2.v[i + 1] - kLog2.v[i]);
-        out[k] = (expo[k] + l + 8.0f) * (1.0f / 15.0f);
-    }
-    for (size_t k = 0; k < n; ++k)
-        if (!(x[k] >= 0.0f) || x[k] > 1.0e6f)
-            out[k] = colour::logM4P(x[k]);
+    if (!(special == 0.0f))
+        for (size_t k = 0; k < n; ++k)
+            if (!std::isfinite(x[k]))
+                out[k] = colour::logM4P(x[k]);
 }
 
 // Which tail of the pipeline a look runs; chosen once per row rather than per pixel.
@@ -359,85 +305,201 @@ enum class PipelineTail
 
 } // namespace
 
-template <int Tail> void ColourPipeline::processRowWith(float* rgb, size_t n) const
+namespace {
+
+// One block of pixels as three planes, so that every step but the table reads runs as a vector loop.
+struct Planes
 {
-    constexpr PipelineTail tail = PipelineTail(Tail);
-    const BakedLook& look = *look_;
-    const Vec3* lut = look.logLut.data();
+    alignas(64) float v[3][kBlockPixels];
+};
+
+// Tetrahedral lookup of n <= kBlockPixels pixels from planes u into planes out (which may be u). The
+// cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
+// scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
+// where two are equal, the vertex they leave open has weight 0, so either choice gives the same value.
+[[gnu::always_inline]] inline void tetrahedralBlock(const LatticePoint* lut, const Planes& u, Planes& out,
+                                                    size_t n)
+{
+    constexpr int e = ColourPipeline::kLutEdge;
+    constexpr float scale = float(e - 1);
+    constexpr int32_t stride[3] = {1, e, e * e};
+    alignas(64) int32_t base[kBlockPixels], first[kBlockPixels], second[kBlockPixels];
+    alignas(64) float w[4][kBlockPixels];
+    for (size_t k = 0; k < n; ++k) {
+        float f[3];
+        int32_t cell = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float x = u.v[c][k];
+            const float p = std::min(std::max(x == x ? x : 0.0f, 0.0f), 1.0f) * scale;
+            const int32_t i = std::min(int32_t(p), e - 2);
+            f[c] = p - float(i);
+            cell += i * stride[c];
+        }
+        const float hi = std::max(f[0], std::max(f[1], f[2]));
+        const float lo = std::min(f[0], std::min(f[1], f[2]));
+        const float mid = std::max(std::min(f[0], f[1]), std::min(std::max(f[0], f[1]), f[2]));
+        const int32_t largest =
+            f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
+        const int32_t smallest =
+            f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
+        base[k] = cell;
+        first[k] = cell + largest;
+        second[k] = cell + (stride[0] + stride[1] + stride[2]) - smallest;
+        w[0][k] = 1 - hi;
+        w[1][k] = hi - mid;
+        w[2][k] = mid - lo;
+        w[3][k] = lo;
+    }
+    // Each vertex is one 16-byte load and the blend runs on all channels at once, in the same order of
+    // operations as per channel, so the result is the same to the bit.
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr int32_t diagonal = stride[0] + stride[1] + stride[2];
+    for (size_t k = 0; k < n; ++k) {
+        const auto point = [lut](int32_t i) {
+            Lanes v;
+            std::memcpy(&v, lut[i].v, sizeof v);
+            return v;
+        };
+        const Lanes r = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
+                        w[3][k] * point(base[k] + diagonal);
+        for (int c = 0; c < 3; ++c)
+            out.v[c][k] = r[c];
+    }
+}
+
+// What the row loop reads of a pipeline.
+struct RowInputs
+{
+    const std::array<float, 3>& gains;
+    const BakedLook& look;
+    const DevelopSettings& settings;
+};
+
+template <PipelineTail tail>
+[[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)
+{
+    const auto& gains_ = in.gains;
+    const BakedLook& look = in.look;
+    const DevelopSettings& settings_ = in.settings;
+    constexpr int kTableSize = ColourPipeline::kTableSize;
+    constexpr int kNegativeSize = ColourPipeline::kNegativeSize;
+    constexpr float kNegativeRange = ColourPipeline::kNegativeRange;
+    constexpr float kTableTop = ColourPipeline::kTableTop;
+    const LatticePoint* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
-    const float* tables[3] = {look.channelTables[0].data(), look.channelTables[1].data(),
-                              look.channelTables[2].data()};
-    const float* negatives[3] = {look.negativeTables[0].data(), look.negativeTables[1].data(),
-                                 look.negativeTables[2].data()};
     constexpr float kScale = float(kTableSize) / kTableTop;
-    float linear[kBlockValues];
-    float logs[kBlockValues];
+    constexpr float kNegativeScale = float(kNegativeSize) / kNegativeRange;
+    Planes linear, logs;
     for (size_t start = 0; start < n; start += kBlockPixels, rgb += kBlockValues) {
         const size_t count = std::min(kBlockPixels, n - start);
-        const size_t values = 3 * count;
-        for (size_t k = 0; k < values; k += 3)
-            for (int c = 0; c < 3; ++c)
-                linear[k + c] = gains_[c] * rgb[k + c];
-        fastLogM4P(linear, logs, values);
-        // One step at a time over the block: the steps of one pixel form a long chain of latencies, and
-        // independent pixels in a loop let them overlap.
-        for (size_t k = 0; k < values; k += 3) {
-            const Vec3 graded = tetrahedral(lut, kLutEdge, {logs[k], logs[k + 1], logs[k + 2]});
-            for (int c = 0; c < 3; ++c)
-                logs[k + c] = graded[c];
-        }
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                linear.v[c][k] = gains_[c] * src.plane[c][start + k];
+        for (int c = 0; c < 3; ++c)
+            fastLogM4P(linear.v[c], logs.v[c], count);
+        tetrahedralBlock(lut, logs, logs, count);
         if constexpr (tail == PipelineTail::Bypass) {
-            for (size_t k = 0; k < values; ++k)
-                rgb[k] = finish(settings_, look.encoding, logs[k]);
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = finish(settings_, look.encoding, logs.v[c][k]);
             continue;
         }
-        for (size_t k = 0; k < values; ++k)
-            linear[k] = std::exp2(logs[k] * 15.0f - 8.0f) - 1.0f / 256.0f;
-        float* const developed = tail == PipelineTail::Linear ? rgb : linear;
-        for (size_t k = 0; k < values; k += 3) {
-            const float x[3] = {linear[k], linear[k + 1], linear[k + 2]};
-            for (int c = 0; c < 3; ++c)
-                developed[k + c] = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                logs.v[c][k] = fastmath::exp2(logs.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < count; ++k)
+                linear.v[c][k] =
+                    m[3 * c] * logs.v[0][k] + m[3 * c + 1] * logs.v[1][k] + m[3 * c + 2] * logs.v[2][k];
+        if constexpr (tail == PipelineTail::Linear) {
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = linear.v[c][k];
+            continue;
         }
         if constexpr (tail == PipelineTail::Tables) {
-            fastLogM4P(linear, logs, values);
-            for (size_t k = 0; k < values; k += 3)
-                for (int c = 0; c < 3; ++c) {
-                    const float v = linear[k + c];
-                    const float p = logs[k + c] * kScale;
-                    // Noisy shadows flip between the two tables from value to value, so the table is
-                    // selected rather than branched to; each position is zeroed when its table is not
-                    // the one taken, which keeps the conversions in range.
-                    const bool positive = v >= 0.0f && p < float(kTableSize);
-                    const bool negative = v < 0.0f && v >= -kNegativeRange;
-                    const float pp = positive ? p : 0.0f;
-                    const float q =
-                        negative ? (v + kNegativeRange) * (float(kNegativeSize) / kNegativeRange) : 0.0f;
-                    const int ip = int(pp);
-                    const int iq = std::min(int(q), kNegativeSize - 1);
-                    const float fp = pp - float(ip);
-                    const float fq = q - float(iq);
-                    const int i = positive ? ip : iq;
-                    const float f = positive ? fp : fq;
-                    const float* t = positive ? tables[c] : negatives[c];
-                    if (positive || negative)
-                        rgb[k + c] = t[i] + f * (t[i + 1] - t[i]);
-                    else
-                        rgb[k + c] = finish(settings_, look.encoding, outputChannel(settings_, c, v));
+            for (int c = 0; c < 3; ++c) {
+                const OutputTableEntry* table = look.outputTables[c].data();
+                const float* lx = linear.v[c];
+                float* lv = logs.v[c];
+                fastLogM4P(lx, lv, count);
+                alignas(64) int32_t index[kBlockPixels];
+                alignas(64) float frac[kBlockPixels];
+                alignas(64) int32_t outside[kBlockPixels];
+                // Noisy shadows flip between the positive and the negative part from value to value, so
+                // the part is selected rather than branched to (bitwise, so the loop has no branch at all).
+                // Values beyond both parts are rare and take the exact function afterwards.
+                int32_t anyOutside = 0;
+                for (size_t k = 0; k < count; ++k) {
+                    const float v = lx[k];
+                    const float p = lv[k] * kScale;
+                    const bool positive = (v >= 0.0f) & (p < float(kTableSize));
+                    const bool negative = (v < 0.0f) & (v >= -kNegativeRange);
+                    // A negative value just below 0 may land on the part's last entry with fraction 0,
+                    // which the joined table holds; no clamp is needed.
+                    const float q = (v + kNegativeRange) * kNegativeScale;
+                    const float x = positive ? p : (negative ? q : 0.0f);
+                    const int32_t i = int32_t(x);
+                    index[k] = i + (positive ? kNegativeSize + 1 : 0);
+                    frac[k] = x - float(i);
+                    outside[k] = !(positive | negative);
+                    anyOutside |= outside[k];
                 }
+                for (size_t k = 0; k < count; ++k) {
+                    const OutputTableEntry& t = table[index[k]];
+                    lv[k] = t.value + frac[k] * t.step;
+                }
+                if (anyOutside)
+                    for (size_t k = 0; k < count; ++k)
+                        if (outside[k])
+                            lv[k] = finish(settings_, look.encoding, outputChannel(settings_, c, lx[k]));
+            }
+            for (size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * k + c] = logs.v[c][k];
         }
     }
 }
 
-void ColourPipeline::processRow(float* rgb, size_t n) const
+// Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
+// run eight values wide where the processor allows.
+#define K7Q_COLOUR_ROW(name, tail)                                                                           \
+    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, const PlanarRow& src,           \
+                                                        float* rgb, size_t n)                                \
+    {                                                                                                        \
+        developRow<tail>(in, src, rgb, n);                                                                   \
+    }
+K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
+K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)
+K7Q_COLOUR_ROW(developRowTables, PipelineTail::Tables)
+#undef K7Q_COLOUR_ROW
+
+} // namespace
+
+void ColourPipeline::processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const
 {
     const BakedLook& look = *look_;
+    const RowInputs in{gains_, look, settings_};
     if (look.bypass)
-        processRowWith<int(PipelineTail::Bypass)>(rgb, n);
+        developRowBypass(in, src, rgb, n);
     else if (look.encoding == OutputEncoding::LinearAp0)
-        processRowWith<int(PipelineTail::Linear)>(rgb, n);
+        developRowLinear(in, src, rgb, n);
     else
-        processRowWith<int(PipelineTail::Tables)>(rgb, n);
+        developRowTables(in, src, rgb, n);
+}
+
+void ColourPipeline::processRow(float* rgb, size_t n) const
+{
+    alignas(64) float planes[3][kBlockPixels];
+    const PlanarRow src{{planes[0], planes[1], planes[2]}};
+    for (size_t start = 0; start < n; start += kBlockPixels) {
+        const size_t count = std::min(kBlockPixels, n - start);
+        float* block = rgb + 3 * start;
+        for (size_t k = 0; k < count; ++k)
+            for (int c = 0; c < 3; ++c)
+                planes[c][k] = block[3 * k + c];
+        processPlanarRow(src, block, count);
+    }
 }
 
 std::shared_ptr<const BakedLook> ColourLutCache::get(const DevelopSettings& s, OutputEncoding enc)

@@ -64,14 +64,34 @@ enum class OutputEncoding
 // What a look bakes into: a 33^3 LUT of the log-domain steps (saturation, contrast, shadow, CDL, creative
 // LUT) over LogM4P, then the output transform split into its exact 3x3 gamut matrix on linear values and
 // one 1D table per channel for the per-channel rest (tone map, roll-off, encoding, curves, lift/gamma/gain).
+// A lattice point padded to four floats, so one aligned 16-byte load reads it.
+struct alignas(16) LatticePoint
+{
+    float v[4];
+};
+
+// An output table entry and its step to the next entry.
+struct OutputTableEntry
+{
+    float value;
+    float step;
+};
+
 struct BakedLook
 {
-    std::vector<Vec3> logLut; // kLutEdge^3, red fastest
+    std::vector<LatticePoint> logLut; // kLutEdge^3, red fastest
     OutputEncoding encoding = OutputEncoding::Display;
     bool bypass = false;
     std::array<float, 9> outputMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::array<std::vector<float>, 3> channelTables;  // over LogM4P of the linear value, [0, kTableTop]
-    std::array<std::vector<float>, 3> negativeTables; // over the linear value, [-kNegativeRange, 0]
+    // Per channel: kNegativeSize + 1 entries over the linear value in [-kNegativeRange, 0], then
+    // kTableSize + 1 over LogM4P of the linear value in [0, kTableTop].
+    std::array<std::vector<OutputTableEntry>, 3> outputTables;
+};
+
+// One row of pixels as three planes of R, G and B.
+struct PlanarRow
+{
+    const float* plane[3];
 };
 
 class ColourPipeline
@@ -100,10 +120,10 @@ public:
 
     // n interleaved RGB triples in place.
     void processRow(float* rgb, size_t n) const;
+    // n pixels from three planes into interleaved RGB triples.
+    void processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const;
 
 private:
-    template <int Tail> void processRowWith(float* rgb, size_t n) const;
-
     std::array<float, 3> gains_;
     std::shared_ptr<const BakedLook> look_;
     DevelopSettings settings_; // for values outside the tables' range
@@ -122,8 +142,5 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<uint64_t, std::shared_ptr<const BakedLook>>> entries_; // most recent last
 };
-
-// Tetrahedral interpolation in a kLutEdge^3 table over [0, 1]^3.
-Vec3 tetrahedralLookup(const std::vector<Vec3>& lut, int edge, const Vec3& u);
 
 } // namespace k7q

@@ -28,6 +28,110 @@ inline int reflect(int i, int n)
 
 constexpr int kPad = 2;
 
+// The two kinds of site of the full demosaic, writing pixel x of three planes. In a row whose red or blue
+// sites have colour C, `same` is plane C, `green` plane 1 and `other` plane 2 - C; c0 points at the site
+// in a band of row pitch p.
+template <bool Gradient>
+[[gnu::always_inline]] inline void colourSite(const float* c0, ptrdiff_t p, float* same, float* green,
+                                              float* other, int x)
+{
+    const float c = c0[0];
+    const float cross = c0[-p] + c0[p] + c0[-1] + c0[1];
+    const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
+    same[x] = c;
+    if constexpr (Gradient) {
+        const float far = c0[-2 * p] + c0[2 * p] + c0[-2] + c0[2];
+        green[x] = (4.0f * c + 2.0f * cross - far) * 0.125f;
+        other[x] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
+    } else {
+        green[x] = cross * 0.25f;
+        other[x] = diag * 0.25f;
+    }
+}
+
+// A green site: its left and right neighbours have the row's colour, those above and below the other.
+template <bool Gradient>
+[[gnu::always_inline]] inline void greenSite(const float* c0, ptrdiff_t p, float* same, float* green,
+                                             float* other, int x)
+{
+    const float c = c0[0];
+    const float we = c0[-1] + c0[1];
+    const float ns = c0[-p] + c0[p];
+    green[x] = c;
+    if constexpr (Gradient) {
+        const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
+        const float farWe = c0[-2] + c0[2];
+        const float farNs = c0[-2 * p] + c0[2 * p];
+        same[x] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
+        other[x] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
+    } else {
+        same[x] = we * 0.5f;
+        other[x] = ns * 0.5f;
+    }
+}
+
+// One row into three planes. The colours of its even and odd sites are fixed, so the loop walks pairs of
+// sites, never branches on the filter and vectorises.
+template <bool Gradient, bool GreenFirst>
+[[gnu::always_inline]] inline void fullRowPairs(const float* __restrict c0, ptrdiff_t p, int w,
+                                                float* __restrict same, float* __restrict green,
+                                                float* __restrict other)
+{
+    const int pairs = w / 2;
+    for (int i = 0; i < pairs; ++i) {
+        const int x = 2 * i;
+        if constexpr (GreenFirst) {
+            greenSite<Gradient>(c0 + x, p, same, green, other, x);
+            colourSite<Gradient>(c0 + x + 1, p, same, green, other, x + 1);
+        } else {
+            colourSite<Gradient>(c0 + x, p, same, green, other, x);
+            greenSite<Gradient>(c0 + x + 1, p, same, green, other, x + 1);
+        }
+    }
+    if (w % 2) {
+        if constexpr (GreenFirst)
+            greenSite<Gradient>(c0 + w - 1, p, same, green, other, w - 1);
+        else
+            colourSite<Gradient>(c0 + w - 1, p, same, green, other, w - 1);
+    }
+}
+
+template <bool Gradient>
+[[gnu::always_inline]] inline void fullRow(const float* c0, ptrdiff_t p, int w, int even, int odd,
+                                           float* const planes[3])
+{
+    const bool greenFirst = even == 1;
+    const int colour = greenFirst ? odd : even;
+    if (greenFirst)
+        fullRowPairs<Gradient, true>(c0, p, w, planes[colour], planes[1], planes[2 - colour]);
+    else
+        fullRowPairs<Gradient, false>(c0, p, w, planes[colour], planes[1], planes[2 - colour]);
+}
+
+// Planes of rows [0, rows) of width w, one row after another, to interleaved RGB and back.
+void interleave(const float* const planes[3], size_t pitch, int rows, int w, float* out)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                out[(size_t(y) * w + x) * 3 + c] = planes[c][size_t(y) * pitch + x];
+}
+
+void deinterleave(const float* in, int rows, int w, float* const planes[3], size_t pitch)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                planes[c][size_t(y) * pitch + x] = in[(size_t(y) * w + x) * 3 + c];
+}
+
+// Per-thread scratch that grows to the largest request and is never cleared.
+float* scratch(std::vector<float>& buffer, size_t n)
+{
+    buffer.resize(std::max(buffer.size(), n));
+    return buffer.data();
+}
+
 } // namespace
 
 int cfaColourAt(Cfa cfa, int x, int y)
@@ -94,17 +198,21 @@ void Demosaic::developRows(int y0, int y1, float* out) const
     }
 }
 
-void Demosaic::fullRows(int fy0, int fy1, float* out) const
+// Built for plain x86-64 and for AVX2, picked when the library loads.
+[[gnu::target_clones("avx2", "default")]] void
+Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch) const
 {
     const int w = mosaic_.width;
     const int h = mosaic_.height;
     const int pw = w + 2 * kPad;
     const int rows = fy1 - fy0 + 2 * kPad;
-    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks.
-    std::vector<float> band(size_t(pw) * size_t(rows));
+    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks. Each
+    // worker keeps its own, so bands are neither allocated nor cleared per call.
+    thread_local std::vector<float> bandBuffer;
+    float* const band = scratch(bandBuffer, size_t(pw) * size_t(rows));
     for (int r = 0; r < rows; ++r) {
         const int sy = reflect(fy0 - kPad + r, h);
-        float* dst = band.data() + size_t(r) * pw;
+        float* dst = band + size_t(r) * pw;
         if (mosaic_.normalised) {
             std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
         } else {
@@ -117,55 +225,44 @@ void Demosaic::fullRows(int fy0, int fy1, float* out) const
             dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
         }
     }
-    const bool gradient = method_ == DemosaicMethod::GradientCorrected;
     const int* pattern = kPatterns[int(mosaic_.cfa)];
     for (int y = fy0; y < fy1; ++y) {
-        const float* c0 = band.data() + size_t(y - fy0 + kPad) * pw + kPad;
-        const float* n1 = c0 - pw;
-        const float* n2 = c0 - 2 * pw;
-        const float* s1 = c0 + pw;
-        const float* s2 = c0 + 2 * pw;
-        float* o = out + size_t(y - fy0) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            const int site = pattern[((y & 1) << 1) | (x & 1)];
-            const float c = c0[x];
-            const float cross = n1[x] + s1[x] + c0[x - 1] + c0[x + 1];
-            const float diag = n1[x - 1] + n1[x + 1] + s1[x - 1] + s1[x + 1];
-            const float far = n2[x] + s2[x] + c0[x - 2] + c0[x + 2];
-            float rgb[3];
-            if (site != 1) {
-                // Red or blue site: green from the cross, the other colour from the diagonals.
-                const int other = 2 - site;
-                rgb[site] = c;
-                if (gradient) {
-                    rgb[1] = (4.0f * c + 2.0f * cross - far) * 0.125f;
-                    rgb[other] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
-                } else {
-                    rgb[1] = cross * 0.25f;
-                    rgb[other] = diag * 0.25f;
-                }
-            } else {
-                // Green site: the colour of the horizontal neighbours, and the one above and below.
-                const int horizontal = pattern[((y & 1) << 1) | ((x + 1) & 1)];
-                const int vertical = 2 - horizontal;
-                const float we = c0[x - 1] + c0[x + 1];
-                const float ns = n1[x] + s1[x];
-                rgb[1] = c;
-                if (gradient) {
-                    const float farWe = c0[x - 2] + c0[x + 2];
-                    const float farNs = n2[x] + s2[x];
-                    rgb[horizontal] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
-                    rgb[vertical] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
-                } else {
-                    rgb[horizontal] = we * 0.5f;
-                    rgb[vertical] = ns * 0.5f;
-                }
-            }
-            o[x * 3 + 0] = rgb[0];
-            o[x * 3 + 1] = rgb[1];
-            o[x * 3 + 2] = rgb[2];
-        }
+        const float* c0 = band + size_t(y - fy0 + kPad) * pw + kPad;
+        const size_t row = size_t(y - fy0) * pitch;
+        float* const o[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
+        const int even = pattern[(y & 1) << 1];
+        const int odd = pattern[((y & 1) << 1) | 1];
+        if (method_ == DemosaicMethod::GradientCorrected)
+            fullRow<true>(c0, pw, w, even, odd, o);
+        else
+            fullRow<false>(c0, pw, w, even, odd, o);
     }
+}
+
+void Demosaic::fullRows(int fy0, int fy1, float* out) const
+{
+    const int w = mosaic_.width;
+    const size_t plane = size_t(w) * size_t(fy1 - fy0);
+    thread_local std::vector<float> buffer;
+    float* const base = scratch(buffer, 3 * plane);
+    float* const planes[3] = {base, base + plane, base + 2 * plane};
+    fullRowsPlanar(fy0, fy1, planes, size_t(w));
+    interleave(planes, size_t(w), fy1 - fy0, w, out);
+}
+
+void Demosaic::developRowsPlanar(int y0, int y1, float* const planes[3], size_t pitch) const
+{
+    y1 = std::min(y1, outHeight_);
+    if (y0 >= y1)
+        return;
+    if (mosaic_.cfa != Cfa::Mono && method_ != DemosaicMethod::Superpixel && reduction_ == 0) {
+        fullRowsPlanar(y0, y1, planes, pitch);
+        return;
+    }
+    thread_local std::vector<float> buffer;
+    float* const rgb = scratch(buffer, size_t(outWidth_) * size_t(y1 - y0) * 3);
+    developRows(y0, y1, rgb);
+    deinterleave(rgb, y1 - y0, outWidth_, planes, pitch);
 }
 
 void Demosaic::superpixelRows(int y0, int y1, float* out) const

@@ -45,9 +45,13 @@ public:
 
     // Fills output rows [y0, y1) as interleaved R, G, B floats ((v - black) / (white - black)).
     void developRows(int y0, int y1, float* out) const;
+    // The same rows as three planes: row y of colour c at planes[c] + (y - y0) * pitch. The full-size
+    // methods work in planes, so this form is the quicker one for them.
+    void developRowsPlanar(int y0, int y1, float* const planes[3], size_t pitch) const;
 
 private:
     void fullRows(int fy0, int fy1, float* out) const;
+    void fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch) const;
     void superpixelRows(int y0, int y1, float* out) const;
     void monoRows(int y0, int y1, float* out) const;
     float sample(int x, int y) const;

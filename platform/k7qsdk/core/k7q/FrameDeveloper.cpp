@@ -57,16 +57,21 @@ DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLu
     const size_t bands = size_t((h + kBandRows - 1) / kBandRows);
     const OutputBuffer& out = job.out;
     auto runBands = [&](size_t begin, size_t end) {
-        std::vector<float> band(size_t(kBandRows) * size_t(w) * 3);
+        // Each band is demosaicked into three planes, then coloured and packed row by row while the row
+        // is still in cache.
+        const size_t plane = size_t(kBandRows) * size_t(w);
+        std::vector<float> band(3 * plane);
+        std::vector<float> row(size_t(w) * 3);
+        float* const planes[3] = {band.data(), band.data() + plane, band.data() + 2 * plane};
         for (size_t b = begin; b < end; ++b) {
             const int y0 = int(b) * kBandRows;
             const int y1 = std::min(h, y0 + kBandRows);
-            demosaic.developRows(y0, y1, band.data());
-            // Colour and pack row by row, while the row is still in cache.
+            demosaic.developRowsPlanar(y0, y1, planes, size_t(w));
             for (int y = y0; y < y1; ++y) {
-                float* row = band.data() + size_t(y - y0) * size_t(w) * 3;
-                pipeline.processRow(row, size_t(w));
-                PixelPacker::packRow(out, y, row);
+                const size_t offset = size_t(y - y0) * size_t(w);
+                pipeline.processPlanarRow({{planes[0] + offset, planes[1] + offset, planes[2] + offset}},
+                                          row.data(), size_t(w));
+                PixelPacker::packRow(out, y, row.data());
             }
         }
     };

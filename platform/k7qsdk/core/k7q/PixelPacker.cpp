@@ -1,6 +1,7 @@
 #include "k7q/PixelPacker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -13,13 +14,33 @@ namespace {
 inline uint32_t quantise(float v, uint32_t max)
 {
     const float c = std::min(v > 0.0f ? v : 0.0f, 1.0f);
-    return uint32_t(c * float(max) + 0.5f);
+    // Through a signed conversion, which has a vector instruction; the value is never negative.
+    return uint32_t(int32_t(c * float(max) + 0.5f));
 }
 
 inline void putLe16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
+}
+
+// Writes n 16-bit values from convert(i) little-endian. The values are made in a small local array
+// first: stored byte by byte into the row, whose bytes may alias the source, the loop would not vectorise.
+template <typename Convert> void putLe16Run(uint8_t* dst, size_t n, Convert convert)
+{
+    constexpr size_t kChunk = 256;
+    uint16_t values[kChunk];
+    for (size_t start = 0; start < n; start += kChunk) {
+        const size_t count = std::min(kChunk, n - start);
+        for (size_t i = 0; i < count; ++i)
+            values[i] = convert(start + i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(dst + 2 * start, values, 2 * count);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                putLe16(dst + 2 * (start + i), values[i]);
+        }
+    }
 }
 
 } // namespace
@@ -89,15 +110,14 @@ void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
     const int w = out.width;
     switch (out.pixelType) {
     case pixel::RB6I:
-        for (int x = 0; x < 3 * w; ++x)
-            putLe16(row + 2 * x, uint16_t(quantise(rgb[x], 65535)));
+        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return uint16_t(quantise(rgb[i], 65535)); });
         break;
     case pixel::RB6P: {
         const uint64_t plane = uint64_t(out.height) * out.bytesPerRow;
         for (int c = 0; c < 3; ++c) {
             uint8_t* p = row + c * plane;
-            for (int x = 0; x < w; ++x)
-                putLe16(p + 2 * x, uint16_t(quantise(rgb[3 * x + c], 65535)));
+            putLe16Run(p, size_t(w),
+                       [rgb, c](size_t x) { return uint16_t(quantise(rgb[3 * x + c], 65535)); });
         }
         break;
     }
@@ -140,8 +160,7 @@ void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
     }
     case pixel::RBHF:
     case pixel::RBHA:
-        for (int x = 0; x < 3 * w; ++x)
-            putLe16(row + 2 * x, floatToHalf(rgb[x]));
+        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return floatToHalf(rgb[i]); });
         break;
     default:
         break;

@@ -23,18 +23,15 @@ struct RiceState
 
     explicit RiceState(unsigned bits) : a(std::max<uint32_t>(2, ((1u << bits) + 32) >> 6)) {}
 
-    // Least k with n·2^k ≥ a; starts one below the estimate from the leading bits.
+    // Least k with n·2^k ≥ a. n·2^d, with d the distance of the leading bits, has a's leading bit, so k
+    // is d, or d + 1 when n·2^d is still short of a.
     unsigned k() const
     {
         if (a <= n) {
             return 0;
         }
-        const int estimate = (31 - __builtin_clz(a)) - (31 - __builtin_clz(n)) - 1;
-        unsigned k = estimate > 0 ? unsigned(estimate) : 0;
-        while ((uint64_t(n) << k) < a) {
-            ++k;
-        }
-        return k;
+        const unsigned d = unsigned(__builtin_clz(n) - __builtin_clz(a));
+        return d + unsigned((uint64_t(n) << d) < a);
     }
     void update(int32_t e)
     {
@@ -46,21 +43,23 @@ struct RiceState
     }
 };
 
+// The median edge predictor, as selects: which case holds depends on the picture and mispredicts as a
+// branch.
 inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
 {
-    if (c >= std::max(a, b)) {
-        return std::min(a, b);
-    }
-    if (c <= std::min(a, b)) {
-        return std::max(a, b);
-    }
-    return a + b - c;
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    int32_t p = a + b - c;
+    p = c <= lo ? hi : p;
+    p = c >= hi ? lo : p;
+    return p;
 }
 
 // Walks one slice of one plane in coding order and hands each sample's prediction to `code`, which
 // answers the sample (the encoder reads it, the decoder reconstructs it). Returns false when `code` does.
 template <typename Code>
-bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice, uint16_t* mosaic, Code&& code)
+[[gnu::always_inline]] inline bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice,
+                                             uint16_t* mosaic, Code&& code)
 {
     const uint32_t pw = g.planeWidth();
     const uint32_t row0 = slice * g.sliceRows;
@@ -166,6 +165,45 @@ public:
             }
         }
     }
+    // One Rice-coded value with parameter k (k <= 24): a run of q zeros, a one and k low bits give
+    // (q << k) | low; a run of kEscapeZeros zeros is followed by `escapeBits` bits of the value itself.
+    // Most values take the first branch: one look at the accumulator, no loop.
+    [[gnu::always_inline]] bool rice(unsigned k, unsigned escapeBits, uint32_t& u)
+    {
+        if (avail_ >= kEscapeZeros + 1 + 24 || refill(kEscapeZeros + 1 + 24)) {
+            const uint64_t top = acc_ << (64 - avail_); // avail_ > 0 here
+            const unsigned lead = unsigned(__builtin_clzll(top | 1));
+            if (lead < kEscapeZeros) {
+                const uint64_t rest = top << lead << 1;
+                const uint32_t low = k ? uint32_t(rest >> (64 - k)) : 0;
+                u = (uint32_t(lead) << k) | low;
+                avail_ -= lead + 1 + k;
+                return true;
+            }
+        }
+        // On a copy, so that no pointer to this reader escapes the loop and its state stays in registers.
+        BitReader slow = *this;
+        const bool ok = slow.riceSlow(k, escapeBits, u);
+        *this = slow;
+        return ok;
+    }
+    // Escapes, long runs and the last bytes of the stream.
+    [[gnu::noinline]] bool riceSlow(unsigned k, unsigned escapeBits, uint32_t& u)
+    {
+        unsigned q;
+        if (!zeroRun(kEscapeZeros, q)) {
+            return false;
+        }
+        if (q >= kEscapeZeros) {
+            return get(escapeBits, u);
+        }
+        uint32_t low;
+        if (!get(k, low)) {
+            return false;
+        }
+        u = (uint32_t(q) << k) | low;
+        return true;
+    }
     bool get(unsigned count, uint32_t& value) // count <= 32
     {
         if (count == 0) {
@@ -181,10 +219,16 @@ public:
     }
 
 private:
-    // Tops the accumulator up to 56 bits (or what is left) when fewer than `need` are there.
-    bool fill(unsigned need)
+    // Tops the accumulator up to 56 bits or more (or what is left) when fewer than `need` are there:
+    // whole bytes at once from one 64-bit load while eight bytes remain, byte by byte at the end.
+    bool fill(unsigned need) { return avail_ >= need || refill(need); }
+    bool refill(unsigned need)
     {
-        if (avail_ >= need) {
+        if (pos_ + 8 <= size_) {
+            const unsigned bytes = (63 - avail_) >> 3;
+            acc_ = (acc_ << (8 * bytes)) | (readBe64(data_ + pos_) >> (64 - 8 * bytes));
+            pos_ += bytes;
+            avail_ += 8 * bytes;
             return true;
         }
         while (avail_ <= 56 && pos_ < size_) {
@@ -327,33 +371,23 @@ DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
     RiceState rice(g_.bitDepth);
     const int32_t maxValue = int32_t((1u << g_.bitDepth) - 1);
     const unsigned escapeBits = g_.bitDepth + 1u;
-    const bool ok = walkSlice(g_, plane, slice, mosaic, [&](int32_t pred, uint16_t& sample) {
-        const unsigned k = rice.k();
-        unsigned q;
-        uint32_t u;
-        if (!r.zeroRun(kEscapeZeros, q)) {
-            return false;
-        }
-        if (q >= kEscapeZeros) {
-            if (!r.get(escapeBits, u)) {
+    // Inlined into the walk, so the reader and the Rice state stay in registers.
+    const bool ok = walkSlice(
+        g_, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
+            const unsigned k = rice.k();
+            uint32_t u;
+            if (k > 24 || !r.rice(k, escapeBits, u)) {
                 return false;
             }
-        } else {
-            uint32_t low;
-            if (k > 31 || !r.get(k, low)) {
+            const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
+            const int32_t v = pred + e;
+            if (v < 0 || v > maxValue) {
                 return false;
             }
-            u = (uint32_t(q) << k) | low;
-        }
-        const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
-        const int32_t v = pred + e;
-        if (v < 0 || v > maxValue) {
-            return false;
-        }
-        sample = uint16_t(v);
-        rice.update(e);
-        return true;
-    });
+            sample = uint16_t(v);
+            rice.update(e);
+            return true;
+        });
     return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
 }
 

@@ -141,7 +141,7 @@ std::shared_ptr<k7q::WorkerPool> OpenClDebayer::pool()
 {
     std::lock_guard lock(mutex_);
     if (!pool_) {
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hw = k7q::usableCpuCount();
         pool_ = std::make_shared<k7q::WorkerPool>(hw > 1 ? hw - 1 : 0);
     }
     return pool_;

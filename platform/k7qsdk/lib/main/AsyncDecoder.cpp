@@ -3,6 +3,7 @@
 #include "ClipHandle.h"
 #include "FrameDecode.h"
 #include "LibraryState.h"
+#include "k7q/WorkerPool.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ int AsyncDecoder::open(unsigned threads)
 {
     close();
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = k7q::usableCpuCount();
     std::lock_guard lock(mutex_);
     draining_ = false;
     open_ = true;

@@ -4,6 +4,7 @@
 #include "ClipHandle.h"
 #include "FrameDecode.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/WorkerPool.h"
 
 #include <algorithm>
 #include <thread>
@@ -60,7 +61,7 @@ int K7Q_CAE(void* d, K7QSDK::AsyncDecompressJob* job)
 
 unsigned long K7Q_CAF(void)
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return k7q::usableCpuCount();
 }
 
 unsigned long K7Q_CAG(const K7QSDK::AsyncDecompressJob* job)
@@ -82,7 +83,7 @@ int K7Q_CGC(void* d)
 {
     if (!d)
         return K7QSDK::DecodeInvalidParameter;
-    return AsyncDecoder::from(d)->open(std::max(1u, std::thread::hardware_concurrency() / 2));
+    return AsyncDecoder::from(d)->open(std::max(1u, k7q::usableCpuCount() / 2));
 }
 
 int K7Q_CGD(void* d)

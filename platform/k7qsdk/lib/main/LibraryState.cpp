@@ -37,7 +37,7 @@ k7q::WorkerPool& LibraryState::pool()
 {
     std::lock_guard lock(mutex_);
     if (!pool_) {
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hw = k7q::usableCpuCount();
         // The caller works on its own frame too, so one thread fewer keeps every core busy.
         pool_ = std::make_unique<k7q::WorkerPool>(hw > 1 ? hw - 1 : 0);
     }
