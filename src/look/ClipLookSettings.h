@@ -103,6 +103,10 @@ public:
 
 protected:
     QReadWriteLock* lookLock() const { return &m_lookLock; }
+    // What every look lists of its properties, in order: name, id and the controls up to the output tone
+    // map; then the CDL slopes, offsets, powers and saturation. Each look adds its own around them.
+    QList<ClipLookProperty::Property*> commonHead();
+    QList<ClipLookProperty::Property*> commonCdl();
 
 private:
     mutable QReadWriteLock m_lookLock;
