@@ -152,8 +152,7 @@ bool computeResizeFit(const ResizeFitRequest& r, ResizeFitResults& fit)
     const int sh = fit.ScaledHeight;
 
     fit.CropWOffsetX = fit.CropWOffsetY = 0;
-    if (r.filterScaler && r.cropPhase && r.cropX >= 0 && r.cropY >= 0 && r.cropWidth > 0 &&
-        r.cropHeight > 0) {
+    if (r.filterScaler && r.cropPhase && r.cropX >= 0 && r.cropY >= 0 && r.cropWidth > 0 && r.cropHeight > 0) {
         const float sx = static_cast<float>(sw) / static_cast<float>(fw);
         if (sx < 1.0f && std::floor(r.clipSourceWidth / (r.cropWidth / static_cast<float>(sw))) <= 4096.0f) {
             const float sy = static_cast<float>(sh) / static_cast<float>(fh);
