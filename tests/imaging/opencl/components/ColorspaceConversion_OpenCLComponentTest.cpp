@@ -205,6 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1},
         Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
-        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1}));
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1},
+        // 8-bit frames through the log curves and the wide gamut, on 256-entry tables.
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::REC709, Gamma::ZARNLOG}, 1},
+        Conversion{PixelType_BGR8, {Gamut::ZARNGAMUT, Gamma::ZARNLOG}, {Gamut::REC709, Gamma::REC709}, 1},
+        Conversion{PixelType_BGR8, {Gamut::SRGB, Gamma::GAMMA26}, {Gamut::ZARNGAMUT, Gamma::ZARNGAMUT}, 1},
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::REC709}, {Gamut::REC709, Gamma::LIMITED_CONTRAST5}, 1}));
 
 } // namespace
