@@ -75,8 +75,7 @@ TEST_F(LUT1DTest, NegativeAndNanHalvesReadTheTableStart)
     component->setup(identity(16));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    auto out =
-        run(*component, image(PixelType_RBHF, 2, 1, halves({-1.0f, nan, 65504.0f, -inf, inf, 0.5f})));
+    auto out = run(*component, image(PixelType_RBHF, 2, 1, halves({-1.0f, nan, 65504.0f, -inf, inf, 0.5f})));
     ASSERT_TRUE(out);
     const auto s = samplesOf<Imath::half>(*out);
     EXPECT_EQ(float(s[0]), 0.0f);

@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::REC709, Gamma::ZARNLOG}, 1},
         Conversion{PixelType_BGR8, {Gamut::ZARNGAMUT, Gamma::ZARNLOG}, {Gamut::REC709, Gamma::REC709}, 1},
         Conversion{PixelType_BGR8, {Gamut::SRGB, Gamma::GAMMA26}, {Gamut::ZARNGAMUT, Gamma::ZARNGAMUT}, 1},
-        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::REC709}, {Gamut::REC709, Gamma::LIMITED_CONTRAST5}, 1}));
+        Conversion{
+            PixelType_BGR8, {Gamut::REC709, Gamma::REC709}, {Gamut::REC709, Gamma::LIMITED_CONTRAST5}, 1}));
 
 } // namespace
