@@ -1,7 +1,9 @@
 #include "imaging/core/ColorSpace.h"
 
 #include "core/Logger.h"
+#include "imaging/core/GamutMatrices.h"
 #include "imaging/core/PixelType.h"
+#include "imaging/core/TransferCurves.h"
 
 #include <cmath>
 #include <cstring>
@@ -114,6 +116,18 @@ std::uint32_t colorSpaceConversionCode(ColorSpaceGamut srcGamut, ColorSpaceGamma
 std::uint32_t colorSpaceConversionCode(const ColorSpace& src, const ColorSpace& dst)
 {
     return colorSpaceConversionCode(src.gamut, src.gamma, dst.gamut, dst.gamma);
+}
+
+bool isConversionSupported(const ColorSpace& src, const ColorSpace& dst)
+{
+    if (src == dst)
+        return true;
+    if (src.gamut == dst.gamut)
+        return colorspace::gammaConversion(src.gamma, dst.gamma).supported;
+    float matrix[16];
+    return colorspace::gammaConversion(src.gamma, ColorSpaceGamma::LINEAR).supported &&
+           colorspace::gammaConversion(ColorSpaceGamma::LINEAR, dst.gamma).supported &&
+           colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, 1.0f);
 }
 
 ColorSpace getSrcColorSpace(std::uint32_t code)

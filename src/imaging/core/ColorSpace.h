@@ -36,6 +36,11 @@ std::uint32_t colorSpaceConversionCode(ColorSpaceGamut srcGamut, ColorSpaceGamma
 ColorSpace getSrcColorSpace(std::uint32_t code);
 ColorSpace getDstColorSpace(std::uint32_t code);
 
+// Whether frames convert from src to dst, the one rule of the CPU and OpenCL conversions: equal spaces pass
+// unchanged; the same gamut needs the curve from one gamma to the other; different gamuts need the curve
+// to linear light, the gamut matrix and the curve from linear light.
+bool isConversionSupported(const ColorSpace& src, const ColorSpace& dst);
+
 float SRGBToLinearChannel(float x);
 float LinearToSRGBChannel(float x);
 void SRGBToLinear(float* rgb);

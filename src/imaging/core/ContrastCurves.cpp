@@ -1,5 +1,7 @@
 #include "imaging/core/ContrastCurves.h"
 
+#include "imaging/core/TransferFormulas.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,17 +33,14 @@ constexpr Reformed kGamma15{1.0f, 0.618034f};
 
 float powerAboutPivot(float d, float exponent)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.5f + 0.5f * std::pow(t - 1.0f, exponent);
-    return 0.5f - 0.5f * std::pow(1.0f - t, exponent);
+    return formulas::tcPowerAboutPivot(d, exponent);
 }
 
 } // namespace
 
 float lowContrast(float d)
 {
-    return powerAboutPivot(d, 1.25f);
+    return formulas::tcLowContrast(d);
 }
 
 float lowContrastInverse(float d)
@@ -51,12 +50,7 @@ float lowContrastInverse(float d)
 
 float bump(float d)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.5f + 0.5f * std::pow(t - 1.0f, 1.25f);
-    if (t > 0.0025000002f)
-        return 0.5f * std::sqrt(t);
-    return 0.5f * 20.0f * t;
+    return formulas::tcBump(d);
 }
 
 float bumpInverse(float d)
@@ -81,10 +75,7 @@ float gammaLikeLogInv(float y, float b)
 
 float lowContrast3(float d)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.5f * (1.0f + std::log(1.0f + (t - 1.0f) * 0.64f / -0.6724f) / -3.0326948f);
-    return 0.5f * std::log(1.0f + t * 0.64f / 0.0324f) / 3.0326948f;
+    return formulas::tcLowContrast3(d);
 }
 
 float lowContrastInverse3(float d)
@@ -115,10 +106,7 @@ float reformedGammaInverse(float y, float g)
 
 float lowContrast4(float d)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.5f + 0.5f * kGamma12.forward(t - 1.0f);
-    return 0.5f * kGamma12.inverse(t);
+    return formulas::tcLowContrast4(d);
 }
 
 float lowContrastInverse4(float d)
@@ -131,10 +119,7 @@ float lowContrastInverse4(float d)
 
 float lowContrast5(float d)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.6f + 0.39999998f * kGamma11.forward(t - 1.0f);
-    return 0.6f * kGamma15.inverse(t);
+    return formulas::tcLowContrast5(d);
 }
 
 float lowContrastInverse5(float d)
@@ -146,10 +131,7 @@ float lowContrastInverse5(float d)
 
 float lowContrast6(float d)
 {
-    const float t = 2.0f * d;
-    if (d > 0.5f)
-        return 0.5f + 0.5f * kGamma12.forward(t - 1.0f);
-    return 0.5f * kGamma15.inverse(t);
+    return formulas::tcLowContrast6(d);
 }
 
 float lowContrastInverse6(float d)

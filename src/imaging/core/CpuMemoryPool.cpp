@@ -1,6 +1,7 @@
 #include "imaging/core/CpuMemoryPool.h"
 
 #include "core/Logger.h"
+#include "imaging/core/LoggerLifetime.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/thread/mutex.hpp>
@@ -25,9 +26,10 @@ enum PoolStat : unsigned long
     StatBlocksMapped = 103
 };
 
-ZarnPerformanceMonitoring::ApplicationStats& stats()
+// Null once the logger is gone at exit: a pool destroyed after it counts nothing.
+ZarnPerformanceMonitoring::ApplicationStats* stats()
 {
-    return Logger::Instance().stats();
+    return liveStats();
 }
 
 unsigned long percent(unsigned long part, unsigned long whole)
@@ -82,8 +84,16 @@ public:
 private:
     // Unmaps blocks[index]; the caller holds the lock.
     void unmap(std::size_t index);
-    void recordInUse() { stats().addStat(StatInUsePercent, percent(inUse, allocated)); }
-    void recordAllocated() { stats().addStat(StatAllocatedPercent, percent(allocated, cap)); }
+    void recordInUse()
+    {
+        if (auto* s = stats())
+            s->addStat(StatInUsePercent, percent(inUse, allocated));
+    }
+    void recordAllocated()
+    {
+        if (auto* s = stats())
+            s->addStat(StatAllocatedPercent, percent(allocated, cap));
+    }
 };
 
 void CpuMemoryPool::Private::unmap(std::size_t index)
@@ -91,7 +101,8 @@ void CpuMemoryPool::Private::unmap(std::size_t index)
     Block& block = blocks[index];
     munmap(block.address, mappedLength(block.size));
     allocated -= block.size;
-    stats().decrementStat(StatBlocksMapped, 1);
+    if (auto* s = stats())
+        s->decrementStat(StatBlocksMapped, 1);
     recordAllocated();
     blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -110,7 +121,8 @@ void* CpuMemoryPool::Private::get(unsigned long size, unsigned long alignment)
             address = block.address;
             Logger::Instance().log(kTraceLevel, "RE-USING: %p, SIZE: %llu", address,
                                    static_cast<unsigned long long>(size));
-            stats().incrementStat(StatBlocksHandedOut, 1);
+            if (auto* s = stats())
+                s->incrementStat(StatBlocksHandedOut, 1);
             break;
         }
     }
@@ -122,8 +134,10 @@ void* CpuMemoryPool::Private::get(unsigned long size, unsigned long alignment)
         if (mapped == MAP_FAILED)
             return nullptr;
         address = mapped;
-        stats().incrementStat(StatBlocksMapped, 1);
-        stats().incrementStat(StatBlocksHandedOut, 1);
+        if (auto* s = stats())
+            s->incrementStat(StatBlocksMapped, 1);
+        if (auto* s = stats())
+            s->incrementStat(StatBlocksHandedOut, 1);
         blocks.push_back(Block{address, size, alignment, true, boost::posix_time::ptime()});
         allocated += size;
         recordAllocated();
@@ -150,7 +164,8 @@ void CpuMemoryPool::Private::release(void const* address)
             block.inUse = false;
             block.releaseTime = clock();
             inUse -= block.size;
-            stats().decrementStat(StatBlocksHandedOut, 1);
+            if (auto* s = stats())
+                s->decrementStat(StatBlocksHandedOut, 1);
             recordInUse();
             Logger::Instance().log(
                 kTraceLevel, "Released %p: Size: %llu bytes (in use: %llu bytes, total: %llu bytes)\n",
@@ -217,10 +232,14 @@ void CpuMemoryPool::Private::forceClear()
     blocks.clear();
     allocated = 0;
     inUse = 0;
-    stats().addStat(StatBlocksMapped, 0);
-    stats().addStat(StatBlocksHandedOut, 0);
-    stats().addStat(StatAllocatedPercent, 0);
-    stats().addStat(StatInUsePercent, 0);
+    if (auto* s = stats())
+        s->addStat(StatBlocksMapped, 0);
+    if (auto* s = stats())
+        s->addStat(StatBlocksHandedOut, 0);
+    if (auto* s = stats())
+        s->addStat(StatAllocatedPercent, 0);
+    if (auto* s = stats())
+        s->addStat(StatInUsePercent, 0);
 }
 
 const CpuMemoryPool::Private::Block* CpuMemoryPool::Private::find(void const* address) const
@@ -232,7 +251,10 @@ const CpuMemoryPool::Private::Block* CpuMemoryPool::Private::find(void const* ad
     return nullptr;
 }
 
-CpuMemoryPool::CpuMemoryPool(unsigned long maxSize) : d(new Private(maxSize)) {}
+CpuMemoryPool::CpuMemoryPool(unsigned long maxSize) : d(new Private(maxSize))
+{
+    loggerAlive();
+}
 
 CpuMemoryPool::~CpuMemoryPool()
 {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -29,16 +30,66 @@ template <typename Entry> struct CacheList : MemoryPool
     boost::shared_mutex mutex;
 };
 
+// Resize weights are keyed by crop offset too, so a scrub over crops would make new tables without end: the
+// map keeps at most `limit` bytes, dropping the least recently used tables first. A dropped table goes back
+// to the pool when its last holder lets go.
 template <typename Table> struct CacheMap : MemoryPool
 {
     struct Entry
     {
-        Table* table;
+        std::shared_ptr<Table> table;
         bool filled;
+        std::uint64_t bytes;
+        std::list<std::string>::iterator position;
     };
     std::map<std::string, Entry> entries;
+    std::list<std::string> recency; // most recent first
+    std::uint64_t bytes = 0;
+    std::uint64_t limit = Caches::kDefaultWeightCacheBytes;
     boost::shared_mutex mutex;
+
+    void touch(Entry& entry) { recency.splice(recency.begin(), recency, entry.position); }
+
+    Entry& insert(const std::string& key, Table* table, std::uint64_t size)
+    {
+        ReleaseFunction release = releaseFunction;
+        std::shared_ptr<Table> held(table, [release](Table* t) {
+            if (release)
+                release(t);
+        });
+        recency.push_front(key);
+        Entry& entry =
+            entries.emplace(key, Entry{std::move(held), false, size, recency.begin()}).first->second;
+        bytes += size;
+        trim();
+        return entry;
+    }
+
+    // Drops the least recently used tables above the limit, never the most recent one.
+    void trim()
+    {
+        while (bytes > limit && recency.size() > 1) {
+            auto it = entries.find(recency.back());
+            bytes -= it->second.bytes;
+            entries.erase(it);
+            recency.pop_back();
+        }
+    }
 };
+
+std::uint64_t weightsBytes(int count, int taps)
+{
+    const std::uint64_t c = static_cast<std::uint64_t>(std::max(count, 0));
+    const std::uint64_t t = static_cast<std::uint64_t>(std::max(taps, 0));
+    return kWeightsHeader + c * 16 + c * t * 8;
+}
+
+std::uint64_t gpuWeightsBytes(int count, int taps)
+{
+    const std::uint64_t c = static_cast<std::uint64_t>(std::max(count, 0));
+    const std::uint64_t t = static_cast<std::uint64_t>(std::max(taps, 0));
+    return kWeightsHeader + c * 10 + c * t * 4;
+}
 
 template <typename Entry> void releaseAll(CacheList<Entry>& cache, float* Entry::*member)
 {
@@ -51,11 +102,9 @@ template <typename Entry> void releaseAll(CacheList<Entry>& cache, float* Entry:
 
 template <typename Table> void releaseAll(CacheMap<Table>& cache)
 {
-    if (!cache.releaseFunction)
-        return;
-    for (const auto& entry : cache.entries)
-        cache.releaseFunction(entry.second.table);
     cache.entries.clear();
+    cache.recency.clear();
+    cache.bytes = 0;
 }
 
 void fillOnes(float* mask, int n)
@@ -121,39 +170,45 @@ struct Caches::Private
     }
 
     template <typename Table, typename Alloc>
-    Table* lookup(CacheMap<Table>& cache, const std::string& key, bool filmGrain, bool& found, Alloc alloc)
+    Table* lookup(CacheMap<Table>& cache, const std::string& key, bool filmGrain, bool& found,
+                  std::uint64_t size, Alloc alloc)
     {
-        boost::upgrade_lock<boost::shared_mutex> lock(cache.mutex);
+        boost::unique_lock<boost::shared_mutex> lock(cache.mutex);
         auto it = cache.entries.find(key);
         if (it != cache.entries.end()) {
             found = !filmGrain;
-            return it->second.table;
+            cache.touch(it->second);
+            return it->second.table.get();
         }
         found = false;
-        boost::upgrade_to_unique_lock<boost::shared_mutex> unique(lock);
         Table* table = alloc();
-        if (table)
-            cache.entries.emplace(key, typename CacheMap<Table>::Entry{table, false});
-        return table;
+        if (!table)
+            return nullptr;
+        return cache.insert(key, table, size).table.get();
     }
 
     // Creating a table and computing its rows are one step under the exclusive lock.
     template <typename Table, typename Alloc, typename FillRows>
-    Table* filled(CacheMap<Table>& cache, const std::string& key, Alloc alloc, FillRows fillRows)
+    std::shared_ptr<Table> filled(CacheMap<Table>& cache, const std::string& key, std::uint64_t size,
+                                  Alloc alloc, FillRows fillRows)
     {
         boost::unique_lock<boost::shared_mutex> lock(cache.mutex);
         auto it = cache.entries.find(key);
+        typename CacheMap<Table>::Entry* entry = nullptr;
         if (it == cache.entries.end()) {
             Table* table = alloc();
             if (!table)
                 return nullptr;
-            it = cache.entries.emplace(key, typename CacheMap<Table>::Entry{table, false}).first;
+            entry = &cache.insert(key, table, size);
+        } else {
+            entry = &it->second;
+            cache.touch(*entry);
         }
-        if (!it->second.filled) {
-            fillRows(it->second.table);
-            it->second.filled = true;
+        if (!entry->filled) {
+            fillRows(entry->table.get());
+            entry->filled = true;
         }
-        return it->second.table;
+        return entry->table;
     }
 };
 
@@ -168,6 +223,30 @@ Caches::~Caches()
     releaseAll(d->tFilterLuts, &TfilterLutID::lut);
     releaseAll(d->bilateralFilterMasks, &MaskID::mask);
     releaseAll(d->gaussianBlurMasks, &MaskID::mask);
+}
+
+namespace {
+
+template <typename Table> void limitTo(CacheMap<Table>& cache, std::uint64_t bytes)
+{
+    boost::unique_lock<boost::shared_mutex> lock(cache.mutex);
+    cache.limit = bytes;
+    cache.trim();
+}
+
+} // namespace
+
+void Caches::setWeightCacheLimit(std::uint64_t bytes)
+{
+    limitTo(d->weights, bytes);
+    limitTo(d->gpuWeights, bytes);
+}
+
+std::uint64_t Caches::weightCacheBytes() const
+{
+    boost::shared_lock<boost::shared_mutex> cpu(d->weights.mutex);
+    boost::shared_lock<boost::shared_mutex> gpu(d->gpuWeights.mutex);
+    return d->weights.bytes + d->gpuWeights.bytes;
 }
 
 void Caches::setupMemoryPool(GetFunction get, ReleaseFunction release, SizeFunction memsize,
@@ -243,7 +322,7 @@ ResizeFilter::WEIGHTS* Caches::getWEIGHTS(ResizeFilter::Type type, void* params,
 {
     const bool filmGrain = Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type));
     return d->lookup(d->weights, weightsKey(type, dst, src, stride, offset, params), filmGrain, found,
-                     [&] { return allocWEIGHTS(dst, taps); });
+                     weightsBytes(dst, taps), [&] { return allocWEIGHTS(dst, taps); });
 }
 
 ResizeFilter::gpuWEIGHTS* Caches::getGpuWEIGHTS(ResizeFilter::Type type, void* params, int taps, int dst,
@@ -251,18 +330,24 @@ ResizeFilter::gpuWEIGHTS* Caches::getGpuWEIGHTS(ResizeFilter::Type type, void* p
 {
     const bool filmGrain = Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type));
     return d->lookup(d->gpuWeights, weightsKey(type, dst, src, stride, offset, params), filmGrain, found,
-                     [&] { return allocGpuWEIGHTS(dst, taps); });
+                     gpuWeightsBytes(dst, taps), [&] { return allocGpuWEIGHTS(dst, taps); });
 }
 
 ResizeFilter::WEIGHTS* Caches::initWeights(ResizeFilter::Type type, void* params, int dst, int src,
                                            int stride, float offset)
+{
+    return heldWeights(type, params, dst, src, stride, offset).get();
+}
+
+std::shared_ptr<ResizeFilter::WEIGHTS> Caches::heldWeights(ResizeFilter::Type type, void* params, int dst,
+                                                           int src, int stride, float offset)
 {
     if (refusesWeights(type, params, src))
         return nullptr;
     const Utilities::Type kind = ResizeFilter::utilitiesType(type);
     const int taps = Utilities::resizeTapCount(kind, dst, src, WeightPrecision::SingleFloors);
     return d->filled(
-        d->weights, weightsKey(type, dst, src, stride, offset, params),
+        d->weights, weightsKey(type, dst, src, stride, offset, params), weightsBytes(dst, taps),
         [&] { return allocWEIGHTS(dst, taps); },
         [&](ResizeFilter::WEIGHTS* table) {
             Utilities::ResizeWeightRows rows;
@@ -281,16 +366,18 @@ ResizeFilter::gpuWEIGHTS* Caches::initGpuWeights(ResizeFilter::Type type, void* 
         return nullptr;
     const Utilities::Type kind = ResizeFilter::utilitiesType(type);
     const int taps = Utilities::resizeTapCount(kind, dst, src, WeightPrecision::SingleFloors);
-    return d->filled(
-        d->gpuWeights, weightsKey(type, dst, src, stride, offset, params),
-        [&] { return allocGpuWEIGHTS(dst, taps); },
-        [&](ResizeFilter::gpuWEIGHTS* table) {
-            Utilities::ResizeWeightRows rows;
-            rows.firstSamples = table->first;
-            rows.weightRows = table->weightRows;
-            Utilities::computeResizeWeights(kind, params, dst, src, offset, taps,
-                                            WeightPrecision::SingleFloors, rows);
-        });
+    return d
+        ->filled(
+            d->gpuWeights, weightsKey(type, dst, src, stride, offset, params), gpuWeightsBytes(dst, taps),
+            [&] { return allocGpuWEIGHTS(dst, taps); },
+            [&](ResizeFilter::gpuWEIGHTS* table) {
+                Utilities::ResizeWeightRows rows;
+                rows.firstSamples = table->first;
+                rows.weightRows = table->weightRows;
+                Utilities::computeResizeWeights(kind, params, dst, src, offset, taps,
+                                                WeightPrecision::SingleFloors, rows);
+            })
+        .get();
 }
 
 std::string Caches::createWEIGHTSID(ResizeFilter::Type type, int dst, int src, int stride)

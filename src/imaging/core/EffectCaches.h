@@ -3,13 +3,16 @@
 #include "imaging/core/EffectMemoryPool.h"
 #include "imaging/core/EffectResizeFilter.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace Effect {
 
 // Tables the effects compute from a few parameters: blur masks, T-filter tables and resize weights. Entries
-// are never dropped and never rewritten; every table goes back through the release hook when the caches go.
+// are never rewritten. Masks are never dropped; the resize weights, keyed by crop offset as well, are kept
+// up to a byte limit per kind (CPU, GPU), the least recently used dropped first. Every table goes back
+// through the release hook when the caches, and the last holder of a dropped table, let go.
 // Tables are raw pointers owned by the caches; null means the allocate hook gave nothing. Until
 // setupMemoryPool, every getter that has to allocate throws boost::bad_function_call.
 class Caches : public MemoryPool
@@ -54,11 +57,21 @@ public:
                                             int stride, bool& found, float offset = 0.0f);
     // The filled table. Each (filter, sizes, stride, offset, film-grain scale) gets its own table, built
     // once, so a table handed out is never rewritten. Null when the filter needs params and has none, or a
-    // GPU source is too long for its 16-bit first samples.
+    // GPU source is too long for its 16-bit first samples. A raw table stays valid until the byte limit
+    // drops it; a resize holds its tables through heldWeights for the length of its run.
     ResizeFilter::WEIGHTS* initWeights(ResizeFilter::Type type, void* params, int dst, int src, int stride,
                                        float offset);
+    std::shared_ptr<ResizeFilter::WEIGHTS> heldWeights(ResizeFilter::Type type, void* params, int dst,
+                                                       int src, int stride, float offset);
     ResizeFilter::gpuWEIGHTS* initGpuWeights(ResizeFilter::Type type, void* params, int dst, int src,
                                              int stride, float offset);
+
+    // The byte limit of each kind of resize weights (kDefaultWeightCacheBytes at first); lowering it drops
+    // the least recently used tables at once.
+    static constexpr std::uint64_t kDefaultWeightCacheBytes = 64ull << 20;
+    void setWeightCacheLimit(std::uint64_t bytes);
+    // The bytes of the weight tables the caches hold, both kinds.
+    std::uint64_t weightCacheBytes() const;
 
     static std::string createWEIGHTSID(ResizeFilter::Type type, int dst, int src, int stride);
 

@@ -524,20 +524,20 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
     const int stride = Pixel<T>::packed ? 3 : std::max(b.srcPixelStride, 3);
     const auto columns = static_cast<std::uint64_t>(b.dstWidth);
     boost::shared_array<float> intermediate;
-    const ResizeFilter::WEIGHTS* horizontal = nullptr;
-    const ResizeFilter::WEIGHTS* vertical = nullptr;
+    // Held for the run: the cache may drop them meanwhile for other crops.
+    std::shared_ptr<const ResizeFilter::WEIGHTS> horizontal, vertical;
     bool ok = context.caches != nullptr;
     try {
         if (ok)
             intermediate = context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
         ok = ok && intermediate;
         if (ok && FrameWidthCrop != ScaledWidth) {
-            horizontal = context.caches->initWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
+            horizontal = context.caches->heldWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
                                                      b.srcPixelStride, CropWOffsetX);
             ok = horizontal != nullptr;
         }
         if (ok && FrameHeightCrop != ScaledHeight) {
-            vertical = context.caches->initWeights(FilterType, FilterParam, ScaledHeight, FrameHeightCrop,
+            vertical = context.caches->heldWeights(FilterType, FilterParam, ScaledHeight, FrameHeightCrop,
                                                    stride, CropWOffsetY);
             ok = vertical != nullptr;
         }
@@ -574,14 +574,14 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
     };
 
     if (horizontal) {
-        auto records = makeRecords(horizontal, true);
+        auto records = makeRecords(horizontal.get(), true);
         runWorkers(records, pick(&Resize::filterScalarXThreadRGB<T>, &Resize::filterScalarXThreadRGBSSE<T>,
                                  &Resize::filterPPPScalarXThreadRGBSSE<T>));
     } else {
         horizontalCopy<T>(*this, context, intermediate.get(), stride);
     }
     if (vertical) {
-        auto records = makeRecords(vertical, false);
+        auto records = makeRecords(vertical.get(), false);
         runWorkers(records, pick(&Resize::filterScalarYThreadRGB<T>, &Resize::filterScalarYThreadRGBSSE<T>,
                                  &Resize::filterPPPScalarYThreadRGBSSE<T>));
     } else {

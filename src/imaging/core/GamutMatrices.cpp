@@ -265,6 +265,11 @@ void XYZtoSorvelPureD65(float* out)
                              WhitePointD65());
 }
 
+void XYZtoZarnGamut(float* out)
+{
+    XYZtoRGBfromPrimaries_xy(out, {0.710f, 0.290f}, {0.170f, 0.800f}, {0.100f, 0.010f}, WhitePointD65());
+}
+
 void XYZtosRGB(float* out)
 {
     copyMatrix3x3(kSRGB, out);
@@ -305,6 +310,10 @@ bool outputMatrixAndWhitePoint(float* out, xy_colour& white, ColorSpaceGamut gam
         return true;
     case ColorSpaceGamut::SORVEL:
         XYZtoSorvelPureD65(out);
+        white = WhitePointD65();
+        return true;
+    case ColorSpaceGamut::ZARNGAMUT:
+        XYZtoZarnGamut(out);
         white = WhitePointD65();
         return true;
     default:
@@ -361,17 +370,20 @@ bool REC709EncoderMatrixFromInputColourSpace(float* out, ColorSpaceGamut from, f
 void ZarnGamutEncodeMatrix4x4(float* out, float codeMaximum)
 {
     float translate[16];
-    translation4x4(translate, -kNegExtent * codeMaximum, -kNegExtent * codeMaximum,
-                   -kNegExtent * codeMaximum);
+    translation4x4(translate, -kNegExtent, -kNegExtent, -kNegExtent);
     const float k = 1.0f / (kPosExtent - kNegExtent);
     const float scale[16] = {k, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, 0, 0, 1};
     matrixMultiply4x4(out, scale, translate);
+    // The offset for codes is the unit one times the code maximum, as the OpenCL twin scales it.
+    for (int row = 0; row < 3; ++row)
+        out[4 * row + 3] *= codeMaximum;
 }
 
 bool ZARNGamutEncoderMatrixFromInputColourSpace(float* out, ColorSpaceGamut from, float codeMaximum)
 {
+    // The range encoding takes linear light of another gamut; the wide gamut needs none to itself.
     float conversion[9];
-    if (!colourSpaceConversionMatrixToZARNGAMUT(conversion, from))
+    if (from == ColorSpaceGamut::ZARNGAMUT || !colourSpaceConversionMatrixToZARNGAMUT(conversion, from))
         return false;
     float conversion4[16];
     matrixPromote3x3to4x4(conversion, conversion4);

@@ -44,6 +44,8 @@ void XYZtoRGBfromPrimaries_xy(float* out, xy_colour red, xy_colour green, xy_col
 void XYZto709(float* out);
 void XYZtoP3(float* out);
 void XYZtoSorvelPureD65(float* out);
+// The camera's wide gamut (ZWG primaries, D65 white).
+void XYZtoZarnGamut(float* out);
 void XYZtosRGB(float* out);
 void XYZtoAdobe1998(float* out);
 void whiteBalanceMatrixFromXYZ(float* out, XYZ_colour sourceWhite, XYZ_colour destinationWhite);

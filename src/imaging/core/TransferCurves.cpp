@@ -1,6 +1,6 @@
 #include "imaging/core/TransferCurves.h"
 
-#include "imaging/core/ContrastCurves.h"
+#include "imaging/core/TransferFormulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +11,7 @@ using pixel::ColorSpaceGamma;
 
 namespace {
 
-using Curve = float (*)(float);
-
-constexpr float kOneOver22 = 0.45454544f;
-constexpr float kGamma26Over22 = 1.1818181f;
-
-float clamp01(float value)
-{
-    return std::min(std::max(value, 0.0f), 1.0f);
-}
+namespace f = formulas;
 
 // Entry i = truncate(clamp(f(i / (N - 1)) * (N - 1))); a NaN stores 0.
 template <typename F> void generate(std::uint16_t* table, int count, F f)
@@ -37,121 +29,114 @@ template <typename F> void generate(std::uint16_t* table, int count, F f)
     }
 }
 
-// Sources decoded to linear light, for the targets taken from linear light.
-float linearFromLinear(float x)
-{
-    return x;
-}
-float linearFromGamma22(float x)
-{
-    return clamp01(std::pow(x, 2.2f));
-}
-float linearFromGamma26(float x)
-{
-    return clamp01(std::pow(x, 2.6f));
-}
-
-// Sources brought to a gamma-2.2 display signal, for the display-referred targets.
-float displayFromLinear(float x)
-{
-    return clamp01(std::pow(x, kOneOver22));
-}
-float displayFromGamma22(float x)
-{
-    return x;
-}
-float displayFromGamma26(float x)
-{
-    return clamp01(std::pow(x, kGamma26Over22));
-}
-
-float toGamma22(float v)
-{
-    return std::pow(v, kOneOver22);
-}
-
-float zarnGamutEncode(float v)
-{
-    const float u = v * 2.193048f - 0.570182f;
-    return (gammaFunctionLogG_ZARNGamut1(u) + 0.18888423f) / 1.1888843f;
-}
-
-float zarnLogFromDisplay(float d)
-{
-    return clamp01(VQgammaFunction709ToZarnLog(d));
-}
-
-bool takesLinearLight(ColorSpaceGamma destination)
-{
-    return destination == ColorSpaceGamma::LINEAR || destination == ColorSpaceGamma::GAMMA22 ||
-           destination == ColorSpaceGamma::REC709 || destination == ColorSpaceGamma::ZARNGAMUT;
-}
-
-Curve sourceDecoder(ColorSpaceGamma source, bool linearLight)
-{
-    switch (source) {
-    case ColorSpaceGamma::LINEAR:
-        return linearLight ? &linearFromLinear : &displayFromLinear;
-    case ColorSpaceGamma::GAMMA22:
-        return linearLight ? &linearFromGamma22 : &displayFromGamma22;
-    case ColorSpaceGamma::GAMMA26:
-        return linearLight ? &linearFromGamma26 : &displayFromGamma26;
-    case ColorSpaceGamma::REC709:
-        return linearLight ? &VQgammaFunctionInverse709 : &displayFromGamma22;
-    default:
-        return nullptr;
-    }
-}
-
-Curve targetCurve(ColorSpaceGamma destination)
-{
-    switch (destination) {
-    case ColorSpaceGamma::LINEAR:
-        return &linearFromLinear;
-    case ColorSpaceGamma::GAMMA22:
-        return &toGamma22;
-    case ColorSpaceGamma::REC709:
-        return &VQgammaFunction709;
-    case ColorSpaceGamma::ZARNGAMUT:
-        return &zarnGamutEncode;
-    case ColorSpaceGamma::ZARNLOG:
-        return &zarnLogFromDisplay;
-    case ColorSpaceGamma::HALFLOG:
-        return &VQgammaFunction709ToHalfLog;
-    case ColorSpaceGamma::LIMITED_CONTRAST:
-        return &lowContrast;
-    case ColorSpaceGamma::LIMITED_CONTRAST3:
-        return &lowContrast3;
-    case ColorSpaceGamma::LIMITED_CONTRAST4:
-        return &lowContrast4;
-    case ColorSpaceGamma::LIMITED_CONTRAST5:
-        return &lowContrast5;
-    case ColorSpaceGamma::LIMITED_CONTRAST6:
-        return &lowContrast6;
-    case ColorSpaceGamma::BUMP:
-        return &bump;
-    default:
-        return nullptr;
-    }
-}
-
-// The composition rule shared by every named generator: decode the source, apply the target.
-void generateConversion(std::uint16_t* table, int count, ColorSpaceGamma source, ColorSpaceGamma destination)
-{
-    const Curve decode = sourceDecoder(source, takesLinearLight(destination));
-    const Curve target = targetCurve(destination);
-    generate(table, count, [decode, target](float x) { return target(decode(x)); });
-}
-
 bool isPlainSource(ColorSpaceGamma source)
 {
     return source == ColorSpaceGamma::LINEAR || source == ColorSpaceGamma::GAMMA22 ||
            source == ColorSpaceGamma::GAMMA26 || source == ColorSpaceGamma::REC709;
 }
 
-float signOf(float y)
+GammaConversion step(float (*decode)(float), const char* decodeName, float (*target)(float),
+                     const char* targetName)
 {
-    return y < 0.0f ? -1.0f : 1.0f;
+    return {true, decode, target, decodeName, targetName};
+}
+
+#define PELLIX_STEP(DECODE, TARGET) step(&f::DECODE, #DECODE, &f::TARGET, #TARGET)
+
+// A plain source decoded to linear light or to the display signal, by its name.
+GammaConversion fromPlainSource(ColorSpaceGamma source, bool linearLight, float (*target)(float),
+                                const char* targetName)
+{
+    switch (source) {
+    case ColorSpaceGamma::LINEAR:
+        return linearLight ? step(&f::tcLinearFromLINEAR, "tcLinearFromLINEAR", target, targetName)
+                           : step(&f::tcDisplayFromLINEAR, "tcDisplayFromLINEAR", target, targetName);
+    case ColorSpaceGamma::GAMMA22:
+        return linearLight ? step(&f::tcLinearFromGAMMA22, "tcLinearFromGAMMA22", target, targetName)
+                           : step(&f::tcDisplayFromGAMMA22, "tcDisplayFromGAMMA22", target, targetName);
+    case ColorSpaceGamma::GAMMA26:
+        return linearLight ? step(&f::tcLinearFromGAMMA26, "tcLinearFromGAMMA26", target, targetName)
+                           : step(&f::tcDisplayFromGAMMA26, "tcDisplayFromGAMMA26", target, targetName);
+    default:
+        return linearLight ? step(&f::tcLinearFromREC709, "tcLinearFromREC709", target, targetName)
+                           : step(&f::tcDisplayFromREC709, "tcDisplayFromREC709", target, targetName);
+    }
+}
+
+#define PELLIX_TARGET(NAME) &f::tcTo##NAME, "tcTo" #NAME
+
+} // namespace
+
+GammaConversion gammaConversion(ColorSpaceGamma source, ColorSpaceGamma destination)
+{
+    using G = ColorSpaceGamma;
+    if (!isPlainSource(source)) {
+        // A log or wide-gamut source converts to itself as the identity; the log curve also back to linear
+        // light, through its display signal.
+        if (source == destination && (destination == G::ZARNGAMUT || destination == G::ZARNLOG))
+            return {true};
+        if (source == G::ZARNLOG && destination == G::LINEAR)
+            return PELLIX_STEP(tcLinearFromZARNLOG, tcToLINEAR);
+        return {};
+    }
+    switch (destination) {
+    case G::LINEAR:
+        return source == G::LINEAR ? GammaConversion{true}
+                                   : fromPlainSource(source, true, PELLIX_TARGET(LINEAR));
+    case G::GAMMA22:
+        // The power-law pairs are single powers of the code.
+        if (source == G::GAMMA22)
+            return {true};
+        if (source == G::LINEAR)
+            return PELLIX_STEP(tcDisplayFromLINEAR, tcToLINEAR);
+        if (source == G::GAMMA26)
+            return PELLIX_STEP(tcDisplayFromGAMMA26, tcToLINEAR);
+        return PELLIX_STEP(tcLinearFromREC709, tcToGAMMA22);
+    case G::REC709:
+        return source == G::REC709 ? GammaConversion{true}
+                                   : fromPlainSource(source, true, PELLIX_TARGET(REC709));
+    case G::ZARNGAMUT:
+        return fromPlainSource(source, true, PELLIX_TARGET(ZARNGAMUT));
+    case G::ZARNLOG:
+        return fromPlainSource(source, false, PELLIX_TARGET(ZARNLOG));
+    case G::HALFLOG:
+        return fromPlainSource(source, false, PELLIX_TARGET(HALFLOG));
+    case G::LIMITED_CONTRAST:
+        return fromPlainSource(source, false, PELLIX_TARGET(LIMITED_CONTRAST));
+    case G::LIMITED_CONTRAST3:
+        return fromPlainSource(source, false, PELLIX_TARGET(LIMITED_CONTRAST3));
+    case G::LIMITED_CONTRAST4:
+        return fromPlainSource(source, false, PELLIX_TARGET(LIMITED_CONTRAST4));
+    case G::LIMITED_CONTRAST5:
+        return fromPlainSource(source, false, PELLIX_TARGET(LIMITED_CONTRAST5));
+    case G::LIMITED_CONTRAST6:
+        return fromPlainSource(source, false, PELLIX_TARGET(LIMITED_CONTRAST6));
+    case G::BUMP:
+        return fromPlainSource(source, false, PELLIX_TARGET(BUMP));
+    default:
+        return {};
+    }
+}
+
+#undef PELLIX_TARGET
+#undef PELLIX_STEP
+
+namespace {
+
+void generateConversion(std::uint16_t* table, int count, const GammaConversion& conversion)
+{
+    if (conversion.identity()) {
+        LINEAR_LUT(table, count);
+        return;
+    }
+    const auto decode = conversion.decode;
+    const auto target = conversion.target;
+    generate(table, count, [decode, target](float x) { return target(decode(x)); });
+}
+
+void generateConversion(std::uint16_t* table, int count, ColorSpaceGamma source, ColorSpaceGamma destination)
+{
+    generateConversion(table, count, gammaConversion(source, destination));
 }
 
 } // namespace
@@ -168,7 +153,7 @@ void GAMMA_LUT(std::uint16_t* table, float power, int count)
         LINEAR_LUT(table, count);
         return;
     }
-    generate(table, count, [power](float x) { return clamp01(std::pow(x, power)); });
+    generate(table, count, [power](float x) { return f::tcClamp01(f::tcPow(x, power)); });
 }
 
 #define PELLIX_GAMMA_GENERATOR(SOURCE, TARGET, TARGET_ENUM)                                                  \
@@ -203,9 +188,7 @@ PELLIX_GAMMA_GENERATORS_FROM_ALL(BUMP, BUMP)
 
 void ZARNLOGToLINEAR_LUT(std::uint16_t* table, int count)
 {
-    generate(table, count, [](float x) {
-        return clamp01(std::pow(clamp01(VQgammaFunction709(VQgammaFunctionZarnLogToLinear(x))), 2.2f));
-    });
+    generate(table, count, &f::tcLinearFromZARNLOG);
 }
 
 bool getGammaConversionLUT(std::uint16_t* table, ColorSpaceGamma source, ColorSpaceGamma destination,
@@ -213,81 +196,21 @@ bool getGammaConversionLUT(std::uint16_t* table, ColorSpaceGamma source, ColorSp
 {
     if (bits < 0 || bits > 16)
         return false;
-    const int count = 1 << bits;
-
-    if (!isPlainSource(source)) {
-        // A log or wide-gamut source converts only to itself, as the identity.
-        if (source == destination &&
-            (destination == ColorSpaceGamma::ZARNGAMUT || destination == ColorSpaceGamma::ZARNLOG)) {
-            LINEAR_LUT(table, count);
-            return true;
-        }
+    const GammaConversion conversion = gammaConversion(source, destination);
+    if (!conversion.supported)
         return false;
-    }
-
-    switch (destination) {
-    case ColorSpaceGamma::LINEAR:
-        if (source == ColorSpaceGamma::LINEAR)
-            LINEAR_LUT(table, count);
-        else if (source == ColorSpaceGamma::GAMMA22)
-            GAMMA_LUT(table, 2.2f, count);
-        else if (source == ColorSpaceGamma::GAMMA26)
-            GAMMA_LUT(table, 2.6f, count);
-        else
-            REC709ToLINEAR_LUT(table, count);
-        return true;
-    case ColorSpaceGamma::GAMMA22:
-        if (source == ColorSpaceGamma::LINEAR)
-            GAMMA_LUT(table, kOneOver22, count);
-        else if (source == ColorSpaceGamma::GAMMA22)
-            LINEAR_LUT(table, count);
-        else if (source == ColorSpaceGamma::GAMMA26)
-            GAMMA_LUT(table, kGamma26Over22, count);
-        else
-            REC709ToGAMMA22_LUT(table, count);
-        return true;
-    case ColorSpaceGamma::REC709:
-        if (source == ColorSpaceGamma::REC709)
-            LINEAR_LUT(table, count);
-        else
-            generateConversion(table, count, source, destination);
-        return true;
-    case ColorSpaceGamma::ZARNGAMUT:
-    case ColorSpaceGamma::ZARNLOG:
-    case ColorSpaceGamma::HALFLOG:
-    case ColorSpaceGamma::LIMITED_CONTRAST:
-    case ColorSpaceGamma::LIMITED_CONTRAST3:
-    case ColorSpaceGamma::LIMITED_CONTRAST4:
-    case ColorSpaceGamma::LIMITED_CONTRAST5:
-    case ColorSpaceGamma::LIMITED_CONTRAST6:
-    case ColorSpaceGamma::BUMP:
-        generateConversion(table, count, source, destination);
-        return true;
-    default:
-        return false;
-    }
+    generateConversion(table, 1 << bits, conversion);
+    return true;
 }
 
 float VQgammaFunction709(float x)
 {
-    if (x > 1.0f)
-        return 1.0f;
-    if (x == 0.0f)
-        return 0.0f;
-    if (x < 0.018f)
-        return 4.5f * x;
-    return 1.099f * std::pow(x, 0.45f) - 0.099f;
+    return f::tcEncode709(x);
 }
 
 float VQgammaFunctionInverse709(float v)
 {
-    if (v > 1.0f)
-        return 1.0f;
-    if (v == 0.0f)
-        return 0.0f;
-    if (v < 0.081f)
-        return v / 4.5f;
-    return std::pow((v + 0.099f) / 1.099f, 2.2222223f);
+    return f::tcDecode709(v);
 }
 
 float VQgammaFunctionZarnLog(float x, int flag, float b)
@@ -299,60 +222,42 @@ float VQgammaFunctionZarnLog(float x, int flag, float b)
 float VQgammaFunctionInverseZarnLog(float y, int flag, float b)
 {
     const float c = flag != 0 ? 1.0f : 0.0f;
-    return signOf(y) * (std::pow(10.0f, std::fabs(y) / b) - c) / (std::pow(10.0f, 1.0f / b) - 1.0f);
+    return f::tcSign(y) * (std::pow(10.0f, std::fabs(y) / b) - c) / (std::pow(10.0f, 1.0f / b) - 1.0f);
 }
-
-namespace {
-
-// 10^(1/b) - 1 of the two log curves, computed once in single precision.
-float zarnLogK()
-{
-    static const float k = std::pow(10.0f, 2.0f) - 1.0f;
-    return k;
-}
-
-float halfLogK()
-{
-    static const float k = std::pow(10.0f, 1.4285715f) - 1.0f;
-    return k;
-}
-
-} // namespace
 
 float VQgammaFunctionLinearToZarnLog(float x)
 {
-    return 0.21714723f * std::log(zarnLogK() * x + 1.0f);
+    return f::tcLinearToZarnLog(x);
 }
 
 float VQgammaFunctionZarnLogToLinear(float y)
 {
-    return signOf(y) * (std::pow(10.0f, 2.0f * std::fabs(y)) - 1.0f) / zarnLogK();
+    return f::tcZarnLogToLinear(y);
 }
 
 float VQgammaFunction709ToZarnLog(float v)
 {
-    return VQgammaFunctionLinearToZarnLog(VQgammaFunctionInverse709(v));
+    return f::tcLinearToZarnLog(f::tcDecode709(v));
 }
 
 float VQgammaFunctionZarnLogTo709(float y)
 {
-    return VQgammaFunction709(VQgammaFunctionZarnLogToLinear(y));
+    return f::tcEncode709(f::tcZarnLogToLinear(y));
 }
 
 float VQgammaFunction709ToHalfLog(float v)
 {
-    return 0.30400613f * std::log(halfLogK() * VQgammaFunctionInverse709(v) + 1.0f);
+    return f::tc709ToHalfLog(v);
 }
 
 float VQgammaFunctionHalfLogTo709(float y)
 {
-    return VQgammaFunction709(signOf(y) * (std::pow(10.0f, std::fabs(y) / 0.7f) - 1.0f) / halfLogK());
+    return f::tcHalfLogTo709(y);
 }
 
 float gammaFunctionLogG_ZARNGamut1(float u)
 {
-    const float w = u < 0.0f ? -0.25f : 1.0f;
-    return w * std::log10(38.977345f * std::fabs(u) + 1.0f) / 1.807907f;
+    return f::tcLogGZarnGamut(u);
 }
 
 float ZARNGamut1_negExtent()

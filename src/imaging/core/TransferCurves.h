@@ -6,6 +6,22 @@
 
 namespace colorspace {
 
+// How a pair of curves converts a code normalised to 0..1: the target formula applied to the decoded
+// source, both formulas of TransferFormulas (their names are those of the shared text). A supported pair
+// without formulas is the identity. The CPU tables and the OpenCL curves both follow this table.
+struct GammaConversion
+{
+    bool supported = false;
+    float (*decode)(float) = nullptr;
+    float (*target)(float) = nullptr;
+    const char* decodeName = nullptr;
+    const char* targetName = nullptr;
+
+    bool identity() const { return supported && !decode; }
+};
+
+GammaConversion gammaConversion(pixel::ColorSpaceGamma source, pixel::ColorSpaceGamma destination);
+
 // Fills 2^bits entries: entry i is the destination code of source code i. False, table untouched, for a
 // pair without a generator and for bits outside 0 to 16 (entries above 65535 would not fit).
 bool getGammaConversionLUT(std::uint16_t* table, pixel::ColorSpaceGamma source,

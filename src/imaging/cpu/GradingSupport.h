@@ -90,8 +90,9 @@ template <typename F> inline void runForSampleType(PixelType type, std::atomic<b
         failUnsupportedType(success);
 }
 
-// Calls f(sample tag, full scale, R index, G index, B index) for the RGB types, whose half full scale is
-// 65504 (the largest finite half); the indexes move up by `skipped` leading samples. False for others.
+// Calls f(sample tag, full scale, R index, G index, B index) for the RGB types. Half samples are graded as
+// they are (full scale 1), as in the rest of the graph; the indexes move up by `skipped` leading samples.
+// False for other types.
 template <typename F> inline bool withRgbLayout(PixelType type, int skipped, F&& f)
 {
     switch (type) {
@@ -103,7 +104,7 @@ template <typename F> inline bool withRgbLayout(PixelType type, int skipped, F&&
         return true;
     case PixelType_RBHA:
     case PixelType_RBHF:
-        f(Imath::half(), 65504.0f, skipped, 1 + skipped, 2 + skipped);
+        f(Imath::half(), 1.0f, skipped, 1 + skipped, 2 + skipped);
         return true;
     default:
         return false;

@@ -1,5 +1,8 @@
 #include "imaging/opencl/BuiltinSources.h"
 
+#include "imaging/core/TransferCurves.h"
+#include "imaging/core/TransferFormulas.h"
+
 #include <sstream>
 
 namespace OpenCL {
@@ -7,39 +10,6 @@ namespace OpenCL {
 namespace {
 
 using pixel::ColorSpaceGamma;
-
-struct Curve
-{
-    ColorSpaceGamma gamma;
-    // OpenCL C bodies over the float x: to linear light, and from it.
-    const char* decode;
-    const char* encode;
-};
-
-// The transfer curves that have a closed form here.
-const std::vector<Curve>& curves()
-{
-    static const std::vector<Curve> table = {
-        {ColorSpaceGamma::LINEAR, "return x;", "return x;"},
-        {ColorSpaceGamma::GAMMA22, "return pow(fmax(x, 0.0f), 2.2f);",
-         "return pow(fmax(x, 0.0f), 1.0f / 2.2f);"},
-        {ColorSpaceGamma::GAMMA26, "return pow(fmax(x, 0.0f), 2.6f);",
-         "return pow(fmax(x, 0.0f), 1.0f / 2.6f);"},
-        {ColorSpaceGamma::SRGB, "return x > 0.04045f ? pow((x + 0.055f) / 1.055f, 2.4f) : x / 12.92f;",
-         "return x > 0.0031308f ? 1.055f * pow(x, 0.41666666f) - 0.055f : 12.92f * x;"},
-        {ColorSpaceGamma::REC709, "return x < 0.081f ? x / 4.5f : pow((x + 0.099f) / 1.099f, 1.0f / 0.45f);",
-         "return x < 0.018f ? 4.5f * x : 1.099f * pow(x, 0.45f) - 0.099f;"},
-        {ColorSpaceGamma::DCI_P3, "return pow(fmax(x, 0.0f), 2.6f);",
-         "return pow(fmax(x, 0.0f), 1.0f / 2.6f);"},
-        // The log curves of the CPU twins (colorspace::VQgammaFunctionLinearToZarnLog and the half log).
-        {ColorSpaceGamma::ZARNLOG, "return sign(x) * (pow(10.0f, 2.0f * fabs(x)) - 1.0f) / 99.0f;",
-         "return 0.21714723f * log(99.0f * x + 1.0f);"},
-        {ColorSpaceGamma::HALFLOG,
-         "return sign(x) * (pow(10.0f, fabs(x) / 0.7f) - 1.0f) / (pow(10.0f, 1.4285715f) - 1.0f);",
-         "return 0.30400613f * log((pow(10.0f, 1.4285715f) - 1.0f) * x + 1.0f);"},
-    };
-    return table;
-}
 
 std::string identifier(const char* name)
 {
@@ -52,39 +22,74 @@ std::string identifier(const char* name)
     return text;
 }
 
+// The pixel's w carries the code maximum of an integer frame (0 for float pixels). The curves then read
+// the code a component holds and truncate their result to a code, as the CPU tables store them.
+const char* codeSteps = R"CL(
+static float tcCode(float x, float maximum)
+{
+    return maximum > 0.0f ? rint(x * maximum) / maximum : x;
+}
+
+static float tcStored(float r, float maximum)
+{
+    if (!(maximum > 0.0f))
+        return r;
+    const float q = r * maximum;
+    if (!(q > 0.0f))
+        return 0.0f;
+    return trunc(q >= maximum ? maximum : q) / maximum;
+}
+)CL";
+
+// One function per supported pair of different curves, named <from>To<to>, on the three colour components:
+// the formulas of colorspace::gammaConversion, the CPU tables' own.
 std::string gammaConversions()
 {
     std::ostringstream out;
-    for (const Curve& c : curves()) {
-        const std::string id = gammaIdentifier(c.gamma);
-        out << "static float decode_" << id << "(float x) { " << c.decode << " }\n";
-        out << "static float encode_" << id << "(float x) { " << c.encode << " }\n";
-    }
-    out << "\n";
-    // One function per ordered pair of curves, named <from>To<to>, on the three colour components.
-    for (const Curve& from : curves()) {
-        for (const Curve& to : curves()) {
-            if (from.gamma == to.gamma)
+    out << colorspace::transferFormulaText() << codeSteps << "\n";
+    const int last = static_cast<int>(ColorSpaceGamma::LIMITED_CONTRAST6);
+    for (int a = 1; a <= last; ++a) {
+        for (int b = 1; b <= last; ++b) {
+            const auto from = static_cast<ColorSpaceGamma>(a);
+            const auto to = static_cast<ColorSpaceGamma>(b);
+            const colorspace::GammaConversion conversion = colorspace::gammaConversion(from, to);
+            if (from == to || !conversion.supported || conversion.identity())
                 continue;
-            const std::string a = gammaIdentifier(from.gamma);
-            const std::string b = gammaIdentifier(to.gamma);
-            out << "void " << a << "To" << b << "(float4* p)\n{\n"
-                << "    p->x = encode_" << b << "(decode_" << a << "(p->x));\n"
-                << "    p->y = encode_" << b << "(decode_" << a << "(p->y));\n"
-                << "    p->z = encode_" << b << "(decode_" << a << "(p->z));\n}\n";
+            out << "void " << gammaIdentifier(from) << "To" << gammaIdentifier(to) << "(float4* p)\n{\n";
+            for (const char* c : {"x", "y", "z"})
+                out << "    p->" << c << " = tcStored(" << conversion.targetName << "("
+                    << conversion.decodeName << "(tcCode(p->" << c << ", p->w))), p->w);\n";
+            out << "}\n";
         }
     }
     return out.str();
 }
 
 const char* gamutConversions = R"CL(
-// Three rows of three factors and an offset, applied to the colour components.
+// Three rows of three factors and an offset, applied to the colour components. For an integer frame (the
+// code maximum in w) the sums run over the codes and are truncated to a code, as the CPU twin indexes its
+// encoding table.
+static float gamutCode(float v, float maximum)
+{
+    if (v > maximum)
+        return maximum;
+    return v > 0.0f ? trunc(v) : 0.0f;
+}
+
 void matrixMultiply4x3_3x1(constant float* m, float4* p)
 {
-    float4 v = *p;
-    p->x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-    p->y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-    p->z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
+    const float w = p->w;
+    if (!(w > 0.0f)) {
+        const float4 v = *p;
+        p->x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
+        p->y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
+        p->z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
+        return;
+    }
+    const float r = rint(p->x * w), g = rint(p->y * w), b = rint(p->z * w);
+    p->x = gamutCode(m[0] * r + m[1] * g + m[2] * b + m[3] * w, w) / w;
+    p->y = gamutCode(m[4] * r + m[5] * g + m[6] * b + m[7] * w, w) / w;
+    p->z = gamutCode(m[8] * r + m[9] * g + m[10] * b + m[11] * w, w) / w;
 }
 )CL";
 
@@ -104,14 +109,6 @@ std::string gamutIdentifier(pixel::ColorSpaceGamut gamut)
 std::string gammaIdentifier(pixel::ColorSpaceGamma gamma)
 {
     return identifier(pixel::gamma_name(gamma));
-}
-
-bool hasGammaFunctions(pixel::ColorSpaceGamma gamma)
-{
-    for (const Curve& c : curves())
-        if (c.gamma == gamma)
-            return true;
-    return false;
 }
 
 const std::vector<BuiltinSource>& builtinSources()

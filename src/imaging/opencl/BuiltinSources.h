@@ -20,7 +20,5 @@ const std::vector<BuiltinSource>& builtinSources();
 // without a name.
 std::string gamutIdentifier(pixel::ColorSpaceGamut gamut);
 std::string gammaIdentifier(pixel::ColorSpaceGamma gamma);
-// Whether "gamma_conversions" carries the curve of this gamma.
-bool hasGammaFunctions(pixel::ColorSpaceGamma gamma);
 
 } // namespace OpenCL

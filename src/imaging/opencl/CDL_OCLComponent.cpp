@@ -94,7 +94,7 @@ bool CDL_OCLComponent::processOpenCL()
     if (!satKernel)
         return false;
 
-    const float maximum = sampleMaximum(input->pixelType);
+    const float maximum = sampleScale(input->pixelType);
     const cl_int width = static_cast<cl_int>(input->width);
     const cl_int height = static_cast<cl_int>(input->height);
     const cl_mem in = input->buffer->clMem();

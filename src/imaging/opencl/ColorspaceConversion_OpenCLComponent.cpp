@@ -21,7 +21,11 @@ std::vector<std::string> csc_kernel_name(OpenCL::CLStore& store, bool bgr, std::
                 names.push_back(name);
         main = bgr ? "cscBufferBGRToYUV420_kernel" : "cscBufferRGBToYUV420_kernel";
     } else {
-        main = bgr ? "cscBufferBGR_kernel" : "cscBufferRGB_kernel";
+        // A YCbCr destination's conversion step is convertYCBCR, which its own main kernel calls.
+        const pixel::ColorSpaceGamut target = pixel::getDstColorSpace(code).gamut;
+        const bool ycbcr = code != 0 && (target == pixel::ColorSpaceGamut::YCBCR ||
+                                         target == pixel::ColorSpaceGamut::YCBCRFR);
+        main = std::string(bgr ? "cscBufferBGR" : "cscBufferRGB") + (ycbcr ? "ToYCBCR" : "") + "_kernel";
     }
     names.push_back(main + "_" + pixel::type_suffix<T>());
     return names;
@@ -50,6 +54,10 @@ void ColorspaceConversion_OpenCLComponent::setup(const pixel::ColorSpace& source
     OpenCLComponent::setup(false, PixelType_RB6I);
     srcColorSpace = source;
     dstColorSpace = destination;
+    refused = !pixel::isConversionSupported(source, destination);
+    if (refused)
+        Logger::Instance().log(3, "=== OCLCSC: no conversion from %s to %s, frames refused",
+                               source.name().c_str(), destination.name().c_str());
 }
 
 bool ColorspaceConversion_OpenCLComponent::processOpenCL()
@@ -73,6 +81,8 @@ bool ColorspaceConversion_OpenCLComponent::processOpenCL()
         results.push_back(output);
         return true;
     }
+    if (refused)
+        return false;
     const std::string effect = details();
     cl_int status = CL_SUCCESS;
     output->buffer =

@@ -35,6 +35,10 @@ public:
 
     pixel::ColorSpace srcColorSpace;
     pixel::ColorSpace dstColorSpace;
+
+private:
+    // Set up with a pair neither twin converts: frames fail without building a kernel.
+    bool refused = false;
 };
 
 } // namespace ZarnImageProcessing

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "decode/sdk/ZARNCL.h"
 #include "imaging/core/JobQueue.h"
+#include "imaging/core/LoggerLifetime.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/OpenCLDeviceCache.h"
 #include "imaging/opencl/OpenCLMemoryManager.h"
@@ -139,7 +140,7 @@ Context::KERNEL::~KERNEL()
 
 Context::PROGRAM::~PROGRAM()
 {
-    if (!name.empty())
+    if (!name.empty() && ZarnImageProcessing::loggerAlive())
         Logger::Instance().log(11, "Releasing CL Program %s", name.c_str());
     if (program && context && context->oclApi.clReleaseProgram)
         context->oclApi.clReleaseProgram(program);
@@ -148,10 +149,13 @@ Context::PROGRAM::~PROGRAM()
 
 Context::CONTEXT::~CONTEXT()
 {
-    Logger::Instance().log(11, "Releasing CL Context %p", static_cast<void*>(handle));
+    const bool logging = ZarnImageProcessing::loggerAlive();
+    if (logging)
+        Logger::Instance().log(11, "Releasing CL Context %p", static_cast<void*>(handle));
     if (!handle)
         return;
-    Logger::Instance().log(11, "Releasing CL Context %p", static_cast<void*>(handle));
+    if (logging)
+        Logger::Instance().log(11, "Releasing CL Context %p", static_cast<void*>(handle));
     owner.oclApi.clReleaseContext(handle);
     handle = nullptr;
 }
@@ -159,6 +163,7 @@ Context::CONTEXT::~CONTEXT()
 Context::Context(std::string version, OCLAPI::Resolver resolver)
     : oclApi(std::move(resolver)), versionText(std::move(version))
 {
+    ZarnImageProcessing::loggerAlive();
     apiReady = oclApi.loadLibrary();
 }
 
@@ -267,7 +272,8 @@ void Context::releaseResources()
         for (STREAM& s : streams) {
             if (!s.queue)
                 continue;
-            Logger::Instance().log(11, "Releasing CL command queue: %p", static_cast<void*>(s.queue));
+            if (ZarnImageProcessing::loggerAlive())
+                Logger::Instance().log(11, "Releasing CL command queue: %p", static_cast<void*>(s.queue));
             oclApi.clFlush(s.queue);
             oclApi.clReleaseCommandQueue(s.queue);
             s.queue = nullptr;
@@ -281,7 +287,8 @@ void Context::releaseResources()
     }
     streamFreed.notify_all();
     if (clContext) {
-        Logger::Instance().log(11, "Releasing CL Context: %p\n", static_cast<void*>(clContext));
+        if (ZarnImageProcessing::loggerAlive())
+            Logger::Instance().log(11, "Releasing CL Context: %p\n", static_cast<void*>(clContext));
         oclApi.clReleaseContext(clContext);
         clContext = nullptr;
     }

@@ -67,7 +67,7 @@ bool LUT1D_OCLComponent::processOpenCL()
     if (!runOverPixels(kernel->kernel,
                        setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(),
                                tables[0]->clMem(), tables[1]->clMem(), tables[2]->clMem(), width, height,
-                               cl_int(entries), sampleMaximum(input->pixelType)),
+                               cl_int(entries), sampleScale(input->pixelType)),
                        *input, "Error setting 1D LUT Kernel Args", "Error running 1D LUT kernel"))
         return false;
     results.push_back(result);

@@ -63,7 +63,7 @@ bool LUT3D_OCLComponent::processOpenCL()
     const cl_int height = static_cast<cl_int>(input->height);
     if (!runOverPixels(kernel->kernel,
                        setArgs(kernel->kernel, input->buffer->clMem(), result->buffer->clMem(),
-                               lattice->clMem(), cl_int(s), width, height, sampleMaximum(input->pixelType)),
+                               lattice->clMem(), cl_int(s), width, height, sampleScale(input->pixelType)),
                        *input, "Error setting 3D LUT Kernel Args", "Error running 3D LUT kernel"))
         return false;
     results.push_back(result);

@@ -1,6 +1,7 @@
 #include "imaging/opencl/OCLMemoryPool.h"
 
 #include "core/Logger.h"
+#include "imaging/core/LoggerLifetime.h"
 #include "imaging/opencl/OpenCLException.h"
 
 #include <chrono>
@@ -23,9 +24,10 @@ enum PoolStat : std::uint64_t
     StatImagesOut = 115
 };
 
-ZarnPerformanceMonitoring::ApplicationStats& stats()
+// Null once the logger is gone at exit: a pool destroyed after it counts nothing.
+ZarnPerformanceMonitoring::ApplicationStats* stats()
 {
-    return Logger::Instance().stats();
+    return ZarnImageProcessing::liveStats();
 }
 
 std::uint64_t percent(std::uint64_t numerator, std::uint64_t denominator)
@@ -327,9 +329,11 @@ void OCLMemoryPool::Private::destroy(Block& block)
 {
     const bool image = block.buffer->bufferType() == 1;
     block.buffer.reset();
-    stats().decrementStat(image ? StatImagesHeld : StatBuffersHeld, 1);
+    if (auto* s = stats())
+        s->decrementStat(image ? StatImagesHeld : StatBuffersHeld, 1);
     allocated -= block.size;
-    stats().addStat(StatAllocatedPercent, percent(allocated, capacity));
+    if (auto* s = stats())
+        s->addStat(StatAllocatedPercent, percent(allocated, capacity));
 }
 
 template <typename Predicate> void OCLMemoryPool::Private::destroyBlocks(Predicate drop)
@@ -364,9 +368,11 @@ bool OCLMemoryPool::Private::clearUnusedBlocksForNewBlockOfSize(std::uint64_t si
 void OCLMemoryPool::Private::handOut(Block& block)
 {
     block.inUse = true;
-    stats().incrementStat(block.buffer->bufferType() == 1 ? StatImagesOut : StatBuffersOut, 1);
+    if (auto* s = stats())
+        s->incrementStat(block.buffer->bufferType() == 1 ? StatImagesOut : StatBuffersOut, 1);
     inUse += block.size;
-    stats().addStat(StatInUsePercent, percent(inUse, allocated));
+    if (auto* s = stats())
+        s->addStat(StatInUsePercent, percent(inUse, allocated));
 }
 
 OCLMemoryPool::Private::Block& OCLMemoryPool::Private::append(BUFFER* buffer, std::uint64_t size,
@@ -378,8 +384,10 @@ OCLMemoryPool::Private::Block& OCLMemoryPool::Private::append(BUFFER* buffer, st
     block.hostBacked = hostBacked;
     blocks.push_back(std::move(block));
     allocated += size;
-    stats().incrementStat(buffer->bufferType() == 1 ? StatImagesHeld : StatBuffersHeld, 1);
-    stats().addStat(StatAllocatedPercent, percent(allocated, capacity));
+    if (auto* s = stats())
+        s->incrementStat(buffer->bufferType() == 1 ? StatImagesHeld : StatBuffersHeld, 1);
+    if (auto* s = stats())
+        s->addStat(StatAllocatedPercent, percent(allocated, capacity));
     Block& added = blocks.back();
     handOut(added);
     return added;
@@ -523,8 +531,10 @@ void OCLMemoryPool::Private::release(BUFFER* buffer)
         it->inUse = false;
         it->lastUsed = clock();
         inUse -= it->size;
-        stats().decrementStat(buffer->bufferType() == 1 ? StatImagesOut : StatBuffersOut, 1);
-        stats().addStat(StatInUsePercent, percent(inUse, allocated));
+        if (auto* s = stats())
+            s->decrementStat(buffer->bufferType() == 1 ? StatImagesOut : StatBuffersOut, 1);
+        if (auto* s = stats())
+            s->addStat(StatInUsePercent, percent(inUse, allocated));
         // Memory over a caller's host pointer belongs to that caller's request only.
         if (it->hostBacked) {
             destroy(*it);
@@ -543,13 +553,17 @@ void OCLMemoryPool::Private::forceClear()
     inUse = 0;
     for (std::uint64_t id : {StatAllocatedPercent, StatInUsePercent, StatBuffersHeld, StatImagesHeld,
                              StatBuffersOut, StatImagesOut})
-        stats().addStat(id, 0);
+        if (auto* s = stats())
+            s->addStat(id, 0);
 }
 
 // --- public operations
 // ---------------------------------------------------------------------------------------
 
-OCLMemoryPool::OCLMemoryPool(OCLAPI_1_2& api, std::uint64_t capacity) : d(new Private(api, capacity)) {}
+OCLMemoryPool::OCLMemoryPool(OCLAPI_1_2& api, std::uint64_t capacity) : d(new Private(api, capacity))
+{
+    ZarnImageProcessing::loggerAlive();
+}
 
 OCLMemoryPool::~OCLMemoryPool() = default;
 

@@ -468,6 +468,11 @@ float OpenCLComponent::sampleMaximum(PixelType type)
     return type == PixelType_BGR8 ? 255.0f : type == PixelType_RB6I ? 65535.0f : 65504.0f;
 }
 
+float OpenCLComponent::sampleScale(PixelType type)
+{
+    return type == PixelType_BGR8 || type == PixelType_RB6I ? sampleMaximum(type) : 1.0f;
+}
+
 OpenCL::Context::KERNEL* OpenCLComponent::suffixedKernel(const char* base, PixelType type)
 {
     Logger& log = Logger::Instance();

@@ -78,6 +78,8 @@ protected:
                                                           const std::string& name);
     // The largest sample of a type sampleSuffix names: 255 for BGR8, 65535 for RB6I, else the largest half.
     static float sampleMaximum(PixelType type);
+    // The full scale samples are graded on: as sampleMaximum for the integer types, 1 for half samples.
+    static float sampleScale(PixelType type);
     // The kernel `base` + the type's sampleSuffix; null after logging "Unsupported pixel type to image."
     // for a type without one, or "Error obtaining OpenCL kernel %s: %s" (level 4) when it cannot be made.
     OpenCL::Context::KERNEL* suffixedKernel(const char* base, PixelType type);

@@ -5,6 +5,7 @@
 #include "imaging/opencl/BuiltinSources.h"
 #include "imaging/opencl/CLStore.h"
 
+#include <limits>
 #include <sstream>
 
 namespace Effect::pixel_convert {
@@ -28,15 +29,14 @@ std::string gammaCall(ColorSpaceGamma from, ColorSpaceGamma to)
 
 std::string conversion_kernel_source(const pixel::ColorSpace& src, const pixel::ColorSpace& dst)
 {
-    using OpenCL::hasGammaFunctions;
+    // The CPU twin's rule, so that a pair converts on both or on neither.
+    if (!pixel::isConversionSupported(src, dst))
+        return std::string();
     std::ostringstream text;
     std::string body;
     if (src.gamut == dst.gamut) {
-        if (src.gamma != dst.gamma) {
-            if (!hasGammaFunctions(src.gamma) || !hasGammaFunctions(dst.gamma))
-                return std::string();
+        if (src.gamma != dst.gamma)
             body += gammaCall(src.gamma, dst.gamma);
-        }
     } else {
         const std::string from = OpenCL::gamutIdentifier(src.gamut);
         const std::string to = OpenCL::gamutIdentifier(dst.gamut);
@@ -45,6 +45,8 @@ std::string conversion_kernel_source(const pixel::ColorSpace& src, const pixel::
             !colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, 1.0f))
             return std::string();
         const std::string matrixName = from + "To" + to + "_Matrix";
+        // Every digit of the float, so that the device sums the CPU twin's own coefficients.
+        text.precision(std::numeric_limits<float>::max_digits10);
         text << "constant float " << matrixName << "[12] = {\n";
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 4; ++col) {
@@ -55,18 +57,12 @@ std::string conversion_kernel_source(const pixel::ColorSpace& src, const pixel::
             text << "\n";
         }
         text << "};\n\n";
-        if (src.gamma != ColorSpaceGamma::NONE && src.gamma != ColorSpaceGamma::LINEAR) {
-            if (!hasGammaFunctions(src.gamma))
-                return std::string();
+        if (src.gamma != ColorSpaceGamma::NONE && src.gamma != ColorSpaceGamma::LINEAR)
             body += gammaCall(src.gamma, ColorSpaceGamma::LINEAR);
-        }
         body += "    matrixMultiply4x3_3x1(" + matrixName + ", pixelRGB);\n";
         const bool bothNone = src.gamma == ColorSpaceGamma::NONE && dst.gamma == ColorSpaceGamma::NONE;
-        if (dst.gamma != ColorSpaceGamma::LINEAR && !bothNone) {
-            if (!hasGammaFunctions(dst.gamma))
-                return std::string();
+        if (dst.gamma != ColorSpaceGamma::LINEAR && !bothNone)
             body += gammaCall(ColorSpaceGamma::LINEAR, dst.gamma);
-        }
     }
     text << (isYCbCr(dst.gamut) ? "void convertYCBCR" : "static void convertColorspace")
          << "(float4* pixelRGB)\n{\n"

@@ -157,6 +157,40 @@ TEST_F(EffectCachesTest, DestructionGivesEveryTableBack)
     EXPECT_EQ(pool.bytesInUse(), 0u);
 }
 
+// A scrub over crop offsets makes a new weight table per offset: the caches keep them under their byte
+// limit, the least recently used dropped first, and a table held by a running resize outlives its drop.
+TEST_F(EffectCachesTest, WeightTablesStayUnderTheByteLimit)
+{
+    auto table = [&](float offset) {
+        return caches().heldWeights(ResizeFilter::Lanczos, nullptr, 960, 3840, 3, offset);
+    };
+    const std::uint64_t one = pool.memsize(table(0.0f).get());
+    ASSERT_GT(one, 0u);
+    const std::uint64_t limit = 5 * one + one / 2;
+    caches().setWeightCacheLimit(limit);
+    EXPECT_LE(caches().weightCacheBytes(), limit);
+
+    auto held = table(0.25f);
+    std::vector<float> heldRow(held->weightRows[7], held->weightRows[7] + held->taps);
+    auto recent = table(0.5f);
+    for (int k = 1; k <= 200; ++k) {
+        table(0.5f + k / 512.0f);
+        // The table used last is kept; the one used before the scrub is long gone from the cache.
+        if (k % 3 == 0) {
+            EXPECT_EQ(table(0.5f), recent);
+        }
+        ASSERT_LE(caches().weightCacheBytes(), limit) << k;
+    }
+    EXPECT_NE(table(0.25f), held); // dropped and built again
+    EXPECT_EQ(std::vector<float>(held->weightRows[7], held->weightRows[7] + held->taps), heldRow);
+    // Only the cached tables and the held one are in the pool.
+    EXPECT_LE(pool.bytesInUse(), limit + one);
+    held.reset();
+    recent.reset();
+    caches().setWeightCacheLimit(0);
+    EXPECT_LE(caches().weightCacheBytes(), one); // the most recent table stays
+}
+
 TEST(EffectCachesUnboundTest, AllocatingWithoutHooksThrows)
 {
     Caches caches;

@@ -165,3 +165,65 @@ TEST(GamutMatricesTest, SmallTools)
     cs::whiteBalanceMatrixFromXYZ(adaptation, d65, d65);
     expectMatrixNear(adaptation, identity, 9, 1e-5f);
 }
+
+namespace {
+
+// RGB to XYZ of three primaries and a white, in double precision.
+void rgbToXYZ(const double (&xy)[4][2], double (&out)[3][3])
+{
+    double p[3][3];
+    for (int c = 0; c < 3; ++c) {
+        p[0][c] = xy[c][0] / xy[c][1];
+        p[1][c] = 1.0;
+        p[2][c] = (1.0 - xy[c][0] - xy[c][1]) / xy[c][1];
+    }
+    const double w[3] = {xy[3][0] / xy[3][1], 1.0, (1.0 - xy[3][0] - xy[3][1]) / xy[3][1]};
+    // Solve p * s = w by Cramer's rule.
+    auto det = [](const double(&m)[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double d = det(p);
+    for (int c = 0; c < 3; ++c) {
+        double q[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                q[r][k] = k == c ? w[r] : p[r][k];
+        const double s = det(q) / d;
+        for (int r = 0; r < 3; ++r)
+            out[r][c] = p[r][c] * s;
+    }
+}
+
+} // namespace
+
+// The camera's wide gamut has its own entry: the ZWG primaries with a D65 white, converted to Rec.709 as
+// XYZ-to-709 times ZWG-to-XYZ (both whites D65, so no adaptation).
+TEST(GamutMatricesTest, WideGamutToRec709FollowsItsPrimaries)
+{
+    const double zwg[4][2] = {{0.710, 0.290}, {0.170, 0.800}, {0.100, 0.010}, {0.312713, 0.329016}};
+    const double rec709[4][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}, {0.312713, 0.329016}};
+    double zwgToXYZ[3][3], rec709ToXYZ[3][3];
+    rgbToXYZ(zwg, zwgToXYZ);
+    rgbToXYZ(rec709, rec709ToXYZ);
+    float m[16];
+    ASSERT_TRUE(
+        cs::getColorSpaceConversionMatrix(m, ColorSpaceGamut::ZARNGAMUT, ColorSpaceGamut::REC709, 65535.0f));
+    // Rec.709-to-XYZ times the matrix is ZWG-to-XYZ.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double v = 0.0;
+            for (int k = 0; k < 3; ++k)
+                v += rec709ToXYZ[r][k] * m[4 * k + c];
+            EXPECT_NEAR(v, zwgToXYZ[r][c], 2e-4) << r << ", " << c;
+        }
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(m[4 * r + 3], 0.0f);
+    const float white[4] = {1, 1, 1, 1};
+    float out[4];
+    apply(m, white, out);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(out[k], 1.0f, 1e-3f);
+    EXPECT_GT(m[0], 1.2f); // ZWG red lies far outside Rec.709
+}

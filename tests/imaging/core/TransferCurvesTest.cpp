@@ -166,3 +166,26 @@ TEST(TransferCurvesTest, GeneratorCounts)
     const auto one = table(ColorSpaceGamma::GAMMA22, ColorSpaceGamma::BUMP, 0);
     EXPECT_EQ(one[0], 0);
 }
+
+// The log curve converts back to linear light (through its display signal), so that a log frame of one
+// gamut can be converted to another; to any other curve it still does not.
+TEST(TransferCurvesTest, LogCurveDecodesToLinearLight)
+{
+    bool ok = false;
+    const auto decode = table(ColorSpaceGamma::ZARNLOG, ColorSpaceGamma::LINEAR, 16, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::uint16_t> named(65536);
+    colorspace::ZARNLOGToLINEAR_LUT(named.data(), 65536);
+    EXPECT_EQ(decode, named);
+    EXPECT_EQ(decode[0], 0);
+    EXPECT_GE(decode[65535], 65534);
+    // Linear 0.18 encoded to the log curve decodes back to about 0.18.
+    const auto encode = table(ColorSpaceGamma::LINEAR, ColorSpaceGamma::ZARNLOG, 16);
+    const int grey = static_cast<int>(0.18f * 65535.0f);
+    EXPECT_NEAR(decode[encode[grey]] / 65535.0, 0.18, 0.002);
+    for (ColorSpaceGamma other :
+         {ColorSpaceGamma::GAMMA22, ColorSpaceGamma::REC709, ColorSpaceGamma::HALFLOG}) {
+        table(ColorSpaceGamma::ZARNLOG, other, 8, &ok);
+        EXPECT_FALSE(ok) << static_cast<int>(other);
+    }
+}

@@ -74,15 +74,20 @@ TEST_F(CDLTest, WorkedValuesOf8BitPixelsReadBlueFirst)
         EXPECT_EQ(s, 54);
 }
 
-TEST_F(CDLTest, HalfSamplesAreGradedOnTheLargestFiniteHalf)
+TEST_F(CDLTest, HalfSamplesAreGradedAsTheyAre)
 {
     Grade offset;
     offset.offset = {{0.1f, 0.1f, 0.1f}};
     grade(offset);
-    auto out = run(*component, flat<Imath::half>(PixelType_RBHF, 2, 2, halves({1.0f, 1.0f, 1.0f})));
+    // Half samples are on the 0..1 scale: 0.5 + 0.1 is 0.6, and 1.0 + 0.1 stops at 1.
+    auto out = run(*component, flat<Imath::half>(PixelType_RBHF, 2, 2, halves({0.5f, 1.0f, 0.0f})));
     ASSERT_TRUE(out);
-    for (Imath::half s : samplesOf<Imath::half>(*out))
-        EXPECT_EQ(float(s), 6552.0f);
+    const auto s = samplesOf<Imath::half>(*out);
+    for (std::size_t p = 0; p < s.size(); p += 3) {
+        EXPECT_EQ(s[p], Imath::half(0.6f));
+        EXPECT_EQ(float(s[p + 1]), 1.0f);
+        EXPECT_EQ(s[p + 2], Imath::half(0.1f));
+    }
 }
 
 TEST_F(CDLTest, IdentityKeepsGreyAndNeverRaisesAColouredSample)

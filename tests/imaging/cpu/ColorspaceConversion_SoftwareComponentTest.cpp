@@ -133,3 +133,28 @@ TEST_F(ColorspaceConversionTest, HalfImagesAreRefusedEvenWithoutConversion)
 }
 
 } // namespace
+
+namespace {
+
+// The camera's wide gamut on its log curve to Rec.709: decoded to linear light, through the ZWG matrix, on
+// to the Rec.709 curve. Saturated ZWG red lies outside Rec.709 and clips its green and blue.
+TEST_F(ColorspaceConversionTest, WideGamutLogToRec709Converts)
+{
+    component->setup(PixelType_RB6I, ColorSpace{Gamut::ZARNGAMUT, Gamma::ZARNLOG},
+                     ColorSpace{Gamut::REC709, Gamma::REC709});
+    auto out =
+        run(*component, image<unsigned short>(PixelType_RB6I, 2, 1, {40000, 40000, 40000, 50000, 0, 0}));
+    ASSERT_TRUE(out);
+    std::vector<std::uint16_t> decode(65536), encode(65536);
+    ASSERT_TRUE(colorspace::getGammaConversionLUT(decode.data(), Gamma::ZARNLOG, Gamma::LINEAR, 16));
+    ASSERT_TRUE(colorspace::getGammaConversionLUT(encode.data(), Gamma::LINEAR, Gamma::REC709, 16));
+    const auto s = samplesOf<unsigned short>(*out);
+    // Grey stays grey: both whites are D65.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(s[c], encode[decode[40000]], 8) << c;
+    EXPECT_GT(s[3], encode[decode[50000]]);
+    EXPECT_EQ(s[4], encode[0]);
+    EXPECT_EQ(s[5], encode[0]);
+}
+
+} // namespace

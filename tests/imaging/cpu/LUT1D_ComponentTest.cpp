@@ -75,17 +75,16 @@ TEST_F(LUT1DTest, NegativeAndNanHalvesReadTheTableStart)
     component->setup(identity(16));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    auto out =
-        run(*component, image(PixelType_RBHF, 2, 1, halves({-1.0f, nan, 65504.0f, -inf, inf, 32752.0f})));
+    auto out = run(*component, image(PixelType_RBHF, 2, 1, halves({-1.0f, nan, 65504.0f, -inf, inf, 0.5f})));
     ASSERT_TRUE(out);
     const auto s = samplesOf<Imath::half>(*out);
     EXPECT_EQ(float(s[0]), 0.0f);
     EXPECT_EQ(float(s[1]), 0.0f);
-    EXPECT_EQ(float(s[2]), 65504.0f);
+    EXPECT_EQ(float(s[2]), 1.0f);
     EXPECT_EQ(float(s[3]), 0.0f);
-    EXPECT_EQ(float(s[4]), 65504.0f);
-    // Half scale reads entry 8 of 16: positions span N, not N - 1.
-    EXPECT_NEAR(float(s[5]), 65504.0f * 8 / 15, 32.0f);
+    EXPECT_EQ(float(s[4]), 1.0f);
+    // Half samples are on the 0..1 scale; 0.5 reads entry 8 of 16: positions span N, not N - 1.
+    EXPECT_NEAR(float(s[5]), 8.0f / 15.0f, 1e-3f);
 }
 
 TEST_F(LUT1DTest, StoreNotLoadedPassesTheInputOn)

@@ -121,9 +121,10 @@ TEST_F(LUT3DTest, NegativeNanAndInfiniteHalvesStayInsideTheLattice)
     const auto s = samplesOf<Imath::half>(*out);
     EXPECT_EQ(float(s[0]), 0.0f);
     EXPECT_EQ(float(s[1]), 0.0f);
-    EXPECT_EQ(float(s[2]), 65504.0f);
+    // Half samples are on the 0..1 scale: anything above 1 reads the last plane.
+    EXPECT_EQ(float(s[2]), 1.0f);
     EXPECT_EQ(float(s[3]), 0.0f);
-    EXPECT_EQ(float(s[4]), 65504.0f);
+    EXPECT_EQ(float(s[4]), 1.0f);
 }
 
 TEST_F(LUT3DTest, WithoutATablePassesTheInputOn)

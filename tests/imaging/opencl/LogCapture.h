@@ -40,6 +40,14 @@ public:
         std::lock_guard<std::mutex> lock(sink->mutex);
         return sink->lines.size();
     }
+    std::size_t count(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(sink->mutex);
+        std::size_t n = 0;
+        for (const std::string& line : sink->lines)
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
 
 private:
     struct Sink : LogSink

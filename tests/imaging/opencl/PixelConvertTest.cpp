@@ -1,6 +1,7 @@
 #include "OpenCLTestContext.h"
 
 #include "imaging/core/ColorSpace.h"
+#include "imaging/core/TransferFormulas.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/PixelConvert.h"
 
@@ -15,7 +16,9 @@ using pixel::ColorSpaceGamma;
 using pixel::ColorSpaceGamut;
 namespace pc = Effect::pixel_convert;
 
-const ColorSpace srgb{ColorSpaceGamut::SRGB, ColorSpaceGamma::SRGB};
+// The sRGB gamut on the 2.2 curve: the sRGB curve itself has no table on the CPU twin, so neither converts
+// it.
+const ColorSpace srgb{ColorSpaceGamut::SRGB, ColorSpaceGamma::GAMMA22};
 const ColorSpace srgbLinear{ColorSpaceGamut::SRGB, ColorSpaceGamma::LINEAR};
 const ColorSpace rec709{ColorSpaceGamut::REC709, ColorSpaceGamma::REC709};
 const ColorSpace linear709{ColorSpaceGamut::REC709, ColorSpaceGamma::LINEAR};
@@ -27,7 +30,7 @@ TEST(PixelConvertTest, NamesOfTheConversionPrograms)
     const std::uint32_t code = pixel::colorSpaceConversionCode(srgb, rec709);
     const auto names = pc::conversion_kernel_name(store, code);
     EXPECT_EQ(names, (std::vector<std::string>{"gamma_conversions", "gamut_conversions",
-                                               "gmtSRGB_gamSRGB_To_gmtREC709_gamREC709"}));
+                                               "gmtSRGB_gamGAMMA22_To_gmtREC709_gamREC709"}));
     EXPECT_FALSE(store.get(names.back()).empty());
 }
 
@@ -36,14 +39,14 @@ TEST(PixelConvertTest, LogSourceToAnotherGamut)
     OpenCL::CLStore store(0x5A);
     const ColorSpace log{ColorSpaceGamut::REC709, ColorSpaceGamma::ZARNLOG};
     const std::uint32_t code = pixel::colorSpaceConversionCode(log, srgb);
-    EXPECT_EQ(code, 4u | 9u << 8 | 3u << 16 | 4u << 24);
+    EXPECT_EQ(code, 4u | 9u << 8 | 3u << 16 | 2u << 24);
     const auto names = pc::conversion_kernel_name(store, code);
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names.back(), "gmtREC709_gamZARNLOG_To_gmtSRGB_gamSRGB");
+    EXPECT_EQ(names.back(), "gmtREC709_gamZARNLOG_To_gmtSRGB_gamGAMMA22");
     const std::string text = store.get(names.back());
     const auto decode = text.find("ZARNLOGToLINEAR(pixelRGB)");
     const auto matrix = text.find("matrixMultiply4x3_3x1(REC709ToSRGB_Matrix, pixelRGB)");
-    const auto encode = text.find("LINEARToSRGB(pixelRGB)");
+    const auto encode = text.find("LINEARToGAMMA22(pixelRGB)");
     ASSERT_NE(decode, std::string::npos);
     ASSERT_NE(matrix, std::string::npos);
     ASSERT_NE(encode, std::string::npos);
@@ -56,14 +59,14 @@ TEST(PixelConvertTest, GeneratedStepCallsWhatThePairNeeds)
     const std::string sameGamut = pc::conversion_kernel_source(srgb, srgbLinear);
     EXPECT_EQ(sameGamut.find("_Matrix"), std::string::npos);
     EXPECT_NE(sameGamut.find("static void convertColorspace(float4* pixelRGB)"), std::string::npos);
-    EXPECT_NE(sameGamut.find("    SRGBToLINEAR(pixelRGB);"), std::string::npos);
+    EXPECT_NE(sameGamut.find("    GAMMA22ToLINEAR(pixelRGB);"), std::string::npos);
 
     const std::string fromLinear = pc::conversion_kernel_source(linear709, srgb);
     EXPECT_NE(fromLinear.find("constant float REC709ToSRGB_Matrix[12] = {"), std::string::npos);
     const auto matrixCall = fromLinear.find("matrixMultiply4x3_3x1(REC709ToSRGB_Matrix, pixelRGB)");
     ASSERT_NE(matrixCall, std::string::npos);
     EXPECT_EQ(fromLinear.find("ToLINEAR("), std::string::npos);
-    EXPECT_GT(fromLinear.find("LINEARToSRGB(pixelRGB)"), matrixCall);
+    EXPECT_GT(fromLinear.find("LINEARToGAMMA22(pixelRGB)"), matrixCall);
 
     const std::string toLinear = pc::conversion_kernel_source(srgb, linear709);
     EXPECT_EQ(toLinear.find("LINEARTo"), std::string::npos);
@@ -102,8 +105,9 @@ TEST(PixelConvertTest, ConversionRunsOnTheDevice)
 
     const int n = 64;
     std::vector<float> values(n * 4);
+    // A float pixel carries 0 in w: the curves are not truncated to codes.
     for (int i = 0; i < n * 4; ++i)
-        values[i] = static_cast<float>(i) / (n * 4 - 1);
+        values[i] = i % 4 == 3 ? 0.0f : static_cast<float>(i) / (n * 4 - 1);
     cl_int s = -1;
     auto buffer = ctx->createBuffer(CL_MEM_READ_WRITE, values.size() * sizeof(float), nullptr, 0, s);
     ASSERT_EQ(ctx->writeBuffer(buffer, values.data(), values.size() * sizeof(float), 0), CL_SUCCESS);
@@ -114,8 +118,8 @@ TEST(PixelConvertTest, ConversionRunsOnTheDevice)
     std::vector<float> back(values.size());
     ASSERT_EQ(ctx->readBuffer(buffer, back.data(), back.size() * sizeof(float), 0), CL_SUCCESS);
     for (int i = 0; i < n * 4; ++i) {
-        const float expected = i % 4 == 3 ? values[i] : pixel::SRGBToLinearChannel(values[i]);
-        ASSERT_NEAR(back[i], expected, 1e-5f) << i;
+        const float expected = i % 4 == 3 ? values[i] : colorspace::formulas::tcLinearFromGAMMA22(values[i]);
+        ASSERT_EQ(back[i], expected) << i;
     }
 }
 

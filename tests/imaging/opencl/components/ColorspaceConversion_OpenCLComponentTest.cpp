@@ -1,9 +1,15 @@
 // The colour-space conversion on the device against the CPU component, and its kernel names.
 #include "OCLComponentFixture.h"
 
+#include "LogCapture.h"
+#include "imaging/core/TransferCurves.h"
+#include "imaging/core/TransferFormulas.h"
 #include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
+
+#include <cmath>
+#include <iterator>
 
 using namespace ocltest;
 using pixel::ColorSpace;
@@ -16,16 +22,22 @@ TEST(ColorspaceConversion_OpenCLComponentTest, SourceListAndKernelNames)
 {
     REQUIRE_OPENCL(cl);
     const ColorSpace rec709{Gamut::REC709, Gamma::REC709}, srgb{Gamut::SRGB, Gamma::SRGB};
-    const std::uint32_t code = pixel::colorSpaceConversionCode(rec709, srgb);
-    EXPECT_EQ(code, 67306756u);
+    EXPECT_EQ(pixel::colorSpaceConversionCode(rec709, srgb), 67306756u);
+    // The sRGB curve has no table on the CPU twin: the 2.2 curve stands in for it.
+    const ColorSpace srgb22{Gamut::SRGB, Gamma::GAMMA22};
+    const std::uint32_t code = pixel::colorSpaceConversionCode(rec709, srgb22);
     EXPECT_EQ(Effect::pixel_convert::csc_kernel_name<unsigned short>(*cl->store(), false, code, 0),
               (std::vector<std::string>{"gamma_conversions", "gamut_conversions",
-                                        "gmtREC709_gamREC709_To_gmtSRGB_gamSRGB",
+                                        "gmtREC709_gamREC709_To_gmtSRGB_gamGAMMA22",
                                         "cscBufferRGB_kernel_unsigned_short"}));
     const auto withSecond =
         Effect::pixel_convert::csc_kernel_name<unsigned char>(*cl->store(), true, code, code);
     EXPECT_EQ(std::count(withSecond.begin(), withSecond.end(), "gamma_conversions"), 1);
     EXPECT_EQ(withSecond.back(), "cscBufferBGRToYUV420_kernel_unsigned_char");
+    const std::uint32_t toYCbCr =
+        pixel::colorSpaceConversionCode(rec709, ColorSpace{Gamut::YCBCR, Gamma::REC709});
+    EXPECT_EQ(Effect::pixel_convert::csc_kernel_name<unsigned short>(*cl->store(), false, toYCbCr, 0).back(),
+              "cscBufferRGBToYCBCR_kernel_unsigned_short");
 }
 
 TEST(ColorspaceConversion_OpenCLComponentTest, EqualSpacesShareTheBufferAndOthersAreRefused)
@@ -42,8 +54,120 @@ TEST(ColorspaceConversion_OpenCLComponentTest, EqualSpacesShareTheBufferAndOther
     ASSERT_TRUE(out);
     EXPECT_EQ(out->width, 5u);
     EXPECT_EQ(out->pixelType, PixelType_RB6I);
-    component.setup(rec709, ColorSpace{Gamut::SRGB, Gamma::SRGB});
+    component.setup(rec709, ColorSpace{Gamut::REC709, Gamma::GAMMA22});
     EXPECT_THROW(run(component, {{randomImage(PixelType_RBHF, 5, 4, 1)}}), OpenCLException);
+}
+
+// A pair neither twin converts is refused when it is set up: logged once, and no frame builds a kernel.
+TEST(ColorspaceConversion_OpenCLComponentTest, RefusedPairBuildsNothing)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing(0);
+    ColorspaceConversion_OpenCLComponent component(&processing, cl);
+    const ColorSpace from{Gamut::REC709, Gamma::REC709}, to{Gamut::REC709, Gamma::GAMMA26};
+    pellix::test::LogCapture log;
+    component.setup(from, to);
+    component.OpenCLComponent::setup(false, PixelType_RB6I);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_THROW(run(component, {{randomImage(PixelType_RB6I, 5, 4, 1)}}), OpenCLException);
+    EXPECT_EQ(log.count("no conversion from"), 1u);
+    EXPECT_FALSE(log.contains("Failed to create OCL Kernel"));
+    const std::string name = from.name() + "_To_" + to.name();
+    EXPECT_TRUE(cl->store()->get(name).empty());
+}
+
+// A random 16-bit frame with the codes where the curves are steepest or clamp.
+boost::shared_ptr<HostImageParameter> walkFrame()
+{
+    auto frame = randomImage(PixelType_RB6I, 24, 16, 19);
+    auto* s = static_cast<std::uint16_t*>(frame->buffer.get());
+    const std::uint16_t edges[] = {0, 1, 2, 3, 100, 1000, 32767, 32768, 65534, 65535};
+    for (std::size_t i = 0; i < std::size(edges); ++i)
+        s[3 * i] = s[3 * i + 1] = s[3 * i + 2] = edges[i];
+    return frame;
+}
+
+struct WalkResult
+{
+    int converted = 0;
+    int refused = 0;
+};
+
+// Converts the frame on both twins: both refuse it, or both convert it within a code.
+void expectSameConversion(OpenCL::Context* cl, Context& processing, const HostImageParameter& frame,
+                          const ColorSpace& from, const ColorSpace& to, WalkResult& result)
+{
+    auto input = boost::make_shared<HostImageParameter>(frame);
+    auto cpu = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing);
+    cpu->setup(PixelType_RB6I, from, to);
+    auto expected = gradingtest::run(*cpu, input);
+    ColorspaceConversion_OpenCLComponent gpu(&processing, cl);
+    gpu.setup(from, to);
+    gpu.OpenCLComponent::setup(true, PixelType_RB6I);
+    boost::shared_ptr<HostImageParameter> converted;
+    try {
+        converted = firstHost(run(gpu, {{input}}));
+    } catch (const OpenCLException&) {
+    }
+    const std::string pair = from.name() + " to " + to.name();
+    EXPECT_EQ(bool(expected), bool(converted)) << pair;
+    EXPECT_EQ(bool(expected), pixel::isConversionSupported(from, to)) << pair;
+    if (!expected || !converted) {
+        ++result.refused;
+        return;
+    }
+    ++result.converted;
+    EXPECT_TRUE(samplesAgree(*expected, *converted, 1)) << pair;
+}
+
+// Every pair of the enumerations (0, none, included): the curves with one gamut and across two gamuts, and
+// the gamuts with fixed curves.
+TEST(ColorspaceConversion_OpenCLComponentTest, EveryPairConvertsOnBothTwinsOrOnNeither)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing(3);
+    pellix::test::LogCapture quiet;
+    const auto frame = walkFrame();
+    const int lastGamma = static_cast<int>(Gamma::LIMITED_CONTRAST6);
+    const int lastGamut = static_cast<int>(Gamut::CAMERARGB);
+    WalkResult curves, gamuts;
+    for (int a = 0; a <= lastGamma; ++a)
+        for (int b = 0; b <= lastGamma; ++b)
+            for (Gamut target : {Gamut::REC709, Gamut::DCI_P3})
+                expectSameConversion(cl, processing, *frame, {Gamut::REC709, Gamma(a)}, {target, Gamma(b)},
+                                     curves);
+    for (int a = 0; a <= lastGamut; ++a)
+        for (int b = 0; b <= lastGamut; ++b)
+            expectSameConversion(cl, processing, *frame, {Gamut(a), Gamma::GAMMA22},
+                                 {Gamut(b), Gamma::ZARNLOG}, gamuts);
+    // Not an empty walk: most curve pairs and the gamuts with a matrix convert.
+    EXPECT_GT(curves.converted, 100);
+    EXPECT_GT(gamuts.converted, 40);
+    EXPECT_GT(curves.refused, 100);
+}
+
+// The camera's wide gamut with its log curve, to Rec.709: linear light through the ZWG matrix.
+TEST(ColorspaceConversion_OpenCLComponentTest, WideGamutLogToRec709Converts)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing(3);
+    const ColorSpace from{Gamut::ZARNGAMUT, Gamma::ZARNLOG}, to{Gamut::REC709, Gamma::REC709};
+    WalkResult result;
+    const auto frame = walkFrame();
+    expectSameConversion(cl, processing, *frame, from, to, result);
+    EXPECT_EQ(result.converted, 1);
+
+    // Grey stays grey (both whites are D65), on the Rec.709 curve of the log code's linear light.
+    auto cpu = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing);
+    cpu->setup(PixelType_RB6I, from, to);
+    auto grey = gradingtest::run(
+        *cpu, gradingtest::image<std::uint16_t>(PixelType_RB6I, 1, 1, {40000, 40000, 40000}));
+    ASSERT_TRUE(grey);
+    const float linear = colorspace::formulas::tcLinearFromZARNLOG(40000.0f / 65535.0f);
+    const float expected =
+        colorspace::VQgammaFunction709(std::floor(linear * 65535.0f) / 65535.0f) * 65535.0f;
+    for (std::uint16_t v : gradingtest::samplesOf<std::uint16_t>(*grey))
+        EXPECT_NEAR(v, expected, 40.0f);
 }
 
 struct Conversion
@@ -81,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
         Conversion{PixelType_RB6I, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1},
         Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}, 1},
-        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1}));
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::LINEAR}, 1},
+        // 8-bit frames through the log curves and the wide gamut, on 256-entry tables.
+        Conversion{PixelType_BGR8, {Gamut::REC709, Gamma::LINEAR}, {Gamut::REC709, Gamma::ZARNLOG}, 1},
+        Conversion{PixelType_BGR8, {Gamut::ZARNGAMUT, Gamma::ZARNLOG}, {Gamut::REC709, Gamma::REC709}, 1},
+        Conversion{PixelType_BGR8, {Gamut::SRGB, Gamma::GAMMA26}, {Gamut::ZARNGAMUT, Gamma::ZARNGAMUT}, 1},
+        Conversion{
+            PixelType_BGR8, {Gamut::REC709, Gamma::REC709}, {Gamut::REC709, Gamma::LIMITED_CONTRAST5}, 1}));
 
 } // namespace

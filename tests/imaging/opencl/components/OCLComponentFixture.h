@@ -74,7 +74,7 @@ inline boost::shared_ptr<HostImageParameter> randomImage(PixelType type, std::ui
 // Whether every sample of b is within tolerance of a: codes for integers, relative (with a small absolute
 // floor) for halves. Reports the first difference.
 inline ::testing::AssertionResult samplesAgree(const HostImageParameter& a, const HostImageParameter& b,
-                                               int codes, float relative = 1e-3f)
+                                               int codes, float relative = 1e-3f, double floor = 1e-4)
 {
     const std::uint64_t n = a.width * a.height * a.numChannels;
     if (b.width != a.width || b.height != a.height)
@@ -92,7 +92,7 @@ inline ::testing::AssertionResult samplesAgree(const HostImageParameter& a, cons
         } else {
             x = static_cast<const Imath::half*>(a.buffer.get())[i];
             y = static_cast<const Imath::half*>(b.buffer.get())[i];
-            tolerance = codes == 0 ? 0.0 : std::max(std::abs(x) * relative, 1e-4);
+            tolerance = codes == 0 ? 0.0 : std::max(std::abs(x) * relative, floor);
         }
         if (!(std::abs(x - y) <= tolerance) && !(std::isnan(x) && std::isnan(y)))
             return ::testing::AssertionFailure() << "sample " << i << ": CPU " << x << ", OpenCL " << y;

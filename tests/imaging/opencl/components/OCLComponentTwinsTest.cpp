@@ -55,12 +55,13 @@ protected:
     }
 
     void expectTwins(const boost::shared_ptr<HostImageParameter>& cpu,
-                     const boost::shared_ptr<HostImageParameter>& gpu, int codes, float relative = 1e-3f)
+                     const boost::shared_ptr<HostImageParameter>& gpu, int codes, float relative = 1e-3f,
+                     double floor = 1e-4)
     {
         ASSERT_TRUE(cpu);
         ASSERT_TRUE(gpu);
         EXPECT_EQ(gpu->pixelType, cpu->pixelType);
-        EXPECT_TRUE(samplesAgree(*cpu, *gpu, codes, relative));
+        EXPECT_TRUE(samplesAgree(*cpu, *gpu, codes, relative, floor));
     }
 
     Context processing{0};
@@ -88,8 +89,9 @@ TEST_P(TwinsTest, CdlAgreesWithinACodeWhereThePowerActs)
     CDL_OCLComponent gpu(&processing, cl);
     gpu.setup(true, GetParam().type, slope, offset, power, 1.3f);
     // The two-kernel form keeps the slope-offset-power result in the sample type between its kernels; the
-    // saturation above 1 widens that rounding (a few half steps).
-    expectTwins(gradingtest::run(*cpu, input), device(gpu), 2, 4e-3f);
+    // saturation above 1 widens that rounding (a few half steps), and the luma carries the rounding of the
+    // brighter channels into darker ones: within 1e-3 on the 0..1 scale of half samples.
+    expectTwins(gradingtest::run(*cpu, input), device(gpu), 2, 4e-3f, 1e-3);
 }
 
 TEST_P(TwinsTest, CdlWithNeutralSopAgreesExactly)

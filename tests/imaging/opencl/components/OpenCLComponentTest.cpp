@@ -280,9 +280,10 @@ TEST_F(OpenCLComponentTest, LutIndicesStayInsideTheTableForNegativeAndNanHalves)
                                PixelType_RBHF, 1, 1, gradingtest::halves({-100.0f, NAN, 70000.0f}))}}));
     ASSERT_TRUE(out);
     const auto* h = static_cast<const Imath::half*>(out->buffer.get());
-    EXPECT_FLOAT_EQ(float(h[0]), float(Imath::half(0.1f * 65504.0f)));
-    EXPECT_FLOAT_EQ(float(h[1]), float(Imath::half(0.1f * 65504.0f)));
-    EXPECT_FLOAT_EQ(float(h[2]), float(Imath::half(0.4f * 65504.0f)));
+    // Half samples are on the 0..1 scale, as on the CPU.
+    EXPECT_FLOAT_EQ(float(h[0]), float(Imath::half(0.1f)));
+    EXPECT_FLOAT_EQ(float(h[1]), float(Imath::half(0.1f)));
+    EXPECT_FLOAT_EQ(float(h[2]), float(Imath::half(0.4f)));
 }
 
 TEST_F(OpenCLComponentTest, DeviceCacheUploadsOnceDropsTheOldestAndKeepsKeyOnlyKinds)
