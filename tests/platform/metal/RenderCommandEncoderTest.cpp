@@ -185,6 +185,26 @@ TEST_F(RenderCommandEncoderTest, CoverageAgreesWithAReferenceAndSharedEdgesAreCo
     }
 }
 
+TEST_F(RenderCommandEncoderTest, SynchronousModeDrawsTheSameBytesOnOneThread)
+{
+    // Overlapping translucent triangles: each pixel blends them in draw order in both modes.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> corner(-1.1f, 1.1f);
+    std::vector<float> triangles;
+    for (int i = 0; i < 3 * 40; ++i)
+        triangles.insert(triangles.end(), {corner(random), corner(random), 0.0f, 0.0f});
+    std::vector<std::vector<uint8_t>> results;
+    for (bool synchronous : {false, true}) {
+        device->setSynchronous(synchronous);
+        MTL::TexturePtr target = renderTarget(device, 300, 200);
+        auto done = draw(target, triangles, {0.9f, 0.3f, 0.1f, 0.3f}, MTL::PrimitiveType::Triangle, true,
+                         {0.0, 0.2, 0.4, 1.0});
+        ASSERT_EQ(done->status(), MTL::CommandBufferStatus::Completed) << done->error().description;
+        results.push_back(textureBytes(*target));
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST_F(RenderCommandEncoderTest, MissingFunctionsGiveNoStateAndOversizedBytesAreRefused)
 {
     MTL::LibraryPtr library = device->newDefaultLibrary();
