@@ -1,5 +1,7 @@
 #include "platform/metal/Buffer.h"
 
+#include "platform/metal/Texture.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -51,6 +53,23 @@ Buffer::~Buffer()
         freeStorage(m_storage.bytes, length());
     else if (m_storage.deallocator)
         m_storage.deallocator(m_storage.bytes, length());
+}
+
+TexturePtr Buffer::newTexture(const TextureDescriptor& descriptor, uint64_t offset, uint64_t bytesPerRow)
+{
+    const uint64_t pixelBytes = pixelFormatInfo(descriptor.pixelFormat).bytesPerPixel;
+    const uint64_t rowBytes = descriptor.width * pixelBytes;
+    if (descriptor.textureType != TextureType::Type2D || pixelBytes == 0 || descriptor.width == 0 ||
+        descriptor.height == 0 || descriptor.width > 16384 || descriptor.height > 16384 ||
+        descriptor.mipmapLevelCount != 1 || descriptor.arrayLength != 1 || descriptor.sampleCount != 1 ||
+        bytesPerRow < rowBytes)
+        return nullptr;
+    // The last texel's end, computed wide so that no size can wrap around.
+    const unsigned __int128 end =
+        (unsigned __int128)offset + (unsigned __int128)(descriptor.height - 1) * bytesPerRow + rowBytes;
+    if (end > length())
+        return nullptr;
+    return std::make_shared<Texture>(shared_from_this(), descriptor, offset, bytesPerRow);
 }
 
 std::string Buffer::label() const

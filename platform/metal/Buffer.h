@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/metal/MetalBufferView.h"
+#include "platform/metal/TextureDescriptor.h"
 #include "platform/metal/Types.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace MTL {
 // A block of device memory. The CPU device shares system memory, so every storage mode is backed by host
 // bytes; private storage only hides them from contents(), as on a GPU. The object starts with its C view
 // (MetalBufferView.h), so a Buffer* handed out as an opaque pointer can be read from C.
-class Buffer final : public PellixMetalBufferView
+class Buffer final : public PellixMetalBufferView, public std::enable_shared_from_this<Buffer>
 {
 public:
     // Called when a no-copy buffer goes, with the pointer and length it was made with.
@@ -44,6 +45,11 @@ public:
     // CPU and device share memory, so a modified range needs no copy; kept for the managed-storage protocol.
     void didModifyRange(Range) {}
     bool isNoCopy() const { return !m_storage.owned; }
+
+    // A 2D texture over this buffer's bytes, rows bytesPerRow apart from the offset; it keeps the buffer
+    // alive. Null when the rows do not fit in the buffer, are shorter than a row of texels, or the
+    // descriptor is not a single-level 2D texture of a supported format.
+    TexturePtr newTexture(const TextureDescriptor& descriptor, uint64_t offset, uint64_t bytesPerRow);
 
     std::string label() const;
     void setLabel(const std::string& label);

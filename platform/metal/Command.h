@@ -2,6 +2,9 @@
 
 #include "platform/metal/ComputePipelineState.h"
 #include "platform/metal/KernelContext.h"
+#include "platform/metal/RenderCommandEncoder.h"
+
+#include <memory>
 
 #include <string>
 #include <variant>
@@ -45,6 +48,14 @@ struct SynchronizeCommand
     std::string encoderLabel;
 };
 
-using Command = std::variant<DispatchCommand, CopyBufferCommand, FillBufferCommand, SynchronizeCommand>;
+// A render pass: its target and the draws its encoder made, in order.
+struct RenderPassCommand
+{
+    RenderPassDescriptor descriptor;
+    std::shared_ptr<std::vector<DrawCommand>> draws;
+};
+
+using Command = std::variant<DispatchCommand, CopyBufferCommand, FillBufferCommand, SynchronizeCommand,
+                             RenderPassCommand>;
 
 } // namespace MTL

@@ -7,6 +7,8 @@
 #include "platform/metal/Device.h"
 #include "platform/metal/DispatchRecorder.h"
 #include "platform/metal/Dispatcher.h"
+#include "platform/metal/Rasteriser.h"
+#include "platform/metal/RenderCommandEncoder.h"
 #include "platform/metal/SystemLog.h"
 
 #include <cstring>
@@ -93,6 +95,43 @@ BlitCommandEncoderPtr CommandBuffer::blitCommandEncoder()
     auto encoder = std::make_shared<BlitCommandEncoder>(shared_from_this());
     startEncoder(encoder.get());
     return encoder;
+}
+
+RenderCommandEncoderPtr CommandBuffer::renderCommandEncoder(const RenderPassDescriptor& descriptor)
+{
+    auto draws = std::make_shared<std::vector<DrawCommand>>();
+    auto encoder = std::make_shared<RenderCommandEncoder>(shared_from_this(), draws);
+    startEncoder(encoder.get());
+    encode(RenderPassCommand{descriptor, std::move(draws)});
+    return encoder;
+}
+
+void CommandBuffer::addCompletedHandler(CompletedHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status >= CommandBufferStatus::Committed) {
+        systemLog("a completed handler added after commit is ignored");
+        return;
+    }
+    if (handler)
+        m_completedHandlers.push_back(std::move(handler));
+}
+
+bool CommandBuffer::hasCompletedHandlers() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_completedHandlers.empty();
+}
+
+void CommandBuffer::runCompletedHandlers()
+{
+    std::vector<CompletedHandler> handlers;
+    {
+        std::lock_guard lock(m_mutex);
+        handlers.swap(m_completedHandlers);
+    }
+    for (CompletedHandler& handler : handlers)
+        handler(*this);
 }
 
 void CommandBuffer::encode(Command command)
@@ -193,6 +232,8 @@ void CommandBuffer::runCommand(const Command& command)
         checkRange(*fill->buffer, fill->range.location, fill->range.length, "fill");
         if (fill->range.length > 0)
             std::memset(fill->buffer->storage() + fill->range.location, fill->value, fill->range.length);
+    } else if (const auto* pass = std::get_if<RenderPassCommand>(&command)) {
+        Rasteriser::run(*pass, device()->isSynchronous());
     }
     // Synchronisation needs no work: CPU and device share memory, and commands run in order.
 }
@@ -205,7 +246,8 @@ void CommandBuffer::recordCommand(const Command& command)
     std::visit(
         [&](const auto& c) {
             using C = std::decay_t<decltype(c)>;
-            record.encoderLabel = c.encoderLabel;
+            if constexpr (!std::is_same_v<C, RenderPassCommand>)
+                record.encoderLabel = c.encoderLabel;
             if constexpr (std::is_same_v<C, DispatchCommand>) {
                 record.kind = CommandRecord::Kind::Dispatch;
                 record.function = c.pipeline ? c.pipeline->functionName() : std::string();
@@ -224,9 +266,13 @@ void CommandBuffer::recordCommand(const Command& command)
                 record.destination = c.buffer;
                 record.range = c.range;
                 record.fillValue = c.value;
-            } else {
+            } else if constexpr (std::is_same_v<C, SynchronizeCommand>) {
                 record.kind = CommandRecord::Kind::Synchronize;
                 record.resource = c.resource;
+            } else {
+                record.kind = CommandRecord::Kind::RenderPass;
+                record.resource = c.descriptor.colorAttachments[0].texture.get();
+                record.size = c.draws ? c.draws->size() : 0;
             }
         },
         command);

@@ -5,6 +5,7 @@
 #include "platform/metal/Types.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +36,12 @@ public:
     // Starting an encoder ends the one still open.
     ComputeCommandEncoderPtr computeCommandEncoder();
     BlitCommandEncoderPtr blitCommandEncoder();
+    RenderCommandEncoderPtr renderCommandEncoder(const RenderPassDescriptor& descriptor);
+
+    // Runs once the buffer has completed (or failed), on the queue's completion thread, after the
+    // handlers of the buffers that completed before it. Only before commit; later ones are ignored.
+    using CompletedHandler = std::function<void(CommandBuffer&)>;
+    void addCompletedHandler(CompletedHandler handler);
 
     // Reserves the buffer's place in the queue's order; later calls do nothing.
     void enqueue();
@@ -53,8 +60,10 @@ public:
     void retain(std::shared_ptr<const void> resource);
     void failEncoding(const std::string& message);
     void encoderEnded(const CommandEncoder* encoder);
-    // Used by the queue's worker.
+    // Used by the queue's worker and its completion thread.
     void execute();
+    bool hasCompletedHandlers() const;
+    void runCompletedHandlers();
 
 private:
     void startEncoder(CommandEncoder* encoder);
@@ -74,6 +83,7 @@ private:
     std::string m_encodingError;
     std::vector<Command> m_commands;
     std::vector<std::shared_ptr<const void>> m_retained;
+    std::vector<CompletedHandler> m_completedHandlers;
     CommandEncoder* m_openEncoder = nullptr;
     std::shared_ptr<CommandQueue::Slot> m_slot;
 };

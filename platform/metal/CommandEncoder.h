@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/metal/ArgumentTable.h"
 #include "platform/metal/Types.h"
 
 #include <string>
@@ -29,6 +30,14 @@ protected:
     explicit CommandEncoder(CommandBufferPtr commandBuffer);
     // False, with a log line naming the call, once encoding has ended.
     bool canEncode(const char* call) const;
+    // Argument binding shared by compute and render encoders; a bad index, offset or length fails the
+    // command buffer and leaves the table as it was.
+    bool checkIndex(uint64_t index, uint64_t limit, const char* what);
+    void bindBuffer(ArgumentTable& table, const BufferPtr& buffer, uint64_t offset, uint64_t index);
+    void bindBufferOffset(ArgumentTable& table, uint64_t offset, uint64_t index);
+    void bindBytes(ArgumentTable& table, const void* bytes, uint64_t length, uint64_t index,
+                   uint64_t maxLength = UINT64_MAX);
+    void bindTexture(ArgumentTable& table, const TexturePtr& texture, uint64_t index);
 
 private:
     CommandBufferPtr m_commandBuffer;

@@ -31,8 +31,12 @@ struct CommandQueue::Core
     uint64_t unfinished = 0;
     bool stop = false;
     std::string label;
+    // Completed buffers whose handlers are still to run, in completion order.
+    std::condition_variable completionAvailable;
+    std::deque<CommandBufferPtr> completions;
 
     static void run(std::shared_ptr<Core> core);
+    static void complete(std::shared_ptr<Core> core);
 };
 
 void CommandQueue::Core::run(std::shared_ptr<Core> core)
@@ -46,6 +50,13 @@ void CommandQueue::Core::run(std::shared_ptr<Core> core)
             core->order.pop_front();
             lock.unlock();
             buffer->execute();
+            if (buffer->hasCompletedHandlers()) {
+                {
+                    std::lock_guard handOver(core->mutex);
+                    core->completions.push_back(buffer);
+                }
+                core->completionAvailable.notify_one();
+            }
             // Dropping the buffer may drop the queue itself; only the core is used from here on.
             buffer.reset();
             lock.lock();
@@ -57,11 +68,31 @@ void CommandQueue::Core::run(std::shared_ptr<Core> core)
     }
 }
 
+void CommandQueue::Core::complete(std::shared_ptr<Core> core)
+{
+    std::unique_lock lock(core->mutex);
+    for (;;) {
+        if (!core->completions.empty()) {
+            CommandBufferPtr buffer = std::move(core->completions.front());
+            core->completions.pop_front();
+            lock.unlock();
+            buffer->runCompletedHandlers();
+            buffer.reset(); // may drop the queue, as on the worker
+            lock.lock();
+            continue;
+        }
+        if (core->stop)
+            return;
+        core->completionAvailable.wait(lock);
+    }
+}
+
 CommandQueue::CommandQueue(DevicePtr device, uint64_t maxCommandBufferCount)
     : m_device(std::move(device)), m_maxCommandBufferCount(maxCommandBufferCount),
       m_core(std::make_shared<Core>())
 {
     m_worker = std::thread(&Core::run, m_core);
+    m_completer = std::thread(&Core::complete, m_core);
 }
 
 CommandQueue::~CommandQueue()
@@ -71,11 +102,15 @@ CommandQueue::~CommandQueue()
         m_core->stop = true;
     }
     m_core->workAvailable.notify_all();
-    // Every buffer holds its queue, so none is left to run; the worker only has to leave its loop.
-    if (m_worker.get_id() == std::this_thread::get_id())
-        m_worker.detach();
-    else
-        m_worker.join();
+    m_core->completionAvailable.notify_all();
+    // Every buffer holds its queue, so none is left to run; the threads only have to leave their loops.
+    // The last reference may be dropped on one of them, which then ends on its own.
+    for (std::thread* thread : {&m_worker, &m_completer}) {
+        if (thread->get_id() == std::this_thread::get_id())
+            thread->detach();
+        else
+            thread->join();
+    }
 }
 
 std::string CommandQueue::label() const

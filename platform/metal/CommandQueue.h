@@ -49,6 +49,7 @@ private:
     uint64_t m_maxCommandBufferCount;
     std::shared_ptr<Core> m_core;
     std::thread m_worker;
+    std::thread m_completer; // runs completed handlers
 };
 
 } // namespace MTL

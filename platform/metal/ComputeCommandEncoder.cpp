@@ -8,15 +8,6 @@
 
 namespace MTL {
 
-bool ComputeCommandEncoder::checkIndex(uint64_t index, uint64_t limit, const char* what)
-{
-    if (index < limit)
-        return true;
-    commandBuffer()->failEncoding(std::string(what) + " index " + std::to_string(index) +
-                                  " is beyond the limit of " + std::to_string(limit));
-    return false;
-}
-
 void ComputeCommandEncoder::setComputePipelineState(const ComputePipelineStatePtr& state)
 {
     if (canEncode("setComputePipelineState"))
@@ -25,58 +16,26 @@ void ComputeCommandEncoder::setComputePipelineState(const ComputePipelineStatePt
 
 void ComputeCommandEncoder::setBuffer(const BufferPtr& buffer, uint64_t offset, uint64_t index)
 {
-    if (!canEncode("setBuffer") || !checkIndex(index, MaxBufferArguments, "buffer"))
-        return;
-    if (buffer && offset > buffer->length()) {
-        commandBuffer()->failEncoding("buffer offset " + std::to_string(offset) + " at index " +
-                                      std::to_string(index) + " lies beyond the buffer's " +
-                                      std::to_string(buffer->length()) + " bytes");
-        return;
-    }
-    BufferArgument& a = m_arguments.buffers[index];
-    a = BufferArgument{};
-    a.buffer = buffer.get();
-    a.offset = buffer ? offset : 0;
-    a.bufferLength = buffer ? buffer->length() : 0;
-    if (buffer)
-        commandBuffer()->retain(buffer);
+    if (canEncode("setBuffer"))
+        bindBuffer(m_arguments, buffer, offset, index);
 }
 
 void ComputeCommandEncoder::setBufferOffset(uint64_t offset, uint64_t index)
 {
-    if (!canEncode("setBufferOffset") || !checkIndex(index, MaxBufferArguments, "buffer"))
-        return;
-    BufferArgument& a = m_arguments.buffers[index];
-    if (!a.buffer || offset > a.buffer->length()) {
-        commandBuffer()->failEncoding("buffer offset " + std::to_string(offset) + " at index " +
-                                      std::to_string(index) + " has no buffer to lie in");
-        return;
-    }
-    a.offset = offset;
+    if (canEncode("setBufferOffset"))
+        bindBufferOffset(m_arguments, offset, index);
 }
 
 void ComputeCommandEncoder::setBytes(const void* bytes, uint64_t length, uint64_t index)
 {
-    if (!canEncode("setBytes") || !checkIndex(index, MaxBufferArguments, "buffer"))
-        return;
-    if (!bytes && length > 0) {
-        commandBuffer()->failEncoding("setBytes at index " + std::to_string(index) + " without bytes");
-        return;
-    }
-    BufferArgument& a = m_arguments.buffers[index];
-    a = BufferArgument{};
-    a.isBytes = true;
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    a.bytes.assign(p, p + length);
+    if (canEncode("setBytes"))
+        bindBytes(m_arguments, bytes, length, index);
 }
 
 void ComputeCommandEncoder::setTexture(const TexturePtr& texture, uint64_t index)
 {
-    if (!canEncode("setTexture") || !checkIndex(index, MaxTextureArguments, "texture"))
-        return;
-    m_arguments.textures[index] = texture.get();
-    if (texture)
-        commandBuffer()->retain(texture);
+    if (canEncode("setTexture"))
+        bindTexture(m_arguments, texture, index);
 }
 
 void ComputeCommandEncoder::setThreadgroupMemoryLength(uint64_t length, uint64_t index)

@@ -27,8 +27,6 @@ public:
     void dispatchThreadgroups(const Size& threadgroupsPerGrid, const Size& threadsPerThreadgroup);
 
 private:
-    bool checkIndex(uint64_t index, uint64_t limit, const char* what);
-
     ComputePipelineStatePtr m_pipeline;
     ArgumentTable m_arguments;
 };

@@ -8,14 +8,28 @@ DefaultLibrary& DefaultLibrary::instance()
     return library;
 }
 
-bool DefaultLibrary::registerKernel(const std::string& name, KernelFunction kernel)
+bool DefaultLibrary::add(const std::string& name, FunctionBody body)
 {
-    if (name.empty() || !kernel)
+    if (name.empty())
         return false;
     DefaultLibrary& library = instance();
     std::lock_guard lock(library.m_mutex);
-    auto entry = std::make_shared<Entry>(Entry{name, FunctionType::Kernel, std::move(kernel)});
-    return library.m_entries.emplace(name, std::move(entry)).second;
+    return library.m_entries.emplace(name, std::make_shared<Entry>(Entry{name, std::move(body)})).second;
+}
+
+bool DefaultLibrary::registerKernel(const std::string& name, KernelFunction kernel)
+{
+    return kernel && add(name, FunctionBody{FunctionType::Kernel, std::move(kernel), {}, {}});
+}
+
+bool DefaultLibrary::registerVertexFunction(const std::string& name, VertexFunction function)
+{
+    return function && add(name, FunctionBody{FunctionType::Vertex, {}, std::move(function), {}});
+}
+
+bool DefaultLibrary::registerFragmentFunction(const std::string& name, FragmentFunction function)
+{
+    return function && add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function)});
 }
 
 std::shared_ptr<const DefaultLibrary::Entry> DefaultLibrary::find(const std::string& name)

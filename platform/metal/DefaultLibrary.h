@@ -19,12 +19,14 @@ public:
     struct Entry
     {
         std::string name;
-        FunctionType type = FunctionType::Kernel;
-        KernelFunction kernel;
+        FunctionBody body;
     };
 
-    // False, and the first registration stays, when the name is already taken.
+    // False, and the first registration stays, when the name is already taken (by a function of any
+    // type) or the callable is empty.
     static bool registerKernel(const std::string& name, KernelFunction kernel);
+    static bool registerVertexFunction(const std::string& name, VertexFunction function);
+    static bool registerFragmentFunction(const std::string& name, FragmentFunction function);
     // A kernel written per thread (see perThread).
     template <class F> static bool registerThreadKernel(const std::string& name, F perThreadFunction)
     {
@@ -36,6 +38,7 @@ public:
 
 private:
     static DefaultLibrary& instance();
+    static bool add(const std::string& name, FunctionBody body);
 
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<const Entry>> m_entries;

@@ -52,12 +52,6 @@ uint64_t physicalMemory()
     return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : (uint64_t(1) << 32);
 }
 
-uint64_t pageSize()
-{
-    const long size = sysconf(_SC_PAGESIZE);
-    return size > 0 ? uint64_t(size) : 4096;
-}
-
 unsigned deviceCount()
 {
     const char* text = std::getenv("PELLIX_METAL_DEVICES");
@@ -116,10 +110,8 @@ BufferPtr Device::newBufferWithBytes(const void* bytes, uint64_t length, Resourc
 BufferPtr Device::newBufferWithBytesNoCopy(void* pointer, uint64_t length, ResourceOptions options,
                                            Buffer::Deallocator deallocator)
 {
-    const uint64_t page = pageSize();
     const StorageMode mode = storageModeOf(options);
-    if (!pointer || length == 0 || reinterpret_cast<uintptr_t>(pointer) % page != 0 || length % page != 0 ||
-        (mode != StorageMode::Shared && mode != StorageMode::Managed))
+    if (!pointer || length == 0 || (mode != StorageMode::Shared && mode != StorageMode::Managed))
         return nullptr;
     return std::make_shared<Buffer>(shared_from_this(), length, options,
                                     Buffer::Storage{pointer, false, std::move(deallocator)});
@@ -159,6 +151,24 @@ ComputePipelineStatePtr Device::newComputePipelineState(const FunctionPtr& funct
     if (error)
         *error = Error{};
     return std::make_shared<ComputePipelineState>(shared_from_this(), function);
+}
+
+RenderPipelineStatePtr Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                      Error* error)
+{
+    const char* fault = nullptr;
+    if (!descriptor.vertexFunction || descriptor.vertexFunction->functionType() != FunctionType::Vertex)
+        fault = "no vertex function was given";
+    else if (!descriptor.fragmentFunction ||
+             descriptor.fragmentFunction->functionType() != FunctionType::Fragment)
+        fault = "no fragment function was given";
+    else if (pixelFormatInfo(descriptor.colorAttachments[0].pixelFormat).bytesPerPixel == 0)
+        fault = "colour attachment 0 has no pixel format the device can draw into";
+    if (error)
+        *error = fault ? Error{1, fault} : Error{};
+    if (fault)
+        return nullptr;
+    return std::make_shared<RenderPipelineState>(shared_from_this(), descriptor);
 }
 
 void Device::attachRecorder(DispatchRecorder* recorder)

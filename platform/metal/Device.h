@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/metal/Buffer.h"
+#include "platform/metal/RenderPipelineState.h"
 #include "platform/metal/TextureDescriptor.h"
 #include "platform/metal/Types.h"
 
@@ -41,9 +42,9 @@ public:
     BufferPtr newBuffer(uint64_t length, ResourceOptions options);
     // Initialised from the bytes, except with private storage, whose contents the CPU never sees.
     BufferPtr newBufferWithBytes(const void* bytes, uint64_t length, ResourceOptions options);
-    // A buffer over the caller's memory without a copy: the pointer must be page aligned and the length a
-    // whole number of pages; shared or managed storage only. The deallocator (may be empty) runs when the
-    // buffer goes.
+    // A buffer over the caller's memory without a copy, of any length and alignment (the viewer wraps
+    // host frames); shared or managed storage only. The deallocator (may be empty) runs when the buffer
+    // goes.
     BufferPtr newBufferWithBytesNoCopy(void* pointer, uint64_t length, ResourceOptions options,
                                        Buffer::Deallocator deallocator);
 
@@ -51,6 +52,10 @@ public:
     TexturePtr newTexture(const TextureDescriptor& descriptor);
 
     LibraryPtr newDefaultLibrary();
+    // Null, with the reason in the error, without a vertex and a fragment function of those types or
+    // with a colour format the device cannot draw into.
+    RenderPipelineStatePtr newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                  Error* error = nullptr);
     // Null, with the reason in the error, for a missing or non-kernel function.
     ComputePipelineStatePtr newComputePipelineState(const FunctionPtr& function, Error* error = nullptr);
 

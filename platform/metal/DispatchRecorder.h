@@ -20,6 +20,7 @@ struct CommandRecord
         CopyBuffer,
         FillBuffer,
         Synchronize,
+        RenderPass, // resource: the colour attachment's texture; size: the number of draws
     };
 
     Kind kind = Kind::Dispatch;

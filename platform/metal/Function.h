@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/metal/KernelContext.h"
+#include "platform/metal/RenderContext.h"
 #include "platform/metal/Types.h"
 
 #include <string>
@@ -14,25 +15,35 @@ enum class FunctionType : uint64_t
     Kernel = 3,
 };
 
-// A named function of a library; a compute kernel carries the C++ callable that runs its threadgroups.
+// The C++ callables behind a function; the one its type names is set.
+struct FunctionBody
+{
+    FunctionType type = FunctionType::Kernel;
+    KernelFunction kernel;
+    VertexFunction vertex;
+    FragmentFunction fragment;
+};
+
+// A named function of a library: a compute kernel, or a vertex or fragment function of a render pipeline.
 class Function
 {
 public:
-    Function(DevicePtr device, std::string name, FunctionType type, KernelFunction kernel)
-        : m_device(std::move(device)), m_name(std::move(name)), m_type(type), m_kernel(std::move(kernel))
+    Function(DevicePtr device, std::string name, FunctionBody body)
+        : m_device(std::move(device)), m_name(std::move(name)), m_body(std::move(body))
     {
     }
 
     const DevicePtr& device() const { return m_device; }
     const std::string& name() const { return m_name; }
-    FunctionType functionType() const { return m_type; }
-    const KernelFunction& kernel() const { return m_kernel; }
+    FunctionType functionType() const { return m_body.type; }
+    const KernelFunction& kernel() const { return m_body.kernel; }
+    const VertexFunction& vertex() const { return m_body.vertex; }
+    const FragmentFunction& fragment() const { return m_body.fragment; }
 
 private:
     DevicePtr m_device;
     std::string m_name;
-    FunctionType m_type;
-    KernelFunction m_kernel;
+    FunctionBody m_body;
 };
 
 } // namespace MTL

@@ -9,7 +9,7 @@ namespace MTL {
 FunctionPtr Library::newFunction(const std::string& name) const
 {
     if (auto entry = DefaultLibrary::find(name))
-        return std::make_shared<Function>(m_device, entry->name, entry->type, entry->kernel);
+        return std::make_shared<Function>(m_device, entry->name, entry->body);
     std::lock_guard lock(m_mutex);
     if (m_reportedMissing.insert(name).second)
         systemLog("the default library has no function named '%s'", name.c_str());

@@ -1,6 +1,6 @@
 #pragma once
 
-// The whole CPU Metal layer.
+// The whole CPU Metal layer (the Qt view of a window is in MetalView.h).
 #include "platform/metal/BlitCommandEncoder.h"
 #include "platform/metal/Buffer.h"
 #include "platform/metal/CaptureManager.h"
@@ -14,7 +14,11 @@
 #include "platform/metal/Function.h"
 #include "platform/metal/KernelContext.h"
 #include "platform/metal/Library.h"
+#include "platform/metal/MetalLayer.h"
 #include "platform/metal/PixelFormat.h"
+#include "platform/metal/RenderCommandEncoder.h"
+#include "platform/metal/RenderPassDescriptor.h"
+#include "platform/metal/RenderPipelineState.h"
 #include "platform/metal/Texture.h"
 #include "platform/metal/TextureDescriptor.h"
 #include "platform/metal/Types.h"

@@ -19,9 +19,22 @@ Texture::Texture(DevicePtr device, const TextureDescriptor& descriptor)
     m_bytes = static_cast<unsigned char*>(Buffer::allocateStorage(m_length));
 }
 
+Texture::Texture(BufferPtr buffer, const TextureDescriptor& descriptor, uint64_t offset, uint64_t bytesPerRow)
+    : m_device(buffer->device()), m_buffer(std::move(buffer)), m_descriptor(descriptor)
+{
+    m_descriptor.depth = 1;
+    m_descriptor.resourceOptions = m_buffer->resourceOptions();
+    m_bytesPerPixel = pixelFormatInfo(m_descriptor.pixelFormat).bytesPerPixel;
+    m_bytesPerRow = bytesPerRow;
+    m_bytesPerImage = bytesPerRow * m_descriptor.height;
+    m_bufferOffset = offset;
+    m_bytes = m_buffer->storage() + offset;
+}
+
 Texture::~Texture()
 {
-    Buffer::freeStorage(m_bytes, m_length);
+    if (!m_buffer)
+        Buffer::freeStorage(m_bytes, m_length);
 }
 
 std::string Texture::label() const

@@ -15,6 +15,8 @@ class Texture final
 public:
     // Made by Device::newTexture. The storage is owned, tightly packed rows.
     Texture(DevicePtr device, const TextureDescriptor& descriptor);
+    // Made by Buffer::newTexture: the buffer's bytes from the offset, rows bytesPerRow apart.
+    Texture(BufferPtr buffer, const TextureDescriptor& descriptor, uint64_t offset, uint64_t bytesPerRow);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -34,6 +36,9 @@ public:
     ResourceOptions resourceOptions() const { return m_descriptor.resourceOptions; }
     StorageMode storageMode() const { return m_descriptor.storageMode(); }
     const TextureDescriptor& descriptor() const { return m_descriptor; }
+    // The buffer the texture lies on, or null; its offset and row pitch are bufferOffset and bytesPerRow.
+    const BufferPtr& buffer() const { return m_buffer; }
+    uint64_t bufferOffset() const { return m_bufferOffset; }
 
     std::string label() const;
     void setLabel(const std::string& label);
@@ -70,11 +75,13 @@ private:
                    uint64_t bytesPerImage, const char* what) const;
 
     DevicePtr m_device;
+    BufferPtr m_buffer; // the buffer it lies on, if any
     TextureDescriptor m_descriptor;
     uint32_t m_bytesPerPixel = 0;
     uint64_t m_bytesPerRow = 0;
     uint64_t m_bytesPerImage = 0;
     uint64_t m_length = 0;
+    uint64_t m_bufferOffset = 0;
     unsigned char* m_bytes = nullptr;
     mutable std::mutex m_labelMutex;
     std::string m_label;

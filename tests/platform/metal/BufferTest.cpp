@@ -111,15 +111,18 @@ TEST_F(BufferTest, NoCopyBufferOverAlignedHostMemoryShowsKernelWritesWithoutACop
     std::free(host);
 }
 
-TEST_F(BufferTest, NoCopyBufferNeedsWholePagesAndCpuVisibleStorage)
+TEST_F(BufferTest, NoCopyBufferTakesAnyLengthAndAlignmentOfCpuVisibleMemory)
 {
-    auto* host = static_cast<uint8_t*>(std::aligned_alloc(4096, 3 * 4096));
-    EXPECT_EQ(device->newBufferWithBytesNoCopy(host + 64, 4096, MTL::ResourceStorageModeShared, {}), nullptr);
-    EXPECT_EQ(device->newBufferWithBytesNoCopy(host, 100, MTL::ResourceStorageModeShared, {}), nullptr);
-    EXPECT_EQ(device->newBufferWithBytesNoCopy(host, 4096, MTL::ResourceStorageModePrivate, {}), nullptr);
+    std::vector<uint8_t> frame(1000, 3);
+    MTL::BufferPtr odd =
+        device->newBufferWithBytesNoCopy(frame.data() + 1, 999, MTL::ResourceStorageModeShared, {});
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->contents(), frame.data() + 1);
+    EXPECT_EQ(odd->length(), 999u);
+    EXPECT_EQ(device->newBufferWithBytesNoCopy(frame.data(), 1000, MTL::ResourceStorageModePrivate, {}),
+              nullptr);
+    EXPECT_EQ(device->newBufferWithBytesNoCopy(frame.data(), 0, MTL::ResourceStorageModeShared, {}), nullptr);
     EXPECT_EQ(device->newBufferWithBytesNoCopy(nullptr, 4096, MTL::ResourceStorageModeShared, {}), nullptr);
-    EXPECT_NE(device->newBufferWithBytesNoCopy(host, 4096, MTL::ResourceStorageModeManaged, {}), nullptr);
-    std::free(host);
 }
 
 TEST_F(BufferTest, CViewGivesContentsAndLengthToCCode)

@@ -1,5 +1,7 @@
 #include "MetalTestSupport.h"
 
+#include <CL/cl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -75,6 +77,35 @@ TEST(DeviceTest, TheDeviceIsNamedAfterTheProcessorAndStaysTheSame)
     EXPECT_TRUE(device->hasUnifiedMemory());
     EXPECT_EQ(device->maxThreadgroupMemoryLength(), 32768u);
     EXPECT_GT(device->maxBufferLength(), uint64_t(1) << 28);
+}
+
+TEST(DeviceTest, TheCpuOpenClDeviceCarriesTheDevicesName)
+{
+    // The Metal context matches its devices to OpenCL devices by name: PoCL's CPU device must contain ours.
+    cl_uint platformCount = 0;
+    if (clGetPlatformIDs(0, nullptr, &platformCount) != CL_SUCCESS || platformCount == 0)
+        GTEST_SKIP() << "no OpenCL platform";
+    std::vector<cl_platform_id> platforms(platformCount);
+    clGetPlatformIDs(platformCount, platforms.data(), nullptr);
+    std::vector<std::string> names;
+    for (cl_platform_id platform : platforms) {
+        cl_uint count = 0;
+        if (clGetDeviceIDs(platform, CL_DEVICE_TYPE_CPU, 0, nullptr, &count) != CL_SUCCESS)
+            continue;
+        std::vector<cl_device_id> devices(count);
+        clGetDeviceIDs(platform, CL_DEVICE_TYPE_CPU, count, devices.data(), nullptr);
+        for (cl_device_id device : devices) {
+            char name[512] = {};
+            clGetDeviceInfo(device, CL_DEVICE_NAME, sizeof name - 1, name, nullptr);
+            names.push_back(name);
+        }
+    }
+    if (names.empty())
+        GTEST_SKIP() << "no CPU OpenCL device";
+    const std::string metalName = MTL::createSystemDefaultDevice()->name();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [&](const std::string& n) { return n.find(metalName) != std::string::npos; }))
+        << metalName << " is in none of the OpenCL names, the first being " << names.front();
 }
 
 TEST(CaptureManagerTest, CapturesPairUp)

@@ -1,0 +1,312 @@
+#include "platform/metal/Rasteriser.h"
+
+#include "platform/metal/Buffer.h"
+#include "platform/metal/Texture.h"
+#include "platform/metal/ThreadPool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace MTL {
+
+namespace {
+
+constexpr int64_t kSubpixel = 256;
+constexpr uint64_t kBandRows = 16;
+
+struct ScreenVertex
+{
+    int64_t x = 0; // 1/256 pixel
+    int64_t y = 0;
+    float invW = 1.0f;
+    Varyings varyingsOverW{};
+};
+
+struct Triangle
+{
+    ScreenVertex v[3];
+    int64_t area = 0;
+    bool topLeft[3] = {};
+    size_t varyingCount = 0; // varyings past this are zero at every vertex, so everywhere
+    int64_t minX = 0, maxX = -1, minY = 0, maxY = -1; // pixel indices, inclusive
+};
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Edge k runs from v[k] to v[k+1]; positive inside once the triangle is oriented.
+int64_t edge(const ScreenVertex& a, const ScreenVertex& b, int64_t px, int64_t py)
+{
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+bool toScreen(const VertexOut& out, uint64_t width, uint64_t height, ScreenVertex& v)
+{
+    const float w = out.position[3];
+    if (!(w > 0.0f)) // no clipping against the near plane: such triangles are dropped
+        return false;
+    const double sx = (double(out.position[0]) / w + 1.0) * 0.5 * double(width);
+    const double sy = (1.0 - double(out.position[1]) / w) * 0.5 * double(height);
+    constexpr double kLimit = double(1 << 24);
+    if (!(std::fabs(sx) < kLimit && std::fabs(sy) < kLimit))
+        return false;
+    v.x = std::llround(sx * kSubpixel);
+    v.y = std::llround(sy * kSubpixel);
+    v.invW = 1.0f / w;
+    for (size_t i = 0; i < MaxVaryings; ++i)
+        v.varyingsOverW[i] = out.varyings[i] * v.invW;
+    return true;
+}
+
+bool setUp(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, uint64_t width,
+           uint64_t height, Triangle& t)
+{
+    t.v[0] = a;
+    t.v[1] = b;
+    t.v[2] = c;
+    t.area = edge(t.v[0], t.v[1], t.v[2].x, t.v[2].y);
+    if (t.area == 0)
+        return false;
+    if (t.area < 0) {
+        std::swap(t.v[1], t.v[2]);
+        t.area = -t.area;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const ScreenVertex& p = t.v[k];
+        const ScreenVertex& q = t.v[(k + 1) % 3];
+        const int64_t dx = q.x - p.x;
+        const int64_t dy = q.y - p.y;
+        // In this orientation (y down) a left edge runs upwards, a top edge runs to the right.
+        t.topLeft[k] = dy < 0 || (dy == 0 && dx > 0);
+    }
+    for (size_t i = 0; i < MaxVaryings; ++i)
+        if (t.v[0].varyingsOverW[i] != 0.0f || t.v[1].varyingsOverW[i] != 0.0f ||
+            t.v[2].varyingsOverW[i] != 0.0f)
+            t.varyingCount = i + 1;
+    const int64_t minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
+    const int64_t maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
+    const int64_t minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
+    const int64_t maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
+    // Pixel i has its centre at 256·i + 128.
+    t.minX = std::max<int64_t>(0, -floorDiv(-(minX - kSubpixel / 2), kSubpixel));
+    t.maxX = std::min<int64_t>(int64_t(width) - 1, floorDiv(maxX - kSubpixel / 2, kSubpixel));
+    t.minY = std::max<int64_t>(0, -floorDiv(-(minY - kSubpixel / 2), kSubpixel));
+    t.maxY = std::min<int64_t>(int64_t(height) - 1, floorDiv(maxY - kSubpixel / 2, kSubpixel));
+    return t.minX <= t.maxX && t.minY <= t.maxY;
+}
+
+float blendFactor(BlendFactor f, const Float4& src, const Float4& dst, int c)
+{
+    const int a = 3;
+    switch (f) {
+    case BlendFactor::Zero:
+        return 0.0f;
+    case BlendFactor::One:
+        return 1.0f;
+    case BlendFactor::SourceColor:
+        return src[c];
+    case BlendFactor::OneMinusSourceColor:
+        return 1.0f - src[c];
+    case BlendFactor::SourceAlpha:
+        return src[a];
+    case BlendFactor::OneMinusSourceAlpha:
+        return 1.0f - src[a];
+    case BlendFactor::DestinationColor:
+        return dst[c];
+    case BlendFactor::OneMinusDestinationColor:
+        return 1.0f - dst[c];
+    case BlendFactor::DestinationAlpha:
+        return dst[a];
+    case BlendFactor::OneMinusDestinationAlpha:
+        return 1.0f - dst[a];
+    }
+    return 0.0f;
+}
+
+float blendChannel(BlendOperation op, BlendFactor sf, BlendFactor df, const Float4& src, const Float4& dst,
+                   int c)
+{
+    const float s = src[c] * blendFactor(sf, src, dst, c);
+    const float d = dst[c] * blendFactor(df, src, dst, c);
+    switch (op) {
+    case BlendOperation::Add:
+        return s + d;
+    case BlendOperation::Subtract:
+        return s - d;
+    case BlendOperation::ReverseSubtract:
+        return d - s;
+    case BlendOperation::Min:
+        return std::min(src[c], dst[c]);
+    case BlendOperation::Max:
+        return std::max(src[c], dst[c]);
+    }
+    return s;
+}
+
+Float4 blend(const RenderPipelineColorAttachmentDescriptor& a, Float4 src, const Texture& target,
+             const void* texel)
+{
+    if (pixelFormatInfo(target.pixelFormat()).component == PixelComponent::Unorm)
+        for (float& c : src)
+            c = std::clamp(c, 0.0f, 1.0f);
+    if (!a.blendingEnabled)
+        return src;
+    const Float4 dst = decodeTexel(target.pixelFormat(), texel);
+    Float4 out;
+    for (int c = 0; c < 3; ++c)
+        out[c] = blendChannel(a.rgbBlendOperation, a.sourceRGBBlendFactor, a.destinationRGBBlendFactor, src,
+                              dst, c);
+    out[3] = blendChannel(a.alphaBlendOperation, a.sourceAlphaBlendFactor, a.destinationAlphaBlendFactor, src,
+                          dst, 3);
+    return out;
+}
+
+struct PreparedDraw
+{
+    const DrawCommand* draw = nullptr;
+    std::vector<Triangle> triangles;
+};
+
+std::vector<uint64_t> vertexIds(const DrawCommand& draw)
+{
+    std::vector<uint64_t> ids(draw.vertexCount);
+    if (!draw.indexBuffer) {
+        for (uint64_t i = 0; i < draw.vertexCount; ++i)
+            ids[i] = draw.vertexStart + i;
+        return ids;
+    }
+    const uint64_t size = draw.indexType == IndexType::UInt16 ? 2 : 4;
+    const Buffer& buffer = *draw.indexBuffer;
+    if (draw.indexBufferOffset > buffer.length() ||
+        draw.vertexCount > (buffer.length() - draw.indexBufferOffset) / size)
+        throw KernelError("the indices lie outside the index buffer");
+    const unsigned char* p = buffer.storage() + draw.indexBufferOffset;
+    for (uint64_t i = 0; i < draw.vertexCount; ++i) {
+        if (size == 2) {
+            uint16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            ids[i] = v;
+        } else {
+            uint32_t v;
+            std::memcpy(&v, p + 4 * i, 4);
+            ids[i] = v;
+        }
+    }
+    return ids;
+}
+
+PreparedDraw prepare(const DrawCommand& draw, const Texture& target)
+{
+    PreparedDraw prepared{&draw, {}};
+    if (!draw.pipeline)
+        throw KernelError("draw without a render pipeline state");
+    if (draw.pipeline->colorAttachment().pixelFormat != target.pixelFormat())
+        throw KernelError("the pipeline's pixel format differs from the attachment's");
+    const std::vector<uint64_t> ids = vertexIds(draw);
+    std::vector<ScreenVertex> screen(ids.size());
+    std::vector<bool> usable(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        usable[i] = toScreen(draw.pipeline->vertexFunction()(VertexContext(draw.vertexArguments, ids[i])),
+                             target.width(), target.height(), screen[i]);
+    auto add = [&](size_t a, size_t b, size_t c) {
+        Triangle t;
+        if (usable[a] && usable[b] && usable[c] &&
+            setUp(screen[a], screen[b], screen[c], target.width(), target.height(), t))
+            prepared.triangles.push_back(t);
+    };
+    if (draw.primitiveType == PrimitiveType::TriangleStrip)
+        for (size_t i = 2; i < ids.size(); ++i)
+            add(i - 2, i - 1, i);
+    else
+        for (size_t i = 2; i < ids.size(); i += 3)
+            add(i - 2, i - 1, i);
+    return prepared;
+}
+
+void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, int64_t rowEnd)
+{
+    const DrawCommand& draw = *prepared.draw;
+    const RenderPipelineColorAttachmentDescriptor& attachment = draw.pipeline->colorAttachment();
+    const FragmentFunction& fragment = draw.pipeline->fragmentFunction();
+    Varyings varyings{};
+    for (const Triangle& t : prepared.triangles) {
+        varyings.fill(0.0f); // those past the triangle's count stay zero
+        const int64_t y0 = std::max(rowBegin, t.minY);
+        const int64_t y1 = std::min(rowEnd - 1, t.maxY);
+        for (int64_t y = y0; y <= y1; ++y) {
+            const int64_t py = y * kSubpixel + kSubpixel / 2;
+            for (int64_t x = t.minX; x <= t.maxX; ++x) {
+                const int64_t px = x * kSubpixel + kSubpixel / 2;
+                int64_t e[3];
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    e[k] = edge(t.v[k], t.v[(k + 1) % 3], px, py);
+                    inside = e[k] > 0 || (e[k] == 0 && t.topLeft[k]);
+                }
+                if (!inside)
+                    continue;
+                // Edge k is the barycentric weight of the vertex opposite it.
+                const double l[3] = {double(e[1]) / double(t.area), double(e[2]) / double(t.area),
+                                     double(e[0]) / double(t.area)};
+                const double w = 1.0 / (l[0] * t.v[0].invW + l[1] * t.v[1].invW + l[2] * t.v[2].invW);
+                for (size_t i = 0; i < t.varyingCount; ++i)
+                    varyings[i] = float((l[0] * t.v[0].varyingsOverW[i] + l[1] * t.v[1].varyingsOverW[i] +
+                                         l[2] * t.v[2].varyingsOverW[i]) *
+                                        w);
+                const Float4 colour = fragment(
+                    FragmentContext(draw.fragmentArguments, varyings, float(x) + 0.5f, float(y) + 0.5f));
+                void* texel = target.texel(uint64_t(x), uint64_t(y));
+                encodeTexel(target.pixelFormat(), blend(attachment, colour, target, texel), texel);
+            }
+        }
+    }
+}
+
+void clear(Texture& target, const ClearColor& c)
+{
+    unsigned char texel[16];
+    encodeTexel(target.pixelFormat(), {float(c.red), float(c.green), float(c.blue), float(c.alpha)}, texel);
+    const uint32_t size = target.bytesPerPixel();
+    for (uint64_t y = 0; y < target.height(); ++y) {
+        auto* row = static_cast<unsigned char*>(target.texel(0, y));
+        for (uint64_t x = 0; x < target.width(); ++x)
+            std::memcpy(row + x * size, texel, size);
+    }
+}
+
+} // namespace
+
+void Rasteriser::run(const RenderPassCommand& pass, bool synchronous)
+{
+    const RenderPassColorAttachmentDescriptor& attachment = pass.descriptor.colorAttachments[0];
+    if (!attachment.texture)
+        throw KernelError("render pass without a colour attachment texture");
+    Texture& target = *attachment.texture;
+    if (target.storageMode() == StorageMode::Memoryless || target.textureType() != TextureType::Type2D)
+        throw KernelError("the colour attachment is not a 2D texture in memory");
+    if (attachment.loadAction == LoadAction::Clear)
+        clear(target, attachment.clearColor);
+    if (!pass.draws)
+        return;
+    for (const DrawCommand& draw : *pass.draws) {
+        const PreparedDraw prepared = prepare(draw, target);
+        if (prepared.triangles.empty())
+            continue;
+        const uint64_t bands = (target.height() + kBandRows - 1) / kBandRows;
+        auto band = [&](uint64_t b) {
+            drawBand(prepared, target, int64_t(b * kBandRows),
+                     int64_t(std::min<uint64_t>((b + 1) * kBandRows, target.height())));
+        };
+        if (synchronous)
+            for (uint64_t b = 0; b < bands; ++b)
+                band(b);
+        else
+            ThreadPool::instance().parallelFor(bands, band);
+    }
+}
+
+} // namespace MTL
