@@ -3,6 +3,7 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/core/SubTaskJob.h"
+#include "platform/os/UsableCpuCount.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/thread.hpp>
@@ -11,9 +12,10 @@ namespace ZarnImageProcessing {
 
 namespace {
 
+// Sub-task workers and the default sub-task count: the CPUs this process may use, less one.
 const int _totalThreads = [] {
-    const int hardware = static_cast<int>(boost::thread::hardware_concurrency());
-    return hardware > 1 ? hardware - 1 : 0;
+    const int cpus = static_cast<int>(zarn::os::usableCpuCount());
+    return cpus > 1 ? cpus - 1 : 0;
 }();
 
 void _componentSubtaskJobQueue_processFunction(const SubtaskJobQueueItem& item, int threadIndex)

@@ -1,41 +1,15 @@
 #include "k7q/WorkerPool.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sched.h>
-#include <string>
 
 namespace k7q {
 
-namespace {
-
-// "max 100000" or "<quota> <period>" in the cgroup v2 file; 0 when there is no limit.
-unsigned cgroupCpuLimit()
-{
-    std::ifstream file("/sys/fs/cgroup/cpu.max");
-    std::string quota;
-    double period = 0;
-    if (!(file >> quota >> period) || quota == "max" || period <= 0)
-        return 0;
-    const double q = std::atof(quota.c_str());
-    return q > 0 ? unsigned(std::max(1.0, std::ceil(q / period))) : 0;
-}
-
-} // namespace
-
 unsigned usableCpuCount()
 {
-    unsigned count = std::max(1u, std::thread::hardware_concurrency());
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        count = std::max(1, CPU_COUNT(&set));
-    if (const unsigned limit = cgroupCpuLimit())
-        count = std::min(count, limit);
-    return count;
+    return zarn::os::usableCpuCount();
 }
 
 struct WorkerPool::Job

@@ -14,9 +14,7 @@
 
 namespace k7q {
 
-// The CPUs this process may run on: its affinity mask, lowered by a cgroup CPU quota where one is set.
-// At least 1. Pools size themselves from it rather than from the machine's core count, which a container
-// or a taskset may not grant.
+// The CPUs this process may run on (zarn::os::usableCpuCount), for the library's pools.
 unsigned usableCpuCount();
 
 class WorkerPool
