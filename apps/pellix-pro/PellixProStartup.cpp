@@ -145,7 +145,6 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     VmkConfig::setCreator(SysInfo::GetSystemInformation());
     ZarnWebSiteHandler::initialize();
     MediaProcessor::initialize(nullptr);
-    QCoreApplication::setAttribute(Qt::AA_X11InitThreads, true);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setStyle(new ZarnTovaStyle);
     qputenv("QT_MAC_USE_CHILDWINDOWS", "1");
