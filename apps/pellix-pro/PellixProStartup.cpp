@@ -9,6 +9,7 @@
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
 #include "core/StatusPanelModel.h"
+#include "core/TerminationSignals.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnLocale.h"
@@ -153,6 +154,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     int exitCode = 0;
     {
         PlxApplication app(argc, argv);
+        // Without a display a signal is the only way to end the program: let it run the normal shut-down.
+        TerminationSignals const terminationSignals;
         QString fileToOpen = scanCommandLine(QCoreApplication::arguments(), &app);
         QCoreApplication::setOrganizationName("zarn");
         QCoreApplication::setOrganizationDomain("zarn.com");
