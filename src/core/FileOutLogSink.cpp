@@ -117,7 +117,8 @@ void FileOutLogSink::flush()
     }
 }
 
-void FileOutLogSink::removeAllButNewest(std::string const& folder, std::string const& prefix, std::size_t keep)
+void FileOutLogSink::removeAllButNewest(std::string const& folder, std::string const& prefix,
+                                        std::size_t keep)
 {
     std::vector<FileBlob> blobs = entriesWithPrefix(folder, prefix);
     std::sort(blobs.begin(), blobs.end());

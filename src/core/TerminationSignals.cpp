@@ -53,7 +53,8 @@ TerminationSignals::TerminationSignals() : d(new Private)
         while (::read(d->pipe[0], &byte, 1) == 1) {
             if (d->received == 0) {
                 d->received = byte;
-                Logger::Instance().log(5, "Received signal %d (%s), shutting down", int(byte), strsignal(byte));
+                Logger::Instance().log(5, "Received signal %d (%s), shutting down", int(byte),
+                                       strsignal(byte));
                 QCoreApplication::quit();
             }
         }

@@ -277,8 +277,8 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
 {
     TemporaryHome home;
     const QString clipFolder = home.path() + "/media";
-    const QString clip =
-        QString::fromStdString(pellix::test::makeK7QClip(clipFolder.toStdString(), pellix::test::tinySpec(), 2));
+    const QString clip = QString::fromStdString(
+        pellix::test::makeK7QClip(clipFolder.toStdString(), pellix::test::tinySpec(), 2));
     for (int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(number);
         QDir(home.dataFolder() + "/Logs").removeRecursively();

@@ -116,8 +116,8 @@ TEST(ClipIntegrity, AClipWithAMissingSegmentKeepsTheTrueTimeCodesMarkersAndAudio
             ASSERT_EQ(r.open(clip.segment(damaged, opened)), LoadStatus::Ok);
             ASSERT_EQ(r.frameCount(), frames);
             EXPECT_EQ(r.firstRecordedFrame(), offset + 1);
-            const std::string missing = "segment " + std::string(removed < 10 ? "00" : "0") +
-                                        std::to_string(removed) + " missing";
+            const std::string missing =
+                "segment " + std::string(removed < 10 ? "00" : "0") + std::to_string(removed) + " missing";
             EXPECT_TRUE(notesMention(r, missing)) << allNotes(r);
 
             for (uint64_t f = 0; f < frames; ++f) {
@@ -191,12 +191,9 @@ TEST(ClipIntegrity, ImpossibleHeaderGeometryIsRefusedAtLoad)
         uint8_t bits, cfa;
     };
     const Case cases[] = {
-        {"odd width", 641, 360, 16, 0},
-        {"odd height", 640, 361, 16, 0},
-        {"too wide", 40000, 360, 16, 0},
-        {"huge", 4294967294u, 4294967294u, 16, 0},
-        {"no height", 640, 0, 16, 0},
-        {"8 bits", 64, 32, 8, 0},
+        {"odd width", 641, 360, 16, 0},  {"odd height", 640, 361, 16, 0},
+        {"too wide", 40000, 360, 16, 0}, {"huge", 4294967294u, 4294967294u, 16, 0},
+        {"no height", 640, 0, 16, 0},    {"8 bits", 64, 32, 8, 0},
         {"unknown CFA", 64, 32, 16, 9},
     };
     const std::string bad = dir.file("bad.K7Q");

@@ -450,8 +450,8 @@ std::string salvageNote(const SegmentLayout& seg, const SalvageEnd& end)
     for (const auto& l : seg.image[0]) {
         dropped += l.dropped ? 1 : 0;
     }
-    std::string note = "no usable footer, salvaged by walking the file: " +
-                       std::to_string(seg.image[0].size()) + " frames";
+    std::string note =
+        "no usable footer, salvaged by walking the file: " + std::to_string(seg.image[0].size()) + " frames";
     if (dropped) {
         note += " (" + std::to_string(dropped) + " of them dropped)";
     }
@@ -502,8 +502,8 @@ void storedTimecodeStarts(const FileHandle& h, const SegmentLayout& seg, uint64_
     if (head.size() < kImageItemsOffset + 2 || !h.readAt(l.offset, head.data(), head.size())) {
         return;
     }
-    const uint32_t payloadOffset =
-        std::min<uint32_t>(std::max<uint32_t>(readBe32(head.data() + 80), kImageItemsOffset), uint32_t(head.size()));
+    const uint32_t payloadOffset = std::min<uint32_t>(
+        std::max<uint32_t>(readBe32(head.data() + 80), kImageItemsOffset), uint32_t(head.size()));
     MetadataSet items;
     items.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset);
     if (const MetadataItem* a = items.find(tag::AbsTimecode)) {
@@ -532,7 +532,8 @@ struct RunStart
         const uint64_t clipIndex = framesBefore + index;
         if (!known) {
             if (number < 1 + clipIndex) {
-                return "its frame numbers start at " + std::to_string(number) + ", below the frames before it";
+                return "its frame numbers start at " + std::to_string(number) +
+                       ", below the frames before it";
             }
             known = true;
             recordedFrame = number - clipIndex;
@@ -549,7 +550,8 @@ struct RunStart
 
 std::string segmentRange(int from, int to)
 {
-    return from == to ? "segment " + segmentText(from) : "segments " + segmentText(from) + " to " + segmentText(to);
+    return from == to ? "segment " + segmentText(from)
+                      : "segments " + segmentText(from) + " to " + segmentText(to);
 }
 
 // Names the segments that the run leaves out: the ones before its first (missing, or cut off by a gap)
@@ -562,8 +564,9 @@ void noteMissingSegments(const std::vector<NumberedSegment>& files, size_t first
     }
     const int from = files[first].number, to = files[last].number;
     if (first > 0) {
-        notes.push_back(segmentRange(files[first - 1].number + 1, from - 1) + " missing: the clip opens from " +
-                        segmentText(from) + ", without " + segmentRange(files[0].number, files[first - 1].number));
+        notes.push_back(segmentRange(files[first - 1].number + 1, from - 1) +
+                        " missing: the clip opens from " + segmentText(from) + ", without " +
+                        segmentRange(files[0].number, files[first - 1].number));
     } else if (from > 1) {
         notes.push_back(segmentRange(1, from - 1) + " missing: the clip opens from " + segmentText(from));
     }
@@ -585,14 +588,13 @@ std::string invalidGeometry(const FileHeader& header)
         g.bitDepth = i.bitDepth;
         g.cfa = i.cfa;
         if (!g.valid()) {
-            return "image track " + std::to_string(t + 1) + " has an impossible geometry (" + std::to_string(i.width) +
-                   "x" + std::to_string(i.height) + ", " + std::to_string(i.bitDepth) + " bits, CFA " +
-                   std::to_string(i.cfa) + ")";
+            return "image track " + std::to_string(t + 1) + " has an impossible geometry (" +
+                   std::to_string(i.width) + "x" + std::to_string(i.height) + ", " +
+                   std::to_string(i.bitDepth) + " bits, CFA " + std::to_string(i.cfa) + ")";
         }
     }
     return {};
 }
-
 
 bool sameTracks(const FileHeader& a, const FileHeader& b)
 {
@@ -772,12 +774,13 @@ LoadStatus ClipReader::open(const std::string& path)
         const int64_t header = h ? int64_t(h->asUInt()) : 0;
         out = stored ? *stored : header + int64_t(s.firstRecorded) - 1;
         if (!stored && s.firstRecorded > 1) {
-            notes_.push_back(std::string("the frames carry no ") + what +
-                             " time code: it is counted from the header's start and the stored frame numbers");
+            notes_.push_back(
+                std::string("the frames carry no ") + what +
+                " time code: it is counted from the header's start and the stored frame numbers");
         } else if (h && out != header) {
             notes_.push_back(std::string(what) + " time codes start at " + timecodeText(out, s.tcRate) +
-                             " (recorded frame " + std::to_string(s.firstRecorded) + "), not at the header's " +
-                             timecodeText(header, s.tcRate));
+                             " (recorded frame " + std::to_string(s.firstRecorded) +
+                             "), not at the header's " + timecodeText(header, s.tcRate));
         }
         if (h || out != 0) {
             s.clipItems.setUInt(item, uint32_t(out));

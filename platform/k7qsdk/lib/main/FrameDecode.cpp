@@ -159,11 +159,13 @@ int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned lo
                  std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel, k7q::DecodedBlockInfo& info)
 {
     std::vector<uint8_t> block;
-    if (const auto st = reader.readFrameBlock(unsigned(track), frame, block, info); st != k7q::DecodeStatus::Ok)
+    if (const auto st = reader.readFrameBlock(unsigned(track), frame, block, info);
+        st != k7q::DecodeStatus::Ok)
         return int(st);
     if (!allocate(mosaic, info.geometry.sampleCount()))
         return K7QSDK::DecodeOutOfMemory;
-    return int(k7q::decodeImageBlock(block.data(), block.size(), mosaic.data(), mosaic.size(), &info, parallel));
+    return int(
+        k7q::decodeImageBlock(block.data(), block.size(), mosaic.data(), mosaic.size(), &info, parallel));
 }
 
 int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
