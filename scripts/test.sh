@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. Non-zero on any failure.
+#   PELLIX_SANITIZE=1   build and test a tree of its own (build-sanitize) under AddressSanitizer + UBSan
+#   PELLIX_BUILD_DIR    the build folder (default build, or build-sanitize)
+#   PELLIX_CMAKE_ARGS   more arguments for the configure step
+#   PELLIX_BUILD_JOBS   parallel compile jobs (default: all cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PELLIX_BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh"
 
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 command -v ccache >/dev/null && ccache --max-size=8G >/dev/null 2>&1 || true
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${PELLIX_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
+# --- Checking builds: a warning in our code fails the build; the sanitized tree leaves that to the normal
+# one (the sanitizers make the compiler warn about code it otherwise proves fine).
+if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
+  build=${PELLIX_BUILD_DIR:-$root/build-sanitize}
+  check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF)
+else
+  build=${PELLIX_BUILD_DIR:-$root/build}
+  check_args=(-DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=ON)
+fi
+# ---
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${check_args[@]}" ${PELLIX_CMAKE_ARGS:-}
+jobs=${PELLIX_BUILD_JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs"
 
 # A private runtime folder for Qt, an offscreen platform and silent audio.
 runtime=$(mktemp -d)
@@ -19,5 +34,42 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export K7QSDKPATH=$build/bin POCL_CACHE_DIR=$build/pocl-cache
 
-cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+
+# --- Fuzzing: with clang present, the two libFuzzer targets are built in a folder of their own and each
+# runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side; a
+# crash fails the run and leaves its input in the work folder named in the output.
+fuzz_cxx=$(command -v clang++-14 || command -v clang++ || true)
+if [[ -n "$fuzz_cxx" ]]; then
+  fuzz_cc=${fuzz_cxx/clang++/clang}
+  fuzz_build=${PELLIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
+  CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
+  cmake --build "$fuzz_build" -j"$jobs" --target fuzz_k7q_clip fuzz_k7q_block
+  fuzz_work=$(mktemp -d)
+  pids=()
+  for target in clip block; do
+    mkdir -p "$fuzz_work/$target"
+    # New inputs go to the work folder; the corpus in the tree is only read.
+    "$fuzz_build/bin/fuzz_k7q_$target" -max_total_time=30 -print_final_stats=1 \
+      -artifact_prefix="$fuzz_work/$target-" "$fuzz_work/$target" "$root/tests/fuzz/corpus/$target" \
+      >"$fuzz_work/$target.log" 2>&1 &
+    pids+=($!)
+  done
+  failed=0
+  for i in 0 1; do
+    target=$([[ $i == 0 ]] && echo clip || echo block)
+    if ! wait "${pids[$i]}"; then
+      echo "fuzz_k7q_$target failed (inputs and log in $fuzz_work):"
+      tail -n 40 "$fuzz_work/$target.log"
+      failed=1
+    else
+      echo "fuzz_k7q_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_work/$target.log")"
+    fi
+  done
+  ((failed == 0)) || exit 1
+  rm -rf "$fuzz_work"
+else
+  echo "clang not found: the fuzz targets are skipped"
+fi
+# ---

@@ -9,6 +9,7 @@
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
 #include "core/StatusPanelModel.h"
+#include "core/TerminationSignals.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnLocale.h"
@@ -145,7 +146,6 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     VmkConfig::setCreator(SysInfo::GetSystemInformation());
     ZarnWebSiteHandler::initialize();
     MediaProcessor::initialize(nullptr);
-    QCoreApplication::setAttribute(Qt::AA_X11InitThreads, true);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setStyle(new ZarnTovaStyle);
     qputenv("QT_MAC_USE_CHILDWINDOWS", "1");
@@ -154,6 +154,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     int exitCode = 0;
     {
         PlxApplication app(argc, argv);
+        // Without a display a signal is the only way to end the program: let it run the normal shut-down.
+        TerminationSignals const terminationSignals;
         QString fileToOpen = scanCommandLine(QCoreApplication::arguments(), &app);
         QCoreApplication::setOrganizationName("zarn");
         QCoreApplication::setOrganizationDomain("zarn.com");

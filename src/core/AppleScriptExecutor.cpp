@@ -1,5 +1,6 @@
 #include "core/AppleScriptExecutor.h"
 
+#include "core/FileOutLogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 
@@ -21,9 +22,10 @@ QString AppleScriptExecutor::run(QString const& script)
 {
     static std::atomic<unsigned> counter{0};
     QString const folder = ZarnApplication::appScriptsDir();
-    QString const name = QString("script-%1-%2.applescript")
+    QString const name = QString("%1%2-%3.applescript")
+                             .arg(ScriptFilePrefix)
                              .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz"))
-                             .arg(counter++);
+                             .arg(counter++, 6, 10, QChar('0'));
     QString const path = QDir(folder).filePath(name);
     QSaveFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0 ||
@@ -34,6 +36,8 @@ QString AppleScriptExecutor::run(QString const& script)
     }
     Logger::Instance().log(8, "Script for outside application written to %s (not run on this platform):\n%s",
                            path.toLocal8Bit().constData(), script.toLocal8Bit().constData());
+    // The folder keeps the newest few, as the logs folder does, instead of every script ever run.
+    FileOutLogSink::removeAllButNewest(folder.toStdString(), ScriptFilePrefix, KeptScripts);
     return path;
 }
 

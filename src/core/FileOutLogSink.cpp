@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +21,11 @@ struct FileBlob
     std::string name;
     std::int64_t modified = 0;
 
-    bool operator<(FileBlob const& other) const { return modified < other.modified; }
+    // Older first; names break ties within a second (they carry finer time stamps).
+    bool operator<(FileBlob const& other) const
+    {
+        return modified != other.modified ? modified < other.modified : name < other.name;
+    }
 };
 
 bool isDirectory(std::string const& path)
@@ -69,19 +74,6 @@ std::vector<FileBlob> entriesWithPrefix(std::string const& folder, std::string c
     return blobs;
 }
 
-void removeAllButNewest(std::string const& folder, std::string const& prefix, std::size_t keep)
-{
-    std::vector<FileBlob> blobs = entriesWithPrefix(folder, prefix);
-    std::sort(blobs.begin(), blobs.end());
-    std::reverse(blobs.begin(), blobs.end());
-    while (blobs.size() > keep) {
-        if (std::remove((folder + "/" + blobs.back().name).c_str()) != 0) {
-            std::perror("Unable to remove file");
-        }
-        blobs.pop_back();
-    }
-}
-
 bool endsWithSeparator(std::string const& folder)
 {
     return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
@@ -122,6 +114,21 @@ void FileOutLogSink::flush()
 {
     if (m_stream != nullptr) {
         std::fflush(m_stream);
+    }
+}
+
+void FileOutLogSink::removeAllButNewest(std::string const& folder, std::string const& prefix,
+                                        std::size_t keep)
+{
+    std::vector<FileBlob> blobs = entriesWithPrefix(folder, prefix);
+    std::sort(blobs.begin(), blobs.end());
+    std::reverse(blobs.begin(), blobs.end());
+    while (blobs.size() > keep) {
+        // Another writer pruning the same folder may have removed it already.
+        if (std::remove((folder + "/" + blobs.back().name).c_str()) != 0 && errno != ENOENT) {
+            std::perror("Unable to remove file");
+        }
+        blobs.pop_back();
     }
 }
 

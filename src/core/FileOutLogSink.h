@@ -30,6 +30,10 @@ public:
     // nine newest entries starting with the prefix, and returns folder/prefix<timestamp>.log.
     static std::string getNextLogFilename(std::string const& folder, std::string const& prefix);
 
+    // Removes all but the `keep` newest entries of the folder whose names start with the prefix (by
+    // modification time, then name).
+    static void removeAllButNewest(std::string const& folder, std::string const& prefix, std::size_t keep);
+
     // How many earlier files of a prefix survive a new start.
     static constexpr std::size_t KeptFiles = 9;
 

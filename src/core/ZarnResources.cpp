@@ -14,10 +14,14 @@ int qInitResources_background_tiles();
 int qInitResources_PaletteArt();
 int qInitResources_styles();
 int qInitResources_qml();
+int qInitResources_fonts();
+int qInitResources_FileBrowser();
 int qCleanupResources_background_tiles();
 int qCleanupResources_PaletteArt();
 int qCleanupResources_styles();
 int qCleanupResources_qml();
+int qCleanupResources_fonts();
+int qCleanupResources_FileBrowser();
 
 namespace {
 
@@ -47,6 +51,8 @@ void ZarnResourcesInit()
     qInitResources_PaletteArt();
     qInitResources_styles();
     qInitResources_qml();
+    qInitResources_fonts();
+    qInitResources_FileBrowser();
 }
 
 void ZarnResourcesDeInit()
@@ -55,6 +61,8 @@ void ZarnResourcesDeInit()
     qCleanupResources_PaletteArt();
     qCleanupResources_styles();
     qCleanupResources_qml();
+    qCleanupResources_fonts();
+    qCleanupResources_FileBrowser();
 }
 
 QString ZarnResourcesLoadStylesheet()

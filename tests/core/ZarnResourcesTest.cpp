@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -120,3 +122,23 @@ TEST(ZarnResourcesBesideExecutable, CustomFileNextToTheProgramReplacesTheSheet)
 }
 
 } // namespace
+
+TEST_F(ZarnResourcesTest, EveryIconAndFaceTheProgramsNameLoads)
+{
+    ASSERT_TRUE(widgetApplication());
+    // The status panel's level icons and the file browser's fallback volume icon.
+    for (char const* icon : {":/images/palette/log_error", ":/images/palette/log_warning",
+                             ":/images/file_browser/icons/computer"}) {
+        EXPECT_FALSE(QImage(icon).isNull()) << icon;
+    }
+    // The faces start-up registers.
+    for (char const* font :
+         {":/fonts/stonesans_semibold", ":/fonts/basic_commercial_light", ":/fonts/basic_commercial_bold",
+          ":/fonts/basic_commercial_roman", ":/fonts/basic_commercial_black", ":/fonts/Arial",
+          ":/fonts/helvetica_neuel_cn"}) {
+        int const id = QFontDatabase::addApplicationFont(font);
+        EXPECT_NE(id, -1) << font;
+        EXPECT_FALSE(QFontDatabase::applicationFontFamilies(id).isEmpty()) << font;
+        QFontDatabase::removeApplicationFont(id);
+    }
+}

@@ -315,7 +315,8 @@ bool ClipWriter::create(const std::string& folder, const ClipSpec& spec)
         return s.fail("cannot create " + folder + ": " + ec.message());
     }
     s.finalPath = (fs::path(folder) / (spec.baseName() + ".VDF")).string();
-    const std::string work = (fs::path(folder) / ("." + spec.baseName())).string();
+    const std::string base = spec.baseName();
+    const std::string work = (fs::path(folder) / ("." + base)).string();
     if (fs::exists(work, ec)) {
         return s.fail(work + " exists already: another writer may be using it");
     }
@@ -341,7 +342,8 @@ bool ClipWriter::createFile(const std::string& filePath, const ClipSpec& spec)
     s.clipUuid = s.newUuid();
     const fs::path p(filePath);
     s.finalPath = filePath;
-    s.workPath = (p.parent_path() / ("." + p.filename().string() + ".partial")).string();
+    const std::string name = p.filename().string();
+    s.workPath = (p.parent_path() / ("." + name + ".partial")).string();
     return s.openSegment();
 }
 

@@ -15,6 +15,10 @@
 #include <QTemporaryFile>
 
 #include <sys/utsname.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -41,9 +45,10 @@ template <class Fill> bool writeZipReplacing(QString const& path, Fill fill)
         if (!zip.isOpen() || !fill(zip) || !zip.close())
             return false;
     }
-    QFile::remove(path);
-    if (!QFile::rename(staged, path)) {
-        Logger::Instance().log(3, "Could not write report %s", path.toLocal8Bit().constData());
+    // One step: the old report stays whole until the new one takes its name.
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
+        Logger::Instance().log(3, "Could not write report %s: %s", path.toLocal8Bit().constData(),
+                               std::strerror(errno));
         return false;
     }
     return true;

@@ -3,10 +3,22 @@
 #include "core/Logger.h"
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/CompileException.h"
+#include "imaging/opencl/KernelCacheLock.h"
 
 #include <cstdio>
 
 namespace OpenCL {
+
+namespace {
+
+// Kernel creation may compile into the runtime's disk cache.
+cl_kernel createKernelGuarded(OCLAPI_1_2& api, cl_program program, char const* name, cl_int* error)
+{
+    KernelCacheLock const cacheLock;
+    return api.clCreateKernel(program, name, error);
+}
+
+} // namespace
 
 std::string Context::getKernelStorageName(const std::string& name, StreamId stream)
 {
@@ -78,7 +90,7 @@ Context::KERNEL* Context::createKernel(const std::vector<std::string>& sources, 
         return nullptr;
     }
     cl_int error = CL_SUCCESS;
-    cl_kernel kernel = oclApi.clCreateKernel(program, kernelName.c_str(), &error);
+    cl_kernel kernel = createKernelGuarded(oclApi, program, kernelName.c_str(), &error);
     status = error;
     if (!kernel || error != CL_SUCCESS) {
         log.log(4, "Error: Failed to create compute kernel '%s': %d!\n", programName.c_str(), error);
@@ -123,7 +135,7 @@ Context::KERNEL* Context::createKernel(const std::string& name, StreamId stream)
     const char* texts[] = {text.c_str()};
     cl_program program = getProgramWithException(name.c_str(), texts, OptimizationNormal);
     cl_int error = CL_SUCCESS;
-    cl_kernel kernel = oclApi.clCreateKernel(program, name.c_str(), &error);
+    cl_kernel kernel = createKernelGuarded(oclApi, program, name.c_str(), &error);
     if (!kernel || error != CL_SUCCESS) {
         if (kernel)
             oclApi.clReleaseKernel(kernel);
@@ -153,7 +165,7 @@ Context::KERNEL* Context::createKernel(const char* name, const char* const* sour
         return nullptr;
     }
     cl_int error = CL_SUCCESS;
-    cl_kernel kernel = oclApi.clCreateKernel(program, name, &error);
+    cl_kernel kernel = createKernelGuarded(oclApi, program, name, &error);
     if (!kernel || error != CL_SUCCESS) {
         log.log(4, "Error: Failed to create compute kernel '%s'!\n", name);
         if (kernel)

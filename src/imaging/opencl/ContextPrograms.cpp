@@ -1,4 +1,5 @@
 #include "imaging/opencl/Context.h"
+#include "imaging/opencl/KernelCacheLock.h"
 
 #include "core/Logger.h"
 #include "imaging/opencl/CLStore.h"
@@ -169,6 +170,7 @@ Context::NewProgram Context::buildNewProgram(const std::string& name, const std:
     NewProgram result;
     const std::string buildText = buildOptions(name, optimization);
     result.key = programCacheKey(name, text, buildText);
+    KernelCacheLock const cacheLock;
     result.program = createProgram(name, text.c_str(), result.key, result.binarySize, result.status);
     if (!result.program)
         return result;

@@ -12,6 +12,7 @@
 #include "platform/avid/MediaProcessor.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
+#include "support/K7QFixture.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/StockThumbnailFactory.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <csignal>
 #include <mutex>
 
 namespace {
@@ -269,6 +271,38 @@ TEST(PellixProStartupTest, HeadlessProgramStartsAndWritesItsLog)
     process.kill();
     process.waitForFinished();
     EXPECT_TRUE(log.contains("Using K7QSDK version")) << log.toStdString();
+}
+
+TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheLog)
+{
+    TemporaryHome home;
+    const QString clipFolder = home.path() + "/media";
+    const QString clip = QString::fromStdString(
+        pellix::test::makeK7QClip(clipFolder.toStdString(), pellix::test::tinySpec(), 2));
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        QDir(home.dataFolder() + "/Logs").removeRecursively();
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(pellixProBinary(), {clip});
+        ASSERT_TRUE(process.waitForStarted());
+        // The banner is logged once the handlers are in place.
+        QString log;
+        for (int i = 0; i < 400 && !log.contains("Using Qt version"); ++i) {
+            process.waitForFinished(50);
+            log = readLog(home.dataFolder());
+        }
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+        ::kill(pid_t(process.processId()), number);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string output = process.readAll().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(process.exitCode(), 0) << output;
+        log = readLog(home.dataFolder());
+        EXPECT_TRUE(log.contains("Application::openFile(" + clip + ")")) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString("Received signal %1").arg(number))) << log.toStdString();
+    }
 }
 
 TEST(PellixProStartupTest, CommandLineAndOpenFileLimit)

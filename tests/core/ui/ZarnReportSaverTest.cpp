@@ -184,4 +184,41 @@ TEST_F(ReportTest, ScriptRunWritesTheTextIntoTheScriptsFolder)
     EXPECT_EQ(file.readAll(), script.toUtf8());
 }
 
+TEST_F(ReportTest, ScriptsFolderKeepsOnlyTheNewestScripts)
+{
+    QDir const folder(ZarnApplication::appScriptsDir());
+    QDir().mkpath(ZarnApplication::appOpenCLSrcDir());
+    writeFile(folder.filePath("notes.txt"), "not a script");
+    QStringList written;
+    for (int i = 0; i < 15; ++i)
+        written << AppleScript::AppleScriptExecutor().run(QString("say %1").arg(i));
+    QStringList kept = folder.entryList({"script-*"}, QDir::Files);
+    kept.sort();
+    QStringList newest;
+    for (int i = 15 - int(AppleScript::AppleScriptExecutor::KeptScripts); i < 15; ++i)
+        newest << QFileInfo(written[i]).fileName();
+    EXPECT_EQ(kept, newest);
+    // Other entries of the folder are left alone.
+    EXPECT_TRUE(QFileInfo(folder.filePath("notes.txt")).isFile());
+    EXPECT_TRUE(QFileInfo(ZarnApplication::appOpenCLSrcDir()).isDir());
+}
+
+TEST_F(ReportTest, ANewReportReplacesTheOldOneAndAFailedOneKeepsIt)
+{
+    QString const path = m_home.filePath("report.zip");
+    ASSERT_TRUE(ZarnReportSaver::saveReport(path));
+    writeFile(ZarnApplication::appPreferencesPath(), "[General]\nnewer=1\n");
+    ASSERT_TRUE(ZarnReportSaver::saveReport(path));
+    auto const entries = readZip(path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].second, "[General]\nnewer=1\n");
+
+    // A folder in the way: nothing replaces it, and no staging folder is left behind.
+    QString const blocked = m_home.filePath("blocked.zip");
+    QDir().mkpath(blocked + "/inside");
+    EXPECT_FALSE(ZarnReportSaver::saveReport(blocked));
+    EXPECT_TRUE(QFileInfo(blocked + "/inside").isDir());
+    EXPECT_EQ(QDir(m_home.path()).entryList({".report-*"}, QDir::Dirs | QDir::Hidden).size(), 0);
+}
+
 } // namespace

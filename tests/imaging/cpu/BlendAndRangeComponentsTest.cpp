@@ -68,8 +68,6 @@ TEST(HdrSimpleBlendComponentTest, WeightsByType)
     };
     auto a = imageOf<std::uint8_t>(PixelType_DP0B, 1, 1, 1, word(100, 1023, 0));
     auto x = imageOf<std::uint8_t>(PixelType_DP0B, 1, 1, 1, word(301, 1023, 0));
-    a->pixelSize = x->pixelSize = 4;
-    a->bufferSize = x->bufferSize = 4;
     out = blend(context, 0.0f, a, x);
     ASSERT_TRUE(out);
     EXPECT_EQ(sampleVector(*out), word(200, 1023, 0));

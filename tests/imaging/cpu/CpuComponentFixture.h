@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace CpuComponentFixture {
@@ -66,12 +67,23 @@ template <typename T = std::uint8_t> std::vector<T> sampleVector(const HostImage
     return std::vector<T>(p, p + image.bufferSize / sizeof(T));
 }
 
+// An image holding exactly `values`: its pixel size and buffer come from the data, so a packed layout
+// (one 4-byte DP0B word for its three channels) gets the bytes it is given.
 template <typename T>
 boost::shared_ptr<HostImageParameter> imageOf(PixelType type, std::uint64_t width, std::uint64_t height,
                                               std::uint64_t channels, const std::vector<T>& values)
 {
+    const std::uint64_t bytes = values.size() * sizeof(T);
+    const std::uint64_t pixels = width * height;
+    if (pixels == 0 || bytes % pixels != 0)
+        throw std::invalid_argument("imageOf: the values do not fill whole pixels");
     auto image = makeImage(type, width, height, channels, sizeof(T), [](std::uint64_t) { return 0; });
-    std::memcpy(image->buffer.get(), values.data(), values.size() * sizeof(T));
+    image->pixelSize = bytes / pixels;
+    image->stride = width * image->pixelSize;
+    image->bufferSize = bytes;
+    auto* data = new std::uint8_t[bytes];
+    std::memcpy(data, values.data(), bytes);
+    image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
     return image;
 }
 

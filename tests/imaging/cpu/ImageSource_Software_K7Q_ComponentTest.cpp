@@ -153,12 +153,14 @@ TEST_F(RawDecodeSourceTest, MetadataFieldsFromTheFrame)
     ASSERT_TRUE(metadata);
     auto frameMetadata = component->request->getMetadata();
     ASSERT_TRUE(frameMetadata);
-    if (frameMetadata->MetadataExists("record_framerate"))
+    if (frameMetadata->MetadataExists("record_framerate")) {
         EXPECT_EQ(metadata->recordFramerate, frameMetadata->MetadataItemAsFloat("record_framerate"));
-    if (!frameMetadata->MetadataExists("shutter_fractions"))
+    }
+    if (!frameMetadata->MetadataExists("shutter_fractions")) {
         EXPECT_EQ(metadata->shutterFractions, 1u);
-    else
+    } else {
         EXPECT_EQ(metadata->shutterFractions, frameMetadata->MetadataItemAsInt("shutter_fractions"));
+    }
 }
 
 TEST_F(RawDecodeSourceTest, AbortBeforeAndDuringTheDecode)

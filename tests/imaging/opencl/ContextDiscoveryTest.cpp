@@ -282,14 +282,8 @@ TEST_F(ContextDiscoveryTest, CpuDevicesJoinTheListUnlessTurnedOff)
 
 TEST_F(ContextDiscoveryTest, MaxComputeUnitsTakesTheFirstOfEqualsAndNeedsAGatheredList)
 {
-    FakeDevice a, b, c;
-    a.name = "a";
-    a.computeUnits = 4;
-    b.name = "b";
-    b.computeUnits = 16;
-    c.name = "c";
-    c.computeUnits = 16;
-    driver.devices = {a, b, c};
+    driver.devices = {FakeDevice{.name = "a", .computeUnits = 4}, FakeDevice{.name = "b", .computeUnits = 16},
+                      FakeDevice{.name = "c", .computeUnits = 16}};
     OpenCL::Context context("", &fakeEntry);
     EXPECT_EQ(context.getGPUChoiceWithMaxComputeUnits(), -1);
     context.initPreContextInfo(false);

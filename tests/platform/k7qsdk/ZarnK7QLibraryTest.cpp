@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -762,5 +763,69 @@ TEST_F(ZarnK7QLibraryTest, ImageBlocksInMemoryDecodeLikeTheirClipFrames)
     EXPECT_EQ(lib.SAB(dropped.data(), dropped.size(), &job), DecodeDroppedFrame);
     EXPECT_EQ(lib.SAB(nullptr, 0, &job), DecodeInvalidBuffer);
     EXPECT_EQ(lib.SAF(cut.data(), cut.size(), &w, &h), DecodeFailed);
+    lib.AAA(clip);
+}
+
+TEST_F(ZarnK7QLibraryTest, SidecarPathsStripDigitsThenUnderscoresFromTheBaseName)
+{
+    struct Case
+    {
+        const char* monthDay;
+        const char* suffix;
+        unsigned reel, clip;
+        const char* base; // of the sidecar
+    };
+    const Case cases[] = {
+        {"0101", "AB", 1, 1, "A001_C001_0101AB"},    // ends in letters
+        {"0315", "X7", 1, 1, "A001_C001_0315X7"},    // mixed: a letter then a digit
+        {"0112", "12", 1, 1, "A001_C001_011212"},    // all digits
+        {"0112", "13", 1, 1, "A001_C001_011213"},    // the next clip of that card keeps its own
+        {"1231", "9Z", 12, 345, "A012_C345_12319Z"}, // longer reel and clip numbers
+    };
+    pellix::test::TempDir dir;
+    for (const Case& c : cases) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.monthDay = c.monthDay;
+        spec.suffix = c.suffix;
+        spec.reel = c.reel;
+        spec.clip = c.clip;
+        const std::string path = pellix::test::makeK7QClip(dir.path(), spec, 1);
+        const std::string expected = dir.path() + "/" + c.base + ".VDF/" + c.base + ".VMK";
+        ASSERT_EQ(path, dir.path() + "/" + c.base + ".VDF/" + c.base + "_001.K7Q");
+
+        Transfer global;
+        ASSERT_TRUE(lib.HAG(path.c_str(), &global));
+        EXPECT_EQ(global.Retrieve(), expected);
+        void* clip = openClip(path);
+        EXPECT_EQ(std::string(lib.AAH(clip)), expected);
+        EXPECT_FALSE(lib.ACK(clip));
+        ASSERT_EQ(lib.ABW(clip, "<vmk/>"), 0);
+        EXPECT_TRUE(lib.ACK(clip));
+        std::ifstream written(expected);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "<vmk/>") << c.base;
+        lib.AAA(clip);
+    }
+}
+
+TEST_F(ZarnK7QLibraryTest, AClipWithoutItsFirstSegmentLogsTheGapAndKeepsItsTimeCodes)
+{
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 512;
+    spec.height = 256;
+    spec.codec = k7q::Codec::Plain; // four frames a segment at 1 MiB
+    spec.rotationSize = 1024 * 1024;
+    const std::string first = pellix::test::makeK7QClip(dir.path(), spec, 6);
+    ::unlink(first.c_str());
+    const std::string second = first.substr(0, first.size() - 8) + "_002.K7Q";
+
+    ::testing::internal::CaptureStderr();
+    void* clip = openClip(second);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(second), std::string::npos) << log;
+    EXPECT_NE(log.find("segment 001 missing"), std::string::npos) << log;
+    EXPECT_EQ(lib.AAX(clip), 2u);
+    EXPECT_STREQ(lib.ABE(clip, 0), "10:00:00:04");
+    EXPECT_STREQ(lib.ABE(clip, 1), "10:00:00:05");
     lib.AAA(clip);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -106,8 +107,19 @@ std::string uuidText(const Uuid& u)
 
 } // namespace
 
-std::vector<std::string> discoverSegments(const std::string& path)
+namespace {
+
+struct NumberedSegment
 {
+    int number = -1;
+    std::string path;
+};
+
+// Every segment file of the clip that `path` belongs to (same stem, same clip UUID), sorted by number,
+// and the index of `path` among them. A name without the _NNN.K7Q ending is a clip of its own (number -1).
+std::vector<NumberedSegment> discoverSegmentFiles(const std::string& path, size_t& self)
+{
+    self = 0;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         return {};
@@ -117,42 +129,77 @@ std::vector<std::string> discoverSegments(const std::string& path)
     const int own = segmentNumber(p.filename().string(), &stem);
     Uuid ownUuid;
     if (own < 0 || !readClipUuid(path, ownUuid)) {
-        return {path};
+        return {{-1, path}};
     }
-    std::vector<std::pair<int, std::string>> found;
+    std::vector<NumberedSegment> found;
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::string otherStem;
         const int n = segmentNumber(name, &otherStem);
         Uuid u;
-        if (n < 0 || otherStem != stem || !it->is_regular_file(ec)) {
+        if (n < 0 || otherStem != stem || n == own || !it->is_regular_file(ec)) {
             continue;
         }
-        if (n == own) {
-            found.emplace_back(n, path);
-        } else if (readClipUuid(it->path().string(), u) && u == ownUuid) {
-            found.emplace_back(n, it->path().string());
+        if (readClipUuid(it->path().string(), u) && u == ownUuid) {
+            found.push_back({n, it->path().string()});
         }
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                found.end());
-    // The unbroken run of numbers that holds the opened segment.
-    const auto self =
-        std::find_if(found.begin(), found.end(), [own](const auto& e) { return e.first == own; });
-    auto first = self;
-    while (first != found.begin() && std::prev(first)->first == first->first - 1) {
+    found.push_back({own, path});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.number != b.number ? a.number < b.number : a.path < b.path;
+    });
+    // Two spellings of one number (_002.K7Q and _002.k7q): the opened file, else the first listed.
+    std::vector<NumberedSegment> unique;
+    for (auto& e : found) {
+        if (!unique.empty() && unique.back().number == e.number) {
+            if (e.path == path) {
+                unique.back() = std::move(e);
+            }
+            continue;
+        }
+        unique.push_back(std::move(e));
+    }
+    for (size_t i = 0; i < unique.size(); ++i) {
+        if (unique[i].number == own) {
+            self = i;
+        }
+    }
+    return unique;
+}
+
+// The unbroken run of numbers that holds the opened segment: [first, last] indices into `files`.
+void segmentRun(const std::vector<NumberedSegment>& files, size_t self, size_t& first, size_t& last)
+{
+    first = last = self;
+    while (first > 0 && files[first - 1].number == files[first].number - 1) {
         --first;
     }
-    auto last = self;
-    while (std::next(last) != found.end() && std::next(last)->first == last->first + 1) {
+    while (last + 1 < files.size() && files[last + 1].number == files[last].number + 1) {
         ++last;
     }
+}
+
+std::string segmentText(int number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", number);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> discoverSegments(const std::string& path)
+{
+    size_t self = 0, first = 0, last = 0;
+    const std::vector<NumberedSegment> files = discoverSegmentFiles(path, self);
+    if (files.empty()) {
+        return {};
+    }
+    segmentRun(files, self, first, last);
     std::vector<std::string> out;
-    for (auto it = first; it != std::next(last); ++it) {
-        out.push_back(it->second);
+    for (size_t i = first; i <= last; ++i) {
+        out.push_back(files[i].path);
     }
     return out;
 }
@@ -168,6 +215,7 @@ struct ClipReader::State
     std::vector<uint64_t> audioStart;  // per segment: first clip audio block
     std::vector<uint64_t> sampleStart; // per clip audio block: first sample frame; one extra at the end
     uint64_t frames = 0;
+    uint64_t firstRecorded = 1;
     uint64_t maxAudioData = 0;
     int64_t absStart = 0;
     int64_t edgeStart = 0;
@@ -334,8 +382,20 @@ bool readFromFooter(const FileHandle& h, const FileHeader& header, SegmentLayout
     return true;
 }
 
+// Where a salvage walk stopped, and so what was lost.
+struct SalvageEnd
+{
+    enum Kind
+    {
+        EndOfFile, // after the last block: only the index and footer are missing
+        CutBlock,  // inside a block that runs past the end: that block and all after it are lost
+        Foreign,   // at an index, a footer or unreadable bytes: the footer was there but unusable
+    } kind = EndOfFile;
+    uint64_t at = 0;
+};
+
 // Without a usable footer: walk the blocks from the first one after the header.
-void salvage(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
+SalvageEnd salvage(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
 {
     for (auto& v : seg.image) {
         v.clear();
@@ -350,11 +410,14 @@ void salvage(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
     const UnitSizes units = unitSizesOf(header);
     uint64_t pos = kFileHeaderSize + seg.rtsShift;
     uint8_t head[kCommonHeaderSize];
-    while (pos + kCommonHeaderSize <= seg.fileLength && h.readAt(pos, head, sizeof head)) {
+    while (pos + kCommonHeaderSize <= seg.fileLength) {
         CommonHeader common;
-        if (!parseCommonHeader(head, sizeof head, common) || common.length < kCommonHeaderSize ||
-            pos + common.length > seg.fileLength) {
-            break;
+        if (!h.readAt(pos, head, sizeof head) || !parseCommonHeader(head, sizeof head, common) ||
+            common.length < kCommonHeaderSize) {
+            return {SalvageEnd::Foreign, pos};
+        }
+        if (pos + common.length > seg.fileLength) {
+            return {SalvageEnd::CutBlock, pos};
         }
         BlockLocation l;
         l.offset = pos;
@@ -374,10 +437,163 @@ void salvage(const FileHandle& h, const FileHeader& header, SegmentLayout& seg)
                           : 0;
             seg.aux[track - 1].push_back(l);
         } else {
-            break; // index, footer or anything foreign ends the walk
+            return {SalvageEnd::Foreign, pos}; // index, footer or anything foreign ends the walk
         }
         pos += pad4k(common.length);
     }
+    return {pos < seg.fileLength ? SalvageEnd::CutBlock : SalvageEnd::EndOfFile, pos};
+}
+
+std::string salvageNote(const SegmentLayout& seg, const SalvageEnd& end)
+{
+    size_t dropped = 0;
+    for (const auto& l : seg.image[0]) {
+        dropped += l.dropped ? 1 : 0;
+    }
+    std::string note =
+        "no usable footer, salvaged by walking the file: " + std::to_string(seg.image[0].size()) + " frames";
+    if (dropped) {
+        note += " (" + std::to_string(dropped) + " of them dropped)";
+    }
+    note += ", " + std::to_string(seg.audio.size()) + " audio blocks; ";
+    switch (end.kind) {
+    case SalvageEnd::EndOfFile:
+        note += "the index and footer are missing";
+        break;
+    case SalvageEnd::CutBlock:
+        note += "the file is cut inside the block at byte " + std::to_string(end.at) + " of " +
+                std::to_string(seg.fileLength) + ": that block, all after it, the index and footer are lost";
+        break;
+    case SalvageEnd::Foreign:
+        note += "the index or footer at byte " + std::to_string(end.at) + " is damaged";
+        break;
+    }
+    return note + "; still-frame markers of this segment are lost";
+}
+
+// The stored frame number (1-based over the recording) of the first frame of a segment that has one,
+// and that frame's place in the segment; false when every frame is dropped or unreadable.
+bool firstStoredFrame(const FileHandle& h, const SegmentLayout& seg, uint64_t& number, uint64_t& index)
+{
+    for (size_t i = 0; i < seg.image[0].size(); ++i) {
+        const BlockLocation& l = seg.image[0][i];
+        uint8_t head[80];
+        if (l.dropped || l.length < sizeof head || !h.readAt(l.offset, head, sizeof head)) {
+            continue;
+        }
+        CommonHeader common;
+        if (!parseCommonHeader(head, sizeof head, common) || !common.tagIs("ZNI")) {
+            continue;
+        }
+        number = readBe64(head + 72);
+        index = i;
+        return true;
+    }
+    return false;
+}
+
+// The time-code items the first frame of the run carries, made into the run's start (frame 0), when
+// that frame has them.
+void storedTimecodeStarts(const FileHandle& h, const SegmentLayout& seg, uint64_t index, uint64_t clipIndex,
+                          std::optional<int64_t>& abs, std::optional<int64_t>& edge)
+{
+    const BlockLocation& l = seg.image[0][index];
+    std::vector<uint8_t> head(std::min<size_t>(l.length, kImagePayloadOffset));
+    if (head.size() < kImageItemsOffset + 2 || !h.readAt(l.offset, head.data(), head.size())) {
+        return;
+    }
+    const uint32_t payloadOffset = std::min<uint32_t>(
+        std::max<uint32_t>(readBe32(head.data() + 80), kImageItemsOffset), uint32_t(head.size()));
+    MetadataSet items;
+    items.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset);
+    if (const MetadataItem* a = items.find(tag::AbsTimecode)) {
+        abs = int64_t(a->asUInt()) - int64_t(clipIndex);
+    }
+    if (const MetadataItem* e = items.find(tag::EdgeTimecode)) {
+        edge = int64_t(e->asUInt()) - int64_t(clipIndex);
+    }
+}
+
+// The start of the kept run: the stored number of its frame 0 and that frame's time codes. Each further
+// segment must continue the stored numbers, else frames are missing between.
+struct RunStart
+{
+    bool known = false;
+    uint64_t recordedFrame = 1;
+    std::optional<int64_t> abs, edge;
+
+    // Empty when the segment continues the run, else why it does not.
+    std::string take(const FileHandle& h, const SegmentLayout& seg, uint64_t framesBefore)
+    {
+        uint64_t number = 0, index = 0;
+        if (!firstStoredFrame(h, seg, number, index)) {
+            return {};
+        }
+        const uint64_t clipIndex = framesBefore + index;
+        if (!known) {
+            if (number < 1 + clipIndex) {
+                return "its frame numbers start at " + std::to_string(number) +
+                       ", below the frames before it";
+            }
+            known = true;
+            recordedFrame = number - clipIndex;
+            storedTimecodeStarts(h, seg, index, clipIndex, abs, edge);
+            return {};
+        }
+        if (number != recordedFrame + clipIndex) {
+            return "its frames start at recorded frame " + std::to_string(number) + " where " +
+                   std::to_string(recordedFrame + clipIndex) + " follows (frames are missing between)";
+        }
+        return {};
+    }
+};
+
+std::string segmentRange(int from, int to)
+{
+    return from == to ? "segment " + segmentText(from)
+                      : "segments " + segmentText(from) + " to " + segmentText(to);
+}
+
+// Names the segments that the run leaves out: the ones before its first (missing, or cut off by a gap)
+// and the gap after its last.
+void noteMissingSegments(const std::vector<NumberedSegment>& files, size_t first, size_t last,
+                         std::vector<std::string>& notes)
+{
+    if (files[first].number < 0) {
+        return;
+    }
+    const int from = files[first].number, to = files[last].number;
+    if (first > 0) {
+        notes.push_back(segmentRange(files[first - 1].number + 1, from - 1) +
+                        " missing: the clip opens from " + segmentText(from) + ", without " +
+                        segmentRange(files[0].number, files[first - 1].number));
+    } else if (from > 1) {
+        notes.push_back(segmentRange(1, from - 1) + " missing: the clip opens from " + segmentText(from));
+    }
+    if (last + 1 < files.size()) {
+        notes.push_back(segmentRange(to + 1, files[last + 1].number - 1) + " missing: the clip ends with " +
+                        segmentText(to) + ", without " +
+                        segmentRange(files[last + 1].number, files.back().number));
+    }
+}
+
+// The codec's block-geometry rule on a header's image tracks: empty when every track can be decoded.
+std::string invalidGeometry(const FileHeader& header)
+{
+    for (size_t t = 0; t < header.imageTracks.size(); ++t) {
+        const ImageTrackInfo& i = header.imageTracks[t];
+        MosaicGeometry g;
+        g.width = i.width;
+        g.height = i.height;
+        g.bitDepth = i.bitDepth;
+        g.cfa = i.cfa;
+        if (!g.valid()) {
+            return "image track " + std::to_string(t + 1) + " has an impossible geometry (" +
+                   std::to_string(i.width) + "x" + std::to_string(i.height) + ", " +
+                   std::to_string(i.bitDepth) + " bits, CFA " + std::to_string(i.cfa) + ")";
+        }
+    }
+    return {};
 }
 
 bool sameTracks(const FileHeader& a, const FileHeader& b)
@@ -395,6 +611,7 @@ ClipReader::~ClipReader() = default;
 LoadStatus ClipReader::open(const std::string& path)
 {
     s_.reset();
+    notes_.clear();
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         if (path.empty()) {
@@ -413,36 +630,89 @@ LoadStatus ClipReader::open(const std::string& path)
         }
         ::close(fd);
     }
+    size_t self = 0, first = 0, last = 0;
+    const std::vector<NumberedSegment> files = discoverSegmentFiles(path, self);
+    if (files.empty()) {
+        errno = ENOENT;
+        return LoadStatus::PathNotFound;
+    }
+    segmentRun(files, self, first, last);
+    notes_.clear();
+    noteMissingSegments(files, first, last, notes_);
+
     auto state = std::make_unique<State>();
-    const std::vector<std::string> paths = discoverSegments(path);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        auto h = openHandle(paths[i]);
+    auto keptFrames = [](const State& kept) {
+        uint64_t n = 0;
+        for (const auto& seg : kept.segments) {
+            n += seg.image[0].size();
+        }
+        return n;
+    };
+    RunStart start;
+    for (size_t i = first; i <= last; ++i) {
+        const std::string& segPath = files[i].path;
+        const std::string name = "segment " + fs::path(segPath).filename().string();
+        auto h = openHandle(segPath);
         struct stat sst;
         std::vector<uint8_t> head(kFileHeaderSize);
         FileHeader header;
-        if (!h || ::stat(paths[i].c_str(), &sst) != 0 || uint64_t(sst.st_size) < kFileHeaderSize ||
+        std::string refused;
+        if (!h || ::stat(segPath.c_str(), &sst) != 0 || uint64_t(sst.st_size) < kFileHeaderSize ||
             !h->readAt(0, head.data(), head.size()) || !parseFileHeader(head.data(), head.size(), header)) {
-            if (i == 0) {
+            refused = "not a K7Q segment (no valid file header)";
+        } else if (const std::string bad = invalidGeometry(header); !bad.empty()) {
+            refused = bad;
+        } else if (!state->segments.empty() && !sameTracks(state->header, header)) {
+            refused = "its tracks differ from the segments before it";
+        }
+        SegmentLayout seg;
+        if (refused.empty()) {
+            seg.path = segPath;
+            seg.fileLength = uint64_t(sst.st_size);
+            if (!readFromFooter(*h, header, seg)) {
+                notes_.push_back(name + ": " + salvageNote(seg, salvage(*h, header, seg)));
+            }
+            if (std::string gap = start.take(*h, seg, keptFrames(*state)); !gap.empty()) {
+                if (i > self) {
+                    notes_.push_back(name + ": " + gap + "; the clip ends before it");
+                    break;
+                }
+                // The opened segment or one before it: the clip starts with this segment.
+                notes_.push_back(name + ": " + gap + "; the clip starts with it");
+                state = std::make_unique<State>();
+                start = RunStart();
+                start.take(*h, seg, 0);
+            }
+        }
+        if (!refused.empty()) {
+            if (i == self) {
+                notes_.push_back(name + ": " + refused + "; the clip is not opened");
                 errno = 0;
                 return LoadStatus::NotRawFile;
             }
-            break; // a damaged later segment ends the clip there
+            if (i > self) {
+                notes_.push_back(name + ": " + refused + "; the clip ends before it");
+                break;
+            }
+            // Before the opened segment: the clip starts after it.
+            notes_.push_back(name + ": " + refused + "; the clip starts after it");
+            state = std::make_unique<State>();
+            start = RunStart();
+            continue;
         }
-        if (i > 0 && !sameTracks(state->header, header)) {
-            break;
-        }
-        SegmentLayout seg;
-        seg.path = paths[i];
-        seg.fileLength = uint64_t(sst.st_size);
-        if (!readFromFooter(*h, header, seg)) {
-            salvage(*h, header, seg);
-        }
-        if (i == 0) {
+        if (state->segments.empty()) {
             state->header = header;
         }
-        state->paths.push_back(paths[i]);
+        state->paths.push_back(segPath);
         state->segments.push_back(std::move(seg));
         state->handles.push_back(h);
+    }
+    // The last segment of a recording ends with footer 'C' (or 'B' alone); 'F' says more follow.
+    if (!state->segments.empty() && state->segments.back().footerKind == 'F' &&
+        state->paths.back() == files.back().path && files.back().number >= 0) {
+        const int next = files.back().number + 1;
+        notes_.push_back("segment " + segmentText(next) + " missing: the clip ends with " +
+                         segmentText(next - 1) + ", whose footer says more segments follow");
     }
 
     State& s = *state;
@@ -497,15 +767,40 @@ LoadStatus ClipReader::open(const std::string& path)
 
     const MetadataItem* rate = s.clipItems.find(tag::TimecodeRate);
     s.tcRate = rate && rate->asFloat() > 0 ? rate->asFloat() : (fps > 0 ? fps : 24.0);
-    if (const MetadataItem* a = s.clipItems.find(tag::AbsTimecodeStart)) {
-        s.absStart = a->asUInt();
-    }
-    if (const MetadataItem* e = s.clipItems.find(tag::EdgeTimecodeStart)) {
-        s.edgeStart = e->asUInt();
-    }
+    s.firstRecorded = start.known ? start.recordedFrame : 1;
+    // The first kept frame's own time codes; the header's starts belong to the recording's first frame.
+    auto settle = [&](uint16_t item, const std::optional<int64_t>& stored, int64_t& out, const char* what) {
+        const MetadataItem* h = s.clipItems.find(item);
+        const int64_t header = h ? int64_t(h->asUInt()) : 0;
+        out = stored ? *stored : header + int64_t(s.firstRecorded) - 1;
+        if (!stored && s.firstRecorded > 1) {
+            notes_.push_back(
+                std::string("the frames carry no ") + what +
+                " time code: it is counted from the header's start and the stored frame numbers");
+        } else if (h && out != header) {
+            notes_.push_back(std::string(what) + " time codes start at " + timecodeText(out, s.tcRate) +
+                             " (recorded frame " + std::to_string(s.firstRecorded) +
+                             "), not at the header's " + timecodeText(header, s.tcRate));
+        }
+        if (h || out != 0) {
+            s.clipItems.setUInt(item, uint32_t(out));
+        }
+    };
+    settle(tag::AbsTimecodeStart, start.abs, s.absStart, "absolute");
+    settle(tag::EdgeTimecodeStart, start.edge, s.edgeStart, "edge");
     s_ = std::move(state);
     errno = 0;
     return LoadStatus::Ok;
+}
+
+const std::vector<std::string>& ClipReader::openNotes() const
+{
+    return notes_;
+}
+
+uint64_t ClipReader::firstRecordedFrame() const
+{
+    return s_ ? s_->firstRecorded : 0;
 }
 
 bool ClipReader::isOpen() const
@@ -909,23 +1204,33 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
     return DecodeStatus::Ok;
 }
 
-DecodeStatus ClipReader::readMosaic(unsigned track, uint64_t frame, uint16_t* out, size_t outSamples,
-                                    const ParallelFor* parallel, DecodedBlockInfo* info) const
+DecodeStatus ClipReader::readFrameBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
+                                        DecodedBlockInfo& info) const
 {
-    std::vector<uint8_t> block;
     const DecodeStatus read = readImageBlock(track, frame, block);
     if (read != DecodeStatus::Ok) {
         return read;
     }
-    DecodedBlockInfo local;
-    DecodedBlockInfo& i = info ? *info : local;
-    const DecodeStatus inspected = inspectImageBlock(block.data(), block.size(), i);
+    const DecodeStatus inspected = inspectImageBlock(block.data(), block.size(), info);
     if (inspected != DecodeStatus::Ok) {
         return inspected;
     }
     const ImageTrackInfo& t = imageTrack(track);
-    if (i.geometry.width != t.width || i.geometry.height != t.height) {
+    if (info.geometry.width != t.width || info.geometry.height != t.height) {
         return DecodeStatus::Corrupt;
+    }
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus ClipReader::readMosaic(unsigned track, uint64_t frame, uint16_t* out, size_t outSamples,
+                                    const ParallelFor* parallel, DecodedBlockInfo* info) const
+{
+    std::vector<uint8_t> block;
+    DecodedBlockInfo local;
+    DecodedBlockInfo& i = info ? *info : local;
+    const DecodeStatus read = readFrameBlock(track, frame, block, i);
+    if (read != DecodeStatus::Ok) {
+        return read;
     }
     return decodeImageBlock(block.data(), block.size(), out, outSamples, &i, parallel);
 }

@@ -58,10 +58,14 @@ public:
     ClipReader(const ClipReader&) = delete;
     ClipReader& operator=(const ClipReader&) = delete;
 
-    // Any segment of a multi-segment clip opens the whole clip. errno stays meaningful for PathNotFound
-    // and OpenFailed.
+    // Any segment of a multi-segment clip opens the whole clip: the unbroken run of segments around it
+    // whose stored frame numbers continue each other. errno stays meaningful for PathNotFound and
+    // OpenFailed.
     LoadStatus open(const std::string& path);
     bool isOpen() const;
+    // What the last open() found wrong with the clip, one line each (missing or damaged segments,
+    // salvaged ones, a refused header), for the caller's log. Empty for a sound clip.
+    const std::vector<std::string>& openNotes() const;
     // Closes the file descriptors; the next read reopens them.
     void closeFiles() const;
 
@@ -81,6 +85,9 @@ public:
     double framerate() const;
     // Frames of image track 1 over all segments.
     uint64_t frameCount() const;
+    // The stored (recorded, 1-based) number of clip frame 0: above 1 when the clip's first segments are
+    // missing.
+    uint64_t firstRecordedFrame() const;
     Uuid clipUuid() const;
 
     // Clip items (segment 1's header, plus framerate, sizes, audio and uuid items synthesised when
@@ -93,7 +100,8 @@ public:
     const std::vector<MarkerInfo>& markers() const;
 
     double timecodeRate() const;
-    int64_t absTimecodeStart() const; // frames from midnight
+    // The time codes of the first kept frame, as its own block stores them (frames from midnight).
+    int64_t absTimecodeStart() const;
     int64_t edgeTimecodeStart() const;
     std::string absoluteTimecode(uint64_t frame) const;
     std::string edgeTimecode(uint64_t frame) const;
@@ -127,6 +135,10 @@ public:
 
     // The whole image block (unpadded) as stored; DroppedFrame for a dropped frame.
     DecodeStatus readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block) const;
+    // The frame's image block, read and checked against the track's geometry before anything is sized
+    // from it.
+    DecodeStatus readFrameBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
+                                DecodedBlockInfo& info) const;
     // The frame's mosaic, width × height samples. `outSamples` guards the buffer.
     DecodeStatus readMosaic(unsigned track, uint64_t frame, uint16_t* out, size_t outSamples,
                             const ParallelFor* parallel = nullptr, DecodedBlockInfo* info = nullptr) const;
@@ -134,6 +146,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> s_;
+    std::vector<std::string> notes_;
 };
 
 // Segment discovery: the list of segment files of the clip that `path` belongs to (just `path` for a name

@@ -49,6 +49,13 @@ DecodeStatus inspectImageBlock(const void* block, size_t size, DecodedBlockInfo&
     if (!info.geometry.valid() || info.header.codec > uint16_t(Codec::R1)) {
         return DecodeStatus::Corrupt;
     }
+    // A payload too short for its geometry is refused before anyone sizes a mosaic from it: plain
+    // samples take two bytes, coded ones at least a bit.
+    const uint64_t samples = info.geometry.sampleCount();
+    const uint64_t needed = info.header.codec == uint16_t(Codec::Plain) ? 2 * samples : (samples + 7) / 8;
+    if (info.header.payloadLength < needed) {
+        return DecodeStatus::Corrupt;
+    }
     return DecodeStatus::Ok;
 }
 

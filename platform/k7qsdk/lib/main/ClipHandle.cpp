@@ -1,5 +1,7 @@
 #include "ClipHandle.h"
 
+#include "LibraryState.h"
+
 #include "k7q/PixelPacker.h"
 
 #include <cerrno>
@@ -10,6 +12,12 @@ k7q::LoadStatus ClipHandle::open(const char* path)
 {
     auto reader = std::make_shared<k7q::ClipReader>();
     const k7q::LoadStatus st = reader->open(path ? path : "");
+    {
+        const int saved = errno;
+        for (const std::string& note : reader->openNotes())
+            LibraryState::instance().warn("[K7Q] %s: %s\n", path, note.c_str());
+        errno = saved;
+    }
     std::lock_guard lock(mutex_);
     if (st != k7q::LoadStatus::Ok) {
         const int saved = errno;
@@ -109,7 +117,10 @@ std::string sidecarPathOf(const std::string& clipPath)
         if (ext == ".K7Q")
             base.resize(base.size() - 4);
     }
-    while (!base.empty() && (std::isdigit(static_cast<unsigned char>(base.back())) || base.back() == '_'))
+    // Digits first, then underscores: "A001_C001_0315X7_001" keeps "A001_C001_0315X7".
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back())))
+        base.pop_back();
+    while (!base.empty() && base.back() == '_')
         base.pop_back();
     return folder + base + ".VMK";
 }

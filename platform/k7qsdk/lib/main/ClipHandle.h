@@ -62,8 +62,8 @@ private:
     mutable std::unordered_map<std::thread::id, std::string> texts_;
 };
 
-// The sidecar path of a clip: its folder, its base name without ".K7Q" and trailing digits and
-// underscores, and ".VMK".
+// The sidecar path of a clip: its folder, its base name without ".K7Q", then without its trailing
+// digits, then without its trailing underscores, and ".VMK".
 std::string sidecarPathOf(const std::string& clipPath);
 
 // Lists the sites of a mask set as masked sites for the demosaic.

@@ -153,6 +153,21 @@ bool allocate(std::vector<uint16_t>& v, size_t n)
     }
 }
 
+// Reads and checks the frame's block first, so the mosaic is sized from a block that holds it, never from
+// the header alone.
+int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned long frame,
+                 std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel, k7q::DecodedBlockInfo& info)
+{
+    std::vector<uint8_t> block;
+    if (const auto st = reader.readFrameBlock(unsigned(track), frame, block, info);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    if (!allocate(mosaic, info.geometry.sampleCount()))
+        return K7QSDK::DecodeOutOfMemory;
+    return int(
+        k7q::decodeImageBlock(block.data(), block.size(), mosaic.data(), mosaic.size(), &info, parallel));
+}
+
 int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
 {
     if (!clip.isOpen())
@@ -249,14 +264,10 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
     if (const int st = checkJob(job, info.width, info.height))
         return st;
     std::vector<uint16_t> mosaic;
-    if (!allocate(mosaic, size_t(info.width) * info.height))
-        return K7QSDK::DecodeOutOfMemory;
     const k7q::ParallelFor parallel = poolParallelFor();
     k7q::DecodedBlockInfo block;
-    if (const auto st =
-            reader->readMosaic(unsigned(track), frame, mosaic.data(), mosaic.size(), &parallel, &block);
-        st != k7q::DecodeStatus::Ok)
-        return int(st);
+    if (const int st = decodeMosaic(*reader, track, frame, mosaic, &parallel, block))
+        return st;
     k7q::MetadataSet items;
     if (const auto st = reader->frameMetadata(unsigned(track), frame, items); st != k7q::DecodeStatus::Ok)
         return int(st);
@@ -265,12 +276,9 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
     const K7QSDK::HdrProcessingSettings* hdr = job->hdrProcessingSettings;
     if (hdr && hdr->BlendAlgorithm == K7QSDK::HdrMotionBlend && track == 0 && reader->imageTrackCount() > 1) {
         std::vector<uint16_t> extra;
-        if (!allocate(extra, mosaic.size()))
-            return K7QSDK::DecodeOutOfMemory;
         k7q::DecodedBlockInfo blockX;
-        if (const auto st = reader->readMosaic(1, frame, extra.data(), extra.size(), &parallel, &blockX);
-            st != k7q::DecodeStatus::Ok)
-            return int(st);
+        if (const int st = decodeMosaic(*reader, 1, frame, extra, &parallel, blockX))
+            return st;
         if (blockX.geometry.width != block.geometry.width || blockX.geometry.height != block.geometry.height)
             return K7QSDK::DecodeFailed;
         k7q::MetadataSet itemsX;
@@ -318,14 +326,10 @@ int readMaskedMosaic(const ClipHandle& clip, unsigned long frame, MaskedMosaic& 
     if (!reader)
         return status;
     const k7q::ImageTrackInfo& info = reader->imageTrack(0);
-    if (!allocate(out.samples, size_t(info.width) * info.height))
-        return K7QSDK::DecodeOutOfMemory;
     const k7q::ParallelFor parallel = poolParallelFor();
     k7q::DecodedBlockInfo block;
-    if (const auto st =
-            reader->readMosaic(0, frame, out.samples.data(), out.samples.size(), &parallel, &block);
-        st != k7q::DecodeStatus::Ok)
-        return int(st);
+    if (const int st = decodeMosaic(*reader, 0, frame, out.samples, &parallel, block))
+        return st;
     k7q::MetadataSet items;
     if (const auto st = reader->frameMetadata(0, frame, items); st != k7q::DecodeStatus::Ok)
         return int(st);

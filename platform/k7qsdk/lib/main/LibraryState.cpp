@@ -33,6 +33,21 @@ void LibraryState::trace(const char* format, ...) const
     std::fflush(stdout);
 }
 
+void LibraryState::warn(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    if (traceOn_) {
+        va_list copy;
+        va_copy(copy, args);
+        std::vprintf(format, copy);
+        va_end(copy);
+        std::fflush(stdout);
+    }
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
 k7q::WorkerPool& LibraryState::pool()
 {
     std::lock_guard lock(mutex_);

@@ -28,6 +28,9 @@ public:
     unsigned long long options() const { return options_.load(); }
     bool traceOn() const { return traceOn_.load(); }
     void trace(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // What a user must learn about their media (a damaged or incomplete clip): on stderr whether or not
+    // the trace is on, and in the trace too.
+    void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     k7q::WorkerPool& pool();
     k7q::LutRegistry& luts() { return luts_; }

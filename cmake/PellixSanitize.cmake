@@ -1,0 +1,26 @@
+# Build switches for checking runs:
+#   PELLIX_WERROR    a warning in our code fails the build (CI turns it on).
+#   PELLIX_SANITIZE  AddressSanitizer + UndefinedBehaviorSanitizer for everything; every program and
+#                    library gets default options that point at the suppression files in cmake/sanitize,
+#                    so a test run by hand behaves as under scripts/test.sh.
+option(PELLIX_WERROR "Treat compiler warnings as errors" OFF)
+option(PELLIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(PELLIX_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(PELLIX_SANITIZE)
+    # vptr is left out: the SDK interfaces cross hidden-visibility libraries, whose type infos differ.
+    set(_pellix_sanitize_flags -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer)
+    add_compile_options(${_pellix_sanitize_flags})
+    add_link_options(${_pellix_sanitize_flags})
+
+    set(_dir ${CMAKE_SOURCE_DIR}/cmake/sanitize)
+    add_library(pellix_sanitizer_defaults OBJECT ${_dir}/SanitizerDefaults.cpp)
+    target_compile_definitions(pellix_sanitizer_defaults PRIVATE
+        PELLIX_LSAN_SUPPRESSIONS="${_dir}/lsan.supp" PELLIX_UBSAN_SUPPRESSIONS="${_dir}/ubsan.supp")
+    # Every target made after this line links the defaults in (executables and shared libraries use them;
+    # static libraries only carry them).
+    link_libraries(pellix_sanitizer_defaults)
+endif()

@@ -1,0 +1,19 @@
+// Default options of the sanitizers, read before main; the *SAN_OPTIONS variables still override them.
+extern "C" {
+
+const char* __asan_default_options()
+{
+    // Static libraries are linked into both the programs and the SDK libraries they load.
+    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1";
+}
+
+const char* __lsan_default_options()
+{
+    return "suppressions=" PELLIX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
+const char* __ubsan_default_options()
+{
+    return "suppressions=" PELLIX_UBSAN_SUPPRESSIONS ":print_stacktrace=1:halt_on_error=1";
+}
+}

@@ -1,0 +1,272 @@
+// Damaged and incomplete clips: a missing segment, impossible header geometry, salvaged segments. The
+// reader keeps what is true, refuses what it cannot decode and says what it found.
+#include "k7q/ClipReader.h"
+
+#include "ClipFileBytes.h"
+#include "k7q/ByteOrder.h"
+#include "k7q/ImageBlockDecoder.h"
+#include "k7q/Timecode.h"
+#include "k7q/schema.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using k7q::ClipReader;
+using k7q::DecodeStatus;
+using k7q::LoadStatus;
+using k7qtest::readFile;
+using k7qtest::writeFile;
+using pellix::test::makeK7QClip;
+using pellix::test::TempDir;
+using pellix::test::tinySpec;
+
+bool notesMention(const ClipReader& r, const std::string& text)
+{
+    for (const std::string& n : r.openNotes()) {
+        if (n.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string allNotes(const ClipReader& r)
+{
+    std::string all;
+    for (const std::string& n : r.openNotes()) {
+        all += n + "\n";
+    }
+    return all;
+}
+
+std::vector<uint8_t> audioBlock(const ClipReader& r, uint64_t block)
+{
+    std::vector<uint8_t> pcm(r.maxAudioBlockDataBytes());
+    uint64_t size = pcm.size();
+    EXPECT_EQ(r.readAudioBlock(block, pcm.data(), size), DecodeStatus::Ok) << block;
+    pcm.resize(size);
+    return pcm;
+}
+
+// 14 frames in four segments of 4, 4, 4 and 2 frames, with audio, markers and time codes that do not
+// start at midnight.
+struct FourSegmentClip
+{
+    k7q::ClipSpec spec = tinySpec();
+    pellix::test::K7QFixtureOptions options;
+    std::string folder;
+    static constexpr uint64_t kFrames[4] = {4, 4, 4, 2};
+
+    explicit FourSegmentClip(const TempDir& dir)
+    {
+        spec.width = 512;
+        spec.height = 256;
+        spec.codec = k7q::Codec::Plain; // 256 KiB a frame: four frames a segment at 1 MiB
+        spec.rotationSize = 1024 * 1024;
+        spec.audio = true;
+        spec.absTimecodeStart = 10 * 3600 * 24;
+        spec.edgeTimecodeStart = 1 * 3600 * 24 + 17;
+        options.frames = 14;
+        options.markers = {1, 6, 9, 13};
+        folder = fs::path(makeK7QClip(dir.file("full"), spec, options)).parent_path().string();
+    }
+    std::string segment(const std::string& in, unsigned n) const { return in + "/" + spec.segmentName(n); }
+    uint64_t firstFrameOf(unsigned n) const
+    {
+        uint64_t f = 0;
+        for (unsigned i = 1; i < n; ++i) {
+            f += kFrames[i - 1];
+        }
+        return f;
+    }
+};
+
+TEST(ClipIntegrity, AClipWithAMissingSegmentKeepsTheTrueTimeCodesMarkersAndAudioOfItsFrames)
+{
+    TempDir dir;
+    const FourSegmentClip clip(dir);
+    ClipReader full;
+    ASSERT_EQ(full.open(clip.segment(clip.folder, 1)), LoadStatus::Ok);
+    ASSERT_EQ(full.segmentCount(), 4u);
+    ASSERT_EQ(full.frameCount(), 14u);
+    EXPECT_TRUE(full.openNotes().empty()) << allNotes(full);
+
+    for (unsigned removed = 1; removed <= 4; ++removed) {
+        const std::string damaged = dir.file("without" + std::to_string(removed));
+        fs::copy(clip.folder, damaged);
+        fs::remove(clip.segment(damaged, removed));
+        for (unsigned opened = 1; opened <= 4; ++opened) {
+            if (opened == removed) {
+                continue;
+            }
+            SCOPED_TRACE("segment " + std::to_string(removed) + " removed, opened from " +
+                         std::to_string(opened));
+            // The run around the opened segment: before or after the gap.
+            const unsigned firstKept = opened < removed ? 1 : removed + 1;
+            const unsigned lastKept = opened < removed ? removed - 1 : 4;
+            const uint64_t offset = clip.firstFrameOf(firstKept);
+            const uint64_t frames = clip.firstFrameOf(lastKept + 1) - offset;
+            ClipReader r;
+            ASSERT_EQ(r.open(clip.segment(damaged, opened)), LoadStatus::Ok);
+            ASSERT_EQ(r.frameCount(), frames);
+            EXPECT_EQ(r.firstRecordedFrame(), offset + 1);
+            const std::string missing =
+                "segment " + std::string(removed < 10 ? "00" : "0") + std::to_string(removed) + " missing";
+            EXPECT_TRUE(notesMention(r, missing)) << allNotes(r);
+
+            for (uint64_t f = 0; f < frames; ++f) {
+                EXPECT_EQ(r.absoluteTimecode(f), full.absoluteTimecode(offset + f)) << f;
+                EXPECT_EQ(r.edgeTimecode(f), full.edgeTimecode(offset + f)) << f;
+                // Never a time code the frame does not carry itself.
+                k7q::MetadataSet items;
+                ASSERT_EQ(r.frameMetadata(0, f, items), DecodeStatus::Ok);
+                EXPECT_EQ(r.absoluteTimecode(f),
+                          k7q::timecodeText(items.find(k7q::tag::AbsTimecode)->asUInt(), r.timecodeRate()));
+                EXPECT_EQ(r.edgeTimecode(f),
+                          k7q::timecodeText(items.find(k7q::tag::EdgeTimecode)->asUInt(), r.timecodeRate()));
+                EXPECT_EQ(audioBlock(r, f), audioBlock(full, offset + f)) << f;
+            }
+            std::vector<uint64_t> expectedMarkers, markers;
+            for (uint64_t m : clip.options.markers) {
+                if (m >= offset && m < offset + frames) {
+                    expectedMarkers.push_back(m - offset);
+                }
+            }
+            for (const auto& m : r.markers()) {
+                markers.push_back(m.frame);
+            }
+            EXPECT_EQ(markers, expectedMarkers);
+            // The clip items a caller builds its own time codes from agree.
+            EXPECT_EQ(r.clipMetadata().find(k7q::tag::AbsTimecodeStart)->asUInt(),
+                      uint32_t(clip.spec.absTimecodeStart + int64_t(offset)));
+            EXPECT_EQ(r.clipMetadata().find(k7q::tag::EdgeTimecodeStart)->asUInt(),
+                      uint32_t(clip.spec.edgeTimecodeStart + int64_t(offset)));
+        }
+    }
+}
+
+TEST(ClipIntegrity, SegmentsWhoseFrameNumbersDoNotFollowAreLeftOut)
+{
+    TempDir dir;
+    const FourSegmentClip clip(dir);
+    // Segment 2 cut inside its last frame: segment 3 no longer follows it.
+    const std::string second = clip.segment(clip.folder, 2);
+    ClipReader r;
+    ASSERT_EQ(r.open(second), LoadStatus::Ok);
+    k7q::BlockLocation last;
+    ASSERT_TRUE(r.segmentFrameLocation(1, 0, 3, last));
+    auto bytes = readFile(second);
+    bytes.resize(last.offset + 100);
+    writeFile(second, bytes);
+
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 1)), LoadStatus::Ok);
+    EXPECT_EQ(r.segmentCount(), 2u);
+    EXPECT_EQ(r.frameCount(), 7u);
+    EXPECT_TRUE(notesMention(r, "salvaged")) << allNotes(r);
+    EXPECT_TRUE(notesMention(r, "frames are missing between")) << allNotes(r);
+
+    // Opened from the segment after the gap, the clip starts there with its own time codes.
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 3)), LoadStatus::Ok);
+    EXPECT_EQ(r.segmentCount(), 2u);
+    EXPECT_EQ(r.frameCount(), 6u);
+    EXPECT_EQ(r.firstRecordedFrame(), 9u);
+    EXPECT_EQ(r.absoluteTimecode(0), "10:00:00:08");
+}
+
+TEST(ClipIntegrity, ImpossibleHeaderGeometryIsRefusedAtLoad)
+{
+    TempDir dir;
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), 2);
+    const auto good = readFile(path);
+    struct Case
+    {
+        const char* name;
+        uint32_t width, height;
+        uint8_t bits, cfa;
+    };
+    const Case cases[] = {
+        {"odd width", 641, 360, 16, 0},  {"odd height", 640, 361, 16, 0},
+        {"too wide", 40000, 360, 16, 0}, {"huge", 4294967294u, 4294967294u, 16, 0},
+        {"no height", 640, 0, 16, 0},    {"8 bits", 64, 32, 8, 0},
+        {"unknown CFA", 64, 32, 16, 9},
+    };
+    const std::string bad = dir.file("bad.K7Q");
+    for (const Case& c : cases) {
+        auto bytes = good;
+        k7q::writeBe32(&bytes[68], c.width);
+        k7q::writeBe32(&bytes[72], c.height);
+        bytes[84] = c.bits;
+        bytes[85] = c.cfa;
+        writeFile(bad, bytes);
+        ClipReader r;
+        EXPECT_EQ(r.open(bad), LoadStatus::NotRawFile) << c.name;
+        EXPECT_FALSE(r.isOpen()) << c.name;
+        EXPECT_TRUE(notesMention(r, "impossible geometry")) << c.name << "\n" << allNotes(r);
+    }
+}
+
+TEST(ClipIntegrity, ABlockTooShortForItsGeometryIsRefusedBeforeItIsDecoded)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    const std::string path = makeK7QClip(dir.path(), spec, 1);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    std::vector<uint8_t> block;
+    ASSERT_EQ(r.readImageBlock(0, 0, block), DecodeStatus::Ok);
+    k7q::DecodedBlockInfo info;
+    ASSERT_EQ(k7q::inspectImageBlock(block.data(), block.size(), info), DecodeStatus::Ok);
+
+    // The same payload claiming the largest valid geometry: far too few bits for its samples.
+    k7q::MetadataSet items = info.header.items;
+    items.setUInt(k7q::tag::ImageWidth, 32768);
+    items.setUInt(k7q::tag::ImageHeight, 32768);
+    std::vector<uint8_t> encoded = items.serialize();
+    ASSERT_LE(k7q::kImageItemsOffset + encoded.size(), info.header.payloadOffset);
+    std::copy(encoded.begin(), encoded.end(), block.begin() + k7q::kImageItemsOffset);
+    EXPECT_EQ(k7q::inspectImageBlock(block.data(), block.size(), info), DecodeStatus::Corrupt);
+}
+
+TEST(ClipIntegrity, SalvagedSegmentsSayHowManyFramesWereFoundAndWhatWasLost)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string path = makeK7QClip(dir.path(), spec, 4);
+    const auto full = readFile(path);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
+    k7q::BlockLocation last;
+    ASSERT_TRUE(r.segmentFrameLocation(0, 0, 3, last));
+    uint64_t audioOffset = 0, audioBytes = 0;
+    ASSERT_TRUE(r.segmentAudioDataLocation(0, 3, audioOffset, audioBytes));
+    const uint64_t endOfBlocks = k7q::pad4k(audioOffset + audioBytes);
+
+    struct Cut
+    {
+        uint64_t size;
+        const char* found;
+        const char* lost;
+    };
+    const Cut cuts[] = {
+        {endOfBlocks, "4 frames, 4 audio blocks", "index and footer are missing"},
+        {last.offset + 100, "3 frames, 3 audio blocks", "cut inside the block"},
+        {full.size() - 1, "4 frames, 4 audio blocks", "is damaged"},
+    };
+    for (const Cut& c : cuts) {
+        writeFile(path, std::vector<uint8_t>(full.begin(), full.begin() + long(c.size)));
+        ASSERT_EQ(r.open(path), LoadStatus::Ok) << c.size;
+        ASSERT_EQ(r.openNotes().size(), 1u) << allNotes(r);
+        EXPECT_TRUE(notesMention(r, c.found)) << allNotes(r);
+        EXPECT_TRUE(notesMention(r, c.lost)) << allNotes(r);
+    }
+}
+
+} // namespace
