@@ -4,7 +4,7 @@ using namespace metaltest;
 
 namespace {
 
-const bool registered =
+const bool recorderKernelRegistered =
     MTL::DefaultLibrary::registerKernel("test_recorded", [](const MTL::ThreadgroupContext&) {});
 
 using DispatchRecorderTest = MetalTest;

@@ -10,12 +10,12 @@ using namespace metaltest;
 
 namespace {
 
-const bool registered =
+const bool libraryKernelRegistered =
     MTL::DefaultLibrary::registerKernel("test_library_kernel", [](const MTL::ThreadgroupContext&) {});
 
 TEST(LibraryTest, RegisteredKernelsBecomePipelinesAndMissingOnesGiveNone)
 {
-    ASSERT_TRUE(registered);
+    ASSERT_TRUE(libraryKernelRegistered);
     MTL::DevicePtr device = MTL::createSystemDefaultDevice();
     MTL::LibraryPtr library = device->newDefaultLibrary();
     EXPECT_EQ(library->device(), device);
