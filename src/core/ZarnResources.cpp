@@ -14,10 +14,12 @@ int qInitResources_background_tiles();
 int qInitResources_PaletteArt();
 int qInitResources_styles();
 int qInitResources_qml();
+int qInitResources_widgets();
 int qCleanupResources_background_tiles();
 int qCleanupResources_PaletteArt();
 int qCleanupResources_styles();
 int qCleanupResources_qml();
+int qCleanupResources_widgets();
 
 namespace {
 
@@ -47,6 +49,7 @@ void ZarnResourcesInit()
     qInitResources_PaletteArt();
     qInitResources_styles();
     qInitResources_qml();
+    qInitResources_widgets();
 }
 
 void ZarnResourcesDeInit()
@@ -55,6 +58,7 @@ void ZarnResourcesDeInit()
     qCleanupResources_PaletteArt();
     qCleanupResources_styles();
     qCleanupResources_qml();
+    qCleanupResources_widgets();
 }
 
 QString ZarnResourcesLoadStylesheet()
