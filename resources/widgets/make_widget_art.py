@@ -122,3 +122,26 @@ icon("eye_dropper", 16, lambda x, y: abs((x - 2) - (13 - y)) <= 1.5 and 2 <= x <
 # View switches: four tiles, three lines.
 icon("icon_view", 14, lambda x, y: (x % 7) < 5 and (y % 7) < 5)
 icon("list_view", 14, lambda x, y: (y % 5) < 2 and 1 <= x <= 12)
+
+# Folding panels: grips, title bar strips, dark arrows and the pressed close button.
+def grip(name):
+    # Three diagonal rows of dots towards the bottom-right corner.
+    icon(name, 14, lambda x, y: (x + y) >= 13 and (x % 3 == 1) and (y % 3 == 1))
+
+
+def strip(name, width, height, horizontal_rows):
+    def pixel(x, y):
+        t = (y / (height - 1)) if horizontal_rows else (x / (width - 1))
+        shade = 80 - 74 * t
+        return (shade, shade, shade, 255)
+    write_png(name, width, height, pixel)
+
+
+grip("scale_panel_icon_palette")
+grip("scale_panel_icon_window")
+strip("titlebar", 11, 25, True)
+strip("titlebar_vertical", 40, 11, False)
+strip("sub_titlebar_vertical", 20, 11, False)
+triangle("collapse-arrow-down-dark", 11, 7, [(0, 0), (11, 0), (5.5, 7)], (110, 110, 110))
+triangle("collapse-arrow-right-dark", 7, 11, [(0, 0), (0, 11), (7, 5.5)], (110, 110, 110))
+write_png("buttlive", 16, 16, lambda x, y: (19, 19, 19, 255) if 0 < x < 15 and 0 < y < 15 else (60, 60, 60, 255))
