@@ -3,9 +3,13 @@
 #include "ui/widgets/FoldingResizeHandle.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 AccordionPanel::AccordionPanel(QWidget* parent) : FoldingPanel(parent)
 {
@@ -143,4 +147,138 @@ void AccordionTitleBar::onCollapsed(bool collapsed)
 void AccordionTitleBar::setChecked(bool checked)
 {
     m_button->setChecked(checked);
+}
+
+QWidget* AccordionPanel::getFixedWidthWidget(QWidget* widget, int minimumWidth)
+{
+    auto* wrapper = new QWidget;
+    auto* row = new QHBoxLayout(wrapper);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new RightPanelVLayout(minimumWidth);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(widget);
+    row->addLayout(column);
+    row->addStretch(1);
+    return wrapper;
+}
+
+QSize RightPanelVLayout::sizeHint() const
+{
+    QSize hint = QVBoxLayout::sizeHint();
+    hint.setWidth(std::max(hint.width(), m_minimumWidthHint == 0 ? 374 : m_minimumWidthHint));
+    return hint;
+}
+
+AccordionScrollPane::AccordionScrollPane(QWidget* parent) : QScrollArea(parent), m_panel(new AccordionPanel)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    setWidgetResizable(true);
+    m_panel->setTitleBarEnabled(false);
+    m_panel->setWidgetAlignment(Qt::AlignLeft);
+    setWidget(m_panel);
+    connect(m_panel, &FoldingPanel::totalHeightChanged, this, &AccordionScrollPane::setPanelFixedHeight);
+}
+
+void AccordionScrollPane::addWidget(QWidget* widget, bool relayout)
+{
+    m_panel->addWidget(widget, relayout);
+}
+
+void AccordionScrollPane::addWidgets(QList<QWidget*> const& widgets, bool relayout)
+{
+    m_panel->addWidgets(widgets, relayout);
+}
+
+void AccordionScrollPane::insertWidget(int index, QWidget* widget, bool relayout)
+{
+    m_panel->insertWidget(index, widget, relayout);
+    widget->show();
+}
+
+void AccordionScrollPane::removeWidget(QWidget* widget, bool relayout)
+{
+    removeWidgets({widget}, relayout);
+}
+
+void AccordionScrollPane::removeWidgets(QList<QWidget*> const& widgets, bool relayout)
+{
+    for (QWidget* widget : widgets) {
+        widget->hide();
+    }
+    m_panel->removeWidgets(widgets, relayout);
+}
+
+void AccordionScrollPane::removeAllWidgets(bool relayout)
+{
+    m_panel->removeAllWidgets(relayout);
+}
+
+void AccordionScrollPane::sortWidgetsByProperty(QString const& property)
+{
+    m_panel->sortWidgetsByProperty(property);
+}
+
+QList<QWidget*> AccordionScrollPane::getWidgets() const
+{
+    return m_panel->getWidgets();
+}
+
+void AccordionScrollPane::setIndentation(int indentation)
+{
+    m_panel->setLeftMargin(indentation);
+}
+
+void AccordionScrollPane::fitPanel()
+{
+    m_panel->adjustSize();
+}
+
+void AccordionScrollPane::setPanelFixedHeight(int height)
+{
+    m_panel->setFixedHeight(height);
+}
+
+void AccordionScrollPane::resizeEvent(QResizeEvent* event)
+{
+    emit scrollPaneResized();
+    QScrollArea::resizeEvent(event);
+}
+
+AccordionWindow::AccordionWindow(QWidget* parent) : AccordionPanel(parent)
+{
+    setWindowFlags(FoldingPanelWindowUtilities::getWindowFlags());
+    FoldingPanelWindowUtilities::setAttributes(this);
+    titleBar()->setMovable(true);
+    titleBar()->setSuperior(25);
+    titleBar()->insertSpacing(0, 15);
+}
+
+void AccordionWindow::addCloseButton()
+{
+    FoldingPanelWindowUtilities::addCloseButton(this);
+}
+
+void AccordionWindow::closeEvent(QCloseEvent* event)
+{
+    FoldingPanelWindowUtilities::handleCloseEvent(this, event);
+}
+
+AccordionTab::AccordionTab(QString const& title, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_titleBar(new AccordionTitleBar)
+{
+    m_titleBar->setCollapseButtonVisible(false);
+    m_titleBar->setClickToCollapseEnabled(false);
+    m_titleBar->setTitleText(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(content);
+}
+
+void AccordionTab::setTitleText(QString const& title)
+{
+    m_titleBar->setTitleText(title);
 }

@@ -2,8 +2,12 @@
 
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 DrawerPanel::DrawerPanel(QWidget* parent) : FoldingPanel(parent)
@@ -157,4 +161,48 @@ void DrawerTitleBar::setInferiorMargin(int margin)
 void DrawerTitleBar::onCollapsed(bool collapsed)
 {
     m_button->setChecked(collapsed);
+}
+
+DrawerScrollPane::DrawerScrollPane(QWidget* parent) : QScrollArea(parent), m_panel(new DrawerPanel)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    m_panel->setTitleBarEnabled(false);
+    m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWidget(m_panel);
+}
+
+void DrawerScrollPane::addWidget(QWidget* widget)
+{
+    m_panel->addWidget(widget, true);
+}
+
+void DrawerScrollPane::fitPanel()
+{
+    m_panel->setFixedHeight(height() - horizontalScrollBar()->height() - 5);
+}
+
+DrawerWindow::DrawerWindow(QWidget* parent) : DrawerPanel(parent)
+{
+    setWindowFlags(FoldingPanelWindowUtilities::getWindowFlags());
+    FoldingPanelWindowUtilities::setAttributes(this);
+    titleBar()->setMovable(true);
+    titleBar()->setSuperior(25);
+}
+
+void DrawerWindow::setPercentOfScreen(double fraction)
+{
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    setFixedHeight(static_cast<int>(area.height() * fraction));
+}
+
+void DrawerWindow::centerOnScreen()
+{
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.left(), (area.height() - height()) / 2);
+}
+
+void DrawerWindow::closeEvent(QCloseEvent* event)
+{
+    FoldingPanelWindowUtilities::handleCloseEvent(this, event);
 }

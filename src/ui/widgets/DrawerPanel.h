@@ -3,6 +3,7 @@
 #include "ui/widgets/FoldingPanel.h"
 
 #include <QPixmap>
+#include <QScrollArea>
 
 class QVBoxLayout;
 class TovaCollapseButtonVertical;
@@ -71,4 +72,37 @@ private:
     QVBoxLayout* m_column;
     TovaCollapseButtonVertical* m_button;
     int m_width = 20;
+};
+
+// A scrolling row of drawers.
+class DrawerScrollPane : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit DrawerScrollPane(QWidget* parent = nullptr);
+    void addWidget(QWidget* widget);
+    // The row's height: the pane's less the horizontal scroll bar and 5 pixels.
+    void fitPanel();
+    DrawerPanel* panel() const { return m_panel; }
+
+private:
+    DrawerPanel* m_panel;
+};
+
+// A drawer panel as a floating frameless window.
+class DrawerWindow : public DrawerPanel
+{
+    Q_OBJECT
+public:
+    explicit DrawerWindow(QWidget* parent = nullptr);
+    // Fixes the height to the fraction of the default screen's available height.
+    void setPercentOfScreen(double fraction);
+    // At the left edge of the available area, centred vertically.
+    void centerOnScreen();
+
+signals:
+    void windowHidden();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -481,6 +481,28 @@ void FoldingTitleBar::FoldingWindowMover::move(QMouseEvent* event)
     window->move(m_windowPosition);
 }
 
+namespace {
+
+std::function<void(QWidget*)>& attributesHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+} // namespace
+
+void FoldingPanelWindowUtilities::setAttributesHook(std::function<void(QWidget*)> hook)
+{
+    attributesHook() = std::move(hook);
+}
+
+void FoldingPanelWindowUtilities::setAttributes(QWidget* window)
+{
+    if (attributesHook()) {
+        attributesHook()(window);
+    }
+}
+
 Qt::WindowFlags FoldingPanelWindowUtilities::getWindowFlags()
 {
     return Qt::Dialog | Qt::FramelessWindowHint;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPoint>
 
+#include <functional>
+
 class QCloseEvent;
 class QTimeLine;
 class FoldingTitleBar;
@@ -175,6 +177,10 @@ private:
 // Turns a folding panel into a floating frameless window.
 namespace FoldingPanelWindowUtilities {
 Qt::WindowFlags getWindowFlags();
+// Gives a floating window the application's window behaviour (re-shown when the application is activated
+// again); the application layer registers it at start-up, as that filter lives above this library.
+void setAttributes(QWidget* window);
+void setAttributesHook(std::function<void(QWidget*)> hook);
 void addCloseButton(FoldingPanel* panel);
 void handleCloseEvent(FoldingPanel* panel, QCloseEvent* event);
 } // namespace FoldingPanelWindowUtilities
