@@ -3,6 +3,7 @@
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -61,11 +62,29 @@ DrawerTitleBarLabel::DrawerTitleBarLabel(QWidget* parent) : QWidget(parent), m_p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+QFont DrawerTitleBarLabel::titleFont()
+{
+    static QString const family = [] {
+        QString const name = QStringLiteral("ITC Stone Sans Semibold");
+        // The face is shipped under that name; the font file carries its own family name, so the name the
+        // titles use is mapped onto it.
+        int const id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ITCStoneSansSemibold.ttf"));
+        QStringList const families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty()) {
+            QFont::insertSubstitution(name, families.first());
+        }
+        return name;
+    }();
+    QFont font(family);
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 void DrawerTitleBarLabel::setText(QString const& text)
 {
     m_text = text;
-    QFont font(QStringLiteral("ITC Stone Sans Semibold"));
-    font.setPixelSize(12);
+    QFont const font = titleFont();
     QRect const bounds = QFontMetrics(font).boundingRect(text);
     setFixedSize(bounds.height(), bounds.width());
 

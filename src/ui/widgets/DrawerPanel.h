@@ -2,6 +2,7 @@
 
 #include "ui/widgets/FoldingPanel.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QScrollArea>
 
@@ -35,6 +36,8 @@ public:
     explicit DrawerTitleBarLabel(QWidget* parent = nullptr);
     void setText(QString const& text);
     QString text() const { return m_text; }
+    // "ITC Stone Sans Semibold", 12 pixels.
+    static QFont titleFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

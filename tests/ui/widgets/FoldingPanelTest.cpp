@@ -3,6 +3,7 @@
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/DrawerPanel.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -227,6 +228,11 @@ TEST_F(WidgetsTest, TitleBarsHaveTheirSizesAndMargins)
     EXPECT_EQ(label->text(), "Stills");
     // Turned: taller than wide.
     EXPECT_GT(label->height(), label->width());
+    QFont const font = DrawerTitleBarLabel::titleFont();
+    EXPECT_EQ(font.family(), "ITC Stone Sans Semibold");
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(QFontInfo(font).family(), "DejaVu Sans");
+    EXPECT_TRUE(QFontInfo(font).bold());
 }
 
 } // namespace

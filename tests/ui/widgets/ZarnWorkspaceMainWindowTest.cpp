@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -72,6 +73,16 @@ TEST_F(ZarnWorkspaceMainWindowTest, ModeTabsHaveTheirTextsWidthsAndWorkspaces)
     window.onExportCountChanged(12);
     EXPECT_EQ(tabs->tabText(1), "EXPORT(12)");
     EXPECT_EQ(tabs->tabText(4), "EXPORT(12)");
+
+    // F1 to F3 are taken by the window itself.
+    QStringList keys;
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+        if (shortcut->parent() == &window && shortcut->context() == Qt::WindowShortcut) {
+            keys << shortcut->key().toString();
+        }
+    }
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"F1", "F2", "F3"}));
 
     ASSERT_NE(window.statusButton(), nullptr);
     EXPECT_NE(window.statusButton()->menu(), nullptr);
