@@ -52,6 +52,17 @@ protected:
         // The same item reduced to what the delegate should draw with its parts switched off.
         model.appendRow(new QStandardItem("Clip A"));
         model.appendRow(new QStandardItem("Custom text"));
+        // Rows 3 to 5: the first item without its check state, its decoration, its text.
+        auto* noCheck = new QStandardItem("Clip A");
+        noCheck->setData(swatch(Qt::red), Qt::DecorationRole);
+        auto* noDecoration = new QStandardItem("Clip A");
+        noDecoration->setData(Qt::Checked, Qt::CheckStateRole);
+        auto* noText = new QStandardItem;
+        noText->setData(swatch(Qt::red), Qt::DecorationRole);
+        noText->setData(Qt::Checked, Qt::CheckStateRole);
+        model.appendRow(noCheck);
+        model.appendRow(noDecoration);
+        model.appendRow(noText);
     }
 
     QStyleOptionViewItem option(QRect const& rect) const
@@ -87,6 +98,10 @@ TEST_F(FlexibleItemDelegateTest, WithEveryPartItPaintsAsTheToolkitDelegate)
     FlexibleItemDelegate flexible;
     QItemDelegate plain;
     QModelIndex const index = model.index(0, 0);
+    QImage blank(160, 30, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    // Something is drawn: at least the 16 x 16 decoration.
+    EXPECT_GE(differingPixels(render(flexible, index, cell), blank, 0), 256);
     // The toolkit delegate also draws a focus frame, which is off here; the pictures match exactly.
     EXPECT_EQ(differingPixels(render(flexible, index, cell), render(plain, index, cell), 0), 0);
     EXPECT_EQ(flexible.sizeHint(option(cell), index), plain.sizeHint(option(cell), index));
@@ -106,6 +121,23 @@ TEST_F(FlexibleItemDelegateTest, SwitchedOffPartsAreNotPainted)
     EXPECT_EQ(
         differingPixels(render(textOnly, model.index(0, 0), cell), render(plain, model.index(2, 0), cell), 0),
         0);
+
+    // Each part alone switched off paints as the toolkit delegate does for an item without that part.
+    struct Case
+    {
+        void (FlexibleItemDelegate::*off)(bool);
+        int referenceRow;
+    };
+    for (Case c : {Case{&FlexibleItemDelegate::setCheckboxEnabled, 3},
+                   Case{&FlexibleItemDelegate::setDecorationEnabled, 4},
+                   Case{&FlexibleItemDelegate::setTextEnabled, 5}}) {
+        FlexibleItemDelegate delegate;
+        (delegate.*c.off)(false);
+        EXPECT_EQ(differingPixels(render(delegate, model.index(0, 0), cell),
+                                  render(plain, model.index(c.referenceRow, 0), cell), 0),
+                  0)
+            << c.referenceRow;
+    }
 
     FlexibleItemDelegate nothing;
     nothing.setDecorationEnabled(false);
