@@ -14,10 +14,18 @@ TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidge
     auto* ok = new TovaPushButton(QStringLiteral("OK"));
     ok->setFixedSize(90, 28);
     addButton(ok, QMessageBox::AcceptRole);
+    m_ok = ok;
     adjustSize();
     QSize const natural = size();
     setMinimumSize(natural);
     setMaximumSize(natural);
+}
+
+int TovaMessageBox::exec()
+{
+    int const result = QMessageBox::exec();
+    // The toolkit reports a custom button by its index (0 for OK); callers expect the accepted result.
+    return clickedButton() == m_ok ? int(QDialog::Accepted) : result;
 }
 
 TovaYesNoMessageBox::TovaYesNoMessageBox(QString const& text, QString const& title, QWidget* parent)

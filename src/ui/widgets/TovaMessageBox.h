@@ -10,6 +10,11 @@ class TovaMessageBox : public QMessageBox
     Q_OBJECT
 public:
     TovaMessageBox(QString const& text, QString const& title, QWidget* parent = nullptr);
+    // 1 when OK closed the box.
+    int exec() override;
+
+private:
+    QAbstractButton* m_ok = nullptr;
 };
 
 // A question: exec() gives 1 for Yes (or Return) and 0 for No (or Escape).

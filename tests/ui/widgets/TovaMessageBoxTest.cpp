@@ -81,7 +81,7 @@ TEST_F(TovaMessageBoxTest, InformationBoxIsTopLevelWithItsTitleAndText)
     EXPECT_EQ(box.buttons()[0]->text(), "OK");
     EXPECT_EQ(box.buttons()[0]->size(), QSize(90, 28));
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
-    execWithKeys(box, {Qt::Key_Return});
+    EXPECT_EQ(execWithKeys(box, {Qt::Key_Return}), 1);
     EXPECT_EQ(box.clickedButton(), box.buttons()[0]);
 }
 
