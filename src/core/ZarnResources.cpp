@@ -16,12 +16,14 @@ int qInitResources_styles();
 int qInitResources_qml();
 int qInitResources_fonts();
 int qInitResources_FileBrowser();
+int qInitResources_widgets();
 int qCleanupResources_background_tiles();
 int qCleanupResources_PaletteArt();
 int qCleanupResources_styles();
 int qCleanupResources_qml();
 int qCleanupResources_fonts();
 int qCleanupResources_FileBrowser();
+int qCleanupResources_widgets();
 
 namespace {
 
@@ -53,6 +55,7 @@ void ZarnResourcesInit()
     qInitResources_qml();
     qInitResources_fonts();
     qInitResources_FileBrowser();
+    qInitResources_widgets();
 }
 
 void ZarnResourcesDeInit()
@@ -63,6 +66,7 @@ void ZarnResourcesDeInit()
     qCleanupResources_qml();
     qCleanupResources_fonts();
     qCleanupResources_FileBrowser();
+    qCleanupResources_widgets();
 }
 
 QString ZarnResourcesLoadStylesheet()

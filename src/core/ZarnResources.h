@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Registers the compiled-in resource sets: background tiles, palette art, style sheets, QML.
+// Registers the compiled-in resource sets: background tiles, palette art, style sheets, QML, widget art.
 void ZarnResourcesInit();
 // Unregisters the same sets.
 void ZarnResourcesDeInit();

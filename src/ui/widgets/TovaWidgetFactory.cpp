@@ -1,19 +1,301 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QPushButton>
+#include "core/TovaSettings.h"
+#include "ui/widgets/TovaContextMenuButton.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaSlider.h"
+#include "ui/widgets/TovaSpinBox.h"
 
-QPushButton* TovaWidgetFactory::newPushButton(QString const& text, QWidget* parent)
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+int const DialogButtonWidth = 90;
+int const DialogButtonHeight = 28;
+
+TovaPushButton* newDialogButton(QString const& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setFocusPolicy(Qt::NoFocus);
+    auto* button = new TovaPushButton(text);
+    button->setFixedSize(DialogButtonWidth, DialogButtonHeight);
     return button;
 }
 
-QString TovaWidgetFactory::getSaveFileName(QString const& caption, QString const& directory,
-                                           QString const& filter, QString* selectedFilter, int options)
+QShortcut* newWindowShortcut(QWidget* dialog, Qt::Key key)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, directory, filter,
-                                        selectedFilter, QFileDialog::Options(options));
+    return new QShortcut(QKeySequence(key), dialog, nullptr, nullptr, Qt::WindowShortcut);
+}
+
+TovaPushButton* newCheckableToolButton(QString const& objectName, QString const& tip)
+{
+    auto* button = new TovaPushButton;
+    button->setCheckable(true);
+    button->setObjectName(objectName);
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+TovaPushButton* TovaWidgetFactory::newPushButton(QWidget* parent)
+{
+    return new TovaPushButton(parent);
+}
+
+TovaPushButton* TovaWidgetFactory::newPushButton(QString const& text, QWidget* parent)
+{
+    return new TovaPushButton(text, parent);
+}
+
+TovaPushButton* TovaWidgetFactory::newPushButton(QIcon const& icon, QString const& text, QWidget* parent)
+{
+    TovaPushButton* button = newPushButton(text, parent);
+    button->setIcon(icon);
+    return button;
+}
+
+TovaPushButton* TovaWidgetFactory::newCheckablePushButton(QString const& text, QWidget* parent)
+{
+    TovaPushButton* button = newPushButton(text, parent);
+    button->setObjectName(QStringLiteral("checkablePushButton"));
+    button->setCheckable(true);
+    button->setChecked(false);
+    return button;
+}
+
+TovaPushButton* TovaWidgetFactory::newIconViewToolButton()
+{
+    return newCheckableToolButton(QStringLiteral("iconViewToolButton"),
+                                  QStringLiteral("Show items as icons"));
+}
+
+TovaPushButton* TovaWidgetFactory::newListViewToolButton()
+{
+    return newCheckableToolButton(QStringLiteral("listViewToolButton"), QStringLiteral("Show items as list"));
+}
+
+TovaPushButton* TovaWidgetFactory::newContextMenuButton(QMenu* menu, QWidget* parent)
+{
+    return TovaContextMenuButton::create(menu, parent);
+}
+
+TovaVisibilityButton* TovaWidgetFactory::newVisibilityButton(QWidget* target, QString const& text,
+                                                             QWidget* parent)
+{
+    auto* button = new TovaVisibilityButton(target, parent);
+    button->setObjectName(QStringLiteral("checkablePushButton"));
+    button->setText(text);
+    return button;
+}
+
+void TovaWidgetFactory::makeVisibilityAction(QAction* action, QWidget* target)
+{
+    new TovaVisibilityAction(action, target);
+}
+
+TovaCollapseButton* TovaWidgetFactory::newCollapseButtonRD(QWidget* parent)
+{
+    return new TovaCollapseButton(parent);
+}
+
+TovaCollapseButton* TovaWidgetFactory::newCollapseButtonLR(QWidget* parent)
+{
+    auto* button = new TovaCollapseButton(parent);
+    button->setChecked(false);
+    button->setStyleSheet(QStringLiteral(
+        "TovaCollapseButton:closed {  background-image: url(:/images/window/collapse-arrow-left); } "
+        "TovaCollapseButton:open { background-image: url(:/images/window/collapse-arrow-right); }"));
+    return button;
+}
+
+TovaCollapseButtonVertical* TovaWidgetFactory::newCollapseButtonDR(QWidget* parent)
+{
+    return new TovaCollapseButtonVertical(parent);
+}
+
+QDialogButtonBox* TovaWidgetFactory::newOkCancelButtonBox(QWidget*)
+{
+    TovaPushButton* ok = newDialogButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    TovaPushButton* cancel = newDialogButton(QStringLiteral("Cancel"));
+    cancel->setDefault(false);
+    auto* box = new QDialogButtonBox;
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    return box;
+}
+
+QDialogButtonBox* TovaWidgetFactory::newOkCancelConnectedButtonBox(QWidget* dialog, QWidget*)
+{
+    QDialogButtonBox* box = newOkCancelButtonBox(dialog);
+    QObject::connect(box, SIGNAL(accepted()), dialog, SLOT(accept()));
+    QObject::connect(box, SIGNAL(rejected()), dialog, SLOT(reject()));
+    QAbstractButton* cancel = getCancelButton(box);
+    QAbstractButton* ok = getOkButton(box);
+    QObject::connect(newWindowShortcut(dialog, Qt::Key_Escape), &QShortcut::activated, cancel,
+                     &QAbstractButton::click);
+    QObject::connect(newWindowShortcut(dialog, Qt::Key_Return), &QShortcut::activated, ok,
+                     &QAbstractButton::click);
+    return box;
+}
+
+void TovaWidgetFactory::newOkCancelShortcuts(QWidget* dialog)
+{
+    QObject::connect(newWindowShortcut(dialog, Qt::Key_Escape), SIGNAL(activated()), dialog, SLOT(reject()));
+    QObject::connect(newWindowShortcut(dialog, Qt::Key_Return), SIGNAL(activated()), dialog, SLOT(accept()));
+}
+
+QAbstractButton* TovaWidgetFactory::getButtonByRole(QDialogButtonBox* box, QDialogButtonBox::ButtonRole role)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == role) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton* TovaWidgetFactory::getOkButton(QDialogButtonBox* box)
+{
+    return getButtonByRole(box, QDialogButtonBox::AcceptRole);
+}
+
+QAbstractButton* TovaWidgetFactory::getCancelButton(QDialogButtonBox* box)
+{
+    return getButtonByRole(box, QDialogButtonBox::RejectRole);
+}
+
+TovaMessageBox* TovaWidgetFactory::newMessageBox(QString const& text, QString const& title, QWidget* parent)
+{
+    return new TovaMessageBox(text, title, parent);
+}
+
+void TovaWidgetFactory::showMessageBox(QString const& text, QString const& title, QWidget* parent)
+{
+    TovaMessageBox box(text, title, parent);
+    box.exec();
+}
+
+TovaDropDown* TovaWidgetFactory::newComboBox(QWidget* parent)
+{
+    return new TovaDropDown(parent);
+}
+
+TovaMenu* TovaWidgetFactory::newMenu(QWidget* parent)
+{
+    return new TovaMenu(parent);
+}
+
+TovaMenu* TovaWidgetFactory::newMenu(QString const& title, QWidget* parent)
+{
+    return new TovaMenu(title, parent);
+}
+
+TovaTreeWidget* TovaWidgetFactory::newTreeWidget(QWidget* parent)
+{
+    return new TovaTreeWidget(parent);
+}
+
+QLabel* TovaWidgetFactory::newLabel(QString const& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+TovaSpinBox* TovaWidgetFactory::newSpinBox(QWidget* parent)
+{
+    return new TovaSpinBox(parent, true, false);
+}
+
+TovaSpinBox* TovaWidgetFactory::newSpinBoxWithButtons(QWidget* parent)
+{
+    return new TovaSpinBox(parent, false, true);
+}
+
+TovaSlider* TovaWidgetFactory::newSlider(QWidget* parent)
+{
+    return new TovaSlider(parent, true);
+}
+
+TovaSlider* TovaWidgetFactory::newShortSlider(QWidget* parent)
+{
+    return new TovaSliderShort(parent, true);
+}
+
+QString TovaWidgetFactory::getOpenFileName(QString const& caption, QString const& dir, QString const& filter,
+                                           QString* selectedFilter, QFileDialog::Options options)
+{
+    return getOpenFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
+                                           QString const& filter, QString* selectedFilter,
+                                           QFileDialog::Options options)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
+}
+
+QStringList TovaWidgetFactory::getOpenFileNames(QString const& caption, QString const& dir,
+                                                QString const& filter, QString* selectedFilter,
+                                                QFileDialog::Options options)
+{
+    return getOpenFileNames(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QStringList TovaWidgetFactory::getOpenFileNames(QWidget* parent, QString const& caption, QString const& dir,
+                                                QString const& filter, QString* selectedFilter,
+                                                QFileDialog::Options options)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getSaveFileName(QString const& caption, QString const& dir, QString const& filter,
+                                           QString* selectedFilter, QFileDialog::Options options)
+{
+    return getSaveFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
+                                           QString const& filter, QString* selectedFilter,
+                                           QFileDialog::Options options)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getExistingDirectory(QString const& caption, QString const& dir,
+                                                QFileDialog::Options options)
+{
+    return getExistingDirectory(getAppWidget(), caption, dir, options);
+}
+
+QString TovaWidgetFactory::getExistingDirectory(QWidget* parent, QString const& caption, QString const& dir,
+                                                QFileDialog::Options options)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
+QWidget* TovaWidgetFactory::getAppWidget()
+{
+    // The desktop widget spans the one virtual desktop, so it is also the default screen's widget.
+    return QApplication::desktop();
+}
+
+boost::shared_ptr<TovaSettings> TovaWidgetFactory::newSettings(QObject* parent)
+{
+    return boost::shared_ptr<TovaSettings>(new TovaSettings(parent));
+}
+
+void TovaWidgetFactory::centerOnScreen(QWidget* widget)
+{
+    QScreen* screen = widget->screen();
+    QRect const area = screen ? screen->availableGeometry() : QRect();
+    int const x = area.left() + (area.width() - widget->width()) / 2;
+    int const y = area.top() + (area.height() - widget->height()) / 2;
+    widget->move(x, y);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QComboBox>
+
+// The drop-down of integer settings: each item carries its value in the first user role. Only choices
+// the user makes report a change; the wheel never changes the choice.
+class TovaDropDown : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit TovaDropDown(QWidget* parent = nullptr);
+
+signals:
+    void optionClicked();
+    void valueDelta();
+    void valueDelta(int oldValue, int newValue);
+    void intValueChanged(int value);
+
+public slots:
+    // Takes an item index, not a value; emits nothing.
+    void setValue(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private slots:
+    void onValueChangedByUser(int index);
+
+private:
+    int m_lastValue = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/widgets/TovaDialog.h"
+
+#include <QMessageBox>
+
+// An information box with one OK button; built, not shown.
+class TovaMessageBox : public QMessageBox
+{
+    Q_OBJECT
+public:
+    TovaMessageBox(QString const& text, QString const& title, QWidget* parent = nullptr);
+    // 1 when OK closed the box.
+    int exec() override;
+
+private:
+    QAbstractButton* m_ok = nullptr;
+};
+
+// A question: exec() gives 1 for Yes (or Return) and 0 for No (or Escape).
+class TovaYesNoMessageBox : public TovaDialog
+{
+    Q_OBJECT
+public:
+    TovaYesNoMessageBox(QString const& text, QString const& title, QWidget* parent = nullptr);
+
+protected:
+    TovaYesNoMessageBox(QString const& text, QString const& title, QString const& acceptCaption,
+                        QString const& rejectCaption, QWidget* parent);
+};
+
+// A question with two given captions: exec() gives 1 for the first button and 0 for the second.
+class TovaTwoButtonMessageBox : public TovaYesNoMessageBox
+{
+    Q_OBJECT
+public:
+    TovaTwoButtonMessageBox(QString const& text, QString const& title, QString const& acceptCaption,
+                            QString const& rejectCaption, QWidget* parent = nullptr);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/widgets/ScrollingProgressDialog.h"
+
+#include <QProgressDialog>
+
+// The system's progress dialogs: the application widget as parent when none is given, and the house
+// Cancel button whatever cancel text is passed.
+class TovaProgressDialog : public QProgressDialog
+{
+    Q_OBJECT
+public:
+    explicit TovaProgressDialog(QWidget* parent = nullptr);
+    TovaProgressDialog(QString const& labelText, QString const& cancelButtonText, int minimum, int maximum,
+                       QWidget* parent = nullptr);
+};
+
+class TovaScrollingProgressDialog : public ScrollingProgressDialog
+{
+    Q_OBJECT
+public:
+    explicit TovaScrollingProgressDialog(QWidget* parent = nullptr);
+    TovaScrollingProgressDialog(QString const& labelText, QString const& cancelButtonText, int minimum,
+                                int maximum, QWidget* parent = nullptr);
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QSpinBox>
+
+class QKeyEvent;
+class QTimer;
+
+// The integer spin box: besides every value change it reports a finished change as an old/new delta,
+// 500 ms after the last change and only for at least one step; values set from code report nothing.
+class TovaSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TovaSpinBox(QWidget* parent = nullptr, bool ignoreUnfocusedWheel = false,
+                         bool showButtons = false);
+
+    void setRange(int minimum, int maximum);
+    void forceTimeout();
+    void setIgnoreUnfocusedWheel(bool ignore);
+    bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
+    void setBlockUpdate(bool block) { m_blockUpdate = block; }
+
+signals:
+    void valueDelta();
+    void valueDelta(int oldValue, int newValue);
+    void wheelMoved(int value);
+
+public slots:
+    // Sets the value and makes it the delta base, so no delta follows.
+    void setSpinValue(int value);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private slots:
+    void onValueChanged(int value);
+    void onChangeTimeout();
+
+private:
+    int m_deltaBase = 0;
+    int m_current = 0;
+    bool m_blockUpdate = false;
+    bool m_deltaTracking = true;
+    QTimer* m_deltaTimer;
+    bool m_ignoreUnfocusedWheel;
+};
+
+// Gives every spin box the same keys: Up and Down step and commit, no application shortcut fires while
+// the box receives keys, and the wheel reaches it only while it has focus.
+class SpinBoxEventFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SpinBoxEventFilter(QObject* parent = nullptr);
+    void setSpinBox(QAbstractSpinBox* spinBox);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Steps on Up or Down (when the box has focus) and posts a commit; true for those two keys.
+    bool onKeyPress(QKeyEvent* event);
+
+private:
+    QAbstractSpinBox* m_spinBox = nullptr;
+};
+
+// The numeric text box: a spin box without buttons, styled by the application style sheet.
+class TovaTextBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TovaTextBox(QWidget* parent = nullptr);
+};

@@ -1,0 +1,345 @@
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
+
+#include "ui/widgets/DockPanel.h"
+#include "ui/widgets/TovaFakeSplitterHandle.h"
+#include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaPushButton.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace ZarnWorkspace {
+
+namespace {
+
+struct ModeTab
+{
+    char const* text;
+    int width;
+};
+
+ModeTab const ModeTabs[] = {{"EDIT", 80},  {"EXPORT", 120}, {"IMPORT", 80},
+                            {"COLOR", 80}, {"EXPORT", 120}, {"TRANSCODE", 120}};
+int const ModeTabCount = 6;
+int const ExportTabs[] = {1, 4};
+
+QRect availableArea(QWidget const* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+bool onAScreen(QPoint const& point)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString const DockKeys[] = {QStringLiteral("left_collapsed"), QStringLiteral("right_collapsed"),
+                            QStringLiteral("top_collapsed"), QStringLiteral("bottom_collapsed")};
+
+} // namespace
+
+QSize ModeTabBar::tabSizeHint(int index) const
+{
+    if (!isTabEnabled(index)) {
+        return {0, 0};
+    }
+    if (index >= 0 && index < ModeTabCount) {
+        return {ModeTabs[index].width, 23};
+    }
+    return QTabBar::tabSizeHint(index);
+}
+
+void ModeTabBar::redrawTabs()
+{
+    int const added = addTab(QString());
+    removeTab(added);
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_topStack(new QStackedWidget), m_leftStack(new QStackedWidget),
+      m_rightStack(new QStackedWidget), m_bottomStack(new QStackedWidget), m_centerStack(new QStackedWidget)
+{
+    m_topDock = new DockPanel(DockPanel::Top, m_topStack);
+    m_leftDock = new DockPanel(DockPanel::Left, m_leftStack);
+    m_rightDock = new DockPanel(DockPanel::Right, m_rightStack);
+    m_bottomDock = new DockPanel(DockPanel::Bottom, m_bottomStack);
+    m_centerSplitter = new Splitter(Qt::Vertical);
+    m_leftToRightSplitter = new Splitter(Qt::Horizontal);
+    m_topBottomSplitter = new Splitter(Qt::Vertical);
+    m_mainSplitter = new Splitter(Qt::Horizontal);
+
+    for (DockPanel* dock : {m_topDock, m_leftDock, m_rightDock, m_bottomDock}) {
+        connect(dock, &DockPanel::doneClickedDockBar, this, &MainWindow::saveSettingsTop);
+    }
+    struct Composition
+    {
+        Splitter* splitter;
+        QList<QWidget*> widgets;
+    };
+    Composition const compositions[] = {
+        {m_centerSplitter, {m_topDock, m_centerStack}},
+        {m_leftToRightSplitter, {m_leftDock, m_centerSplitter, m_rightDock}},
+        {m_topBottomSplitter, {m_leftToRightSplitter, m_bottomDock}},
+        {m_mainSplitter, {m_topBottomSplitter}},
+    };
+    for (Composition const& composition : compositions) {
+        composition.splitter->setChildrenCollapsible(false);
+        composition.splitter->setObjectName(QStringLiteral("MainWindowSplitter"));
+        for (QWidget* widget : composition.widgets) {
+            composition.splitter->addWidget(widget);
+        }
+        connect(composition.splitter, &QSplitter::splitterMoved, this, &MainWindow::splitterMovedSlot);
+    }
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 8, 0, 0);
+
+    m_modeTabBar = new ModeTabBar;
+    m_modeTabBar->setDrawBase(false);
+    m_modeTabBar->setObjectName(QStringLiteral("ModeTabs"));
+    for (int i = 0; i < ModeTabCount; ++i) {
+        m_modeTabBar->addTab(QString::fromLatin1(ModeTabs[i].text));
+        firstShowPending.insert(i, true);
+    }
+    m_modeTabBar->hide();
+    tabRow->addStretch(1);
+    tabRow->addWidget(m_modeTabBar);
+    tabRow->addStretch(1);
+
+    m_statusButton = new TovaStatusButton;
+    auto* menu = new TovaMenu(m_statusButton);
+    auto* action = new QWidgetAction(menu);
+    auto* statusWidget = new QWidget;
+    m_statusLayout = new QVBoxLayout(statusWidget);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new QLabel(QStringLiteral("Status Panel")));
+    heading->addStretch(1);
+    m_statusLayout->addLayout(heading);
+    action->setDefaultWidget(statusWidget);
+    menu->addAction(action);
+    m_statusButton->setMenu(menu);
+    tabRow->addWidget(m_statusButton);
+    tabRow->addSpacing(10);
+
+    auto shortcut = [this](Qt::Key key, void (MainWindow::*slot)()) {
+        connect(new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut),
+                &QShortcut::activated, this, slot);
+    };
+    shortcut(Qt::Key_F1, &MainWindow::activateImportTab);
+    shortcut(Qt::Key_F2, &MainWindow::activateMotionTab);
+    shortcut(Qt::Key_F3, &MainWindow::activateStillsTab);
+
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(2);
+    column->addLayout(tabRow);
+    column->addSpacing(4);
+    column->addWidget(new TovaFakeSplitterHandle(Qt::Horizontal));
+    auto* lighter = new TovaFakeSplitterHandle(Qt::Horizontal);
+    lighter->setPen(QPen(QColor(57, 57, 57)));
+    column->addWidget(lighter);
+    column->addWidget(m_mainSplitter);
+    setCentralWidget(central);
+}
+
+void MainWindow::setInitialSizes(int left, int right, int top, int bottom)
+{
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    int const W = area.width();
+    int const H = area.height();
+    m_centerSplitter->setSizes({top, H - top - bottom});
+    m_centerSplitter->setMinimumHeight(366);
+    m_topBottomSplitter->setSizes({H - bottom, bottom});
+    m_topBottomSplitter->setMinimumHeight(m_leftToRightSplitter->minimumHeight() +
+                                          m_bottomDock->minimumHeight());
+    m_leftToRightSplitter->setMinimumHeight(m_centerSplitter->minimumHeight());
+    if (m_bottomLeftAsCorner && m_bottomRightAsCorner) {
+        m_mainSplitter->setSizes({left, W - left - right, right});
+    } else if (m_bottomRightAsCorner) {
+        m_mainSplitter->setSizes({W - right, right});
+        m_leftToRightSplitter->setSizes({left, W - right - left});
+    } else if (m_bottomLeftAsCorner) {
+        m_mainSplitter->setSizes({left, W - left});
+        m_leftToRightSplitter->setSizes({W - right - left, right});
+    } else {
+        m_leftToRightSplitter->setSizes({left, W - left - right, right});
+    }
+}
+
+void MainWindow::setBottomLeftAsCorner(bool corner)
+{
+    if (m_bottomLeftAsCorner == corner) {
+        return;
+    }
+    int const W = width();
+    int const L = m_leftDock->width();
+    int const R = m_rightDock->width();
+    setUpdatesEnabled(false);
+    m_mainSplitter->hide();
+    m_bottomLeftAsCorner = corner;
+    Splitter* target = corner ? m_mainSplitter : m_leftToRightSplitter;
+    target->insertWidget(0, m_leftDock);
+    if (target->count() == 2) {
+        target->setSizes(corner ? QList<int>{L, W - L} : QList<int>{L, W - L - R});
+    } else {
+        target->setSizes({L, W - L - R, R});
+    }
+    m_mainSplitter->show();
+    setUpdatesEnabled(true);
+    emit saveSettingsTop();
+}
+
+void MainWindow::setBottomRightAsCorner(bool corner)
+{
+    if (m_bottomRightAsCorner == corner) {
+        return;
+    }
+    int const W = width();
+    int const L = m_leftDock->width();
+    int const R = m_rightDock->width();
+    setUpdatesEnabled(false);
+    m_mainSplitter->hide();
+    m_bottomRightAsCorner = corner;
+    Splitter* target = corner ? m_mainSplitter : m_leftToRightSplitter;
+    target->addWidget(m_rightDock);
+    if (target->count() == 2) {
+        target->setSizes(corner ? QList<int>{W - R, R} : QList<int>{W - R - L, R});
+    } else {
+        target->setSizes({L, W - L - R, R});
+    }
+    m_mainSplitter->show();
+    setUpdatesEnabled(true);
+    emit saveSettingsTop();
+}
+
+void MainWindow::setLeftPanelWidth(int width)
+{
+    Splitter* splitter = m_leftToRightSplitter;
+    int index = splitter->indexOf(m_leftDock);
+    if (index < 0) {
+        splitter = m_mainSplitter;
+        index = splitter->indexOf(m_leftDock);
+    }
+    if (index < 0) {
+        return;
+    }
+    splitter->moveHandleTo(width, index + 1);
+}
+
+void MainWindow::maximizeLeftPanel()
+{
+    setLeftPanelWidth(16777215);
+}
+
+void MainWindow::showTabs(int current, QList<int> const& enabled)
+{
+    m_modeTabBar->setCurrentIndex(current);
+    for (int i = 0; i < ModeTabCount; ++i) {
+        m_modeTabBar->setTabEnabled(i, enabled.contains(i));
+    }
+    m_modeTabBar->redrawTabs();
+    m_modeTabBar->show();
+}
+
+void MainWindow::setWorkspaceMotion()
+{
+    showTabs(0, {0, 1});
+}
+
+void MainWindow::setWorkspaceStills()
+{
+    showTabs(2, {2, 3, 4});
+}
+
+void MainWindow::setWorkspaceTranscode()
+{
+    showTabs(5, {5});
+}
+
+void MainWindow::splitterMovedSlot(int, int)
+{
+    emit saveSettingsTop();
+}
+
+void MainWindow::onExportCountChanged(int count)
+{
+    QString const text = count <= 0 ? QStringLiteral("EXPORT") : QStringLiteral("EXPORT(%1)").arg(count);
+    for (int tab : ExportTabs) {
+        m_modeTabBar->setTabText(tab, text);
+    }
+}
+
+void MainWindow::loadSettings(QSettings& settings, QString const& group)
+{
+    settings.beginGroup(group);
+    setBottomLeftAsCorner(settings.value(QStringLiteral("bottom_left_as_corner"), false).toBool());
+    setBottomRightAsCorner(settings.value(QStringLiteral("bottom_right_as_corner"), false).toBool());
+    emit bottomLeftAsCornerUpdated(m_bottomLeftAsCorner);
+    emit bottomRightAsCornerUpdated(m_bottomRightAsCorner);
+    m_centerSplitter->restoreState(settings.value(QStringLiteral("center_splitter")).toByteArray());
+    m_leftToRightSplitter->restoreState(
+        settings.value(QStringLiteral("left_to_right_splitter")).toByteArray());
+    m_topBottomSplitter->restoreState(settings.value(QStringLiteral("top_bottom_splitter")).toByteArray());
+    m_mainSplitter->restoreState(settings.value(QStringLiteral("main_splitter")).toByteArray());
+    settings.endGroup();
+
+    settings.beginGroup(QStringLiteral("window"));
+    settings.beginGroup(QStringLiteral("mainwindow"));
+    QRect const area = availableArea(this);
+    resize(settings.value(QStringLiteral("main_size"), area.size()).toSize());
+    QPoint const position = settings.value(QStringLiteral("main_pos"), area.topLeft()).toPoint();
+    if (onAScreen(position)) {
+        move(position);
+    }
+    settings.endGroup();
+    settings.endGroup();
+}
+
+void MainWindow::saveSettings(QSettings& settings, QString const& group)
+{
+    settings.beginGroup(group);
+    settings.setValue(QStringLiteral("bottom_left_as_corner"), m_bottomLeftAsCorner);
+    settings.setValue(QStringLiteral("bottom_right_as_corner"), m_bottomRightAsCorner);
+    settings.setValue(QStringLiteral("center_splitter"), m_centerSplitter->saveState());
+    settings.setValue(QStringLiteral("left_to_right_splitter"), m_leftToRightSplitter->saveState());
+    settings.setValue(QStringLiteral("top_bottom_splitter"), m_topBottomSplitter->saveState());
+    settings.setValue(QStringLiteral("main_splitter"), m_mainSplitter->saveState());
+    DockPanel* const docks[] = {m_leftDock, m_rightDock, m_topDock, m_bottomDock};
+    for (int i = 0; i < 4; ++i) {
+        settings.setValue(DockKeys[i], docks[i]->isCollapsed());
+    }
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("window"));
+    settings.beginGroup(QStringLiteral("mainwindow"));
+    settings.setValue(QStringLiteral("main_size"), size());
+    settings.setValue(QStringLiteral("main_pos"), pos());
+    settings.endGroup();
+    settings.endGroup();
+}
+
+void MainWindow::loadAfterShowSettings(QSettings& settings, QString const& group)
+{
+    settings.beginGroup(group);
+    DockPanel* const docks[] = {m_leftDock, m_rightDock, m_topDock, m_bottomDock};
+    for (int i = 0; i < 4; ++i) {
+        docks[i]->setCollapsed(settings.value(DockKeys[i], false).toBool());
+    }
+    settings.endGroup();
+}
+
+} // namespace ZarnWorkspace

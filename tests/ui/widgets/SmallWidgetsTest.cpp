@@ -1,0 +1,159 @@
+#include "WidgetTestSupport.h"
+
+#include "ui/widgets/FixedSizeSplitter.h"
+#include "ui/widgets/PixmapCache.h"
+#include "ui/widgets/TovaColorSwatch.h"
+#include "ui/widgets/TovaDrawerWindow.h"
+#include "ui/widgets/TovaFakeSplitterHandle.h"
+#include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaPlatformStyle.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST_F(WidgetsTest, ThePlatformStyleIsOneSharedFusionStyleHere)
+{
+    QStyle* style = TovaPlatformStyle::get();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style, TovaPlatformStyle::get());
+    EXPECT_EQ(style->objectName().toLower(), "fusion");
+    TovaMenu menu("Title");
+    TovaTreeView view;
+    TovaTreeWidget tree;
+    EXPECT_EQ(menu.style(), style);
+    EXPECT_EQ(view.style(), style);
+    EXPECT_EQ(tree.style(), style);
+    EXPECT_EQ(menu.title(), "Title");
+    EXPECT_FALSE(view.testAttribute(Qt::WA_MacShowFocusRect));
+}
+
+TEST_F(WidgetsTest, FixedSizeSplitterKeepsItsFirstPaneAboveTheMinimumAndAcrossResizes)
+{
+    FixedSizeSplitter splitter(Qt::Horizontal);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    splitter.addWidget(first);
+    splitter.addWidget(second);
+    splitter.init();
+    splitter.setFirstMinSize(100);
+    splitter.setFirstSize(200);
+    splitter.resize(600, 100);
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    ASSERT_EQ(first->width(), 200);
+
+    QSignalSpy moved(&splitter, &FixedSizeSplitter::handleMoved);
+    QSplitterHandle* handle = splitter.handle(1);
+    QPoint const grip = handle->rect().center();
+    drag(handle, grip, grip - QPoint(180, 0));
+    ASSERT_GE(moved.count(), 2);
+    EXPECT_EQ(first->width(), 100);
+    EXPECT_EQ(moved.last().at(0).toInt(), 100);
+    EXPECT_EQ(first->minimumWidth(), 100);
+    EXPECT_EQ(first->maximumWidth(), 100);
+
+    splitter.resize(900, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->width(), 100);
+    EXPECT_GT(second->width(), 600);
+}
+
+TEST_F(WidgetsTest, FakeSplitterHandleIsOneLineOfItsPen)
+{
+    TovaFakeSplitterHandle vertical(Qt::Vertical);
+    vertical.resize(1, 20);
+    EXPECT_EQ(vertical.width(), 1);
+    EXPECT_EQ(vertical.sizeHint(), QSize(1, 1));
+    TovaFakeSplitterHandle horizontal(Qt::Horizontal);
+    horizontal.resize(30, 5);
+    EXPECT_EQ(horizontal.height(), 1);
+
+    vertical.setPen(QPen(QColor(200, 10, 10)));
+    QImage const grabbed = vertical.grab().toImage();
+    QImage reference(1, 20, QImage::Format_ARGB32);
+    reference.fill(QColor(200, 10, 10));
+    // Exact: a one-pixel line without antialiasing.
+    EXPECT_EQ(differingPixels(grabbed, reference, 0), 0);
+}
+
+TEST_F(WidgetsTest, ColorSwatchFillsItselfWithItsColour)
+{
+    TovaColorSwatch swatch(QSize(12, 8));
+    EXPECT_EQ(swatch.minimumSize(), QSize(12, 8));
+    EXPECT_EQ(swatch.maximumSize(), QSize(12, 8));
+    EXPECT_EQ(swatch.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(swatch.getColor(), QColor(255, 255, 255, 127));
+    swatch.setColor(QColor(20, 140, 60, 200));
+    swatch.resize(12, 8);
+    QImage const grabbed = swatch.grab().toImage();
+
+    QImage reference(12, 8, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(swatch.palette().color(QPalette::Window));
+    QPainter painter(&reference);
+    painter.fillRect(reference.rect(), QColor(20, 140, 60, 200));
+    painter.end();
+    // One step of rounding in the blend.
+    EXPECT_EQ(differingPixels(grabbed, reference, 1), 0);
+}
+
+TEST_F(WidgetsTest, DrawerFollowsBelowItsWidgetAndDiesWithIt)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(100, 50, 120, 30);
+    QPointer<TovaDrawerWindow> drawer = new TovaDrawerWindow(TovaDrawerWindow::Below, &window);
+    drawer->resize(10, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    drawer->attachDrawerTo(anchor);
+    drawer->resizeDrawerToParent();
+    drawer->moveDrawerToParent();
+    EXPECT_EQ(drawer->pos(), QPoint(100, 80));
+    EXPECT_EQ(drawer->size(), QSize(120, 40));
+
+    anchor->setGeometry(10, 20, 200, 30);
+    EXPECT_EQ(drawer->pos(), QPoint(10, 50));
+    EXPECT_EQ(drawer->width(), 200);
+
+    drawer->hide();
+    drawer->toggleDrawer(false);
+    EXPECT_FALSE(drawer->isHidden());
+    drawer->toggleDrawer(true);
+    EXPECT_TRUE(drawer->isHidden());
+
+    delete anchor;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(drawer.isNull());
+}
+
+TEST_F(WidgetsTest, PixmapCacheReadsAPictureOnceUnderItsKey)
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath("dot.png");
+    QImage dot(3, 2, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(path));
+
+    QPixmap const first = PixmapCache::get(path, QString());
+    ASSERT_FALSE(first.isNull());
+    ASSERT_TRUE(QFile::remove(path));
+    // The file is gone, so a second read could only come from the cache.
+    QPixmap const second = PixmapCache::get(path, QString());
+    EXPECT_EQ(second.size(), QSize(3, 2));
+    EXPECT_EQ(second.cacheKey(), first.cacheKey());
+    QPixmap found;
+    EXPECT_TRUE(QPixmapCache::find(path, &found));
+
+    QPixmap const keyed = PixmapCache::get(":/images/file_browser/emblem_system", "emblem");
+    EXPECT_EQ(keyed.size(), QSize(13, 13));
+    EXPECT_TRUE(QPixmapCache::find("emblem", &found));
+    EXPECT_TRUE(PixmapCache::get(dir.filePath("missing.png"), QString()).isNull());
+}
+
+} // namespace

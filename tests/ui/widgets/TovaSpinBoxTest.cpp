@@ -1,0 +1,96 @@
+#include "WidgetTestSupport.h"
+
+#include "ui/widgets/TovaSpinBox.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST_F(WidgetsTest, SpinBoxReportsOneDeltaForABurstOfChanges)
+{
+    TovaSpinBox box(nullptr, true, false);
+    box.setRange(0, 100);
+    box.setSpinValue(10);
+    QSignalSpy delta(&box, QOverload<int, int>::of(&TovaSpinBox::valueDelta));
+    QSignalSpy bare(&box, QOverload<>::of(&TovaSpinBox::valueDelta));
+    box.setValue(12);
+    box.setValue(15);
+    box.setValue(17);
+    ASSERT_TRUE(delta.wait(3000));
+    ASSERT_EQ(delta.count(), 1);
+    EXPECT_EQ(delta.at(0).at(0).toInt(), 10);
+    EXPECT_EQ(delta.at(0).at(1).toInt(), 17);
+    EXPECT_EQ(bare.count(), 1);
+
+    // Values set from code make the base and report nothing.
+    box.setSpinValue(40);
+    EXPECT_FALSE(delta.wait(900));
+
+    // Changes smaller than the step give nothing and keep the base.
+    box.setSingleStep(5);
+    box.setValue(43);
+    EXPECT_FALSE(delta.wait(900));
+    box.setValue(46);
+    ASSERT_TRUE(delta.wait(3000));
+    EXPECT_EQ(delta.last().at(0).toInt(), 40);
+    EXPECT_EQ(delta.last().at(1).toInt(), 46);
+}
+
+TEST_F(WidgetsTest, SpinBoxUpKeyStepsAndCommits)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TovaSpinBox(nullptr, true, false);
+    layout->addWidget(box);
+    box->setRange(0, 100);
+    box->setSpinValue(5);
+    // A window shortcut on a key that the box also takes: typing must go into the box.
+    auto* shortcut = new QAction(&window);
+    shortcut->setShortcut(QKeySequence(Qt::Key_3));
+    shortcut->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(shortcut);
+    QSignalSpy fired(shortcut, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+
+    QSignalSpy finished(box, &QAbstractSpinBox::editingFinished);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->value(), 6);
+    QTRY_COMPARE(finished.count(), 1);
+
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_3);
+    EXPECT_EQ(fired.count(), 0);
+    EXPECT_EQ(box->text(), "3");
+}
+
+TEST_F(WidgetsTest, SpinBoxWheelMovedCarriesTheValueAfterTheStep)
+{
+    TovaSpinBox box(nullptr, false, true);
+    box.setRange(0, 100);
+    box.setSpinValue(20);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_EQ(box.buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+    QSignalSpy wheel(&box, &TovaSpinBox::wheelMoved);
+    sendWheel(&box, wheelUp());
+    ASSERT_EQ(wheel.count(), 1);
+    EXPECT_EQ(wheel.at(0).at(0).toInt(), 21);
+    EXPECT_EQ(box.value(), 21);
+}
+
+TEST_F(WidgetsTest, TextBoxIsAButtonlessRightAlignedBox)
+{
+    TovaTextBox box;
+    EXPECT_EQ(box.buttonSymbols(), QAbstractSpinBox::NoButtons);
+    EXPECT_TRUE(box.alignment() & Qt::AlignRight);
+    EXPECT_STREQ(box.metaObject()->className(), "TovaTextBox");
+}
+
+} // namespace

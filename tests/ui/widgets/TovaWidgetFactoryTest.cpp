@@ -1,0 +1,266 @@
+#include "WidgetTestSupport.h"
+
+#include "core/TovaSettings.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaSlider.h"
+#include "ui/widgets/TovaSpinBox.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QAction>
+#include <QDesktopWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+TEST_F(WidgetsTest, FactoryButtonsCarryTheirNamesTipsAndStates)
+{
+    struct Case
+    {
+        std::unique_ptr<TovaPushButton> button;
+        char const* objectName;
+        char const* tip;
+        bool checkable;
+    };
+    Case cases[] = {
+        {std::unique_ptr<TovaPushButton>(TovaWidgetFactory::newCheckablePushButton("Check")),
+         "checkablePushButton", "", true},
+        {std::unique_ptr<TovaPushButton>(TovaWidgetFactory::newIconViewToolButton()), "iconViewToolButton",
+         "Show items as icons", true},
+        {std::unique_ptr<TovaPushButton>(TovaWidgetFactory::newListViewToolButton()), "listViewToolButton",
+         "Show items as list", true},
+        {std::unique_ptr<TovaPushButton>(TovaWidgetFactory::newPushButton("Plain")), "", "", false},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(c.button->objectName(), c.objectName);
+        EXPECT_EQ(c.button->toolTip(), c.tip);
+        EXPECT_EQ(c.button->isCheckable(), c.checkable) << c.objectName;
+        EXPECT_FALSE(c.button->isChecked());
+    }
+
+    QMenu menu;
+    std::unique_ptr<TovaPushButton> context(TovaWidgetFactory::newContextMenuButton(&menu));
+    EXPECT_EQ(context->objectName(), "contextMenuButton");
+    EXPECT_EQ(context->size(), QSize(40, 22));
+    EXPECT_EQ(context->minimumSize(), context->maximumSize());
+    EXPECT_EQ(context->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(context->menu(), &menu);
+    EXPECT_FALSE(context->icon().isNull());
+
+    QWidget target;
+    std::unique_ptr<TovaVisibilityButton> visibility(TovaWidgetFactory::newVisibilityButton(&target, "Show"));
+    EXPECT_EQ(visibility->objectName(), "checkablePushButton");
+    EXPECT_EQ(visibility->text(), "Show");
+
+    auto* action = new QAction(&target);
+    TovaWidgetFactory::makeVisibilityAction(action, &target);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_EQ(action->children().size(), 1);
+
+    std::unique_ptr<QWidget> rd(TovaWidgetFactory::newCollapseButtonRD());
+    EXPECT_EQ(rd->size(), QSize(16, 16));
+    EXPECT_TRUE(static_cast<QAbstractButton*>(rd.get())->isChecked());
+    std::unique_ptr<QWidget> dr(TovaWidgetFactory::newCollapseButtonDR());
+    EXPECT_STREQ(dr->metaObject()->className(), "TovaCollapseButtonVertical");
+}
+
+TEST_F(WidgetsTest, CollapseButtonLRShowsTheLeftArrowUntilChecked)
+{
+    QWidget window;
+    window.setStyleSheet("QWidget { background-color: rgb(38, 38, 38); }");
+    auto* button = TovaWidgetFactory::newCollapseButtonLR(&window);
+    window.resize(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(button->isChecked());
+    QImage const left(":/images/window/collapse-arrow-left");
+    QImage const right(":/images/window/collapse-arrow-right");
+    ASSERT_FALSE(left.isNull());
+    ASSERT_EQ(left.size(), button->size());
+    // Where the arrow picture is opaque the button shows the arrow's grey; elsewhere the button's own
+    // look. The picture starts inside the button's frame (an offset of up to 3 pixels is searched);
+    // antialiased edges (partly transparent) are not compared.
+    auto arrowMisses = [](QImage const& grabbed, QImage const& arrow) {
+        QImage const shown = grabbed.convertToFormat(QImage::Format_ARGB32);
+        int best = arrow.width() * arrow.height();
+        for (int dy = 0; dy <= 3; ++dy) {
+            for (int dx = 0; dx <= 3; ++dx) {
+                int misses = 0;
+                for (int y = 0; y + dy < shown.height(); ++y) {
+                    for (int x = 0; x + dx < shown.width(); ++x) {
+                        if (qAlpha(arrow.pixel(x, y)) == 255 &&
+                            std::abs(qRed(shown.pixel(x + dx, y + dy)) - 190) > 4) {
+                            ++misses;
+                        }
+                    }
+                }
+                best = std::min(best, misses);
+            }
+        }
+        return best;
+    };
+    QImage const closed = button->grab().toImage();
+    EXPECT_EQ(arrowMisses(closed, left), 0);
+    EXPECT_GT(arrowMisses(closed, right), 0);
+    button->setChecked(true);
+    QImage const open = button->grab().toImage();
+    EXPECT_EQ(arrowMisses(open, right), 0);
+    EXPECT_GT(arrowMisses(open, left), 0);
+}
+
+TEST_F(WidgetsTest, FactoryControlsAreOfTheirKinds)
+{
+    std::unique_ptr<QWidget> combo(TovaWidgetFactory::newComboBox());
+    EXPECT_NE(qobject_cast<TovaDropDown*>(combo.get()), nullptr);
+    std::unique_ptr<TovaMenu> menu(TovaWidgetFactory::newMenu("File"));
+    EXPECT_EQ(menu->title(), "File");
+    std::unique_ptr<QLabel> label(TovaWidgetFactory::newLabel("Text"));
+    EXPECT_EQ(label->text(), "Text");
+
+    std::unique_ptr<TovaSpinBox> plain(TovaWidgetFactory::newSpinBox());
+    EXPECT_EQ(plain->buttonSymbols(), QAbstractSpinBox::NoButtons);
+    EXPECT_TRUE(plain->shouldIgnoreUnfocusedWheel());
+    EXPECT_EQ(plain->focusPolicy(), Qt::StrongFocus);
+    std::unique_ptr<TovaSpinBox> buttons(TovaWidgetFactory::newSpinBoxWithButtons());
+    EXPECT_EQ(buttons->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+    EXPECT_FALSE(buttons->shouldIgnoreUnfocusedWheel());
+    buttons->setRange(0, 10);
+    sendWheel(buttons.get(), wheelUp());
+    EXPECT_EQ(buttons->value(), 1);
+
+    std::unique_ptr<TovaSlider> slider(TovaWidgetFactory::newSlider());
+    EXPECT_TRUE(slider->shouldIgnoreUnfocusedWheel());
+    std::unique_ptr<TovaSlider> shortSlider(TovaWidgetFactory::newShortSlider());
+    EXPECT_STREQ(shortSlider->metaObject()->className(), "TovaSliderShort");
+    EXPECT_TRUE(shortSlider->shouldIgnoreUnfocusedWheel());
+}
+
+class ConnectedBoxTest : public WidgetsTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel("Body"));
+        box = TovaWidgetFactory::newOkCancelConnectedButtonBox(&dialog);
+        layout->addWidget(box);
+    }
+
+    int execWithKey(Qt::Key key)
+    {
+        whenActiveModal(&dialog, [this, key](QWidget*) {
+            QTest::keyClick(&dialog, key);
+            if (dialog.isVisible()) {
+                // The key did nothing: close with Escape so that exec() returns.
+                stayedOpen = true;
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            }
+        });
+        return dialog.exec();
+    }
+
+    QDialog dialog;
+    QDialogButtonBox* box = nullptr;
+    bool stayedOpen = false;
+};
+
+TEST_F(ConnectedBoxTest, ReturnClicksOkAndEscapeClicksCancel)
+{
+    QAbstractButton* ok = TovaWidgetFactory::getOkButton(box);
+    QAbstractButton* cancel = TovaWidgetFactory::getCancelButton(box);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(ok->size(), QSize(90, 28));
+    EXPECT_EQ(cancel->size(), QSize(90, 28));
+    EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
+
+    QSignalSpy okClicked(ok, &QAbstractButton::clicked);
+    EXPECT_EQ(execWithKey(Qt::Key_Return), QDialog::Accepted);
+    EXPECT_EQ(okClicked.count(), 1);
+    EXPECT_EQ(execWithKey(Qt::Key_Escape), QDialog::Rejected);
+    EXPECT_FALSE(stayedOpen);
+}
+
+TEST_F(ConnectedBoxTest, ReturnDoesNothingWhileOkIsDisabled)
+{
+    TovaWidgetFactory::getOkButton(box)->setEnabled(false);
+    EXPECT_EQ(execWithKey(Qt::Key_Return), QDialog::Rejected);
+    EXPECT_TRUE(stayedOpen);
+}
+
+TEST_F(WidgetsTest, ButtonLookupFollowsTheBoxOrder)
+{
+    QDialogButtonBox cancelOnly;
+    cancelOnly.addButton(new QPushButton("Cancel"), QDialogButtonBox::RejectRole);
+    EXPECT_EQ(TovaWidgetFactory::getOkButton(&cancelOnly), nullptr);
+
+    QDialogButtonBox two;
+    auto* first = new QPushButton("First");
+    two.addButton(first, QDialogButtonBox::AcceptRole);
+    two.addButton(new QPushButton("Second"), QDialogButtonBox::AcceptRole);
+    EXPECT_EQ(TovaWidgetFactory::getOkButton(&two), two.buttons().first());
+    EXPECT_EQ(TovaWidgetFactory::getButtonByRole(&two, QDialogButtonBox::AcceptRole), first);
+
+    std::unique_ptr<QDialogButtonBox> unconnected(TovaWidgetFactory::newOkCancelButtonBox(nullptr));
+    EXPECT_EQ(unconnected->buttons().size(), 2);
+    EXPECT_EQ(unconnected->parent(), nullptr);
+}
+
+TEST_F(WidgetsTest, ShowMessageBoxBlocksUntilClosedAndLeavesNoBox)
+{
+    bool sawBox = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<TovaMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+        whenActiveModal(QApplication::activeModalWidget(), [&](QWidget* box) {
+            sawBox = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    });
+    TovaWidgetFactory::showMessageBox("Done", "Export");
+    EXPECT_TRUE(sawBox);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<TovaMessageBox*>(widget), nullptr);
+    }
+}
+
+TEST_F(WidgetsTest, ApplicationServices)
+{
+    QWidget* app = TovaWidgetFactory::getAppWidget();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app, QApplication::desktop());
+
+    QTemporaryDir dir;
+    QString const saved = TovaSettings::App_Preferences_Path;
+    TovaSettings::App_Preferences_Path = dir.filePath("Preferences.ini");
+    {
+        boost::shared_ptr<TovaSettings> settings = TovaWidgetFactory::newSettings();
+        settings->setValue("probe", 3);
+    }
+    EXPECT_EQ(QSettings(dir.filePath("Preferences.ini"), QSettings::IniFormat).value("probe").toInt(), 3);
+    TovaSettings::App_Preferences_Path = saved;
+
+    QWidget window;
+    window.resize(200, 100);
+    TovaWidgetFactory::centerOnScreen(&window);
+    QRect const area = window.screen()->availableGeometry();
+    EXPECT_EQ(window.pos(),
+              QPoint(area.left() + (area.width() - 200) / 2, area.top() + (area.height() - 100) / 2));
+}
+
+} // namespace
