@@ -54,7 +54,8 @@ struct AJADevice::Private
 {
     uint16_t boardNumber = 0;
     CNTV2Card card;
-    NTV2Channel channel = NTV2_CHANNEL1;
+    // Atomic: the upload thread reads both to wait for room on the card without the device lock.
+    std::atomic<NTV2Channel> channel{NTV2_CHANNEL1};
     NTV2VideoFormat videoFormat = NTV2_FORMAT_1080p_2398;
     NTV2FrameBufferFormat frameBufferFormat = NTV2_FBF_10BIT_YCBCR;
     NTV2Standard standard = GetNTV2StandardFromVideoFormat(NTV2_FORMAT_1080p_2398);
@@ -66,7 +67,7 @@ struct AJADevice::Private
     std::chrono::nanoseconds transferTimeTotal{0};
     uint64_t transferCount = 0;
     bool enabled = false;
-    bool playing = false;
+    std::atomic<bool> playing{false};
     bool burnIn = false;
     bool restrictedRange = false;
     bool psf = false;
@@ -326,26 +327,33 @@ void AJADevice::play()
     d->playing = true;
 }
 
+bool AJADevice::waitForRoom(NTV2Channel channel, std::chrono::steady_clock::time_point deadline)
+{
+    // The card paces the sender; the wait is bounded so that a card that stopped playing cannot hold the
+    // upload thread for good.
+    auto bufferLevel = [&] {
+        AUTOCIRCULATE_STATUS status;
+        d->card.AutoCirculateGetStatus(channel, status);
+        return status.bufferLevel;
+    };
+    while (bufferLevel() >= kMaxBufferedFrames) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        d->card.WaitForOutputVerticalInterrupt(NTV2_CHANNEL1, 1);
+    }
+    return true;
+}
+
 bool AJADevice::transfer(uint32_t, void const* bytes, uint32_t size, ZarnSDI::SDITimecode timecode)
 {
     using Clock = std::chrono::steady_clock;
     auto& card = d->card;
     logger().log(Logger::LevelVerbose, "Transferring frame to AJA device.");
 
-    // The card paces the sender; the wait is bounded so that a card that stopped playing cannot hold the
-    // upload thread for good.
-    auto const deadline = Clock::now() + kTransferWaitLimit;
-    auto bufferLevel = [&] {
-        d->statusRecord = AUTOCIRCULATE_STATUS{};
-        card.AutoCirculateGetStatus(d->channel, d->statusRecord);
-        return d->statusRecord.bufferLevel;
-    };
-    while (bufferLevel() >= kMaxBufferedFrames) {
-        if (Clock::now() >= deadline) {
-            logger().log(Logger::LevelError, "Timed out waiting for the AJA device to take a frame.");
-            return false;
-        }
-        card.WaitForOutputVerticalInterrupt(NTV2_CHANNEL1, 1);
+    if (!waitForRoom(d->channel, Clock::now() + kTransferWaitLimit)) {
+        logger().log(Logger::LevelError, "Timed out waiting for the AJA device to take a frame.");
+        return false;
     }
 
     d->transferRecord.SetVideoBuffer(bytes, size);

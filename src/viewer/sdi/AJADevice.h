@@ -1,6 +1,7 @@
 #pragma once
 // The SDI output device of an AJA card: every frame goes through autocirculate on one channel with an
 // RP188 time code, and HDR metadata goes out as the card's HDMI HDR static metadata.
+#include "platform/sdi/ntv2/NTV2Enums.h"
 #include "timeline/sdi/SDIOutputDevice.h"
 #include "timeline/sdi/SDITimecode.h"
 
@@ -71,6 +72,8 @@ private:
     void init();
     void play();
     bool transfer(uint32_t frameNumber, void const* bytes, uint32_t size, ZarnSDI::SDITimecode timecode);
+    // False when the card still holds kMaxBufferedFrames at the deadline.
+    bool waitForRoom(NTV2Channel channel, std::chrono::steady_clock::time_point deadline);
     bool initAutoCirculate();
     void stopAutoCirculate();
 
