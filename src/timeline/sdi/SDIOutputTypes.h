@@ -1,5 +1,5 @@
 #pragma once
-// The enumerations every SDI output piece shares, with the labels the preferences page shows.
+// The enumerations the whole SDI output shares, with the labels the preferences page shows.
 #include <cstdint>
 
 namespace ZarnSDI {

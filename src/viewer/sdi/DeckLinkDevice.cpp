@@ -35,6 +35,14 @@ bool flagOr(DeviceSettings const& settings, char const* key, char const* message
 constexpr DeckLinkVideoConnection kConnections[] = {DeckLinkVideoConnectionSDI, DeckLinkVideoConnectionHDMI,
                                                     DeckLinkVideoConnectionOpticalSDI};
 
+struct Chromaticities
+{
+    double redX, redY, greenX, greenY, blueX, blueY;
+};
+
+constexpr Chromaticities kBt2020{0.708, 0.292, 0.17, 0.797, 0.131, 0.046};
+constexpr Chromaticities kDciP3{0.68, 0.32, 0.265, 0.69, 0.15, 0.06};
+
 } // namespace
 
 DeckLinkDevice::DeckLinkDevice(IDeckLinkOutput* output, IDeckLinkConfiguration* configuration,
@@ -324,13 +332,13 @@ void DeckLinkDevice::setHdrFormat() const
     frame.maxLuminance = uint16_t(mMaxLuminance);
     frame.maxCll = uint16_t(mMaxCll);
     frame.maxFall = uint16_t(mMaxFall);
-    if (frame.primaries == ZarnSDI::PrimariesBt2020) {
-        frame.redX = 0.708, frame.redY = 0.292, frame.greenX = 0.17, frame.greenY = 0.797;
-        frame.blueX = 0.131, frame.blueY = 0.046;
-    } else {
-        frame.redX = 0.68, frame.redY = 0.32, frame.greenX = 0.265, frame.greenY = 0.69;
-        frame.blueX = 0.15, frame.blueY = 0.06;
-    }
+    Chromaticities const& primaries = frame.primaries == ZarnSDI::PrimariesBt2020 ? kBt2020 : kDciP3;
+    frame.redX = primaries.redX;
+    frame.redY = primaries.redY;
+    frame.greenX = primaries.greenX;
+    frame.greenY = primaries.greenY;
+    frame.blueX = primaries.blueX;
+    frame.blueY = primaries.blueY;
     frame.rec2020Answered =
         mConfiguration && SUCCEEDED(mConfiguration->GetFlag(DeckLinkConfigRec2020Output, &mRec2020Output));
 }
