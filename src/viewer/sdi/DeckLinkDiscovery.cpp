@@ -1,0 +1,161 @@
+#include "viewer/sdi/DeckLinkDiscovery.h"
+
+#include "viewer/sdi/DeckLinkDevice.h"
+#include "viewer/sdi/SDIDiscovery.h"
+
+#include "core/Logger.h"
+#include "platform/sdi/decklink/DeckLinkAPI.h"
+#include "timeline/sdi/SDIOutputSettings.h"
+
+#include <boost/make_shared.hpp>
+
+#include <string>
+
+namespace Blackmagic {
+
+namespace {
+
+Logger& logger()
+{
+    return Logger::Instance();
+}
+
+DeviceSettings::ValueMap deckLinkDefaults()
+{
+    return {{"output_channel", int32_t(0)},
+            {"output_format", int32_t(3)},
+            {"pixel_type", int32_t(0)},
+            {"smpte_restricted", false},
+            {"psf", false},
+            {"hdr", false},
+            {"hdr_eotf", int32_t(2)},
+            {"hdr_primaries", int32_t(1)},
+            {"hdr_min_luma", int32_t(5)},
+            {"hdr_max_luma", int32_t(4000)},
+            {"hdr_max_cll", int32_t(10000)},
+            {"hdr_max_fall", int32_t(400)}};
+}
+
+template <typename Interface> Interface* queryInterface(IUnknown* object, REFIID iid)
+{
+    Interface* result = nullptr;
+    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&result)))) {
+        return nullptr;
+    }
+    return result;
+}
+
+// The device of one card, or none when the card is skipped.
+boost::shared_ptr<DeckLinkDevice> makeDevice(IDeckLink* deckLink, int number,
+                                             boost::shared_ptr<SDIOutputSettings> const& settings)
+{
+    std::string const name = getDeviceName(deckLink);
+    auto* const output = queryInterface<IDeckLinkOutput>(deckLink, IID_IDeckLinkOutput);
+    if (!output) {
+        logger().log(Logger::LevelInfo,
+                     "DeckLink device %s (number %d) is not classified as a video out device.", name.c_str(),
+                     number);
+        return {};
+    }
+    logger().log(Logger::LevelInfo, "DeckLink device %s (number %d) is classified as a video out device.",
+                 name.c_str(), number);
+    auto* const configuration = queryInterface<IDeckLinkConfiguration>(deckLink, IID_IDeckLinkConfiguration);
+    boost::shared_ptr<DeckLinkDevice> device;
+    boost::shared_ptr<DeviceSettings> record;
+    if (!configuration) {
+        logger().log(Logger::LevelInfo,
+                     "Failed to get the configuration information for DeckLink device %s (number %d).",
+                     name.c_str(), number);
+        device = boost::make_shared<DeckLinkDevice>(output, nullptr, name);
+        record = boost::make_shared<DeviceSettings>();
+    } else {
+        logger().log(Logger::LevelInfo,
+                     "Successfully retrieved DeckLink device %s (number %d) configuration information.",
+                     name.c_str(), number);
+        device = boost::make_shared<DeckLinkDevice>(output, configuration, name);
+        record = settings->getDeviceWithSerial(device->productSerial());
+        if (record->type != DeviceSettings::DeviceUnknown &&
+            record->type != DeviceSettings::DeviceBlackMagic) {
+            return {};
+        }
+    }
+    if (record->type == DeviceSettings::DeviceUnknown) {
+        record->type = DeviceSettings::DeviceBlackMagic;
+        record->serialNumber = device->productSerial();
+        record->selected = false;
+        record->values = deckLinkDefaults();
+    }
+    ZarnSDI::setUpDevice(*device, record);
+    settings->addDevice(record->serialNumber, record);
+    if (record->selected) {
+        ZarnSDI::selectOutputBoard(device);
+    }
+    return device;
+}
+
+} // namespace
+
+void InitializeBMD(ZarnSDI::SDIOutputDeviceList& devices,
+                   boost::shared_ptr<SDIOutputSettings> const& settings)
+{
+    auto const found = getDeviceList(settings);
+    devices.insert(devices.end(), found.begin(), found.end());
+}
+
+ZarnSDI::SDIOutputDeviceList getDeviceList(boost::shared_ptr<SDIOutputSettings> const& settings)
+{
+    printDeckLinkInformation();
+    IDeckLinkIterator* const iterator = CreateDeckLinkIteratorInstance();
+    if (!iterator) {
+        logger().log(Logger::LevelInfo, "The system didn't find any DeckLink devices.");
+        return {};
+    }
+    ZarnSDI::SDIOutputDeviceList devices;
+    IDeckLink* deckLink = nullptr;
+    for (int number = 1; iterator->Next(&deckLink) == S_OK && deckLink; ++number) {
+        if (auto device = makeDevice(deckLink, number, settings)) {
+            devices.push_back(std::move(device));
+        }
+        deckLink->Release();
+        deckLink = nullptr;
+    }
+    iterator->Release();
+    return devices;
+}
+
+void printDeckLinkInformation()
+{
+    IDeckLinkIterator* const iterator = CreateDeckLinkIteratorInstance();
+    if (!iterator) {
+        logger().log(Logger::LevelInfo, "No DeckLink driver found.");
+        return;
+    }
+    if (auto* const information =
+            queryInterface<IDeckLinkAPIInformation>(iterator, IID_IDeckLinkAPIInformation)) {
+        int64_t version = 0;
+        information->GetInt(DeckLinkAPIVersion, &version);
+        int const major = int(version >> 24 & 0xFF);
+        int const minor = int(version >> 16 & 0xFF);
+        int const point = int(version >> 8 & 0xFF);
+        logger().log(Logger::LevelInfo, "DeckLinkAPI Version: %d.%d.%d", major, minor, point);
+        logger().submitEvent(
+            AnalyticsEventCategory::SdiOutput, "DeckLinkAPI Version",
+            std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(point), 0);
+        information->Release();
+    }
+    iterator->Release();
+}
+
+std::string getDeviceName(IDeckLink* deckLink)
+{
+    // The interface gives UTF-8 text here, kept whole.
+    char const* name = nullptr;
+    if (FAILED(deckLink->GetDisplayName(&name)) || !name) {
+        return {};
+    }
+    std::string text(name);
+    DeckLinkReleaseString(name);
+    return text;
+}
+
+} // namespace Blackmagic

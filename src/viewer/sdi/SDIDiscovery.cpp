@@ -1,0 +1,52 @@
+#include "viewer/sdi/SDIDiscovery.h"
+
+#include "viewer/sdi/AJADiscovery.h"
+#include "viewer/sdi/DeckLinkDiscovery.h"
+
+#include "core/Logger.h"
+#include "timeline/TimelineContext.h"
+#include "timeline/sdi/SDIOutputDevice.h"
+#include "timeline/sdi/SDIOutputSettings.h"
+
+namespace ZarnSDI {
+
+void setUpDevice(SDIOutputDevice& device, boost::shared_ptr<DeviceSettings> const& settings)
+{
+    try {
+        device.setupDevice(settings);
+    } catch (DeviceSettings::ValueError const& error) {
+        Logger::Instance().log(Logger::LevelWarning, "SDIInit: Could not set up %s: %s",
+                               device.productName().c_str(), error.what());
+    }
+}
+
+void selectOutputBoard(boost::shared_ptr<SDIOutputDevice> const& device)
+{
+    if (auto const& context = TimelineContext::shared()->sdiContext) {
+        context->setSDIOutputBoard(device);
+    }
+}
+
+void InitializeSDI(boost::shared_ptr<SDIOutputSettings> const& settings)
+{
+    SDIOutputDeviceList devices;
+    AJA::InitializeAJA(devices, settings);
+    Blackmagic::InitializeBMD(devices, settings);
+
+    auto const& context = TimelineContext::shared()->sdiContext;
+    if (!context) {
+        return;
+    }
+    context->setSDIOutputDeviceList(devices);
+    for (auto const& device : devices) {
+        auto const record = settings->getDeviceWithSerial(device->productSerial());
+        if (record->selected) {
+            Logger::Instance().log(
+                Logger::LevelVerbose, "SDIInit: Selecting SDI Device %s, Serial number %s.",
+                SDIOutputSettings::DeviceTypeToString(record->type).c_str(), record->serialNumber.c_str());
+            context->setSDIOutputBoard(device);
+        }
+    }
+}
+
+} // namespace ZarnSDI
