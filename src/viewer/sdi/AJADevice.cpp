@@ -31,11 +31,6 @@ constexpr size_t kFramesPerStart = 4;
 
 std::atomic<bool> driverVersionReported{false};
 
-Logger& logger()
-{
-    return Logger::Instance();
-}
-
 // A settings value with a fallback: an unreadable one stores the fallback and logs why.
 template <typename T>
 T valueOr(DeviceSettings const& settings, char const* key, T fallback, char const* message)
@@ -43,7 +38,7 @@ T valueOr(DeviceSettings const& settings, char const* key, T fallback, char cons
     try {
         return settings.get<T>(key);
     } catch (DeviceSettings::ValueError const& error) {
-        logger().log(Logger::LevelWarning, message, error.what());
+        Logger::Instance().log(Logger::LevelWarning, message, error.what());
         return fallback;
     }
 }
@@ -83,14 +78,14 @@ struct AJADevice::Private
 
 AJADevice::AJADevice(uint16_t boardNumber, int outputChannels) : d(std::make_unique<Private>())
 {
-    logger().log(Logger::LevelVerbose, "AJA Device Object Created.");
+    Logger::Instance().log(Logger::LevelVerbose, "AJA Device Object Created.");
     d->boardNumber = boardNumber;
     d->outputChannels = outputChannels;
     d->card.Open(boardNumber);
     std::string const version = d->card.GetDriverVersionString();
-    logger().log(Logger::LevelInfo, "AJA Driver Version %s", version.c_str());
+    Logger::Instance().log(Logger::LevelInfo, "AJA Driver Version %s", version.c_str());
     if (!driverVersionReported.exchange(true)) {
-        logger().submitEvent(AnalyticsEventCategory::SdiOutput, "AJA Driver Version", version, 0);
+        Logger::Instance().submitEvent(AnalyticsEventCategory::SdiOutput, "AJA Driver Version", version, 0);
     }
     d->card.GetEveryFrameServices(d->savedTaskMode);
     d->card.AcquireStreamForApplication(kApplicationCode, int32_t(::getpid()));
@@ -127,7 +122,7 @@ void AJADevice::setupDevice(boost::shared_ptr<DeviceSettings> const& settings)
     if (!settings || settings->type != DeviceSettings::DeviceKona) {
         return;
     }
-    logger().log(Logger::LevelVerbose, "Setting up AJA device.");
+    Logger::Instance().log(Logger::LevelVerbose, "Setting up AJA device.");
     bool const wasEnabled = d->enabled;
     DeviceSettings const& s = *settings;
     d->psf = valueOr(s, "psf", false, "Exception setting up PsF format: %s");
@@ -169,7 +164,7 @@ void AJADevice::init()
     card.SetSDIOutputStandard(1, d->standard);
     card.SetOutputFrame(d->channel, 0);
     if (!initAutoCirculate()) {
-        logger().log(Logger::LevelSevere, "Error initializing the AJA output device");
+        Logger::Instance().log(Logger::LevelSevere, "Error initializing the AJA output device");
         return;
     }
     // Freshly initialised autocirculate is not running: the black frame below starts it.
@@ -201,10 +196,10 @@ void AJADevice::enableVideoOut()
     // Initialising stops a running autocirculate; the next frame is queued and starts it again.
     d->playing = false;
     if (initAutoCirculate()) {
-        logger().log(Logger::LevelVerbose, "Enabled AJA video out");
+        Logger::Instance().log(Logger::LevelVerbose, "Enabled AJA video out");
         d->enabled = true;
     } else {
-        logger().log(Logger::LevelVerbose, "Unable to start video out on AJA device.");
+        Logger::Instance().log(Logger::LevelVerbose, "Unable to start video out on AJA device.");
         d->enabled = false;
     }
 }
@@ -215,7 +210,7 @@ void AJADevice::disableVideoOut()
     stopAutoCirculate();
     d->card.ReleaseStreamForApplication(kApplicationCode, int32_t(::getpid()));
     d->enabled = false;
-    logger().log(Logger::LevelVerbose, "AJA Video Out Disabled");
+    Logger::Instance().log(Logger::LevelVerbose, "AJA Video Out Disabled");
 }
 
 bool AJADevice::supportsVideoFormat(ZarnSDI::OutputFormat format, ZarnSDI::PixelType pixelType, bool psf)
@@ -294,15 +289,15 @@ bool AJADevice::displayFrame(uint32_t frameNumber, void const* bytes, uint32_t s
 {
     std::lock_guard lock(mMutex);
     if (int64_t(size) != int64_t(frameSize())) {
-        logger().log(Logger::LevelInfo, "Invalid buffer size. ");
+        Logger::Instance().log(Logger::LevelInfo, "Invalid buffer size. ");
         return false;
     }
     ZarnSDI::SDITimecode const parsed(timecode);
     if (d->playing) {
         return transfer(frameNumber, bytes, size, parsed);
     }
-    logger().log(Logger::LevelVerbose, "AJADevice::displayFrame() fn: %lu buffSize: %lu",
-                 static_cast<unsigned long>(frameNumber), static_cast<unsigned long>(size));
+    Logger::Instance().log(Logger::LevelVerbose, "AJADevice::displayFrame() fn: %lu buffSize: %lu",
+                           static_cast<unsigned long>(frameNumber), static_cast<unsigned long>(size));
     d->frameQueue.push_back(boost::make_shared<ZarnSDI::SDIFrame>(frameNumber, bytes, size, parsed));
     if (d->frameQueue.size() == 1) {
         play();
@@ -322,7 +317,7 @@ void AJADevice::play()
         transfer(frame->frameNumber(), frame->imageBuffer(), frame->bufferSize(), frame->timecode());
     }
     if (!d->card.AutoCirculateStart(d->channel)) {
-        logger().log(Logger::LevelVerbose, "Autocirculate failed to start");
+        Logger::Instance().log(Logger::LevelVerbose, "Autocirculate failed to start");
     }
     d->playing = true;
 }
@@ -349,10 +344,10 @@ bool AJADevice::transfer(uint32_t, void const* bytes, uint32_t size, ZarnSDI::SD
 {
     using Clock = std::chrono::steady_clock;
     auto& card = d->card;
-    logger().log(Logger::LevelVerbose, "Transferring frame to AJA device.");
+    Logger::Instance().log(Logger::LevelVerbose, "Transferring frame to AJA device.");
 
     if (!waitForRoom(d->channel, Clock::now() + kTransferWaitLimit)) {
-        logger().log(Logger::LevelError, "Timed out waiting for the AJA device to take a frame.");
+        Logger::Instance().log(Logger::LevelError, "Timed out waiting for the AJA device to take a frame.");
         return false;
     }
 
@@ -363,7 +358,7 @@ bool AJADevice::transfer(uint32_t, void const* bytes, uint32_t size, ZarnSDI::SD
     if (rp188.GetRP188Reg(d->timecodeRegister)) {
         d->transferRecord.SetOutputTimeCode(d->timecodeRegister, timecodeIndex);
     } else {
-        logger().log(Logger::LevelVerbose, "Timecode not initialized");
+        Logger::Instance().log(Logger::LevelVerbose, "Timecode not initialized");
         // An empty register, so that the previous frame's time code does not go out with this one.
         d->transferRecord.SetOutputTimeCode(RP188_STRUCT{}, timecodeIndex);
     }
@@ -373,13 +368,14 @@ bool AJADevice::transfer(uint32_t, void const* bytes, uint32_t size, ZarnSDI::SD
     bool const ok = card.AutoCirculateTransfer(d->channel, d->transferRecord);
     auto const spent = Clock::now() - start;
     if (!ok) {
-        logger().log(Logger::LevelSevere, "Error transferring frame to AJA device.");
+        Logger::Instance().log(Logger::LevelSevere, "Error transferring frame to AJA device.");
         return false;
     }
     d->transferTimeTotal += spent;
     if (++d->transferCount >= kTransfersPerReport) {
         auto const average = d->transferTimeTotal.count() / int64_t(d->transferCount);
-        logger().log(Logger::LevelVerbose, "Avg transfer time over 100 frames: %f ms", double(average) / 1e6);
+        Logger::Instance().log(Logger::LevelVerbose, "Avg transfer time over 100 frames: %f ms",
+                               double(average) / 1e6);
         d->transferTimeTotal = std::chrono::nanoseconds{0};
         d->transferCount = 0;
     }

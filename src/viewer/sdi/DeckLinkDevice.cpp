@@ -16,17 +16,12 @@ namespace {
 
 constexpr DeckLinkVideoOutputFlags kOutputFlags = DeckLinkVideoOutputVITC | DeckLinkVideoOutputRP188;
 
-Logger& logger()
-{
-    return Logger::Instance();
-}
-
 bool flagOr(DeviceSettings const& settings, char const* key, char const* message)
 {
     try {
         return settings.get<bool>(key);
     } catch (DeviceSettings::ValueError const& error) {
-        logger().log(Logger::LevelWarning, message, error.what());
+        Logger::Instance().log(Logger::LevelWarning, message, error.what());
         return false;
     }
 }
@@ -50,7 +45,7 @@ DeckLinkDevice::DeckLinkDevice(IDeckLinkOutput* output, IDeckLinkConfiguration* 
     : mOutput(output), mConfiguration(configuration), mName(std::move(name)),
       mDisplayMode(DeckLinkMode1080p2398)
 {
-    logger().log(Logger::LevelVerbose, "DeckLink device created");
+    Logger::Instance().log(Logger::LevelVerbose, "DeckLink device created");
     if (mConfiguration) {
         mConfiguration->SetFlag(DeckLinkConfigLowLatencyVideoOutput, true);
         mConfiguration->SetFlag(DeckLinkConfigOutput1080pAsPsF, false);
@@ -59,7 +54,7 @@ DeckLinkDevice::DeckLinkDevice(IDeckLinkOutput* output, IDeckLinkConfiguration* 
                                        reinterpret_cast<void**>(&mAttributes))) ||
         !mAttributes) {
         mAttributes = nullptr;
-        logger().log(Logger::LevelVerbose, "Setting up DeckLink Attributes failed.");
+        Logger::Instance().log(Logger::LevelVerbose, "Setting up DeckLink Attributes failed.");
     }
 }
 
@@ -86,7 +81,7 @@ void DeckLinkDevice::setupDevice(boost::shared_ptr<DeviceSettings> const& settin
     if (!settings || settings->type != DeviceSettings::DeviceBlackMagic) {
         return;
     }
-    logger().log(Logger::LevelVerbose, "Setting up DeckLink device.");
+    Logger::Instance().log(Logger::LevelVerbose, "Setting up DeckLink device.");
     bool const wasEnabled = mEnabled;
     if (wasEnabled) {
         disableVideoOut();
@@ -116,7 +111,7 @@ void DeckLinkDevice::resetCachedFrame()
     if (FAILED(mOutput->CreateVideoFrame(width, height, rowBytes, mPixelFormat, DeckLinkFrameFlagDefault,
                                          &frame)) ||
         !frame) {
-        logger().log(Logger::LevelWarning, "CreateVideoFrame failed");
+        Logger::Instance().log(Logger::LevelWarning, "CreateVideoFrame failed");
         return;
     }
     if (mCachedFrame) {
@@ -124,10 +119,10 @@ void DeckLinkDevice::resetCachedFrame()
     }
     mCachedFrame = new DeckLinkHDR(frame);
     frame->Release();
-    logger().log(Logger::LevelVerbose, "Frame Width: %d, Frame Height: %d, Row Bytes: %d, Buffer Size: %d",
-                 int(mCachedFrame->GetWidth()), int(mCachedFrame->GetHeight()),
-                 int(mCachedFrame->GetRowBytes()),
-                 int(mCachedFrame->GetHeight() * mCachedFrame->GetRowBytes()));
+    Logger::Instance().log(
+        Logger::LevelVerbose, "Frame Width: %d, Frame Height: %d, Row Bytes: %d, Buffer Size: %d",
+        int(mCachedFrame->GetWidth()), int(mCachedFrame->GetHeight()), int(mCachedFrame->GetRowBytes()),
+        int(mCachedFrame->GetHeight() * mCachedFrame->GetRowBytes()));
 }
 
 void DeckLinkDevice::enableVideoOut()
@@ -135,10 +130,11 @@ void DeckLinkDevice::enableVideoOut()
     std::lock_guard lock(mMutex);
     HRESULT const result = mOutput->EnableVideoOutput(mDisplayMode, kOutputFlags);
     if (SUCCEEDED(result)) {
-        logger().log(Logger::LevelVerbose, "Enabled DeckLink video out.");
+        Logger::Instance().log(Logger::LevelVerbose, "Enabled DeckLink video out.");
         mEnabled = true;
     } else {
-        logger().log(Logger::LevelVerbose, "Unable to start video out on DeckLink device: %d", int(result));
+        Logger::Instance().log(Logger::LevelVerbose, "Unable to start video out on DeckLink device: %d",
+                               int(result));
         mEnabled = false;
     }
 }
@@ -149,7 +145,7 @@ void DeckLinkDevice::disableVideoOut()
     if (FAILED(mOutput->DisableVideoOutput())) {
         return;
     }
-    logger().log(Logger::LevelVerbose, "DeckLink video out disabled.");
+    Logger::Instance().log(Logger::LevelVerbose, "DeckLink video out disabled.");
     mEnabled = false;
 }
 
@@ -208,7 +204,7 @@ void DeckLinkDevice::setChannel(int32_t index)
     if (mConfiguration) {
         mConfiguration->SetInt(DeckLinkConfigVideoOutputConnection, 0);
         if (FAILED(mConfiguration->SetInt(DeckLinkConfigVideoOutputConnection, kConnections[index]))) {
-            logger().log(Logger::LevelInfo, "Failed to change output method");
+            Logger::Instance().log(Logger::LevelInfo, "Failed to change output method");
             return;
         }
     }
@@ -223,38 +219,38 @@ bool DeckLinkDevice::displayFrame(uint32_t, void const* bytes, uint32_t size, st
     }
     int64_t const frameBytes = int64_t(mCachedFrame->GetRowBytes()) * mCachedFrame->GetHeight();
     if (!bytes || int64_t(size) != frameBytes) {
-        logger().log(Logger::LevelInfo, "Invalid buffer size. ");
+        Logger::Instance().log(Logger::LevelInfo, "Invalid buffer size. ");
         return false;
     }
     ZarnSDI::SDITimecode const parsed(timecode);
     if (FAILED(mCachedFrame->SetTimecodeFromComponents(DeckLinkTimecodeRP188, parsed.hours, parsed.minutes,
                                                        parsed.seconds, parsed.frames,
                                                        DeckLinkTimecodeFlagDefault))) {
-        logger().log(Logger::LevelWarning, "Failed to set timecode on frame");
+        Logger::Instance().log(Logger::LevelWarning, "Failed to set timecode on frame");
     }
     void* buffer = nullptr;
     if (FAILED(mCachedFrame->GetBytes(&buffer)) || !buffer) {
-        logger().log(Logger::LevelError, "Failed to retrieve image buffer from %s", mName.c_str());
+        Logger::Instance().log(Logger::LevelError, "Failed to retrieve image buffer from %s", mName.c_str());
         return false;
     }
-    logger().log(Logger::LevelVerbose, "Displaying frame via DeckLink");
-    logger().flush();
+    Logger::Instance().log(Logger::LevelVerbose, "Displaying frame via DeckLink");
+    Logger::Instance().flush();
     std::memcpy(buffer, bytes, size);
     HRESULT const result =
         mOutput->DisplayVideoFrameSync(static_cast<IDeckLinkMutableVideoFrame*>(mCachedFrame));
     if (result == S_OK) {
         return true;
     }
-    logger().log(Logger::LevelError, "Failed to display frame on %s", mName.c_str());
+    Logger::Instance().log(Logger::LevelError, "Failed to display frame on %s", mName.c_str());
     switch (result) {
     case E_INVALIDARG:
-        logger().log(Logger::LevelError, "The frame attributes are invalid");
+        Logger::Instance().log(Logger::LevelError, "The frame attributes are invalid");
         break;
     case E_ACCESSDENIED:
-        logger().log(Logger::LevelError, "Access denied when attempting to upload frame");
+        Logger::Instance().log(Logger::LevelError, "Access denied when attempting to upload frame");
         break;
     case E_FAIL:
-        logger().log(Logger::LevelError, "General failure uploading frame");
+        Logger::Instance().log(Logger::LevelError, "General failure uploading frame");
         break;
     default:
         break;

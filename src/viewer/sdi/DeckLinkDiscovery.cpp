@@ -15,11 +15,6 @@ namespace Blackmagic {
 
 namespace {
 
-Logger& logger()
-{
-    return Logger::Instance();
-}
-
 DeviceSettings::ValueMap deckLinkDefaults()
 {
     return {{"output_channel", int32_t(0)},
@@ -52,26 +47,29 @@ boost::shared_ptr<DeckLinkDevice> makeDevice(IDeckLink* deckLink, int number,
     std::string const name = getDeviceName(deckLink);
     auto* const output = queryInterface<IDeckLinkOutput>(deckLink, IID_IDeckLinkOutput);
     if (!output) {
-        logger().log(Logger::LevelInfo,
-                     "DeckLink device %s (number %d) is not classified as a video out device.", name.c_str(),
-                     number);
+        Logger::Instance().log(Logger::LevelInfo,
+                               "DeckLink device %s (number %d) is not classified as a video out device.",
+                               name.c_str(), number);
         return {};
     }
-    logger().log(Logger::LevelInfo, "DeckLink device %s (number %d) is classified as a video out device.",
-                 name.c_str(), number);
+    Logger::Instance().log(Logger::LevelInfo,
+                           "DeckLink device %s (number %d) is classified as a video out device.",
+                           name.c_str(), number);
     auto* const configuration = queryInterface<IDeckLinkConfiguration>(deckLink, IID_IDeckLinkConfiguration);
     boost::shared_ptr<DeckLinkDevice> device;
     boost::shared_ptr<DeviceSettings> record;
     if (!configuration) {
-        logger().log(Logger::LevelInfo,
-                     "Failed to get the configuration information for DeckLink device %s (number %d).",
-                     name.c_str(), number);
+        Logger::Instance().log(
+            Logger::LevelInfo,
+            "Failed to get the configuration information for DeckLink device %s (number %d).", name.c_str(),
+            number);
         device = boost::make_shared<DeckLinkDevice>(output, nullptr, name);
         record = boost::make_shared<DeviceSettings>();
     } else {
-        logger().log(Logger::LevelInfo,
-                     "Successfully retrieved DeckLink device %s (number %d) configuration information.",
-                     name.c_str(), number);
+        Logger::Instance().log(
+            Logger::LevelInfo,
+            "Successfully retrieved DeckLink device %s (number %d) configuration information.", name.c_str(),
+            number);
         device = boost::make_shared<DeckLinkDevice>(output, configuration, name);
         record = settings->getDeviceWithSerial(device->productSerial());
         if (record->type != DeviceSettings::DeviceUnknown &&
@@ -107,7 +105,7 @@ ZarnSDI::SDIOutputDeviceList getDeviceList(boost::shared_ptr<SDIOutputSettings> 
     printDeckLinkInformation();
     IDeckLinkIterator* const iterator = CreateDeckLinkIteratorInstance();
     if (!iterator) {
-        logger().log(Logger::LevelInfo, "The system didn't find any DeckLink devices.");
+        Logger::Instance().log(Logger::LevelInfo, "The system didn't find any DeckLink devices.");
         return {};
     }
     ZarnSDI::SDIOutputDeviceList devices;
@@ -127,7 +125,7 @@ void printDeckLinkInformation()
 {
     IDeckLinkIterator* const iterator = CreateDeckLinkIteratorInstance();
     if (!iterator) {
-        logger().log(Logger::LevelInfo, "No DeckLink driver found.");
+        Logger::Instance().log(Logger::LevelInfo, "No DeckLink driver found.");
         return;
     }
     if (auto* const information =
@@ -137,8 +135,8 @@ void printDeckLinkInformation()
         int const major = int(version >> 24 & 0xFF);
         int const minor = int(version >> 16 & 0xFF);
         int const point = int(version >> 8 & 0xFF);
-        logger().log(Logger::LevelInfo, "DeckLinkAPI Version: %d.%d.%d", major, minor, point);
-        logger().submitEvent(
+        Logger::Instance().log(Logger::LevelInfo, "DeckLinkAPI Version: %d.%d.%d", major, minor, point);
+        Logger::Instance().submitEvent(
             AnalyticsEventCategory::SdiOutput, "DeckLinkAPI Version",
             std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(point), 0);
         information->Release();

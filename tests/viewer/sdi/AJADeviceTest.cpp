@@ -6,6 +6,7 @@
 #include "timeline/sdi/DeviceSettings.h"
 
 #include "viewer/sdi/SdiLogLines.h"
+#include "viewer/sdi/SimulatedCards.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -25,11 +26,9 @@ std::string ajaCard(char const* interrupt, char const* extra = "")
            "frameHistory": 64})";
 }
 
-std::shared_ptr<SdiSim::SimCard> configure(std::string const& json)
+std::shared_ptr<SdiSim::SimCard> configureAja(std::string const& json)
 {
-    std::string error;
-    EXPECT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(json, &error)) << error;
-    return SdiSim::SdiSimulation::instance().card("AJ100");
+    return configureSimulatedCard(json, "AJ100");
 }
 
 // The defaults discovery gives a new AJA card.
@@ -165,7 +164,7 @@ TEST(AJAFormats, TimecodeFormatFollowsTheRate)
 
 TEST(AJADevice, ClaimsTheCardAndGivesItBack)
 {
-    auto const card = configure(ajaCard("wait", R"(, "driverVersion": "16.2.0")"));
+    auto const card = configureAja(ajaCard("wait", R"(, "driverVersion": "16.2.0")"));
     sditest::SdiLogLines log;
     {
         AJA::AJADevice device(0, 2);
@@ -187,7 +186,7 @@ TEST(AJADevice, ClaimsTheCardAndGivesItBack)
 
 TEST(AJADevice, SetUpProgramsTheCardAndPrimesItWithBlack)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     device.setupDevice(ajaDefaults());
     EXPECT_EQ(device.videoFormat(), Format1080p2398);
@@ -210,7 +209,7 @@ TEST(AJADevice, SetUpProgramsTheCardAndPrimesItWithBlack)
 
 TEST(AJADevice, EveryFrameCarriesItsTimecodeAsTheCardRecordsIt)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     auto settings = ajaDefaults();
     settings->values["pixel_type"] = int32_t(PixelYuv422_8Bit);
@@ -239,7 +238,7 @@ TEST(AJADevice, EveryFrameCarriesItsTimecodeAsTheCardRecordsIt)
 
 TEST(AJADevice, RefusesAFrameOfTheWrongSize)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     device.setupDevice(ajaDefaults());
     card->clearFrames();
@@ -253,7 +252,7 @@ TEST(AJADevice, RefusesAFrameOfTheWrongSize)
 
 TEST(AJADevice, AWaitWithoutInterruptsGivesUpAfterItsLimit)
 {
-    auto const card = configure(ajaCard("none"));
+    auto const card = configureAja(ajaCard("none"));
     AJA::AJADevice device(0, 2);
     device.setupDevice(ajaDefaults());
     ASSERT_TRUE(device.isPlaying());
@@ -271,7 +270,7 @@ TEST(AJADevice, AWaitWithoutInterruptsGivesUpAfterItsLimit)
 
 TEST(AJADevice, EnablingAgainRestartsPlayback)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     device.setupDevice(ajaDefaults());
     device.enableVideoOut();
@@ -293,7 +292,7 @@ TEST(AJADevice, EnablingAgainRestartsPlayback)
 
 TEST(AJADevice, HdmiHdrValuesReachTheCard)
 {
-    auto const card = configure(ajaCard("wait", R"(, "hdr": true)"));
+    auto const card = configureAja(ajaCard("wait", R"(, "hdr": true)"));
     AJA::AJADevice device(0, 2);
     device.setupDevice(ajaDefaults());
     ASSERT_TRUE(device.isHdrAvailable());
@@ -339,7 +338,7 @@ TEST(AJADevice, HdmiHdrValuesReachTheCard)
 
 TEST(AJADevice, SetUpReadsItsSettingsWithFallbacks)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     sditest::SdiLogLines log;
 
@@ -372,7 +371,7 @@ TEST(AJADevice, SetUpReadsItsSettingsWithFallbacks)
 
 TEST(AJADevice, FailedAutocirculateLeavesOutputOff)
 {
-    auto const card = configure(ajaCard("wait"));
+    auto const card = configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     card->injectFailure("AutoCirculateInitForOutput");
     sditest::SdiLogLines log;
@@ -387,7 +386,7 @@ TEST(AJADevice, FailedAutocirculateLeavesOutputOff)
 
 TEST(AJADevice, FormatSupportFollowsTheCard)
 {
-    configure(ajaCard("wait", R"(, "videoFormats": ["1080p_2398", "1080psf_2500_2", "4x1920x1080p_2500"],
+    configureAja(ajaCard("wait", R"(, "videoFormats": ["1080p_2398", "1080psf_2500_2", "4x1920x1080p_2500"],
                                    "frameBufferFormats": ["10BIT_DPX", "10BIT_YCBCR"])"));
     AJA::AJADevice device(0, 2);
     EXPECT_TRUE(device.supportsVideoFormat(Format1080p2398, PixelRgb10Bit, false));
@@ -406,7 +405,7 @@ TEST(AJADevice, FormatSupportFollowsTheCard)
 
 TEST(AJADevice, ReportsTheAverageTransferTimeEveryHundredFrames)
 {
-    configure(ajaCard("wait"));
+    configureAja(ajaCard("wait"));
     AJA::AJADevice device(0, 2);
     auto settings = ajaDefaults();
     settings->values["pixel_type"] = int32_t(PixelYuv422_8Bit);

@@ -7,6 +7,7 @@
 #include "timeline/sdi/DeviceSettings.h"
 
 #include "viewer/sdi/SdiLogLines.h"
+#include "viewer/sdi/SimulatedCards.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -26,11 +27,9 @@ std::string deckLinkCard(char const* name, char const* extra = "")
            R"(}], "interrupt": "wait", "keepFrameBytes": true, "frameHistory": 4})";
 }
 
-std::shared_ptr<SdiSim::SimCard> configure(std::string const& json)
+std::shared_ptr<SdiSim::SimCard> configureDeckLink(std::string const& json)
 {
-    std::string error;
-    EXPECT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(json, &error)) << error;
-    return SdiSim::SdiSimulation::instance().card("DL1");
+    return configureSimulatedCard(json, "DL1");
 }
 
 // The first card's device, made the way discovery makes it.
@@ -161,7 +160,7 @@ TEST(DeckLinkDevice, SerialIsTheHashOfTheName)
 
 TEST(DeckLinkDevice, SetUpMakesTheFrameAndShowsFramesWithTheirTimecode)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     auto const device = openDevice();
     EXPECT_EQ(device->productName(), "DeckLink 8K Pro");
     EXPECT_EQ(device->productSerial(), Blackmagic::DeckLinkDevice::serialForName("DeckLink 8K Pro"));
@@ -193,7 +192,7 @@ TEST(DeckLinkDevice, SetUpMakesTheFrameAndShowsFramesWithTheirTimecode)
 
 TEST(DeckLinkDevice, RefusesABufferThatIsNotOneFrame)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     auto const device = openDevice();
     device->setupDevice(deckLinkSettings(Format720p50, PixelYuv422_8Bit));
     device->enableVideoOut();
@@ -209,7 +208,7 @@ TEST(DeckLinkDevice, RefusesABufferThatIsNotOneFrame)
 
 TEST(DeckLinkDevice, HdrValuesAreReadByTheCardThroughTheFrame)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     auto const device = openDevice();
     device->setupDevice(deckLinkSettings());
     device->enableVideoOut();
@@ -260,7 +259,7 @@ TEST(DeckLinkDevice, HdrValuesAreReadByTheCardThroughTheFrame)
 
 TEST(DeckLinkHDR, AnswersItsMetadataAndForwardsTheFrame)
 {
-    configure(deckLinkCard("DeckLink 8K Pro"));
+    configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     IDeckLinkIterator* const iterator = CreateDeckLinkIteratorInstance();
     IDeckLink* deckLink = nullptr;
     ASSERT_EQ(iterator->Next(&deckLink), S_OK);
@@ -308,7 +307,7 @@ TEST(DeckLinkHDR, AnswersItsMetadataAndForwardsTheFrame)
 
 TEST(DeckLinkDevice, OffersWhatTheCardSupportsAndMiniMonitorsTheSmallFormats)
 {
-    configure(deckLinkCard("DeckLink Mini Monitor 4K", R"(, "displayModes": ["Hp29", "Hp25"])"));
+    configureDeckLink(deckLinkCard("DeckLink Mini Monitor 4K", R"(, "displayModes": ["Hp29", "Hp25"])"));
     auto const device = openDevice();
     for (int format = 0; format <= 5; ++format) {
         EXPECT_TRUE(device->supportsVideoFormat(OutputFormat(format), PixelRgb10Bit, false)) << format;
@@ -317,7 +316,7 @@ TEST(DeckLinkDevice, OffersWhatTheCardSupportsAndMiniMonitorsTheSmallFormats)
     EXPECT_FALSE(device->supportsVideoFormat(Format1080p30, PixelRgb10Bit, false));
     EXPECT_FALSE(device->supportsVideoFormat(Format2K15, PixelRgb10Bit, false));
 
-    configure(deckLinkCard("DeckLink Duo", R"(, "displayModes": ["Hp25"])"));
+    configureDeckLink(deckLinkCard("DeckLink Duo", R"(, "displayModes": ["Hp25"])"));
     auto const other = openDevice();
     EXPECT_FALSE(other->supportsVideoFormat(Format720p50, PixelRgb10Bit, false));
     EXPECT_TRUE(other->supportsVideoFormat(Format1080p25, PixelRgb10Bit, false));
@@ -325,7 +324,7 @@ TEST(DeckLinkDevice, OffersWhatTheCardSupportsAndMiniMonitorsTheSmallFormats)
 
 TEST(DeckLinkDevice, ChannelsChooseTheOutputConnection)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     auto const device = openDevice();
     device->setChannel(1);
     EXPECT_EQ(device->channel(), 1);
@@ -345,7 +344,7 @@ TEST(DeckLinkDevice, ChannelsChooseTheOutputConnection)
 
 TEST(DeckLinkDevice, FailuresOfTheCardAreReported)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro", R"(, "attributes": false)"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro", R"(, "attributes": false)"));
     sditest::SdiLogLines log;
     auto const device = openDevice();
     EXPECT_TRUE(log.contains("Setting up DeckLink Attributes failed."));
@@ -380,7 +379,7 @@ TEST(DeckLinkDevice, FailuresOfTheCardAreReported)
 
 TEST(DeckLinkDevice, SetUpReadsItsFlagsWithFallbacks)
 {
-    auto const card = configure(deckLinkCard("DeckLink 8K Pro"));
+    auto const card = configureDeckLink(deckLinkCard("DeckLink 8K Pro"));
     auto const device = openDevice();
     sditest::SdiLogLines log;
     auto settings = deckLinkSettings();
