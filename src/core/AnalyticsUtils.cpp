@@ -16,8 +16,11 @@ std::string getUserAgent(std::string const& product)
     int const minor = parts.value(1).toInt();
     int const patch = parts.value(2).toInt();
     std::string version = std::to_string(major) + "_" + std::to_string(minor);
-    if (patch > 0)
-        version += "_" + std::to_string(patch);
+    if (patch > 0) {
+        // Appended in two steps: GCC 12 warns wrongly about "literal" + std::string temporaries.
+        version += '_';
+        version += std::to_string(patch);
+    }
     curl_version_info_data const* curl = curl_version_info(CURLVERSION_NOW);
     return product + "/60.0.24 (X11; Linux x86_64 " + version + ") libcurl/" +
            (curl && curl->version ? curl->version : "unknown");

@@ -283,11 +283,12 @@ TEST_F(ContextDiscoveryTest, CpuDevicesJoinTheListUnlessTurnedOff)
 TEST_F(ContextDiscoveryTest, MaxComputeUnitsTakesTheFirstOfEqualsAndNeedsAGatheredList)
 {
     FakeDevice a, b, c;
-    a.name = "a";
+    // Whole strings, not literals: GCC 12 warns wrongly at a short literal assigned over longer text.
+    a.name = std::string("a");
     a.computeUnits = 4;
-    b.name = "b";
+    b.name = std::string("b");
     b.computeUnits = 16;
-    c.name = "c";
+    c.name = std::string("c");
     c.computeUnits = 16;
     driver.devices = {a, b, c};
     OpenCL::Context context("", &fakeEntry);
