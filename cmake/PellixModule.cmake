@@ -29,7 +29,10 @@
 
 option(PELLIX_UNITY_BUILD "Compile the sources of each target in batches (OFF: every source on its own)" ON)
 set(PELLIX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch, unless a target sets its own")
-option(PELLIX_PRECOMPILED_HEADERS "Precompile the system headers most sources of a target include" ON)
+# The plain build compiles each source as it is written, without a precompiled header either, so that it
+# shows any include a source lacks. Both can still be chosen apart.
+option(PELLIX_PRECOMPILED_HEADERS "Precompile the system headers most sources of a target include"
+       ${PELLIX_UNITY_BUILD})
 set(PELLIX_PCH_MIN_UNITS 3 CACHE STRING "Fewest compile units (batches or sources) a target needs for a PCH")
 
 set(PELLIX_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
