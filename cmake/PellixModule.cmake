@@ -244,7 +244,8 @@ function(pellix_build_settings target)
 endfunction()
 
 function(pellix_add_module target)
-    cmake_parse_arguments(M "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}" "SOURCES;DIRS;DEPS;PRIVATE_DEPS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(M "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}"
+        "SOURCES;DIRS;DEPS;PRIVATE_DEPS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT M_SOURCES)
         _pellix_collect_sources(M_SOURCES DIRS ${M_DIRS})
     endif()
@@ -261,7 +262,8 @@ function(pellix_add_module target)
 endfunction()
 
 function(pellix_add_test target)
-    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM" "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM"
+        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT T_SOURCES)
         _pellix_collect_sources(T_SOURCES DIRS ${T_DIRS})
     endif()
@@ -293,14 +295,16 @@ function(pellix_add_test target)
         target_link_libraries(pellix_gtest_main PUBLIC GTest::gtest)
     endif()
     target_sources(${target} PRIVATE ${_env_file})
-    set_source_files_properties(${_env_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties(${_env_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+        SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 function(pellix_add_program target)
-    cmake_parse_arguments(P "${_PELLIX_BUILD_OPTIONS_FLAGS}" "OUTPUT_NAME;${_PELLIX_BUILD_OPTIONS_VALUES}" "SOURCES;DEPS;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(P "${_PELLIX_BUILD_OPTIONS_FLAGS}" "OUTPUT_NAME;${_PELLIX_BUILD_OPTIONS_VALUES}"
+        "SOURCES;DEPS;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT P_SOURCES)
         _pellix_collect_sources(P_SOURCES)
     endif()
@@ -316,7 +320,8 @@ function(pellix_add_program target)
 endfunction()
 
 function(pellix_add_bench target)
-    cmake_parse_arguments(B "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}" "SOURCES;DEPS;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(B "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}"
+        "SOURCES;DEPS;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT B_SOURCES)
         _pellix_collect_sources(B_SOURCES)
     endif()

@@ -65,7 +65,8 @@ build() {
     local start end times
     start=$(date +%s.%N)
     env "$@" CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=true \
-        /usr/bin/time -f '%U %S' -o "$work/$label.cpu" cmake --build "$src/build" -j"$jobs" >"$work/$label.log"
+        /usr/bin/time -f '%U %S' -o "$work/$label.cpu" \
+        cmake --build "$src/build" -j"$jobs" >"$work/$label.log"
     end=$(date +%s.%N)
     read -r user sys <"$work/$label.cpu"
     report "$label" "$src" "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)"
