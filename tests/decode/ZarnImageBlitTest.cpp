@@ -84,8 +84,9 @@ TEST(ZarnImageBlit, AlphaBlendsTheColourSamples)
         const int first = channels == 4 ? 1 : 0;
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(pixels[first + c], row.want);
-        if (channels == 4)
+        if (channels == 4) {
             EXPECT_EQ(pixels[0], 4321);
+        }
         EXPECT_EQ(pixels[channels + first], row.under); // the next pixel is outside the region
     }
 }

@@ -142,10 +142,12 @@ TEST(ZarnImageFit, EnableFitChoosesBetweenTheDecoderAndTheCpuResizer)
                                   framing(row.fitType)),
                   row.result);
         EXPECT_EQ(image.isSoftwareFit(), row.software);
-        if (row.result)
+        if (row.result) {
             EXPECT_EQ(QSize(image.getDecodeWidth(), image.getDecodeHeight()), row.decode);
-        if (row.message)
+        }
+        if (row.message) {
             EXPECT_TRUE(log.contains(row.message));
+        }
     }
 }
 

@@ -91,8 +91,9 @@ TEST_F(ClarityTest, AmountsBeyondOneAreKeptFromWrapping)
     // Bright samples never come out dark (a wrap would), flat ones lose at most a code.
     const auto s = samplesOf<unsigned char>(*out);
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (bytes[i] == 250)
+        if (bytes[i] == 250) {
             ASSERT_GE(s[i], 249) << i;
+        }
 }
 
 TEST_F(ClarityTest, ShortWideImagesAndHalfSamplesAboveOne)

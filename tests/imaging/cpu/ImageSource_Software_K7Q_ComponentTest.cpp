@@ -153,8 +153,9 @@ TEST_F(RawDecodeSourceTest, MetadataFieldsFromTheFrame)
     ASSERT_TRUE(metadata);
     auto frameMetadata = component->request->getMetadata();
     ASSERT_TRUE(frameMetadata);
-    if (frameMetadata->MetadataExists("record_framerate"))
+    if (frameMetadata->MetadataExists("record_framerate")) {
         EXPECT_EQ(metadata->recordFramerate, frameMetadata->MetadataItemAsFloat("record_framerate"));
+    }
     if (!frameMetadata->MetadataExists("shutter_fractions"))
         EXPECT_EQ(metadata->shutterFractions, 1u);
     else

@@ -351,8 +351,9 @@ TEST(ResizeComponentTest, PassThroughOnlyForModesOneToThree)
         auto out = resizeWith(*resize, input);
         ASSERT_TRUE(out) << mode;
         EXPECT_EQ(out == input, mode != 4) << mode;
-        if (mode == 4)
+        if (mode == 4) {
             EXPECT_EQ(out->name, "Resized Image");
+        }
     }
     auto resize = boost::make_shared<Resize_Component>(&f.context);
     resize->setup(f.settings(8, 4, 3840, 2160, 1));
