@@ -20,13 +20,13 @@ size_t curl_null_data_handler(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-void setParameterCore(std::array<UAParameter_t, UA_MAX_PARAMETERS>& slots, UATracker_t const& tracker,
+void setParameterCore(std::array<UAParameter_t, UA_MAX_PARAMETERS>& parameters, UATracker_t const& tracker,
                       int field, unsigned slotId, std::string const& value)
 {
     int const slot = slotIndex(field, slotId);
     if (slot < 0)
         return;
-    slots[size_t(slot)] = {field, slotId, tracker.slotNames[size_t(slot)], value};
+    parameters[size_t(slot)] = {field, slotId, tracker.slotNames[size_t(slot)], value};
 }
 
 void releasePending(UATracker_t* tracker)

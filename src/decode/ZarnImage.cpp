@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "decode/SharedMemory.h"
 #include "decode/ZarnImageBlitRegionGenerator.h"
+#include "decode/ZarnImageSupport.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/HostImageParameter.h"
 
@@ -14,7 +15,9 @@ std::mutex ZarnImage::m_sharedMemory_mutex;
 
 namespace {
 
-constexpr std::uint64_t kAlign = 4096;
+using ZarnImageSupport::kAlign;
+using ZarnImageSupport::roundUp;
+
 constexpr std::uint64_t kLiveImagesStat = 10;
 
 // Indexed by pixel type 0 to 15.
@@ -32,11 +35,6 @@ const char* const kFitNames[16] = {"Fit Width",       "Fit Height",      "Stretc
 bool inTable(ZarnImage::PixelType type)
 {
     return type >= 0 && type < 16;
-}
-
-std::uint64_t roundUp(std::uint64_t value, std::uint64_t multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
 }
 
 unsigned char* alignUp(void* pointer)

@@ -2,6 +2,7 @@
 #include "decode/ZarnImage.h"
 #include "decode/ZarnImageBlitRegionGenerator.h"
 
+#include "decode/ZarnImageSupport.h"
 #include "imaging/core/CpuMemoryPool.h"
 
 #include <cstdlib>
@@ -9,10 +10,7 @@
 
 namespace {
 
-unsigned short swap16(unsigned short value)
-{
-    return static_cast<unsigned short>((value >> 8) | (value << 8));
-}
+using ZarnImageSupport::swap16;
 
 } // namespace
 

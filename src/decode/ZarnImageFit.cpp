@@ -5,6 +5,7 @@
 
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
+#include "decode/ZarnImageSupport.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/core/EffectResize.h"
@@ -22,13 +23,11 @@
 
 namespace {
 
-constexpr std::uint64_t kAlign = 4096;
-constexpr std::uint64_t kFinishFitStat = 2;
+using ZarnImageSupport::kAlign;
+using ZarnImageSupport::roundUp;
+using ZarnImageSupport::swap16;
 
-std::uint64_t roundUp(std::uint64_t value, std::uint64_t multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
-}
+constexpr std::uint64_t kFinishFitStat = 2;
 
 bool isWidthFit(ZarnImage::FitType type)
 {
@@ -91,11 +90,6 @@ bool isQuarterTurn(float rotation)
 bool isNoTurn(float rotation)
 {
     return std::fmod(rotation, 360.0f) == 0.0f;
-}
-
-unsigned short swap16(unsigned short value)
-{
-    return static_cast<unsigned short>((value >> 8) | (value << 8));
 }
 
 // The crop as enableFit validates it.

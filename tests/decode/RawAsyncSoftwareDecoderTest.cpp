@@ -19,7 +19,7 @@ ImageRequest::BufferAllocator heapAllocator()
     return [](Context*, unsigned long size, unsigned long) { return decodetest::pageAlignedBlock(size); };
 }
 
-boost::shared_ptr<ImageRequest> asyncRequest(Clip* clip, std::uint64_t frame)
+boost::shared_ptr<ImageRequest> heapAsyncRequest(Clip* clip, std::uint64_t frame)
 {
     boost::shared_ptr<ImageRequest> r(
         new ImageRequest_AsyncSoftware(nullptr, ModeDFRP, PixelRW6P, clip, frame, 0, ""));
@@ -74,7 +74,7 @@ TEST_F(RawAsyncSoftwareDecoderTest, HandsOverTheWritersMosaics)
         [&](boost::shared_ptr<ImageRequest>) { queue.resourceChangedNotify(); });
     std::vector<boost::shared_ptr<ImageRequest>> requests;
     for (std::uint64_t f = 0; f < 12; ++f) {
-        requests.push_back(asyncRequest(&clip->clip, f));
+        requests.push_back(heapAsyncRequest(&clip->clip, f));
         completions.watch(requests.back());
         queue.enqueue(requests.back());
     }
@@ -90,13 +90,13 @@ TEST_F(RawAsyncSoftwareDecoderTest, RefusesAbortedRequestsAndRequestsWithoutJobs
 {
     RawAsyncSoftwareDecoder decoder;
     decoder.initialize(2, false, false);
-    auto aborted = asyncRequest(&clip->clip, 0);
+    auto aborted = heapAsyncRequest(&clip->clip, 0);
     aborted->decodeAborted(aborted);
     EXPECT_FALSE(decoder.handleRequest(aborted));
 
     RawAsyncSoftwareDecoder none;
     none.initialize(0, false, false);
-    EXPECT_FALSE(none.handleRequest(asyncRequest(&clip->clip, 0)));
+    EXPECT_FALSE(none.handleRequest(heapAsyncRequest(&clip->clip, 0)));
 }
 
 TEST_F(RawAsyncSoftwareDecoderTest, RefusedSubmissionsAndMissingBuffersEndInAnAbort)
@@ -106,12 +106,12 @@ TEST_F(RawAsyncSoftwareDecoderTest, RefusedSubmissionsAndMissingBuffersEndInAnAb
     auto& stats = Logger::Instance().stats();
     const std::uint64_t inFlight = stats.value(150);
 
-    auto tooSmall = asyncRequest(&clip->clip, 0);
+    auto tooSmall = heapAsyncRequest(&clip->clip, 0);
     tooSmall->setImageBuffer(boost::shared_ptr<void>(std::malloc(16), std::free), 16);
     completions.watch(tooSmall);
     ASSERT_TRUE(decoder.handleRequest(tooSmall));
 
-    auto noBuffer = asyncRequest(&clip->clip, 1);
+    auto noBuffer = heapAsyncRequest(&clip->clip, 1);
     noBuffer->setBufferAllocator(
         [](Context*, unsigned long, unsigned long) { return boost::shared_ptr<void>(); });
     completions.watch(noBuffer);
@@ -130,7 +130,7 @@ TEST_F(RawAsyncSoftwareDecoderTest, JobsInsideTheLibraryOutliveAShrinkingJobList
     decoder.initialize(4, false, false);
     std::vector<boost::shared_ptr<ImageRequest>> requests;
     for (std::uint64_t f = 0; f < 4; ++f) {
-        requests.push_back(asyncRequest(&clip->clip, f));
+        requests.push_back(heapAsyncRequest(&clip->clip, f));
         completions.watch(requests.back());
         ASSERT_TRUE(decoder.handleRequest(requests.back()));
     }
@@ -140,7 +140,7 @@ TEST_F(RawAsyncSoftwareDecoderTest, JobsInsideTheLibraryOutliveAShrinkingJobList
     for (std::uint64_t f = 0; f < 4; ++f)
         EXPECT_EQ(mosaicOf(requests[f], 64 * 32), clip->mosaic(0, unsigned(f)));
     decoder.allTasksComplete();
-    EXPECT_FALSE(decoder.handleRequest(asyncRequest(&clip->clip, 0)));
+    EXPECT_FALSE(decoder.handleRequest(heapAsyncRequest(&clip->clip, 0)));
 }
 
 TEST_F(RawAsyncSoftwareDecoderTest, AnAbortWaitsUntilTheLibraryHasLetGo)
@@ -149,7 +149,7 @@ TEST_F(RawAsyncSoftwareDecoderTest, AnAbortWaitsUntilTheLibraryHasLetGo)
     decoder.initialize(4, false, false);
     std::vector<boost::shared_ptr<ImageRequest>> requests;
     for (std::uint64_t f = 0; f < 4; ++f) {
-        requests.push_back(asyncRequest(&clip->clip, f));
+        requests.push_back(heapAsyncRequest(&clip->clip, f));
         completions.watch(requests.back());
         ASSERT_TRUE(decoder.handleRequest(requests.back()));
     }
@@ -180,7 +180,7 @@ TEST_F(RawAsyncSoftwareDecoderTest, TheCallbackLogsFailuresAtTheirLevel)
                       {DecodeStatus(77), 1, "has no description"}};
     for (auto const& row : rows) {
         AsyncDecompressSoftwareJob job(0);
-        auto r = asyncRequest(&clip->clip, 4);
+        auto r = heapAsyncRequest(&clip->clip, 4);
         r->setImageBuffer(boost::shared_ptr<void>(std::malloc(16), std::free), 16);
         ASSERT_TRUE(job.acquire());
         ASSERT_TRUE(job.setRequest(r));

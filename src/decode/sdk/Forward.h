@@ -6,6 +6,10 @@
 
 namespace K7QSDK {
 
+// What a forwarding entry answers when its library is not bound, and when it refuses a job.
+constexpr int NotBound = 11;
+constexpr int Refused = 2;
+
 template <class Table, class Entry> Entry entryOf(Table* table, Entry Table::*member)
 {
     return table ? table->*member : nullptr;

@@ -12,9 +12,6 @@ static_assert(std::is_standard_layout_v<ZARNCL>, "the library reads the handle f
 
 namespace {
 
-constexpr int NotBound = 11;
-constexpr int Refused = 2;
-
 template <class Entry> Entry clEntry(Entry ZARNCLAPI::*member)
 {
     return entryOf(g_dl_ZARNCL, member);

@@ -8,12 +8,10 @@
 
 namespace K7QSDK {
 
-static_assert(std::is_standard_layout_v<ZARNMetal>, "the library reads the handle from the object's first word");
+static_assert(std::is_standard_layout_v<ZARNMetal>,
+              "the library reads the handle from the object's first word");
 
 namespace {
-
-constexpr int NotBound = 11;
-constexpr int Refused = 2;
 
 template <class Entry> Entry metalEntry(Entry ZARNMetalAPI::*member)
 {

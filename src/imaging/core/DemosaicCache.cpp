@@ -40,7 +40,8 @@ public:
         bytes += text;
         return *this;
     }
-    std::string take() { return std::move(bytes); }
+    // A copy, not a move: GCC 12 misreads the move of a short string out of a temporary (-Warray-bounds).
+    std::string take() const { return bytes; }
 
 private:
     std::string bytes;

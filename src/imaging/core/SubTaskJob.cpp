@@ -2,9 +2,26 @@
 
 #include "imaging/core/Context.h"
 
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+
 #include <algorithm>
 
 namespace ZarnImageProcessing {
+
+struct SubTaskJob::Completion
+{
+    int remainingJobs = 0;
+    boost::mutex jobMutex;
+    boost::condition_variable jobDone;
+};
+
+SubTaskJob::SubTaskJob(Context* ownerContext)
+    : context(ownerContext), completion(std::make_unique<Completion>())
+{
+}
+
+SubTaskJob::~SubTaskJob() = default;
 
 int SubTaskJob::getAvailableJobs() const
 {
@@ -16,8 +33,8 @@ void SubTaskJob::parallelProcess(int count, bool wait)
     const int n = count >= 1 ? count : std::max(1, getAvailableJobs());
     jobCount = n;
     {
-        boost::unique_lock<boost::mutex> lock(jobMutex);
-        remainingJobs = n;
+        boost::unique_lock<boost::mutex> lock(completion->jobMutex);
+        completion->remainingJobs = n;
     }
     const int workers = context ? context->subtaskQueue.workerCount() : 0;
     if (workers == 0) {
@@ -40,9 +57,9 @@ void SubTaskJob::waitForComplete()
 {
     if (jobCount <= 1)
         return;
-    boost::unique_lock<boost::mutex> lock(jobMutex);
-    while (remainingJobs > 0)
-        jobDone.wait(lock);
+    boost::unique_lock<boost::mutex> lock(completion->jobMutex);
+    while (completion->remainingJobs > 0)
+        completion->jobDone.wait(lock);
 }
 
 void SubTaskJob::doMultithreadedSubtask(int, int, int, int)
@@ -53,10 +70,10 @@ void SubTaskJob::doMultithreadedSubtask(int, int, int, int)
 void SubTaskJob::subtaskDone()
 {
     {
-        boost::unique_lock<boost::mutex> lock(jobMutex);
-        --remainingJobs;
+        boost::unique_lock<boost::mutex> lock(completion->jobMutex);
+        --completion->remainingJobs;
     }
-    jobDone.notify_all();
+    completion->jobDone.notify_all();
 }
 
 } // namespace ZarnImageProcessing

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <boost/enable_shared_from_this.hpp>
-#include <boost/thread/condition_variable.hpp>
-#include <boost/thread/mutex.hpp>
+
+#include <memory>
 
 namespace ZarnImageProcessing {
 
@@ -13,10 +13,10 @@ class Context;
 class SubTaskJob : public boost::enable_shared_from_this<SubTaskJob>
 {
 public:
-    explicit SubTaskJob(Context* ownerContext) : context(ownerContext) {}
+    explicit SubTaskJob(Context* ownerContext);
     SubTaskJob(const SubTaskJob&) = delete;
     SubTaskJob& operator=(const SubTaskJob&) = delete;
-    virtual ~SubTaskJob() = default;
+    virtual ~SubTaskJob();
 
     // Runs the job as `count` sub-tasks (below 1: one per sub-task worker, at least one).
     void parallelProcess(int count, bool wait);
@@ -32,9 +32,12 @@ public:
 protected:
     Context* context = nullptr;
     int jobCount = 0;
-    int remainingJobs = 0;
-    boost::mutex jobMutex;
-    boost::condition_variable jobDone;
+
+private:
+    // The count of unfinished sub-tasks and its lock live in the source: every component includes this
+    // header, and the thread headers are heavy.
+    struct Completion;
+    std::unique_ptr<Completion> completion;
 };
 
 } // namespace ZarnImageProcessing

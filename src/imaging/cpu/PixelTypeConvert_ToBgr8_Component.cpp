@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kBgr8Format{
     PixelType_BGR8, "BGR8", ComponentSupport::Report::StandardError, 3, 8, 3, "Converted to 8-bit BGR"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToBgr8_Component::PixelTypeConvert_ToBgr8_Component(Context* pr
 
 bool PixelTypeConvert_ToBgr8_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kBgr8Format);
 }
 
 } // namespace ZarnImageProcessing

@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kBgra8Format{
     PixelType_BRA8, "BGRA8", ComponentSupport::Report::StandardError, 4, 8, 4, "Converted to 8-bit BGRA"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToBgra8_Component::PixelTypeConvert_ToBgra8_Component(Context* 
 
 bool PixelTypeConvert_ToBgra8_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kBgra8Format);
 }
 
 } // namespace ZarnImageProcessing

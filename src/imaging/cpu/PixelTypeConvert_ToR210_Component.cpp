@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{PixelType_r210, "r210", ComponentSupport::Report::Logger, 3, 10, 4, ""};
+const RgbOutputFormat kR210Format{PixelType_r210, "r210", ComponentSupport::Report::Logger, 3, 10, 4, ""};
 
 } // namespace
 
@@ -18,7 +18,7 @@ PixelTypeConvert_ToR210_Component::PixelTypeConvert_ToR210_Component(Context* pr
 
 bool PixelTypeConvert_ToR210_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kR210Format);
 }
 
 } // namespace ZarnImageProcessing

@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kRgb10Format{
     PixelType_DP0B, "RGB10", ComponentSupport::Report::StandardError, 3, 10, 4, "Converted to 10-bit RGB"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToRgb10_Component::PixelTypeConvert_ToRgb10_Component(Context* 
 
 bool PixelTypeConvert_ToRgb10_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kRgb10Format);
 }
 
 } // namespace ZarnImageProcessing

@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kRgb16Format{
     PixelType_RB6I, "RGB16", ComponentSupport::Report::StandardError, 3, 0, 6, "Converted to 16-bit RGB"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToRgb16_Component::PixelTypeConvert_ToRgb16_Component(Context* 
 
 bool PixelTypeConvert_ToRgb16_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kRgb16Format);
 }
 
 } // namespace ZarnImageProcessing

@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kRgb8Format{
     PixelType_BGRA, "RGB8", ComponentSupport::Report::StandardError, 3, 8, 3, "Converted to 8-bit RGB"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToRgb8_Component::PixelTypeConvert_ToRgb8_Component(Context* pr
 
 bool PixelTypeConvert_ToRgb8_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kRgb8Format);
 }
 
 } // namespace ZarnImageProcessing

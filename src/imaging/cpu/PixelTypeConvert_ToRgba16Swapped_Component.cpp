@@ -6,13 +6,13 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{PixelType_ARGB,
-                              "RGBA16SWAP",
-                              ComponentSupport::Report::StandardError,
-                              4,
-                              0,
-                              8,
-                              "Converted to 16-bit ARGB Swapped"};
+const RgbOutputFormat kRgba16SwappedFormat{PixelType_ARGB,
+                                           "RGBA16SWAP",
+                                           ComponentSupport::Report::StandardError,
+                                           4,
+                                           0,
+                                           8,
+                                           "Converted to 16-bit ARGB Swapped"};
 
 } // namespace
 
@@ -25,7 +25,7 @@ PixelTypeConvert_ToRgba16Swapped_Component::PixelTypeConvert_ToRgba16Swapped_Com
 
 bool PixelTypeConvert_ToRgba16Swapped_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kRgba16SwappedFormat);
 }
 
 } // namespace ZarnImageProcessing

@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const RgbOutputFormat kFormat{
+const RgbOutputFormat kRgba16Format{
     PixelType_RGBA, "RGBA16", ComponentSupport::Report::StandardError, 4, 0, 8, "Converted to 16-bit ARGB"};
 
 } // namespace
@@ -19,7 +19,7 @@ PixelTypeConvert_ToRgba16_Component::PixelTypeConvert_ToRgba16_Component(Context
 
 bool PixelTypeConvert_ToRgba16_Component::process()
 {
-    return convertToRgbOutput(*this, kFormat);
+    return convertToRgbOutput(*this, kRgba16Format);
 }
 
 } // namespace ZarnImageProcessing

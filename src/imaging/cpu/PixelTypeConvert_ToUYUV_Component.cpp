@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const YuvOutputFormat kFormat{PixelType_422I, "UYUV", 8, YuvOutput::uyvyStride, YuvOutput::packUyvy};
+const YuvOutputFormat kUYUVFormat{PixelType_422I, "UYUV", 8, YuvOutput::uyvyStride, YuvOutput::packUyvy};
 
 } // namespace
 
@@ -18,7 +18,7 @@ PixelTypeConvert_ToUYUV_Component::PixelTypeConvert_ToUYUV_Component(Context* pr
 
 bool PixelTypeConvert_ToUYUV_Component::process()
 {
-    return convertToYuvOutput(*this, kFormat, fullRange);
+    return convertToYuvOutput(*this, kUYUVFormat, fullRange);
 }
 
 } // namespace ZarnImageProcessing

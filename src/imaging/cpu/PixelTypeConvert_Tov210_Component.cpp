@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const YuvOutputFormat kFormat{PixelType_v210, "v210", 10, YuvOutput::v210Stride, YuvOutput::packV210};
+const YuvOutputFormat kV210Format{PixelType_v210, "v210", 10, YuvOutput::v210Stride, YuvOutput::packV210};
 
 } // namespace
 
@@ -18,7 +18,7 @@ PixelTypeConvert_Tov210_Component::PixelTypeConvert_Tov210_Component(Context* pr
 
 bool PixelTypeConvert_Tov210_Component::process()
 {
-    return convertToYuvOutput(*this, kFormat, fullRange);
+    return convertToYuvOutput(*this, kV210Format, fullRange);
 }
 
 } // namespace ZarnImageProcessing

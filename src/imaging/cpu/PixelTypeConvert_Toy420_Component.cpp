@@ -6,7 +6,7 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-const YuvOutputFormat kFormat{PixelType_420P, "y420", 8, YuvOutput::y420Stride, YuvOutput::pack420};
+const YuvOutputFormat kY420Format{PixelType_420P, "y420", 8, YuvOutput::y420Stride, YuvOutput::pack420};
 
 } // namespace
 
@@ -18,7 +18,7 @@ PixelTypeConvert_Toy420_Component::PixelTypeConvert_Toy420_Component(Context* pr
 
 bool PixelTypeConvert_Toy420_Component::process()
 {
-    return convertToYuvOutput(*this, kFormat, fullRange);
+    return convertToYuvOutput(*this, kY420Format, fullRange);
 }
 
 } // namespace ZarnImageProcessing

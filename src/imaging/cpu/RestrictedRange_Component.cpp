@@ -45,7 +45,7 @@ template <typename T> void mapSamples(const T* in, T* out, std::size_t samples, 
         out[i] = static_cast<T>(static_cast<float>(in[i]) * m.scale + m.offset);
 }
 
-void logUnsupported()
+void logUnsupportedRange()
 {
     Logger::Instance().log(Logger::LevelWarning, "Unsupported pixel type for SMPTE Restricted Range");
 }
@@ -75,7 +75,7 @@ bool RestrictedRange_Component::process()
     }
     RangeMapping mapping{};
     if (!mappingFor(input->pixelType, mapping)) {
-        logUnsupported();
+        logUnsupportedRange();
         return false;
     }
     Logger::Instance().log(Logger::LevelVerbose,
@@ -83,7 +83,7 @@ bool RestrictedRange_Component::process()
                            static_cast<double>(mapping.offset), static_cast<double>(mapping.max),
                            static_cast<double>(mapping.scale));
     if (mapping.bytesPerSample == 0) {
-        logUnsupported();
+        logUnsupportedRange();
         return false;
     }
 

@@ -94,7 +94,7 @@ TEST_F(AlchemyTest, OutputKeepsNameAndGeometryAndASingleRowIsComplete)
     component->setup(1.0f);
     auto in = flat<unsigned char>(PixelType_BGR8, 7, 1, {64, 64, 64});
     in->name = "graded";
-    primePool(context, in->bufferSize);
+    primeFreeBlock(context, in->bufferSize);
     auto out = run(*component, in);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->name, "graded");

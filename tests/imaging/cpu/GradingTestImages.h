@@ -94,7 +94,8 @@ inline boost::shared_ptr<HostImageParameter> run(ZarnImageProcessing::ImageProce
 
 // Puts a block of `bytes` filled with a marker into the pool's free list, so that the next request of that
 // size shows which samples a component left unwritten.
-inline void primePool(ZarnImageProcessing::Context& context, std::size_t bytes, std::uint8_t marker = 0xA5)
+inline void primeFreeBlock(ZarnImageProcessing::Context& context, std::size_t bytes,
+                           std::uint8_t marker = 0xA5)
 {
     void* block = context.memoryPool->get(static_cast<unsigned long>(bytes), 16);
     if (!block)

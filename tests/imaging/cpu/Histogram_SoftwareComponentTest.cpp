@@ -76,7 +76,7 @@ TEST(HistogramTest, SixteenBitAndHalfImagesGiveZeroCounts)
 {
     Context context(3);
     auto component = boost::make_shared<Histogram_SoftwareComponent>(&context);
-    primePool(context, 3072);
+    primeFreeBlock(context, 3072);
     auto out = run(*component, flat<unsigned short>(PixelType_RB6I, 4, 4, {100, 200, 300}));
     ASSERT_TRUE(out);
     EXPECT_EQ(bins(*out), std::vector<std::uint32_t>(768, 0));

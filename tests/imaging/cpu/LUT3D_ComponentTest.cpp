@@ -101,7 +101,7 @@ TEST_F(LUT3DTest, FourSamplePixelsSkipTheirFirstSample)
             }
     component->setup(boost::shared_ptr<void>(raw, [](void* p) { delete[] static_cast<float*>(p); }), 2);
     auto in = image<unsigned short>(PixelType_RB6I, 1, 1, {7, 65535, 0, 0}, 4);
-    primePool(context, in->bufferSize, 0x33);
+    primeFreeBlock(context, in->bufferSize, 0x33);
     auto out = run(*component, in);
     ASSERT_TRUE(out);
     const auto s = samplesOf<unsigned short>(*out);

@@ -45,7 +45,7 @@ public:
     std::set<std::thread::id> threadIds;
 };
 
-boost::shared_ptr<HostImageParameter> image(bool withBuffer)
+boost::shared_ptr<HostImageParameter> hostImage(bool withBuffer)
 {
     auto parameter = boost::make_shared<HostImageParameter>("img");
     if (withBuffer)
@@ -66,7 +66,7 @@ TEST(SoftwareComponentTest, NamesAndDefaults)
     EXPECT_EQ(component->getStatusMajor(), -1);
     EXPECT_EQ(component->getStatusMinor(), -1);
     // Nothing required: the base's process() is ready and clears what it was given.
-    component->addParameter(image(true));
+    component->addParameter(hostImage(true));
     ResourceList in, out;
     EXPECT_TRUE(component->process(in, out));
     EXPECT_TRUE(component->parameterSets.empty());
@@ -79,21 +79,21 @@ TEST(SoftwareComponentTest, FirstSetWithAHostImageDecides)
     EXPECT_FALSE(component->getOneImageParameter()) << "not ready";
 
     // Other parameter kinds and empty entries before the image are skipped.
-    auto good = image(true);
+    auto good = hostImage(true);
     component->addParameters({nullptr, boost::make_shared<Parameter>("other"), good});
     EXPECT_EQ(component->getOneImageParameter(), good);
     component->clearParameters();
 
     // An image without pixels in the first set hides a valid one in a later set.
     component->requiredInputs = 2;
-    component->addParameter(image(false));
-    component->addParameter(image(true));
+    component->addParameter(hostImage(false));
+    component->addParameter(hostImage(true));
     EXPECT_FALSE(component->getOneImageParameter());
     EXPECT_FALSE(component->process());
     component->clearParameters();
 
     // A set without any image passes the choice to the next set.
-    auto later = image(true);
+    auto later = hostImage(true);
     component->addParameters({boost::make_shared<Parameter>("other")});
     component->addParameter(later);
     EXPECT_EQ(component->getOneImageParameter(), later);
@@ -106,7 +106,7 @@ TEST(SoftwareComponentTest, SubtasksCoverEveryLineOnce)
             Context context(subtaskThreads);
             auto component = boost::make_shared<LineRecorder>(&context);
             component->subtasks = count;
-            component->addParameter(image(true));
+            component->addParameter(hostImage(true));
             ASSERT_TRUE(component->process());
             EXPECT_EQ(component->lines, (std::multiset<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
                 << subtaskThreads << " threads, " << count << " sub-tasks";
@@ -122,6 +122,6 @@ TEST(SoftwareComponentTest, OutsideASharedPointerCannotQueueSubtasks)
     Context context(2);
     LineRecorder component(&context);
     component.subtasks = 3;
-    component.addParameter(image(true));
+    component.addParameter(hostImage(true));
     EXPECT_THROW(component.process(), boost::bad_weak_ptr);
 }

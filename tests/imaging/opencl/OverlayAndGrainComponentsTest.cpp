@@ -30,7 +30,7 @@ protected:
     }
 
     pellix::test::TempDir home;
-    Context context{3};
+    ZarnImageProcessing::Context context{3};
     OpenCL::Context* cl = nullptr;
 };
 

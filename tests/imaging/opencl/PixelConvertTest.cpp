@@ -98,7 +98,7 @@ TEST(PixelConvertTest, ConversionRunsOnTheDevice)
               "{ const int i = get_global_id(0); if (i >= n) return; float4 p = d[i]; convertColorspace(&p); "
               "d[i] = p; }\n",
               true);
-    sources.push_back("convert_test_kernel");
+    sources.emplace_back("convert_test_kernel");
     std::int32_t status = -1;
     OpenCL::Context::KERNEL* kernel = ctx->createKernel(sources, 0, status);
     ASSERT_NE(kernel, nullptr) << status;

@@ -101,7 +101,7 @@ protected:
         return gradingtest::run(twin, input);
     }
 
-    Context context{3};
+    ZarnImageProcessing::Context context{3};
     OpenCL::Context* cl = nullptr;
 };
 

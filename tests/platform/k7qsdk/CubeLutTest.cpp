@@ -11,22 +11,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir
+struct LutFolder
 {
     fs::path path;
-    TempDir()
+    LutFolder()
     {
         char tmpl[] = "/tmp/k7qlut-XXXXXX";
         path = ::mkdtemp(tmpl);
     }
-    ~TempDir() { fs::remove_all(path); }
+    ~LutFolder() { fs::remove_all(path); }
 };
 
 } // namespace
 
 TEST(CubeLutTest, WriteThenReadGivesTheSameTable)
 {
-    TempDir dir;
+    LutFolder dir;
     k7q::CubeLut lut(5, "warm");
     lut.at(4, 0, 0) = {0.9f, 0.1f, 0.05f};
     lut.at(1, 2, 3) = {0.3f, 0.4f, 0.6f};
@@ -83,7 +83,7 @@ TEST(CubeLutTest, MalformedFilesAreRefusedWithAReason)
 
 TEST(CubeLutTest, RegistryInternsByPathAndModificationTime)
 {
-    TempDir dir;
+    LutFolder dir;
     const std::string path = (dir.path / "l.cube").string();
     std::string error;
     ASSERT_TRUE(k7q::CubeLut(3).save(path, error));

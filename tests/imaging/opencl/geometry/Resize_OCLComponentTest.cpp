@@ -235,7 +235,7 @@ TEST_F(ResizeOCLTest, ExecutorsPutAlphaFirstAndKeepRestrictedLevels)
         r->release();
 }
 
-struct TwinCase
+struct ResizeTwinCase
 {
     PixelType type;
     int srcW, srcH;
@@ -244,7 +244,7 @@ struct TwinCase
     bool ppp;
 };
 
-class ResizeTwinTest : public ::testing::TestWithParam<TwinCase>
+class ResizeTwinTest : public ::testing::TestWithParam<ResizeTwinCase>
 {
 };
 
@@ -260,7 +260,7 @@ TEST_P(ResizeTwinTest, AgreesWithTheCpuResize)
     OpenCL::Context* cl = pellix::test::sharedOpenCLContext();
     if (!cl)
         GTEST_SKIP() << "no OpenCL device";
-    const TwinCase c = GetParam();
+    const ResizeTwinCase c = GetParam();
     Context processing{2};
     const std::size_t n = static_cast<std::size_t>(c.srcW) * c.srcH * 3;
     boost::shared_ptr<HostImageParameter> input;
@@ -315,19 +315,19 @@ INSTANTIATE_TEST_SUITE_P(
     Scalers, ResizeTwinTest,
     ::testing::Values(
         // Bilinear and nearest, enlarging and reducing, with letterbox rows and pillarbox columns.
-        TwinCase{PixelType_BGR8, 37, 21, 64, 48, 1, 0, false},
-        TwinCase{PixelType_RB6I, 64, 40, 23, 17, 2, 0, false},
-        TwinCase{PixelType_RBHF, 37, 21, 50, 30, 3, 12, false},
-        TwinCase{PixelType_BGR8, 64, 40, 23, 17, 3, 12, false},
+        ResizeTwinCase{PixelType_BGR8, 37, 21, 64, 48, 1, 0, false},
+        ResizeTwinCase{PixelType_RB6I, 64, 40, 23, 17, 2, 0, false},
+        ResizeTwinCase{PixelType_RBHF, 37, 21, 50, 30, 3, 12, false},
+        ResizeTwinCase{PixelType_BGR8, 64, 40, 23, 17, 3, 12, false},
         // Separable filters: enlarging (generated kernels), reducing (built-in loops), PPP, one axis
         // unscaled.
-        TwinCase{PixelType_BGR8, 37, 21, 64, 48, 1, 6, false},
-        TwinCase{PixelType_RB6I, 37, 21, 81, 45, 3, 2, true},
-        TwinCase{PixelType_RBHF, 37, 21, 64, 36, 3, 5, false},
-        TwinCase{PixelType_BGR8, 96, 60, 31, 22, 3, 6, true},
-        TwinCase{PixelType_RB6I, 96, 60, 40, 25, 1, 2, false},
-        TwinCase{PixelType_RBHF, 96, 60, 37, 20, 3, 7, false},
-        TwinCase{PixelType_BGR8, 40, 30, 80, 30, 3, 6, false},
-        TwinCase{PixelType_RB6I, 40, 30, 40, 17, 3, 4, false}));
+        ResizeTwinCase{PixelType_BGR8, 37, 21, 64, 48, 1, 6, false},
+        ResizeTwinCase{PixelType_RB6I, 37, 21, 81, 45, 3, 2, true},
+        ResizeTwinCase{PixelType_RBHF, 37, 21, 64, 36, 3, 5, false},
+        ResizeTwinCase{PixelType_BGR8, 96, 60, 31, 22, 3, 6, true},
+        ResizeTwinCase{PixelType_RB6I, 96, 60, 40, 25, 1, 2, false},
+        ResizeTwinCase{PixelType_RBHF, 96, 60, 37, 20, 3, 7, false},
+        ResizeTwinCase{PixelType_BGR8, 40, 30, 80, 30, 3, 6, false},
+        ResizeTwinCase{PixelType_RB6I, 40, 30, 40, 17, 3, 4, false}));
 
 } // namespace

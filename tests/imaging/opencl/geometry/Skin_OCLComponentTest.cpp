@@ -78,14 +78,14 @@ TEST(Skin_OCLComponentTest, LoopingBuiltInPassesAgreeToo)
     EXPECT_TRUE(agree(*expected, out.bytes[0], 1));
 }
 
-struct TwinCase
+struct SkinTwinCase
 {
     PixelType type;
     std::uint64_t width, height;
     float amount;
 };
 
-class SkinTwinTest : public ::testing::TestWithParam<TwinCase>
+class SkinTwinTest : public ::testing::TestWithParam<SkinTwinCase>
 {
 };
 
@@ -94,7 +94,7 @@ TEST_P(SkinTwinTest, AgreesWithTheCpuTwin)
     OpenCL::Context* cl = pellix::test::sharedOpenCLContext();
     if (!cl)
         GTEST_SKIP() << "no OpenCL device";
-    const TwinCase c = GetParam();
+    const SkinTwinCase c = GetParam();
     Context processing{2};
     const auto input = detailFrame(c.type, c.width, c.height, 8);
     auto cpu = boost::make_shared<Skin_SoftwareComponent>(&processing);
@@ -111,9 +111,9 @@ TEST_P(SkinTwinTest, AgreesWithTheCpuTwin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SkinTwinTest,
-                         ::testing::Values(TwinCase{PixelType_BGR8, 61, 37, 0.6f},
-                                           TwinCase{PixelType_RB6I, 61, 37, 1.0f},
-                                           TwinCase{PixelType_RBHF, 61, 37, 0.4f},
-                                           TwinCase{PixelType_BGR8, 1300, 20, 0.8f}));
+                         ::testing::Values(SkinTwinCase{PixelType_BGR8, 61, 37, 0.6f},
+                                           SkinTwinCase{PixelType_RB6I, 61, 37, 1.0f},
+                                           SkinTwinCase{PixelType_RBHF, 61, 37, 0.4f},
+                                           SkinTwinCase{PixelType_BGR8, 1300, 20, 0.8f}));
 
 } // namespace

@@ -93,14 +93,14 @@ TEST_F(UnsharpMaskOCLTest, TinyFramesPassAndLargeRadiiAreClamped)
     EXPECT_TRUE(log.contains("Unsupported pixel type to image."));
 }
 
-struct TwinCase
+struct UnsharpTwinCase
 {
     PixelType type;
     std::uint64_t width, height;
     float amount, radius, threshold;
 };
 
-class UnsharpMaskTwinTest : public ::testing::TestWithParam<TwinCase>
+class UnsharpMaskTwinTest : public ::testing::TestWithParam<UnsharpTwinCase>
 {
 };
 
@@ -109,7 +109,7 @@ TEST_P(UnsharpMaskTwinTest, AgreesWithTheCpuTwin)
     OpenCL::Context* cl = pellix::test::sharedOpenCLContext();
     if (!cl)
         GTEST_SKIP() << "no OpenCL device";
-    const TwinCase c = GetParam();
+    const UnsharpTwinCase c = GetParam();
     Context processing{2};
     const auto input = detailFrame(c.type, c.width, c.height, 5);
     auto cpu = boost::make_shared<UnsharpMask_SoftwareComponent>(&processing);
@@ -142,9 +142,9 @@ TEST(UnsharpMask_OCLComponentTest, LoopingBuiltInPassesAgreeToo)
 
 // 1281 columns: strips at 0, 256, ..., 1280, the last one column wide.
 INSTANTIATE_TEST_SUITE_P(Frames, UnsharpMaskTwinTest,
-                         ::testing::Values(TwinCase{PixelType_BGR8, 61, 23, 100.0f, 1.0f, 0.0f},
-                                           TwinCase{PixelType_RB6I, 61, 23, 150.0f, 3.0f, 2.0f},
-                                           TwinCase{PixelType_RBHF, 61, 23, 80.0f, 0.5f, 0.0f},
-                                           TwinCase{PixelType_BGR8, 1281, 9, 120.0f, 2.0f, 1.0f}));
+                         ::testing::Values(UnsharpTwinCase{PixelType_BGR8, 61, 23, 100.0f, 1.0f, 0.0f},
+                                           UnsharpTwinCase{PixelType_RB6I, 61, 23, 150.0f, 3.0f, 2.0f},
+                                           UnsharpTwinCase{PixelType_RBHF, 61, 23, 80.0f, 0.5f, 0.0f},
+                                           UnsharpTwinCase{PixelType_BGR8, 1281, 9, 120.0f, 2.0f, 1.0f}));
 
 } // namespace
