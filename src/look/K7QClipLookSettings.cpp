@@ -148,7 +148,7 @@ K7QClipLookSettings::K7QClipLookSettings(K7QSDK::Clip* clip)
                 ShortString("Denoise"), lookLock()),
       m_beb([this] { return predicateHasClip(); }, &m_ips.BEB, &m_metaIps.BEB, false,
             ShortString("Pure Blacks"), lookLock()),
-      m_blendliteProperty(&m_blendlite, &m_blendliteMeta, false, ShortString("Blendlite"), lookLock()),
+      m_blendlite(&m_blendliteValue, &m_blendliteMeta, false, ShortString("Blendlite"), lookLock()),
       m_restrictColorRange(&m_ips.RestrictColorRange, &m_metaIps.RestrictColorRange, false,
                            ShortString("RestrictColorRange"), lookLock()),
       m_colorVersion(always(), &m_ips.ColorVersion, &m_metaIps.ColorVersion, K7QSDK::ColorVersion(3),
