@@ -9,81 +9,36 @@
 class DummyClipLookSettings : public ClipLookSettings
 {
 public:
-    template <typename E> class SimpleEnumProperty : public ClipLookProperty::EnumPrimitiveProperty<E>
+    template <typename E>
+    class SimpleEnumProperty
+        : public ClipLookProperty::SimplePrimitiveProperty<E, ClipLookProperty::EnumPrimitiveProperty<E>>
     {
     public:
         SimpleEnumProperty(ShortString const& name, E value, E minimum, E maximum)
-            : m_value(value), m_minimum(minimum), m_maximum(maximum), m_default(value), m_meta(value),
-              m_name(name)
+            : ClipLookProperty::SimplePrimitiveProperty<E, ClipLookProperty::EnumPrimitiveProperty<E>>(
+                  name, value, minimum, maximum, value, value)
         {
         }
-
-        ShortString name() const override { return m_name; }
-        E get() const override
-        {
-            QReadLocker locker(&m_lock);
-            return m_value;
-        }
-        void set(E value) override
-        {
-            QWriteLocker locker(&m_lock);
-            m_value = value;
-        }
-        E getDefault() const override { return m_default; }
-        E getMeta() const override { return m_meta; }
-        E min() const override { return m_minimum; }
-        E max() const override { return m_maximum; }
-        void setToDefault() override { set(m_default); }
-        void setToMeta() override { set(getMeta()); }
-
-    private:
-        E m_value;
-        E m_minimum;
-        E m_maximum;
-        E m_default;
-        E m_meta;
-        ShortString m_name;
-        mutable QReadWriteLock m_lock;
     };
 
-    class DummyISOProperty : public ClipLookProperty::ISOProperty
+    class DummyISOProperty
+        : public ClipLookProperty::SimpleCoreValue<unsigned long, ClipLookProperty::ISOProperty>
     {
     public:
-        ShortString name() const override { return ShortString("ISO"); }
-        unsigned long get() const override;
-        void set(unsigned long value) override;
-        unsigned long getDefault() const override { return 800; }
-        unsigned long getMeta() const override { return 800; }
+        DummyISOProperty() : SimpleCoreValue(ShortString("ISO"), 800, 800, 800) {}
+
         unsigned long const* getList() const override;
         int getListCount() const override { return 16; }
-        void setToDefault() override { set(800); }
-        void setToMeta() override { set(800); }
-
-    private:
-        unsigned long m_value = 800;
-        mutable QReadWriteLock m_lock;
     };
 
-    class DummyCurveProperty : public ClipLookProperty::CurveProperty
+    // A curve over ten floats and a lock of its own; it starts as, and goes back to, the identity curve.
+    class DummyCurveProperty : public ClipLookProperty::LockableCurveProperty
     {
     public:
         explicit DummyCurveProperty(ShortString const& name);
 
-        ShortString name() const override { return m_name; }
-        float const* get() const override { return m_values; }
-        void set(float const* values) override;
-        void set(int index, float value) override;
-        float get(int index) const override;
-        void get(float* values) const override;
-        int getCount() const override { return ClipLookTypes::CurveValueCount; }
-        float const* getDefault() const override { return ClipLookTypes::IdentityCurve; }
-        float const* getMeta() const override { return getDefault(); }
-        void setToDefault() override { set(getDefault()); }
-        void setToMeta() override { set(getMeta()); }
-
     private:
         float m_values[ClipLookTypes::CurveValueCount];
-        ShortString m_name;
         mutable QReadWriteLock m_lock;
     };
 
