@@ -50,36 +50,75 @@ void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool 
     ZarnXML::setAttribute(element, name, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QVariant floatListVariant(FloatList const& values)
+// The variant form of each typed kind's value.
+template <typename T> struct VariantForm;
+
+template <> struct VariantForm<float>
 {
-    QVariantList list;
-    for (float v : values)
-        list.append(QVariant(v));
-    return QVariant(list);
-}
+    static QVariant toVariant(float value) { return QVariant(value); }
+    static float fromVariant(QVariant const& value) { return value.toFloat(); }
+};
+
+template <> struct VariantForm<int>
+{
+    static QVariant toVariant(int value) { return QVariant(value); }
+    static int fromVariant(QVariant const& value) { return value.toInt(); }
+};
+
+template <> struct VariantForm<bool>
+{
+    static QVariant toVariant(bool value) { return QVariant(value); }
+    static bool fromVariant(QVariant const& value) { return value.toBool(); }
+};
+
+template <> struct VariantForm<FloatList>
+{
+    static QVariant toVariant(FloatList const& values)
+    {
+        QVariantList list;
+        for (float v : values)
+            list.append(QVariant(v));
+        return QVariant(list);
+    }
+    static FloatList fromVariant(QVariant const& value)
+    {
+        FloatList values;
+        for (QVariant const& element : value.toList())
+            values.push_back(element.toFloat());
+        return values;
+    }
+};
 
 } // namespace
+
+template <typename T, typename Getter, typename Setter>
+void TypedProperty<T, Getter, Setter>::setValue(QVariant const& value)
+{
+    setValueInternal(VariantForm<T>::fromVariant(value));
+}
+
+template <typename T, typename Getter, typename Setter>
+QVariant TypedProperty<T, Getter, Setter>::getValue() const
+{
+    return VariantForm<T>::toVariant(getValueInternal());
+}
+
+template <typename T, typename Getter, typename Setter>
+QVariant TypedProperty<T, Getter, Setter>::getDefaultValue() const
+{
+    return VariantForm<T>::toVariant(this->m_default);
+}
+
+template class TypedProperty<float, FloatGetter, FloatSetter>;
+template class TypedProperty<FloatList, FloatListGetter, FloatListSetter>;
+template class TypedProperty<int, IntGetter, IntSetter>;
+template class TypedProperty<bool, BoolGetter, BoolSetter>;
 
 FloatProperty::FloatProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                              FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
                              FloatXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void FloatProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toFloat());
-}
-
-QVariant FloatProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant FloatProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
 }
 
 QByteArray FloatProperty::getKey() const
@@ -127,26 +166,8 @@ FloatListProperty::FloatListProperty(QString const& name, QString const& keyName
                                      PossibleValues const& values, FloatListSetter const& setter,
                                      FloatListGetter const& getter, FloatListXml::Save const& save,
                                      FloatListXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void FloatListProperty::setValue(QVariant const& value)
-{
-    FloatList values;
-    for (QVariant const& element : value.toList())
-        values.push_back(element.toFloat());
-    setValueInternal(values);
-}
-
-QVariant FloatListProperty::getValue() const
-{
-    return floatListVariant(getValueInternal());
-}
-
-QVariant FloatListProperty::getDefaultValue() const
-{
-    return floatListVariant(m_default);
 }
 
 QByteArray FloatListProperty::getKey() const
@@ -160,23 +181,8 @@ QByteArray FloatListProperty::getKey() const
 IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                          IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                          IntXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void IntProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toInt());
-}
-
-QVariant IntProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant IntProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
 }
 
 QByteArray IntProperty::getKey() const
@@ -188,23 +194,8 @@ QByteArray IntProperty::getKey() const
 
 BoolProperty::BoolProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                            BoolSetter const& setter, BoolGetter const& getter)
-    : BoundProperty(name, keyName, values, setter, getter, Save(), Load())
+    : TypedProperty(name, keyName, values, setter, getter, Save(), Load())
 {
-}
-
-void BoolProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toBool());
-}
-
-QVariant BoolProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant BoolProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
 }
 
 QByteArray BoolProperty::getKey() const

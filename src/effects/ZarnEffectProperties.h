@@ -104,20 +104,35 @@ protected:
     Load m_load;
 };
 
-class FloatProperty : public BoundProperty<float, FloatGetter, FloatSetter>
+// What the four typed kinds share: setValue, getValue and the default value go through the typed
+// operations and the variant form of T.
+template <typename T, typename Getter, typename Setter>
+class TypedProperty : public BoundProperty<T, Getter, Setter>
+{
+public:
+    using BoundProperty<T, Getter, Setter>::BoundProperty;
+
+    void setValue(QVariant const& value) override;
+    QVariant getValue() const override;
+    QVariant getDefaultValue() const override;
+
+    virtual void setValueInternal(T value) { this->setBound(value); }
+    virtual T getValueInternal() const { return this->getBound(); }
+};
+
+extern template class TypedProperty<float, FloatGetter, FloatSetter>;
+extern template class TypedProperty<FloatList, FloatListGetter, FloatListSetter>;
+extern template class TypedProperty<int, IntGetter, IntSetter>;
+extern template class TypedProperty<bool, BoolGetter, BoolSetter>;
+
+class FloatProperty : public TypedProperty<float, FloatGetter, FloatSetter>
 {
 public:
     FloatProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                   FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
                   FloatXml::Load const& load);
 
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
     QByteArray getKey() const override;
-
-    virtual void setValueInternal(float value) { setBound(value); }
-    virtual float getValueInternal() const { return getBound(); }
 };
 
 // A float with an on/off switch of its own; the switch is saved as key name + "_enabled" and kept out of
@@ -142,7 +157,7 @@ private:
     BoolGetter m_enableGetter;
 };
 
-class FloatListProperty : public BoundProperty<FloatList, FloatListGetter, FloatListSetter>
+class FloatListProperty : public TypedProperty<FloatList, FloatListGetter, FloatListSetter>
 {
 public:
     FloatListProperty(QString const& name, QString const& keyName,
@@ -150,47 +165,29 @@ public:
                       FloatListGetter const& getter, FloatListXml::Save const& save,
                       FloatListXml::Load const& load);
 
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
     QByteArray getKey() const override;
-
-    virtual void setValueInternal(FloatList value) { setBound(value); }
-    virtual FloatList getValueInternal() const { return getBound(); }
 };
 
-class IntProperty : public BoundProperty<int, IntGetter, IntSetter>
+class IntProperty : public TypedProperty<int, IntGetter, IntSetter>
 {
 public:
     IntProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                 IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                 IntXml::Load const& load);
 
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
     QByteArray getKey() const override;
-
-    virtual void setValueInternal(int value) { setBound(value); }
-    virtual int getValueInternal() const { return getBound(); }
 };
 
 // Saved as "true" or "false"; loading goes through setValue, which takes the lock itself.
-class BoolProperty : public BoundProperty<bool, BoolGetter, BoolSetter>
+class BoolProperty : public TypedProperty<bool, BoolGetter, BoolSetter>
 {
 public:
     BoolProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                  BoolSetter const& setter, BoolGetter const& getter);
 
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
     QByteArray getKey() const override;
     void saveSessionData(ZarnXML::TiXmlElement* element) override;
     void loadSessionData(ZarnXML::TiXmlElement* element) override;
-
-    virtual void setValueInternal(bool value) { setBound(value); }
-    virtual bool getValueInternal() const { return getBound(); }
 };
 
 // A text parameter; it adds nothing to the effect's key.
