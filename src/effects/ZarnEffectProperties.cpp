@@ -248,7 +248,7 @@ FileChooserProperty::FileChooserProperty(QString const& name, QString const& key
 }
 
 StaticStringProperty::StaticStringProperty(QString const& text)
-    : m_text(text), m_possibleValues(PossibleValues::makeStaticLabel())
+    : UnboundProperty(PossibleValues::makeStaticLabel()), m_text(text)
 {
 }
 
@@ -265,7 +265,7 @@ QVariant StaticStringProperty::getValue() const
 }
 
 FunctionProperty::FunctionProperty(QString const& name, boost::function<void()> const& function)
-    : m_name(name), m_function(function), m_possibleValues(PossibleValues::Function, {}, {})
+    : UnboundProperty(PossibleValues(PossibleValues::Function, {}, {})), m_name(name), m_function(function)
 {
 }
 

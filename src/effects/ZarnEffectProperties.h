@@ -223,62 +223,61 @@ public:
                         StringGetter const& getter, StringXml::Save const& save, StringXml::Load const& load);
 };
 
+// What the kinds without bound functions share: allowed values and an id, but no key name, no key, no
+// session XML and no on/off switch.
+class UnboundProperty : public ZarnEffectProperty
+{
+public:
+    explicit UnboundProperty(ZarnEffectPropertyPossibleValues const& values) : m_possibleValues(values) {}
+
+    QString getKeyName() const override { return QString(); }
+    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
+    QByteArray getKey() const override { return QByteArray(); }
+    int getId() const override { return m_id; }
+    void setId(int id) override { m_id = id; }
+    void saveSessionData(ZarnXML::TiXmlElement*) override {}
+    void loadSessionData(ZarnXML::TiXmlElement*) override {}
+    bool canBeEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+    bool isEnabled() const override { return true; }
+
+private:
+    ZarnEffectPropertyPossibleValues m_possibleValues;
+    int m_id = 0;
+};
+
 // A fixed text shown in the effects panel; no name, no key, no XML.
-class StaticStringProperty : public ZarnEffectProperty
+class StaticStringProperty : public UnboundProperty
 {
 public:
     explicit StaticStringProperty(QString const& text);
 
     QString getName() const override { return QString(); }
-    QString getKeyName() const override { return QString(); }
     void setValue(QVariant const& value) override;
     QVariant getValue() const override;
     QVariant getDefaultValue() const override { return QVariant(QString()); }
     QVariant getMetadataValue() const override { return QVariant(QString()); }
-    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
-    QByteArray getKey() const override { return QByteArray(); }
-    int getId() const override { return m_id; }
-    void setId(int id) override { m_id = id; }
-    void saveSessionData(ZarnXML::TiXmlElement*) override {}
-    void loadSessionData(ZarnXML::TiXmlElement*) override {}
-    bool canBeEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isEnabled() const override { return true; }
 
 private:
     QString m_text;
-    ZarnEffectPropertyPossibleValues m_possibleValues;
     mutable QReadWriteLock m_lock;
-    int m_id = 0;
 };
 
 // An action: setValue with true runs the function once.
-class FunctionProperty : public ZarnEffectProperty
+class FunctionProperty : public UnboundProperty
 {
 public:
     FunctionProperty(QString const& name, boost::function<void()> const& function);
 
     QString getName() const override { return m_name; }
-    QString getKeyName() const override { return QString(); }
     void setValue(QVariant const& value) override;
     QVariant getValue() const override { return QVariant(); }
     QVariant getDefaultValue() const override { return QVariant(); }
     QVariant getMetadataValue() const override { return QVariant(); }
-    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
-    QByteArray getKey() const override { return QByteArray(); }
-    int getId() const override { return m_id; }
-    void setId(int id) override { m_id = id; }
-    void saveSessionData(ZarnXML::TiXmlElement*) override {}
-    void loadSessionData(ZarnXML::TiXmlElement*) override {}
-    bool canBeEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isEnabled() const override { return true; }
 
 private:
     QString m_name;
     boost::function<void()> m_function;
-    ZarnEffectPropertyPossibleValues m_possibleValues;
-    int m_id = 0;
 };
 
 // Default session XML functions: one attribute per value, named by the key name.
