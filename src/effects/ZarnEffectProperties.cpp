@@ -50,28 +50,31 @@ void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool 
     ZarnXML::setAttribute(element, name, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-// The variant form of each typed kind's value.
-template <typename T> struct VariantForm;
+// The variant and key forms of each typed kind's value.
+template <typename T> struct ValueForm;
 
-template <> struct VariantForm<float>
+template <> struct ValueForm<float>
 {
     static QVariant toVariant(float value) { return QVariant(value); }
     static float fromVariant(QVariant const& value) { return value.toFloat(); }
+    static void appendKey(QByteArray& key, float value) { EffectKeyBytes::appendFloat(key, value); }
 };
 
-template <> struct VariantForm<int>
+template <> struct ValueForm<int>
 {
     static QVariant toVariant(int value) { return QVariant(value); }
     static int fromVariant(QVariant const& value) { return value.toInt(); }
+    static void appendKey(QByteArray& key, int value) { EffectKeyBytes::appendInt(key, value); }
 };
 
-template <> struct VariantForm<bool>
+template <> struct ValueForm<bool>
 {
     static QVariant toVariant(bool value) { return QVariant(value); }
     static bool fromVariant(QVariant const& value) { return value.toBool(); }
+    static void appendKey(QByteArray& key, bool value) { key.append(value ? '\x01' : '\x00'); }
 };
 
-template <> struct VariantForm<FloatList>
+template <> struct ValueForm<FloatList>
 {
     static QVariant toVariant(FloatList const& values)
     {
@@ -87,6 +90,11 @@ template <> struct VariantForm<FloatList>
             values.push_back(element.toFloat());
         return values;
     }
+    static void appendKey(QByteArray& key, FloatList const& values)
+    {
+        for (float v : values)
+            EffectKeyBytes::appendFloat(key, v);
+    }
 };
 
 } // namespace
@@ -94,19 +102,27 @@ template <> struct VariantForm<FloatList>
 template <typename T, typename Getter, typename Setter>
 void TypedProperty<T, Getter, Setter>::setValue(QVariant const& value)
 {
-    setValueInternal(VariantForm<T>::fromVariant(value));
+    setValueInternal(ValueForm<T>::fromVariant(value));
 }
 
 template <typename T, typename Getter, typename Setter>
 QVariant TypedProperty<T, Getter, Setter>::getValue() const
 {
-    return VariantForm<T>::toVariant(getValueInternal());
+    return ValueForm<T>::toVariant(getValueInternal());
 }
 
 template <typename T, typename Getter, typename Setter>
 QVariant TypedProperty<T, Getter, Setter>::getDefaultValue() const
 {
-    return VariantForm<T>::toVariant(this->m_default);
+    return ValueForm<T>::toVariant(this->m_default);
+}
+
+template <typename T, typename Getter, typename Setter>
+QByteArray TypedProperty<T, Getter, Setter>::getKey() const
+{
+    QByteArray key;
+    ValueForm<T>::appendKey(key, getValueInternal());
+    return key;
 }
 
 template class TypedProperty<float, FloatGetter, FloatSetter>;
@@ -119,13 +135,6 @@ FloatProperty::FloatProperty(QString const& name, QString const& keyName, Possib
                              FloatXml::Load const& load)
     : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-QByteArray FloatProperty::getKey() const
-{
-    QByteArray key;
-    EffectKeyBytes::appendFloat(key, getValueInternal());
-    return key;
 }
 
 FloatEnableableProperty::FloatEnableableProperty(QString const& name, QString const& keyName,
@@ -170,14 +179,6 @@ FloatListProperty::FloatListProperty(QString const& name, QString const& keyName
 {
 }
 
-QByteArray FloatListProperty::getKey() const
-{
-    QByteArray key;
-    for (float v : getValueInternal())
-        EffectKeyBytes::appendFloat(key, v);
-    return key;
-}
-
 IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                          IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                          IntXml::Load const& load)
@@ -185,22 +186,10 @@ IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleVa
 {
 }
 
-QByteArray IntProperty::getKey() const
-{
-    QByteArray key;
-    EffectKeyBytes::appendInt(key, getValueInternal());
-    return key;
-}
-
 BoolProperty::BoolProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                            BoolSetter const& setter, BoolGetter const& getter)
     : TypedProperty(name, keyName, values, setter, getter, Save(), Load())
 {
-}
-
-QByteArray BoolProperty::getKey() const
-{
-    return QByteArray(1, getValueInternal() ? '\x01' : '\x00');
 }
 
 void BoolProperty::saveSessionData(ZarnXML::TiXmlElement* element)

@@ -104,8 +104,8 @@ protected:
     Load m_load;
 };
 
-// What the four typed kinds share: setValue, getValue and the default value go through the typed
-// operations and the variant form of T.
+// What the four typed kinds share: setValue, getValue, the default value and the key go through the typed
+// operations and the variant and key forms of T.
 template <typename T, typename Getter, typename Setter>
 class TypedProperty : public BoundProperty<T, Getter, Setter>
 {
@@ -115,6 +115,7 @@ public:
     void setValue(QVariant const& value) override;
     QVariant getValue() const override;
     QVariant getDefaultValue() const override;
+    QByteArray getKey() const override;
 
     virtual void setValueInternal(T value) { this->setBound(value); }
     virtual T getValueInternal() const { return this->getBound(); }
@@ -131,8 +132,6 @@ public:
     FloatProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                   FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
                   FloatXml::Load const& load);
-
-    QByteArray getKey() const override;
 };
 
 // A float with an on/off switch of its own; the switch is saved as key name + "_enabled" and kept out of
@@ -164,8 +163,6 @@ public:
                       ZarnEffectPropertyPossibleValues const& values, FloatListSetter const& setter,
                       FloatListGetter const& getter, FloatListXml::Save const& save,
                       FloatListXml::Load const& load);
-
-    QByteArray getKey() const override;
 };
 
 class IntProperty : public TypedProperty<int, IntGetter, IntSetter>
@@ -174,8 +171,6 @@ public:
     IntProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                 IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                 IntXml::Load const& load);
-
-    QByteArray getKey() const override;
 };
 
 // Saved as "true" or "false"; loading goes through setValue, which takes the lock itself.
@@ -185,7 +180,6 @@ public:
     BoolProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                  BoolSetter const& setter, BoolGetter const& getter);
 
-    QByteArray getKey() const override;
     void saveSessionData(ZarnXML::TiXmlElement* element) override;
     void loadSessionData(ZarnXML::TiXmlElement* element) override;
 };
