@@ -50,43 +50,91 @@ void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool 
     ZarnXML::setAttribute(element, name, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QVariant floatListVariant(FloatList const& values)
+// The variant and key forms of each typed kind's value.
+template <typename T> struct ValueForm;
+
+template <> struct ValueForm<float>
 {
-    QVariantList list;
-    for (float v : values)
-        list.append(QVariant(v));
-    return QVariant(list);
-}
+    static QVariant toVariant(float value) { return QVariant(value); }
+    static float fromVariant(QVariant const& value) { return value.toFloat(); }
+    static void appendKey(QByteArray& key, float value) { EffectKeyBytes::appendFloat(key, value); }
+};
+
+template <> struct ValueForm<int>
+{
+    static QVariant toVariant(int value) { return QVariant(value); }
+    static int fromVariant(QVariant const& value) { return value.toInt(); }
+    static void appendKey(QByteArray& key, int value) { EffectKeyBytes::appendInt(key, value); }
+};
+
+template <> struct ValueForm<bool>
+{
+    static QVariant toVariant(bool value) { return QVariant(value); }
+    static bool fromVariant(QVariant const& value) { return value.toBool(); }
+    static void appendKey(QByteArray& key, bool value) { key.append(value ? '\x01' : '\x00'); }
+};
+
+template <> struct ValueForm<FloatList>
+{
+    static QVariant toVariant(FloatList const& values)
+    {
+        QVariantList list;
+        for (float v : values)
+            list.append(QVariant(v));
+        return QVariant(list);
+    }
+    static FloatList fromVariant(QVariant const& value)
+    {
+        FloatList values;
+        for (QVariant const& element : value.toList())
+            values.push_back(element.toFloat());
+        return values;
+    }
+    static void appendKey(QByteArray& key, FloatList const& values)
+    {
+        for (float v : values)
+            EffectKeyBytes::appendFloat(key, v);
+    }
+};
 
 } // namespace
+
+template <typename T, typename Getter, typename Setter>
+void TypedProperty<T, Getter, Setter>::setValue(QVariant const& value)
+{
+    setValueInternal(ValueForm<T>::fromVariant(value));
+}
+
+template <typename T, typename Getter, typename Setter>
+QVariant TypedProperty<T, Getter, Setter>::getValue() const
+{
+    return ValueForm<T>::toVariant(getValueInternal());
+}
+
+template <typename T, typename Getter, typename Setter>
+QVariant TypedProperty<T, Getter, Setter>::getDefaultValue() const
+{
+    return ValueForm<T>::toVariant(this->m_default);
+}
+
+template <typename T, typename Getter, typename Setter>
+QByteArray TypedProperty<T, Getter, Setter>::getKey() const
+{
+    QByteArray key;
+    ValueForm<T>::appendKey(key, getValueInternal());
+    return key;
+}
+
+template class TypedProperty<float, FloatGetter, FloatSetter>;
+template class TypedProperty<FloatList, FloatListGetter, FloatListSetter>;
+template class TypedProperty<int, IntGetter, IntSetter>;
+template class TypedProperty<bool, BoolGetter, BoolSetter>;
 
 FloatProperty::FloatProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                              FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
                              FloatXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void FloatProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toFloat());
-}
-
-QVariant FloatProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant FloatProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
-}
-
-QByteArray FloatProperty::getKey() const
-{
-    QByteArray key;
-    EffectKeyBytes::appendFloat(key, getValueInternal());
-    return key;
 }
 
 FloatEnableableProperty::FloatEnableableProperty(QString const& name, QString const& keyName,
@@ -127,89 +175,21 @@ FloatListProperty::FloatListProperty(QString const& name, QString const& keyName
                                      PossibleValues const& values, FloatListSetter const& setter,
                                      FloatListGetter const& getter, FloatListXml::Save const& save,
                                      FloatListXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void FloatListProperty::setValue(QVariant const& value)
-{
-    FloatList values;
-    for (QVariant const& element : value.toList())
-        values.push_back(element.toFloat());
-    setValueInternal(values);
-}
-
-QVariant FloatListProperty::getValue() const
-{
-    return floatListVariant(getValueInternal());
-}
-
-QVariant FloatListProperty::getDefaultValue() const
-{
-    return floatListVariant(m_default);
-}
-
-QByteArray FloatListProperty::getKey() const
-{
-    QByteArray key;
-    for (float v : getValueInternal())
-        EffectKeyBytes::appendFloat(key, v);
-    return key;
 }
 
 IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                          IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                          IntXml::Load const& load)
-    : BoundProperty(name, keyName, values, setter, getter, save, load)
+    : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
-}
-
-void IntProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toInt());
-}
-
-QVariant IntProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant IntProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
-}
-
-QByteArray IntProperty::getKey() const
-{
-    QByteArray key;
-    EffectKeyBytes::appendInt(key, getValueInternal());
-    return key;
 }
 
 BoolProperty::BoolProperty(QString const& name, QString const& keyName, PossibleValues const& values,
                            BoolSetter const& setter, BoolGetter const& getter)
-    : BoundProperty(name, keyName, values, setter, getter, Save(), Load())
+    : TypedProperty(name, keyName, values, setter, getter, Save(), Load())
 {
-}
-
-void BoolProperty::setValue(QVariant const& value)
-{
-    setValueInternal(value.toBool());
-}
-
-QVariant BoolProperty::getValue() const
-{
-    return QVariant(getValueInternal());
-}
-
-QVariant BoolProperty::getDefaultValue() const
-{
-    return QVariant(m_default);
-}
-
-QByteArray BoolProperty::getKey() const
-{
-    return QByteArray(1, getValueInternal() ? '\x01' : '\x00');
 }
 
 void BoolProperty::saveSessionData(ZarnXML::TiXmlElement* element)
@@ -257,7 +237,7 @@ FileChooserProperty::FileChooserProperty(QString const& name, QString const& key
 }
 
 StaticStringProperty::StaticStringProperty(QString const& text)
-    : m_text(text), m_possibleValues(PossibleValues::makeStaticLabel())
+    : UnboundProperty(PossibleValues::makeStaticLabel()), m_text(text)
 {
 }
 
@@ -274,7 +254,7 @@ QVariant StaticStringProperty::getValue() const
 }
 
 FunctionProperty::FunctionProperty(QString const& name, boost::function<void()> const& function)
-    : m_name(name), m_function(function), m_possibleValues(PossibleValues::Function, {}, {})
+    : UnboundProperty(PossibleValues(PossibleValues::Function, {}, {})), m_name(name), m_function(function)
 {
 }
 

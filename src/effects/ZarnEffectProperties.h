@@ -104,20 +104,34 @@ protected:
     Load m_load;
 };
 
-class FloatProperty : public BoundProperty<float, FloatGetter, FloatSetter>
+// What the four typed kinds share: setValue, getValue, the default value and the key go through the typed
+// operations and the variant and key forms of T.
+template <typename T, typename Getter, typename Setter>
+class TypedProperty : public BoundProperty<T, Getter, Setter>
 {
 public:
-    FloatProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
-                  FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
-                  FloatXml::Load const& load);
+    using BoundProperty<T, Getter, Setter>::BoundProperty;
 
     void setValue(QVariant const& value) override;
     QVariant getValue() const override;
     QVariant getDefaultValue() const override;
     QByteArray getKey() const override;
 
-    virtual void setValueInternal(float value) { setBound(value); }
-    virtual float getValueInternal() const { return getBound(); }
+    virtual void setValueInternal(T value) { this->setBound(value); }
+    virtual T getValueInternal() const { return this->getBound(); }
+};
+
+extern template class TypedProperty<float, FloatGetter, FloatSetter>;
+extern template class TypedProperty<FloatList, FloatListGetter, FloatListSetter>;
+extern template class TypedProperty<int, IntGetter, IntSetter>;
+extern template class TypedProperty<bool, BoolGetter, BoolSetter>;
+
+class FloatProperty : public TypedProperty<float, FloatGetter, FloatSetter>
+{
+public:
+    FloatProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
+                  FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
+                  FloatXml::Load const& load);
 };
 
 // A float with an on/off switch of its own; the switch is saved as key name + "_enabled" and kept out of
@@ -142,55 +156,32 @@ private:
     BoolGetter m_enableGetter;
 };
 
-class FloatListProperty : public BoundProperty<FloatList, FloatListGetter, FloatListSetter>
+class FloatListProperty : public TypedProperty<FloatList, FloatListGetter, FloatListSetter>
 {
 public:
     FloatListProperty(QString const& name, QString const& keyName,
                       ZarnEffectPropertyPossibleValues const& values, FloatListSetter const& setter,
                       FloatListGetter const& getter, FloatListXml::Save const& save,
                       FloatListXml::Load const& load);
-
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
-    QByteArray getKey() const override;
-
-    virtual void setValueInternal(FloatList value) { setBound(value); }
-    virtual FloatList getValueInternal() const { return getBound(); }
 };
 
-class IntProperty : public BoundProperty<int, IntGetter, IntSetter>
+class IntProperty : public TypedProperty<int, IntGetter, IntSetter>
 {
 public:
     IntProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                 IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                 IntXml::Load const& load);
-
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
-    QByteArray getKey() const override;
-
-    virtual void setValueInternal(int value) { setBound(value); }
-    virtual int getValueInternal() const { return getBound(); }
 };
 
 // Saved as "true" or "false"; loading goes through setValue, which takes the lock itself.
-class BoolProperty : public BoundProperty<bool, BoolGetter, BoolSetter>
+class BoolProperty : public TypedProperty<bool, BoolGetter, BoolSetter>
 {
 public:
     BoolProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                  BoolSetter const& setter, BoolGetter const& getter);
 
-    void setValue(QVariant const& value) override;
-    QVariant getValue() const override;
-    QVariant getDefaultValue() const override;
-    QByteArray getKey() const override;
     void saveSessionData(ZarnXML::TiXmlElement* element) override;
     void loadSessionData(ZarnXML::TiXmlElement* element) override;
-
-    virtual void setValueInternal(bool value) { setBound(value); }
-    virtual bool getValueInternal() const { return getBound(); }
 };
 
 // A text parameter; it adds nothing to the effect's key.
@@ -226,62 +217,61 @@ public:
                         StringGetter const& getter, StringXml::Save const& save, StringXml::Load const& load);
 };
 
+// What the kinds without bound functions share: allowed values and an id, but no key name, no key, no
+// session XML and no on/off switch.
+class UnboundProperty : public ZarnEffectProperty
+{
+public:
+    explicit UnboundProperty(ZarnEffectPropertyPossibleValues const& values) : m_possibleValues(values) {}
+
+    QString getKeyName() const override { return QString(); }
+    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
+    QByteArray getKey() const override { return QByteArray(); }
+    int getId() const override { return m_id; }
+    void setId(int id) override { m_id = id; }
+    void saveSessionData(ZarnXML::TiXmlElement*) override {}
+    void loadSessionData(ZarnXML::TiXmlElement*) override {}
+    bool canBeEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+    bool isEnabled() const override { return true; }
+
+private:
+    ZarnEffectPropertyPossibleValues m_possibleValues;
+    int m_id = 0;
+};
+
 // A fixed text shown in the effects panel; no name, no key, no XML.
-class StaticStringProperty : public ZarnEffectProperty
+class StaticStringProperty : public UnboundProperty
 {
 public:
     explicit StaticStringProperty(QString const& text);
 
     QString getName() const override { return QString(); }
-    QString getKeyName() const override { return QString(); }
     void setValue(QVariant const& value) override;
     QVariant getValue() const override;
     QVariant getDefaultValue() const override { return QVariant(QString()); }
     QVariant getMetadataValue() const override { return QVariant(QString()); }
-    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
-    QByteArray getKey() const override { return QByteArray(); }
-    int getId() const override { return m_id; }
-    void setId(int id) override { m_id = id; }
-    void saveSessionData(ZarnXML::TiXmlElement*) override {}
-    void loadSessionData(ZarnXML::TiXmlElement*) override {}
-    bool canBeEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isEnabled() const override { return true; }
 
 private:
     QString m_text;
-    ZarnEffectPropertyPossibleValues m_possibleValues;
     mutable QReadWriteLock m_lock;
-    int m_id = 0;
 };
 
 // An action: setValue with true runs the function once.
-class FunctionProperty : public ZarnEffectProperty
+class FunctionProperty : public UnboundProperty
 {
 public:
     FunctionProperty(QString const& name, boost::function<void()> const& function);
 
     QString getName() const override { return m_name; }
-    QString getKeyName() const override { return QString(); }
     void setValue(QVariant const& value) override;
     QVariant getValue() const override { return QVariant(); }
     QVariant getDefaultValue() const override { return QVariant(); }
     QVariant getMetadataValue() const override { return QVariant(); }
-    ZarnEffectPropertyPossibleValues getPossibleValues() const override { return m_possibleValues; }
-    QByteArray getKey() const override { return QByteArray(); }
-    int getId() const override { return m_id; }
-    void setId(int id) override { m_id = id; }
-    void saveSessionData(ZarnXML::TiXmlElement*) override {}
-    void loadSessionData(ZarnXML::TiXmlElement*) override {}
-    bool canBeEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isEnabled() const override { return true; }
 
 private:
     QString m_name;
     boost::function<void()> m_function;
-    ZarnEffectPropertyPossibleValues m_possibleValues;
-    int m_id = 0;
 };
 
 // Default session XML functions: one attribute per value, named by the key name.

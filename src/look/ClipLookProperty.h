@@ -234,57 +234,37 @@ inline void CurveProperty::setFromString(QStringList const& texts)
         set(i, texts.at(i).toFloat());
 }
 
-// Scoped locking through a lock pointer that may be null.
-class ReadLock
+// Scoped locking through a lock pointer that may be null; Lock is the QReadWriteLock member that takes it.
+template <void (QReadWriteLock::*Lock)()> class ScopedLock
 {
 public:
-    explicit ReadLock(QReadWriteLock* lock) : m_lock(lock)
+    explicit ScopedLock(QReadWriteLock* lock) : m_lock(lock)
     {
         if (m_lock)
-            m_lock->lockForRead();
+            (m_lock->*Lock)();
     }
-    ~ReadLock()
+    ~ScopedLock()
     {
         if (m_lock)
             m_lock->unlock();
     }
-    ReadLock(ReadLock const&) = delete;
-    ReadLock& operator=(ReadLock const&) = delete;
+    ScopedLock(ScopedLock const&) = delete;
+    ScopedLock& operator=(ScopedLock const&) = delete;
 
 private:
     QReadWriteLock* m_lock;
 };
 
-class WriteLock
-{
-public:
-    explicit WriteLock(QReadWriteLock* lock) : m_lock(lock)
-    {
-        if (m_lock)
-            m_lock->lockForWrite();
-    }
-    ~WriteLock()
-    {
-        if (m_lock)
-            m_lock->unlock();
-    }
-    WriteLock(WriteLock const&) = delete;
-    WriteLock& operator=(WriteLock const&) = delete;
-
-private:
-    QReadWriteLock* m_lock;
-};
+using ReadLock = ScopedLock<&QReadWriteLock::lockForRead>;
+using WriteLock = ScopedLock<&QReadWriteLock::lockForWrite>;
 
 // ---- Simple kinds: the value and its lock live in the property ----
 
-template <typename T> class SimplePrimitiveProperty : public PrimitiveProperty<T>
+// The name, value and lock of a simple kind, for the interface it serves.
+template <typename T, typename Interface> class SimpleBareValue : public Interface
 {
 public:
-    SimplePrimitiveProperty(ShortString const& name, T value, T minimum, T maximum, T defaultValue, T meta)
-        : m_value(value), m_minimum(minimum), m_maximum(maximum), m_default(defaultValue), m_meta(meta),
-          m_name(name)
-    {
-    }
+    explicit SimpleBareValue(ShortString const& name, T value = T()) : m_value(value), m_name(name) {}
 
     ShortString name() const override { return m_name; }
     T get() const override
@@ -297,94 +277,81 @@ public:
         WriteLock lock(&m_lock);
         m_value = value;
     }
-    T getDefault() const override { return m_default; }
-    T getMeta() const override { return m_meta; }
-    T min() const override { return m_minimum; }
-    T max() const override { return m_maximum; }
-    void setToDefault() override { set(m_default); }
-    void setToMeta() override { set(getMeta()); }
 
 private:
     T m_value;
-    T m_minimum;
-    T m_maximum;
-    T m_default;
-    T m_meta;
     ShortString m_name;
     mutable QReadWriteLock m_lock;
 };
 
-template <typename T> class SimpleCorePrimitiveProperty;
-
-template <> class SimpleCorePrimitiveProperty<bool> : public CorePrimitiveProperty<bool>
+// A simple kind with a default and a metadata value to go back to.
+template <typename T, typename Interface> class SimpleCoreValue : public SimpleBareValue<T, Interface>
 {
 public:
-    SimpleCorePrimitiveProperty(ShortString const& name, bool value, bool defaultValue, bool meta)
-        : m_value(value), m_default(defaultValue), m_meta(meta), m_name(name)
+    SimpleCoreValue(ShortString const& name, T value, T defaultValue, T meta)
+        : SimpleBareValue<T, Interface>(name, value), m_default(defaultValue), m_meta(meta)
     {
     }
 
-    ShortString name() const override { return m_name; }
-    bool get() const override
-    {
-        ReadLock lock(&m_lock);
-        return m_value;
-    }
-    void set(bool value) override
-    {
-        WriteLock lock(&m_lock);
-        m_value = value;
-    }
-    bool getDefault() const override { return m_default; }
-    bool getMeta() const override { return m_meta; }
-    void setToDefault() override { set(m_default); }
-    void setToMeta() override { set(getMeta()); }
+    T getDefault() const override { return m_default; }
+    T getMeta() const override { return m_meta; }
+    void setToDefault() override { this->set(m_default); }
+    void setToMeta() override { this->set(getMeta()); }
 
 private:
-    bool m_value;
-    bool m_default;
-    bool m_meta;
-    ShortString m_name;
-    mutable QReadWriteLock m_lock;
+    T m_default;
+    T m_meta;
+};
+
+// Interface is PrimitiveProperty<T> or a kind built on it, such as EnumPrimitiveProperty<T>.
+template <typename T, typename Interface = PrimitiveProperty<T>>
+class SimplePrimitiveProperty : public SimpleCoreValue<T, Interface>
+{
+public:
+    SimplePrimitiveProperty(ShortString const& name, T value, T minimum, T maximum, T defaultValue, T meta)
+        : SimpleCoreValue<T, Interface>(name, value, defaultValue, meta), m_minimum(minimum),
+          m_maximum(maximum)
+    {
+    }
+
+    T min() const override { return m_minimum; }
+    T max() const override { return m_maximum; }
+
+private:
+    T m_minimum;
+    T m_maximum;
+};
+
+template <typename T> class SimpleCorePrimitiveProperty;
+
+template <>
+class SimpleCorePrimitiveProperty<bool> : public SimpleCoreValue<bool, CorePrimitiveProperty<bool>>
+{
+public:
+    using SimpleCoreValue::SimpleCoreValue;
 };
 
 template <typename T> class SimpleBarePrimitiveProperty;
 
 // A text that starts empty; it has no default or metadata value to go back to.
-template <> class SimpleBarePrimitiveProperty<QString> : public BarePrimitiveProperty<QString>
+template <>
+class SimpleBarePrimitiveProperty<QString> : public SimpleBareValue<QString, BarePrimitiveProperty<QString>>
 {
 public:
-    explicit SimpleBarePrimitiveProperty(ShortString const& name) : m_name(name) {}
+    explicit SimpleBarePrimitiveProperty(ShortString const& name) : SimpleBareValue(name) {}
 
-    ShortString name() const override { return m_name; }
-    QString get() const override
-    {
-        ReadLock lock(&m_lock);
-        return m_value;
-    }
-    void set(QString value) override
-    {
-        WriteLock lock(&m_lock);
-        m_value = value;
-    }
     void setToDefault() override {}
     void setToMeta() override {}
-
-private:
-    QString m_value;
-    ShortString m_name;
-    mutable QReadWriteLock m_lock;
 };
 
 // ---- Lockable kinds: the value lives in the look's settings block ----
 
-template <typename T> class LockablePrimitiveProperty : public PrimitiveProperty<T>
+// The name, value, default and metadata value of a lockable kind, for the interface it serves.
+template <typename T, typename Interface> class LockableCoreValue : public Interface
 {
 public:
-    LockablePrimitiveProperty(T* value, T minimum, T maximum, T defaultValue, T const* meta,
-                              ShortString const& name, QReadWriteLock* lock)
-        : m_value(value), m_minimum(minimum), m_maximum(maximum), m_default(defaultValue), m_meta(meta),
-          m_name(name), m_lock(lock)
+    LockableCoreValue(T* value, T const* meta, T defaultValue, ShortString const& name, QReadWriteLock* lock)
+        : m_value(value), m_meta(meta), m_default(defaultValue), m_name(name), m_lock(lock)
     {
     }
 
@@ -401,91 +368,60 @@ public:
     }
     T getDefault() const override { return m_default; }
     T getMeta() const override { return *m_meta; }
-    T min() const override { return m_minimum; }
-    T max() const override { return m_maximum; }
     void setToDefault() override { set(m_default); }
     void setToMeta() override { set(getMeta()); }
 
 private:
     T* m_value;
-    T m_minimum;
-    T m_maximum;
-    T m_default;
     T const* m_meta;
+    T m_default;
     ShortString m_name;
     QReadWriteLock* m_lock;
+};
+
+template <typename T> class LockablePrimitiveProperty : public LockableCoreValue<T, PrimitiveProperty<T>>
+{
+public:
+    LockablePrimitiveProperty(T* value, T minimum, T maximum, T defaultValue, T const* meta,
+                              ShortString const& name, QReadWriteLock* lock)
+        : LockableCoreValue<T, PrimitiveProperty<T>>(value, meta, defaultValue, name, lock),
+          m_minimum(minimum), m_maximum(maximum)
+    {
+    }
+
+    T min() const override { return m_minimum; }
+    T max() const override { return m_maximum; }
+
+private:
+    T m_minimum;
+    T m_maximum;
 };
 
 template <typename T> class LockableCorePrimitiveProperty;
 
-template <> class LockableCorePrimitiveProperty<bool> : public CorePrimitiveProperty<bool>
+template <>
+class LockableCorePrimitiveProperty<bool> : public LockableCoreValue<bool, CorePrimitiveProperty<bool>>
 {
 public:
-    LockableCorePrimitiveProperty(bool* value, bool const* meta, bool defaultValue, ShortString const& name,
-                                  QReadWriteLock* lock)
-        : m_value(value), m_meta(meta), m_default(defaultValue), m_name(name), m_lock(lock)
-    {
-    }
-
-    ShortString name() const override { return m_name; }
-    bool get() const override
-    {
-        ReadLock lock(m_lock);
-        return *m_value;
-    }
-    void set(bool value) override
-    {
-        WriteLock lock(m_lock);
-        *m_value = value;
-    }
-    bool getDefault() const override { return m_default; }
-    bool getMeta() const override { return *m_meta; }
-    void setToDefault() override { set(m_default); }
-    void setToMeta() override { set(getMeta()); }
-
-private:
-    bool* m_value;
-    bool const* m_meta;
-    bool m_default;
-    ShortString m_name;
-    QReadWriteLock* m_lock;
+    using LockableCoreValue::LockableCoreValue;
 };
 
-class LockableISOProperty : public ISOProperty
+class LockableISOProperty : public LockableCoreValue<unsigned long, ISOProperty>
 {
 public:
     LockableISOProperty(unsigned long* value, unsigned long const* meta, unsigned long defaultValue,
                         unsigned long const* list, int listCount, QReadWriteLock* lock)
-        : m_value(value), m_meta(meta), m_default(defaultValue), m_list(list), m_listCount(listCount),
-          m_lock(lock)
+        : LockableCoreValue(value, meta, defaultValue, ShortString("ISO"), lock), m_list(list),
+          m_listCount(listCount)
     {
     }
 
-    ShortString name() const override { return ShortString("ISO"); }
-    unsigned long get() const override
-    {
-        ReadLock lock(m_lock);
-        return *m_value;
-    }
-    void set(unsigned long value) override
-    {
-        WriteLock lock(m_lock);
-        *m_value = value;
-    }
-    unsigned long getDefault() const override { return m_default; }
-    unsigned long getMeta() const override { return *m_meta; }
     unsigned long const* getList() const override { return m_list; }
     int getListCount() const override { return m_listCount; }
-    void setToDefault() override { set(m_default); }
-    void setToMeta() override { set(getMeta()); }
 
 private:
-    unsigned long* m_value;
-    unsigned long const* m_meta;
-    unsigned long m_default;
     unsigned long const* m_list;
     int m_listCount;
-    QReadWriteLock* m_lock;
 };
 
 class LockableCurveProperty : public CurveProperty
@@ -600,7 +536,7 @@ private:
 // As LockableEnumProperty, with a parameter (the look's colour version) for every conversion to E; it is
 // fetched under the read lock, so the parameter function must not take that lock.
 template <typename E, typename N, typename P>
-class LockableEnumPropertyWParam : public EnumPrimitiveProperty<E>
+class LockableEnumPropertyWParam : public LockableEnumProperty<E, N>
 {
 public:
     using ToLook = boost::function<E(N, P)>;
@@ -610,51 +546,11 @@ public:
     LockableEnumPropertyWParam(N* value, N const* meta, N defaultValue, E minimum, E maximum,
                                ToLook const& toLook, Parameter const& parameter, ToNative const& toNative,
                                ShortString const& name, QReadWriteLock* lock)
-        : m_value(value), m_meta(meta), m_default(defaultValue), m_minimum(minimum), m_maximum(maximum),
-          m_toLook(toLook), m_parameter(parameter), m_toNative(toNative), m_name(name), m_lock(lock)
+        : LockableEnumProperty<E, N>(
+              value, meta, defaultValue, minimum, maximum,
+              [toLook, parameter](N native) { return toLook(native, parameter()); }, toNative, name, lock)
     {
     }
-
-    ShortString name() const override { return m_name; }
-    E get() const override
-    {
-        ReadLock lock(m_lock);
-        return m_toLook(*m_value, m_parameter());
-    }
-    void set(E value) override
-    {
-        N const native = m_toNative(value);
-        WriteLock lock(m_lock);
-        *m_value = native;
-    }
-    E getDefault() const override { return m_toLook(m_default, m_parameter()); }
-    E getMeta() const override { return m_toLook(*m_meta, m_parameter()); }
-    E min() const override { return m_minimum; }
-    E max() const override { return m_maximum; }
-    void setToDefault() override
-    {
-        WriteLock lock(m_lock);
-        *m_value = m_default;
-    }
-    void setToMeta() override
-    {
-        N const native = getNativeMeta();
-        WriteLock lock(m_lock);
-        *m_value = native;
-    }
-    N getNativeMeta() const { return *m_meta; }
-
-private:
-    N* m_value;
-    N const* m_meta;
-    N m_default;
-    E m_minimum;
-    E m_maximum;
-    ToLook m_toLook;
-    Parameter m_parameter;
-    ToNative m_toNative;
-    ShortString m_name;
-    QReadWriteLock* m_lock;
 };
 
 // A kind whose setting is supported only where its predicate says so. The predicate comes first, then the

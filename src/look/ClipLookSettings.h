@@ -11,6 +11,79 @@
 
 class ZarnImageEffectStack;
 
+// Every property accessor of a look: its type, its name and the member that holds it in each look (the
+// creative LUT is the loaded 3D LUT handle). The looks expand it with CLIP_LOOK_SETTINGS_OVERRIDE.
+#define CLIP_LOOK_SETTINGS_ACCESSORS(X)                                                                      \
+    X(FloatProperty, Kelvin, m_kelvin)                                                                       \
+    X(FloatProperty, Tint, m_tint)                                                                           \
+    X(FloatProperty, ExposureCompensation, m_exposureCompensation)                                           \
+    X(FloatProperty, GainRed, m_gainRed)                                                                     \
+    X(FloatProperty, GainGreen, m_gainGreen)                                                                 \
+    X(FloatProperty, GainBlue, m_gainBlue)                                                                   \
+    X(FloatProperty, Saturation, m_saturation)                                                               \
+    X(FloatProperty, Contrast, m_contrast)                                                                   \
+    X(FloatProperty, Brightness, m_brightness)                                                               \
+    X(FloatProperty, HLQ, m_hlq)                                                                             \
+    X(FloatProperty, Quarn, m_quarn)                                                                         \
+    X(FloatProperty, Shadow, m_shadow)                                                                       \
+    X(FloatProperty, LiftRed, m_liftRed)                                                                     \
+    X(FloatProperty, LiftGreen, m_liftGreen)                                                                 \
+    X(FloatProperty, LiftBlue, m_liftBlue)                                                                   \
+    X(FloatProperty, GammaRed, m_gammaRed)                                                                   \
+    X(FloatProperty, GammaGreen, m_gammaGreen)                                                               \
+    X(FloatProperty, GammaBlue, m_gammaBlue)                                                                 \
+    X(FloatProperty, LGGainRed, m_lgGainRed)                                                                 \
+    X(FloatProperty, LGGainGreen, m_lgGainGreen)                                                             \
+    X(FloatProperty, LGGainBlue, m_lgGainBlue)                                                               \
+    X(ClipLookProperty::ISOProperty, ISO, m_iso)                                                             \
+    X(EnumProperty<ClipLookTypes::GammaCurveType>, GammaCurve, m_gammaCurve)                                 \
+    X(EnumProperty<ClipLookTypes::ColorSpaceType>, ColorSpace, m_colorSpace)                                 \
+    X(EnumProperty<ClipLookTypes::GammaCurveType>, ImageGammaCurve, m_imageGammaCurve)                       \
+    X(EnumProperty<ClipLookTypes::ColorSpaceType>, ImageColorSpace, m_imageColorSpace)                       \
+    X(ClipLookProperty::PrimitiveProperty<unsigned long>, PDLogBlackPoint, m_pdLogBlackPoint)                \
+    X(ClipLookProperty::PrimitiveProperty<unsigned long>, PDLogWhitePoint, m_pdLogWhitePoint)                \
+    X(FloatProperty, PDLogGamma, m_pdLogGamma)                                                               \
+    X(ClipLookProperty::CurveProperty, LumaCurve, m_lumaCurve)                                               \
+    X(ClipLookProperty::CurveProperty, RedCurve, m_redCurve)                                                 \
+    X(ClipLookProperty::CurveProperty, GreenCurve, m_greenCurve)                                             \
+    X(ClipLookProperty::CurveProperty, BlueCurve, m_blueCurve)                                               \
+    X(EnumProperty<ClipLookTypes::DetailType>, Detail, m_detail)                                             \
+    X(EnumProperty<ClipLookTypes::OLPFCompensationType>, OLPFCompensation, m_olpfCompensation)               \
+    X(EnumProperty<ClipLookTypes::DenoiseType>, Denoise, m_denoise)                                          \
+    X(BoolProperty, BEB, m_beb)                                                                              \
+    X(BoolProperty, Blendlite, m_blendlite)                                                                  \
+    X(BoolProperty, RestrictColorRange, m_restrictColorRange)                                                \
+    X(TextProperty, Name, m_name)                                                                            \
+    X(TextProperty, Id, m_id)                                                                                \
+    X(EnumProperty<ClipLookTypes::ColorVersionType>, ColorVersion, m_colorVersion)                           \
+    X(FloatProperty, ExposureAdjust, m_exposureAdjust)                                                       \
+    X(EnumProperty<ClipLookTypes::RollOffType>, RollOff, m_rollOff)                                          \
+    X(EnumProperty<ClipLookTypes::ToneMapType>, OutputToneMap, m_outputToneMap)                              \
+    X(EnumProperty<ClipLookTypes::FlashingPixelAdjustmentType>, FlashingPixelAdjustment,                     \
+      m_flashingPixelAdjustment)                                                                             \
+    X(FloatProperty, SlopeRed, m_slopeRed)                                                                   \
+    X(FloatProperty, SlopeGreen, m_slopeGreen)                                                               \
+    X(FloatProperty, SlopeBlue, m_slopeBlue)                                                                 \
+    X(FloatProperty, OffsetRed, m_offsetRed)                                                                 \
+    X(FloatProperty, OffsetGreen, m_offsetGreen)                                                             \
+    X(FloatProperty, OffsetBlue, m_offsetBlue)                                                               \
+    X(FloatProperty, PowerRed, m_powerRed)                                                                   \
+    X(FloatProperty, PowerGreen, m_powerGreen)                                                               \
+    X(FloatProperty, PowerBlue, m_powerBlue)                                                                 \
+    X(FloatProperty, SaturationCDL, m_saturationCDL)                                                         \
+    X(ClipLookProperty::PrimitiveProperty<void*>, CreativeLUT, m_creativeLUT)                                \
+    X(BoolProperty, EnableCreativeLUT, m_enableCreativeLUT)                                                  \
+    X(TextProperty, CreativeLutPath, m_creativeLutPath)                                                      \
+    X(BoolProperty, Qlm2Advanced, m_qlm2Advanced)                                                            \
+    X(BoolProperty, CdlEnabled, m_cdlEnabled)
+
+#define CLIP_LOOK_SETTINGS_DECLARE(Type, Accessor, member) virtual Type& Accessor() = 0;
+#define CLIP_LOOK_SETTINGS_OVERRIDE(Type, Accessor, member)                                                  \
+    Type& Accessor() override                                                                                \
+    {                                                                                                        \
+        return member;                                                                                       \
+    }
+
 // The complete set of grading parameters of one clip, read and edited through its properties, with the
 // three effect stacks and the cache keys of what it renders. A look bound to a settings block guards the
 // block with the look lock; a thread that holds it for reading may take it for reading again.
@@ -30,66 +103,7 @@ public:
     using TextProperty = ClipLookProperty::BarePrimitiveProperty<QString>;
     template <typename E> using EnumProperty = ClipLookProperty::EnumPrimitiveProperty<E>;
 
-    virtual FloatProperty& Kelvin() = 0;
-    virtual FloatProperty& Tint() = 0;
-    virtual FloatProperty& ExposureCompensation() = 0;
-    virtual FloatProperty& GainRed() = 0;
-    virtual FloatProperty& GainGreen() = 0;
-    virtual FloatProperty& GainBlue() = 0;
-    virtual FloatProperty& Saturation() = 0;
-    virtual FloatProperty& Contrast() = 0;
-    virtual FloatProperty& Brightness() = 0;
-    virtual FloatProperty& HLQ() = 0;
-    virtual FloatProperty& Quarn() = 0;
-    virtual FloatProperty& Shadow() = 0;
-    virtual FloatProperty& LiftRed() = 0;
-    virtual FloatProperty& LiftGreen() = 0;
-    virtual FloatProperty& LiftBlue() = 0;
-    virtual FloatProperty& GammaRed() = 0;
-    virtual FloatProperty& GammaGreen() = 0;
-    virtual FloatProperty& GammaBlue() = 0;
-    virtual FloatProperty& LGGainRed() = 0;
-    virtual FloatProperty& LGGainGreen() = 0;
-    virtual FloatProperty& LGGainBlue() = 0;
-    virtual ClipLookProperty::ISOProperty& ISO() = 0;
-    virtual EnumProperty<ClipLookTypes::GammaCurveType>& GammaCurve() = 0;
-    virtual EnumProperty<ClipLookTypes::ColorSpaceType>& ColorSpace() = 0;
-    virtual EnumProperty<ClipLookTypes::GammaCurveType>& ImageGammaCurve() = 0;
-    virtual EnumProperty<ClipLookTypes::ColorSpaceType>& ImageColorSpace() = 0;
-    virtual ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogBlackPoint() = 0;
-    virtual ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogWhitePoint() = 0;
-    virtual FloatProperty& PDLogGamma() = 0;
-    virtual ClipLookProperty::CurveProperty& LumaCurve() = 0;
-    virtual ClipLookProperty::CurveProperty& RedCurve() = 0;
-    virtual ClipLookProperty::CurveProperty& GreenCurve() = 0;
-    virtual ClipLookProperty::CurveProperty& BlueCurve() = 0;
-    virtual EnumProperty<ClipLookTypes::DetailType>& Detail() = 0;
-    virtual EnumProperty<ClipLookTypes::OLPFCompensationType>& OLPFCompensation() = 0;
-    virtual EnumProperty<ClipLookTypes::DenoiseType>& Denoise() = 0;
-    virtual BoolProperty& BEB() = 0;
-    virtual BoolProperty& Blendlite() = 0;
-    virtual BoolProperty& RestrictColorRange() = 0;
-    virtual TextProperty& Name() = 0;
-    virtual TextProperty& Id() = 0;
-    virtual EnumProperty<ClipLookTypes::ColorVersionType>& ColorVersion() = 0;
-    virtual FloatProperty& ExposureAdjust() = 0;
-    virtual EnumProperty<ClipLookTypes::RollOffType>& RollOff() = 0;
-    virtual EnumProperty<ClipLookTypes::ToneMapType>& OutputToneMap() = 0;
-    virtual EnumProperty<ClipLookTypes::FlashingPixelAdjustmentType>& FlashingPixelAdjustment() = 0;
-    virtual FloatProperty& SlopeRed() = 0;
-    virtual FloatProperty& SlopeGreen() = 0;
-    virtual FloatProperty& SlopeBlue() = 0;
-    virtual FloatProperty& OffsetRed() = 0;
-    virtual FloatProperty& OffsetGreen() = 0;
-    virtual FloatProperty& OffsetBlue() = 0;
-    virtual FloatProperty& PowerRed() = 0;
-    virtual FloatProperty& PowerGreen() = 0;
-    virtual FloatProperty& PowerBlue() = 0;
-    virtual FloatProperty& SaturationCDL() = 0;
-    // The loaded creative 3D LUT handle.
-    virtual ClipLookProperty::PrimitiveProperty<void*>& CreativeLUT() = 0;
-    virtual BoolProperty& EnableCreativeLUT() = 0;
-    virtual TextProperty& CreativeLutPath() = 0;
+    CLIP_LOOK_SETTINGS_ACCESSORS(CLIP_LOOK_SETTINGS_DECLARE)
     virtual boost::shared_ptr<ZarnImageEffectStack> getEffectStack() const = 0;
     virtual boost::shared_ptr<ZarnImageEffectStack> getBuiltInEffectStack() const = 0;
     virtual boost::shared_ptr<ZarnImageEffectStack> getBuiltInPostEffectStack() const = 0;
@@ -98,8 +112,6 @@ public:
     virtual QByteArray getKeyForL1Cache() const = 0;
     virtual QString getCreativeLutPath() { return QString(); }
     virtual bool getCreativeLutEnabled() { return false; }
-    virtual BoolProperty& Qlm2Advanced() = 0;
-    virtual BoolProperty& CdlEnabled() = 0;
 
 protected:
     QReadWriteLock* lookLock() const { return &m_lookLock; }

@@ -14,59 +14,17 @@ unsigned long const IsoList[16] = {50,  80,  100, 125, 160,  200,  250,  320,
 
 } // namespace
 
-unsigned long DummyClipLookSettings::DummyISOProperty::get() const
-{
-    QReadLocker locker(&m_lock);
-    return m_value;
-}
-
-void DummyClipLookSettings::DummyISOProperty::set(unsigned long value)
-{
-    QWriteLocker locker(&m_lock);
-    m_value = value;
-}
-
 unsigned long const* DummyClipLookSettings::DummyISOProperty::getList() const
 {
     return IsoList;
 }
 
-DummyClipLookSettings::DummyCurveProperty::DummyCurveProperty(ShortString const& name) : m_name(name)
+DummyClipLookSettings::DummyCurveProperty::DummyCurveProperty(ShortString const& name)
+    : LockableCurveProperty(m_values, ClipLookTypes::IdentityCurve, ClipLookTypes::CurveValueCount, name,
+                            &m_lock)
 {
     std::copy(ClipLookTypes::IdentityCurve, ClipLookTypes::IdentityCurve + ClipLookTypes::CurveValueCount,
               m_values);
-}
-
-void DummyClipLookSettings::DummyCurveProperty::set(float const* values)
-{
-    if (!values)
-        return;
-    QWriteLocker locker(&m_lock);
-    std::copy(values, values + ClipLookTypes::CurveValueCount, m_values);
-}
-
-void DummyClipLookSettings::DummyCurveProperty::set(int index, float value)
-{
-    if (index < 0 || index >= ClipLookTypes::CurveValueCount)
-        return;
-    QWriteLocker locker(&m_lock);
-    m_values[index] = value;
-}
-
-float DummyClipLookSettings::DummyCurveProperty::get(int index) const
-{
-    if (index < 0 || index >= ClipLookTypes::CurveValueCount)
-        return 0.0f;
-    QReadLocker locker(&m_lock);
-    return m_values[index];
-}
-
-void DummyClipLookSettings::DummyCurveProperty::get(float* values) const
-{
-    if (!values)
-        return;
-    QReadLocker locker(&m_lock);
-    std::copy(m_values, m_values + ClipLookTypes::CurveValueCount, values);
 }
 
 DummyClipLookSettings::DummyClipLookSettings()

@@ -9,81 +9,36 @@
 class DummyClipLookSettings : public ClipLookSettings
 {
 public:
-    template <typename E> class SimpleEnumProperty : public ClipLookProperty::EnumPrimitiveProperty<E>
+    template <typename E>
+    class SimpleEnumProperty
+        : public ClipLookProperty::SimplePrimitiveProperty<E, ClipLookProperty::EnumPrimitiveProperty<E>>
     {
     public:
         SimpleEnumProperty(ShortString const& name, E value, E minimum, E maximum)
-            : m_value(value), m_minimum(minimum), m_maximum(maximum), m_default(value), m_meta(value),
-              m_name(name)
+            : ClipLookProperty::SimplePrimitiveProperty<E, ClipLookProperty::EnumPrimitiveProperty<E>>(
+                  name, value, minimum, maximum, value, value)
         {
         }
-
-        ShortString name() const override { return m_name; }
-        E get() const override
-        {
-            QReadLocker locker(&m_lock);
-            return m_value;
-        }
-        void set(E value) override
-        {
-            QWriteLocker locker(&m_lock);
-            m_value = value;
-        }
-        E getDefault() const override { return m_default; }
-        E getMeta() const override { return m_meta; }
-        E min() const override { return m_minimum; }
-        E max() const override { return m_maximum; }
-        void setToDefault() override { set(m_default); }
-        void setToMeta() override { set(getMeta()); }
-
-    private:
-        E m_value;
-        E m_minimum;
-        E m_maximum;
-        E m_default;
-        E m_meta;
-        ShortString m_name;
-        mutable QReadWriteLock m_lock;
     };
 
-    class DummyISOProperty : public ClipLookProperty::ISOProperty
+    class DummyISOProperty
+        : public ClipLookProperty::SimpleCoreValue<unsigned long, ClipLookProperty::ISOProperty>
     {
     public:
-        ShortString name() const override { return ShortString("ISO"); }
-        unsigned long get() const override;
-        void set(unsigned long value) override;
-        unsigned long getDefault() const override { return 800; }
-        unsigned long getMeta() const override { return 800; }
+        DummyISOProperty() : SimpleCoreValue(ShortString("ISO"), 800, 800, 800) {}
+
         unsigned long const* getList() const override;
         int getListCount() const override { return 16; }
-        void setToDefault() override { set(800); }
-        void setToMeta() override { set(800); }
-
-    private:
-        unsigned long m_value = 800;
-        mutable QReadWriteLock m_lock;
     };
 
-    class DummyCurveProperty : public ClipLookProperty::CurveProperty
+    // A curve over ten floats and a lock of its own; it starts as, and goes back to, the identity curve.
+    class DummyCurveProperty : public ClipLookProperty::LockableCurveProperty
     {
     public:
         explicit DummyCurveProperty(ShortString const& name);
 
-        ShortString name() const override { return m_name; }
-        float const* get() const override { return m_values; }
-        void set(float const* values) override;
-        void set(int index, float value) override;
-        float get(int index) const override;
-        void get(float* values) const override;
-        int getCount() const override { return ClipLookTypes::CurveValueCount; }
-        float const* getDefault() const override { return ClipLookTypes::IdentityCurve; }
-        float const* getMeta() const override { return getDefault(); }
-        void setToDefault() override { set(getDefault()); }
-        void setToMeta() override { set(getMeta()); }
-
     private:
         float m_values[ClipLookTypes::CurveValueCount];
-        ShortString m_name;
         mutable QReadWriteLock m_lock;
     };
 
@@ -92,79 +47,7 @@ public:
     boost::shared_ptr<ClipLookSettings> copy() override;
     QList<ClipLookProperty::Property*> getProperties() override;
 
-    FloatProperty& Kelvin() override { return m_kelvin; }
-    FloatProperty& Tint() override { return m_tint; }
-    FloatProperty& ExposureCompensation() override { return m_exposureCompensation; }
-    FloatProperty& GainRed() override { return m_gainRed; }
-    FloatProperty& GainGreen() override { return m_gainGreen; }
-    FloatProperty& GainBlue() override { return m_gainBlue; }
-    FloatProperty& Saturation() override { return m_saturation; }
-    FloatProperty& Contrast() override { return m_contrast; }
-    FloatProperty& Brightness() override { return m_brightness; }
-    FloatProperty& HLQ() override { return m_hlq; }
-    FloatProperty& Quarn() override { return m_quarn; }
-    FloatProperty& Shadow() override { return m_shadow; }
-    FloatProperty& LiftRed() override { return m_liftRed; }
-    FloatProperty& LiftGreen() override { return m_liftGreen; }
-    FloatProperty& LiftBlue() override { return m_liftBlue; }
-    FloatProperty& GammaRed() override { return m_gammaRed; }
-    FloatProperty& GammaGreen() override { return m_gammaGreen; }
-    FloatProperty& GammaBlue() override { return m_gammaBlue; }
-    FloatProperty& LGGainRed() override { return m_lgGainRed; }
-    FloatProperty& LGGainGreen() override { return m_lgGainGreen; }
-    FloatProperty& LGGainBlue() override { return m_lgGainBlue; }
-    ClipLookProperty::ISOProperty& ISO() override { return m_iso; }
-    EnumProperty<ClipLookTypes::GammaCurveType>& GammaCurve() override { return m_gammaCurve; }
-    EnumProperty<ClipLookTypes::ColorSpaceType>& ColorSpace() override { return m_colorSpace; }
-    EnumProperty<ClipLookTypes::GammaCurveType>& ImageGammaCurve() override { return m_imageGammaCurve; }
-    EnumProperty<ClipLookTypes::ColorSpaceType>& ImageColorSpace() override { return m_imageColorSpace; }
-    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogBlackPoint() override
-    {
-        return m_pdLogBlackPoint;
-    }
-    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogWhitePoint() override
-    {
-        return m_pdLogWhitePoint;
-    }
-    FloatProperty& PDLogGamma() override { return m_pdLogGamma; }
-    ClipLookProperty::CurveProperty& LumaCurve() override { return m_lumaCurve; }
-    ClipLookProperty::CurveProperty& RedCurve() override { return m_redCurve; }
-    ClipLookProperty::CurveProperty& GreenCurve() override { return m_greenCurve; }
-    ClipLookProperty::CurveProperty& BlueCurve() override { return m_blueCurve; }
-    EnumProperty<ClipLookTypes::DetailType>& Detail() override { return m_detail; }
-    EnumProperty<ClipLookTypes::OLPFCompensationType>& OLPFCompensation() override
-    {
-        return m_olpfCompensation;
-    }
-    EnumProperty<ClipLookTypes::DenoiseType>& Denoise() override { return m_denoise; }
-    BoolProperty& BEB() override { return m_beb; }
-    BoolProperty& Blendlite() override { return m_blendlite; }
-    BoolProperty& RestrictColorRange() override { return m_restrictColorRange; }
-    TextProperty& Name() override { return m_name; }
-    TextProperty& Id() override { return m_id; }
-    EnumProperty<ClipLookTypes::ColorVersionType>& ColorVersion() override { return m_colorVersion; }
-    FloatProperty& ExposureAdjust() override { return m_exposureAdjust; }
-    EnumProperty<ClipLookTypes::RollOffType>& RollOff() override { return m_rollOff; }
-    EnumProperty<ClipLookTypes::ToneMapType>& OutputToneMap() override { return m_outputToneMap; }
-    EnumProperty<ClipLookTypes::FlashingPixelAdjustmentType>& FlashingPixelAdjustment() override
-    {
-        return m_flashingPixelAdjustment;
-    }
-    FloatProperty& SlopeRed() override { return m_slopeRed; }
-    FloatProperty& SlopeGreen() override { return m_slopeGreen; }
-    FloatProperty& SlopeBlue() override { return m_slopeBlue; }
-    FloatProperty& OffsetRed() override { return m_offsetRed; }
-    FloatProperty& OffsetGreen() override { return m_offsetGreen; }
-    FloatProperty& OffsetBlue() override { return m_offsetBlue; }
-    FloatProperty& PowerRed() override { return m_powerRed; }
-    FloatProperty& PowerGreen() override { return m_powerGreen; }
-    FloatProperty& PowerBlue() override { return m_powerBlue; }
-    FloatProperty& SaturationCDL() override { return m_saturationCDL; }
-    ClipLookProperty::PrimitiveProperty<void*>& CreativeLUT() override { return m_creativeLUT; }
-    BoolProperty& EnableCreativeLUT() override { return m_enableCreativeLUT; }
-    TextProperty& CreativeLutPath() override { return m_creativeLutPath; }
-    BoolProperty& Qlm2Advanced() override { return m_qlm2Advanced; }
-    BoolProperty& CdlEnabled() override { return m_cdlEnabled; }
+    CLIP_LOOK_SETTINGS_ACCESSORS(CLIP_LOOK_SETTINGS_OVERRIDE)
 
     boost::shared_ptr<ZarnImageEffectStack> getEffectStack() const override { return m_stacks.effects(); }
     boost::shared_ptr<ZarnImageEffectStack> getBuiltInEffectStack() const override

@@ -68,6 +68,49 @@ template <typename T> T fieldAt(K7QSDK::ImageProcessingSettings const& block, st
     return value;
 }
 
+// The float controls and their fields in the settings block, read and written alike in both directions.
+struct FloatField
+{
+    ClipLookSettings::FloatProperty& (ClipLookSettings::*property)();
+    float K7QSDK::ImageProcessingSettings::*field;
+};
+
+FloatField const FloatFields[] = {
+    {&ClipLookSettings::Kelvin, &K7QSDK::ImageProcessingSettings::Kelvin},
+    {&ClipLookSettings::Tint, &K7QSDK::ImageProcessingSettings::Tint},
+    {&ClipLookSettings::ExposureCompensation, &K7QSDK::ImageProcessingSettings::ExposureCompensation},
+    {&ClipLookSettings::GainRed, &K7QSDK::ImageProcessingSettings::GainR},
+    {&ClipLookSettings::GainGreen, &K7QSDK::ImageProcessingSettings::GainG},
+    {&ClipLookSettings::GainBlue, &K7QSDK::ImageProcessingSettings::GainB},
+    {&ClipLookSettings::Saturation, &K7QSDK::ImageProcessingSettings::Saturation},
+    {&ClipLookSettings::Contrast, &K7QSDK::ImageProcessingSettings::Contrast},
+    {&ClipLookSettings::Brightness, &K7QSDK::ImageProcessingSettings::Brightness},
+    {&ClipLookSettings::HLQ, &K7QSDK::ImageProcessingSettings::HLQ},
+    {&ClipLookSettings::Shadow, &K7QSDK::ImageProcessingSettings::Shadow},
+    {&ClipLookSettings::Quarn, &K7QSDK::ImageProcessingSettings::Quarn},
+    {&ClipLookSettings::LiftRed, &K7QSDK::ImageProcessingSettings::LiftR},
+    {&ClipLookSettings::LiftGreen, &K7QSDK::ImageProcessingSettings::LiftG},
+    {&ClipLookSettings::LiftBlue, &K7QSDK::ImageProcessingSettings::LiftB},
+    {&ClipLookSettings::GammaRed, &K7QSDK::ImageProcessingSettings::GammaR},
+    {&ClipLookSettings::GammaGreen, &K7QSDK::ImageProcessingSettings::GammaG},
+    {&ClipLookSettings::GammaBlue, &K7QSDK::ImageProcessingSettings::GammaB},
+    {&ClipLookSettings::LGGainRed, &K7QSDK::ImageProcessingSettings::LGGainR},
+    {&ClipLookSettings::LGGainGreen, &K7QSDK::ImageProcessingSettings::LGGainG},
+    {&ClipLookSettings::LGGainBlue, &K7QSDK::ImageProcessingSettings::LGGainB},
+    {&ClipLookSettings::PDLogGamma, &K7QSDK::ImageProcessingSettings::PDLogGamma},
+    {&ClipLookSettings::ExposureAdjust, &K7QSDK::ImageProcessingSettings::ExposureAdjust},
+    {&ClipLookSettings::SlopeRed, &K7QSDK::ImageProcessingSettings::SlopeR},
+    {&ClipLookSettings::SlopeGreen, &K7QSDK::ImageProcessingSettings::SlopeG},
+    {&ClipLookSettings::SlopeBlue, &K7QSDK::ImageProcessingSettings::SlopeB},
+    {&ClipLookSettings::OffsetRed, &K7QSDK::ImageProcessingSettings::OffsetR},
+    {&ClipLookSettings::OffsetGreen, &K7QSDK::ImageProcessingSettings::OffsetG},
+    {&ClipLookSettings::OffsetBlue, &K7QSDK::ImageProcessingSettings::OffsetB},
+    {&ClipLookSettings::PowerRed, &K7QSDK::ImageProcessingSettings::PowerR},
+    {&ClipLookSettings::PowerGreen, &K7QSDK::ImageProcessingSettings::PowerG},
+    {&ClipLookSettings::PowerBlue, &K7QSDK::ImageProcessingSettings::PowerB},
+    {&ClipLookSettings::SaturationCDL, &K7QSDK::ImageProcessingSettings::CdlSaturation},
+};
+
 } // namespace
 
 K7QSDK::ImageGammaCurve K7QClipLookConversions::toImageGammaCurve(GammaCurveType value)
@@ -192,34 +235,14 @@ void K7QClipLookConversions::setClipLookSettings(boost::shared_ptr<ClipLookSetti
         return;
     ClipLookSettings& l = *look;
     K7QSDK::ImageProcessingSettings const& b = block;
-    l.Kelvin().set(b.Kelvin);
-    l.Tint().set(b.Tint);
-    l.ExposureCompensation().set(b.ExposureCompensation);
-    l.GainRed().set(b.GainR);
-    l.GainGreen().set(b.GainG);
-    l.GainBlue().set(b.GainB);
-    l.Saturation().set(b.Saturation);
-    l.Contrast().set(b.Contrast);
-    l.Brightness().set(b.Brightness);
-    l.HLQ().set(b.HLQ);
-    l.Shadow().set(b.Shadow);
-    l.Quarn().set(b.Quarn);
-    l.LiftRed().set(b.LiftR);
-    l.LiftGreen().set(b.LiftG);
-    l.LiftBlue().set(b.LiftB);
-    l.GammaRed().set(b.GammaR);
-    l.GammaGreen().set(b.GammaG);
-    l.GammaBlue().set(b.GammaB);
-    l.LGGainRed().set(b.LGGainR);
-    l.LGGainGreen().set(b.LGGainG);
-    l.LGGainBlue().set(b.LGGainB);
+    for (FloatField const& f : FloatFields)
+        (l.*f.property)().set(b.*f.field);
     l.ISO().set(b.ISO);
     int const version = b.ColorVersion;
     l.GammaCurve().set(fromImageGammaCurve(b.GammaCurve, version));
     l.ColorSpace().set(fromImageColorSpace(b.ColorSpace, version));
     l.PDLogBlackPoint().set(b.PDLogBlackPoint);
     l.PDLogWhitePoint().set(b.PDLogWhitePoint);
-    l.PDLogGamma().set(b.PDLogGamma);
     for (int i = 0; i < CurveValueCount; ++i) {
         l.LumaCurve().set(i, b.UserCurve[i]);
         l.RedCurve().set(i, b.CurveR[i]);
@@ -231,20 +254,9 @@ void K7QClipLookConversions::setClipLookSettings(boost::shared_ptr<ClipLookSetti
     l.Denoise().set(fromImageDenoise(b.Denoise));
     l.BEB().set(fieldAt<std::uint8_t>(b, offsetof(K7QSDK::ImageProcessingSettings, BEB)) != 0);
     l.ColorVersion().set(fromColorVersion(b.ColorVersion));
-    l.ExposureAdjust().set(b.ExposureAdjust);
     l.RollOff().set(fromRollOff(b.HighlightRollOff));
     l.OutputToneMap().set(fromToneMap(b.OutputToneMap));
     l.FlashingPixelAdjustment().set(fromFlashingPixelAdjust(b.FlashingPixelAdjust));
-    l.SlopeRed().set(b.SlopeR);
-    l.SlopeGreen().set(b.SlopeG);
-    l.SlopeBlue().set(b.SlopeB);
-    l.OffsetRed().set(b.OffsetR);
-    l.OffsetGreen().set(b.OffsetG);
-    l.OffsetBlue().set(b.OffsetB);
-    l.PowerRed().set(b.PowerR);
-    l.PowerGreen().set(b.PowerG);
-    l.PowerBlue().set(b.PowerB);
-    l.SaturationCDL().set(b.CdlSaturation);
     l.CreativeLUT().set(b.Creative3DLut);
     l.EnableCreativeLUT().set(
         fieldAt<std::uint8_t>(b, offsetof(K7QSDK::ImageProcessingSettings, Creative3DLutEnabled)) != 0);
@@ -261,33 +273,13 @@ void K7QClipLookConversions::setIps(K7QSDK::ImageProcessingSettings& block,
         return;
     ClipLookSettings& l = *look;
     K7QSDK::ImageProcessingSettings& b = block;
-    b.Kelvin = l.Kelvin().get();
-    b.Tint = l.Tint().get();
-    b.ExposureCompensation = l.ExposureCompensation().get();
-    b.GainR = l.GainRed().get();
-    b.GainG = l.GainGreen().get();
-    b.GainB = l.GainBlue().get();
-    b.Saturation = l.Saturation().get();
-    b.Contrast = l.Contrast().get();
-    b.Brightness = l.Brightness().get();
-    b.HLQ = l.HLQ().get();
-    b.Shadow = l.Shadow().get();
-    b.Quarn = l.Quarn().get();
-    b.LiftR = l.LiftRed().get();
-    b.LiftG = l.LiftGreen().get();
-    b.LiftB = l.LiftBlue().get();
-    b.GammaR = l.GammaRed().get();
-    b.GammaG = l.GammaGreen().get();
-    b.GammaB = l.GammaBlue().get();
-    b.LGGainR = l.LGGainRed().get();
-    b.LGGainG = l.LGGainGreen().get();
-    b.LGGainB = l.LGGainBlue().get();
+    for (FloatField const& f : FloatFields)
+        b.*f.field = (l.*f.property)().get();
     b.ISO = l.ISO().get();
     b.GammaCurve = toImageGammaCurve(l.GammaCurve().get());
     b.ColorSpace = toImageColorSpace(l.ColorSpace().get());
     b.PDLogBlackPoint = l.PDLogBlackPoint().get();
     b.PDLogWhitePoint = l.PDLogWhitePoint().get();
-    b.PDLogGamma = l.PDLogGamma().get();
     for (int i = 0; i < CurveValueCount; ++i) {
         b.UserCurve[i] = l.LumaCurve().get(i);
         b.CurveR[i] = l.RedCurve().get(i);
@@ -299,20 +291,9 @@ void K7QClipLookConversions::setIps(K7QSDK::ImageProcessingSettings& block,
     b.Denoise = toImageDenoise(l.Denoise().get());
     b.BEB = l.BEB().get();
     b.ColorVersion = toColorVersion(l.ColorVersion().get());
-    b.ExposureAdjust = l.ExposureAdjust().get();
     b.HighlightRollOff = toRollOff(l.RollOff().get());
     b.OutputToneMap = toToneMap(l.OutputToneMap().get());
     b.FlashingPixelAdjust = toFlashingPixelAdjust(l.FlashingPixelAdjustment().get());
-    b.SlopeR = l.SlopeRed().get();
-    b.SlopeG = l.SlopeGreen().get();
-    b.SlopeB = l.SlopeBlue().get();
-    b.OffsetR = l.OffsetRed().get();
-    b.OffsetG = l.OffsetGreen().get();
-    b.OffsetB = l.OffsetBlue().get();
-    b.PowerR = l.PowerRed().get();
-    b.PowerG = l.PowerGreen().get();
-    b.PowerB = l.PowerBlue().get();
-    b.CdlSaturation = l.SaturationCDL().get();
     b.Creative3DLut = l.CreativeLUT().get();
     b.Creative3DLutEnabled = l.EnableCreativeLUT().get();
     b.CdlEnabled = l.CdlEnabled().get();

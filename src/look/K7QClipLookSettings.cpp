@@ -39,6 +39,23 @@ void resetBlock(IPS& block)
     std::memset(reinterpret_cast<char*>(&block) + 392, 0, BlockSize - 392);
 }
 
+// Whole-block copies under the look lock; a null or identical other block is left alone.
+void copyBlockIn(IPS& block, IPS const* source, QReadWriteLock* lock)
+{
+    if (!source || source == &block)
+        return;
+    QWriteLocker locker(lock);
+    std::memcpy(static_cast<void*>(&block), source, BlockSize);
+}
+
+void copyBlockOut(IPS const& block, IPS* target, QReadWriteLock* lock)
+{
+    if (!target || target == &block)
+        return;
+    QReadLocker locker(lock);
+    std::memcpy(static_cast<void*>(target), &block, BlockSize);
+}
+
 } // namespace
 
 QString K7QClipLookSettings::CreativeLutPathProperty::get() const
@@ -148,7 +165,7 @@ K7QClipLookSettings::K7QClipLookSettings(K7QSDK::Clip* clip)
                 ShortString("Denoise"), lookLock()),
       m_beb([this] { return predicateHasClip(); }, &m_ips.BEB, &m_metaIps.BEB, false,
             ShortString("Pure Blacks"), lookLock()),
-      m_blendliteProperty(&m_blendlite, &m_blendliteMeta, false, ShortString("Blendlite"), lookLock()),
+      m_blendlite(&m_blendliteValue, &m_blendliteMeta, false, ShortString("Blendlite"), lookLock()),
       m_restrictColorRange(&m_ips.RestrictColorRange, &m_metaIps.RestrictColorRange, false,
                            ShortString("RestrictColorRange"), lookLock()),
       m_colorVersion(always(), &m_ips.ColorVersion, &m_metaIps.ColorVersion, K7QSDK::ColorVersion(3),
@@ -340,34 +357,22 @@ void K7QClipLookSettings::setK7QSDKQlm2Advanced(bool bypass)
 
 void K7QClipLookSettings::copyIpsFrom(IPS const* source)
 {
-    if (!source || source == &m_ips)
-        return;
-    QWriteLocker locker(lookLock());
-    std::memcpy(static_cast<void*>(&m_ips), source, BlockSize);
+    copyBlockIn(m_ips, source, lookLock());
 }
 
 void K7QClipLookSettings::copyIpsTo(IPS* target) const
 {
-    if (!target || target == &m_ips)
-        return;
-    QReadLocker locker(lookLock());
-    std::memcpy(static_cast<void*>(target), &m_ips, BlockSize);
+    copyBlockOut(m_ips, target, lookLock());
 }
 
 void K7QClipLookSettings::copyMetaIpsFrom(IPS const* source)
 {
-    if (!source || source == &m_metaIps)
-        return;
-    QWriteLocker locker(lookLock());
-    std::memcpy(static_cast<void*>(&m_metaIps), source, BlockSize);
+    copyBlockIn(m_metaIps, source, lookLock());
 }
 
 void K7QClipLookSettings::copyMetaIpsTo(IPS* target) const
 {
-    if (!target || target == &m_metaIps)
-        return;
-    QReadLocker locker(lookLock());
-    std::memcpy(static_cast<void*>(target), &m_metaIps, BlockSize);
+    copyBlockOut(m_metaIps, target, lookLock());
 }
 
 bool K7QClipLookSettings::isBWClip() const

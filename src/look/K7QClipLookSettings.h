@@ -38,79 +38,7 @@ public:
     boost::shared_ptr<ClipLookSettings> copy() override;
     QList<ClipLookProperty::Property*> getProperties() override;
 
-    FloatProperty& Kelvin() override { return m_kelvin; }
-    FloatProperty& Tint() override { return m_tint; }
-    FloatProperty& ExposureCompensation() override { return m_exposureCompensation; }
-    FloatProperty& GainRed() override { return m_gainRed; }
-    FloatProperty& GainGreen() override { return m_gainGreen; }
-    FloatProperty& GainBlue() override { return m_gainBlue; }
-    FloatProperty& Saturation() override { return m_saturation; }
-    FloatProperty& Contrast() override { return m_contrast; }
-    FloatProperty& Brightness() override { return m_brightness; }
-    FloatProperty& HLQ() override { return m_hlq; }
-    FloatProperty& Quarn() override { return m_quarn; }
-    FloatProperty& Shadow() override { return m_shadow; }
-    FloatProperty& LiftRed() override { return m_liftRed; }
-    FloatProperty& LiftGreen() override { return m_liftGreen; }
-    FloatProperty& LiftBlue() override { return m_liftBlue; }
-    FloatProperty& GammaRed() override { return m_gammaRed; }
-    FloatProperty& GammaGreen() override { return m_gammaGreen; }
-    FloatProperty& GammaBlue() override { return m_gammaBlue; }
-    FloatProperty& LGGainRed() override { return m_lgGainRed; }
-    FloatProperty& LGGainGreen() override { return m_lgGainGreen; }
-    FloatProperty& LGGainBlue() override { return m_lgGainBlue; }
-    ClipLookProperty::ISOProperty& ISO() override { return m_iso; }
-    EnumProperty<ClipLookTypes::GammaCurveType>& GammaCurve() override { return m_gammaCurve; }
-    EnumProperty<ClipLookTypes::ColorSpaceType>& ColorSpace() override { return m_colorSpace; }
-    EnumProperty<ClipLookTypes::GammaCurveType>& ImageGammaCurve() override { return m_imageGammaCurve; }
-    EnumProperty<ClipLookTypes::ColorSpaceType>& ImageColorSpace() override { return m_imageColorSpace; }
-    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogBlackPoint() override
-    {
-        return m_pdLogBlackPoint;
-    }
-    ClipLookProperty::PrimitiveProperty<unsigned long>& PDLogWhitePoint() override
-    {
-        return m_pdLogWhitePoint;
-    }
-    FloatProperty& PDLogGamma() override { return m_pdLogGamma; }
-    ClipLookProperty::CurveProperty& LumaCurve() override { return m_lumaCurve; }
-    ClipLookProperty::CurveProperty& RedCurve() override { return m_redCurve; }
-    ClipLookProperty::CurveProperty& GreenCurve() override { return m_greenCurve; }
-    ClipLookProperty::CurveProperty& BlueCurve() override { return m_blueCurve; }
-    EnumProperty<ClipLookTypes::DetailType>& Detail() override { return m_detail; }
-    EnumProperty<ClipLookTypes::OLPFCompensationType>& OLPFCompensation() override
-    {
-        return m_olpfCompensation;
-    }
-    EnumProperty<ClipLookTypes::DenoiseType>& Denoise() override { return m_denoise; }
-    BoolProperty& BEB() override { return m_beb; }
-    BoolProperty& Blendlite() override { return m_blendliteProperty; }
-    BoolProperty& RestrictColorRange() override { return m_restrictColorRange; }
-    TextProperty& Name() override { return m_name; }
-    TextProperty& Id() override { return m_id; }
-    EnumProperty<ClipLookTypes::ColorVersionType>& ColorVersion() override { return m_colorVersion; }
-    FloatProperty& ExposureAdjust() override { return m_exposureAdjust; }
-    EnumProperty<ClipLookTypes::RollOffType>& RollOff() override { return m_rollOff; }
-    EnumProperty<ClipLookTypes::ToneMapType>& OutputToneMap() override { return m_outputToneMap; }
-    EnumProperty<ClipLookTypes::FlashingPixelAdjustmentType>& FlashingPixelAdjustment() override
-    {
-        return m_flashingPixelAdjustment;
-    }
-    FloatProperty& SlopeRed() override { return m_slopeRed; }
-    FloatProperty& SlopeGreen() override { return m_slopeGreen; }
-    FloatProperty& SlopeBlue() override { return m_slopeBlue; }
-    FloatProperty& OffsetRed() override { return m_offsetRed; }
-    FloatProperty& OffsetGreen() override { return m_offsetGreen; }
-    FloatProperty& OffsetBlue() override { return m_offsetBlue; }
-    FloatProperty& PowerRed() override { return m_powerRed; }
-    FloatProperty& PowerGreen() override { return m_powerGreen; }
-    FloatProperty& PowerBlue() override { return m_powerBlue; }
-    FloatProperty& SaturationCDL() override { return m_saturationCDL; }
-    ClipLookProperty::PrimitiveProperty<void*>& CreativeLUT() override { return m_creativeLUT; }
-    BoolProperty& EnableCreativeLUT() override { return m_enableCreativeLUT; }
-    TextProperty& CreativeLutPath() override { return m_creativeLutPath; }
-    BoolProperty& Qlm2Advanced() override { return m_qlm2Advanced; }
-    BoolProperty& CdlEnabled() override { return m_cdlEnabled; }
+    CLIP_LOOK_SETTINGS_ACCESSORS(CLIP_LOOK_SETTINGS_OVERRIDE)
 
     boost::shared_ptr<ZarnImageEffectStack> getEffectStack() const override;
     boost::shared_ptr<ZarnImageEffectStack> getBuiltInEffectStack() const override;
@@ -215,9 +143,9 @@ private:
     EnumP<ClipLookTypes::OLPFCompensationType, K7QSDK::ImageOLPFCompensation> m_olpfCompensation;
     EnumP<ClipLookTypes::DenoiseType, K7QSDK::ImageDenoise> m_denoise;
     ClipLookProperty::LockableCorePrimitivePredicateProperty<bool> m_beb;
-    bool m_blendlite = false;
+    bool m_blendliteValue = false;
     bool m_blendliteMeta = false;
-    ClipLookProperty::LockableCorePrimitiveProperty<bool> m_blendliteProperty;
+    ClipLookProperty::LockableCorePrimitiveProperty<bool> m_blendlite;
     ClipLookProperty::LockableCorePrimitiveProperty<bool> m_restrictColorRange;
     EnumP<ClipLookTypes::ColorVersionType, K7QSDK::ColorVersion> m_colorVersion;
     FloatP<float> m_exposureAdjust;

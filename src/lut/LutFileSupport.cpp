@@ -129,6 +129,30 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count)
     return LUTLoaderErrorNone;
 }
 
+LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+                            ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                            RgbLineReader readRgb)
+{
+    LutTextLines lines;
+    if (!entry || !lines.open(path))
+        return LUTLoaderErrorCouldNotLoad;
+    int n = 0;
+    if (const LUTLoaderError counted = countNumericLines(lines, n))
+        return counted;
+    if (!takeTable(*entry, pool, n))
+        return LUTLoaderErrorCouldNotLoad;
+    float* table = entry->table.get();
+    std::string line;
+    for (int i = 0; i < n && lines.next(line); ++i) {
+        float rgb[3];
+        if (!readRgb(line, rgb))
+            return LUTLoaderErrorInvalidFile;
+        for (int c = 0; c < 3; ++c)
+            table[c * n + i] = rgb[c] / static_cast<float>(n);
+    }
+    return LUTLoaderErrorNone;
+}
+
 bool readNumber(std::istream& in, float& value)
 {
     in >> value;

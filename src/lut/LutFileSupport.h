@@ -47,6 +47,15 @@ private:
 // count must be an allowed size (else 5). Leaves the lines rewound.
 LUTLoaderError countNumericLines(LutTextLines& lines, int& count);
 
+// Reads the R, G and B of one content line; false when the line does not hold them.
+using RgbLineReader = bool (*)(const std::string& line, float rgb[3]);
+
+// The line-count formats with one entry a line, R G B divided by the count N: counts the lines as
+// countNumericLines does, takes the table and reads every line with readRgb (4 for a line it refuses).
+LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+                            ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                            RgbLineReader readRgb);
+
 // One number by stream extraction from the stream's position; false when none is there or it is not finite.
 bool readNumber(std::istream& in, float& value);
 // A finite number at the start of the text (white space before it skipped, anything after it ignored).

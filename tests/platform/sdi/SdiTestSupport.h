@@ -79,32 +79,31 @@ inline std::vector<uint8_t> packV210(uint32_t width, uint32_t height, uint32_t r
     return bytes;
 }
 
-// r210: one big-endian word per pixel, R bits 20-29, G 10-19, B 0-9.
-inline std::vector<uint8_t> packR210(uint32_t width, uint32_t height, uint32_t rowBytes)
+// 10-bit RGB as one big-endian word per pixel, B from bit blueShift up, G and R above it.
+inline std::vector<uint8_t> packBig10(uint32_t width, uint32_t height, uint32_t rowBytes, int blueShift)
 {
     std::vector<uint8_t> bytes(size_t(rowBytes) * height, 0);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             auto const p = patternPixel(x, y, 10);
             putBig32(bytes, size_t(y) * rowBytes + size_t(x) * 4,
-                     uint32_t(p[0]) << 20 | uint32_t(p[1]) << 10 | p[2]);
+                     uint32_t(p[0]) << (blueShift + 20) | uint32_t(p[1]) << (blueShift + 10) |
+                         uint32_t(p[2]) << blueShift);
         }
     }
     return bytes;
 }
 
-// 10-bit DPX RGB: one big-endian word per pixel, R bits 22-31, G 12-21, B 2-11.
+// r210: R bits 20-29, G 10-19, B 0-9.
+inline std::vector<uint8_t> packR210(uint32_t width, uint32_t height, uint32_t rowBytes)
+{
+    return packBig10(width, height, rowBytes, 0);
+}
+
+// 10-bit DPX RGB: R bits 22-31, G 12-21, B 2-11.
 inline std::vector<uint8_t> packDpx10(uint32_t width, uint32_t height, uint32_t rowBytes)
 {
-    std::vector<uint8_t> bytes(size_t(rowBytes) * height, 0);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            auto const p = patternPixel(x, y, 10);
-            putBig32(bytes, size_t(y) * rowBytes + size_t(x) * 4,
-                     uint32_t(p[0]) << 22 | uint32_t(p[1]) << 12 | uint32_t(p[2]) << 2);
-        }
-    }
-    return bytes;
+    return packBig10(width, height, rowBytes, 2);
 }
 
 // 8-bit BGR or BGRA (alpha 255).
