@@ -47,6 +47,8 @@ AutoSaveVmkManager::AutoSaveVmkManager() : m_timer(new QTimer)
     qRegisterMetaType<boost::shared_ptr<AutoSaveVmkItem>>("AutoSaveVmkItemPtr");
     m_timer->setSingleShot(true);
     m_timer->setInterval(1000);
+    // A coarse timer may fire up to 5% early; the save must not come before a full second of quiet.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer.get(), &QTimer::timeout, this, &AutoSaveVmkManager::saveClips);
     connect(this, &AutoSaveVmkManager::startTimerRequested, this, &AutoSaveVmkManager::startTimer);
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -86,6 +86,8 @@ void ClipFramingSettings::setFrom(boost::shared_ptr<ClipFramingSettings> const& 
     setFlipVertically(source.m_flipVertically);
     setFlipHorizontally(source.m_flipHorizontally);
     setRotation(source.m_rotation);
+    // Listeners rely on sixteen announcements in all: one more once the whole framing is taken over.
+    framingChanged();
 }
 
 void ClipFramingSettings::recalculate()
