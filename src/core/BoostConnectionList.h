@@ -1,28 +1,43 @@
 #pragma once
 
 #include <boost/signals2/connection.hpp>
+
 #include <vector>
 
-// Connections an object drops together: all are disconnected, in order, when the list goes.
+// The connections a follower holds to the object it follows, dropped together: all are disconnected, in
+// the order added, by removeAll or when the list goes. Not locked: one thread at a time changes it.
 class BoostConnectionList
 {
 public:
     BoostConnectionList() = default;
-    ~BoostConnectionList() { removeAll(); }
+    ~BoostConnectionList() { disconnectAll(); }
     BoostConnectionList(BoostConnectionList const&) = delete;
     BoostConnectionList& operator=(BoostConnectionList const&) = delete;
 
     void add(boost::signals2::connection const& connection) { m_connections.push_back(connection); }
 
+    // A copy of the connection at index; an empty connection for an index out of range.
+    boost::signals2::connection get(int index) const
+    {
+        if (index < 0 || index >= count())
+            return boost::signals2::connection();
+        return m_connections[std::size_t(index)];
+    }
+
+    int count() const { return int(m_connections.size()); }
+
     void removeAll()
     {
-        for (auto& connection : m_connections)
-            connection.disconnect();
+        disconnectAll();
         m_connections.clear();
     }
 
-    std::size_t size() const { return m_connections.size(); }
-
 private:
+    void disconnectAll()
+    {
+        for (boost::signals2::connection connection : m_connections)
+            connection.disconnect();
+    }
+
     std::vector<boost::signals2::connection> m_connections;
 };

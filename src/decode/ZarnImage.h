@@ -118,6 +118,8 @@ public:
     virtual unsigned short* getDecodeBuffer(unsigned long& size);
     virtual bool makeBlack();
     void prepareTempImageBuffer();
+    // The temporary work buffer made by prepareTempImageBuffer, or null.
+    unsigned char* getTempImageBuffer() const { return m_tempBuffer; }
     void trimMemUse();
     void clearImageBuffer(bool release);
     void resizeBuffer(int width, int height);

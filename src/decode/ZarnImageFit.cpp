@@ -377,7 +377,7 @@ bool ZarnImage::enableFit(bool decodeAtSource, int sourceWidth, int sourceHeight
     m_cropIsCentred = false;
     CropValues crop;
     if (framing->getCropSetting() != 0) {
-        m_cropIsCentred = framing->getCropSetting() == ClipFramingSettings::CentredCrop;
+        m_cropIsCentred = framing->getCropSetting() == ClipFramingSettings::CenterCrop;
         crop.width = framing->getCropWidth();
         crop.height = framing->getCropHeight();
         crop.originX = framing->getCropOriginX();

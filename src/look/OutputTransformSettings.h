@@ -23,6 +23,16 @@ public:
         Qlm2ColorVersionOverride = 2,
     };
 
+    // The plain values of an output transform, as a frame request carries one per output.
+    struct OutputTransformSettings_t
+    {
+        bool enabled = true;
+        int colorSpace = 1;
+        int gamma = 1005;
+        int midGreyPercent = 18;
+        int hdrPeakNits = 10000;
+    };
+
     OutputTransformSettings() = default;
     OutputTransformSettings(QString const& name, OtsColorSpace colorSpace, OtsGamma gamma, int midGreyPercent,
                             int hdrPeakNits, bool enabled);

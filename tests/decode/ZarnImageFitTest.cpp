@@ -167,7 +167,7 @@ TEST(ZarnImageFit, CropCorrectionsAreLogged)
 {
     decodetest::LogCapture log;
     auto f = framing(ZarnImage::StretchWH);
-    f->setCropSetting(ClipFramingSettings::ExplicitCrop);
+    f->setCropSetting(ClipFramingSettings::LeftCrop);
     f->setCropOriginX(-5);
     f->setCropWidth(32);
     f->setCropHeight(16);
@@ -418,7 +418,7 @@ namespace {
 TEST(ZarnImageFit, ACentredCropKeepsTheMiddleOfTheDecodedFrame)
 {
     auto f = framing(ZarnImage::StretchWH);
-    f->setCropSetting(ClipFramingSettings::CentredCrop);
+    f->setCropSetting(ClipFramingSettings::CenterCrop);
     f->setCropWidth(16);
     f->setCropHeight(8);
     f->setCropSourceWidth(32);

@@ -6,6 +6,9 @@
 
 namespace K7QSDK {
 
+// The camera's record mode; 1 marks a clip recorded in still mode.
+inline constexpr char const VMK_RECORD_MODE[] = "record_mode";
+
 // A set of typed metadata items owned by the library; this object holds its handle.
 class Metadata
 {

@@ -1,0 +1,171 @@
+#include "clip/AutoSaveVmkManager.h"
+
+#include "clip/AutoSaveVmkItem.h"
+#include "clip/Clip.h"
+#include "core/Logger.h"
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QReadLocker>
+#include <QTimer>
+#include <QWriteLocker>
+
+#include <atomic>
+
+Q_DECLARE_METATYPE(boost::shared_ptr<AutoSaveVmkItem>)
+
+namespace {
+
+AutoSaveVmkManager* s_instance = nullptr;
+std::atomic<bool> s_enabled{false};
+
+} // namespace
+
+void AutoSaveVmkManager::Init()
+{
+    if (!s_instance)
+        s_instance = new AutoSaveVmkManager;
+}
+
+AutoSaveVmkManager* AutoSaveVmkManager::Instance()
+{
+    return s_instance;
+}
+
+bool AutoSaveVmkManager::isEnabled()
+{
+    return s_enabled;
+}
+
+void AutoSaveVmkManager::setEnabled(bool enabled)
+{
+    s_enabled = enabled;
+}
+
+AutoSaveVmkManager::AutoSaveVmkManager() : m_timer(new QTimer)
+{
+    qRegisterMetaType<boost::shared_ptr<AutoSaveVmkItem>>("AutoSaveVmkItemPtr");
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(1000);
+    // A coarse timer may fire up to 5% early; the save must not come before a full second of quiet.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer.get(), &QTimer::timeout, this, &AutoSaveVmkManager::saveClips);
+    connect(this, &AutoSaveVmkManager::startTimerRequested, this, &AutoSaveVmkManager::startTimer);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AutoSaveVmkManager::onQuit);
+}
+
+AutoSaveVmkManager::~AutoSaveVmkManager() = default;
+
+QMap<TOVA::Clip const*, AutoSaveVmkManager::ItemEntry>::const_iterator
+AutoSaveVmkManager::findItemLocked(boost::shared_ptr<TOVA::Clip> const& clip) const
+{
+    auto it = m_items.constFind(clip.get());
+    if (it == m_items.constEnd() || it->clip.lock() != clip)
+        return m_items.constEnd();
+    return it;
+}
+
+void AutoSaveVmkManager::sweepItemsLocked()
+{
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (it->clip.expired())
+            it = m_items.erase(it);
+        else
+            ++it;
+    }
+}
+
+void AutoSaveVmkManager::registerClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    QWriteLocker lock(&m_itemsLock);
+    sweepItemsLocked();
+    ItemEntry entry;
+    entry.clip = clip;
+    entry.item.reset(new AutoSaveVmkItem(clip));
+    // The connection lasts as long as the item; the manager outlives every item.
+    entry.item->m_saveRequested.connect([this](boost::shared_ptr<TOVA::Clip> const& c) { queueSave(c); });
+    m_items.insert(clip.get(), entry);
+}
+
+void AutoSaveVmkManager::deregisterClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    Logger::Instance().log(11, "Deregistering clip '%s'", clip->path().toLocal8Bit().constData());
+    boost::shared_ptr<AutoSaveVmkItem> released;
+    QWriteLocker lock(&m_itemsLock);
+    auto it = m_items.find(clip.get());
+    if (it != m_items.end() && it->clip.lock() == clip) {
+        released = it->item;
+        m_items.erase(it);
+    }
+    sweepItemsLocked();
+}
+
+bool AutoSaveVmkManager::isRegistered(boost::shared_ptr<TOVA::Clip> const& clip) const
+{
+    if (!clip)
+        return false;
+    QReadLocker lock(&m_itemsLock);
+    return findItemLocked(clip) != m_items.constEnd();
+}
+
+boost::shared_ptr<AutoSaveVmkBlocker>
+AutoSaveVmkManager::blockSavingForClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return {};
+    QReadLocker lock(&m_itemsLock);
+    auto it = findItemLocked(clip);
+    if (it == m_items.constEnd())
+        return {};
+    return it->item->blockSaving();
+}
+
+void AutoSaveVmkManager::queueSave(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!s_enabled || !clip)
+        return;
+    QMutexLocker lock(&m_pendingMutex);
+    m_pending.insert(clip);
+    emit startTimerRequested();
+}
+
+void AutoSaveVmkManager::startTimer()
+{
+    if (m_timer->isActive())
+        m_timer->stop();
+    m_timer->start();
+}
+
+void AutoSaveVmkManager::saveClips()
+{
+    if (!s_enabled)
+        return;
+    decltype(m_pending) clips;
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        clips.swap(m_pending);
+    }
+    // Saved without the mutex, so a save whose signals queue the clip again cannot deadlock.
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
+        if (clip->saveToVmk())
+            continue;
+        Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
+                               clip->path().toLocal8Bit().constData(),
+                               clip->getVmkErrorMessage().toLocal8Bit().constData());
+        QMutexLocker lock(&m_pendingMutex);
+        m_pending.insert(clip);
+    }
+}
+
+void AutoSaveVmkManager::onQuit()
+{
+    if (!m_timer->isActive())
+        return;
+    m_timer->stop();
+    saveClips();
+}

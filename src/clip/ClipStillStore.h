@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include <cstdint>
+
+class BoostConnectionList;
+
+namespace TOVA {
+
+class BinClip;
+class Clip;
+class LazyClip;
+
+// The stills of one clip, in a bin named "Stills", each wrapped in a lazy clip whose parent is the bin's
+// own lazy clip. Re-emits a few change signals of every still as stillChanged.
+class ClipStillStore
+{
+public:
+    boost::signals2::signal<void(int)> stillsAboutToBeAdded;
+    boost::signals2::signal<void()> stillsAdded;
+    boost::signals2::signal<void()> stillsRemoved;
+    boost::signals2::signal<void()> stillsAboutToBeReset;
+    boost::signals2::signal<void()> stillsReset;
+    boost::signals2::signal<void()> stillChanged;
+
+    ClipStillStore();
+    ~ClipStillStore();
+    ClipStillStore(ClipStillStore const&) = delete;
+    ClipStillStore& operator=(ClipStillStore const&) = delete;
+
+    boost::shared_ptr<ClipStillStore> copy(bool first, bool second) const;
+    QList<boost::shared_ptr<LazyClip>> getLazyStills() const;
+    QList<boost::shared_ptr<Clip>> getStills() const;
+    boost::shared_ptr<LazyClip> getStillRoot() const { return m_root; }
+
+    void addStills(QList<boost::shared_ptr<LazyClip>> const& stills);
+    void addStill(boost::shared_ptr<Clip> const& clip, std::int64_t frame);
+    boost::shared_ptr<LazyClip> createStill(boost::shared_ptr<Clip> const& clip, std::int64_t frame);
+    boost::shared_ptr<LazyClip> createStillFromVmk(boost::shared_ptr<Clip> const& clip, QString const& id,
+                                                   std::int64_t const& first, std::int64_t const& last,
+                                                   QByteArray const& data);
+    void connectToStill(boost::shared_ptr<LazyClip> const& still);
+    void disconnectFromStill(boost::shared_ptr<LazyClip> const& still);
+    void removeStills(QList<boost::shared_ptr<LazyClip>> const& stills);
+    void removeStill(boost::shared_ptr<LazyClip> const& still);
+    void removeAllStills();
+    bool containsStill(boost::shared_ptr<LazyClip> const& still) const;
+
+    void onStillChanged() { stillChanged(); }
+
+private:
+    boost::shared_ptr<BinClip> m_rootBin;
+    boost::shared_ptr<LazyClip> m_root;
+    QMap<boost::shared_ptr<LazyClip>, boost::shared_ptr<BoostConnectionList>> m_stillConnections;
+};
+
+} // namespace TOVA

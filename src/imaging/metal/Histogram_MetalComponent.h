@@ -1,0 +1,17 @@
+#pragma once
+
+// Stand-in until the Metal components are merged: keeps its setup and hands its input on.
+
+#include "imaging/metal/MetalComponent.h"
+
+namespace ZarnImageProcessing {
+
+class Histogram_MetalComponent : public MetalComponent
+{
+public:
+    using MetalComponent::MetalComponent;
+    std::string classId() override { return "com.zarn.Histogram_MetalComponent"; }
+    void setup(bool copyResultsToHost) { record(copyResultsToHost, PixelType_BGR8); }
+};
+
+} // namespace ZarnImageProcessing

@@ -1,0 +1,22 @@
+#pragma once
+
+// Stand-in until the Metal components are merged: keeps its setup and hands its input on.
+
+#include "imaging/metal/MetalComponent.h"
+#include <boost/shared_ptr.hpp>
+
+namespace ZarnImageProcessing {
+
+class LUT3D_MetalComponent : public MetalComponent
+{
+public:
+    using MetalComponent::MetalComponent;
+    std::string classId() override { return "com.zarn.LUT3D_MetalComponent"; }
+    void setup(bool copyResultsToHost, PixelType pixelType, boost::shared_ptr<void> lattice,
+               unsigned long edgeLength)
+    {
+        record(copyResultsToHost, pixelType, lattice, edgeLength);
+    }
+};
+
+} // namespace ZarnImageProcessing

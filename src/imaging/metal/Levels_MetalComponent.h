@@ -1,0 +1,21 @@
+#pragma once
+
+// Stand-in until the Metal components are merged: keeps its setup and hands its input on.
+
+#include "imaging/metal/MetalComponent.h"
+
+namespace ZarnImageProcessing {
+
+class Levels_MetalComponent : public MetalComponent
+{
+public:
+    using MetalComponent::MetalComponent;
+    std::string classId() override { return "com.zarn.Levels_MetalComponent"; }
+    void setup(bool copyResultsToHost, PixelType pixelType, int type, float outBlack, float outWhite,
+               float inBlack, float inWhite, float gamma)
+    {
+        record(copyResultsToHost, pixelType, type, outBlack, outWhite, inBlack, inWhite, gamma);
+    }
+};
+
+} // namespace ZarnImageProcessing
