@@ -30,11 +30,6 @@ std::mutex& idMutex()
     return mutex;
 }
 
-QString fileNameOf(QString const& path)
-{
-    return QFileInfo(path).fileName();
-}
-
 } // namespace
 
 bool DenyClipClose::operator()() const
@@ -57,7 +52,7 @@ void Clip::p_init()
 
 QString Clip::defaultName() const
 {
-    const QString file = fileNameOf(path());
+    const QString file = QFileInfo(path()).fileName();
     const int dot = file.indexOf(QLatin1Char('.'));
     return dot < 0 ? file : file.left(dot);
 }
