@@ -34,12 +34,14 @@ public:
     explicit operator bool() const { return m_commandBuffer != nullptr; }
     void commit()
     {
-        if (m_commandBuffer)
+        if (m_commandBuffer && !m_committed)
             m_commandBuffer->commit();
+        m_committed = true;
     }
 
 private:
     MTL::CommandBufferPtr m_commandBuffer;
+    bool m_committed = false;
 };
 
 // Base of the components that run on Metal: binds the run's stream resource, hands undecoded frames on,
