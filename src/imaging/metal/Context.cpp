@@ -108,6 +108,9 @@ void Context::disable()
 
 bool Context::initialize(const ContextOptions& options)
 {
+    // Initialising again starts from nothing: one stream, one action queue.
+    if (actionQueue || streamCount() != 0)
+        releaseResources();
     initPreContextInfo(false);
     const std::vector<MTL::DevicePtr> all = MTL::copyAllDevices();
     if (options.deviceIndex < 0 || static_cast<std::size_t>(options.deviceIndex) >= all.size() ||

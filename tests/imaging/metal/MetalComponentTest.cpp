@@ -74,7 +74,9 @@ TEST_F(MetalComponentFixture, NotReadyOrWithoutAStreamNothingRuns)
     e.metal.disable();
     probe.addParameter(metalImage(e.metal, PixelType_RB6I, 1, 1, 6, randomBytes(6, 3)));
     ResourceList produced;
+    const std::int32_t slots = e.metal.jobSlotCount();
     EXPECT_FALSE(probe.process(none, produced));
+    EXPECT_EQ(e.metal.jobSlotCount(), slots) << "no stream, no job slot";
     EXPECT_EQ(probe.runs, 0);
     ASSERT_EQ(produced.size(), 1u);
     produced[0]->release();

@@ -286,6 +286,24 @@ TEST_F(MetalDebayerFrameTest, LibraryFailuresHandOnNoFrame)
     EXPECT_FALSE(runChain({&debayer}, {uploaded(raw), small}, out));
     EXPECT_TRUE(debayer.results.empty());
     EXPECT_TRUE(log.contains("The Metal debayer failed."));
+    // The failure's status is 5, a kernel execution error.
+    {
+        MetalDebayerComponent direct(&processing, &e.metal);
+        direct.setup(false, K7QSDK::ModeDFRP, graded, PixelType_RB6I);
+        auto stream = boost::make_shared<MetalResource>(&e.metal);
+        stream->initialize(0);
+        direct.resource = stream;
+        direct.streamIndex = stream->streamIndex;
+        direct.resultBuffer = small;
+        direct.addParameters({uploaded(raw)});
+        try {
+            direct.processMetal();
+            ADD_FAILURE() << "no exception";
+        } catch (const MetalException& error) {
+            EXPECT_EQ(error.status, ImageProcCS_KernelExecutionError);
+        }
+        stream->release();
+    }
 
     // Without the library's debayer object the frame fails with status 13.
     Metal::Context::deleteZARNMetal();

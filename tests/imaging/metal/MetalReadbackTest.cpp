@@ -221,6 +221,27 @@ TEST_F(ReadbackFixture, RefusalsOfSourceAndTarget)
         readBack({metalImage(e.metal, PixelType_RB6I, 2, 2, 6, randomBytes(24, 24))}, 0x0FFF0001u + 1, true);
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(log.contains("Unsupported destination pixel type for transferring back to host (2)"));
+    // The error itself carries status 7, before any command buffer is made.
+    {
+        MetalTransferComponent transfer(&processing, &e.metal);
+        transfer.setup(true, static_cast<PixelType>(0x0FFF0001u));
+        transfer.convertResults = true;
+        auto stream = boost::make_shared<MetalResource>(&e.metal);
+        stream->initialize(0);
+        transfer.resource = stream;
+        transfer.streamIndex = stream->streamIndex;
+        transfer.addParameters({metalImage(e.metal, PixelType_BRA8, 2, 2, 4, randomBytes(16, 29))});
+        MTL::DispatchRecorder recorder(e.metal.getDevice());
+        try {
+            transfer.process();
+            ADD_FAILURE() << "no exception";
+        } catch (const MetalException& error) {
+            EXPECT_EQ(error.status, ImageProcCS_PixelTypeConversionError);
+            EXPECT_EQ(error.error, 0);
+        }
+        stream->release();
+        EXPECT_TRUE(recorder.records().empty());
+    }
 
     // 12-bit output: announced, then the kernel the library lacks fails the run.
     out = readBack({metalImage(e.metal, PixelType_RB6I, 2, 2, 6, randomBytes(24, 25))}, PixelType_BR12, true);
