@@ -119,8 +119,16 @@ bool MetalComponent::process()
     else if (convertResults && !results.empty())
         convertResultsToOutput();
     resultBuffer.reset();
-    if (transferToHost || doDtoH())
+    if (transferToHost || doDtoH()) {
         waitForStream("Complete");
+        // A conversion the GPU could not run leaves host memory unwritten: hand nothing on.
+        if (m_conversionCommands && m_conversionCommands->status() == MTL::CommandBufferStatus::Error) {
+            Logger::Instance().log(3, "Pixel conversion failed: %s",
+                                   m_conversionCommands->error().description.c_str());
+            results.clear();
+        }
+    }
+    m_conversionCommands.reset();
     resultHostImage.reset();
     if (results.empty())
         return false;

@@ -137,6 +137,9 @@ private:
                                             const MTL::CommandBufferPtr& commandBuffer);
     Metal::Context::BufferRef conversionOutput(std::uint64_t bytes);
     void waitForStream(const char* label);
+
+    // The last conversion's command buffer, checked once the GPU has caught up.
+    MTL::CommandBufferPtr m_conversionCommands;
 };
 
 } // namespace ZarnImageProcessing

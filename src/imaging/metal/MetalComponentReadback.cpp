@@ -101,6 +101,7 @@ void MetalComponent::convertResultsToOutput()
         converted.push_back(image ? convertOne(image, commandBuffer.get()) : result);
     }
     commandBuffer.commit();
+    m_conversionCommands = commandBuffer.get();
     results = std::move(converted);
 }
 

@@ -283,11 +283,16 @@ TEST_F(ReadbackFixture, HostResultsKeepTheirPlaceAndAnyDeviceSourceGoesThroughTh
 
     MTL::DispatchRecorder recorder(e.metal.getDevice());
     // BRA8 to v210: the 16-bit Y'CbCr pass runs first, whatever the source.
+    // Its buffer is too short for 16-bit samples: the kernel refuses to read past it, and the run fails
+    // instead of handing on unwritten memory.
     recorder.clear();
-    readBack({metalImage(e.metal, PixelType_BRA8, 4, 2, 4, randomBytes(32, 28))}, PixelType_v210, true);
+    decodetest::LogCapture log;
+    out = readBack({metalImage(e.metal, PixelType_BRA8, 4, 2, 4, randomBytes(32, 28))}, PixelType_v210, true);
     const auto dispatches = recorder.dispatches();
     ASSERT_FALSE(dispatches.empty());
     EXPECT_EQ(dispatches[0].function, "RGB16_To_YUV444");
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(log.contains("Pixel conversion failed"));
 }
 
 } // namespace
