@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -67,8 +68,8 @@ struct ContextWithOperation : ::testing::Test
 {
     EnabledContext e;
     boost::shared_ptr<AsyncOperation> operation = boost::shared_ptr<AsyncOperation>(new AsyncOperation());
-    std::vector<int> states;
-    int aborts = 0;
+    std::vector<int> states; // written on the emitting thread; read only after that thread is done
+    std::atomic<int> aborts{0};
     void SetUp() override
     {
         ASSERT_TRUE(e.enabled);
@@ -80,19 +81,20 @@ struct ContextWithOperation : ::testing::Test
 TEST_F(ContextWithOperation, AnActionRunsOnTheWorkerAndFinishesItsOperation)
 {
     operation->setQueued();
+    // The state signal comes after the state is set, so the test waits for the signal itself.
+    std::promise<std::thread::id> signalled;
+    operation->stateChanged.connect([&](AsyncOperation::State s) {
+        if (s == AsyncOperation::Finished)
+            signalled.set_value(std::this_thread::get_id());
+    });
     std::atomic<bool> ran{false};
-    std::thread::id worker;
     e.metal.enqueueAction(
-        Metal::Context::ActionType1,
-        [&] {
-            worker = std::this_thread::get_id();
-            ran = true;
-        },
-        operation, 0);
-    EXPECT_EQ(operation->waitForEnd(), AsyncOperation::Finished);
+        Metal::Context::ActionType1, [&] { ran = true; }, operation, 0);
+    std::future<std::thread::id> worker = signalled.get_future();
+    ASSERT_EQ(worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_NE(worker.get(), std::this_thread::get_id());
     EXPECT_TRUE(ran);
-    EXPECT_NE(worker, std::this_thread::get_id());
-    EXPECT_EQ(states, std::vector<int>{AsyncOperation::Finished});
+    EXPECT_EQ(operation->currentState(), AsyncOperation::Finished);
 }
 
 TEST_F(ContextWithOperation, NoStreamAbortsAtOnceAndAnOperationNoLongerRunningIsSkipped)
@@ -117,24 +119,30 @@ TEST_F(ContextWithOperation, NoStreamAbortsAtOnceAndAnOperationNoLongerRunningIs
 
 TEST_F(ContextWithOperation, ReleasingTheContextAbortsWhatIsStillQueuedAndWaitsForTheBusyAction)
 {
-    std::atomic<bool> busy{false};
+    std::atomic<bool> busy{false}, go{false};
     auto first = boost::shared_ptr<AsyncOperation>(new AsyncOperation());
     first->setQueued();
     operation->setQueued();
+    // The first action holds the only worker until the test lets it go, so the second stays queued.
     e.metal.enqueueAction(
         Metal::Context::ActionType1,
         [&] {
             busy = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         },
         first, 0);
     while (!busy)
         std::this_thread::yield();
     e.metal.enqueueAction(
         Metal::Context::ActionType1, [] {}, operation, 0);
-    e.metal.disable(); // joins the worker in 250 ms steps until the long action returns
+    auto released = std::async(std::launch::async, [&] { e.metal.disable(); });
+    // The queued action is aborted while the busy one still runs; the release then waits for it.
+    EXPECT_EQ(operation->waitForEnd(), AsyncOperation::Aborted);
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    go = true;
+    released.get();
     EXPECT_EQ(first->currentState(), AsyncOperation::Finished);
-    EXPECT_EQ(operation->currentState(), AsyncOperation::Aborted);
     EXPECT_EQ(aborts, 1);
 }
 
