@@ -7,6 +7,8 @@
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "imaging/metal/MetalMemImageParameter.h"
 
+#include "platform/metal/Metal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -195,7 +197,10 @@ TEST(TovaZarnImageTest, MetalImageIsReadBackOnce)
 
     boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> metal(
         new ZarnImageProcessing::MetalMemImageParameter("Metal Result"));
-    metal->buffer.reset(new Metal::MemoryPool::BUFFER(2 * 2 * 3));
+    auto* buffer = new Metal::MemoryPool::BUFFER();
+    buffer->setMTLMem(MTL::createSystemDefaultDevice()->newBuffer(12, MTL::ResourceStorageModeManaged));
+    buffer->setSize(12);
+    metal->buffer.reset(buffer);
     metal->width = 2;
     metal->height = 2;
     metal->numChannels = 3;
@@ -215,9 +220,10 @@ TEST(TovaZarnImageTest, MetalImageIsReadBackOnce)
     ASSERT_TRUE(first);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 4096, 0u);
     EXPECT_EQ(std::memcmp(first, bytes, sizeof bytes), 0);
-    EXPECT_EQ(metal->buffer->synchronizations(), 1);
+    // Read back once: a later change on the device side does not come through a second call.
+    static_cast<unsigned char*>(metal->buffer->ptr())[0] = 99;
     EXPECT_EQ(image.getDecodeBuffer(size), first);
-    EXPECT_EQ(metal->buffer->synchronizations(), 1);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(first)[0], 1);
     EXPECT_EQ(image.getRGB(3), QColor(6, 5, 4));
 }
 

@@ -207,6 +207,14 @@ const Route* findRoute(PixelType target, PixelType input)
 
 } // namespace
 
+RgbOutput::RowConverter RgbOutput::rowConverter(PixelType target, PixelType input,
+                                                std::size_t& inputPixelSize)
+{
+    const Route* route = findRoute(target, input);
+    inputPixelSize = route ? route->inputPixelSize : 0;
+    return route ? route->convert : nullptr;
+}
+
 bool convertToRgbOutput(ImageProcessingComponent& component, const RgbOutputFormat& format)
 {
     using namespace ComponentSupport;

@@ -4,6 +4,7 @@
 #include "imaging/core/PixelType.h"
 #include "imaging/cpu/ComponentSupport.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZarnImageProcessing {
@@ -39,5 +40,16 @@ inline std::uint32_t c10(std::uint16_t v)
 }
 
 } // namespace RgbOutputSamples
+
+namespace RgbOutput {
+
+// Converts `pixels` packed pixels of one layout into another.
+using RowConverter = void (*)(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels);
+
+// The converter the components use from `input` to `target`, with the input's bytes per pixel; null
+// when they have none for the pair. The GPU read-back runs the same routines.
+RowConverter rowConverter(PixelType target, PixelType input, std::size_t& inputPixelSize);
+
+} // namespace RgbOutput
 
 } // namespace ZarnImageProcessing

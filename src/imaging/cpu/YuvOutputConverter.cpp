@@ -225,7 +225,7 @@ void pack420(const std::uint16_t* ycc, std::uint8_t* out, std::uint64_t width, s
 {
     const std::uint64_t pixels = width * height;
     for (std::uint64_t i = 0; i < pixels; ++i)
-        out[i] = high8(ycc[3 * i]);
+        out[i] = luma420(ycc[3 * i]);
 
     // An odd last column or row has no 2 × 2 block of its own and is left out of the chroma planes.
     const std::uint64_t chromaWidth = width / 2;
@@ -238,10 +238,8 @@ void pack420(const std::uint16_t* ycc, std::uint8_t* out, std::uint64_t width, s
         for (std::uint64_t i = 0; i < chromaWidth; ++i) {
             const std::uint16_t* a = top + 6 * i;
             const std::uint16_t* c = bottom + 6 * i;
-            const std::uint32_t cb = std::uint32_t(a[1]) + a[4] + c[1] + c[4];
-            const std::uint32_t cr = std::uint32_t(a[2]) + a[5] + c[2] + c[5];
-            u[j * chromaWidth + i] = static_cast<std::uint8_t>(cb >> 10);
-            v[j * chromaWidth + i] = static_cast<std::uint8_t>(cr >> 10);
+            u[j * chromaWidth + i] = chroma420(a[1], a[4], c[1], c[4]);
+            v[j * chromaWidth + i] = chroma420(a[2], a[5], c[2], c[5]);
         }
     }
     const std::uint64_t used = pixels + 2 * chromaWidth * chromaHeight;

@@ -42,6 +42,16 @@ void packV210(const std::uint16_t* ycc, std::uint8_t* out, std::uint64_t width, 
 void pack420(const std::uint16_t* ycc, std::uint8_t* out, std::uint64_t width, std::uint64_t height,
              std::uint64_t stride);
 
+// The samples of the planar 4:2:0 layout: 8-bit luma, and chroma from the four samples of a 2 × 2 block.
+inline std::uint8_t luma420(std::uint16_t y)
+{
+    return static_cast<std::uint8_t>(y >> 8);
+}
+inline std::uint8_t chroma420(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
+{
+    return static_cast<std::uint8_t>((std::uint32_t(a) + b + c + d) >> 10);
+}
+
 } // namespace YuvOutput
 
 } // namespace ZarnImageProcessing

@@ -2,14 +2,14 @@
 
 // Stand-in until the Metal components are merged: keeps its setup and hands its input on.
 
-#include "imaging/metal/MetalComponent.h"
+#include "imaging/metal/MetalStandInComponent.h"
 
 namespace ZarnImageProcessing {
 
-class Histogram_MetalComponent : public MetalComponent
+class Histogram_MetalComponent : public MetalStandInComponent
 {
 public:
-    using MetalComponent::MetalComponent;
+    using MetalStandInComponent::MetalStandInComponent;
     std::string classId() override { return "com.zarn.Histogram_MetalComponent"; }
     void setup(bool copyResultsToHost) { record(copyResultsToHost, PixelType_BGR8); }
 };

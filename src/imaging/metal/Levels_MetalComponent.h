@@ -2,14 +2,14 @@
 
 // Stand-in until the Metal components are merged: keeps its setup and hands its input on.
 
-#include "imaging/metal/MetalComponent.h"
+#include "imaging/metal/MetalStandInComponent.h"
 
 namespace ZarnImageProcessing {
 
-class Levels_MetalComponent : public MetalComponent
+class Levels_MetalComponent : public MetalStandInComponent
 {
 public:
-    using MetalComponent::MetalComponent;
+    using MetalStandInComponent::MetalStandInComponent;
     std::string classId() override { return "com.zarn.Levels_MetalComponent"; }
     void setup(bool copyResultsToHost, PixelType pixelType, int type, float outBlack, float outWhite,
                float inBlack, float inWhite, float gamma)

@@ -1,17 +1,18 @@
 #pragma once
 
-// Stand-in until the Metal runtime is merged: an image parameter whose pixels live in a pooled Metal
-// buffer, with the fields of the host image parameter.
-
 #include "imaging/core/Parameter.h"
-#include "imaging/metal/MemoryPool.h"
+#include "imaging/core/PixelType.h"
+#include "imaging/metal/MetalMemoryPool.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <string>
 
 namespace ZarnImageProcessing {
 
+// An image whose pixels live in a pooled Metal buffer; the description fields mirror HostImageParameter's.
+// hostBuffer holds the pixels while they still lie in host memory (an undecoded frame).
 class MetalMemImageParameter : public Parameter
 {
 public:
@@ -24,7 +25,7 @@ public:
     std::uint64_t stride = 0;
     std::uint64_t numChannels = 0;
     std::uint64_t bitDepth = 0;
-    std::uint32_t pixelType = 0;
+    PixelType pixelType = PixelType(0);
     std::uint64_t pixelSize = 0;
     std::uint64_t bufferSize = 0;
     boost::shared_ptr<void> hostBuffer;

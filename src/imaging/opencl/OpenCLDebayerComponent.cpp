@@ -99,7 +99,8 @@ bool OpenCLDebayerComponent::processOpenCL()
     image->pixelSize = 6;
     image->stride = image->width * 6;
     image->bufferSize = output->size();
-    image->pixelType = PixelType_RB6I;
+    // Half floats are labelled as what they are, so no later stage reads them as 16-bit integers.
+    image->pixelType = static_cast<PixelType>(jobPixelType(outputPixelType));
     results.push_back(image);
     return true;
 }

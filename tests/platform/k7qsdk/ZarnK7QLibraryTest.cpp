@@ -98,7 +98,12 @@ TEST_F(ZarnK7QLibraryTest, EveryLibraryExportsItsSymbolsAndTheImportsFollowTheOp
             MetalTable t;
             tableMissing = t.bind(h);
             int error = 0;
-            EXPECT_EQ(t.Flush(nullptr, nullptr, &error), DecodeUnsupported);
+            EXPECT_EQ(t.Flush(nullptr, nullptr, &error), DecodeInvalidParameter);
+            EXPECT_EQ(error, DecodeInvalidParameter);
+            EXPECT_EQ(t.Process(nullptr, nullptr, nullptr, &error), DecodeInvalidParameter);
+            EXPECT_EQ(t.CreateDebayerJob(nullptr), nullptr);
+            EXPECT_EQ(t.Create(nullptr), nullptr); // no entry table, no debayer
+            EXPECT_EQ(t.Unused1(), DecodeUnsupported);
         } else if (d.id == LibraryIdCuda) {
             CudaTable t;
             tableMissing = t.bind(h);

@@ -1,17 +1,9 @@
 #include "OpenClDebayer.h"
 
-#include "common/SettingsRecord.h"
-#include "k7q/FrameDeveloper.h"
-#include "k7q/PixelPacker.h"
 #include "k7q/RawHandoff.h"
-#include "k7q/WorkerPool.h"
 
-#include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
-#include <set>
-#include <thread>
 
 namespace k7qcl {
 
@@ -21,42 +13,6 @@ template <typename F> bool bindEntry(F& out, void* entry)
 {
     out = reinterpret_cast<F>(entry);
     return entry != nullptr;
-}
-
-// The output types of the debayer: six bytes a pixel, as the job's output size assumes.
-bool isDebayerType(uint32_t t)
-{
-    return t == k7q::pixel::RB6I || t == k7q::pixel::RB6P || t == k7q::pixel::RBHF || t == k7q::pixel::RBHA;
-}
-
-// The live debayers, so the library's finalisation can join their threads.
-std::mutex g_liveMutex;
-std::set<OpenClDebayer*>& live()
-{
-    static auto* set = new std::set<OpenClDebayer*>();
-    return *set;
-}
-
-// LUT handles in the settings come from ZARNK7Q.so; its path entry answers null for anything else.
-using LutPathEntry = const char* (*)(void*);
-LutPathEntry lutPathEntry(const std::string& folder)
-{
-    const std::string file = K7QSDK::LibraryFileMain;
-    void* lib = ::dlopen((folder.empty() ? file : folder + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!lib)
-        lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!lib)
-        return nullptr;
-    auto entry = reinterpret_cast<LutPathEntry>(::dlsym(lib, "K7Q_HAB"));
-    // The main library is never unloaded (-z nodelete), so the entry stays valid.
-    ::dlclose(lib);
-    return entry;
-}
-
-unsigned long outputBytes(const k7q::RawHandoffHeader& h, uint32_t mode, int& width, int& height)
-{
-    k7q::FrameDeveloper::outputSize(mode, int(h.width), int(h.height), width, height);
-    return (unsigned long)(width) * (unsigned long)(height)*6;
 }
 
 } // namespace
@@ -93,33 +49,20 @@ std::unique_ptr<OpenClDebayer> OpenClDebayer::create(const K7QSDK::EXT_OCLAPI_1_
     OpenClCalls calls;
     if (!api || !calls.bind(*api))
         return nullptr;
-    std::unique_ptr<OpenClDebayer> d(new OpenClDebayer(calls, folder ? folder : ""));
-    std::lock_guard lock(g_liveMutex);
-    live().insert(d.get());
-    return d;
+    return std::unique_ptr<OpenClDebayer>(new OpenClDebayer(calls, folder ? folder : ""));
 }
 
 OpenClDebayer::OpenClDebayer(const OpenClCalls& calls, std::string folder)
-    : cl_(calls), folder_(std::move(folder))
+    : cl_(calls), developer_(std::move(folder))
 {
 }
 
-OpenClDebayer::~OpenClDebayer()
-{
-    std::lock_guard lock(g_liveMutex);
-    live().erase(this);
-}
+OpenClDebayer::~OpenClDebayer() = default;
 
 unsigned long OpenClDebayer::resultFrameSize(const K7QSDK::DebayerOpenCLJob& job)
 {
-    k7q::RawHandoffHeader h;
-    k7q::MosaicView mosaic;
-    k7q::SensorModel sensor;
     // The host frame's size is not in the job; the header's own size is trusted, as for a process.
-    if (!job.rawHost || !k7q::RawHandoff::read(job.rawHost, ~uint64_t(0), h, mosaic, sensor))
-        return 0;
-    int w = 0, hgt = 0;
-    return outputBytes(h, job.mode, w, hgt);
+    return k7qgpu::HandoffDeveloper::resultFrameSize(job.rawHost, job.mode);
 }
 
 K7QSDK::DebayerOpenCLJob* OpenClDebayer::createJob() const
@@ -137,43 +80,9 @@ void OpenClDebayer::releaseJob(K7QSDK::DebayerOpenCLJob* job)
     delete job;
 }
 
-std::shared_ptr<k7q::WorkerPool> OpenClDebayer::pool()
-{
-    std::lock_guard lock(mutex_);
-    if (!pool_) {
-        const unsigned hw = k7q::usableCpuCount();
-        pool_ = std::make_shared<k7q::WorkerPool>(hw > 1 ? hw - 1 : 0);
-    }
-    return pool_;
-}
-
-void OpenClDebayer::stopThreads()
-{
-    std::shared_ptr<k7q::WorkerPool> pool;
-    {
-        std::lock_guard lock(mutex_);
-        pool.swap(pool_);
-    }
-    // A process still running keeps its own reference; the last one joins the threads.
-}
-
 void OpenClDebayer::stopAllThreads()
 {
-    std::lock_guard lock(g_liveMutex);
-    for (OpenClDebayer* d : live())
-        d->stopThreads();
-}
-
-const k7q::CubeLut* OpenClDebayer::creativeLutOf(const K7QSDK::ImageProcessingSettings& s)
-{
-    if (!s.Creative3DLut || !s.Creative3DLutEnabled)
-        return nullptr;
-    const LutPathEntry pathOf = lutPathEntry(folder_);
-    const char* path = pathOf ? pathOf(s.Creative3DLut) : nullptr;
-    if (!path || !*path)
-        return nullptr;
-    std::string error;
-    return luts_.load(path, error);
+    k7qgpu::HandoffDeveloper::stopAllThreads();
 }
 
 int OpenClDebayer::readRaw(cl_command_queue queue, K7QSDK::DebayerOpenCLJob& job, DebayerJobState& state,
@@ -215,7 +124,7 @@ int OpenClDebayer::process(cl_command_queue queue, K7QSDK::DebayerOpenCLJob& job
     DebayerJobState* state = DebayerJobState::of(&job);
     if (!state || !queue)
         return K7QSDK::DecodeInvalidParameter;
-    if (!isDebayerType(job.pixelType))
+    if (!k7qgpu::HandoffDeveloper::isDebayerType(job.pixelType))
         return K7QSDK::DecodeInvalidPixelType;
     // A job used again first lets its earlier write finish.
     state->complete();
@@ -224,30 +133,17 @@ int OpenClDebayer::process(cl_command_queue queue, K7QSDK::DebayerOpenCLJob& job
         uint64_t rawSize = 0;
         if (const int st = readRaw(queue, job, *state, raw, rawSize))
             return st;
-        k7q::DevelopJob dj;
-        k7q::RawHandoffHeader h;
-        if (!k7q::RawHandoff::read(raw, rawSize, h, dj.mosaic, dj.sensor))
+        const unsigned long size = k7qgpu::HandoffDeveloper::resultFrameSize(raw, job.mode);
+        if (size == 0)
             return K7QSDK::DecodeInvalidParameter;
-        int w = 0, hgt = 0;
-        const unsigned long size = outputBytes(h, job.mode, w, hgt);
         if (!job.output || job.outputSize < size)
             return K7QSDK::DecodeInvalidBuffer;
-        // Without settings: the record's defaults (the hand-off carries no look).
-        const K7QSDK::ImageProcessingSettings defaults;
-        const K7QSDK::ImageProcessingSettings& ips = job.settings ? *job.settings : defaults;
-        dj.settings = k7qlib::developSettingsFromRecord(ips, creativeLutOf(ips), nullptr);
-        dj.matchGains = {h.matchGains[0], h.matchGains[1], h.matchGains[2]};
-        dj.decodeMode = job.mode;
         std::vector<uint8_t>& staging = state->staging();
         staging.resize(size);
-        dj.out.data = staging.data();
-        dj.out.size = staging.size();
-        dj.out.bytesPerRow = k7q::PixelPacker::minimumBytesPerRow(job.pixelType, w);
-        dj.out.pixelType = job.pixelType;
-        const std::shared_ptr<k7q::WorkerPool> workers = pool();
-        if (const auto st = k7q::FrameDeveloper::develop(dj, workers.get(), looks_);
-            st != k7q::DecodeStatus::Ok)
-            return int(st);
+        uint64_t written = 0;
+        if (const int st = developer_.develop(raw, rawSize, job.mode, job.settings, job.pixelType,
+                                              staging.data(), staging.size(), written))
+            return st;
         std::vector<uint8_t>().swap(state->raw());
         cl_event event = nullptr;
         if (cl_.enqueueWriteBuffer(queue, static_cast<cl_mem>(job.output), blocking ? CL_TRUE : CL_FALSE, 0,

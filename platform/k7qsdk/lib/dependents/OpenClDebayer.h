@@ -4,19 +4,13 @@
 // only reached through the caller's entry table, so every buffer goes through the caller's memory pools.
 #pragma once
 
+#include "HandoffDeveloper.h"
 #include "decode/sdk/k7qsdk_abi.h"
-#include "k7q/ColourPipeline.h"
-#include "k7q/CubeLut.h"
 
 #include <CL/cl.h>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-namespace k7q {
-class WorkerPool;
-}
 
 namespace k7qcl {
 
@@ -82,18 +76,11 @@ public:
 
 private:
     OpenClDebayer(const OpenClCalls& calls, std::string folder);
-    std::shared_ptr<k7q::WorkerPool> pool();
-    void stopThreads();
-    const k7q::CubeLut* creativeLutOf(const K7QSDK::ImageProcessingSettings& s);
     int readRaw(cl_command_queue queue, K7QSDK::DebayerOpenCLJob& job, DebayerJobState& state,
                 const void*& raw, uint64_t& rawSize);
 
     OpenClCalls cl_;
-    std::string folder_;
-    k7q::ColourLutCache looks_;
-    k7q::LutRegistry luts_;
-    std::mutex mutex_;
-    std::shared_ptr<k7q::WorkerPool> pool_;
+    k7qgpu::HandoffDeveloper developer_;
 };
 
 } // namespace k7qcl

@@ -1,0 +1,13 @@
+#include "imaging/metal/kernels/MetalKernels.h"
+
+#include <mutex>
+
+namespace Metal {
+
+void registerMetalKernels()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { registerReadbackKernels(); });
+}
+
+} // namespace Metal

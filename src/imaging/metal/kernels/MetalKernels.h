@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Metal {
+
+// Registers every kernel of the Metal components in the default library, once per process.
+void registerMetalKernels();
+
+// The read-back kernels: pixel conversions into the output types, the Y'CbCr passes.
+void registerReadbackKernels();
+
+} // namespace Metal
