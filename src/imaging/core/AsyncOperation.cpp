@@ -59,6 +59,12 @@ AsyncOperation::State AsyncOperation::waitUntil(const std::function<bool(State)>
     return result;
 }
 
+int AsyncOperation::waiterCount() const
+{
+    boost::unique_lock<boost::mutex> lock(mutex);
+    return m_waiters;
+}
+
 const char* AsyncOperation::stateName(State value)
 {
     switch (value) {

@@ -42,6 +42,9 @@ public:
     // Waits until the state differs from `seen` (a thread's view of the last state); returns the new one.
     State waitForChange(State seen) const;
 
+    // Threads waiting in waitForEnd or waitForChange right now.
+    int waiterCount() const;
+
     static const char* stateName(State state);
 
     boost::signals2::signal<void(State)> stateChanged;
