@@ -155,11 +155,14 @@ bool Mpg123Decoder::readAt(unsigned long start, unsigned long count, unsigned ch
 {
     if (!m_handle)
         return false;
-    // A position past the end of the stream is a missed seek too (the library parks there silently).
+    // A position past the end of the stream is a missed seek too; it is refused before the library would
+    // decode its way towards it.
     const int64_t streamLength = length();
-    const off_t position = mpg123_seek(m_handle, static_cast<off_t>(start), SEEK_SET);
-    if (position < 0 || static_cast<uint64_t>(position) != static_cast<uint64_t>(start) ||
-        (streamLength > 0 && static_cast<uint64_t>(start) >= static_cast<uint64_t>(streamLength))) {
+    const bool pastTheEnd =
+        streamLength <= 0 || static_cast<uint64_t>(start) >= static_cast<uint64_t>(streamLength);
+    const off_t position =
+        pastTheEnd ? off_t(-1) : mpg123_seek(m_handle, static_cast<off_t>(start), SEEK_SET);
+    if (position < 0 || static_cast<uint64_t>(position) != static_cast<uint64_t>(start)) {
         Logger::Instance().log(Logger::LevelInfo, seekFailureFormat, mpg123_strerror(m_handle));
         return false;
     }
