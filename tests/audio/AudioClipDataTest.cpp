@@ -67,6 +67,12 @@ TEST_F(AudioClipDataTest, ObjectsOfOnePathShareOneReader)
     copy.reset();
     EXPECT_EQ(log.count("Destroying BWF file " + path.toStdString()), 1);
     EXPECT_EQ(AudioClipData::loadedFileCount(), before);
+
+    // The table is keyed by the exact text: another spelling of the same file is another reader.
+    AudioClipData plain(path);
+    AudioClipData dotted(QString::fromStdString(dir.path() + "/./shared.wav"));
+    EXPECT_TRUE(dotted.isValid());
+    EXPECT_EQ(AudioClipData::loadedFileCount(), before + 2);
 }
 
 TEST_F(AudioClipDataTest, ReadersAreChosenByNameAndFailedLoadsAreShared)
