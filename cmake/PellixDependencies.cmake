@@ -30,4 +30,6 @@ if(PELLIX_BUILD_TESTS)
 endif()
 if(PELLIX_BUILD_BENCH)
     find_package(benchmark REQUIRED)
+    # The peer of the audio file benchmark, nothing else.
+    pkg_check_modules(Sndfile REQUIRED IMPORTED_TARGET sndfile)
 endif()

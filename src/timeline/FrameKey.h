@@ -2,20 +2,21 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+#include <string>
+
 namespace TOVA {
 
-// Stand-in until the timeline model is built: the key of a decoded frame, a byte string.
-class FrameKey
+// The key of one decoded output of one clip frame: three little-endian 64-bit values followed by the
+// look-key bytes. Its Base64 text is the key of the host frame cache. An empty key stands for no key.
+class FrameKey : public QByteArray
 {
 public:
     FrameKey() = default;
-    explicit FrameKey(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-    QByteArray const& bytes() const { return m_bytes; }
-    bool operator==(FrameKey const& other) const { return m_bytes == other.m_bytes; }
-    bool operator!=(FrameKey const& other) const { return m_bytes != other.m_bytes; }
+    FrameKey(uint64_t a, uint64_t b, uint64_t c, QByteArray const& look);
 
-private:
-    QByteArray m_bytes;
+    // Standard Base64 with "=" padding and no line breaks.
+    std::string toStdString() const;
 };
 
 } // namespace TOVA

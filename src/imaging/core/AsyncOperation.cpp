@@ -5,6 +5,7 @@ AsyncOperation::~AsyncOperation()
     boost::unique_lock<boost::mutex> lock(mutex);
     state = Destroyed;
     condition.notify_all();
+    condition.wait(lock, [this] { return m_waiters == 0; });
 }
 
 void AsyncOperation::abort()
@@ -39,9 +40,29 @@ AsyncOperation::State AsyncOperation::currentState() const
 
 AsyncOperation::State AsyncOperation::waitForEnd() const
 {
+    return waitUntil([](State s) { return s != NotStarted && s != InProgress; });
+}
+
+AsyncOperation::State AsyncOperation::waitForChange(State seen) const
+{
+    return waitUntil([seen](State s) { return s != seen; });
+}
+
+AsyncOperation::State AsyncOperation::waitUntil(const std::function<bool(State)>& done) const
+{
     boost::unique_lock<boost::mutex> lock(mutex);
-    condition.wait(lock, [this] { return state != NotStarted && state != InProgress; });
-    return state;
+    ++m_waiters;
+    condition.wait(lock, [&] { return state == Destroyed || done(state); });
+    const State result = state;
+    if (--m_waiters == 0 && result == Destroyed)
+        condition.notify_all();
+    return result;
+}
+
+int AsyncOperation::waiterCount() const
+{
+    boost::unique_lock<boost::mutex> lock(mutex);
+    return m_waiters;
 }
 
 const char* AsyncOperation::stateName(State value)

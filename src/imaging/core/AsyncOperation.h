@@ -4,6 +4,8 @@
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 
+#include <functional>
+
 // The handle of one piece of asynchronous work (a queued graph run, a decode request): its state, a
 // signal for every reported change, a signal for an abort, and a condition variable to wait on.
 class AsyncOperation
@@ -37,6 +39,12 @@ public:
     // Waits until the state is no longer NotStarted or InProgress; returns the state then.
     State waitForEnd() const;
 
+    // Waits until the state differs from `seen` (a thread's view of the last state); returns the new one.
+    State waitForChange(State seen) const;
+
+    // Threads waiting in waitForEnd or waitForChange right now.
+    int waiterCount() const;
+
     static const char* stateName(State state);
 
     boost::signals2::signal<void(State)> stateChanged;
@@ -45,4 +53,11 @@ public:
     State state = NotStarted;
     mutable boost::mutex mutex;
     mutable boost::condition_variable_any condition;
+
+private:
+    State waitUntil(const std::function<bool(State)>& done) const;
+
+    // Threads inside a wait: the destructor wakes them with Destroyed and lets them leave before the
+    // mutex and condition variable go.
+    mutable int m_waiters = 0;
 };

@@ -1,0 +1,219 @@
+#include "audio/AudioClipData.h"
+
+#include "audio/BWFReader.h"
+#include "audio/Mp3Reader.h"
+#include "core/Logger.h"
+#include "core/ZarnUuid.h"
+#include "timeline/FrameSampleRule.h"
+#include "timeline/TimeCode.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct AudioFile
+{
+    boost::shared_ptr<BaseAudioReader> reader;
+    int count = 0;
+};
+
+// The shared-reader table: one reader per path, as long as any AudioClipData of that path exists.
+struct LoadedFiles
+{
+    std::mutex mutex;
+    std::map<QString, AudioFile> files;
+};
+
+LoadedFiles& sLoadedFiles()
+{
+    static LoadedFiles* table = new LoadedFiles; // outlives every static AudioClipData at exit
+    return *table;
+}
+
+// nearest() of the audio code: halves away from zero, in single precision.
+long nearest(float x)
+{
+    if (x >= 0)
+        return static_cast<long>(x + 0.5f);
+    const long whole = static_cast<long>(x - 1);
+    return whole + static_cast<long>(x - static_cast<float>(whole) + 0.5f);
+}
+
+} // namespace
+
+AudioClipData::AudioClipData(QString const& fileName, QString const& id)
+    : m_id(id.isEmpty() ? ZarnUuid::generateUuid() : id), m_fileName(fileName)
+{
+    LoadedFiles& table = sLoadedFiles();
+    {
+        std::lock_guard<std::mutex> guard(table.mutex);
+        auto found = table.files.find(fileName);
+        if (found == table.files.end()) {
+            Logger::Instance().log(Logger::LevelVerbose, "Loading BWF file %s",
+                                   fileName.toLocal8Bit().constData());
+            boost::shared_ptr<BaseAudioReader> reader;
+            if (fileName.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
+                reader = boost::make_shared<Mp3Reader>();
+            else
+                reader = boost::make_shared<bwf::BWFReader>();
+            reader->load(fileName);
+            table.files.emplace(fileName, AudioFile{reader, 1});
+            m_reader = reader;
+        } else {
+            ++found->second.count;
+            m_reader = found->second.reader;
+            Logger::Instance().log(Logger::LevelVerbose,
+                                   "Attaching to previously loaded BWF file %s (count %d)",
+                                   fileName.toLocal8Bit().constData(), found->second.count);
+        }
+    }
+    if (m_reader->is_valid()) {
+        m_sampleRate = m_reader->get_sample_rate();
+        m_timeCodeLow = m_reader->get_time_reference_low();
+        m_timeCodeHigh = m_reader->get_time_reference_high();
+        m_bitsPerSample = m_reader->get_bits_per_sample();
+        m_channels = m_reader->get_number_of_channels();
+        m_numberOfSamples = m_reader->get_number_of_samples();
+    }
+}
+
+AudioClipData::~AudioClipData()
+{
+    LoadedFiles& table = sLoadedFiles();
+    boost::shared_ptr<BaseAudioReader> last;
+    {
+        std::lock_guard<std::mutex> guard(table.mutex);
+        auto found = table.files.find(m_fileName);
+        if (found != table.files.end()) {
+            --found->second.count;
+            Logger::Instance().log(Logger::LevelVerbose, "Releasing BWF file %s (count %d)",
+                                   m_fileName.toLocal8Bit().constData(), found->second.count);
+            if (found->second.count <= 0) {
+                Logger::Instance().log(Logger::LevelVerbose, "Destroying BWF file %s",
+                                       m_fileName.toLocal8Bit().constData());
+                last = found->second.reader;
+                table.files.erase(found);
+            }
+        }
+    }
+    // The reader (and its open file) goes with the last reference, outside the table's lock.
+}
+
+int AudioClipData::loadedFileCount()
+{
+    LoadedFiles& table = sLoadedFiles();
+    std::lock_guard<std::mutex> guard(table.mutex);
+    return static_cast<int>(table.files.size());
+}
+
+bool AudioClipData::isValid() const
+{
+    return m_reader->is_valid();
+}
+
+bool AudioClipData::isBWF() const
+{
+    return m_reader->isBWF();
+}
+
+unsigned short AudioClipData::getAudioEncoding() const
+{
+    return m_reader->getAudioEncoding();
+}
+
+boost::shared_ptr<AudioClipData> AudioClipData::copy() const
+{
+    auto other = boost::make_shared<AudioClipData>(m_fileName, m_id);
+    other->m_slatePosition = m_slatePosition;
+    other->m_offset = m_offset;
+    other->m_videoFrameRate = m_videoFrameRate;
+    return other;
+}
+
+boost::shared_ptr<bwf::ixml> AudioClipData::GetiXml() const
+{
+    return m_reader->get_ixml();
+}
+
+QString AudioClipData::GetOriginationDate() const
+{
+    return m_reader->get_origination_date();
+}
+
+bool AudioClipData::GetTimeCode(long& hours, long& minutes, long& seconds, long& frames,
+                                int sampleRateOverride, float frameRate) const
+{
+    if (m_sampleRate == 0) {
+        Logger::Instance().log(
+            Logger::LevelWarning,
+            "Sample rate is zero in AudioClipData::GetTimeCode() -- aborting timecode calculation!");
+        return false;
+    }
+    if (frameRate <= 0) {
+        Logger::Instance().log(
+            Logger::LevelWarning,
+            "Frame rate is zero in AudioClipData::GetTimeCode() -- aborting timecode calculation!");
+        return false;
+    }
+    const uint64_t rate = sampleRateOverride > 0 ? static_cast<uint64_t>(sampleRateOverride) : m_sampleRate;
+    const uint64_t reference = (m_timeCodeHigh << 32) | (m_timeCodeLow & 0xFFFFFFFFu);
+    uint64_t totalSeconds = reference / rate;
+    const uint64_t remainder = reference % rate;
+    frames = nearest(static_cast<float>(remainder) / (static_cast<float>(rate) / frameRate));
+    // Rounding up the last frame of a second carries into the next second instead of showing frame = rate.
+    if (frames >= TimeCode::roundedRate(frameRate)) {
+        frames = 0;
+        ++totalSeconds;
+    }
+    hours = static_cast<long>(totalSeconds / 3600);
+    minutes = static_cast<long>((totalSeconds / 60) % 60);
+    seconds = static_cast<long>(totalSeconds % 60);
+    return true;
+}
+
+long AudioClipData::GetSamples(long sampleOffset, long frameOffset, float frameRate, long position,
+                               unsigned long count, unsigned char* buffer, unsigned long bufferSize)
+{
+    if (buffer && bufferSize)
+        std::memset(buffer, 0, bufferSize);
+    const int64_t frameSamples =
+        TIMELINE::sampleOfFrame(frameOffset, m_sampleRate, TIMELINE::FrameRate::fromFloat(frameRate));
+    int64_t start = int64_t(position) + sampleOffset - frameSamples;
+    uint64_t frames = count;
+    unsigned char* destination = buffer;
+    unsigned long capacity = bufferSize;
+    if (start <= 0) {
+        if (start + int64_t(frames) <= 0) {
+            Logger::Instance().log(
+                Logger::LevelWarning,
+                "AudioClipData: GetSamples -- Samples out of range (< ) returning 0s ... \n");
+            return 0;
+        }
+        const uint64_t skip = uint64_t(-start);
+        const uint64_t skipBytes = skip * m_channels * (m_bitsPerSample / 8);
+        if (skipBytes >= capacity)
+            return 0;
+        frames -= skip;
+        destination += skipBytes;
+        capacity -= static_cast<unsigned long>(skipBytes);
+        start = 0;
+    }
+    if (uint64_t(start) + frames > m_numberOfSamples) {
+        if (uint64_t(start) >= m_numberOfSamples) {
+            Logger::Instance().log(
+                Logger::LevelWarning,
+                "AudioClipData: GetSamples -- Samples out of range (> ) returning 0s ... \n");
+            return 0;
+        }
+        frames = m_numberOfSamples - uint64_t(start);
+    }
+    unsigned long amount = capacity;
+    if (!m_reader->get_samples(static_cast<unsigned long>(start), static_cast<unsigned long>(frames),
+                               destination, &amount))
+        return -1;
+    return static_cast<long>(amount);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+
+// An SMPTE-style time code. It carries no rate: every conversion is given the rate by its caller. Above
+// 30 frames per second frames are counted in pairs, and `field` says which frame of the pair is meant.
+class TimeCode
+{
+public:
+    TimeCode() = default;
+    // Reads `text` at `rate`, then moves the result by `offset` frames (the read result is not checked:
+    // whatever numbers were read are brought back into range).
+    TimeCode(QString const& text, float rate, int32_t offset = 0, bool swapSeparators = false);
+
+    bool parse(float rate, QString const& text, bool swapSeparators = false);
+    int32_t getFrameNum(float rate) const;
+    void setFromFrameNum(float rate, int32_t frameNumber);
+
+    QString toString() const;
+    // The display text with every ":" replaced by ";", for file names.
+    QString toFileCompatibleString() const;
+
+    // The rate rounded to a whole number, halves upward.
+    static int32_t roundedRate(float rate);
+
+    int32_t hours = 0;
+    int32_t minutes = 0;
+    int32_t seconds = 0;
+    int32_t frames = 0;
+    int32_t field = 0;
+    bool doubleRate = false;
+    QChar separators[2] = {QChar('.'), QChar(':')};
+};
+
+namespace TIMELINE {
+
+// The 1-based number of the lowest set bit among bits 0 to 31; 0 when none of them is set.
+uint64_t ChannelIndexByMask(uint64_t mask);
+// The number of set bits among the lowest `count` bits (count at most 64).
+uint64_t CountChannelsByMask(uint64_t mask, uint64_t count);
+
+} // namespace TIMELINE

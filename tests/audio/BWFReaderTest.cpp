@@ -1,0 +1,339 @@
+#include "audio/BWFReader.h"
+#include "audio/WavFileBuilder.h"
+#include "imaging/core/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using pellix::test::WavFileBuilder;
+
+namespace {
+
+class BWFReaderTest : public ::testing::Test
+{
+protected:
+    std::string write(WavFileBuilder const& builder, std::string const& name = "test.wav")
+    {
+        const std::string path = dir.file(name);
+        builder.write(path);
+        return path;
+    }
+
+    // All sample frames of a loaded reader, read in one request.
+    static QByteArray readAll(bwf::BWFReader& reader, unsigned long frameBytes)
+    {
+        QByteArray out(int(reader.get_number_of_samples() * frameBytes), '\0');
+        unsigned long amount = out.size();
+        EXPECT_TRUE(reader.get_samples(0, reader.get_number_of_samples(),
+                                       reinterpret_cast<unsigned char*>(out.data()), &amount));
+        EXPECT_EQ(amount, reader.get_number_of_samples());
+        return out;
+    }
+
+    pellix::test::TempDir dir;
+};
+
+WavFileBuilder pcm16(int frames = 100)
+{
+    WavFileBuilder b;
+    b.fmt(1, 2, 48000, 16).data(WavFileBuilder::samples(frames, 2, 2));
+    return b;
+}
+
+} // namespace
+
+TEST_F(BWFReaderTest, FilesWrittenByFfmpegMatchWhatFfmpegDecodes)
+{
+    struct Case
+    {
+        const char* codec;
+        int channels;
+        int rate;
+        int bits;
+        const char* rawFormat;
+    };
+    // Stereo 16-bit is a plain PCM format chunk; more channels and 24 bits make ffmpeg write the
+    // extensible one.
+    const Case cases[] = {{"pcm_s16le", 2, 48000, 16, "s16le"},
+                          {"pcm_s24le", 6, 96000, 24, "s24le"},
+                          {"pcm_u8", 1, 22050, 8, "u8"},
+                          {"pcm_s32le", 8, 44100, 32, "s32le"}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file(std::string(c.codec) + ".wav");
+        ASSERT_TRUE(pellix::test::runFfmpeg(
+            {"-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=" + std::to_string(c.rate) + ":duration=0.25", "-ac",
+             std::to_string(c.channels), "-c:a", c.codec, path}));
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(path))) << c.codec;
+        EXPECT_TRUE(reader.is_valid());
+        EXPECT_FALSE(reader.isBWF());
+        EXPECT_EQ(reader.get_sample_rate(), unsigned(c.rate));
+        EXPECT_EQ(reader.get_number_of_channels(), unsigned(c.channels));
+        EXPECT_EQ(reader.get_bits_per_sample(), unsigned(c.bits));
+        EXPECT_EQ(reader.getAudioEncoding(), 8);
+        const QByteArray reference = pellix::test::decodeWithFfmpeg(path, c.rawFormat);
+        EXPECT_EQ(reader.get_number_of_samples(), unsigned(reference.size() / (c.channels * c.bits / 8)));
+        EXPECT_NEAR(double(reader.get_number_of_samples()), c.rate / 4.0, 64.0);
+        EXPECT_EQ(readAll(reader, c.channels * c.bits / 8), reference) << c.codec;
+    }
+}
+
+TEST_F(BWFReaderTest, BroadcastFieldsOfAnFfmpegBwf)
+{
+    // 13:00:00 at 96 kHz lies past 2^32 samples: the high word is 1.
+    const uint64_t reference = 13ull * 3600 * 96000;
+    const std::string path = dir.file("bext.wav");
+    ASSERT_TRUE(pellix::test::runFfmpeg({"-f",          "lavfi",
+                                         "-i",          "sine=sample_rate=96000:duration=0.1",
+                                         "-ac",         "2",
+                                         "-c:a",        "pcm_s24le",
+                                         "-write_bext", "1",
+                                         "-rf64",       "never",
+                                         "-metadata",   "description=sSCENE=12A\nsTAKE=3",
+                                         "-metadata",   "originator=Pellix",
+                                         "-metadata",   "origination_date=2026-12-19",
+                                         "-metadata",   "origination_time=10:11:12",
+                                         "-metadata",   "time_reference=" + std::to_string(reference),
+                                         path}));
+    bwf::BWFReader reader;
+    ASSERT_TRUE(reader.load(QString::fromStdString(path)));
+    EXPECT_TRUE(reader.isBWF());
+    EXPECT_EQ(reader.get_time_reference_low(), uint32_t(reference));
+    EXPECT_EQ(reader.get_time_reference_high(), 1u);
+    EXPECT_EQ(reader.get_origination_date().toStdString(), "2026-12-19");
+    EXPECT_EQ(std::string(reader.broadcast().originator), "Pellix");
+    EXPECT_EQ(reader.get_number_of_samples(), 9600u);
+    EXPECT_EQ(reader.get_bits_per_sample(), 24u);
+    ASSERT_TRUE(reader.get_ixml());
+    EXPECT_EQ(reader.get_ixml()->scene.toStdString(), "12A");
+    EXPECT_EQ(reader.get_ixml()->take.toStdString(), "3");
+    EXPECT_TRUE(reader.get_ixml()->tape.isEmpty());
+    EXPECT_TRUE(reader.get_ixml()->note.isEmpty());
+}
+
+TEST_F(BWFReaderTest, MpegAudioInsideWavGoesToTheDecoder)
+{
+    const std::string path = dir.file("mpeg.wav");
+    ASSERT_TRUE(
+        pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=1",
+                                 "-ac", "2", "-c:a", "mp2", "-b:a", "256k", path}));
+    bwf::BWFReader reader;
+    ASSERT_TRUE(reader.load(QString::fromStdString(path)));
+    EXPECT_TRUE(reader.isMpeg());
+    EXPECT_EQ(reader.format().format_tag, 0x50);
+    EXPECT_EQ(reader.getAudioEncoding(), 2) << "the MPEG layer";
+    EXPECT_EQ(reader.get_sample_rate(), 48000u);
+    EXPECT_EQ(reader.get_number_of_channels(), 2u);
+    EXPECT_EQ(reader.get_bits_per_sample(), 16u);
+    const QByteArray reference = pellix::test::decodeWithFfmpeg(path, "s16le");
+    ASSERT_GE(reader.get_number_of_samples(), 48000u);
+    EXPECT_LE(reader.get_number_of_samples(), unsigned(reference.size() / 4));
+
+    // Decoded samples follow ffmpeg's own decoding closely (two decoders, not bit-exact).
+    const unsigned long frames = 4096;
+    std::vector<int16_t> ours(frames * 2);
+    unsigned long amount = ours.size() * 2;
+    ASSERT_TRUE(reader.get_samples(10000, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
+    EXPECT_EQ(amount, frames * 4) << "the MPEG path reports bytes decoded";
+    const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + 10000 * 2;
+    int worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+    EXPECT_LE(worst, 64);
+}
+
+TEST_F(BWFReaderTest, ChunkWalkEdgeCases)
+{
+    struct Case
+    {
+        const char* name;
+        WavFileBuilder file;
+        bool loads;
+        const char* logged;
+    };
+    const QByteArray data = WavFileBuilder::samples(100, 2, 2);
+    auto fmt = [](WavFileBuilder b) { return b.fmt(1, 2, 48000, 16); };
+    std::vector<Case> cases;
+    cases.push_back({"RF64 header", WavFileBuilder("RF64").fmt(1, 2, 48000, 16).data(data), false,
+                     "BWFReader - Failed to read wav header."});
+    cases.push_back({"upper-case ids",
+                     WavFileBuilder().fmt(1, 2, 48000, 16, 0, {}, "FMT ").data(data, "DATA"), true, nullptr});
+    cases.push_back(
+        {"odd chunk with pad", fmt(WavFileBuilder()).chunk("junk", "abc").data(data), true, nullptr});
+    cases.push_back({"empty chunk before data", fmt(WavFileBuilder()).chunk("junk", {}).data(data), false,
+                     "BWFReader - Empty chunk detected. Aborting read."});
+    // The walk stops 12 bytes before the end, so something must follow the empty chunk.
+    cases.push_back({"empty chunk after data",
+                     fmt(WavFileBuilder()).data(data).chunk("junk", {}).chunk("more", "12345678"), true,
+                     "BWFReader - Empty chunk detected. Aborting read."});
+    cases.push_back({"fmt of 18 bytes",
+                     WavFileBuilder().fmt(1, 2, 48000, 16, 0, WavFileBuilder::u16(0)).data(data), true,
+                     "BWFReader - mismatched fmt chunk size. Expected 16 but got 18. Compensating."});
+    cases.push_back({"float samples", WavFileBuilder().fmt(3, 2, 48000, 32).data(data), false,
+                     "This audio file does not contain a valid BWF format, aborting read."});
+    cases.push_back({"no channels", WavFileBuilder().fmt(1, 0, 48000, 16, 4).data(data), false,
+                     "This audio file does not contain a valid BWF format, aborting read."});
+    cases.push_back({"4-bit samples", WavFileBuilder().fmt(1, 2, 48000, 4, 1).data(data), false,
+                     "This audio file does not contain a valid BWF format, aborting read."});
+    cases.push_back({"fmt shorter than its fixed part", WavFileBuilder().chunk("fmt ", "\1\0\2\0").data(data),
+                     false, "This audio file does not contain a valid BWF format, aborting read."});
+    cases.push_back({"no fmt", WavFileBuilder().data(data), false,
+                     "BWFReader - failed to find format chunk in file. Aborting."});
+    cases.push_back({"extensible",
+                     WavFileBuilder()
+                         .fmt(0xFFFE, 2, 48000, 16, 0, WavFileBuilder::u16(22) + QByteArray(22, 'x'))
+                         .data(data),
+                     true, "BWFReader - Skipping 24 bytes of extended header data."});
+    cases.push_back({"RIFF size too small for a chunk", fmt(WavFileBuilder()).data(data).riffSize(2), false,
+                     "BWFReader - failed to find format chunk in file. Aborting."});
+    for (Case& c : cases) {
+        LogCapture log;
+        bwf::BWFReader reader;
+        EXPECT_EQ(reader.load(QString::fromStdString(write(c.file))), c.loads) << c.name;
+        EXPECT_EQ(reader.is_valid(), c.loads) << c.name;
+        if (c.logged) {
+            EXPECT_EQ(log.count(c.logged), 1) << c.name;
+        }
+        if (c.loads) {
+            EXPECT_EQ(reader.get_number_of_samples(), 100u) << c.name;
+            EXPECT_EQ(readAll(reader, 4), data) << c.name;
+        }
+    }
+}
+
+TEST_F(BWFReaderTest, ShortAndOversizedChunksDoNotDerailTheWalk)
+{
+    const QByteArray data = WavFileBuilder::samples(50, 2, 2);
+    {
+        // A bext chunk too short to read: still a broadcast file, zero time reference, and the chunk
+        // after it is found.
+        LogCapture log;
+        WavFileBuilder b;
+        b.fmt(1, 2, 48000, 16).chunk("bext", QByteArray(100, 'd')).data(data);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_TRUE(reader.isBWF());
+        EXPECT_EQ(reader.get_time_reference_low(), 0u);
+        EXPECT_EQ(reader.get_number_of_samples(), 50u);
+        EXPECT_EQ(log.count("BWFReader - Failed to read chunk bext."), 1);
+    }
+    {
+        // An iXML chunk that claims 4 GB: capped at the file, the walk ends without a huge allocation.
+        WavFileBuilder b;
+        b.fmt(1, 2, 48000, 16).data(data).chunk("iXML", "<BWFXML></BWFXML>", 0xFFFFFFF0);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_EQ(reader.get_number_of_samples(), 50u);
+    }
+    {
+        // A truncated recording: the data chunk claims more than the file holds.
+        WavFileBuilder b;
+        b.fmt(1, 2, 48000, 16).chunk("data", data, 4000000);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_EQ(reader.get_number_of_samples(), 50u);
+    }
+    {
+        // Frame sizes come from the block alignment (12-bit samples in 2-byte containers).
+        WavFileBuilder b;
+        b.fmt(1, 2, 48000, 12, 4).data(data);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_EQ(reader.get_number_of_samples(), 50u);
+        EXPECT_EQ(readAll(reader, 4), data);
+    }
+}
+
+TEST_F(BWFReaderTest, IxmlAndDescriptionMetadata)
+{
+    const QByteArray data = WavFileBuilder::samples(10, 1, 2);
+    const QByteArray ixml =
+        "<?xml version=\"1.0\"?><BWFXML><SCENE>7B</SCENE><TAKE>2</TAKE><TAPE>T1</TAPE>"
+        "<NOTE>wind</NOTE><TRACK_LIST><TRACK><CHANNEL_INDEX>1</CHANNEL_INDEX>"
+        "<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>Boom</NAME><FUNCTION>MONO</FUNCTION></TRACK>"
+        "<TRACK><CHANNEL_INDEX>2</CHANNEL_INDEX><NAME>Lav</NAME></TRACK></TRACK_LIST>"
+        "<SPEED><TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>%1</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>"
+        "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI>0</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI></SPEED>"
+        "</BWFXML>";
+    struct Case
+    {
+        const char* ixmlLow;
+        uint32_t expectedLow;
+        int mismatchLogs;
+    };
+    // A zero iXML time reference leaves the bext one in force; a non-zero one replaces it.
+    for (const Case c : {Case{"0", 1000, 0}, Case{"5000", 5000, 1}}) {
+        LogCapture log;
+        WavFileBuilder b;
+        b.fmt(1, 1, 48000, 16)
+            .bext("sSCENE=ignored", "2026-01-02", 1000)
+            .chunk("iXML", QString::fromLatin1(ixml).arg(c.ixmlLow).toLatin1() + QByteArray(7, '\0'))
+            .data(data);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_EQ(reader.get_time_reference_low(), c.expectedLow);
+        EXPECT_EQ(log.count("mismatch between bext and ixml bext time reference low"), c.mismatchLogs);
+        const auto record = reader.get_ixml();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->scene.toStdString(), "7B") << "the iXML wins over the description";
+        EXPECT_EQ(record->take.toStdString(), "2");
+        EXPECT_EQ(record->tape.toStdString(), "T1");
+        EXPECT_EQ(record->note.toStdString(), "wind");
+        ASSERT_EQ(record->tracks.size(), 2u);
+        EXPECT_EQ(record->tracks.at(1).name.toStdString(), "Boom");
+        EXPECT_EQ(record->tracks.at(1).function.toStdString(), "MONO");
+        EXPECT_EQ(record->tracks.at(2).interleave_index, 0);
+        EXPECT_EQ(reader.get_origination_date().toStdString(), "2026-01-02");
+    }
+    {
+        LogCapture log;
+        WavFileBuilder b;
+        b.fmt(1, 1, 48000, 16).chunk("iXML", "<BWFXML><SCENE>").data(data);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        EXPECT_EQ(log.count("BWFReader - iXML parse error. Invalid XML."), 1);
+        ASSERT_TRUE(reader.get_ixml()) << "a broken iXML chunk still leaves an empty record";
+        EXPECT_TRUE(reader.get_ixml()->scene.isEmpty());
+    }
+    {
+        WavFileBuilder b;
+        b.fmt(1, 1, 48000, 16).bext("sSCENE=12A\nsTAKE=3\n", "", 0).data(data);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+        ASSERT_TRUE(reader.get_ixml());
+        EXPECT_EQ(reader.get_ixml()->scene.toStdString(), "12A");
+        EXPECT_EQ(reader.get_ixml()->take.toStdString(), "3");
+        EXPECT_TRUE(reader.get_ixml()->tape.isEmpty());
+    }
+}
+
+TEST_F(BWFReaderTest, RequestsAreBoundedByTheDataAndTheBuffer)
+{
+    // The data chunk is followed by another chunk whose bytes must never come back as samples.
+    WavFileBuilder b = pcm16(100);
+    b.chunk("junk", QByteArray(400, 'J'));
+    bwf::BWFReader reader;
+    ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+    std::vector<unsigned char> buffer(1000, 0xEE);
+    unsigned long amount = buffer.size();
+    EXPECT_FALSE(reader.get_samples(100, 10, buffer.data(), &amount)) << "starts beyond the data";
+    EXPECT_FALSE(reader.get_samples(0, 0, buffer.data(), &amount)) << "no frames";
+    EXPECT_FALSE(reader.get_samples(0, 10, nullptr, &amount));
+    EXPECT_FALSE(reader.get_samples(0, 10, buffer.data(), nullptr));
+
+    amount = buffer.size();
+    ASSERT_TRUE(reader.get_samples(90, 200, buffer.data(), &amount));
+    EXPECT_EQ(amount, 10u) << "only the ten frames left in the data chunk";
+    EXPECT_EQ(buffer[40], 0xEE);
+
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    amount = 6 * 4;
+    ASSERT_TRUE(reader.get_samples(0, 50, buffer.data(), &amount));
+    EXPECT_EQ(amount, 6u) << "no more than the buffer holds";
+    EXPECT_EQ(buffer[24], 0xEE);
+    EXPECT_EQ(0, std::memcmp(buffer.data(), WavFileBuilder::samples(6, 2, 2).constData(), 24));
+}

@@ -1,0 +1,115 @@
+#include "audio/WavFileBuilder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace pellix::test {
+
+WavFileBuilder::WavFileBuilder(QByteArray riff, QByteArray wave)
+    : m_riff(std::move(riff)), m_wave(std::move(wave))
+{
+}
+
+QByteArray WavFileBuilder::u16(uint16_t v)
+{
+    return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8));
+}
+
+QByteArray WavFileBuilder::u32(uint32_t v)
+{
+    return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16));
+}
+
+WavFileBuilder& WavFileBuilder::chunk(QByteArray const& id, QByteArray const& payload, int64_t declaredSize)
+{
+    m_chunks += id.left(4);
+    m_chunks += u32(uint32_t(declaredSize < 0 ? payload.size() : declaredSize));
+    m_chunks += payload;
+    if (payload.size() % 2 != 0)
+        m_chunks += '\0';
+    return *this;
+}
+
+WavFileBuilder& WavFileBuilder::fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                                    uint16_t blockAlign, QByteArray const& extra, QByteArray const& id)
+{
+    const uint16_t align = blockAlign ? blockAlign : uint16_t(channels * (bits / 8));
+    return chunk(id,
+                 u16(tag) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits) + extra);
+}
+
+WavFileBuilder& WavFileBuilder::bext(QByteArray const& description, QByteArray const& date,
+                                     uint64_t timeReference, QByteArray const& codingHistory)
+{
+    QByteArray payload(602, '\0');
+    payload.replace(0, std::min<int>(description.size(), 256), description.left(256));
+    payload.replace(320, std::min<int>(date.size(), 10), date.left(10));
+    payload.replace(338, 4, u32(uint32_t(timeReference)));
+    payload.replace(342, 4, u32(uint32_t(timeReference >> 32)));
+    payload.replace(346, 2, u16(1));
+    return chunk("bext", payload + codingHistory);
+}
+
+WavFileBuilder& WavFileBuilder::data(QByteArray const& samples, QByteArray const& id)
+{
+    return chunk(id, samples);
+}
+
+WavFileBuilder& WavFileBuilder::riffSize(uint32_t size)
+{
+    m_riffSize = size;
+    return *this;
+}
+
+QByteArray WavFileBuilder::bytes() const
+{
+    const uint32_t size = m_riffSize >= 0 ? uint32_t(m_riffSize) : uint32_t(4 + m_chunks.size());
+    return m_riff + u32(size) + m_wave + m_chunks;
+}
+
+void WavFileBuilder::write(std::string const& path) const
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes()) != bytes().size())
+        throw std::runtime_error("cannot write " + path);
+}
+
+int32_t WavFileBuilder::value(int frame, int channel)
+{
+    return (frame * 37 + channel * 1000 + 11) % 30011 - 15000;
+}
+
+QByteArray WavFileBuilder::samples(int frames, int channels, int bytesPerSample)
+{
+    QByteArray out;
+    out.reserve(frames * channels * bytesPerSample);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const uint32_t v = uint32_t(value(i, c));
+            for (int b = 0; b < bytesPerSample; ++b)
+                out += char((v >> (8 * b)) & 0xFF);
+        }
+    return out;
+}
+
+bool runFfmpeg(std::vector<std::string> const& arguments)
+{
+    QStringList list{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    for (const std::string& a : arguments)
+        list << QString::fromStdString(a);
+    return QProcess::execute("ffmpeg", list) == 0;
+}
+
+QByteArray decodeWithFfmpeg(std::string const& path, std::string const& format)
+{
+    QProcess process;
+    process.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i",
+                             QString::fromStdString(path), "-f", QString::fromStdString(format), "-"});
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace pellix::test

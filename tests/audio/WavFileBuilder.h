@@ -1,0 +1,53 @@
+// Writes small WAV and broadcast WAV files chunk by chunk, so that tests can shape every byte.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pellix::test {
+
+class WavFileBuilder
+{
+public:
+    // "RIFF" and "WAVE" can be replaced to make broken headers.
+    explicit WavFileBuilder(QByteArray riff = "RIFF", QByteArray wave = "WAVE");
+
+    // A raw chunk: id, declared size (the payload size unless given) and payload, padded to even.
+    WavFileBuilder& chunk(QByteArray const& id, QByteArray const& payload, int64_t declaredSize = -1);
+    WavFileBuilder& fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                        uint16_t blockAlign = 0, QByteArray const& extra = QByteArray(),
+                        QByteArray const& id = "fmt ");
+    // A bext chunk: description, origination date and time, time reference, then `codingHistory`.
+    WavFileBuilder& bext(QByteArray const& description, QByteArray const& date, uint64_t timeReference,
+                         QByteArray const& codingHistory = QByteArray());
+    WavFileBuilder& data(QByteArray const& samples, QByteArray const& id = "data");
+    // Overrides the RIFF size (the real one otherwise).
+    WavFileBuilder& riffSize(uint32_t size);
+
+    QByteArray bytes() const;
+    void write(std::string const& path) const;
+
+    // Interleaved little-endian samples: sample i of channel c is `value(i, c)`, `bytesPerSample` wide.
+    static QByteArray samples(int frames, int channels, int bytesPerSample);
+    static int32_t value(int frame, int channel);
+
+    static QByteArray u16(uint16_t v);
+    static QByteArray u32(uint32_t v);
+
+private:
+    QByteArray m_riff;
+    QByteArray m_wave;
+    QByteArray m_chunks;
+    int64_t m_riffSize = -1;
+};
+
+// Runs ffmpeg with these arguments (no shell); true when it exits with 0.
+bool runFfmpeg(std::vector<std::string> const& arguments);
+// Decodes an audio file with ffmpeg into raw interleaved samples of `format` (s16le, s24le, ...).
+QByteArray decodeWithFfmpeg(std::string const& path, std::string const& format);
+
+} // namespace pellix::test
