@@ -4,9 +4,11 @@
 #include "clip/kinds/StillImageFile.h"
 #include "core/Logger.h"
 #include "decode/ZarnImage.h"
+#include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectUtils.h"
 
 #include <memory>
+#include <new>
 
 namespace TOVA {
 
@@ -266,14 +268,20 @@ bool StillSequenceDecoder::decode(StillSequenceDecodeJob& job, QString& message)
         break;
     }
     case ZarnImage::RGB10: {
-        // 16-bit samples first, then packed into one 32-bit word a pixel.
-        std::vector<std::uint16_t> scratch(std::size_t(width) * height * 4);
+        // 16-bit samples first, in a block borrowed from the image's pool, then one 32-bit word a pixel.
+        std::uint64_t const scratchBytes = std::uint64_t(width) * height * 2 * 4;
+        boost::shared_ptr<void> scratch =
+            image.m_memoryPool ? image.m_memoryPool->getAuto(scratchBytes, 16)
+                               : boost::shared_ptr<void>(
+                                     ::operator new(scratchBytes, std::align_val_t(16)),
+                                     [](void* block) { ::operator delete(block, std::align_val_t(16)); });
         unsigned short* buffer = image.getDecodeBuffer(size);
-        copied = std::uint64_t(width) * height * 4 <= size &&
-                 file.dispatch(width, height, "RGB", true, scratch.data(), scratch.size() * 2);
+        copied = scratch && std::uint64_t(width) * height * 4 <= size &&
+                 file.dispatch(width, height, "RGB", true, scratch.get(), scratchBytes);
         if (copied)
-            Effect::Utils::convertRGB16Buffer_to_RGB10Buffer(
-                scratch.data(), reinterpret_cast<std::uint32_t*>(buffer), int(width), int(height));
+            Effect::Utils::convertRGB16Buffer_to_RGB10Buffer(static_cast<std::uint16_t const*>(scratch.get()),
+                                                             reinterpret_cast<std::uint32_t*>(buffer),
+                                                             int(width), int(height));
         break;
     }
     default:

@@ -3,6 +3,7 @@
 #include "StillSequenceFixture.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
+#include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectUtils.h"
 #include "support/TempDir.h"
 
@@ -108,17 +109,23 @@ TEST_F(StillSequenceDecoderTest, SixteenBitFramesHoldTheFilesSamples)
 
 TEST_F(StillSequenceDecoderTest, EightAndTenBitFrames)
 {
+    // The pool outlives the images that borrow from it.
+    ZarnImageProcessing::CpuMemoryPool pool(64 << 20);
     Outcome outcome;
     auto bgra = makeJob(clip, 0, ZarnImage::BGRA8, &outcome);
     auto bgr = makeJob(clip, 0, ZarnImage::BGR8, &outcome);
     auto rgb10 = makeJob(clip, 0, ZarnImage::RGB10, &outcome);
+    auto pooled = makeJob(clip, 0, ZarnImage::RGB10, &outcome);
+    pooled->image->m_memoryPool = &pool;
     ASSERT_TRUE(decoder.decodeFrame(bgra));
     ASSERT_TRUE(decoder.decodeFrame(bgr));
     ASSERT_TRUE(decoder.decodeFrame(rgb10));
+    ASSERT_TRUE(decoder.decodeFrame(pooled));
     unsigned long size = 0;
     auto const* four = reinterpret_cast<unsigned char const*>(bgra->image->getDecodeBuffer(size));
     auto const* three = reinterpret_cast<unsigned char const*>(bgr->image->getDecodeBuffer(size));
     auto const* words = reinterpret_cast<std::uint32_t const*>(rgb10->image->getDecodeBuffer(size));
+    auto const* pooledWords = reinterpret_cast<std::uint32_t const*>(pooled->image->getDecodeBuffer(size));
     // 16 to 8 bits by the library's rounding: within one step.
     auto near8 = [](int value, std::uint16_t sample) { return std::abs(value - sample / 257) <= 1; };
     for (int y = 0; y < Height; ++y)
@@ -133,6 +140,7 @@ TEST_F(StillSequenceDecoderTest, EightAndTenBitFrames)
             std::uint32_t const word = words[p];
             std::uint32_t const expected = Effect::Utils::packRGB10(r >> 6, g >> 6, b >> 6);
             ASSERT_EQ(word, expected);
+            ASSERT_EQ(pooledWords[p], expected);
         }
 }
 
