@@ -82,6 +82,9 @@ protected:
     pellix::test::TempDir dir;
     std::vector<std::string> files;
     boost::shared_ptr<FakeSequence> clip;
+    // Images borrow from the pool, and the decoder's records hold images until a completion thread drops
+    // them: the pool outlives the decoder.
+    ZarnImageProcessing::CpuMemoryPool pool{64 << 20};
     StillSequenceDecoder decoder{4};
 };
 
@@ -109,8 +112,6 @@ TEST_F(StillSequenceDecoderTest, SixteenBitFramesHoldTheFilesSamples)
 
 TEST_F(StillSequenceDecoderTest, EightAndTenBitFrames)
 {
-    // The pool outlives the images that borrow from it.
-    ZarnImageProcessing::CpuMemoryPool pool(64 << 20);
     Outcome outcome;
     auto bgra = makeJob(clip, 0, ZarnImage::BGRA8, &outcome);
     auto bgr = makeJob(clip, 0, ZarnImage::BGR8, &outcome);
