@@ -11,6 +11,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <tiffio.h>
+
 #include <future>
 
 using namespace TOVA;
@@ -35,6 +37,28 @@ private:
     QSize m_size;
     boost::shared_ptr<ClipFramingSettings> m_framing = boost::make_shared<ClipFramingSettings>();
 };
+
+// The 16-bit RGB samples of a TIFF file as libtiff reads them.
+std::vector<std::uint16_t> readTiffSamples(std::string const& path)
+{
+    std::vector<std::uint16_t> samples;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return samples;
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 0, channels = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
+    if (bits == 16 && channels == 3) {
+        samples.resize(std::size_t(width) * height * 3);
+        for (std::uint32_t row = 0; row < height; ++row)
+            TIFFReadScanline(tiff, samples.data() + std::size_t(row) * width * 3, row);
+    }
+    TIFFClose(tiff);
+    return samples;
+}
 
 constexpr int Width = 16;
 constexpr int Height = 8;
@@ -103,6 +127,9 @@ TEST_F(StillSequenceDecoderTest, SixteenBitFramesHoldTheFilesSamples)
         EXPECT_FALSE(job->image->isSoftwareFit());
         unsigned long size = 0;
         auto const* pixels = job->image->getDecodeBuffer(size);
+        std::vector<std::uint16_t> const reference = readTiffSamples(files[1]);
+        ASSERT_EQ(reference.size(), std::size_t(Width * Height * 3));
+        ASSERT_TRUE(std::equal(reference.begin(), reference.end(), pixels)) << "libtiff reads other samples";
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x)
                 for (int c = 0; c < 3; ++c)
