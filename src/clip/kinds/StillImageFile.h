@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct _Image;
+struct _ExceptionInfo;
+
+namespace TOVA {
+
+// One still file of a sequence opened with GraphicsMagick. Paths may come from sidecars, so only an
+// absolute regular file with a still extension is read, and always through the coder its extension names
+// ("TIFF:", "DPX:"): no "|command", delegate or coder guessed from the contents.
+class StillImageFile
+{
+public:
+    StillImageFile();
+    ~StillImageFile();
+    StillImageFile(StillImageFile const&) = delete;
+    StillImageFile& operator=(StillImageFile const&) = delete;
+
+    // The name handed to the library, or empty when the path is refused.
+    static std::string readName(std::string const& path);
+
+    // False when the path is refused or the library gives no image; reason() and description() then tell why.
+    bool read(std::string const& path);
+    unsigned long columns() const;
+    unsigned long rows() const;
+    // A header attribute ("DPX:mp.frame.rate", "DPX:tv.time.code"); empty when absent.
+    std::string attribute(char const* key) const;
+    // Copies the region at 0,0 of width by height into the buffer, channels by map ("RGB", "BGRA", "BGR"),
+    // as 8 or 16-bit samples. Refused when the region lies outside the image or the buffer is too small.
+    bool dispatch(unsigned long width, unsigned long height, char const* map, bool sixteenBit, void* buffer,
+                  std::uint64_t bufferSize);
+
+    std::string const& reason() const { return m_reason; }
+    std::string const& description() const { return m_description; }
+
+private:
+    void takeException();
+
+    _Image* m_image = nullptr;
+    std::unique_ptr<_ExceptionInfo> m_exception;
+    std::string m_reason;
+    std::string m_description;
+};
+
+// The frame rate of a DPX sequence from its header text: a finite rate from 1 to 1000, over 1001; any
+// other text gives 24000/1001.
+struct StillSequenceFrameRate
+{
+    std::uint64_t numerator = 24000;
+    std::uint64_t denominator = 1001;
+    double rate = 24000.0 / 1001.0;
+};
+StillSequenceFrameRate dpxFrameRate(std::string const& text);
+
+} // namespace TOVA

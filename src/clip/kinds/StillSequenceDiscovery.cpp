@@ -1,0 +1,200 @@
+#include "clip/kinds/StillSequenceDiscovery.h"
+
+#include <cctype>
+#include <thread>
+
+namespace TOVA {
+
+namespace {
+
+// Joins every started worker on the way out, also when a later one fails to start.
+class WorkerGroup
+{
+public:
+    WorkerGroup() = default;
+    WorkerGroup(WorkerGroup const&) = delete;
+    WorkerGroup& operator=(WorkerGroup const&) = delete;
+    ~WorkerGroup() { joinAll(); }
+
+    template <typename F> void start(F&& function) { m_threads.emplace_back(std::forward<F>(function)); }
+    void joinAll()
+    {
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+WorkerRuns splitRuns(std::size_t count, std::size_t workers, std::size_t run)
+{
+    WorkerRuns runs;
+    for (std::size_t i = 0; i < workers && i * run < count; ++i)
+        runs.emplace_back(i * run, std::min((i + 1) * run, count));
+    return runs;
+}
+
+bool sameLettersIgnoringCase(std::string const& a, std::string const& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+template <typename Item, typename Work>
+void runInParallel(WorkerRuns const& runs, std::vector<std::vector<Item>>& outputs, Work work)
+{
+    outputs.resize(runs.size());
+    if (runs.size() == 1) {
+        work(runs[0], &outputs[0], 0);
+        return;
+    }
+    WorkerGroup workers;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        workers.start([&, i] { work(runs[i], &outputs[i], i); });
+    workers.joinAll();
+}
+
+} // namespace
+
+std::vector<std::string> const& stillSequenceExtensions()
+{
+    static std::vector<std::string> const extensions{".tif", ".tiff", ".dpx"};
+    return extensions;
+}
+
+bool hasStillSequenceExtension(std::filesystem::path const& path)
+{
+    std::string const extension = path.extension().string();
+    for (std::string const& supported : stillSequenceExtensions())
+        if (sameLettersIgnoringCase(extension, supported))
+            return true;
+    return false;
+}
+
+WorkerRuns listFilesRuns(std::size_t entryCount, unsigned hardwareThreads)
+{
+    std::size_t const workers = entryCount >= 1000 ? std::max(1u, hardwareThreads) : 1;
+    return splitRuns(entryCount, workers, (entryCount + workers) / workers);
+}
+
+WorkerRuns parseRuns(std::size_t pathCount, unsigned hardwareThreads)
+{
+    std::size_t const spare = hardwareThreads > 0 ? hardwareThreads - 1 : 0;
+    std::size_t const workers = pathCount < 500 || spare <= 1 ? 1 : spare;
+    std::size_t const run = std::max<std::size_t>(pathCount / workers + 1, 1);
+    return splitRuns(pathCount, workers, run);
+}
+
+void processListFiles(std::vector<std::filesystem::directory_entry>::const_iterator first,
+                      std::vector<std::filesystem::directory_entry>::const_iterator end,
+                      std::vector<std::string>* paths)
+{
+    for (auto it = first; it != end; ++it) {
+        std::error_code error;
+        // status() follows a link to its target; an unreadable status is skipped.
+        if (!it->is_regular_file(error) || error)
+            continue;
+        if (hasStillSequenceExtension(it->path()))
+            paths->push_back(it->path().string());
+    }
+}
+
+bool listFiles(std::string const& folder, std::vector<std::string>& paths, unsigned hardwareThreads)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    std::vector<std::filesystem::directory_entry> entries;
+    for (std::filesystem::directory_iterator it(folder), end; it != end; ++it)
+        entries.push_back(*it);
+
+    std::vector<std::vector<std::string>> outputs;
+    runInParallel(listFilesRuns(entries.size(), hardwareThreads), outputs,
+                  [&entries](auto const& run, std::vector<std::string>* out, std::size_t) {
+                      processListFiles(entries.begin() + std::ptrdiff_t(run.first),
+                                       entries.begin() + std::ptrdiff_t(run.second), out);
+                  });
+    for (auto& output : outputs)
+        paths.insert(paths.end(), output.begin(), output.end());
+    return true;
+}
+
+void parseFunc(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator end,
+               std::filesystem::path const& name, zarn::FrameIdentType kind, std::string const& extension,
+               std::vector<std::string>* out, void* grammar)
+{
+    zarn::FileNameParser const& parser = static_parser();
+    for (auto it = first; it != end; ++it) {
+        std::string parsedName;
+        zarn::FrameIdent parsedIdent;
+        std::string parsedExtension;
+        if (!parser.parse(*it, parsedName, parsedIdent, parsedExtension, grammar))
+            continue;
+        if (std::filesystem::path(parsedName) == name && parsedExtension == extension &&
+            frameIdentType(parsedIdent) == kind)
+            out->push_back(*it);
+    }
+}
+
+void findSequenceFilesInParallel(std::vector<std::string> const& paths, std::filesystem::path const& name,
+                                 zarn::FrameIdentType kind, std::string const& extension,
+                                 std::vector<std::string>& result, unsigned hardwareThreads)
+{
+    WorkerRuns const runs = parseRuns(paths.size(), hardwareThreads);
+    if (runs.empty())
+        return;
+    zarn::FileNameParser const& parser = static_parser();
+    // One grammar per worker for its whole run; all go back once every worker is joined.
+    std::vector<void*> grammars;
+    struct GiveBack
+    {
+        zarn::FileNameParser const& parser;
+        std::vector<void*>& grammars;
+        ~GiveBack()
+        {
+            for (void* grammar : grammars)
+                parser.relinquishGrammar(grammar);
+        }
+    } giveBack{parser, grammars};
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        grammars.push_back(parser.getGrammar());
+
+    std::vector<std::vector<std::string>> outputs;
+    runInParallel(runs, outputs, [&](auto const& run, std::vector<std::string>* out, std::size_t i) {
+        parseFunc(paths.begin() + std::ptrdiff_t(run.first), paths.begin() + std::ptrdiff_t(run.second), name,
+                  kind, extension, out, grammars[i]);
+    });
+    for (auto& output : outputs)
+        result.insert(result.end(), output.begin(), output.end());
+}
+
+bool findSequenceFiles(std::string const& folder, std::string const& name, zarn::FrameIdent const& ident,
+                       std::string const& extension, std::vector<std::string>& result,
+                       unsigned hardwareThreads, std::string* error)
+{
+    std::vector<std::string> listed;
+    try {
+        if (!listFiles(folder, listed, hardwareThreads)) {
+            if (error)
+                *error = "not a folder: " + folder;
+            return false;
+        }
+    } catch (std::filesystem::filesystem_error const& failure) {
+        if (error)
+            *error = failure.what();
+        return false;
+    }
+    std::vector<std::string> found;
+    findSequenceFilesInParallel(listed, std::filesystem::path(name), frameIdentType(ident), extension, found,
+                                hardwareThreads);
+    result.insert(result.end(), found.begin(), found.end());
+    return true;
+}
+
+} // namespace TOVA

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "clip/kinds/FileNameParser.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Finding the files of a still sequence in its folder. Large folders are filtered and parsed on several
+// short-lived workers, each on one contiguous run; results are joined in listing order.
+namespace TOVA {
+
+// The extensions of still files a sequence may hold: ".tif", ".tiff", ".dpx".
+std::vector<std::string> const& stillSequenceExtensions();
+// Whether the path's extension (with its dot) is one of them, ignoring case.
+bool hasStillSequenceExtension(std::filesystem::path const& path);
+
+// The runs [first, end) that the workers take.
+using WorkerRuns = std::vector<std::pair<std::size_t, std::size_t>>;
+// Listing: all hardware threads from 1000 entries up, else one; runs of (n + T) / T.
+WorkerRuns listFilesRuns(std::size_t entryCount, unsigned hardwareThreads);
+// Parsing: hardware threads less one from 500 paths up (one when that leaves 1 or less); runs of n / T + 1.
+WorkerRuns parseRuns(std::size_t pathCount, unsigned hardwareThreads);
+
+// Keeps the regular files (links followed) with a still extension, in order.
+void processListFiles(std::vector<std::filesystem::directory_entry>::const_iterator first,
+                      std::vector<std::filesystem::directory_entry>::const_iterator end,
+                      std::vector<std::string>* paths);
+
+// False when the folder is not a directory. A folder that cannot be walked throws
+// std::filesystem::filesystem_error.
+bool listFiles(std::string const& folder, std::vector<std::string>& paths, unsigned hardwareThreads);
+
+void parseFunc(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator end,
+               std::filesystem::path const& name, zarn::FrameIdentType kind, std::string const& extension,
+               std::vector<std::string>* out, void* grammar);
+
+void findSequenceFilesInParallel(std::vector<std::string> const& paths, std::filesystem::path const& name,
+                                 zarn::FrameIdentType kind, std::string const& extension,
+                                 std::vector<std::string>& result, unsigned hardwareThreads);
+
+// The entry point: lists the folder and appends the full paths (unsorted) of the files whose parsed name,
+// kind of identifier and extension spelling are the wanted ones. False, with the reason in `error` and the
+// result untouched, when the folder is not a directory or cannot be walked.
+bool findSequenceFiles(std::string const& folder, std::string const& name, zarn::FrameIdent const& ident,
+                       std::string const& extension, std::vector<std::string>& result,
+                       unsigned hardwareThreads = hardwareThreadCount(), std::string* error = nullptr);
+
+} // namespace TOVA

@@ -1,0 +1,77 @@
+#include "clip/kinds/StillImageFile.h"
+
+#include "StillSequenceFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace TOVA;
+
+TEST(StillImageFileTest, OnlyAbsoluteRegularStillsReachTheLibraryWithTheirCoder)
+{
+    pellix::test::TempDir dir;
+    pellix::test::writeStill(dir.file("a_0001.tif"), 4, 2, 0);
+    pellix::test::writeStill(dir.file("a_0001.dpx"), 4, 2, 0);
+    std::ofstream(dir.file("fake.png")) << "x";
+    std::filesystem::create_directory(dir.file("folder.tif"));
+    std::filesystem::copy_file(dir.file("a_0001.dpx"), dir.file("UPPER.DPX"));
+
+    EXPECT_EQ(StillImageFile::readName(dir.file("a_0001.tif")), "TIFF:" + dir.file("a_0001.tif"));
+    EXPECT_EQ(StillImageFile::readName(dir.file("UPPER.DPX")), "DPX:" + dir.file("UPPER.DPX"));
+    for (std::string const& refused :
+         {std::string("a_0001.tif"), std::string("|touch " + dir.file("pwned") + ".tif"),
+          dir.file("fake.png"), dir.file("folder.tif"), dir.file("missing.tif"),
+          "dpx:" + dir.file("a_0001.dpx"), std::string("/") + std::string(5000, 'a') + ".tif"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_TRUE(StillImageFile::readName(refused).empty());
+        StillImageFile file;
+        EXPECT_FALSE(file.read(refused));
+        EXPECT_FALSE(file.reason().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
+
+    // A DPX file named .tif is read by the TIFF coder, which refuses it.
+    std::filesystem::copy_file(dir.file("a_0001.dpx"), dir.file("disguised.tif"));
+    StillImageFile disguised;
+    EXPECT_FALSE(disguised.read(dir.file("disguised.tif")));
+}
+
+TEST(StillImageFileTest, DpxHeaderGivesRateAndTimeCode)
+{
+    pellix::test::TempDir dir;
+    pellix::test::writeStill(dir.file("s_0001.dpx"), 8, 4, 0,
+                             {{"DPX:mp.frame.rate", "25"}, {"DPX:tv.time.code", "01:00:00:00"}});
+    StillImageFile file;
+    ASSERT_TRUE(file.read(dir.file("s_0001.dpx"))) << file.reason() << " " << file.description();
+    EXPECT_EQ(file.columns(), 8ul);
+    EXPECT_EQ(file.rows(), 4ul);
+    StillSequenceFrameRate const rate = dpxFrameRate(file.attribute("DPX:mp.frame.rate"));
+    EXPECT_EQ(rate.numerator, 25025u);
+    EXPECT_EQ(rate.denominator, 1001u);
+    EXPECT_EQ(rate.rate, 25.0);
+    EXPECT_EQ(file.attribute("DPX:tv.time.code"), "01:00:00:00");
+    EXPECT_TRUE(file.attribute("DPX:not.there").empty());
+}
+
+TEST(StillImageFileTest, DpxFrameRateRange)
+{
+    struct Row
+    {
+        char const* text;
+        std::uint64_t numerator;
+    };
+    Row const rows[] = {{"24", 24024},  {"23.976", 24000}, {"1", 1001},     {"1000", 1001000}, {"", 24000},
+                        {"0", 24000},   {"0.5", 24000},    {"-25", 24000},  {"1000.5", 24000}, {"nan", 24000},
+                        {"inf", 24000}, {"abc", 24000},    {"1e300", 24000}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.text);
+        StillSequenceFrameRate const rate = dpxFrameRate(row.text);
+        EXPECT_EQ(rate.numerator, row.numerator);
+        EXPECT_EQ(rate.denominator, 1001u);
+        EXPECT_TRUE(std::isfinite(rate.rate));
+    }
+}

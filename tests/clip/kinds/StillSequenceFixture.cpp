@@ -1,0 +1,51 @@
+#include "StillSequenceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+extern "C" {
+#include <magick/api.h>
+}
+
+namespace pellix::test {
+
+std::uint16_t stillSample(int frame, int x, int y, int c)
+{
+    return std::uint16_t((x * 4111 + y * 1031 + c * 21845 + frame * 7919) & 0xffff);
+}
+
+void writeStill(std::string const& path, int width, int height, int frame,
+                std::vector<std::pair<std::string, std::string>> const& attributes)
+{
+    InitializeMagick(nullptr);
+    std::vector<std::uint16_t> pixels(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(std::size_t(y) * width + x) * 3 + c] = stillSample(frame, x, y, c);
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* image = ConstituteImage(width, height, "RGB", ShortPixel, pixels.data(), &exception);
+    if (!image)
+        throw std::runtime_error("ConstituteImage failed");
+    image->depth = 16;
+    for (auto const& [key, value] : attributes)
+        SetImageAttribute(image, key.c_str(), value.c_str());
+    ImageInfo* info = CloneImageInfo(nullptr);
+    std::string const lower = path.substr(path.find_last_of('.') + 1);
+    std::string const coder = (lower == "dpx" || lower == "DPX") ? "DPX:" : "TIFF:";
+    std::string const name = coder + path;
+    std::strncpy(image->filename, name.c_str(), MaxTextExtent - 1);
+    std::strncpy(info->filename, name.c_str(), MaxTextExtent - 1);
+    info->depth = 16;
+    bool const written = WriteImage(info, image) != 0;
+    DestroyImageInfo(info);
+    DestroyImage(image);
+    DestroyExceptionInfo(&exception);
+    if (!written)
+        throw std::runtime_error("WriteImage failed for " + path);
+}
+
+} // namespace pellix::test

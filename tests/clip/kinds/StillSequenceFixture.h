@@ -1,0 +1,19 @@
+// Still files written with GraphicsMagick for the still-sequence tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pellix::test {
+
+// The 16-bit sample of channel c (0 red, 1 green, 2 blue) at x, y in frame `frame`.
+std::uint16_t stillSample(int frame, int x, int y, int c);
+
+// Writes a 16-bit RGB frame of the pattern above; the coder follows the extension (TIFF or DPX).
+// Attributes (such as "DPX:mp.frame.rate") go into the file's header.
+void writeStill(std::string const& path, int width, int height, int frame,
+                std::vector<std::pair<std::string, std::string>> const& attributes = {});
+
+} // namespace pellix::test
