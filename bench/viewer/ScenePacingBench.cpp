@@ -39,8 +39,8 @@ void BM_ScenePacing23976(benchmark::State& state)
     auto layer = std::make_shared<CA::MetalLayer>();
     layer->setDevice(device);
     layer->setDrawableSize(64, 36);
-    auto renderer =
-        SCENE::AAPLRenderer::initWithMetalDevice(device, device->newDefaultLibrary(), MTL::PixelFormat::BGRA8Unorm);
+    auto renderer = SCENE::AAPLRenderer::initWithMetalDevice(device, device->newDefaultLibrary(),
+                                                             MTL::PixelFormat::BGRA8Unorm);
     for (auto _ : state) {
         SCENE::GraphicsCardInfo info;
         SCENE::SceneMetal scene(nullptr, 64, 36, info, renderer, layer);
@@ -54,7 +54,8 @@ void BM_ScenePacing23976(benchmark::State& state)
         scene.stop();
         std::vector<double> intervals;
         for (size_t i = 1; i < quad->times.size(); ++i)
-            intervals.push_back(std::chrono::duration<double, std::micro>(quad->times[i] - quad->times[i - 1]).count());
+            intervals.push_back(
+                std::chrono::duration<double, std::micro>(quad->times[i] - quad->times[i - 1]).count());
         std::sort(intervals.begin(), intervals.end());
         auto const percentile = [&](double p) {
             return intervals.empty() ? 0.0 : intervals[size_t(p * double(intervals.size() - 1))];

@@ -193,15 +193,15 @@ void SceneMetal::unProject(float x, float y, float* matrix, float& sceneX, float
 {
     auto const nx = float(2.0 * double(x) / double(m_viewport[2]) - 1.0);
     auto const ny = float(2.0 * double(y) / double(m_viewport[3]) - 1.0);
-    // Our matrices are row by row for column vectors; Imath multiplies row vectors, so it takes the
-    // array as it stands (the transpose) and the product reads v · Mᵀ.
-    Imath::M44f const m(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5], matrix[6],
-                        matrix[7], matrix[8], matrix[9], matrix[10], matrix[11], matrix[12], matrix[13],
-                        matrix[14], matrix[15]);
-    Imath::M44f const inverse = m.transposed().inverse().transposed();
-    // inverse holds M⁻¹ row by row; M⁻¹ · (nx, ny, 0, 1).
-    sceneX = inverse[0][0] * nx + inverse[0][1] * ny + inverse[0][3];
-    sceneY = inverse[1][0] * nx + inverse[1][1] * ny + inverse[1][3];
+    // Our matrices are row by row for column vectors; Imath multiplies row vectors, so it gets the
+    // transpose, and v · (Mᵀ)⁻¹ is (M⁻¹ · v)ᵀ.
+    Imath::M44f const transposed(matrix[0], matrix[4], matrix[8], matrix[12], matrix[1], matrix[5], matrix[9],
+                                 matrix[13], matrix[2], matrix[6], matrix[10], matrix[14], matrix[3],
+                                 matrix[7], matrix[11], matrix[15]);
+    Imath::V4f const scene = Imath::V4f(nx, ny, 0.0f, 1.0f) * transposed.gjInverse();
+    // No division by the fourth component: the matrices are orthographic.
+    sceneX = scene.x;
+    sceneY = scene.y;
 }
 
 void SceneMetal::setBackgroundColor(float r, float g, float b, float a)

@@ -198,3 +198,46 @@ TEST_F(SceneMetalTest, WindowCentreMapsToTheCentreOfTheViewAtAnyZoom)
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
 }
+
+TEST_F(SceneMetalTest, FitModesRecentreOtherModesKeepThePan)
+{
+    auto const eye = [&] {
+        std::array<float, 3> e{};
+        scene->withCamera([&](Camera& camera) { camera.getEyePosition(e.data()); });
+        return e;
+    };
+    scene->setZoom(ZoomCustom, 1.0f);
+    scene->moveViewport(0.25f, 0.1f);
+    scene->setZoom(ZoomCustom, 2.0f);
+    EXPECT_NE(eye()[0], 0.0f);
+    for (ZoomMode fit : {ZoomFitWidth, ZoomFitHeight, ZoomFitBoth}) {
+        scene->moveViewport(0.25f, 0.1f);
+        scene->setZoom(fit, scene->getZoom(fit));
+        EXPECT_EQ(eye()[0], 0.0f);
+        EXPECT_EQ(eye()[1], 0.0f);
+    }
+    EXPECT_FLOAT_EQ(scene->getZoom(ZoomFitWidth), 1.0f);
+}
+
+TEST_F(SceneMetalTest, PauseBeforeAnyThreadChangesOnlyTheStateAndGraphsFlipOneFlag)
+{
+    int measured = 0;
+    scene->frameRateMeasured.connect([&](float) { ++measured; });
+    scene->pause();
+    EXPECT_EQ(measured, 0);
+    EXPECT_EQ(scene->requestedSceneState(), Paused);
+    EXPECT_FALSE(scene->isRenderThreadRunning());
+    bool const before = SceneMetal::graphsVisible();
+    scene->toggleGraphs();
+    EXPECT_NE(SceneMetal::graphsVisible(), before);
+    scene->toggleGraphs();
+    EXPECT_EQ(SceneMetal::graphsVisible(), before);
+    // From Paused, start spawns the missing thread.
+    scene->start();
+    EXPECT_TRUE(scene->isRenderThreadRunning());
+    // An actor added while the loop runs is updated from a later pass on.
+    auto late = boost::make_shared<CountingActor>(scene.get());
+    scene->addActor(late);
+    EXPECT_TRUE(eventually([&] { return late->updates > 0 && late->draws > 0; }));
+    scene->stop();
+}
