@@ -7,6 +7,8 @@
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/render/ViewFramingContext.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace SCENE;
@@ -63,6 +65,65 @@ MTL::TexturePtr patternFrame(MTL::DevicePtr const& device, uint64_t w, uint64_t 
         }
     texture->replaceRegion(MTL::Region::make2D(0, 0, w, h), 0, bytes.data(), w * 4);
     return texture;
+}
+
+// Axis-aligned rectangles in scene units.
+struct Box
+{
+    float x0, x1, y0, y1;
+    bool contains(float x, float y) const
+    {
+        return x > std::min(x0, x1) && x < std::max(x0, x1) && y > std::min(y0, y1) && y < std::max(y0, y1);
+    }
+};
+
+// The four bands of an outline around corners a, b, c, e (in order), line width w: the strips of
+// vertices 0-3, 3-6, 6-9 and 9-12 of the outline's vertex table.
+void outlineBands(std::vector<Box>& boxes, std::array<float, 2> a, std::array<float, 2> b,
+                  std::array<float, 2> c, std::array<float, 2> e, float w)
+{
+    float const d = w / 2;
+    boxes.push_back({a[0] - d, b[0] + d, a[1] - d, b[1] + d});
+    boxes.push_back({b[0] + d, c[0] - d, b[1] + d, c[1] + d});
+    boxes.push_back({c[0] - d, e[0] - d, c[1] + d, e[1] - d});
+    boxes.push_back({e[0] - d, a[0] + d, e[1] - d, a[1] + d});
+}
+
+// What the framing overlay shows at a scene point over the background.
+MTL::Float4 framingPixel(ViewFramingContext::Settings const& s, bool edgeGrips, bool cornerGrips,
+                         MTL::Float4 bg, float x, float y)
+{
+    using P = std::array<float, 2>;
+    auto const c = [&](int i) { return P{s.corners[size_t(i)].x, s.corners[size_t(i)].y}; };
+    P const c0 = c(0), c1 = c(1), c2 = c(2), c3 = c(3);
+    std::vector<Box> red;
+    outlineBands(red, c0, c1, c2, c3, 0.001f);
+    float const g = 0.005f;
+    auto const grip = [&](P a, P b, P cc, P e) { outlineBands(red, a, b, cc, e, 0.001f); };
+    if (edgeGrips) {
+        float const my = (c2[1] - c0[1]) * 0.5f + c0[1] + 0.0025f,
+                    mx = (c1[0] - c0[0]) * 0.5f + c0[0] + 0.0025f;
+        grip({c0[0], my}, {c0[0] + g, my}, {c0[0] + g, my - g}, {c0[0], my - g});
+        grip({c1[0], my}, {c1[0] - g, my}, {c1[0] - g, my - g}, {c1[0], my - g});
+        grip({mx, c0[1]}, {mx - g, c0[1]}, {mx - g, c0[1] - g}, {mx, c0[1] - g});
+        grip({mx, c2[1]}, {mx - g, c2[1]}, {mx - g, c2[1] + g}, {mx, c2[1] + g});
+    }
+    if (cornerGrips) {
+        grip(c0, {c0[0] + g, c0[1]}, {c0[0] + g, c0[1] - g}, {c0[0], c0[1] - g});
+        grip(c1, {c1[0] - g, c1[1]}, {c1[0] - g, c1[1] - g}, {c1[0], c1[1] - g});
+        grip(c2, {c2[0] - g, c2[1]}, {c2[0] - g, c2[1] + g}, {c2[0], c2[1] + g});
+        grip(c3, {c3[0] + g, c3[1]}, {c3[0] + g, c3[1] + g}, {c3[0], c3[1] + g});
+    }
+    MTL::Float4 out = bg;
+    for (Box const& b : red)
+        if (b.contains(x, y))
+            out = {s.r, s.g, s.b, 1};
+    bool const inPicture = Box{s.left, s.right, s.bottom, s.top}.contains(x, y);
+    bool const inCrop = Box{c0[0], c1[0], c2[1], c0[1]}.contains(x, y);
+    if (inPicture && !inCrop)
+        for (auto& channel : out)
+            channel = channel * 0.2f + (&channel == &out[3] ? 0.8f * 0.8f : 0.0f);
+    return out;
 }
 
 } // namespace
@@ -142,10 +203,27 @@ TEST_F(MetalRendererTest, FramingOutlineGripsAndDarkRing)
         drawPass(framing);
         auto const image = presented(passes);
         ASSERT_EQ(image.size(), 400u * 200u);
+        // The whole image against the one computed here: pixel centre (px + 0.5, py + 0.5) is scene point
+        // ((px + 0.5) / 4000 - 0.05, 0.025 - (py + 0.5) / 4000); no edge passes through a centre.
+        int wrong = 0;
+        for (int py = 0; py < 200; ++py)
+            for (int px = 0; px < 400; ++px) {
+                MTL::Float4 const want =
+                    framingPixel(s, c.edgeGrips, c.cornerGrips, kBackground,
+                                 (float(px) + 0.5f) / 4000.0f - 0.05f, 0.025f - (float(py) + 0.5f) / 4000.0f);
+                MTL::Float4 const got = at(image, px, py);
+                bool bad = false;
+                for (int k = 0; k < 4; ++k)
+                    bad = bad || std::fabs(got[size_t(k)] - want[size_t(k)]) > 1.5f / 255.0f;
+                if (bad && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << px << "," << py << " got " << got[0] << " " << got[1] << " "
+                                  << got[2] << " " << got[3] << " want " << want[0] << " " << want[1] << " "
+                                  << want[2] << " " << want[3];
+            }
+        EXPECT_EQ(wrong, 0);
+        // Spot checks that the computed image shows what it should.
         expectColour(at(image, 140, 40), red, "top outline", 140, 40);
-        expectColour(at(image, 200, 100), kBackground, "inside crop", 200, 100);
         expectColour(at(image, 40, 100), dark, "dark ring", 40, 100);
-        expectColour(at(image, 8, 100), kBackground, "outside picture", 8, 100);
         expectColour(at(image, 100, 100), c.edgeGrips ? red : kBackground, "left edge grip", 100, 100);
         expectColour(at(image, 100, 50), c.cornerGrips ? red : kBackground, "top left corner grip", 100, 50);
     }
