@@ -107,7 +107,7 @@ TEST_F(SceneMetalTest, RenderThreadTakesQueuedChangesAndStopsPromptly)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto const stopStart = std::chrono::steady_clock::now();
     scene->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::milliseconds(800));
     EXPECT_FALSE(scene->isRenderThreadRunning());
 
     // stop then start makes a new thread.

@@ -2,6 +2,7 @@
 
 #include "viewer/render/Camera.h"
 #include "viewer/render/IScene.h"
+#include "viewer/render/ISceneVisitor.h"
 #include "viewer/render/SceneClock.h"
 
 #include <boost/shared_ptr.hpp>
@@ -62,6 +63,23 @@ public:
     std::mutex mutex;
     int64_t time = 1'000'000'000'000;
     std::vector<int64_t> waits;
+};
+
+// Draws nothing; counts the graph's visits.
+class NullRenderer : public SCENE::BaseRendererImpl
+{
+public:
+    NullRenderer() : BaseRendererImpl(nullptr, 0, 0) {}
+    void visit(SCENE::VideoQuadMetal*) override {}
+    void visit(SCENE::VideoQuad*) override {}
+    void visit(SCENE::Camera*) override {}
+    void visit(SCENE::DelayIndicator*) override {}
+    void visit(SCENE::ScreenText*) override {}
+    void visit(SCENE::StatGraph*) override { ++graphVisits; }
+    void visit(SCENE::ViewFramingContext*) override {}
+    void visit(SCENE::PixelMaskingContext*) override {}
+    void visit(QuadBuffer*) override {}
+    int graphVisits = 0;
 };
 
 } // namespace scenetest

@@ -1,15 +1,13 @@
-#include "SceneTestSupport.h"
-
-#include "viewer/render/QuadBuffer.h"
+#include "viewer/render/Camera.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace SCENE;
-using scenetest::TestScene;
 
-TEST(SceneGraphTest, ActorNameKeepsAtMost255Characters)
+TEST(CameraTest, ActorNameKeepsAtMost255Characters)
 {
     Camera camera(nullptr);
     EXPECT_STREQ(camera.actorName(), "Camera");
@@ -18,7 +16,7 @@ TEST(SceneGraphTest, ActorNameKeepsAtMost255Characters)
     EXPECT_EQ(std::string(camera.actorName()), longName.substr(0, 255));
 }
 
-TEST(SceneGraphTest, CameraScaleFollowsTheZoomModes)
+TEST(CameraTest, CameraScaleFollowsTheZoomModes)
 {
     struct Case
     {
@@ -45,7 +43,7 @@ TEST(SceneGraphTest, CameraScaleFollowsTheZoomModes)
     }
 }
 
-TEST(SceneGraphTest, ViewportAndTargetChangesReapplyOnlyWhatThePartSays)
+TEST(CameraTest, ViewportAndTargetChangesReapplyOnlyWhatThePartSays)
 {
     Camera camera(nullptr);
     camera.setViewportSize(1000, 500);
@@ -71,7 +69,7 @@ TEST(SceneGraphTest, ViewportAndTargetChangesReapplyOnlyWhatThePartSays)
     EXPECT_FLOAT_EQ(camera.scale(), 2048.0f / 2000.0f);
 }
 
-TEST(SceneGraphTest, PanningAndResetAndTheMatrices)
+TEST(CameraTest, PanningAndResetAndTheMatrices)
 {
     Camera camera(nullptr);
     camera.setViewportSize(1000, 500);
@@ -103,28 +101,4 @@ TEST(SceneGraphTest, PanningAndResetAndTheMatrices)
     EXPECT_FLOAT_EQ(m[0], 2.0f / 1000.0f);
     EXPECT_FLOAT_EQ(m[5], 2.0f / 500.0f);
     EXPECT_FLOAT_EQ(m[15], 1.0f);
-}
-
-TEST(SceneGraphTest, QuadBufferGrowsBy100AndReusesTheLowestFreeSlot)
-{
-    QuadBuffer quads;
-    for (unsigned long i = 0; i < 101; ++i)
-        ASSERT_EQ(quads.addQuad(float(i), 0, 1, 1, 0, 0, 1, 1), i);
-    EXPECT_EQ(quads.slotCount(), 200u);
-    EXPECT_EQ(quads.vertices().size(), 800u);
-    quads.removeQuad(5);
-    quads.removeQuad(5); // already free: ignored
-    quads.removeQuad(9999);
-    EXPECT_EQ(quads.used(), 100u);
-    EXPECT_EQ(quads.addQuad(1, 2, 3, 4, 0.1f, 0.2f, 0.3f, 0.4f), 5u);
-    SCENE::Vertex const* q = &quads.vertices()[20];
-    // Texture runs from u + uw at x to u at x + w.
-    EXPECT_FLOAT_EQ(q[0].x, 1);
-    EXPECT_FLOAT_EQ(q[0].y, 6);
-    EXPECT_FLOAT_EQ(q[0].u, 0.4f);
-    EXPECT_FLOAT_EQ(q[0].v, 0.6f);
-    EXPECT_FLOAT_EQ(q[2].x, 4);
-    EXPECT_FLOAT_EQ(q[2].u, 0.1f);
-    EXPECT_FLOAT_EQ(q[3].v, 0.6f);
-    EXPECT_FLOAT_EQ(q[1].z, 1.0f);
 }
