@@ -1,0 +1,134 @@
+#include "viewer/render/SceneShaders.h"
+
+#include "platform/metal/DefaultLibrary.h"
+#include "platform/metal/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace SCENE {
+
+namespace {
+
+struct ImageBlock
+{
+    float width;
+    float height;
+    int32_t pixelType;
+    int32_t channelMode;
+};
+
+struct TileBlock
+{
+    int32_t tileWidth;
+    int32_t tileHeight;
+    int32_t tilesPerRow;
+    int32_t tile;
+};
+
+// (x, y, z, 1) by the matrix of vertex buffer 1 (column by column); texture coordinate and attribute
+// passed on in varyings 0-1 and 2-5.
+MTL::VertexOut transformVertex(MTL::VertexContext const& v)
+{
+    MetalVertex const& in = v.buffer<MetalVertex>(0)[v.vertexID()];
+    float const* m = v.buffer<float>(1);
+    float const p[4] = {in.position[0], in.position[1], in.position[2], 1.0f};
+    MTL::VertexOut out;
+    for (int r = 0; r < 4; ++r)
+        out.position[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+    out.varyings[0] = in.texCoord[0];
+    out.varyings[1] = in.texCoord[1];
+    for (int i = 0; i < 4; ++i)
+        out.varyings[2 + i] = in.attribute[i];
+    return out;
+}
+
+// Channel modes 1, 2 and 3 show one colour channel as grey.
+MTL::Float4 applyChannelMode(MTL::Float4 c, int32_t mode)
+{
+    if (mode >= 1 && mode <= 3)
+        return {c[mode - 1], c[mode - 1], c[mode - 1], c[3]};
+    return c;
+}
+
+// One pixel of a host image by its pixel type: 8-bit BGRA and BGR; other types read as black.
+MTL::Float4 imagePixel(unsigned char const* bytes, uint64_t length, int32_t pixelType, int64_t width,
+                       int64_t height, int64_t x, int64_t y)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {0, 0, 0, 0};
+    int const size = pixelType == 9 ? 3 : 4;
+    uint64_t const offset = uint64_t(y * width + x) * uint64_t(size);
+    if (offset + uint64_t(size) > length || (pixelType != 2 && pixelType != 9))
+        return {0, 0, 0, 1};
+    unsigned char const* p = bytes + offset;
+    return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, size == 4 ? p[3] / 255.0f : 1.0f};
+}
+
+MTL::Float4 videoQuadFragment(MTL::FragmentContext const& f)
+{
+    auto const block = f.value<ImageBlock>(1);
+    MTL::Texture& texture = f.texture(0);
+    auto const x =
+        uint64_t(std::clamp(f.varyings()[0] * float(texture.width()), 0.0f, float(texture.width() - 1)));
+    auto const y =
+        uint64_t(std::clamp(f.varyings()[1] * float(texture.height()), 0.0f, float(texture.height() - 1)));
+    MTL::Float4 c = applyChannelMode(texture.read(x, y), block.channelMode);
+    c[3] = 1.0f;
+    return c;
+}
+
+MTL::Float4 tileFragment(MTL::FragmentContext const& f)
+{
+    auto const block = f.value<TileBlock>(1);
+    if (block.tileWidth <= 0 || block.tileHeight <= 0 || block.tilesPerRow <= 0)
+        return {0, 0, 0, 0};
+    // The coordinates come swapped: varying 0 runs up the tile, varying 1 across it.
+    auto const across = std::clamp(int64_t(f.varyings()[1] * float(block.tileWidth)), int64_t(0),
+                                   int64_t(block.tileWidth - 1));
+    auto const down = std::clamp(int64_t((1.0f - f.varyings()[0]) * float(block.tileHeight)), int64_t(0),
+                                 int64_t(block.tileHeight - 1));
+    int64_t const rowWidth = int64_t(block.tilesPerRow) * block.tileWidth;
+    int64_t const x = int64_t(block.tile % block.tilesPerRow) * block.tileWidth + across;
+    int64_t const y = int64_t(block.tile / block.tilesPerRow) * block.tileHeight + down;
+    uint64_t const length = f.bufferLength(0);
+    int64_t const rows = int64_t(length / uint64_t(rowWidth * 4));
+    return imagePixel(f.buffer<unsigned char>(0), length, 2, rowWidth, rows, x, y);
+}
+
+MTL::Float4 pixelMaskFragment(MTL::FragmentContext const& f)
+{
+    auto const block = f.value<ImageBlock>(1);
+    // Whole image pixels: the magnifier enlarges them without filtering.
+    auto const x = int64_t(std::floor(f.varyings()[0]));
+    auto const y = int64_t(std::floor(f.varyings()[1]));
+    MTL::Float4 c = imagePixel(f.buffer<unsigned char>(0), f.bufferLength(0), block.pixelType,
+                               int64_t(block.width), int64_t(block.height), x, y);
+    return applyChannelMode(c, block.channelMode);
+}
+
+MTL::Float4 simpleFragment(MTL::FragmentContext const& f)
+{
+    auto const& v = f.varyings();
+    return {v[2], v[3], v[4], v[5]};
+}
+
+} // namespace
+
+void registerSceneShaders()
+{
+    static bool const registered = [] {
+        for (char const* name : {"videoQuad_vertexShader", "tileTexture_vertexShader", "simple_vertexShader",
+                                 "pixelMask_vertexShader"})
+            MTL::DefaultLibrary::registerVertexFunction(name, transformVertex);
+        MTL::DefaultLibrary::registerFragmentFunction("videoQuad_fragmentShader", videoQuadFragment);
+        MTL::DefaultLibrary::registerFragmentFunction("tileTexture_fragmentShader", tileFragment);
+        MTL::DefaultLibrary::registerFragmentFunction("simple_fragmentShader", simpleFragment);
+        MTL::DefaultLibrary::registerFragmentFunction("pixelMask_fragmentShader", pixelMaskFragment);
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace SCENE

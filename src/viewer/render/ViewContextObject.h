@@ -1,0 +1,25 @@
+#pragma once
+
+#include "viewer/render/Actor.h"
+
+#include <atomic>
+
+namespace SCENE {
+
+// The base of the overlays that the video quad owns and hands the renderers on to.
+class ViewContextObject : public GenericActor
+{
+public:
+    explicit ViewContextObject(IScene* scene) : GenericActor(scene, "GenericActor") {}
+
+    void setEnabled(bool enabled) { m_enabled.store(enabled); }
+    bool isEnabled() const { return m_enabled.load(); }
+    void setUpdated(bool updated) { m_updated.store(updated); }
+    bool isUpdated() const { return m_updated.load(); }
+
+private:
+    std::atomic<bool> m_enabled{true};
+    std::atomic<bool> m_updated{false};
+};
+
+} // namespace SCENE

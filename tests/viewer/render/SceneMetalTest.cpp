@@ -1,0 +1,243 @@
+#include "RenderTestSupport.h"
+
+#include "viewer/render/DelayIndicator.h"
+#include "viewer/render/SceneMetal.h"
+#include "viewer/render/ScreenText.h"
+#include "viewer/render/VideoQuadMetal.h"
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+
+using namespace SCENE;
+using scenetest::RenderFixture;
+
+namespace {
+
+// Counts its updates and remembers the thread that ran them.
+class CountingActor : public GenericActor
+{
+public:
+    explicit CountingActor(IScene* scene) : GenericActor(scene, "Counting") {}
+    void draw(IRenderer*) override { ++draws; }
+    bool update() override
+    {
+        ++updates;
+        return false;
+    }
+    std::atomic<int> updates{0};
+    std::atomic<int> draws{0};
+};
+
+class SceneMetalTest : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        GraphicsCardInfo info;
+        scene = std::make_unique<SceneMetal>(nullptr, width, height, info, renderer, layer);
+        scene->resize(width, height, true, false);
+    }
+    void TearDown() override { scene.reset(); }
+
+    template <class P> bool eventually(P predicate)
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!predicate()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    uint64_t shown()
+    {
+        uint64_t n = 0;
+        renderer->getRenderStats(nullptr, nullptr, &n);
+        return n;
+    }
+
+    std::unique_ptr<SceneMetal> scene;
+};
+
+} // namespace
+
+TEST_F(SceneMetalTest, ScreenTextLoadsItsFontAndIsTheLastActor)
+{
+    ASSERT_TRUE(scene->screenText());
+    EXPECT_GT(scene->screenText()->glyph('A').width, 0.0f);
+    EXPECT_EQ(scene->screenText()->glyph(' ').width, 0.0f);
+}
+
+TEST_F(SceneMetalTest, RenderThreadTakesQueuedChangesAndStopsPromptly)
+{
+    auto counting = boost::make_shared<CountingActor>(scene.get());
+    scene->addActor(counting);
+    scene->setBackgroundColor(1, 0, 0, 1);
+    scene->setBackgroundColor(0, 0, 1, 1); // the last one wins
+    scene->setPlayMode(PlayMode1, 0.0f);
+    scene->start();
+    scene->start();
+    EXPECT_EQ(scene->renderThreadsStarted(), 1u);
+    ASSERT_TRUE(eventually([&] { return counting->updates > 2 && shown() > 2; }));
+    EXPECT_EQ(scene->appliedSceneState(), Playing);
+    EXPECT_FLOAT_EQ(scene->pacing().frameRateLock(), 23.976025f);
+    auto const colour = scene->backgroundColor();
+    EXPECT_EQ(colour[0], 0.0f);
+    EXPECT_EQ(colour[2], 1.0f);
+    uint64_t const before = shown();
+    ASSERT_TRUE(eventually([&] { return shown() > before; }));
+    MTL::Float4 const pixel = layer->lastPresentedTexture()->read(5, 5);
+    EXPECT_NEAR(pixel[2], 1.0f, 0.01f);
+    EXPECT_NEAR(pixel[0], 0.0f, 0.01f);
+
+    // A new frame rate reaches the pacing at the next pass.
+    scene->setPlayMode(PlayMode1, 59.94f);
+    ASSERT_TRUE(eventually([&] { return scene->pacing().frameInterval() == 16683u; }));
+
+    // Paused keeps the thread; pause then start runs on it.
+    scene->pause();
+    scene->start();
+    EXPECT_EQ(scene->renderThreadsStarted(), 1u);
+
+    // The 1 s repeat floor cannot hold stop up: the sleep is woken.
+    scene->setPlayMode(PlayMode1, 1.0f);
+    ASSERT_TRUE(eventually([&] { return scene->pacing().frameInterval() == 1000000u; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto const stopStart = std::chrono::steady_clock::now();
+    scene->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::milliseconds(800));
+    EXPECT_FALSE(scene->isRenderThreadRunning());
+
+    // stop then start makes a new thread.
+    scene->start();
+    EXPECT_EQ(scene->renderThreadsStarted(), 2u);
+    scene->stop();
+}
+
+TEST_F(SceneMetalTest, DrawableTimeOutsDrawNothingAndTheNextPassDraws)
+{
+    layer->setNextDrawableTimeout(std::chrono::milliseconds(5));
+    auto counting = boost::make_shared<CountingActor>(scene.get());
+    scene->addActor(counting);
+    scene->setBackgroundColor(0, 1, 0, 1);
+    // The test holds all three drawables: every pass times out.
+    std::vector<CA::MetalDrawablePtr> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(layer->nextDrawable());
+    ASSERT_TRUE(held.back());
+    scene->start();
+    ASSERT_TRUE(eventually([&] { return counting->updates > 3; }));
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_GT(counting->draws, 0); // drawn into a pass without an encoder
+    held.clear();
+    ASSERT_TRUE(eventually([&] { return shown() > 1; }));
+    MTL::Float4 const pixel = layer->lastPresentedTexture()->read(3, 3);
+    EXPECT_NEAR(pixel[1], 1.0f, 0.01f);
+    scene->stop();
+}
+
+TEST_F(SceneMetalTest, ActorsDrawInListOrderSoTheIndicatorLiesOverTheQuad)
+{
+    std::vector<char> sheet(176 * 88 * 4, char(255)); // white, opaque
+    auto indicator = boost::make_shared<DelayIndicator>(scene.get(), 176, 88, sheet.data());
+    indicator->setRectangle(10, 10, 22, 22);
+    indicator->setVisible(true);
+    auto quad = boost::make_shared<VideoQuadMetal>(scene.get());
+    auto d = MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::BGRA8Unorm, 8, 4);
+    MTL::TexturePtr texture = device->newTexture(d);
+    std::vector<uint8_t> red(8 * 4 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i + 2] = 255;
+        red[i + 3] = 255;
+    }
+    texture->replaceRegion(MTL::Region::make2D(0, 0, 8, 4), 0, red.data(), 32);
+    quad->setPicture({8, 4, 2, texture, true});
+    quad->queueFrames(VideoQuadMetal::AlwaysNew);
+    scene->addActor(indicator);
+    scene->addActor(quad); // front of the list: drawn first
+    scene->setZoom(ZoomFitWidth, 1);
+    scene->start();
+    ASSERT_TRUE(eventually([&] { return shown() > 2; }));
+    scene->stop();
+    MTL::TexturePtr const image = layer->lastPresentedTexture();
+    MTL::Float4 const over = image->read(379, 21);
+    MTL::Float4 const quadPixel = image->read(200, 100);
+    EXPECT_NEAR(over[1], 1.0f, 0.01f) << "indicator on top";
+    EXPECT_NEAR(quadPixel[0], 1.0f, 0.01f);
+    EXPECT_NEAR(quadPixel[1], 0.0f, 0.01f);
+    EXPECT_GT(scene->pacing().counters().framesShown, 0u);
+}
+
+TEST_F(SceneMetalTest, WindowCentreMapsToTheCentreOfTheViewAtAnyZoom)
+{
+    for (float factor : {0.25f, 1.0f, 8.0f}) {
+        scene->setZoom(ZoomCustom, factor);
+        scene->moveViewport(0.3f, -0.2f);
+        float eye[3];
+        scene->withCamera([&](Camera& camera) { camera.getEyePosition(eye); });
+        float x = 0, y = 0;
+        scene->mapWindowToSceneCoords(float(width) / 2, float(height) / 2, x, y);
+        EXPECT_NEAR(x, eye[0], 1e-4f) << factor;
+        EXPECT_NEAR(y, -eye[1], 1e-4f) << factor;
+    }
+    // The view's right edge is half a view width right of the centre.
+    scene->setZoom(ZoomFitWidth, 1);
+    float x = 0, y = 0;
+    scene->mapWindowToSceneCoords(float(width), float(height) / 2, x, y);
+    EXPECT_NEAR(x, 0.5f, 1e-5f);
+    scene->mapWindowToUnzoomedSceneCoords(float(width), float(height), x, y);
+    EXPECT_NEAR(x, float(width) / 2, 1e-3f);
+    EXPECT_NEAR(y, float(height) / 2, 1e-3f);
+    // resize with the current size and no force leaves the camera alone; zero by zero is ignored.
+    scene->resize(width, height, false, false);
+    scene->resize(0, 0, true, false);
+    unsigned long w = 0, h = 0;
+    scene->getSize(w, h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+}
+
+TEST_F(SceneMetalTest, FitModesRecentreOtherModesKeepThePan)
+{
+    auto const eye = [&] {
+        std::array<float, 3> e{};
+        scene->withCamera([&](Camera& camera) { camera.getEyePosition(e.data()); });
+        return e;
+    };
+    scene->setZoom(ZoomCustom, 1.0f);
+    scene->moveViewport(0.25f, 0.1f);
+    scene->setZoom(ZoomCustom, 2.0f);
+    EXPECT_NE(eye()[0], 0.0f);
+    for (ZoomMode fit : {ZoomFitWidth, ZoomFitHeight, ZoomFitBoth}) {
+        scene->moveViewport(0.25f, 0.1f);
+        scene->setZoom(fit, scene->getZoom(fit));
+        EXPECT_EQ(eye()[0], 0.0f);
+        EXPECT_EQ(eye()[1], 0.0f);
+    }
+    EXPECT_FLOAT_EQ(scene->getZoom(ZoomFitWidth), 1.0f);
+}
+
+TEST_F(SceneMetalTest, PauseBeforeAnyThreadChangesOnlyTheStateAndGraphsFlipOneFlag)
+{
+    int measured = 0;
+    scene->frameRateMeasured.connect([&](float) { ++measured; });
+    scene->pause();
+    EXPECT_EQ(measured, 0);
+    EXPECT_EQ(scene->requestedSceneState(), Paused);
+    EXPECT_FALSE(scene->isRenderThreadRunning());
+    bool const before = SceneMetal::graphsVisible();
+    scene->toggleGraphs();
+    EXPECT_NE(SceneMetal::graphsVisible(), before);
+    scene->toggleGraphs();
+    EXPECT_EQ(SceneMetal::graphsVisible(), before);
+    // From Paused, start spawns the missing thread.
+    scene->start();
+    EXPECT_TRUE(scene->isRenderThreadRunning());
+    // An actor added while the loop runs is updated from a later pass on.
+    auto late = boost::make_shared<CountingActor>(scene.get());
+    scene->addActor(late);
+    EXPECT_TRUE(eventually([&] { return late->updates > 0 && late->draws > 0; }));
+    scene->stop();
+}
