@@ -1,0 +1,66 @@
+#include "project/legacy/XmlHelpers.h"
+
+#include <QByteArray>
+#include <QDomNodeList>
+#include <QXmlStreamReader>
+
+namespace XmlHelpers {
+
+QList<QDomElement> toElements(QDomNodeList const& nodes)
+{
+    QList<QDomElement> elements;
+    const int count = nodes.count();
+    elements.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDomNode node = nodes.item(i);
+        if (node.isElement())
+            elements.append(node.toElement());
+    }
+    return elements;
+}
+
+QDomElement firstElementOf(QDomElement const& element, QString const& tagName)
+{
+    if (element.isNull())
+        return QDomElement();
+    // Walked by hand rather than through elementsByTagName, which collects every match first.
+    QDomNode node = element.firstChild();
+    while (!node.isNull() && node != element) {
+        if (node.isElement() && node.toElement().tagName() == tagName)
+            return node.toElement();
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node != element && node.nextSibling().isNull())
+            node = node.parentNode();
+        if (node.isNull() || node == element)
+            break;
+        node = node.nextSibling();
+    }
+    return QDomElement();
+}
+
+bool nestsWithin(QByteArray const& xml, int maxDepth)
+{
+    QXmlStreamReader reader(xml);
+    // Prefixes are not resolved here: an undeclared one must not end the scan early.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace XmlHelpers
