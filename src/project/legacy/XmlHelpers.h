@@ -19,8 +19,9 @@ QList<QDomElement> toElements(QDomNodeList const& nodes);
 // The first element of that tag anywhere below the element, in document order; null when there is none.
 QDomElement firstElementOf(QDomElement const& element, QString const& tagName);
 
-// Whether the text's elements nest no deeper than the cap, read as a stream without building a tree.
-// Text that is not well-formed passes, so that the parser reports its own error for it.
+// Whether the text's elements nest no deeper than the cap, read as a stream without building a tree. Text
+// that is not well-formed passes when its markup nests within the cap, so that the parser reports its own
+// error for it.
 bool nestsWithin(QByteArray const& xml, int maxDepth = MaxNestingDepth);
 
 } // namespace XmlHelpers

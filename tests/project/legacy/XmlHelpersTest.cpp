@@ -41,16 +41,52 @@ QByteArray nestedXml(int depth)
 
 TEST(XmlHelpersTest, NestingCheckRefusesDeepDocumentsBeforeAnyTreeIsBuilt)
 {
-    EXPECT_TRUE(XmlHelpers::nestsWithin(nestedXml(XmlHelpers::MaxNestingDepth)));
-    EXPECT_FALSE(XmlHelpers::nestsWithin(nestedXml(XmlHelpers::MaxNestingDepth + 1)));
+    const int cap = XmlHelpers::MaxNestingDepth;
+    EXPECT_TRUE(XmlHelpers::nestsWithin(nestedXml(cap)));
+    EXPECT_FALSE(XmlHelpers::nestsWithin(nestedXml(cap + 1)));
     // Far past the depth at which the DOM parser overflows the stack.
     EXPECT_FALSE(XmlHelpers::nestsWithin(nestedXml(200000)));
     // Depth, not element count: many siblings are fine.
     EXPECT_TRUE(XmlHelpers::nestsWithin("<r>" + QByteArray("<a/><b></b>").repeated(100000) + "</r>"));
-    // Not well-formed text passes, so that the parser reports its own error; so does an undeclared prefix.
+    EXPECT_FALSE(XmlHelpers::nestsWithin("<x:a>" + QByteArray("<x:b>").repeated(cap)));
+    const QString wide = QString::fromLatin1(nestedXml(cap + 1).mid(21));
+    EXPECT_FALSE(
+        XmlHelpers::nestsWithin(QByteArray(reinterpret_cast<char const*>(wide.utf16()), wide.size() * 2)));
+}
+
+// Text that the DOM parser accepts but a stream reader stops at must not hide deep nesting behind it.
+TEST(XmlHelpersTest, NestingCheckCountsPastWhatTheStreamReaderRefuses)
+{
+    struct Case
+    {
+        char const* what;
+        QByteArray head;
+        QByteArray tail;
+    };
+    const QByteArray ruse = "<!DOCTYPE r [<!ENTITY e \"]>" + QByteArray("</a>").repeated(400) + "\">]>";
+    const Case cases[] = {
+        {"undeclared entity", "<r>&u;", "</r>"},
+        {"repeated attribute", "<r a=\"1\" a=\"2\">", "</r>"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"bogus\"?><r>", "</r>"},
+        {"control character", "<r>\x01", "</r>"},
+        {"closing tags in a declaration", ruse + "<r>&u;", "</r>"},
+        {"quoted markup", "<r t=\"</a></a>\" u='>'>&u;", "</r>"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_FALSE(
+            XmlHelpers::nestsWithin(c.head + nestedXml(XmlHelpers::MaxNestingDepth).mid(21) + c.tail))
+            << c.what;
+        EXPECT_TRUE(XmlHelpers::nestsWithin(c.head + nestedXml(20).mid(21) + c.tail)) << c.what;
+    }
+    // Markup inside comments, sections and instructions does not count.
+    const QByteArray hidden = "<!--" + QByteArray("<a>").repeated(400) + "--><![CDATA[" +
+                              QByteArray("<a>").repeated(400) + "]]><?pi " + QByteArray("<a>").repeated(400) +
+                              "?>";
+    EXPECT_TRUE(XmlHelpers::nestsWithin("<r>&u;" + hidden + "</r>"));
+    // Not well-formed text within the cap passes, so that the parser reports its own error.
     EXPECT_TRUE(XmlHelpers::nestsWithin("<a><b></a>"));
     EXPECT_TRUE(XmlHelpers::nestsWithin(QByteArray()));
-    EXPECT_FALSE(XmlHelpers::nestsWithin("<x:a>" + QByteArray("<x:b>").repeated(300)));
+    EXPECT_TRUE(XmlHelpers::nestsWithin("<a"));
 }
 
 TEST(XmlHelpersTest, NestingCheckOfEntityBombEndsPromptly)
