@@ -1,5 +1,6 @@
 #include "project/legacy/LookSettingsConversions.h"
 
+#include "core/CapturedLog.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageSaturationEffect.h"
 #include "look/DummyClipLookSettings.h"
@@ -37,7 +38,13 @@ TEST(LookSettingsConversionsTest, AppliesSettingsByNameAndLeavesTheRestAlone)
     auto clipLook = boost::make_shared<DummyClipLookSettings>();
     const float tint = clipLook->Tint().get();
     const float contrast = clipLook->Contrast().get();
+    CapturedLog const log;
+    Logger::Instance().setLogLevel(Logger::LevelVerbose);
     LookSettingsConversions::setClipLookSettings(legacy, clipLook);
+    EXPECT_TRUE(log.contains("not applying Tint, value is empty (probably harmless)"));
+    // A disabled setting counts as absent.
+    EXPECT_TRUE(log.contains("not applying Contrast, not in input (probably harmless)"));
+    EXPECT_FALSE(log.contains("not applying Kelvin"));
     EXPECT_EQ(clipLook->Kelvin().get(), 3200.0f);
     EXPECT_EQ(clipLook->Name().get(), QStringLiteral("Shot"));
     EXPECT_EQ(clipLook->Tint().get(), tint);
