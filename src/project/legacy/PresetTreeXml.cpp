@@ -9,14 +9,12 @@ namespace {
 
 using PresetTreeXml::Layout;
 
-void readFolder(Layout const& layout, QDomElement const& folderElement, PresetTreeData& folder, int depth)
+// Answers whether folders past the depth cap were dropped.
+bool readFolder(Layout const& layout, QDomElement const& folderElement, PresetTreeData& folder, int depth)
 {
-    if (depth > PresetTreeXml::MaxFolderDepth) {
-        Logger::Instance().log(Logger::LevelWarning,
-                               "Preset tree nested deeper than %d folders; the rest is skipped",
-                               PresetTreeXml::MaxFolderDepth);
-        return;
-    }
+    if (depth > PresetTreeXml::MaxFolderDepth)
+        return true;
+    bool dropped = false;
     for (QDomElement const& element : XmlHelpers::toElements(folderElement.childNodes())) {
         if (element.tagName() == layout.folder) {
             auto child = boost::shared_ptr<PresetTreeData>(new PresetTreeData(true));
@@ -25,7 +23,7 @@ void readFolder(Layout const& layout, QDomElement const& folderElement, PresetTr
                 element.attribute(QStringLiteral("expanded"), QStringLiteral("false")).toLower() ==
                 QLatin1String("true");
             child->creationDate = element.attribute(QStringLiteral("creation_date"));
-            readFolder(layout, element, *child, depth + 1);
+            dropped = readFolder(layout, element, *child, depth + 1) || dropped;
             folder.children.append(child);
         } else if (element.tagName() == layout.item) {
             auto child = boost::shared_ptr<PresetTreeData>(new PresetTreeData(false));
@@ -35,6 +33,7 @@ void readFolder(Layout const& layout, QDomElement const& folderElement, PresetTr
             folder.children.append(child);
         }
     }
+    return dropped;
 }
 
 void writeNode(Layout const& layout, QDomDocument& document, QDomElement& parent, PresetTreeData const* node,
@@ -79,8 +78,10 @@ boost::shared_ptr<PresetTreeData> load(Layout const& layout, QDomDocument const&
 void loadChildren(Layout const& layout, QDomElement const& folderElement,
                   boost::shared_ptr<PresetTreeData>& folder)
 {
-    if (folder)
-        readFolder(layout, folderElement, *folder, 1);
+    if (folder && readFolder(layout, folderElement, *folder, 1))
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Preset tree nested deeper than %d folders; the rest is skipped",
+                               PresetTreeXml::MaxFolderDepth);
 }
 
 void save(Layout const& layout, QDomDocument& document, boost::shared_ptr<PresetTreeData> const& root)

@@ -2,6 +2,7 @@
 #include "project/legacy/FramingPresetXml.h"
 #include "project/legacy/LookPresetXml.h"
 
+#include "core/CapturedLog.h"
 #include "project/legacy/LegacyXmlTestSupport.h"
 
 namespace {
@@ -121,6 +122,7 @@ TEST_P(PresetTreeXmlTest, WritesTheTreeAndReadsItBack)
 TEST_P(PresetTreeXmlTest, AVeryDeepTreeIsReadToTheFixedDepth)
 {
     const int depth = 5000;
+    CapturedLog const log;
     const QString open = fill(QStringLiteral("<%F name=\"n\">"));
     const QString close = fill(QStringLiteral("</%F>"));
     const auto root =
@@ -133,6 +135,7 @@ TEST_P(PresetTreeXmlTest, AVeryDeepTreeIsReadToTheFixedDepth)
         ASSERT_EQ(node->children.size(), 1);
     }
     EXPECT_EQ(levels, PresetTreeXml::MaxFolderDepth);
+    EXPECT_TRUE(log.contains("Preset tree nested deeper than 64 folders; the rest is skipped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSections, PresetTreeXmlTest, ::testing::ValuesIn(kPresetSectionKinds),
