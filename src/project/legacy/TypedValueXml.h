@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+
+class QDomDocument;
+
+// The typed value elements ("type" and "value") of the framing and HDR blend sections. Reading goes by
+// the caller's choice of kind, never by "type"; what does not parse reads as 0 or false.
+namespace TypedValueXml {
+
+inline QString readString(QDomElement const& element)
+{
+    return element.attribute(QStringLiteral("value"));
+}
+
+inline int readInt(QDomElement const& element)
+{
+    return readString(element).toInt(nullptr, 10);
+}
+
+inline bool readBool(QDomElement const& element)
+{
+    return readString(element) == QLatin1String("true");
+}
+
+inline float readFloat(QDomElement const& element)
+{
+    return readString(element).toFloat();
+}
+
+QDomElement createElement(QDomDocument& document, QString const& tag, QString const& type,
+                          QString const& value);
+QDomElement createFloatElement(QDomDocument& document, QString const& tag, float value);
+
+} // namespace TypedValueXml
