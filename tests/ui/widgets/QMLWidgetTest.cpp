@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
