@@ -176,4 +176,47 @@ TEST_F(QMLWidgetTest, ShowsAFormLoadedFromAFile)
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor("#204080"));
 }
 
+TEST_F(QMLWidgetTest, BuiltInComponentsLoad)
+{
+    for (char const* name : {"CorrectionControl", "DoubleSlider", "DoubleSpinBox", "TextLabel",
+                             "desktop/Button", "desktop/CheckBox", "desktop/ComboBox"}) {
+        QMLWidget component(QUrl(QStringLiteral("qrc:/qml/%1.qml").arg(QLatin1String(name))));
+        EXPECT_NE(component.rootObject(), nullptr) << name;
+    }
+}
+
+TEST_F(QMLWidgetTest, FormsUseTheBuiltInComponents)
+{
+    QMLWidget widget(QStringLiteral(R"(import QtQuick 2.0
+import "qrc:/qml"
+import "qrc:/qml/desktop" as Desktop
+Item {
+    width: 320; height: 60
+    property alias exposure: exposureControl.value
+    property alias burnIn: burnInBox.checked
+    Column {
+        CorrectionControl { id: exposureControl; width: 320; text: "Exposure"; minimumValue: -4; maximumValue: 4 }
+        Desktop.CheckBox { id: burnInBox; text: "Burn in" }
+    }
+})"));
+    ASSERT_NE(widget.rootObject(), nullptr);
+    QMap<QString, QVariant> values = widget.getValueMap();
+    EXPECT_EQ(values.keys(), (QList<QString>{"burnIn", "exposure"}));
+    EXPECT_EQ(values.value("exposure").toDouble(), 0.0);
+
+    widget.setPropertyValue("exposure", 1.5);
+    EXPECT_DOUBLE_EQ(widget.getValueMap().value("exposure").toDouble(), 1.5);
+
+    widget.resize(320, 60);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    auto* view = widget.findChild<QQuickWidget*>();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy changes(&widget, &QMLWidget::onPropertyChanged);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(7, 22 + 9)); // the check box's mark
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), QStringLiteral("burnIn"));
+    EXPECT_TRUE(changes.at(0).at(1).toBool());
+}
+
 } // namespace
