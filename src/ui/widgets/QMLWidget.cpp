@@ -189,11 +189,6 @@ void QMLWidget::setPropertyValue(QString const& name, QVariant const& value)
     }
 }
 
-QObject* QMLWidget::rootObject() const
-{
-    return d->rootObject;
-}
-
 void QMLWidget::onQmlPropertyChanged(QString const& name)
 {
     if (d->rootObject == nullptr) {

@@ -34,9 +34,6 @@ public:
     // Writes a value, then calls the form's init() when it has one.
     void setPropertyValue(QString const& name, QVariant const& value);
 
-    // The form's root item, null while there is none.
-    QObject* rootObject() const;
-
 signals:
     void onPropertyChanged(QString const& name, QVariant const& value);
 

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +33,13 @@ Item {
     property int initCalls: 0
     function init() { initCalls = initCalls + 1 }
 })");
+
+// The item the widget shows, which is the one whose values it reads and writes.
+QObject* shownForm(QMLWidget& widget)
+{
+    auto* view = widget.findChild<QQuickWidget*>();
+    return view != nullptr ? view->rootObject() : nullptr;
+}
 
 class QmlLogLines : public LogSink
 {
@@ -83,7 +91,7 @@ protected:
 TEST_F(QMLWidgetTest, ReadsTheFormsOwnValuesOrTheDeclaredNames)
 {
     QMLWidget widget(settingsForm);
-    ASSERT_NE(widget.rootObject(), nullptr);
+    ASSERT_NE(shownForm(widget), nullptr);
 
     QMap<QString, QVariant> const own = widget.getValueMap();
     EXPECT_EQ(own.keys(), (QList<QString>{"codec", "quality"})); // not the Rectangle's width or colour
@@ -102,11 +110,11 @@ TEST_F(QMLWidgetTest, ReadsTheFormsOwnValuesOrTheDeclaredNames)
 TEST_F(QMLWidgetTest, CallsInitAfterEachWrite)
 {
     QMLWidget withInit(formWithInit);
-    ASSERT_NE(withInit.rootObject(), nullptr);
+    ASSERT_NE(shownForm(withInit), nullptr);
     withInit.setPropertyValue("quality", 3);
     withInit.setPropertyValue("quality", 4);
-    EXPECT_EQ(withInit.rootObject()->property("initCalls").toInt(), 2);
-    EXPECT_EQ(withInit.rootObject()->property("quality").toInt(), 4);
+    EXPECT_EQ(shownForm(withInit)->property("initCalls").toInt(), 2);
+    EXPECT_EQ(shownForm(withInit)->property("quality").toInt(), 4);
     EXPECT_EQ(m_log->count("Calling QML init() method"), 2);
 
     QMLWidget plain(settingsForm);
@@ -118,9 +126,9 @@ TEST_F(QMLWidgetTest, CallsInitAfterEachWrite)
 TEST_F(QMLWidgetTest, ReportsChangesOfTheForm)
 {
     QMLWidget widget(settingsForm);
-    ASSERT_NE(widget.rootObject(), nullptr);
+    ASSERT_NE(shownForm(widget), nullptr);
     QSignalSpy changes(&widget, &QMLWidget::onPropertyChanged);
-    widget.rootObject()->setProperty("quality", 9);
+    shownForm(widget)->setProperty("quality", 9);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toString(), QStringLiteral("quality"));
     EXPECT_EQ(changes.at(0).at(1).toInt(), 9);
@@ -128,7 +136,7 @@ TEST_F(QMLWidgetTest, ReportsChangesOfTheForm)
 
     // A new form replaces the old one and reports through its own properties.
     widget.setQmlContent(formWithInit);
-    ASSERT_NE(widget.rootObject(), nullptr);
+    ASSERT_NE(shownForm(widget), nullptr);
     widget.setPropertyValue("quality", 5);
     ASSERT_EQ(changes.count(), 3); // quality, then initCalls from init()
     EXPECT_EQ(changes.at(1).at(0).toString(), QStringLiteral("quality"));
@@ -138,19 +146,19 @@ TEST_F(QMLWidgetTest, ReportsChangesOfTheForm)
 TEST_F(QMLWidgetTest, WithoutAFormWritesOnlyLog)
 {
     QMLWidget empty;
-    EXPECT_EQ(empty.rootObject(), nullptr);
+    EXPECT_EQ(shownForm(empty), nullptr);
     empty.setPropertyValue("quality", 3);
     EXPECT_EQ(m_log->count("Invalid Qml Item."), 1);
     EXPECT_TRUE(empty.getValueMap().isEmpty());
 
     QMLWidget broken(QStringLiteral("import QtQuick 2.0\nItem { property int }"));
-    EXPECT_EQ(broken.rootObject(), nullptr);
+    EXPECT_EQ(shownForm(broken), nullptr);
     broken.setPropertyValue("quality", 3);
     EXPECT_EQ(m_log->count("Invalid Qml Item."), 2);
 
     // The older Quick 1 forms do not load here; they leave the widget without a form as well.
     QMLWidget quickOne(QStringLiteral("import QtQuick 1.1\nItem { property int quality: 1 }"));
-    EXPECT_EQ(quickOne.rootObject(), nullptr);
+    EXPECT_EQ(shownForm(quickOne), nullptr);
 }
 
 TEST_F(QMLWidgetTest, ShowsAFormLoadedFromAFile)
@@ -163,7 +171,7 @@ TEST_F(QMLWidgetTest, ShowsAFormLoadedFromAFile)
     file.close();
 
     QMLWidget widget(QUrl::fromLocalFile(file.fileName()));
-    ASSERT_NE(widget.rootObject(), nullptr);
+    ASSERT_NE(shownForm(widget), nullptr);
     EXPECT_EQ(widget.getValueMap().value("quality").toInt(), 7);
 
     widget.resize(120, 40);
@@ -181,7 +189,7 @@ TEST_F(QMLWidgetTest, BuiltInComponentsLoad)
     for (char const* name : {"CorrectionControl", "DoubleSlider", "DoubleSpinBox", "TextLabel",
                              "desktop/Button", "desktop/CheckBox", "desktop/ComboBox"}) {
         QMLWidget component(QUrl(QStringLiteral("qrc:/qml/%1.qml").arg(QLatin1String(name))));
-        EXPECT_NE(component.rootObject(), nullptr) << name;
+        EXPECT_NE(shownForm(component), nullptr) << name;
     }
 }
 
@@ -199,7 +207,7 @@ Item {
         Desktop.CheckBox { id: burnInBox; text: "Burn in" }
     }
 })"));
-    ASSERT_NE(widget.rootObject(), nullptr);
+    ASSERT_NE(shownForm(widget), nullptr);
     QMap<QString, QVariant> values = widget.getValueMap();
     EXPECT_EQ(values.keys(), (QList<QString>{"burnIn", "exposure"}));
     EXPECT_EQ(values.value("exposure").toDouble(), 0.0);
