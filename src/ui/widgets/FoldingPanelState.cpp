@@ -6,7 +6,7 @@
 
 namespace {
 
-QString const WindowGroup = QStringLiteral("window");
+QString const FoldingStateWindowGroup = QStringLiteral("window");
 
 } // namespace
 
@@ -37,7 +37,7 @@ void FoldingPanelState::hideUnavailablePanels(bool hide)
 
 void FoldingPanelState::saveSettings(QSettings& settings, int flags)
 {
-    settings.beginGroup(WindowGroup);
+    settings.beginGroup(FoldingStateWindowGroup);
     settings.beginGroup(m_name);
     for (PanelData const& data : m_panels) {
         settings.beginGroup(data.name);
@@ -58,7 +58,7 @@ void FoldingPanelState::saveSettings(QSettings& settings, int flags)
 
 void FoldingPanelState::loadSettings(QSettings& settings, AccordionSidePanel::PanelSide side, int flags)
 {
-    settings.beginGroup(WindowGroup);
+    settings.beginGroup(FoldingStateWindowGroup);
     settings.beginGroup(m_name);
     for (PanelData const& data : m_panels) {
         settings.beginGroup(data.name);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/widgets/ThumbnailRenderJob.h"
+
+#include <QList>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QThread>
+#include <QWaitCondition>
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+
+// The one worker thread that runs thumbnail jobs for every view: jobs start in the order they were added,
+// at most five run at a time, and each delivers its result on this thread once it has ended. The owner
+// starts the thread right after construction; the worker sleeps while there is nothing to do.
+class ThumbnailRenderQueue : public QThread
+{
+public:
+    using JobPtr = boost::shared_ptr<ThumbnailRenderJob>;
+
+    static constexpr int MaxActiveJobs = 5;
+
+    explicit ThumbnailRenderQueue(QObject* parent = nullptr);
+    ~ThumbnailRenderQueue() override;
+
+    // Callable from any thread. Adding a job also ends a pause.
+    void addJob(JobPtr job);
+    // Takes a job out of the waiting list; one that has started runs on and still delivers its result.
+    void removeJob(JobPtr job);
+    // Honoured once the waiting list and the running jobs have both run empty.
+    void pause();
+    void resume();
+    // Stops the worker without waiting for it.
+    void cancel();
+    // Stops the worker, waits for it and drops the waiting jobs; the thread stays stopped until restart().
+    // Never call from the worker's own thread (a job's finish()).
+    void clear();
+    void restart();
+    // Whether nothing waits; running jobs do not count.
+    bool noJobs();
+
+protected:
+    void run() override;
+
+private:
+    JobPtr getNextJob();
+    void wake();
+    void stopWorkerAndWait();
+    // Runs passes over the running jobs until the list and the set are empty; false when stopped.
+    bool runPasses();
+    // Sleeps on the wake condition for a short while after a pass in which no job started or ended.
+    void waitAfterIdlePass();
+
+    std::atomic<bool> m_stop{false};
+    QMutex m_pauseMutex;
+    QWaitCondition m_wakeCondition;
+    bool m_paused = true;
+    QList<JobPtr> m_waitingJobs;
+    QReadWriteLock m_listLock;
+};

@@ -1,0 +1,314 @@
+#include "ui/widgets/ThumbnailRenderQueue.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the jobs did, in the order the queue made them do it.
+class RenderJournal
+{
+public:
+    struct Entry
+    {
+        std::string what; // "start" or "finish"
+        int job;
+    };
+
+    void record(std::string what, int job)
+    {
+        {
+            std::lock_guard<std::mutex> const lock(m_mutex);
+            m_entries.push_back({std::move(what), job});
+        }
+        m_changed.notify_all();
+    }
+
+    std::vector<Entry> entries()
+    {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_entries;
+    }
+
+    int count(std::string const& what, int job = -1)
+    {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return countLocked(what, job);
+    }
+
+    // Waits until at least n entries of the kind are there (of the job, or of any job with -1).
+    bool waitFor(std::string const& what, int n, int job = -1)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return countLocked(what, job) >= n; });
+    }
+
+private:
+    int countLocked(std::string const& what, int job) const
+    {
+        int n = 0;
+        for (Entry const& entry : m_entries) {
+            n += entry.what == what && (job < 0 || entry.job == job);
+        }
+        return n;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Entry> m_entries;
+};
+
+// A thumbnail job that renders a picture on a thread pool, held back by a gate the test opens. The first
+// abortedRuns runs report themselves aborted.
+class GatedRenderJob : public ThumbnailRenderJob
+{
+public:
+    GatedRenderJob(int id, RenderJournal& journal, QThreadPool& pool, int abortedRuns)
+        : m_id(id), m_journal(journal), m_pool(pool), m_abortedRuns(abortedRuns),
+          m_gate(m_opener.get_future())
+    {
+    }
+
+    void open()
+    {
+        std::call_once(m_opened, [this] { m_opener.set_value(); });
+    }
+
+    void start() override
+    {
+        ++m_runs;
+        m_journal.record("start", m_id);
+        m_future = QtConcurrent::run(&m_pool, [this] {
+            m_gate.wait();
+            QImage image(64, 36, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.fillRect(QRect(0, 0, 8 * (m_id + 1), 36), QColor(200, 100, 50));
+            return image;
+        });
+    }
+    bool isFinished() const override { return m_future.isFinished(); }
+    void finish() override
+    {
+        m_result = m_future.result();
+        m_journal.record("finish", m_id);
+    }
+    bool wasAborted() const override { return m_runs <= m_abortedRuns; }
+
+    QImage result() const { return m_result; }
+    void waitUntilIdle() { m_future.waitForFinished(); }
+
+private:
+    int const m_id;
+    RenderJournal& m_journal;
+    QThreadPool& m_pool;
+    int const m_abortedRuns;
+    int m_runs = 0;
+    std::promise<void> m_opener;
+    std::once_flag m_opened;
+    std::shared_future<void> m_gate;
+    QFuture<QImage> m_future;
+    QImage m_result;
+};
+
+class ThumbnailRenderQueueTest : public ::testing::Test
+{
+protected:
+    ThumbnailRenderQueueTest() { m_pool.setMaxThreadCount(12); }
+
+    void SetUp() override { m_queue.start(); }
+
+    void TearDown() override
+    {
+        m_queue.clear();
+        for (auto const& job : m_jobs) {
+            job->open();
+        }
+        m_pool.waitForDone();
+    }
+
+    boost::shared_ptr<GatedRenderJob> makeJob(int abortedRuns = 0)
+    {
+        auto job = boost::make_shared<GatedRenderJob>(static_cast<int>(m_jobs.size()), m_journal, m_pool,
+                                                      abortedRuns);
+        m_jobs.push_back(job);
+        return job;
+    }
+
+    std::vector<boost::shared_ptr<GatedRenderJob>> addJobs(int n)
+    {
+        std::vector<boost::shared_ptr<GatedRenderJob>> jobs;
+        for (int i = 0; i < n; ++i) {
+            jobs.push_back(makeJob());
+            m_queue.addJob(jobs.back());
+        }
+        return jobs;
+    }
+
+    void openAll()
+    {
+        for (auto const& job : m_jobs) {
+            job->open();
+        }
+    }
+
+    RenderJournal m_journal;
+    QThreadPool m_pool;
+    std::vector<boost::shared_ptr<GatedRenderJob>> m_jobs;
+    ThumbnailRenderQueue m_queue;
+};
+
+TEST_F(ThumbnailRenderQueueTest, RunsFiveAtATimeInArrivalOrder)
+{
+    auto const jobs = addJobs(10);
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    // With all five held back the worker can start no sixth one.
+    EXPECT_EQ(m_journal.count("finish"), 0);
+
+    jobs[2]->open();
+    ASSERT_TRUE(m_journal.waitFor("start", 6));
+    openAll();
+    ASSERT_TRUE(m_journal.waitFor("finish", 10));
+
+    std::vector<int> startOrder;
+    int running = 0;
+    int mostRunning = 0;
+    for (auto const& entry : m_journal.entries()) {
+        if (entry.what == "start") {
+            startOrder.push_back(entry.job);
+            mostRunning = std::max(mostRunning, ++running);
+        } else {
+            --running;
+        }
+    }
+    EXPECT_EQ(startOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(mostRunning, ThumbnailRenderQueue::MaxActiveJobs);
+    // The sixth job started only after the first result was delivered, and that was the job let go.
+    auto const entries = m_journal.entries();
+    auto const firstFinish = std::find_if(entries.begin(), entries.end(),
+                                          [](auto const& entry) { return entry.what == "finish"; });
+    ASSERT_NE(firstFinish, entries.end());
+    EXPECT_EQ(firstFinish->job, 2);
+    EXPECT_EQ(firstFinish - entries.begin(), 5);
+
+    for (auto const& job : jobs) {
+        ASSERT_EQ(job->result().size(), QSize(64, 36));
+        EXPECT_EQ(job->result().pixelColor(0, 0), QColor(200, 100, 50));
+    }
+}
+
+TEST_F(ThumbnailRenderQueueTest, RemovedWaitingJobNeverStartsAndStartedJobStillFinishes)
+{
+    auto const jobs = addJobs(7);
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    m_queue.removeJob(jobs[5]);
+    m_queue.removeJob(jobs[0]);
+    EXPECT_FALSE(m_queue.noJobs()); // job 6 still waits
+    openAll();
+    ASSERT_TRUE(m_journal.waitFor("finish", 6));
+    EXPECT_TRUE(m_queue.noJobs());
+    EXPECT_EQ(m_journal.count("start", 5), 0);
+    EXPECT_EQ(m_journal.count("finish", 0), 1);
+    EXPECT_EQ(m_journal.count("finish", 6), 1);
+}
+
+TEST_F(ThumbnailRenderQueueTest, AbortedJobIsRestartedAndDeliversOnce)
+{
+    auto const aborted = makeJob(2);
+    auto const plain = makeJob();
+    aborted->open();
+    plain->open();
+    m_queue.addJob(aborted);
+    m_queue.addJob(plain);
+    ASSERT_TRUE(m_journal.waitFor("finish", 2));
+    EXPECT_EQ(m_journal.count("start", 0), 3);
+    EXPECT_EQ(m_journal.count("finish", 0), 1);
+    EXPECT_EQ(m_journal.count("start", 1), 1);
+}
+
+TEST_F(ThumbnailRenderQueueTest, EmptyJobIsSkipped)
+{
+    m_queue.addJob(ThumbnailRenderQueue::JobPtr());
+    auto const job = makeJob();
+    job->open();
+    m_queue.addJob(job);
+    ASSERT_TRUE(m_journal.waitFor("finish", 1));
+    EXPECT_TRUE(m_queue.noJobs());
+}
+
+TEST_F(ThumbnailRenderQueueTest, NoJobsWhileTheLastJobsStillRun)
+{
+    addJobs(2);
+    ASSERT_TRUE(m_journal.waitFor("start", 2));
+    EXPECT_TRUE(m_queue.noJobs());
+    EXPECT_EQ(m_journal.count("finish"), 0);
+}
+
+TEST_F(ThumbnailRenderQueueTest, PauseWaitsForTheWorkAndAddingOrResumingGoesOn)
+{
+    addJobs(7);
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    m_queue.pause(); // changes nothing while jobs are in hand
+    openAll();
+    ASSERT_TRUE(m_journal.waitFor("finish", 7));
+
+    m_queue.pause();
+    m_queue.resume(); // with nothing waiting the worker goes back to sleep
+    auto const afterResume = makeJob();
+    afterResume->open();
+    m_queue.pause();
+    m_queue.addJob(afterResume); // adding ends the pause
+    ASSERT_TRUE(m_journal.waitFor("finish", 8));
+}
+
+TEST_F(ThumbnailRenderQueueTest, CancelStopsTheWorkerAndClearAndRestartGoOn)
+{
+    auto const jobs = addJobs(7);
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    m_queue.cancel();
+    ASSERT_TRUE(m_queue.wait(20000));
+    openAll();
+    for (auto const& job : jobs) {
+        job->waitUntilIdle();
+    }
+    EXPECT_EQ(m_journal.count("start"), 5);
+    EXPECT_EQ(m_journal.count("finish"), 0); // dropped without delivering
+    EXPECT_FALSE(m_queue.noJobs());          // cancel keeps the waiting list
+
+    m_queue.clear();
+    EXPECT_TRUE(m_queue.noJobs());
+    EXPECT_FALSE(m_queue.isRunning());
+    auto const later = makeJob();
+    later->open();
+    m_queue.addJob(later);
+    EXPECT_FALSE(m_queue.isRunning());
+    EXPECT_EQ(m_journal.count("start", 7), 0);
+
+    m_queue.start();
+    ASSERT_TRUE(m_journal.waitFor("finish", 1, 7));
+    EXPECT_EQ(m_journal.count("start", 5), 0);
+
+    // restart() drops what waits and leaves a working queue.
+    m_queue.restart();
+    auto const afterRestart = makeJob();
+    afterRestart->open();
+    m_queue.addJob(afterRestart);
+    ASSERT_TRUE(m_journal.waitFor("finish", 1, 8));
+}
+
+} // namespace
