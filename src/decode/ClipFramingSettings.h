@@ -28,6 +28,11 @@ public:
     bool getFlipHorizontally() const { return m_flipHorizontally; }
     bool getFlipVertically() const { return m_flipVertically; }
     float getRotation() const { return m_rotation; }
+    bool getCropEnabled() const { return m_cropEnabled; }
+    bool getUseClipSource() const { return m_useClipSource; }
+    bool getAspectLock() const { return m_aspectLock; }
+    // A framing aspect ratio: 0 4:3, 1 3:2, 2 2:1, 3 16:9, 4 1.85, 5 1.9, 6 2.39.
+    int getAspectType() const { return m_aspectType; }
 
     void setCropSetting(int value) { m_cropSetting = value; }
     void setCropWidth(int value) { m_cropWidth = value; }
@@ -40,6 +45,19 @@ public:
     void setFlipHorizontally(bool value) { m_flipHorizontally = value; }
     void setFlipVertically(bool value) { m_flipVertically = value; }
     void setRotation(float value) { m_rotation = value; }
+    void setCropEnabled(bool value) { m_cropEnabled = value; }
+    void setUseClipSource(bool value) { m_useClipSource = value; }
+    void setAspectLock(bool value) { m_aspectLock = value; }
+    void setAspectType(int value) { m_aspectType = value; }
+
+    // A centred crop takes its origin from the source and crop sizes.
+    void recalculate()
+    {
+        if (m_cropSetting != CentredCrop)
+            return;
+        m_cropOriginX = (m_cropSourceWidth - m_cropWidth) / 2;
+        m_cropOriginY = (m_cropSourceHeight - m_cropHeight) / 2;
+    }
 
     boost::shared_ptr<ClipFramingSettings> copy() const
     {
@@ -58,4 +76,8 @@ private:
     bool m_flipHorizontally = false;
     bool m_flipVertically = false;
     float m_rotation = 0.0f;
+    bool m_cropEnabled = false;
+    bool m_useClipSource = false;
+    bool m_aspectLock = false;
+    int m_aspectType = 0;
 };
