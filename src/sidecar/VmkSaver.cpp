@@ -69,8 +69,8 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     Logger::Instance().log(11, "Saving VMK file %s", path.toLocal8Bit().constData());
     preservedUserInfo.clear();
     preservedTopLevelElements.clear();
-    if (QFileInfo::exists(path))
-        loadToPreserveData(path);
+    // A file this application cannot carry over keeps its backup after the rewrite.
+    bool const keepBackup = QFileInfo::exists(path) && !loadToPreserveData(path);
     QString const backup = VmkBackup::createBackup(path);
 
     // The old file stays in place until the new one is complete.
@@ -90,7 +90,11 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         logSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
-    VmkBackup::removeBackup(backup);
+    if (keepBackup && !backup.isEmpty())
+        Logger::Instance().log(4, "Kept the backup %s of a VMK file that was not a version 2.0 sidecar",
+                               backup.toLocal8Bit().constData());
+    else
+        VmkBackup::removeBackup(backup);
     return true;
 }
 
@@ -169,36 +173,39 @@ void VmkSaver::Private::writeRaw(QByteArray const& bytes)
         deviceFailed = true;
 }
 
-void VmkSaver::Private::loadToPreserveData(QString const& path)
+bool VmkSaver::Private::loadToPreserveData(QString const& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     QXmlStreamReader reader(&file);
+    bool sidecar = false;
     while (!reader.atEnd()) {
         if (VmkXml::readNext(reader) != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == QLatin1String("sidecar"))
-            loadToPreserveSidecar(reader);
+            sidecar = loadToPreserveSidecar(reader);
         break;
     }
     // What a broken file held cannot be trusted to be whole.
     if (reader.hasError()) {
         preservedUserInfo.clear();
         preservedTopLevelElements.clear();
+        return false;
     }
+    return sidecar;
 }
 
-void VmkSaver::Private::loadToPreserveSidecar(QXmlStreamReader& reader)
+bool VmkSaver::Private::loadToPreserveSidecar(QXmlStreamReader& reader)
 {
     if (reader.attributes().value(QLatin1String("version")) != QLatin1String("2.0")) {
         VmkXml::skipCurrentElement(reader);
-        return;
+        return false;
     }
     while (!reader.atEnd()) {
         QXmlStreamReader::TokenType const token = VmkXml::readNext(reader);
         if (token == QXmlStreamReader::EndElement)
-            return;
+            return true;
         if (token != QXmlStreamReader::StartElement)
             continue;
         QStringRef const name = reader.name();
@@ -210,6 +217,7 @@ void VmkSaver::Private::loadToPreserveSidecar(QXmlStreamReader& reader)
         else
             loadToPreserveUnknownTopLevelElement(reader);
     }
+    return false;
 }
 
 void VmkSaver::Private::loadToPreserveUnknownTopLevelElement(QXmlStreamReader& reader)

@@ -30,8 +30,9 @@ struct VmkSaver::Private
     bool saveVmk(QString const& path, VmkClipPtr const& clip);
     bool saveVmk(QByteArray& bytes, VmkClipPtr const& clip);
     bool saveVmk(QIODevice& device, VmkClipPtr const& clip);
-    void loadToPreserveData(QString const& path);
-    void loadToPreserveSidecar(QXmlStreamReader& reader);
+    // True when the file is a readable sidecar of this version, whose data the rewrite carries over.
+    bool loadToPreserveData(QString const& path);
+    bool loadToPreserveSidecar(QXmlStreamReader& reader);
     void loadToPreserveUnknownTopLevelElement(QXmlStreamReader& reader);
     void writeStartDocument();
     void writeSidecar();
