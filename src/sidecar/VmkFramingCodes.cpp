@@ -4,16 +4,19 @@
 
 namespace {
 
-char const* const cropSettingTexts[] = {"NoCrop",     "LeftCrop",   "CenterCrop", "RightCrop",
+char const* const cropSettingTexts[] = {"NoCrop",     "LeftCrop",  "CenterCrop", "RightCrop",
                                         "CustomCrop", "UserTitle", "UserAction", "FrameGuide"};
-char const* const aspectTexts[] = {"AspectFourToThree",           "AspectThreeToTwo",
-                                   "AspectTwoToOne",              "AspectSixteenByNine",
-                                   "AspectOnePointEightFiveToOne", "AspectOnePointNineToOne",
+char const* const aspectTexts[] = {"AspectFourToThree",
+                                   "AspectThreeToTwo",
+                                   "AspectTwoToOne",
+                                   "AspectSixteenByNine",
+                                   "AspectOnePointEightFiveToOne",
+                                   "AspectOnePointNineToOne",
                                    "AspectTwoPointThreeNineToOne"};
-char const* const fitTypeTexts[] = {"Fit Width",       "Fit Height",     "Stretch W/H",     "Fit Width 2x",
+char const* const fitTypeTexts[] = {"Fit Width",       "Fit Height",      "Stretch W/H",    "Fit Width 2x",
                                     "Fit Width 1.46x", "Fit Width 1.09x", "Fit Width .9x",  "Fit Height .9x",
-                                    "Fit Width .5x",   "Fit Height .5x", "Fit Width 1.3x", "Fit Height 1.3x",
-                                    "Fit Width 1.25x", "Fit Width 1.6x", "Fit Width 1.8x", "Fit Width 1.5x"};
+                                    "Fit Width .5x",   "Fit Height .5x",  "Fit Width 1.3x", "Fit Height 1.3x",
+                                    "Fit Width 1.25x", "Fit Width 1.6x",  "Fit Width 1.8x", "Fit Width 1.5x"};
 
 template <std::size_t N> int framingTextIndex(char const* const (&texts)[N], QString const& text)
 {

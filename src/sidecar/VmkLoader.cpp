@@ -24,6 +24,11 @@ QStringList VmkLoader::getWarnings() const
     return d->warnings;
 }
 
+int VmkLoader::getParseCount() const
+{
+    return d->parseCount;
+}
+
 bool VmkLoader::loadVmk(VmkClipPtr const& clip)
 {
     if (!clip) {
@@ -160,12 +165,13 @@ bool VmkLoader::Private::loadVmk(QIODevice& input, VmkClipPtr const& loadClip)
 
     qint64 const position = device->pos();
     bool const hasLooks2 = seekToNode(QStringLiteral(".sidecar.looks2."), position, true);
-    bool const hasLooks2ColorVersion =
-        seekToNode(QStringLiteral(".sidecar.looks2.looklist.look.lookmodules.module.colorversion."), position, true);
+    bool const hasLooks2ColorVersion = seekToNode(
+        QStringLiteral(".sidecar.looks2.looklist.look.lookmodules.module.colorversion."), position, true);
     bool const hasQlm2Marker =
         seekToNode(QStringLiteral(".sidecar.looks.QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE."), position, true);
     device->seek(position);
     reader.setDevice(device);
+    ++parseCount;
 
     while (!reader.atEnd()) {
         if (VmkXml::readNext(reader) != QXmlStreamReader::StartElement)
@@ -194,6 +200,7 @@ bool VmkLoader::Private::seekToNode(QString const& path, qint64 position, bool r
     QString const step = path.mid(1, next - 1);
     QString const rest = path.mid(next);
     if (reset) {
+        ++parseCount;
         device->seek(position);
         reader.setDevice(device);
     }
@@ -225,11 +232,11 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
             if (skipLooks)
                 skipCurrentElement();
             else
-                readLooks(looks, false, QStringLiteral("looks"), ClipLookTypes::ColorVersionType(2), primaryLooks,
-                          false);
+                readLooks(looks, false, QStringLiteral("looks"), ClipLookTypes::ColorVersionType(2),
+                          primaryLooks, false);
         } else if (name == QLatin1String("looks2")) {
-            readLooks(looks, true, QStringLiteral("looks2"), ClipLookTypes::ColorVersionType(3), primaryLooks2,
-                      false);
+            readLooks(looks, true, QStringLiteral("looks2"), ClipLookTypes::ColorVersionType(3),
+                      primaryLooks2, false);
         } else if (name == QLatin1String("clipuserinfo")) {
             readClipUserInfo();
         } else if (name == QLatin1String("userpixelmask")) {

@@ -22,6 +22,8 @@ public:
     QString getErrorMessage() const;
     // The non-fatal findings of the loads so far, in order.
     QStringList getWarnings() const;
+    // How many times the loads so far read a document from its start (the probes included).
+    int getParseCount() const;
 
     bool loadVmk(VmkClipPtr const& clip);
     bool loadVmk(QString const& path, VmkClipPtr const& clip);

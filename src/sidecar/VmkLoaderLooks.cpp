@@ -67,8 +67,8 @@ void VmkLoader::Private::readLooks(VmkLookList& looks, bool looks2, QString name
     }
 }
 
-void VmkLoader::Private::readLookList(VmkLookList& looks, bool looks2, ClipLookTypes::ColorVersionType version,
-                                      QString& primary)
+void VmkLoader::Private::readLookList(VmkLookList& looks, bool looks2,
+                                      ClipLookTypes::ColorVersionType version, QString& primary)
 {
     while (readNextStartElementUntil(QStringLiteral("looklist"))) {
         if (reader.name() != QLatin1String("look")) {
@@ -147,8 +147,9 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
         }
         if (name == QLatin1String("still_sequence")) {
             // Still-sequence looks come with the still-sequence clip kind.
-            Logger::Instance().log(4, "VmkLoader::readLookModules: Attempting to read a still_sequence module "
-                                      "look for a non-still-sequence. Is the VMK mistached with the clip type?");
+            Logger::Instance().log(4,
+                                   "VmkLoader::readLookModules: Attempting to read a still_sequence module "
+                                   "look for a non-still-sequence. Is the VMK mistached with the clip type?");
             skipCurrentElement();
             continue;
         }
@@ -160,9 +161,9 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
         QByteArray const content = VmkXml::readXmlUntilEndOfElement(reader, false);
         if (reader.hasError())
             return;
-        boost::shared_ptr<ZarnImageEffect> effect = look->getBuiltInEffectStack()
-                                                        ? look->getBuiltInEffectStack()->getEffectWithClassId(name)
-                                                        : boost::shared_ptr<ZarnImageEffect>();
+        boost::shared_ptr<ZarnImageEffect> effect =
+            look->getBuiltInEffectStack() ? look->getBuiltInEffectStack()->getEffectWithClassId(name)
+                                          : boost::shared_ptr<ZarnImageEffect>();
         if (!effect) {
             effect = ZarnImageEffectFactory::createImageEffect(name);
             if (effect && effect->isImplemented()) {
@@ -241,6 +242,7 @@ void VmkLoader::Private::setQLM1CDLIPS()
 {
     qint64 const position = device->pos();
     QXmlStreamReader scan(device);
+    ++parseCount;
     hasLegacyCdl = false;
     bool inLooks = false;
     while (!scan.atEnd()) {

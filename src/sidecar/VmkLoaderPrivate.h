@@ -28,6 +28,8 @@ struct VmkLoader::Private
     QByteArray sourcePath;
     QIODevice* device = nullptr;
     bool lookPresetMode = false;
+    // How many times the document was read from its start, the pre-scan and the probes included.
+    int parseCount = 0;
 
     // The document.
     bool loadVmk(QStringList const& paths, VmkClipPtr const& clip);

@@ -63,9 +63,11 @@ void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> cons
         else if (name == QLatin1String("aspecttype"))
             framing->setAspectType(VmkFramingCodes::toAspectSetting(readValueAsString()));
         else if (name == QLatin1String("croporiginx"))
-            framing->setCropOriginX(nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin X < 0.  Setting to 0"));
+            framing->setCropOriginX(
+                nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin X < 0.  Setting to 0"));
         else if (name == QLatin1String("croporiginy"))
-            framing->setCropOriginY(nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin Y < 0. Setting to 0"));
+            framing->setCropOriginY(
+                nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin Y < 0. Setting to 0"));
         else if (name == QLatin1String("cropwidth"))
             framing->setCropWidth(nonNegativeCrop(readValueAsInt(), "VMK: Crop Width < 0. Setting to 0"));
         else if (name == QLatin1String("cropheight"))
@@ -175,10 +177,19 @@ void VmkLoader::Private::readUserInfoZARNINFO()
     if (reader.hasError() || !clip->hasCameraInfo())
         return;
     VmkCameraInfo const camera = clip->getCameraInfo();
-    static char const* const filledKeys[] = {"take",     "scene",           "shot",     "unit",
-                                             "production_name", "location", "director_of_photography",
-                                             "director", "copyright",       "camera_operator",
-                                             "aperture", "focal_length",    "focus_distance"};
+    static char const* const filledKeys[] = {"take",
+                                             "scene",
+                                             "shot",
+                                             "unit",
+                                             "production_name",
+                                             "location",
+                                             "director_of_photography",
+                                             "director",
+                                             "copyright",
+                                             "camera_operator",
+                                             "aperture",
+                                             "focal_length",
+                                             "focus_distance"};
     for (char const* key : filledKeys) {
         QString const name = QLatin1String(key);
         if (!clip->getUserInfo(name).value.isEmpty())

@@ -30,8 +30,8 @@ bool isReadableLutFile(QString const& path)
 
 bool isValidColorSpace(int value)
 {
-    return (value >= 0 && value <= 6) || value == 8 || value == 9 || value == 11 || value == 12 || value == 13 ||
-           value == 15 || value == 16 || value == 17 || value == 18;
+    return (value >= 0 && value <= 6) || value == 8 || value == 9 || value == 11 || value == 12 ||
+           value == 13 || value == 15 || value == 16 || value == 17 || value == 18;
 }
 
 bool isValidGamma(int value)
@@ -184,7 +184,8 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
         } else if (name == QLatin1String("Power")) {
             readSopRgb(s.PowerR, s.PowerG, s.PowerB, cdlReader);
         } else if (name == QLatin1String("Saturation")) {
-            VmkXml::parseFloat(cdlReader.readElementText(QXmlStreamReader::SkipChildElements), s.CdlSaturation);
+            VmkXml::parseFloat(cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
+                               s.CdlSaturation);
         } else {
             raiseUnexpectedWarning(
                 QStringLiteral("Unexpected element %1 within the element cdl").arg(name.toString()));
@@ -250,7 +251,8 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
     if (!path.isEmpty() && QFileInfo(path).isRelative() && !sourcePath.isEmpty())
         resolved = QFileInfo(QString::fromUtf8(sourcePath)).dir().filePath(path);
     if (!path.isEmpty() && !isReadableLutFile(resolved)) {
-        Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.", resolved.toLocal8Bit().constData());
+        Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
+                               resolved.toLocal8Bit().constData());
         return;
     }
     if (clip) {

@@ -17,7 +17,8 @@ bool VmkLookPresetSidecar::saveVmkLookPreset(QByteArray& xml, boost::shared_ptr<
     return saver.saveVmkLookPreset(xml, record);
 }
 
-bool VmkLookPresetSidecar::loadVmkLookPreset(QByteArray const& xml, boost::shared_ptr<ClipLookSettings> const& look,
+bool VmkLookPresetSidecar::loadVmkLookPreset(QByteArray const& xml,
+                                             boost::shared_ptr<ClipLookSettings> const& look,
                                              QString const& sidecarPath)
 {
     if (!look)

@@ -177,8 +177,8 @@ bool VmkSaver::Private::writeLookModule(boost::shared_ptr<ZarnImageEffect> const
     }
     writer.writeStartElement(QStringLiteral("module"));
     writer.writeAttribute(QStringLiteral("name"), classId);
-    writer.writeAttribute(QStringLiteral("enabled"), effect->isEnabled() ? QStringLiteral("true")
-                                                                         : QStringLiteral("false"));
+    writer.writeAttribute(QStringLiteral("enabled"),
+                          effect->isEnabled() ? QStringLiteral("true") : QStringLiteral("false"));
     writer.writeAttribute(QStringLiteral("order"), QString::number(order));
     writer.writeCharacters(QStringLiteral("\n"));
     writeRaw(session);
@@ -346,7 +346,8 @@ void VmkSaver::Private::writeFloatElement(QString const& name, float value)
 
 void VmkSaver::Private::write3FloatElement(QString const& name, float a, float b, float c)
 {
-    writer.writeTextElement(name, vmkFixed5(a) + QLatin1Char(' ') + vmkFixed5(b) + QLatin1Char(' ') + vmkFixed5(c));
+    writer.writeTextElement(name,
+                            vmkFixed5(a) + QLatin1Char(' ') + vmkFixed5(b) + QLatin1Char(' ') + vmkFixed5(c));
 }
 
 void VmkSaver::Private::writeColorSpaceProperty(QString const& name, K7QSDK::ImageProcessingSettings& s)
@@ -399,6 +400,7 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
     writer.writeAttribute(QStringLiteral("type"), QStringLiteral("path"));
     writer.writeAttribute(QStringLiteral("lut_path"), path);
     writer.writeAttribute(QStringLiteral("edge_length"), QString::number(edge));
-    writer.writeAttribute(QStringLiteral("lut_enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    writer.writeAttribute(QStringLiteral("lut_enabled"),
+                          enabled ? QStringLiteral("true") : QStringLiteral("false"));
     writer.writeAttribute(QStringLiteral("enabled"), QStringLiteral("true"));
 }

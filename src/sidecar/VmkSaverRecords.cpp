@@ -23,7 +23,8 @@ void VmkSaver::Private::writeUserPixelMask()
     }
     for (VmkPixelMask const& mask : clip->getPixelMasks()) {
         writer.writeEmptyElement(QStringLiteral("pixel"));
-        writer.writeAttribute(QStringLiteral("enabled"), mask.enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        writer.writeAttribute(QStringLiteral("enabled"),
+                              mask.enabled ? QStringLiteral("true") : QStringLiteral("false"));
         writer.writeAttribute(QStringLiteral("type"), QString::number(mask.type));
         writer.writeAttribute(QStringLiteral("x"), QString::number(mask.x));
         writer.writeAttribute(QStringLiteral("y"), QString::number(mask.y));
@@ -37,7 +38,8 @@ void VmkSaver::Private::writeFraming(boost::shared_ptr<ClipFramingSettings> cons
         return;
     writer.writeStartElement(QStringLiteral("framing"));
     writeBoolProperty(QStringLiteral("cropenabled"), framing->getCropEnabled());
-    writeStringProperty(QStringLiteral("cropsetting"), VmkFramingCodes::cropSettingToString(framing->getCropSetting()));
+    writeStringProperty(QStringLiteral("cropsetting"),
+                        VmkFramingCodes::cropSettingToString(framing->getCropSetting()));
     writeIntProperty(QStringLiteral("croporiginx"), framing->getCropOriginX());
     writeIntProperty(QStringLiteral("croporiginy"), framing->getCropOriginY());
     writeIntProperty(QStringLiteral("cropwidth"), framing->getCropWidth());
@@ -48,7 +50,8 @@ void VmkSaver::Private::writeFraming(boost::shared_ptr<ClipFramingSettings> cons
     writeBoolProperty(QStringLiteral("fliphorizontal"), framing->getFlipHorizontally());
     writeFloatProperty(QStringLiteral("rotation"), framing->getRotation());
     writeBoolProperty(QStringLiteral("aspectlock"), framing->getAspectLock());
-    writeStringProperty(QStringLiteral("aspecttype"), VmkFramingCodes::aspectToString(framing->getAspectType()));
+    writeStringProperty(QStringLiteral("aspecttype"),
+                        VmkFramingCodes::aspectToString(framing->getAspectType()));
     writer.writeEndElement();
 }
 

@@ -12,7 +12,7 @@ struct SettingsCode
 
 constexpr SettingsCode colorSpaceCodes[] = {{8, "6A"},  {9, "8A"},  {11, "8B"}, {12, "9A"}, {13, "1A"},
                                             {15, "0A"}, {16, "1B"}, {17, "5A"}, {18, "1C"}};
-constexpr SettingsCode gammaCodes[] = {{11, "10A"}, {12, "11A"}, {14, "12PQ"},
+constexpr SettingsCode gammaCodes[] = {{11, "10A"},  {12, "11A"},  {14, "12PQ"},
                                        {15, "12BT"}, {16, "9G12"}, {18, "9G10"}};
 
 template <std::size_t N> QString settingsCodeOf(SettingsCode const (&table)[N], int value)

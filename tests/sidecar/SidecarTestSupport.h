@@ -16,26 +16,29 @@
 namespace SidecarTest {
 
 inline boost::shared_ptr<VmkClipRecord> makeClip(QString const& path = QStringLiteral("/media/A001.K7Q"),
-                                                  int type = 0)
+                                                 int type = 0)
 {
     return boost::make_shared<VmkClipRecord>(path, type);
 }
 
 inline QByteArray document(QByteArray const& body)
 {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                             "<!DOCTYPE ZARNXIF>\n<sidecar version=\"2.0\" type=\"TLQ\" lastModifiedBy=\"\">\n") +
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<!DOCTYPE ZARNXIF>\n<sidecar version=\"2.0\" type=\"TLQ\" lastModifiedBy=\"\">\n") +
            body + QByteArrayLiteral("\n</sidecar>\n");
 }
 
 // A document whose one QLM2 look holds the given settings-module properties.
 inline QByteArray settingsDocument(QByteArray const& properties, bool looks2 = true)
 {
-    QByteArray const look = "<looklist><look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules>"
-                            "<module name=\"K7QIPS\" order=\"0\">" +
-                            properties + "</module></lookmodules></look></looklist>";
+    QByteArray const look =
+        "<looklist><look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules>"
+        "<module name=\"K7QIPS\" order=\"0\">" +
+        properties + "</module></lookmodules></look></looklist>";
     if (looks2)
-        return document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2>" + look + "</looks2>");
+        return document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2>" + look +
+                        "</looks2>");
     return document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/>" + look + "</looks>");
 }
 

@@ -26,7 +26,8 @@ boost::shared_ptr<VmkClipRecord> populatedClip(QString const& path)
     clip->setHasLabel(true);
     clip->setLabelFromKeyString(QStringLiteral("red"));
     clip->setUserInfo(QStringLiteral("scene"), QStringLiteral("12"), QStringLiteral("string"));
-    clip->setUserInfo(QStringLiteral("notes"), QStringLiteral("a <note> & \"quotes\""), QStringLiteral("string"));
+    clip->setUserInfo(QStringLiteral("notes"), QStringLiteral("a <note> & \"quotes\""),
+                      QStringLiteral("string"));
     clip->setFrameRate(25, 1, 25.0);
     clip->setAddK7qMarkers(false);
     clip->addPixelMask({true, 1, 10, 20});
@@ -72,8 +73,10 @@ TEST(VmkDocumentTest, savedDocumentPassesXmllintAndReadsBack)
     EXPECT_EQ(xmllintErrors(path), QString());
 
     QByteArray const xml = readFile(path);
-    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE ZARNXIF>\n"));
-    EXPECT_TRUE(xml.contains("<sidecar version=\"2.0\" type=\"TLQ\" lastModifiedBy=\"PELLIX PROFESSIONAL test\">"));
+    EXPECT_TRUE(xml.startsWith(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE ZARNXIF>\n"));
+    EXPECT_TRUE(
+        xml.contains("<sidecar version=\"2.0\" type=\"TLQ\" lastModifiedBy=\"PELLIX PROFESSIONAL test\">"));
     EXPECT_TRUE(xml.endsWith("</sidecar>\n"));
     EXPECT_EQ(topLevelOrder(xml), (QStringList{"looks", "looks2", "clipuserinfo", "userpixelmask"}));
 
@@ -121,7 +124,8 @@ TEST(VmkDocumentTest, documentErrorsGiveTheirMessages)
     Case const cases[] = {
         {"wrong version", "<sidecar version=\"2.1\"/>",
          "The VMK version is 2.1 and this application only supports 2.0."},
-        {"missing version", "<sidecar/>", "The VMK version is unknown and this application only supports 2.0."},
+        {"missing version", "<sidecar/>",
+         "The VMK version is unknown and this application only supports 2.0."},
         {"wrong root", "<looks/>", "Unexpected element looks within the element root"},
         {"entity declaration", "<!DOCTYPE s [<!ENTITY a \"aaaa\">]><sidecar version=\"2.0\">&a;</sidecar>",
          "Entity declarations are not allowed in a VMK file."},
@@ -147,7 +151,8 @@ TEST(VmkDocumentTest, foreignElementsWarnAndSurviveARewrite)
     auto const clip = makeClip(dir.filePath(QStringLiteral("LEGACY.K7Q")));
     VmkLoader loader;
     ASSERT_TRUE(loader.loadVmk(path, clip)) << loader.getErrorMessage().toStdString();
-    EXPECT_TRUE(loader.getWarnings().contains(QStringLiteral("    Unexpected element notes within the element sidecar")));
+    EXPECT_TRUE(loader.getWarnings().contains(
+        QStringLiteral("    Unexpected element notes within the element sidecar")));
 
     // Without the marker, "looks" is read after "looks2", so its values win for the shared look.
     ASSERT_EQ(clip->getLooks().size(), 1);
@@ -159,7 +164,8 @@ TEST(VmkDocumentTest, foreignElementsWarnAndSurviveARewrite)
     VmkSaver saver;
     ASSERT_TRUE(saver.saveVmk(path, clip));
     QByteArray const xml = readFile(path);
-    EXPECT_TRUE(xml.contains("<notes author=\"crew\"><notes>inner <b>bold</b></notes><!-- kept --></notes></sidecar>"))
+    EXPECT_TRUE(xml.contains(
+        "<notes author=\"crew\"><notes>inner <b>bold</b></notes><!-- kept --></notes></sidecar>"))
         << xml.toStdString();
     EXPECT_EQ(xmllintErrors(path), QString());
     // A second save with the same saver carries the kept element once.
@@ -194,7 +200,8 @@ TEST(VmkDocumentTest, aFailedWriteLeavesTheOldFileAndItsBackup)
     auto const clip = makeClip(dir.filePath(QStringLiteral("A001.K7Q")));
     QByteArray const old = saveBytes(clip);
     writeFile(path, old);
-    clip->setUserInfo(QStringLiteral("notes"), QString(64 * 1024, QLatin1Char('n')), QStringLiteral("string"));
+    clip->setUserInfo(QStringLiteral("notes"), QString(64 * 1024, QLatin1Char('n')),
+                      QStringLiteral("string"));
 
     // A full disk: writes past the size limit fail with EFBIG.
     rlimit saved{};

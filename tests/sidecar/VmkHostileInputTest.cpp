@@ -48,17 +48,20 @@ TEST(VmkHostileInputTest, hostileFilesFailOrSkipAtOnce)
     };
     Case const cases[] = {
         {"entity repetition", laughs, false},
-        {"nan and inf", settingsDocument("<kelvin type=\"float\" value=\"nan\"/><tint type=\"float\" value=\"-inf\"/>"),
+        {"nan and inf",
+         settingsDocument("<kelvin type=\"float\" value=\"nan\"/><tint type=\"float\" value=\"-inf\"/>"),
          true},
         {"FIFO as LUT path",
-         settingsDocument("<creative3dlut type=\"path\" lut_path=\"" + fifo.toUtf8() + "\" lut_enabled=\"true\"/>"),
+         settingsDocument("<creative3dlut type=\"path\" lut_path=\"" + fifo.toUtf8() +
+                          "\" lut_enabled=\"true\"/>"),
          true},
         {"stills nested 50 deep",
          document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\">" +
-                  nested("<stills><still>", "</still></stills>", 50) + "</userinfo></userinfolist></clipuserinfo>"),
+                  nested("<stills><still>", "</still></stills>", 50) +
+                  "</userinfo></userinfolist></clipuserinfo>"),
          true},
-        {"nested modules",
-         settingsDocument(nested("<module name=\"K7QIPS\" order=\"0\">", "</module>", 200)), true},
+        {"nested modules", settingsDocument(nested("<module name=\"K7QIPS\" order=\"0\">", "</module>", 200)),
+         true},
         {"nested effect modules",
          document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist><look id=\"a\">"
                   "<lookmodules>" +
@@ -74,7 +77,8 @@ TEST(VmkHostileInputTest, hostileFilesFailOrSkipAtOnce)
     for (Case const& c : cases) {
         auto const clip = makeClip();
         VmkLoader loader;
-        EXPECT_EQ(loader.loadVmk(c.xml, clip), c.loads) << c.name << ": " << loader.getErrorMessage().toStdString();
+        EXPECT_EQ(loader.loadVmk(c.xml, clip), c.loads)
+            << c.name << ": " << loader.getErrorMessage().toStdString();
         if (!c.loads) {
             EXPECT_FALSE(loader.getErrorMessage().isEmpty()) << c.name;
         }

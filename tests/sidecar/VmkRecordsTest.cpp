@@ -38,7 +38,8 @@ boost::shared_ptr<ClipFramingSettings> readFraming(QByteArray const& xml, int so
     auto framing = boost::make_shared<ClipFramingSettings>();
     framing->setCropSourceWidth(sourceWidth);
     framing->setCropSourceHeight(sourceHeight);
-    readSection("<framing>" + xml + "</framing>", makeClip(), [&](VmkLoader::Private& l) { l.readFraming(framing); });
+    readSection("<framing>" + xml + "</framing>", makeClip(),
+                [&](VmkLoader::Private& l) { l.readFraming(framing); });
     return framing;
 }
 
@@ -67,10 +68,11 @@ TEST(VmkRecordsTest, framingReadsByItsTables)
     EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"AspectTwoToOne\"/>")->getAspectType(), 2);
     EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"wide\"/>")->getAspectType(), 0);
     EXPECT_FLOAT_EQ(readFraming("<rotation type=\"float\" value=\"nan\"/>")->getRotation(), 0.0f);
-    auto const centred = readFraming("<cropsetting type=\"string\" value=\"CenterCrop\"/>"
-                                     "<croporiginx type=\"int\" value=\"7\"/>"
-                                     "<cropwidth type=\"int\" value=\"3840\"/><cropheight type=\"int\" value=\"2160\"/>",
-                                     4096, 2160);
+    auto const centred =
+        readFraming("<cropsetting type=\"string\" value=\"CenterCrop\"/>"
+                    "<croporiginx type=\"int\" value=\"7\"/>"
+                    "<cropwidth type=\"int\" value=\"3840\"/><cropheight type=\"int\" value=\"2160\"/>",
+                    4096, 2160);
     EXPECT_EQ(centred->getCropOriginX(), 128);
     EXPECT_EQ(centred->getCropOriginY(), 0);
 }
@@ -90,16 +92,17 @@ TEST(VmkRecordsTest, framingWritesEveryFieldInOrderAndReadsBack)
     EXPECT_TRUE(xml.contains("<rotation type=\"float\" value=\"90.00000\"/>"));
     EXPECT_TRUE(xml.contains("<fittype type=\"string\" value=\"Unknown\"/>"));
     EXPECT_TRUE(xml.contains("<aspecttype type=\"string\" value=\"AspectFourToThree\"/>"));
-    QStringList const order{"cropenabled", "cropsetting", "croporiginx", "croporiginy", "cropwidth",
-                            "cropheight",  "useclipsource", "fittype",   "flipvertical", "fliphorizontal",
-                            "rotation",    "aspectlock",  "aspecttype"};
+    QStringList const order{"cropenabled", "cropsetting",   "croporiginx", "croporiginy",  "cropwidth",
+                            "cropheight",  "useclipsource", "fittype",     "flipvertical", "fliphorizontal",
+                            "rotation",    "aspectlock",    "aspecttype"};
     int at = 0;
     for (QString const& name : order) {
         int const next = xml.indexOf("<" + name.toUtf8() + " ");
         EXPECT_GT(next, at) << name.toStdString();
         at = next;
     }
-    auto const read = readFraming(xml.mid(xml.indexOf("<cropenabled"), xml.indexOf("</framing>") - xml.indexOf("<cropenabled")));
+    auto const read = readFraming(
+        xml.mid(xml.indexOf("<cropenabled"), xml.indexOf("</framing>") - xml.indexOf("<cropenabled")));
     EXPECT_TRUE(read->getCropEnabled());
     EXPECT_EQ(read->getCropSetting(), 4);
     EXPECT_EQ(read->getCropOriginX(), 10);
@@ -114,10 +117,12 @@ TEST(VmkRecordsTest, pixelMasksAddToTheClipsOwn)
     clip->addPixelMask({true, 1, 1, 1});
     QStringList const warnings = readSection(
         "<userpixelmask enabled=\"true\" mode=\"1\"><pixel enabled=\"true\" type=\"1\" x=\"5\" y=\"6\"/>"
-        "<pixel enabled=\"false\" type=\"1\" x=\"7\" y=\"8\"/><group><pixel enabled=\"true\" x=\"9\"/></group>"
+        "<pixel enabled=\"false\" type=\"1\" x=\"7\" y=\"8\"/><group><pixel enabled=\"true\" "
+        "x=\"9\"/></group>"
         "<pixel enabled=\"TRUE\" type=\"q\" x=\"10\" y=\"11\"/></userpixelmask>",
         clip, [](VmkLoader::Private& l) { l.readPixelMask(); });
-    QList<VmkPixelMask> const expected{{true, 1, 1, 1}, {true, 1, 5, 6}, {false, 1, 7, 8}, {false, 0, 10, 11}};
+    QList<VmkPixelMask> const expected{
+        {true, 1, 1, 1}, {true, 1, 5, 6}, {false, 1, 7, 8}, {false, 0, 10, 11}};
     EXPECT_EQ(clip->getPixelMasks(), expected);
     EXPECT_EQ(warnings, QStringList{"    Unexpected element group within the element userpixelmask"});
 
@@ -128,7 +133,8 @@ TEST(VmkRecordsTest, pixelMasksAddToTheClipsOwn)
     camera.sensorVersion = 3;
     clip->setMaskCamera(camera);
     QByteArray const xml = writeSection(clip, [](VmkSaver::Private& s) { s.writeUserPixelMask(); });
-    EXPECT_TRUE(xml.contains("<userpixelmask enabled=\"true\" mode=\"1\" clip_width=\"4096\" clip_height=\"2160\" s=\"3\">"));
+    EXPECT_TRUE(xml.contains(
+        "<userpixelmask enabled=\"true\" mode=\"1\" clip_width=\"4096\" clip_height=\"2160\" s=\"3\">"));
     EXPECT_FALSE(xml.contains(" f=\""));
 }
 
@@ -137,18 +143,19 @@ TEST(VmkRecordsTest, colourMatchIsCutToSixteenBytesAndKept)
     auto const raw = makeClip();
     raw->setRawClip(true);
     QByteArray const twenty = QByteArray("0123456789abcdefWXYZ");
-    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + twenty.toBase64() + "\"/></colormatch>", raw,
-                [](VmkLoader::Private& l) { l.readColorMatch(); });
+    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + twenty.toBase64() + "\"/></colormatch>",
+                raw, [](VmkLoader::Private& l) { l.readColorMatch(); });
     EXPECT_EQ(raw->getClipMatchData(), twenty.left(16));
-    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + QByteArray("abc").toBase64() + "\"/></colormatch>",
+    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + QByteArray("abc").toBase64() +
+                    "\"/></colormatch>",
                 raw, [](VmkLoader::Private& l) { l.readColorMatch(); });
     EXPECT_EQ(raw->getClipMatchData(), QByteArray("abc") + QByteArray(13, '\0'));
 
     QByteArray const xml = writeSection(raw, [](VmkSaver::Private& s) { s.writeColorMatchData(); });
     EXPECT_TRUE(xml.contains("value=\"" + (QByteArray("abc") + QByteArray(13, '\0')).toBase64() + "\""));
     auto const plain = makeClip();
-    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + twenty.toBase64() + "\"/></colormatch>", plain,
-                [](VmkLoader::Private& l) { l.readColorMatch(); });
+    readSection("<colormatch><sdk_blob type=\"string\" value=\"" + twenty.toBase64() + "\"/></colormatch>",
+                plain, [](VmkLoader::Private& l) { l.readColorMatch(); });
     EXPECT_TRUE(plain->getClipMatchData().isEmpty());
 }
 
@@ -207,7 +214,8 @@ TEST(VmkRecordsTest, foreignUserInfoIsWrittenBackAfterTheOwn)
     ASSERT_TRUE(VmkSaver().saveVmk(path, makeClip()));
     QByteArray const xml = readFile(path);
     int const own = xml.indexOf("<userinfo name=\"ZARNINFO\">");
-    int const other = xml.indexOf("<userinfo name=\"OTHER\"><a x=\"1\"/><userinfo name=\"nested\"/></userinfo>");
+    int const other =
+        xml.indexOf("<userinfo name=\"OTHER\"><a x=\"1\"/><userinfo name=\"nested\"/></userinfo>");
     EXPECT_GT(own, 0);
     EXPECT_GT(other, own);
     EXPECT_EQ(xml.count("name=\"OTHER\""), 1);
@@ -223,10 +231,11 @@ TEST(VmkRecordsTest, effectModulesInstallInOrderAndHdrCarriesItsPairing)
         "<module name=\"com.zarn.effect.highpass.v1\" order=\"1\" enabled=\"false\"/>"
         "<module name=\"com.zarn.hdr\" order=\"4\">\n<pairing><subclip_track_count type=\"int\" value=\"2\"/>"
         "<inverse_subclip_tracks type=\"bool\" value=\"true\"/></pairing>\n</module>";
-    ASSERT_TRUE(VmkLoader().loadVmk(
-        document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist><look id=\"a\" name=\"\">"
-                 "<lookmodules>" + modules + "</lookmodules></look></looklist></looks2>"),
-        clip));
+    ASSERT_TRUE(VmkLoader().loadVmk(document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></"
+                                             "looks><looks2><looklist><look id=\"a\" name=\"\">"
+                                             "<lookmodules>" +
+                                             modules + "</lookmodules></look></looklist></looks2>"),
+                                    clip));
     QStringList ids;
     for (auto const& effect : clip->getLookSettings()->getEffectStack()->getEffects())
         ids << effect->getClassID().toQString();
@@ -261,7 +270,8 @@ TEST(VmkRecordsTest, lookListsFollowTheColourVersions)
     legacy->getLookSettings()->ColorVersion().set(ClipLookTypes::ColorVersionLegacy2);
     QByteArray const legacyXml = saveBytes(legacy);
     EXPECT_FALSE(legacyXml.contains("<looks2"));
-    EXPECT_TRUE(legacyXml.contains("<primary type=\"guid\" value=\"" + legacy->getLookSettings()->Id().get().toUtf8()));
+    EXPECT_TRUE(legacyXml.contains("<primary type=\"guid\" value=\"" +
+                                   legacy->getLookSettings()->Id().get().toUtf8()));
 
     // A QLM2 active look that is the only look: in both lists, with the same primary.
     auto const qlm2 = makeClip();
@@ -277,6 +287,7 @@ TEST(VmkRecordsTest, lookListsFollowTheColourVersions)
     loader.loadVmk(document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks>"
                             "<looks2><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks2>"),
                    makeClip());
-    EXPECT_EQ(loader.getWarnings(),
-              QStringList{"    Unexpected element QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE within the element looks2"});
+    EXPECT_EQ(
+        loader.getWarnings(),
+        QStringList{"    Unexpected element QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE within the element looks2"});
 }

@@ -42,14 +42,17 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
         {"<beb type=\"int\" value=\"1\"/>", [](auto& s) { return s.BEB; }},
         {"<beb type=\"string\" value=\"Yes\"/>", [](auto& s) { return s.BEB; }},
         {"<beb type=\"bool\" value=\"TRUE\"/>", [](auto& s) { return !s.BEB; }},
-        {"<saturation enabled=\"false\" type=\"float\" value=\"2\"/>", [](auto& s) { return s.Saturation == 1.0f; }},
-        {"<saturation enabled=\"False\" type=\"float\" value=\"2\"/>", [](auto& s) { return s.Saturation == 2.0f; }},
+        {"<saturation enabled=\"false\" type=\"float\" value=\"2\"/>",
+         [](auto& s) { return s.Saturation == 1.0f; }},
+        {"<saturation enabled=\"False\" type=\"float\" value=\"2\"/>",
+         [](auto& s) { return s.Saturation == 2.0f; }},
         {"<cdl><ColorCorrection><SOPNode><Slope>1.5  1.2 1.1</Slope><Offset>0.1 0.2 0.3</Offset>"
          "</SOPNode><SATNode><Saturation>2</Saturation></SATNode></ColorCorrection></cdl>",
          [](auto& s) { return s.SlopeR == 1.0f && s.OffsetB == 0.3f && s.CdlSaturation == 2.0f; }},
         {"<gain><red type=\"float\" value=\"2\"/><blue type=\"float\" value=\"20\"/></gain>",
          [](auto& s) { return s.GainR == 2.0f && s.GainG == 1.0f && s.GainB == 10.0f; }},
-        {"<creative3dlutenabled type=\"bool\" value=\"true\"/>", [](auto& s) { return !s.Creative3DLutEnabled; }},
+        {"<creative3dlutenabled type=\"bool\" value=\"true\"/>",
+         [](auto& s) { return !s.Creative3DLutEnabled; }},
     };
     for (Case const& c : cases) {
         K7QSDK::ImageProcessingSettings const s = loadSettings(settingsDocument(c.properties));
@@ -63,7 +66,8 @@ TEST(VmkSettingsTest, unexpectedPropertiesWarnWithTheirParent)
     loadSettings(settingsDocument("<sparkle type=\"int\" value=\"1\"><module name=\"x\"/></sparkle>"
                                   "<gain><alpha type=\"float\" value=\"1\"/></gain>"),
                  &warnings);
-    EXPECT_TRUE(warnings.contains(QStringLiteral("    Unexpected element sparkle within the element module")));
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("    Unexpected element sparkle within the element module")));
     EXPECT_TRUE(warnings.contains(QStringLiteral("    Unexpected element alpha within the element gain")));
 }
 
