@@ -75,6 +75,24 @@ public:
     virtual QString getVmkPath() const = 0;
     // Emitted once after a successful load of the clip's sidecar files.
     virtual void notifyChanged() {}
+    virtual long getIn() const { return 0; }
+    virtual long getOut() const { return 0; }
+    virtual void setInAndOut(long in, long out)
+    {
+        (void)in;
+        (void)out;
+    }
+    // Reads a legacy property-list look sidecar into the settings and the in and out frames; false (with
+    // its own log line) when the file cannot be read. The raw clip kind brings the reader.
+    virtual bool readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings,
+                             unsigned long& in, unsigned long& out)
+    {
+        (void)path;
+        (void)settings;
+        (void)in;
+        (void)out;
+        return false;
+    }
 
     // Looks.
     virtual QList<boost::shared_ptr<ClipLookSettings>> getLooks() const = 0;

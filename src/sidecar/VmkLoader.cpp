@@ -1,6 +1,7 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
 #include "core/Logger.h"
+#include "look/K7QClipLookConversions.h"
 #include "sidecar/VmkXml.h"
 
 #include <QBuffer>
@@ -124,10 +125,14 @@ bool VmkLoader::Private::loadTlq(QString const& path, VmkClipPtr const& clip)
         errorMessage = QStringLiteral("VMK does not exist");
         return false;
     }
-    // The legacy property-list reader belongs to the raw clip kind, which is not built yet.
-    errorMessage = QStringLiteral("Legacy look sidecars cannot be read yet");
-    Logger::Instance().log(1, "Error loading legacy look file %s", path.toLocal8Bit().constData());
-    return false;
+    unsigned long in = static_cast<unsigned long>(clip->getIn());
+    unsigned long out = static_cast<unsigned long>(clip->getOut());
+    K7QSDK::ImageProcessingSettings settings;
+    if (!clip->readTlqFile(path, settings, in, out))
+        return false;
+    K7QClipLookConversions::setClipLookSettings(clip->getLookSettings(), settings);
+    clip->setInAndOut(long(in), long(out));
+    return true;
 }
 
 bool VmkLoader::Private::loadVmk(QByteArray const& bytes, VmkClipPtr const& clip)

@@ -255,3 +255,70 @@ TEST(VmkDocumentTest, routesForPathsBytesAndClipKinds)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("C001.VMK"))));
     EXPECT_TRUE(VmkLoader().loadVmk(clip));
 }
+
+namespace {
+
+// A clip whose kind reads legacy look files: the fixture's ISO and fixed in and out frames.
+class TlqClip : public VmkClipRecord
+{
+public:
+    using VmkClipRecord::VmkClipRecord;
+
+    long getIn() const override { return m_in; }
+    long getOut() const override { return m_out; }
+    void setInAndOut(long in, long out) override
+    {
+        m_in = in;
+        m_out = out;
+    }
+    bool readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings, unsigned long& in,
+                     unsigned long& out) override
+    {
+        if (!readFile(path).contains("<integer>800</integer>"))
+            return false;
+        settings.ISO = 800;
+        in = 5;
+        out += 10;
+        return true;
+    }
+
+private:
+    long m_in = 0;
+    long m_out = 90;
+};
+
+} // namespace
+
+TEST(VmkDocumentTest, missingSidecarReadsTheLegacyLookOfTheSameName)
+{
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(SIDECAR_TEST_DATA "/SHOT_001.TLQ"),
+                dir.filePath(QStringLiteral("SHOT_001.TLQ")));
+    auto const clip = boost::make_shared<TlqClip>(dir.filePath(QStringLiteral("SHOT_001.K7Q")));
+    VmkLoader loader;
+    ASSERT_TRUE(loader.loadVmk(clip)) << loader.getErrorMessage().toStdString();
+    EXPECT_EQ(clip->getLookSettings()->ISO().get(), 800u);
+    EXPECT_EQ(clip->getIn(), 5);
+    EXPECT_EQ(clip->getOut(), 100);
+}
+
+TEST(VmkDocumentTest, legacyCdlEffectOfTheFirstLookFeedsLegacyLooks)
+{
+    QByteArray const xml = document(
+        "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/><looklist>"
+        "<look id=\"first\" name=\"a\"><lookmodules><module name=\"K7QIPS\" order=\"0\"/>"
+        "<module name=\"com.zarn.effect.cdl\" enabled=\"true\" order=\"1\"><cdl><ColorCorrection><SOPNode>"
+        "<Slope>1.50000 1.25000 1.00000</Slope><Power>2.00000 1.00000 "
+        "1.00000</Power></SOPNode></ColorCorrection>"
+        "</cdl></module></lookmodules></look>"
+        "<look id=\"second\" name=\"b\"><lookmodules><module name=\"K7QIPS\" "
+        "order=\"0\"/></lookmodules></look>"
+        "</looklist></looks>");
+    auto const clip = makeClip();
+    ASSERT_TRUE(VmkLoader().loadVmk(xml, clip));
+    auto const second = clip->getLookById(QStringLiteral("second"));
+    ASSERT_TRUE(second);
+    EXPECT_FLOAT_EQ(second->SlopeRed().get(), 1.5f);
+    EXPECT_FLOAT_EQ(second->SlopeGreen().get(), 1.25f);
+    EXPECT_FLOAT_EQ(second->PowerRed().get(), 2.0f);
+}
