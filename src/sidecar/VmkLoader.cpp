@@ -246,8 +246,11 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
             readClipUserInfo();
         } else if (name == QLatin1String("userpixelmask")) {
             readPixelMask();
+        } else if (name == QLatin1String("edits") || name == QLatin1String("audioclips")) {
+            // Edits and external audio are read by the clip sections, which come with the clip kinds; a
+            // rewrite keeps them as they are until then.
+            skipCurrentElement();
         } else {
-            // Edits and external audio are read by the clip sections, which come with the clip kinds.
             raiseUnexpectedElementWarning(QStringLiteral("sidecar"));
         }
     }

@@ -168,9 +168,15 @@ TEST(VmkDocumentTest, foreignElementsWarnAndSurviveARewrite)
         "<notes author=\"crew\"><notes>inner <b>bold</b></notes><!-- kept --></notes></sidecar>"))
         << xml.toStdString();
     EXPECT_EQ(xmllintErrors(path), QString());
-    // A second save with the same saver carries the kept element once.
+    // A second save with the same saver carries the kept element once; edits, whose section comes with
+    // the clip kinds, are kept as they are meanwhile.
+    writeFile(path, readFile(path).replace("</sidecar>", "<edits><edit id=\"e\"/></edits></sidecar>"));
     ASSERT_TRUE(saver.saveVmk(path, clip));
     EXPECT_EQ(readFile(path).count("<notes author"), 1);
+    EXPECT_EQ(readFile(path).count("<edits><edit id=\"e\"/></edits>"), 1);
+    VmkLoader again;
+    ASSERT_TRUE(again.loadVmk(path, makeClip()));
+    EXPECT_EQ(again.getWarnings(), QStringList{"    Unexpected element notes within the element sidecar"});
 }
 
 TEST(VmkDocumentTest, backupsFollowTheBakProtocol)
