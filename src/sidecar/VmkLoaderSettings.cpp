@@ -247,9 +247,14 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
         s.Creative3DLutEnabled = enable.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     s.Creative3DLut = nullptr;
 
+    // A bare file name is a LUT the writer copied beside the clip's file.
     QString resolved = path;
-    if (!path.isEmpty() && QFileInfo(path).isRelative() && !sourcePath.isEmpty())
-        resolved = QFileInfo(QString::fromUtf8(sourcePath)).dir().filePath(path);
+    if (!path.isEmpty() && QFileInfo(path).isRelative()) {
+        if (!sourcePath.isEmpty())
+            resolved = QFileInfo(QString::fromUtf8(sourcePath)).dir().filePath(path);
+        else if (clip && !clip->path().isEmpty())
+            resolved = QFileInfo(clip->path()).dir().filePath(path);
+    }
     if (!path.isEmpty() && !isReadableLutFile(resolved)) {
         Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
                                resolved.toLocal8Bit().constData());
