@@ -68,7 +68,7 @@ bool VmkLoader::loadVmkLookPreset(QByteArray const& bytes, VmkClipPtr const& cli
 
 namespace {
 
-void logError(char const* format, QString const& first, QString const& second)
+void logVmkLoadError(char const* format, QString const& first, QString const& second)
 {
     Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
 }
@@ -91,7 +91,7 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
     sourcePath.clear();
     if (!clip) {
         errorMessage = QStringLiteral("Invalid clip");
-        logError("Error loading VMK file %s: %s", path, errorMessage);
+        logVmkLoadError("Error loading VMK file %s: %s", path, errorMessage);
         return false;
     }
     QFileInfo const info(path);
@@ -103,11 +103,11 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         errorMessage = file.errorString();
-        logError("Error loading VMK file %s: %s", path, errorMessage);
+        logVmkLoadError("Error loading VMK file %s: %s", path, errorMessage);
         return false;
     }
     if (!loadVmk(file, clip)) {
-        logError("Error parsing VMK file %s: %s", path, errorMessage);
+        logVmkLoadError("Error parsing VMK file %s: %s", path, errorMessage);
         return false;
     }
     sourcePath = path.toUtf8();
@@ -147,11 +147,11 @@ bool VmkLoader::Private::loadVmk(QByteArray const& bytes, VmkClipPtr const& clip
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {
         errorMessage = buffer.errorString();
-        logError("Error loading raw VMK file for clip %s: %s", clip->path(), errorMessage);
+        logVmkLoadError("Error loading raw VMK file for clip %s: %s", clip->path(), errorMessage);
         return false;
     }
     if (!loadVmk(buffer, clip) && clip->getClipType() != VmkClip::StillClip) {
-        logError("Error parsing raw VMK file for clip %s: %s", clip->path(), errorMessage);
+        logVmkLoadError("Error parsing raw VMK file for clip %s: %s", clip->path(), errorMessage);
         return false;
     }
     printWarnings(QStringLiteral("Warnings when parsing raw VMK"));

@@ -16,9 +16,9 @@
 
 namespace {
 
-QString const hdrClassId = QStringLiteral("com.zarn.hdr");
-QString const qlm2Marker = QStringLiteral("QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE");
-constexpr int cdlEffectId = 16;
+QString const hdrModuleClassId = QStringLiteral("com.zarn.hdr");
+QString const qlm2MarkerElement = QStringLiteral("QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE");
+constexpr int legacyCdlEffectId = 16;
 
 void ensureLookId(boost::shared_ptr<ClipLookSettings> const& look)
 {
@@ -51,7 +51,7 @@ void VmkLoader::Private::readLooks(VmkLookList& looks, bool looks2, QString name
             primary = readValueAsString();
         } else if (element == QLatin1String("looklist")) {
             readLookList(looks, looks2, version, primary);
-        } else if (element == qlm2Marker && version == ClipLookTypes::ColorVersionLegacy2) {
+        } else if (element == qlm2MarkerElement && version == ClipLookTypes::ColorVersionLegacy2) {
             skipCurrentElement();
         } else {
             raiseUnexpectedElementWarning(name);
@@ -175,7 +175,7 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             effect->setEnabled(enabled);
             effect->setSessionData(content);
         }
-        if (name == hdrClassId)
+        if (name == hdrModuleClassId)
             readHdrExtraData(content);
     }
     if (reader.hasError())
@@ -263,7 +263,7 @@ void VmkLoader::Private::setQLM1CDLIPS()
             continue;
         boost::shared_ptr<ZarnImageEffect> const effect = ZarnImageEffectFactory::createImageEffect(name);
         if (!effect || scan.attributes().value(QLatin1String("enabled")) == QLatin1String("false") ||
-            int(effect->getEffectId()) != cdlEffectId)
+            int(effect->getEffectId()) != legacyCdlEffectId)
             continue;
         if (scan.readNextStartElement() && scan.name() == QLatin1String("cdl")) {
             readSlopeOffsetPowerSaturation(legacyCdlSettings, scan);

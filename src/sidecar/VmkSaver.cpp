@@ -49,7 +49,7 @@ bool VmkSaver::saveVmkLookPreset(QByteArray& bytes, VmkClipPtr const& clip)
 
 namespace {
 
-void logSaveError(char const* format, QString const& first, QString const& second)
+void logVmkSaveError(char const* format, QString const& first, QString const& second)
 {
     Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
 }
@@ -77,17 +77,17 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         errorMessage = file.errorString();
-        logSaveError("Error saving VMK file %s: %s", path, errorMessage);
+        logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
     if (!saveVmk(file, saveClip)) {
         file.cancelWriting();
-        logSaveError("Error saving VMK file %s: %s", path, errorMessage);
+        logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
     if (!file.commit()) {
         errorMessage = file.errorString();
-        logSaveError("Error saving VMK file %s: %s", path, errorMessage);
+        logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
     if (keepBackup && !backup.isEmpty())
@@ -104,7 +104,7 @@ bool VmkSaver::Private::saveVmk(QByteArray& bytes, VmkClipPtr const& saveClip)
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
         errorMessage = buffer.errorString();
-        logSaveError("Error saving raw VMK file for clip %s: %s", saveClip ? saveClip->path() : QString(),
+        logVmkSaveError("Error saving raw VMK file for clip %s: %s", saveClip ? saveClip->path() : QString(),
                      errorMessage);
         return false;
     }
