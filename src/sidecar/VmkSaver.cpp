@@ -105,7 +105,7 @@ bool VmkSaver::Private::saveVmk(QByteArray& bytes, VmkClipPtr const& saveClip)
     if (!buffer.open(QIODevice::WriteOnly)) {
         errorMessage = buffer.errorString();
         logVmkSaveError("Error saving raw VMK file for clip %s: %s", saveClip ? saveClip->path() : QString(),
-                     errorMessage);
+                        errorMessage);
         return false;
     }
     return saveVmk(buffer, saveClip);
