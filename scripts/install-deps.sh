@@ -18,7 +18,7 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
   libqt5multimedia5-plugins fonts-dejavu-core fonts-liberation fonts-ocr-a
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg libxml2-utils
   libopencv-dev libsndfile1-dev libopenimageio-dev clang-14 libclang-rt-14-dev
   uuid-dev
 )

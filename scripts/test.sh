@@ -40,35 +40,37 @@ export K7QSDKPATH=$build/bin POCL_CACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/pell
 
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
-# --- Fuzzing: with clang present, the two libFuzzer targets are built in a folder of their own and each
+# --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side; a
 # crash fails the run and leaves its input in the work folder named in the output.
 fuzz_cxx=$(command -v clang++-14 || command -v clang++ || true)
 if [[ -n "$fuzz_cxx" ]]; then
   fuzz_cc=${fuzz_cxx/clang++/clang}
   fuzz_build=${PELLIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
+  # corpus folder -> fuzz target
+  declare -A fuzz_targets=([clip]=fuzz_k7q_clip [block]=fuzz_k7q_block [vmk]=fuzz_vmk_reader)
   CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
-  cmake --build "$fuzz_build" -j"$jobs" --target fuzz_k7q_clip fuzz_k7q_block
+  cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]}"
   fuzz_work=$(mktemp -d)
-  pids=()
-  for target in clip block; do
-    mkdir -p "$fuzz_work/$target"
+  declare -A pids=()
+  for corpus in "${!fuzz_targets[@]}"; do
+    mkdir -p "$fuzz_work/$corpus"
     # New inputs go to the work folder; the corpus in the tree is only read.
-    "$fuzz_build/bin/fuzz_k7q_$target" -max_total_time=30 -print_final_stats=1 \
-      -artifact_prefix="$fuzz_work/$target-" "$fuzz_work/$target" "$root/tests/fuzz/corpus/$target" \
-      >"$fuzz_work/$target.log" 2>&1 &
-    pids+=($!)
+    "$fuzz_build/bin/${fuzz_targets[$corpus]}" -max_total_time=30 -print_final_stats=1 \
+      -artifact_prefix="$fuzz_work/$corpus-" "$fuzz_work/$corpus" "$root/tests/fuzz/corpus/$corpus" \
+      >"$fuzz_work/$corpus.log" 2>&1 &
+    pids[$corpus]=$!
   done
   failed=0
-  for i in 0 1; do
-    target=$([[ $i == 0 ]] && echo clip || echo block)
-    if ! wait "${pids[$i]}"; then
-      echo "fuzz_k7q_$target failed (inputs and log in $fuzz_work):"
-      tail -n 40 "$fuzz_work/$target.log"
+  for corpus in "${!fuzz_targets[@]}"; do
+    target=${fuzz_targets[$corpus]}
+    if ! wait "${pids[$corpus]}"; then
+      echo "$target failed (inputs and log in $fuzz_work):"
+      tail -n 40 "$fuzz_work/$corpus.log"
       failed=1
     else
-      echo "fuzz_k7q_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_work/$target.log")"
+      echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_work/$corpus.log")"
     fi
   done
   ((failed == 0)) || exit 1

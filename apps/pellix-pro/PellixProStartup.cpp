@@ -20,6 +20,7 @@
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
+#include "sidecar/VmkLookPresetSidecar.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/StockThumbnailFactory.h"
@@ -144,6 +145,7 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 
     raiseOpenFileLimit();
     VmkConfig::setCreator(SysInfo::GetSystemInformation());
+    VmkLookPresetSidecar::install();
     ZarnWebSiteHandler::initialize();
     MediaProcessor::initialize(nullptr);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

@@ -24,7 +24,7 @@ void VmkConfig::setCreator(QString const& creator)
     creatorText().text = creator;
 }
 
-QString VmkConfig::creator()
+QString VmkConfig::getCreator()
 {
     QMutexLocker lock(&creatorText().mutex);
     return creatorText().text;

@@ -6,7 +6,7 @@
 class VmkConfig
 {
 public:
-    // The creator text that every sidecar written afterwards carries.
+    // The creator text that every sidecar written afterwards carries; set once at start-up.
     static void setCreator(QString const& creator);
-    static QString creator();
+    static QString getCreator();
 };

@@ -140,7 +140,7 @@ public:
     RecordingWindow(Observed& observed, QString const& dataFolder, bool throwInInit)
         : m_observed(observed), m_throw(throwInInit)
     {
-        observed.creatorSet = VmkConfig::creator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
+        observed.creatorSet = VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
         observed.webInitialized = ZarnWebSiteHandler::isInitialized();
         observed.mediaInitialized = MediaProcessor::isInitialized();
         observed.musicImage = !StockThumbnailFactory::musicImage().isNull();

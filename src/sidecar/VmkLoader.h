@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sidecar/VmkClip.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+// Reads a clip's metadata sidecar from its files, a file or bytes. One loader per load: every operation
+// returns whether it succeeded and leaves the reason of a failure in getErrorMessage().
+class VmkLoader
+{
+public:
+    struct Private;
+
+    VmkLoader();
+    ~VmkLoader();
+    VmkLoader(VmkLoader const&) = delete;
+    VmkLoader& operator=(VmkLoader const&) = delete;
+
+    QString getErrorMessage() const;
+    // The non-fatal findings of the loads so far, in order.
+    QStringList getWarnings() const;
+    // How many times the loads so far read a document from its start (the probes included).
+    int getParseCount() const;
+
+    bool loadVmk(VmkClipPtr const& clip);
+    bool loadVmk(QString const& path, VmkClipPtr const& clip);
+    bool loadVmk(QByteArray const& bytes, VmkClipPtr const& clip);
+    // Reads a look-preset document into the clip's active look; the path is the sidecar the look's LUT is
+    // resolved against (may be empty).
+    bool loadVmkLookPreset(QByteArray const& bytes, VmkClipPtr const& clip, QString const& sidecarPath);
+
+private:
+    boost::shared_ptr<Private> d;
+};

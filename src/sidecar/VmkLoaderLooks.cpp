@@ -1,0 +1,275 @@
+#include "sidecar/VmkLoaderPrivate.h"
+
+#include "core/Logger.h"
+#include "core/ZarnUuid.h"
+#include "effects/PreloadedEffects.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "look/ClipLookSettings.h"
+#include "look/K7QClipLookConversions.h"
+#include "sidecar/VmkXml.h"
+
+#include <QHash>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+QString const hdrModuleClassId = QStringLiteral("com.zarn.hdr");
+QString const qlm2MarkerElement = QStringLiteral("QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE");
+constexpr int legacyCdlEffectId = 16;
+
+void ensureLookId(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (look->Id().get().isEmpty())
+        look->Id().set(ZarnUuid::generateUuid());
+}
+
+} // namespace
+
+void VmkLoader::Private::readLooks(VmkLookList& looks, bool looks2, QString name,
+                                   ClipLookTypes::ColorVersionType version, QString& primary, bool findByPath)
+{
+    qint64 position = 0;
+    if (findByPath) {
+        position = device->pos();
+        bool const found = seekToNode(name, 0, true);
+        QString trimmed = name;
+        if (trimmed.endsWith(QLatin1Char('.')))
+            trimmed.chop(1);
+        name = trimmed.section(QLatin1Char('.'), -1);
+        if (!found || reader.hasError()) {
+            device->seek(position);
+            reader.setDevice(device);
+            return;
+        }
+    }
+    while (readNextStartElementUntil(name)) {
+        QStringRef const element = reader.name();
+        if (element == QLatin1String("primary")) {
+            primary = readValueAsString();
+        } else if (element == QLatin1String("looklist")) {
+            readLookList(looks, looks2, version, primary);
+        } else if (element == qlm2MarkerElement && version == ClipLookTypes::ColorVersionLegacy2) {
+            skipCurrentElement();
+        } else {
+            raiseUnexpectedElementWarning(name);
+        }
+    }
+    if (findByPath) {
+        // A reader error found while reading by path ends the load like any other.
+        QString const error = reader.hasError() ? reader.errorString() : QString();
+        device->seek(position);
+        reader.setDevice(device);
+        if (!error.isEmpty())
+            reader.raiseError(error);
+    }
+}
+
+void VmkLoader::Private::readLookList(VmkLookList& looks, bool looks2,
+                                      ClipLookTypes::ColorVersionType version, QString& primary)
+{
+    while (readNextStartElementUntil(QStringLiteral("looklist"))) {
+        if (reader.name() != QLatin1String("look")) {
+            raiseUnexpectedElementWarning(QStringLiteral("looklist"));
+            continue;
+        }
+        QString const id = reader.attributes().value(QLatin1String("id")).toString();
+        boost::shared_ptr<ClipLookSettings> look;
+        if (!id.isEmpty())
+            look = getLookById(looks, id);
+        if (!look) {
+            if (!id.isEmpty())
+                look = clip->getLookById(id);
+            if (!look)
+                look = clip->addNewLook(false);
+            looks.append(look);
+        }
+        readLook(look, looks2, version);
+        ensureLookId(look);
+        if (primary.isEmpty())
+            primary = look->Id().get();
+    }
+}
+
+void VmkLoader::Private::readLook(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
+                                  ClipLookTypes::ColorVersionType version)
+{
+    look->Name().set(reader.attributes().value(QLatin1String("name")).toString());
+    look->Id().set(reader.attributes().value(QLatin1String("id")).toString());
+    while (readNextStartElementUntil(QStringLiteral("look"))) {
+        if (reader.name() == QLatin1String("lookmodules"))
+            readLookModules(look, looks2, version);
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("look"));
+    }
+}
+
+void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
+                                         ClipLookTypes::ColorVersionType version)
+{
+    (void)looks2;
+    ZarnImageEffectStack::EffectList created;
+    QHash<ZarnImageEffect const*, int> orders;
+    while (readNextStartElementUntil(QStringLiteral("lookmodules"))) {
+        if (reader.name() != QLatin1String("module")) {
+            raiseUnexpectedElementWarning(QStringLiteral("lookmodules"));
+            continue;
+        }
+        QString const name = reader.attributes().value(QLatin1String("name")).toString();
+        if (name == QLatin1String("K7QIPS")) {
+            K7QSDK::ImageProcessingSettings block;
+            K7QClipLookConversions::setIps(block, look);
+            block.BypassOutputTransform = look->Qlm2Advanced().get();
+            block.ColorVersion = K7QClipLookConversions::toColorVersion(version);
+            readLookModuleK7QIPS(block);
+            if (block.ColorVersion != K7QSDK::ColorVersion3) {
+                if (hasLegacyCdl) {
+                    block.SlopeR = legacyCdlSettings.SlopeR;
+                    block.SlopeG = legacyCdlSettings.SlopeG;
+                    block.SlopeB = legacyCdlSettings.SlopeB;
+                    block.OffsetR = legacyCdlSettings.OffsetR;
+                    block.OffsetG = legacyCdlSettings.OffsetG;
+                    block.OffsetB = legacyCdlSettings.OffsetB;
+                    block.PowerR = legacyCdlSettings.PowerR;
+                    block.PowerG = legacyCdlSettings.PowerG;
+                    block.PowerB = legacyCdlSettings.PowerB;
+                    // The legacy CDL effect's own saturation scales the look's.
+                    block.CdlSaturation = block.Saturation * legacyCdlSettings.CdlSaturation;
+                } else {
+                    block.CdlSaturation = block.Saturation;
+                }
+            }
+            K7QClipLookConversions::setClipLookSettings(look, block);
+            look->Qlm2Advanced().set(block.BypassOutputTransform);
+            continue;
+        }
+        if (name == QLatin1String("still_sequence")) {
+            // Still-sequence looks come with the still-sequence clip kind.
+            Logger::Instance().log(4,
+                                   "VmkLoader::readLookModules: Attempting to read a still_sequence module "
+                                   "look for a non-still-sequence. Is the VMK mistached with the clip type?");
+            skipCurrentElement();
+            continue;
+        }
+        bool const enabled = reader.attributes().value(QLatin1String("enabled")) != QLatin1String("false");
+        bool orderOk = false;
+        int order = reader.attributes().value(QLatin1String("order")).toInt(&orderOk);
+        if (!orderOk)
+            order = 0;
+        QByteArray const content = VmkXml::readXmlUntilEndOfElement(reader, false);
+        if (reader.hasError())
+            return;
+        boost::shared_ptr<ZarnImageEffect> effect =
+            look->getBuiltInEffectStack() ? look->getBuiltInEffectStack()->getEffectWithClassId(name)
+                                          : boost::shared_ptr<ZarnImageEffect>();
+        if (!effect) {
+            effect = ZarnImageEffectFactory::createImageEffect(name);
+            if (effect && effect->isImplemented()) {
+                created.append(effect);
+                orders.insert(effect.get(), order);
+            }
+        }
+        if (effect) {
+            effect->setEnabled(enabled);
+            effect->setSessionData(content);
+        }
+        if (name == hdrModuleClassId)
+            readHdrExtraData(content);
+    }
+    if (reader.hasError())
+        return;
+    boost::shared_ptr<ZarnImageEffectStack> const stack = look->getEffectStack();
+    if (!stack)
+        return;
+    if (!created.isEmpty()) {
+        std::stable_sort(created.begin(), created.end(),
+                         [&orders](boost::shared_ptr<ZarnImageEffect> const& a,
+                                   boost::shared_ptr<ZarnImageEffect> const& b) {
+                             return orders.value(a.get(), 0) < orders.value(b.get(), 0);
+                         });
+        stack->setEffects(created);
+    }
+    PreloadedEffects::addTo(*stack, version == ClipLookTypes::ColorVersionQlm2);
+}
+
+boost::shared_ptr<ClipLookSettings> VmkLoader::Private::getLookById(VmkLookList& looks, QString const& id)
+{
+    for (auto const& look : looks)
+        if (look->Id().get() == id)
+            return look;
+    return {};
+}
+
+void VmkLoader::Private::applyLookListToClip(VmkLookList& looks, QString const& primaryLooks,
+                                             QString const& primaryLooks2, bool hasLooks2, bool noQlm2Marker)
+{
+    (void)hasLooks2;
+    if (looks.isEmpty())
+        return;
+    clip->setLooks(looks);
+    QString const primary = noQlm2Marker ? primaryLooks : primaryLooks2;
+    for (auto const& look : looks)
+        if (looks.size() == 1 || primary.isEmpty() || look->Id().get() == primary)
+            clip->setActiveLook(look);
+}
+
+void VmkLoader::Private::readHdrManualPairing(QXmlStreamReader& pairingReader)
+{
+    VmkHdrPairing pairing = clip->getHdrPairing();
+    while (!pairingReader.atEnd()) {
+        QXmlStreamReader::TokenType const token = VmkXml::readNext(pairingReader);
+        if (token == QXmlStreamReader::EndElement && pairingReader.name() == QLatin1String("pairing"))
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        QStringRef const name = pairingReader.name();
+        QStringRef const value = pairingReader.attributes().value(QLatin1String("value"));
+        if (name == QLatin1String("subclip_track_count"))
+            pairing.subClipTrackCount = value.toInt();
+        else if (name == QLatin1String("subclip_track_index"))
+            pairing.subClipTrackIndex = value.toInt();
+        else if (name == QLatin1String("subclip_track_index_offset"))
+            pairing.subClipTrackIndexOffset = value.toInt();
+        else if (name == QLatin1String("inverse_subclip_tracks"))
+            pairing.inverseSubClipTracks = value == QLatin1String("true");
+    }
+    clip->setHdrPairing(pairing);
+}
+
+void VmkLoader::Private::setQLM1CDLIPS()
+{
+    qint64 const position = device->pos();
+    QXmlStreamReader scan(device);
+    ++parseCount;
+    hasLegacyCdl = false;
+    bool inLooks = false;
+    while (!scan.atEnd()) {
+        QXmlStreamReader::TokenType const token = VmkXml::readNext(scan);
+        if (scan.hasError())
+            break;
+        if (!inLooks) {
+            inLooks = token == QXmlStreamReader::StartElement && scan.name() == QLatin1String("looks");
+            continue;
+        }
+        if (token == QXmlStreamReader::EndElement &&
+            (scan.name() == QLatin1String("looks") || scan.name() == QLatin1String("lookmodules")))
+            break;
+        if (token != QXmlStreamReader::StartElement || scan.name() != QLatin1String("module"))
+            continue;
+        QString const name = scan.attributes().value(QLatin1String("name")).toString();
+        if (name == QLatin1String("K7QIPS") || name == QLatin1String("still_sequence"))
+            continue;
+        boost::shared_ptr<ZarnImageEffect> const effect = ZarnImageEffectFactory::createImageEffect(name);
+        if (!effect || scan.attributes().value(QLatin1String("enabled")) == QLatin1String("false") ||
+            int(effect->getEffectId()) != legacyCdlEffectId)
+            continue;
+        if (scan.readNextStartElement() && scan.name() == QLatin1String("cdl")) {
+            readSlopeOffsetPowerSaturation(legacyCdlSettings, scan);
+            hasLegacyCdl = true;
+        }
+        break;
+    }
+    device->seek(position);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "sidecar/VmkLoader.h"
+
+#include "decode/sdk/k7qsdk_abi.h"
+#include "look/ClipLookTypes.h"
+
+#include <QList>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+class ClipFramingSettings;
+class ClipLookSettings;
+class QIODevice;
+
+using VmkLookList = QList<boost::shared_ptr<ClipLookSettings>>;
+
+// The loader's state and its section readers; each reader is entered on its start element and returns on
+// its end element.
+struct VmkLoader::Private
+{
+    QString errorMessage;
+    QXmlStreamReader reader;
+    VmkClipPtr clip;
+    QStringList warnings;
+    K7QSDK::ImageProcessingSettings legacyCdlSettings;
+    bool hasLegacyCdl = false;
+    QByteArray sourcePath;
+    QIODevice* device = nullptr;
+    bool lookPresetMode = false;
+    // How many times the document was read from its start, the pre-scan and the probes included.
+    int parseCount = 0;
+
+    // The document.
+    bool loadVmk(QStringList const& paths, VmkClipPtr const& clip);
+    bool loadVmk(QString const& path, VmkClipPtr const& clip);
+    bool loadVmk(QByteArray const& bytes, VmkClipPtr const& clip);
+    bool loadVmk(QIODevice& device, VmkClipPtr const& clip);
+    bool loadTlq(QString const& path, VmkClipPtr const& clip);
+    bool seekToNode(QString const& path, qint64 position, bool reset);
+    void readSidecar(bool hasLooks2, bool noQlm2Marker, bool hasLooks2ColorVersion);
+    void raiseUnexpectedElementError(QString const& parent);
+    void raiseUnexpectedElementWarning(QString const& parent);
+    void raiseUnexpectedWarning(QString const& text);
+    void printWarnings(QString const& title) const;
+    bool readNextStartElementUntil(QString const& endName);
+    void skipCurrentElement();
+
+    // Looks.
+    void readLooks(VmkLookList& looks, bool looks2, QString name, ClipLookTypes::ColorVersionType version,
+                   QString& primary, bool findByPath);
+    void readLookList(VmkLookList& looks, bool looks2, ClipLookTypes::ColorVersionType version,
+                      QString& primary);
+    void readLook(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
+                  ClipLookTypes::ColorVersionType version);
+    void readLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
+                         ClipLookTypes::ColorVersionType version);
+    static boost::shared_ptr<ClipLookSettings> getLookById(VmkLookList& looks, QString const& id);
+    void applyLookListToClip(VmkLookList& looks, QString const& primaryLooks, QString const& primaryLooks2,
+                             bool hasLooks2, bool noQlm2Marker);
+    void readHdrManualPairing(QXmlStreamReader& reader);
+    void setQLM1CDLIPS();
+
+    // Image-processing settings.
+    void readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& settings);
+    void readFloat(float& value);
+    template <typename E> void readEnum(E& value);
+    bool readValueAsBool();
+    int readValueAsInt();
+    QString readValueAsString();
+    float readValueAsFloat();
+    void readSizeT(unsigned long& value);
+    void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
+    void readCurve(QString const& name, float* curve);
+    void readLiftGammaGain(K7QSDK::ImageProcessingSettings& settings);
+    void readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& settings, QXmlStreamReader& reader);
+    static void readSopRgb(float& red, float& green, float& blue, QXmlStreamReader& reader);
+    void readColorSpace(K7QSDK::ImageProcessingSettings& settings);
+    void readGammaSpace(K7QSDK::ImageProcessingSettings& settings);
+    void readCreative3DLut(K7QSDK::ImageProcessingSettings& settings);
+
+    // Pixel mask, framing, colour match and HDR data.
+    void readPixelMask();
+    void readFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
+    void readColorMatch();
+    void readHdrExtraData(QByteArray const& content);
+
+    // User metadata.
+    void readClipUserInfo();
+    void readUserInfoList();
+    void readUserInfoZARNINFO();
+};

@@ -1,0 +1,202 @@
+#include "sidecar/VmkLoaderPrivate.h"
+
+#include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
+#include "sidecar/VmkFramingCodes.h"
+#include "sidecar/VmkXml.h"
+
+#include <QBuffer>
+
+namespace {
+
+int vmkAttributeAsInt(QXmlStreamReader const& reader, char const* name)
+{
+    return reader.attributes().value(QLatin1String(name)).toInt();
+}
+
+// Negative crop values are replaced by 0 with their log line.
+int nonNegativeCrop(int value, char const* message)
+{
+    if (value >= 0)
+        return value;
+    Logger::Instance().log(4, "%s", message);
+    return 0;
+}
+
+} // namespace
+
+void VmkLoader::Private::readPixelMask()
+{
+    while (readNextStartElementUntil(QStringLiteral("userpixelmask"))) {
+        if (reader.name() != QLatin1String("pixel")) {
+            raiseUnexpectedElementWarning(QStringLiteral("userpixelmask"));
+            continue;
+        }
+        VmkPixelMask mask;
+        mask.enabled = reader.attributes().value(QLatin1String("enabled")) == QLatin1String("true");
+        mask.type = vmkAttributeAsInt(reader, "type");
+        mask.x = vmkAttributeAsInt(reader, "x");
+        mask.y = vmkAttributeAsInt(reader, "y");
+        clip->addPixelMask(mask);
+        skipCurrentElement();
+    }
+}
+
+void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> const& framing)
+{
+    while (readNextStartElementUntil(QStringLiteral("framing"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("cropenabled"))
+            framing->setCropEnabled(readValueAsBool());
+        else if (name == QLatin1String("flipvertical"))
+            framing->setFlipVertically(readValueAsBool());
+        else if (name == QLatin1String("fliphorizontal"))
+            framing->setFlipHorizontally(readValueAsBool());
+        else if (name == QLatin1String("useclipsource"))
+            framing->setUseClipSourceSize(readValueAsBool());
+        else if (name == QLatin1String("aspectlock"))
+            framing->setAspectLocked(readValueAsBool());
+        else if (name == QLatin1String("cropsetting"))
+            framing->setCropSetting(ClipFramingSettings::CropSetting(VmkFramingCodes::toCropSetting(readValueAsString())));
+        else if (name == QLatin1String("fittype"))
+            framing->setFitType(VmkFramingCodes::stringToFitType(readValueAsString()));
+        else if (name == QLatin1String("aspecttype"))
+            framing->setAspectRatio(ClipFramingSettings::FramingAspect(VmkFramingCodes::toAspectSetting(readValueAsString())));
+        else if (name == QLatin1String("croporiginx"))
+            framing->setCropOriginX(
+                nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin X < 0.  Setting to 0"));
+        else if (name == QLatin1String("croporiginy"))
+            framing->setCropOriginY(
+                nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin Y < 0. Setting to 0"));
+        else if (name == QLatin1String("cropwidth"))
+            framing->setCropWidth(nonNegativeCrop(readValueAsInt(), "VMK: Crop Width < 0. Setting to 0"));
+        else if (name == QLatin1String("cropheight"))
+            framing->setCropHeight(nonNegativeCrop(readValueAsInt(), "VMK: Crop Height < 0. Setting to 0"));
+        else if (name == QLatin1String("rotation"))
+            framing->setRotation(readValueAsFloat());
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("framing"));
+    }
+    framing->recalculate();
+}
+
+void VmkLoader::Private::readColorMatch()
+{
+    while (readNextStartElementUntil(QStringLiteral("colormatch"))) {
+        if (reader.name() != QLatin1String("sdk_blob")) {
+            raiseUnexpectedElementWarning(QStringLiteral("colormatch"));
+            continue;
+        }
+        // Longer records are cut to 16 bytes, shorter ones padded with zeros.
+        QByteArray record = QByteArray::fromBase64(readValueAsString().toLatin1()).left(16);
+        record.append(QByteArray(16 - record.size(), '\0'));
+        if (clip->isRawClip())
+            clip->takeClipMatchData(record);
+    }
+}
+
+void VmkLoader::Private::readHdrExtraData(QByteArray const& content)
+{
+    if (!clip->isRawClip())
+        return;
+    QByteArray wrapped = QByteArrayLiteral("<a>") + content + QByteArrayLiteral("</a>");
+    QBuffer buffer(&wrapped);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader hdrReader(&buffer);
+    while (!hdrReader.atEnd()) {
+        if (VmkXml::readNext(hdrReader) == QXmlStreamReader::StartElement &&
+            hdrReader.name() == QLatin1String("pairing"))
+            readHdrManualPairing(hdrReader);
+    }
+    if (hdrReader.hasError())
+        Logger::Instance().log(1, "Error parsing HDR pairing: %s",
+                               hdrReader.errorString().toLocal8Bit().constData());
+}
+
+void VmkLoader::Private::readClipUserInfo()
+{
+    while (readNextStartElementUntil(QStringLiteral("clipuserinfo"))) {
+        if (reader.name() == QLatin1String("userinfolist"))
+            readUserInfoList();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("clipuserinfo"));
+    }
+}
+
+void VmkLoader::Private::readUserInfoList()
+{
+    while (readNextStartElementUntil(QStringLiteral("userinfolist"))) {
+        if (reader.name() == QLatin1String("userinfo")) {
+            if (reader.attributes().value(QLatin1String("name")) == QLatin1String("ZARNINFO"))
+                readUserInfoZARNINFO();
+            // A foreign user info is entered: each of its children is unexpected here.
+            continue;
+        }
+        raiseUnexpectedElementWarning(QStringLiteral("userinfolist"));
+    }
+}
+
+void VmkLoader::Private::readUserInfoZARNINFO()
+{
+    while (readNextStartElementUntil(QStringLiteral("userinfo"))) {
+        QString const name = reader.name().toString();
+        if (name == QLatin1String("added_k7q_markers")) {
+            clip->setAddK7qMarkers(!readValueAsBool());
+        } else if (name == QLatin1String("label")) {
+            if (clip->hasLabel())
+                clip->setLabelFromKeyString(readValueAsString());
+            else
+                skipCurrentElement();
+        } else if (name == QLatin1String("poster_frame")) {
+            long const frame = readValueAsInt();
+            bool const inRange = static_cast<unsigned long>(frame) < clip->frameCount();
+            clip->setPosterFrame(inRange ? frame : 0);
+        } else if (name == QLatin1String("video_slate_position")) {
+            if (clip->hasBaseAudio())
+                clip->setVideoSlateFrame(readValueAsInt());
+            else
+                skipCurrentElement();
+        } else if (name == QLatin1String("frame_rate_override")) {
+            int numerator = vmkAttributeAsInt(reader, "num");
+            int denominator = vmkAttributeAsInt(reader, "den");
+            skipCurrentElement();
+            if (numerator == 0 || denominator == 0) {
+                numerator = 24000;
+                denominator = 1001;
+            }
+            clip->setFrameRate(numerator, denominator, double(numerator) / double(denominator));
+        } else if (name == QLatin1String("markers") || name == QLatin1String("stills")) {
+            // Markers and stills are read by the clip sections, which come with the clip kinds.
+            skipCurrentElement();
+        } else {
+            // Elements nested in an entry are read as further entries.
+            clip->setUserInfo(name, reader.attributes().value(QLatin1String("value")).toString(),
+                              reader.attributes().value(QLatin1String("type")).toString());
+        }
+    }
+    if (reader.hasError() || !clip->hasCameraInfo())
+        return;
+    VmkCameraInfo const camera = clip->getCameraInfo();
+    static char const* const filledKeys[] = {"take",
+                                             "scene",
+                                             "shot",
+                                             "unit",
+                                             "production_name",
+                                             "location",
+                                             "director_of_photography",
+                                             "director",
+                                             "copyright",
+                                             "camera_operator",
+                                             "aperture",
+                                             "focal_length",
+                                             "focus_distance"};
+    for (char const* key : filledKeys) {
+        QString const name = QLatin1String(key);
+        if (!clip->getUserInfo(name).value.isEmpty())
+            continue;
+        QString text = camera.items.value(name);
+        if (name == QLatin1String("take") && text.isEmpty())
+            text = camera.clipId;
+        clip->setUserInfo(name, text, QStringLiteral("string"));
+    }
+}

@@ -1,0 +1,374 @@
+#include "sidecar/VmkLoaderPrivate.h"
+
+#include "core/Logger.h"
+#include "decode/sdk/LutFunctions.h"
+#include "look/ClipLookSettings.h"
+#include "sidecar/VmkSettingsCodes.h"
+#include "sidecar/VmkXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A LUT bigger than this is not a LUT.
+constexpr std::uintmax_t maxLutFileSize = 64u * 1024u * 1024u;
+
+// Follows a path from a file only to a regular file of a sane size (never a FIFO or a device).
+bool isReadableLutFile(QString const& path)
+{
+    std::error_code error;
+    std::filesystem::path const file(path.toStdString());
+    if (!std::filesystem::is_regular_file(file, error) || error)
+        return false;
+    std::uintmax_t const size = std::filesystem::file_size(file, error);
+    return !error && size <= maxLutFileSize;
+}
+
+bool isValidColorSpace(int value)
+{
+    return (value >= 0 && value <= 6) || value == 8 || value == 9 || value == 11 || value == 12 ||
+           value == 13 || value == 15 || value == 16 || value == 17 || value == 18;
+}
+
+bool isValidGamma(int value)
+{
+    return (value >= 0 && value <= 12) || value == 14 || value == 15 || value == 16 ||
+           (value >= 18 && value <= 21);
+}
+
+} // namespace
+
+void VmkLoader::Private::readFloat(float& value)
+{
+    VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value);
+    skipCurrentElement();
+}
+
+template <typename E> void VmkLoader::Private::readEnum(E& value)
+{
+    bool ok = false;
+    int const parsed = reader.attributes().value(QLatin1String("value")).toInt(&ok);
+    if (ok)
+        value = E(parsed);
+    skipCurrentElement();
+}
+
+bool VmkLoader::Private::readValueAsBool()
+{
+    QString const type = reader.attributes().value(QLatin1String("type")).toString();
+    QString const value = reader.attributes().value(QLatin1String("value")).toString();
+    skipCurrentElement();
+    if (type.compare(QLatin1String("int"), Qt::CaseInsensitive) == 0)
+        return value.toInt() != 0;
+    if (type.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0) {
+        if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool digits = !value.isEmpty();
+        for (QChar const c : value)
+            digits = digits && c.isDigit();
+        return digits && value.toLongLong() != 0;
+    }
+    return value == QLatin1String("true");
+}
+
+int VmkLoader::Private::readValueAsInt()
+{
+    int const value = reader.attributes().value(QLatin1String("value")).toInt();
+    skipCurrentElement();
+    return value;
+}
+
+QString VmkLoader::Private::readValueAsString()
+{
+    QString const value = reader.attributes().value(QLatin1String("value")).toString();
+    skipCurrentElement();
+    return value;
+}
+
+float VmkLoader::Private::readValueAsFloat()
+{
+    float value = 0.0f;
+    if (!VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value))
+        value = 0.0f;
+    skipCurrentElement();
+    return value;
+}
+
+void VmkLoader::Private::readSizeT(unsigned long& value)
+{
+    bool ok = false;
+    int const parsed = reader.attributes().value(QLatin1String("value")).toInt(&ok);
+    if (ok)
+        value = static_cast<unsigned long>(static_cast<long>(parsed));
+    skipCurrentElement();
+}
+
+void VmkLoader::Private::readRgb(QString const& name, float& red, float& green, float& blue,
+                                 QXmlStreamReader& rgbReader)
+{
+    (void)rgbReader;
+    while (readNextStartElementUntil(name)) {
+        QStringRef const child = reader.name();
+        if (child == QLatin1String("red"))
+            readFloat(red);
+        else if (child == QLatin1String("green"))
+            readFloat(green);
+        else if (child == QLatin1String("blue"))
+            readFloat(blue);
+        else
+            raiseUnexpectedElementWarning(name);
+    }
+}
+
+void VmkLoader::Private::readCurve(QString const& name, float* curve)
+{
+    static char const* const names[10] = {"blackx", "blacky", "toex",  "toey",   "midx",
+                                          "midy",   "kneex",  "kneey", "whitex", "whitey"};
+    while (readNextStartElementUntil(name)) {
+        int index = 0;
+        while (index < 10 && reader.name() != QLatin1String(names[index]))
+            ++index;
+        if (index < 10)
+            readFloat(curve[index]);
+        else
+            raiseUnexpectedElementWarning(name);
+    }
+    bool increasing = true;
+    for (int i = 0; i < 10; ++i)
+        curve[i] = std::min(1.0f, std::max(0.0f, curve[i]));
+    for (int point = 1; point < 5; ++point)
+        increasing = increasing && curve[2 * point] > curve[2 * (point - 1)];
+    if (!increasing) {
+        float const identity[10] = K7QSDK_IDENTITY_CURVE;
+        std::copy(identity, identity + 10, curve);
+    }
+}
+
+void VmkLoader::Private::readLiftGammaGain(K7QSDK::ImageProcessingSettings& s)
+{
+    while (readNextStartElementUntil(QStringLiteral("liftgammagain"))) {
+        QString const child = reader.name().toString();
+        if (child == QLatin1String("lift"))
+            readRgb(child, s.LiftR, s.LiftG, s.LiftB, reader);
+        else if (child == QLatin1String("gamma"))
+            readRgb(child, s.GammaR, s.GammaG, s.GammaB, reader);
+        else if (child == QLatin1String("gain"))
+            readRgb(child, s.LGGainR, s.LGGainG, s.LGGainB, reader);
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("liftgammagain"));
+    }
+}
+
+void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& s,
+                                                        QXmlStreamReader& cdlReader)
+{
+    while (!cdlReader.atEnd()) {
+        QXmlStreamReader::TokenType const token = VmkXml::readNext(cdlReader);
+        if (token == QXmlStreamReader::EndElement && cdlReader.name() == QLatin1String("cdl"))
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        QStringRef const name = cdlReader.name();
+        if (name == QLatin1String("ColorCorrection") || name == QLatin1String("SOPNode") ||
+            name == QLatin1String("SATNode"))
+            continue;
+        if (name == QLatin1String("Slope")) {
+            readSopRgb(s.SlopeR, s.SlopeG, s.SlopeB, cdlReader);
+        } else if (name == QLatin1String("Offset")) {
+            readSopRgb(s.OffsetR, s.OffsetG, s.OffsetB, cdlReader);
+        } else if (name == QLatin1String("Power")) {
+            readSopRgb(s.PowerR, s.PowerG, s.PowerB, cdlReader);
+        } else if (name == QLatin1String("Saturation")) {
+            VmkXml::parseFloat(cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
+                               s.CdlSaturation);
+        } else {
+            raiseUnexpectedWarning(
+                QStringLiteral("Unexpected element %1 within the element cdl").arg(name.toString()));
+            VmkXml::skipCurrentElement(cdlReader);
+        }
+    }
+}
+
+void VmkLoader::Private::readSopRgb(float& red, float& green, float& blue, QXmlStreamReader& sopReader)
+{
+    QStringList const parts =
+        sopReader.readElementText(QXmlStreamReader::SkipChildElements).split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return;
+    VmkXml::parseFloat(parts.at(0), red);
+    VmkXml::parseFloat(parts.at(1), green);
+    VmkXml::parseFloat(parts.at(2), blue);
+}
+
+void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
+{
+    QString const text = readValueAsString();
+    int value = 0;
+    if (VmkSettingsCodes::colorSpaceFromCode(text, value)) {
+        s.ColorSpace = K7QSDK::ImageColorSpace(value);
+        return;
+    }
+    value = VmkXml::toInt(text.toStdString());
+    if (value == 101)
+        value = 6;
+    if (isValidColorSpace(value))
+        s.ColorSpace = K7QSDK::ImageColorSpace(value);
+}
+
+void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
+{
+    QString const text = readValueAsString();
+    int value = 0;
+    if (VmkSettingsCodes::gammaFromCode(text, value)) {
+        s.GammaCurve = K7QSDK::ImageGammaCurve(value);
+        return;
+    }
+    value = VmkXml::toInt(text.toStdString());
+    if (isValidGamma(value))
+        s.GammaCurve = K7QSDK::ImageGammaCurve(value);
+}
+
+void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    QString const path = attributes.value(QLatin1String("lut_path")).toString();
+    QString enable = QStringLiteral("false");
+    if (attributes.hasAttribute(QLatin1String("lut_enabled")))
+        enable = attributes.value(QLatin1String("lut_enabled")).toString();
+    else if (attributes.hasAttribute(QLatin1String("enabled")))
+        enable = attributes.value(QLatin1String("enabled")).toString();
+    skipCurrentElement();
+    if (!lookPresetMode)
+        s.Creative3DLutEnabled = enable.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    s.Creative3DLut = nullptr;
+
+    // A bare file name is a LUT the writer copied beside the clip's file.
+    QString resolved = path;
+    if (!path.isEmpty() && QFileInfo(path).isRelative()) {
+        if (!sourcePath.isEmpty())
+            resolved = QFileInfo(QString::fromUtf8(sourcePath)).dir().filePath(path);
+        else if (clip && !clip->path().isEmpty())
+            resolved = QFileInfo(clip->path()).dir().filePath(path);
+    }
+    if (!path.isEmpty() && !isReadableLutFile(resolved)) {
+        Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
+                               resolved.toLocal8Bit().constData());
+        return;
+    }
+    if (clip) {
+        if (path.isEmpty())
+            return;
+        clip->loadCreativeLut(resolved);
+        if (boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings())
+            s.Creative3DLut = look->CreativeLUT().get();
+        return;
+    }
+    if (!sourcePath.isEmpty()) {
+        s.Creative3DLut = K7QSDK::Load3DLut(resolved.toUtf8().constData(), nullptr);
+    } else if (!path.isEmpty()) {
+        s.Creative3DLut = K7QSDK::Load3DLut(path.toUtf8().constData(), nullptr);
+        if (!s.Creative3DLut)
+            Logger::Instance().log(4, "Failed to load creative LUT without a path.");
+    } else {
+        Logger::Instance().log(4, "No creative LUT file found and no VMK path specified. Unable to load "
+                                  "creative LUT.");
+    }
+}
+
+void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s)
+{
+    while (readNextStartElementUntil(QStringLiteral("module"))) {
+        QString const name = reader.name().toString();
+        QXmlStreamAttributes const attributes = reader.attributes();
+        QString enabled = attributes.value(QLatin1String("enabled")).toString();
+        if (name == QLatin1String("creative3dlut") && !attributes.hasAttribute(QLatin1String("lut_enabled")))
+            enabled = QStringLiteral("true");
+        if (enabled == QLatin1String("false")) {
+            skipCurrentElement();
+            continue;
+        }
+        if (name == QLatin1String("blacklevel"))
+            readSizeT(s.PDLogBlackPoint);
+        else if (name == QLatin1String("whitelevel"))
+            readSizeT(s.PDLogWhitePoint);
+        else if (name == QLatin1String("iso"))
+            readSizeT(s.ISO);
+        else if (name == QLatin1String("bluecurve"))
+            readCurve(name, s.CurveB);
+        else if (name == QLatin1String("greencurve"))
+            readCurve(name, s.CurveG);
+        else if (name == QLatin1String("redcurve"))
+            readCurve(name, s.CurveR);
+        else if (name == QLatin1String("lumacurve"))
+            readCurve(name, s.UserCurve);
+        else if (name == QLatin1String("brightness"))
+            readFloat(s.Brightness);
+        else if (name == QLatin1String("contrast"))
+            readFloat(s.Contrast);
+        else if (name == QLatin1String("hlq"))
+            readFloat(s.HLQ);
+        else if (name == QLatin1String("exposureadjust"))
+            readFloat(s.ExposureAdjust);
+        else if (name == QLatin1String("exposurecompensation"))
+            readFloat(s.ExposureCompensation);
+        else if (name == QLatin1String("quarn"))
+            readFloat(s.Quarn);
+        else if (name == QLatin1String("kelvin"))
+            readFloat(s.Kelvin);
+        else if (name == QLatin1String("saturation"))
+            readFloat(s.Saturation);
+        else if (name == QLatin1String("shadow"))
+            readFloat(s.Shadow);
+        else if (name == QLatin1String("tint"))
+            readFloat(s.Tint);
+        else if (name == QLatin1String("tonegamma"))
+            readFloat(s.PDLogGamma);
+        else if (name == QLatin1String("bypassqlm2outputtransform"))
+            s.BypassOutputTransform = readValueAsBool();
+        else if (name == QLatin1String("cdlenabled"))
+            s.CdlEnabled = readValueAsBool();
+        else if (name == QLatin1String("beb") || name == QLatin1String("pureblacks"))
+            s.BEB = readValueAsBool();
+        else if (name == QLatin1String("creative3dlutenabled")) {
+            if (lookPresetMode)
+                s.Creative3DLutEnabled = readValueAsBool();
+            else
+                skipCurrentElement();
+        } else if (name == QLatin1String("cdl"))
+            readSlopeOffsetPowerSaturation(s, reader);
+        else if (name == QLatin1String("colorspace"))
+            readColorSpace(s);
+        else if (name == QLatin1String("gammaspace"))
+            readGammaSpace(s);
+        else if (name == QLatin1String("colorversion"))
+            readEnum(s.ColorVersion);
+        else if (name == QLatin1String("creative3dlut"))
+            readCreative3DLut(s);
+        else if (name == QLatin1String("denoise"))
+            readEnum(s.Denoise);
+        else if (name == QLatin1String("detail"))
+            readEnum(s.Detail);
+        else if (name == QLatin1String("sharpness"))
+            readEnum(s.OLPFCompensation);
+        else if (name == QLatin1String("highlightrolloff"))
+            readEnum(s.HighlightRollOff);
+        else if (name == QLatin1String("outputtonemap"))
+            readEnum(s.OutputToneMap);
+        else if (name == QLatin1String("flashingpixeladjust"))
+            readEnum(s.FlashingPixelAdjust);
+        else if (name == QLatin1String("gain"))
+            readRgb(name, s.GainR, s.GainG, s.GainB, reader);
+        else if (name == QLatin1String("liftgammagain"))
+            readLiftGammaGain(s);
+        else if (name == QLatin1String("blendlite"))
+            skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("module"));
+    }
+    s.CheckBounds();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sidecar/VmkClip.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+class ClipLookSettings;
+
+// Writes a clip's metadata sidecar to its file, a file or bytes. One saver per save: every operation
+// returns whether it succeeded and leaves the reason of a failure in getErrorMessage().
+class VmkSaver
+{
+public:
+    struct Private;
+
+    VmkSaver();
+    ~VmkSaver();
+    VmkSaver(VmkSaver const&) = delete;
+    VmkSaver& operator=(VmkSaver const&) = delete;
+
+    QString getErrorMessage() const;
+
+    bool saveVmk(VmkClipPtr const& clip);
+    // Replaces the file atomically; what the file holds that this application does not write is kept.
+    bool saveVmk(QString const& path, VmkClipPtr const& clip);
+    // Writes the document from the first byte of the array; nothing foreign is kept on this route.
+    bool saveVmk(QByteArray& bytes, VmkClipPtr const& clip);
+    // Writes the clip's active look alone, as a look preset.
+    bool saveVmkLookPreset(QByteArray& bytes, VmkClipPtr const& clip);
+
+private:
+    boost::shared_ptr<Private> d;
+};

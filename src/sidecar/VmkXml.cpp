@@ -1,0 +1,76 @@
+#include "sidecar/VmkXml.h"
+
+#include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace VmkXml {
+
+QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader)
+{
+    QXmlStreamReader::TokenType const token = reader.readNext();
+    if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
+        reader.raiseError(QStringLiteral("Entity declarations are not allowed in a VMK file."));
+    return reader.tokenType();
+}
+
+void skipCurrentElement(QXmlStreamReader& reader)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = readNext(reader);
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+
+QByteArray readXmlUntilEndOfElement(QXmlStreamReader& reader, bool withElement)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(false);
+    if (withElement)
+        writer.writeCurrentToken(reader);
+    int depth = 1;
+    while (!reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = readNext(reader);
+        if (reader.hasError())
+            break;
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement && --depth == 0)
+            break;
+        writer.writeCurrentToken(reader);
+    }
+    if (withElement)
+        writer.writeEndElement();
+    return bytes;
+}
+
+bool parseFloat(QString const& text, float& value)
+{
+    bool ok = false;
+    float const parsed = text.toFloat(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+int toInt(std::string const& text)
+{
+    char const* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long const value = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
+}
+
+} // namespace VmkXml

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+// Reading rules shared by every sidecar reader and by the saver's scan of the file it replaces.
+namespace VmkXml {
+
+// The next token; a document type that declares entities is an error, since the stream reader would
+// expand them without limit.
+QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader);
+// Reads to the end of the current element, counting nested elements of any name.
+void skipCurrentElement(QXmlStreamReader& reader);
+// Copies the current element, its attributes and everything up to its matching end tag, as UTF-8 text;
+// without the element, only what lies between its tags.
+QByteArray readXmlUntilEndOfElement(QXmlStreamReader& reader, bool withElement = true);
+
+// A finite number, or false (empty texts, "nan" and "inf" are malformed).
+bool parseFloat(QString const& text, float& value);
+// The leading decimal integer of the text in the C locale, 0 when it does not start with one.
+int toInt(std::string const& text);
+
+} // namespace VmkXml

@@ -1,0 +1,146 @@
+#include "SidecarTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace SidecarTest;
+
+TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
+{
+    struct Case
+    {
+        char const* properties;
+        std::function<bool(K7QSDK::ImageProcessingSettings const&)> check;
+    };
+    Case const cases[] = {
+        {"<brightness type=\"float\" value=\"1e-3\"/>", [](auto& s) { return s.Brightness == 0.001f; }},
+        {"<kelvin type=\"float\" value=\"\"/>", [](auto& s) { return s.Kelvin == 5600.0f; }},
+        {"<kelvin type=\"float\" value=\"nan\"/>", [](auto& s) { return s.Kelvin == 5600.0f; }},
+        {"<tint type=\"float\" value=\"inf\"/>", [](auto& s) { return s.Tint == 0.0f; }},
+        {"<kelvin type=\"float\" value=\"250000\"/>", [](auto& s) { return s.Kelvin == 100000.0f; }},
+        {"<iso type=\"int\" value=\"700\"/>", [](auto& s) { return s.ISO == 640u; }},
+        {"<iso type=\"int\" value=\"abc\"/>", [](auto& s) { return s.ISO == 320u; }},
+        {"<lumacurve><blackx type=\"float\" value=\"0\"/><toex type=\"float\" value=\"0.5\"/>"
+         "<midx type=\"float\" value=\"0.4\"/><midy type=\"float\" value=\"0.9\"/></lumacurve>",
+         [](auto& s) { return s.UserCurve[2] == 0.25f && s.UserCurve[5] == 0.5f; }},
+        {"<redcurve><midy type=\"float\" value=\"0.7\"/><whitey type=\"float\" value=\"3\"/></redcurve>",
+         [](auto& s) { return s.CurveR[5] == 0.7f && s.CurveR[9] == 1.0f; }},
+        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"8B\"/>",
+         [](auto& s) { return s.ColorSpace == 11; }},
+        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>",
+         [](auto& s) { return s.ColorSpace == 0; }},
+        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"7\"/>",
+         [](auto& s) { return s.ColorSpace == 1; }},
+        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"101\"/>",
+         [](auto& s) { return s.ColorSpace == 6; }},
+        {"<colorversion type=\"int\" value=\"2\"/><gammaspace type=\"string\" value=\"12PQ\"/>",
+         [](auto& s) { return s.GammaCurve == 14; }},
+        {"<colorversion type=\"int\" value=\"2\"/><gammaspace type=\"string\" value=\"9G10\"/>",
+         [](auto& s) { return s.GammaCurve == 18; }},
+        {"<gammaspace type=\"int\" value=\"13\"/>", [](auto& s) { return s.GammaCurve == 15; }},
+        {"<beb type=\"int\" value=\"1\"/>", [](auto& s) { return s.BEB; }},
+        {"<beb type=\"string\" value=\"Yes\"/>", [](auto& s) { return s.BEB; }},
+        {"<beb type=\"bool\" value=\"TRUE\"/>", [](auto& s) { return !s.BEB; }},
+        {"<saturation enabled=\"false\" type=\"float\" value=\"2\"/>",
+         [](auto& s) { return s.Saturation == 1.0f; }},
+        {"<saturation enabled=\"False\" type=\"float\" value=\"2\"/>",
+         [](auto& s) { return s.Saturation == 2.0f; }},
+        {"<cdl><ColorCorrection><SOPNode><Slope>1.5  1.2 1.1</Slope><Offset>0.1 0.2 0.3</Offset>"
+         "</SOPNode><SATNode><Saturation>2</Saturation></SATNode></ColorCorrection></cdl>",
+         [](auto& s) { return s.SlopeR == 1.0f && s.OffsetB == 0.3f && s.CdlSaturation == 2.0f; }},
+        {"<gain><red type=\"float\" value=\"2\"/><blue type=\"float\" value=\"20\"/></gain>",
+         [](auto& s) { return s.GainR == 2.0f && s.GainG == 1.0f && s.GainB == 10.0f; }},
+        {"<creative3dlutenabled type=\"bool\" value=\"true\"/>",
+         [](auto& s) { return !s.Creative3DLutEnabled; }},
+    };
+    for (Case const& c : cases) {
+        K7QSDK::ImageProcessingSettings const s = loadSettings(settingsDocument(c.properties));
+        EXPECT_TRUE(c.check(s)) << c.properties;
+    }
+}
+
+TEST(VmkSettingsTest, unexpectedPropertiesWarnWithTheirParent)
+{
+    QStringList warnings;
+    loadSettings(settingsDocument("<sparkle type=\"int\" value=\"1\"><module name=\"x\"/></sparkle>"
+                                  "<gain><alpha type=\"float\" value=\"1\"/></gain>"),
+                 &warnings);
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("    Unexpected element sparkle within the element module")));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("    Unexpected element alpha within the element gain")));
+}
+
+TEST(VmkSettingsTest, qlm2OutputTransformCodesDependOnTheBypass)
+{
+    for (bool const bypass : {false, true}) {
+        auto const clip = makeClip();
+        auto const look = clip->getLookSettings();
+        look->ColorVersion().set(ClipLookTypes::ColorVersionQlm2);
+        look->Qlm2Advanced().set(bypass);
+        QByteArray const xml = saveBytes(clip);
+        if (bypass) {
+            EXPECT_TRUE(xml.contains("<colorspace type=\"string\" value=\"0A\"/>"));
+            EXPECT_TRUE(xml.contains("<gammaspace type=\"string\" value=\"9G10\"/>"));
+        } else {
+            EXPECT_TRUE(xml.contains("<colorspace type=\"int\" value=\"1\"/>"));
+            EXPECT_TRUE(xml.contains("<gammaspace type=\"string\" value=\"12BT\"/>"));
+        }
+        EXPECT_TRUE(xml.contains("<beb type=\"int\" value=\"0\"/>"));
+        EXPECT_TRUE(xml.contains("<kelvin type=\"float\" value=\"5600.00000\"/>"));
+        auto const copy = makeClip();
+        ASSERT_TRUE(VmkLoader().loadVmk(xml, copy));
+        EXPECT_EQ(copy->getLookSettings()->Qlm2Advanced().get(), bypass);
+    }
+}
+
+TEST(VmkSettingsTest, everySettingsRowSurvivesARoundTrip)
+{
+    auto const clip = makeClip();
+    auto const look = clip->getLookSettings();
+    K7QSDK::ImageProcessingSettings block;
+    K7QClipLookConversions::setIps(block, look);
+    block.ColorVersion = K7QSDK::ColorVersion3;
+    block.PDLogBlackPoint = 100;
+    block.PDLogWhitePoint = 700;
+    block.PDLogGamma = 0.8f;
+    block.Brightness = 1.25f;
+    block.Contrast = 0.5f;
+    block.HLQ = 0.3f;
+    block.ExposureAdjust = -2.0f;
+    block.ExposureCompensation = 1.0f;
+    block.Quarn = 0.5f;
+    block.Kelvin = 4500.0f;
+    block.Tint = -3.0f;
+    block.Saturation = 1.2f;
+    block.Shadow = 0.4f;
+    block.ISO = 1600;
+    block.GainR = 1.1f;
+    block.LiftG = 0.1f;
+    block.GammaB = 1.3f;
+    block.LGGainR = 1.4f;
+    block.SlopeG = 1.3f;
+    block.PowerB = 2.0f;
+    block.CdlSaturation = 1.7f;
+    block.CdlEnabled = false;
+    block.BEB = true;
+    block.Denoise = K7QSDK::DenoiseHigh;
+    block.Detail = K7QSDK::DetailLow;
+    block.OLPFCompensation = K7QSDK::OLPFCompensationMedium;
+    block.HighlightRollOff = K7QSDK::RollOffHard;
+    block.OutputToneMap = K7QSDK::ToneMapHighContrast;
+    block.FlashingPixelAdjust = K7QSDK::FlashingPixelAdjustMedium;
+    block.CurveG[5] = 0.6f;
+    K7QClipLookConversions::setClipLookSettings(look, block);
+
+    auto const copy = makeClip();
+    ASSERT_TRUE(VmkLoader().loadVmk(saveBytes(clip), copy));
+    K7QSDK::ImageProcessingSettings expected;
+    K7QClipLookConversions::setIps(expected, look);
+    K7QSDK::ImageProcessingSettings read;
+    K7QClipLookConversions::setIps(read, copy->getLookSettings());
+    EXPECT_EQ(std::memcmp(&expected, &read, sizeof read), 0);
+    EXPECT_EQ(read.Denoise, K7QSDK::DenoiseHigh);
+    EXPECT_EQ(read.FlashingPixelAdjust, K7QSDK::FlashingPixelAdjustMedium);
+    EXPECT_FLOAT_EQ(read.CurveG[5], 0.6f);
+}
