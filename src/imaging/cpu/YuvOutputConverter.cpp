@@ -47,22 +47,23 @@ typedef int Ints __attribute__((vector_size(kLanes * sizeof(int))));
 typedef std::uint16_t Words __attribute__((vector_size(kLanes * sizeof(std::uint16_t))));
 typedef std::int16_t Picks __attribute__((vector_size(kLanes * sizeof(std::int16_t))));
 
-inline Words loadWords(const std::uint16_t* p)
+[[gnu::always_inline]] inline Words loadWords(const std::uint16_t* p)
 {
     Words w;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
 
-inline void storeWords(std::uint16_t* p, Words w)
+[[gnu::always_inline]] inline void storeWords(std::uint16_t* p, Words w)
 {
     std::memcpy(p, &w, sizeof w);
 }
 
 // toSample(double(f) + offset) without leaving single precision: with f = i + frac (i = floor(f), so the
 // split is exact) the sum is the integer k = i + offset plus frac, and rounding half up adds frac >= 0.5.
-// A sum is positive when k > 0, or k is 0 and frac is not.
-inline Ints toSamples(Floats f, int offset)
+// A sum is positive when k > 0, or k is 0 and frac is not. Wide vectors cross in by reference and come
+// back as words, so the plain x86-64 build passes no AVX-sized vector by value.
+[[gnu::always_inline]] inline Words toSamples(const Floats& f, int offset)
 {
     Ints i = __builtin_convertvector(f, Ints);
     i += __builtin_convertvector(i, Floats) > f; // truncation to floor: a true lane is -1
@@ -72,8 +73,15 @@ inline Ints toSamples(Floats f, int offset)
     const Ints rounded = k + up;
     const Ints positive = (k > 0) | ((k == 0) & (frac > 0.0f));
     const Ints clamped = k >= 65535 ? 65535 : rounded;
-    return clamped & positive;
+    return __builtin_convertvector(clamped & positive, Words);
 }
+
+// A two-vector shuffle with constant lanes; GCC and clang spell the builtin differently.
+#if defined(__clang__)
+#define PELLIX_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define PELLIX_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Picks{__VA_ARGS__})
+#endif
 
 __attribute__((target_clones("avx2", "default"))) void
 matrixBlocks(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t blocks, const Coefficients& k)
@@ -84,32 +92,32 @@ matrixBlocks(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t blocks, c
         const std::uint16_t* in = rgb + block * kLanes * 3;
         // Eight interleaved R, G, B pixels are three vectors of words; shuffles take each channel out.
         const Words v0 = loadWords(in), v1 = loadWords(in + kLanes), v2 = loadWords(in + 2 * kLanes);
-        const Words rw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{0, 3, 6, 9, 12, 15, 0, 0}), v2,
-                                           Picks{0, 1, 2, 3, 4, 5, 10, 13});
-        const Words gw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{1, 4, 7, 10, 13, 0, 0, 0}), v2,
-                                           Picks{0, 1, 2, 3, 4, 8, 11, 14});
-        const Words bw = __builtin_shuffle(__builtin_shuffle(v0, v1, Picks{2, 5, 8, 11, 14, 0, 0, 0}), v2,
-                                           Picks{0, 1, 2, 3, 4, 9, 12, 15});
+        const Words rw =
+            PELLIX_SHUFFLE(PELLIX_SHUFFLE(v0, v1, 0, 3, 6, 9, 12, 15, 0, 0), v2, 0, 1, 2, 3, 4, 5, 10, 13);
+        const Words gw =
+            PELLIX_SHUFFLE(PELLIX_SHUFFLE(v0, v1, 1, 4, 7, 10, 13, 0, 0, 0), v2, 0, 1, 2, 3, 4, 8, 11, 14);
+        const Words bw =
+            PELLIX_SHUFFLE(PELLIX_SHUFFLE(v0, v1, 2, 5, 8, 11, 14, 0, 0, 0), v2, 0, 1, 2, 3, 4, 9, 12, 15);
         const Floats r = __builtin_convertvector(rw, Floats);
         const Floats g = __builtin_convertvector(gw, Floats);
         const Floats b = __builtin_convertvector(bw, Floats);
         const Floats y = (k.yg * g + k.yr * r) + k.yb * b;
         const Floats cb = (k.bg * g + k.br * r) + k.bb * b;
         const Floats cr = (k.rg * g + k.rr * r) + k.rb * b;
-        const Words ys = __builtin_convertvector(toSamples(y, yOffset), Words);
-        const Words cbs = __builtin_convertvector(toSamples(cb, chromaOffset), Words);
-        const Words crs = __builtin_convertvector(toSamples(cr, chromaOffset), Words);
+        const Words ys = toSamples(y, yOffset);
+        const Words cbs = toSamples(cb, chromaOffset);
+        const Words crs = toSamples(cr, chromaOffset);
         std::uint16_t* out = ycc + block * kLanes * 3;
-        storeWords(out, __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{0, 8, 0, 1, 9, 0, 2, 10}), crs,
-                                          Picks{0, 1, 8, 3, 4, 9, 6, 7}));
-        storeWords(out + kLanes,
-                   __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{0, 3, 11, 0, 4, 12, 0, 5}), crs,
-                                     Picks{10, 1, 2, 11, 4, 5, 12, 7}));
-        storeWords(out + 2 * kLanes,
-                   __builtin_shuffle(__builtin_shuffle(ys, cbs, Picks{13, 0, 6, 14, 0, 7, 15, 0}), crs,
-                                     Picks{0, 13, 2, 3, 14, 5, 6, 15}));
+        storeWords(out, PELLIX_SHUFFLE(PELLIX_SHUFFLE(ys, cbs, 0, 8, 0, 1, 9, 0, 2, 10), crs, 0, 1, 8, 3, 4,
+                                       9, 6, 7));
+        storeWords(out + kLanes, PELLIX_SHUFFLE(PELLIX_SHUFFLE(ys, cbs, 0, 3, 11, 0, 4, 12, 0, 5), crs, 10, 1,
+                                                2, 11, 4, 5, 12, 7));
+        storeWords(out + 2 * kLanes, PELLIX_SHUFFLE(PELLIX_SHUFFLE(ys, cbs, 13, 0, 6, 14, 0, 7, 15, 0), crs,
+                                                    0, 13, 2, 3, 14, 5, 6, 15));
     }
 }
+
+#undef PELLIX_SHUFFLE
 
 void matrixPixels(const std::uint16_t* rgb, std::uint16_t* ycc, std::size_t pixels, const Coefficients& k)
 {
