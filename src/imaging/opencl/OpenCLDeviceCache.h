@@ -1,11 +1,11 @@
 #pragma once
 
+#include "imaging/core/DeviceStore.h"
 #include "imaging/opencl/Context.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -21,12 +21,7 @@ struct gpuWEIGHTS;
 
 namespace OpenCL {
 
-// A device copy of one host table, found again by the key bytes of that table.
-struct DeviceStore
-{
-    virtual ~DeviceStore() = default;
-    std::vector<unsigned char> key;
-};
+using ZarnImageProcessing::DeviceStore;
 
 struct K7QDeviceStore : DeviceStore
 {
