@@ -9,16 +9,6 @@
 #include <memory>
 #include <vector>
 
-namespace ZarnImageProcessing {
-struct DemosaicCacheStore;
-struct Gauss2DKernel;
-struct Gauss1DKernel;
-struct Gauss1DKernelNormalized;
-struct GaussKernel;
-struct BiasBellLut;
-struct gpuWEIGHTS;
-} // namespace ZarnImageProcessing
-
 namespace OpenCL {
 
 using ZarnImageProcessing::DeviceStore;
