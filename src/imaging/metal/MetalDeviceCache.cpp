@@ -1,75 +1,15 @@
 #include "imaging/metal/MetalDeviceCache.h"
 
 #include "core/Logger.h"
-#include "imaging/core/DemosaicCache.h"
-
-#include <boost/make_shared.hpp>
-
-#include <list>
-#include <shared_mutex>
+#include "imaging/core/DeviceStoreList.h"
 
 namespace Metal {
 
-namespace {
-
-template <typename T> void appendBytes(std::vector<unsigned char>& key, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    key.insert(key.end(), bytes, bytes + sizeof(T));
-}
-
-// One kind's list and lock. Uploads happen under the lock, so two threads missing one key upload it once.
-template <typename Store> struct Kind
-{
-    std::list<boost::shared_ptr<Store>> entries;
-    mutable std::shared_mutex mutex;
-
-    template <typename Build>
-    boost::shared_ptr<Store> get(const std::vector<unsigned char>& key, std::uint64_t capacity, Build build)
-    {
-        std::unique_lock lock(mutex);
-        for (const auto& entry : entries)
-            if (entry->key == key)
-                return entry;
-        auto store = boost::make_shared<Store>();
-        store->key = key;
-        if (!build(*store))
-            return {};
-        if (entries.size() >= capacity && !entries.empty())
-            entries.pop_back();
-        entries.push_front(store);
-        return store;
-    }
-
-    void clear()
-    {
-        std::unique_lock lock(mutex);
-        entries.clear();
-    }
-
-    std::size_t size() const
-    {
-        std::shared_lock lock(mutex);
-        return entries.size();
-    }
-};
-
-bool keyOnly(DeviceStore&)
-{
-    return true;
-}
-
-} // namespace
-
 struct MetalDeviceCache::Private
+    : ZarnImageProcessing::DeviceStoreKinds<K7QDeviceStore, Gauss2DKernelStore, Gauss1DKernelStore,
+                                            Gauss1DKernelNormalizedStore, GaussKernelStore,
+                                            BellLutKernelStore, ScalarWeightsStore>
 {
-    Kind<K7QDeviceStore> demosaic;
-    Kind<Gauss2DKernelStore> gauss2d;
-    Kind<Gauss1DKernelStore> gauss1d;
-    Kind<Gauss1DKernelNormalizedStore> gauss1dNormalized;
-    Kind<GaussKernelStore> gauss;
-    Kind<BellLutKernelStore> bell;
-    Kind<ScalarWeightsStore> weights;
 };
 
 MetalDeviceCache::MetalDeviceCache(Context* owner, std::uint64_t capacity)
@@ -84,35 +24,12 @@ MetalDeviceCache::~MetalDeviceCache()
 
 void MetalDeviceCache::clear()
 {
-    d->demosaic.clear();
-    d->gauss2d.clear();
-    d->gauss1d.clear();
-    d->gauss1dNormalized.clear();
-    d->gauss.clear();
-    d->bell.clear();
-    d->weights.clear();
+    d->clear();
 }
 
 std::size_t MetalDeviceCache::size(int kind) const
 {
-    switch (kind) {
-    case 0:
-        return d->demosaic.size();
-    case 1:
-        return d->gauss2d.size();
-    case 2:
-        return d->gauss1d.size();
-    case 3:
-        return d->gauss1dNormalized.size();
-    case 4:
-        return d->gauss.size();
-    case 5:
-        return d->bell.size();
-    case 6:
-        return d->weights.size();
-    default:
-        return 0;
-    }
+    return d->size(kind);
 }
 
 boost::shared_ptr<K7QDeviceStore>
@@ -121,8 +38,8 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::DemosaicCache
 {
     if (!table)
         return {};
-    const std::vector<unsigned char> key(table->key.begin(), table->key.end());
-    return d->demosaic.get(key, m_capacity, [&](K7QDeviceStore& store) {
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->k7q.get(key, m_capacity, [&](K7QDeviceStore& store) {
         // The host table carries only its key: the textures are made for the development kernels and
         // filled when curve and cube data come with it.
         int error = 0;
@@ -144,12 +61,8 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss2DKernel
 {
     if (!table)
         return {};
-    std::vector<unsigned char> key;
-    appendBytes(key, table->size);
-    appendBytes(key, table->sigma);
-    appendBytes(key, table->deltaSigma);
-    appendBytes(key, table->amount);
-    return d->gauss2d.get(key, m_capacity, keyOnly);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss2d.get(key, m_capacity);
 }
 
 boost::shared_ptr<Gauss1DKernelStore>
@@ -157,9 +70,8 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss1DKernel
 {
     if (!table)
         return {};
-    std::vector<unsigned char> key;
-    appendBytes(key, table->sigma);
-    return d->gauss1d.get(key, m_capacity, keyOnly);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss1d.get(key, m_capacity);
 }
 
 boost::shared_ptr<GaussKernelStore>
@@ -167,10 +79,8 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::GaussKernel>&
 {
     if (!table)
         return {};
-    std::vector<unsigned char> key;
-    appendBytes(key, table->sigma);
-    key.push_back(table->sixteenBit ? 1 : 0);
-    return d->gauss.get(key, m_capacity, keyOnly);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss.get(key, m_capacity);
 }
 
 boost::shared_ptr<BellLutKernelStore>
@@ -178,10 +88,8 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::BiasBellLut>&
 {
     if (!table)
         return {};
-    std::vector<unsigned char> key;
-    appendBytes(key, table->a);
-    appendBytes(key, table->b);
-    return d->bell.get(key, m_capacity, keyOnly);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->bell.get(key, m_capacity);
 }
 
 boost::shared_ptr<Gauss1DKernelNormalizedStore>
@@ -190,9 +98,7 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss1DKernel
 {
     if (!table || table->count <= 0 || !table->taps)
         return {};
-    std::vector<unsigned char> key;
-    appendBytes(key, static_cast<std::int32_t>(table->count));
-    appendBytes(key, table->sigma);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
     return d->gauss1dNormalized.get(key, m_capacity, [&](Gauss1DKernelNormalizedStore& store) {
         Logger& log = Logger::Instance();
         const std::uint64_t bytes = static_cast<std::uint64_t>(table->count) * sizeof(float);
@@ -216,7 +122,7 @@ MetalDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::gpuWEIGHTS>& 
 {
     if (!table || table->taps <= 0 || table->count <= 0 || !table->weightRows || !table->indexRows)
         return {};
-    const std::vector<unsigned char> key(table->key.begin(), table->key.end());
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
     return d->weights.get(key, m_capacity, [&](ScalarWeightsStore& store) {
         Logger& log = Logger::Instance();
         const std::uint64_t bytes =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/core/DeviceStore.h"
 #include "imaging/metal/Context.h"
 
 #include <boost/shared_ptr.hpp>
@@ -8,24 +9,9 @@
 #include <memory>
 #include <vector>
 
-namespace ZarnImageProcessing {
-struct DemosaicCacheStore;
-struct Gauss2DKernel;
-struct Gauss1DKernel;
-struct Gauss1DKernelNormalized;
-struct GaussKernel;
-struct BiasBellLut;
-struct gpuWEIGHTS;
-} // namespace ZarnImageProcessing
-
 namespace Metal {
 
-// A device copy of one host table, found again by the key bytes of that table.
-struct DeviceStore
-{
-    virtual ~DeviceStore() = default;
-    std::vector<unsigned char> key;
-};
+using ZarnImageProcessing::DeviceStore;
 
 struct K7QDeviceStore : DeviceStore
 {

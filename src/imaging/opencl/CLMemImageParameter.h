@@ -1,7 +1,7 @@
 #pragma once
 
+#include "imaging/core/DeviceImageDescription.h"
 #include "imaging/core/Parameter.h"
-#include "imaging/core/PixelType.h"
 #include "imaging/opencl/OCLMemoryPool.h"
 
 #include <boost/shared_ptr.hpp>
@@ -13,8 +13,8 @@ namespace ZarnImageProcessing {
 
 class HostImageParameter;
 
-// An image whose pixels live in a device buffer; the description fields mirror HostImageParameter's.
-class CLMemImageParameter : public Parameter
+// An image whose pixels live in a device buffer; the description is HostImageParameter's.
+class CLMemImageParameter : public Parameter, public DeviceImageDescription
 {
 public:
     CLMemImageParameter() = default;
@@ -31,14 +31,6 @@ public:
     void describeAs(const CLMemImageParameter& other);
 
     boost::shared_ptr<OpenCL::OCLMemoryPool::BUFFER> buffer;
-    std::uint64_t width = 0;
-    std::uint64_t height = 0;
-    std::uint64_t stride = 0;
-    std::uint64_t numChannels = 0;
-    std::uint64_t bitDepth = 0;
-    PixelType pixelType = PixelType(0);
-    std::uint64_t pixelSize = 0;
-    std::uint64_t bufferSize = 0;
     boost::shared_ptr<void> hostData;
 };
 

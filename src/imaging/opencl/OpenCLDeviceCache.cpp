@@ -1,61 +1,13 @@
 #include "imaging/opencl/OpenCLDeviceCache.h"
 
 #include "core/Logger.h"
-#include "imaging/core/DemosaicCache.h"
-
-#include <boost/make_shared.hpp>
-#include <boost/thread/locks.hpp>
-#include <boost/thread/shared_mutex.hpp>
+#include "imaging/core/DeviceStoreList.h"
 
 #include <cstring>
 
 namespace OpenCL {
 
 namespace {
-
-template <typename T> void appendBytes(std::vector<unsigned char>& key, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    key.insert(key.end(), bytes, bytes + sizeof(T));
-}
-
-// One kind's list with its lock. A request holds upgradable ownership throughout, so two requests of one
-// kind build one after the other while readers of the list may still look.
-template <typename Store> struct Kind
-{
-    std::list<boost::shared_ptr<Store>> entries;
-    mutable boost::upgrade_mutex mutex;
-
-    template <typename Build>
-    boost::shared_ptr<Store> get(const std::vector<unsigned char>& key, unsigned long capacity, Build build)
-    {
-        boost::upgrade_lock<boost::upgrade_mutex> lock(mutex);
-        for (const auto& entry : entries)
-            if (entry->key == key)
-                return entry;
-        auto store = boost::make_shared<Store>();
-        store->key = key;
-        if (!build(*store))
-            return boost::shared_ptr<Store>();
-        boost::upgrade_to_unique_lock<boost::upgrade_mutex> unique(lock);
-        if (entries.size() >= capacity && !entries.empty())
-            entries.pop_back();
-        entries.push_front(store);
-        return store;
-    }
-
-    void clear()
-    {
-        boost::unique_lock<boost::upgrade_mutex> lock(mutex);
-        entries.clear();
-    }
-
-    std::size_t size() const
-    {
-        boost::shared_lock<boost::upgrade_mutex> lock(mutex);
-        return entries.size();
-    }
-};
 
 cl_image_format format(cl_channel_order order, cl_channel_type type)
 {
@@ -65,14 +17,10 @@ cl_image_format format(cl_channel_order order, cl_channel_type type)
 } // namespace
 
 struct OpenCLDeviceCache::Private
+    : ZarnImageProcessing::DeviceStoreKinds<K7QDeviceStore, Gauss2DKernelStore, Gauss1DKernelStore,
+                                            Gauss1DKernelNormalizedStore, GaussKernelStore,
+                                            BellLutKernelStore, ScalarWeightsStore>
 {
-    Kind<K7QDeviceStore> k7q;
-    Kind<Gauss2DKernelStore> gauss2d;
-    Kind<Gauss1DKernelStore> gauss1d;
-    Kind<Gauss1DKernelNormalizedStore> gauss1dNormalized;
-    Kind<GaussKernelStore> gauss;
-    Kind<BellLutKernelStore> bell;
-    Kind<ScalarWeightsStore> weights;
 };
 
 OpenCLDeviceCache::OpenCLDeviceCache(Context* owner, unsigned long capacity)
@@ -87,35 +35,12 @@ OpenCLDeviceCache::~OpenCLDeviceCache()
 
 void OpenCLDeviceCache::clear()
 {
-    d->k7q.clear();
-    d->gauss2d.clear();
-    d->gauss1d.clear();
-    d->gauss1dNormalized.clear();
-    d->gauss.clear();
-    d->bell.clear();
-    d->weights.clear();
+    d->clear();
 }
 
 std::size_t OpenCLDeviceCache::size(int kind) const
 {
-    switch (kind) {
-    case 0:
-        return d->k7q.size();
-    case 1:
-        return d->gauss2d.size();
-    case 2:
-        return d->gauss1d.size();
-    case 3:
-        return d->gauss1dNormalized.size();
-    case 4:
-        return d->gauss.size();
-    case 5:
-        return d->bell.size();
-    case 6:
-        return d->weights.size();
-    default:
-        return 0;
-    }
+    return d->size(kind);
 }
 
 boost::shared_ptr<K7QDeviceStore>
@@ -124,7 +49,7 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::DemosaicCach
 {
     if (!table)
         return boost::shared_ptr<K7QDeviceStore>();
-    const std::vector<unsigned char> key(table->key.begin(), table->key.end());
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
     return d->k7q.get(key, entriesPerKind, [&](K7QDeviceStore& store) {
         // The host table carries only its key so far: the images are made for the development kernels,
         // their contents come with the curve and cube data. Statuses are not examined for this kind.
@@ -153,12 +78,8 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss2DKerne
 {
     if (!table)
         return boost::shared_ptr<Gauss2DKernelStore>();
-    std::vector<unsigned char> key;
-    appendBytes(key, table->size);
-    appendBytes(key, table->sigma);
-    appendBytes(key, table->deltaSigma);
-    appendBytes(key, table->amount);
-    return d->gauss2d.get(key, entriesPerKind, [](Gauss2DKernelStore&) { return true; });
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss2d.get(key, entriesPerKind);
 }
 
 boost::shared_ptr<Gauss1DKernelStore>
@@ -166,9 +87,8 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss1DKerne
 {
     if (!table)
         return boost::shared_ptr<Gauss1DKernelStore>();
-    std::vector<unsigned char> key;
-    appendBytes(key, table->sigma);
-    return d->gauss1d.get(key, entriesPerKind, [](Gauss1DKernelStore&) { return true; });
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss1d.get(key, entriesPerKind);
 }
 
 boost::shared_ptr<GaussKernelStore>
@@ -176,10 +96,8 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::GaussKernel>
 {
     if (!table)
         return boost::shared_ptr<GaussKernelStore>();
-    std::vector<unsigned char> key;
-    appendBytes(key, table->sigma);
-    key.push_back(table->sixteenBit ? 1 : 0);
-    return d->gauss.get(key, entriesPerKind, [](GaussKernelStore&) { return true; });
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->gauss.get(key, entriesPerKind);
 }
 
 boost::shared_ptr<BellLutKernelStore>
@@ -187,10 +105,8 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::BiasBellLut>
 {
     if (!table)
         return boost::shared_ptr<BellLutKernelStore>();
-    std::vector<unsigned char> key;
-    appendBytes(key, table->a);
-    appendBytes(key, table->b);
-    return d->bell.get(key, entriesPerKind, [](BellLutKernelStore&) { return true; });
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
+    return d->bell.get(key, entriesPerKind);
 }
 
 boost::shared_ptr<Gauss1DKernelNormalizedStore>
@@ -199,9 +115,7 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::Gauss1DKerne
 {
     if (!table || table->count <= 0 || !table->taps)
         return boost::shared_ptr<Gauss1DKernelNormalizedStore>();
-    std::vector<unsigned char> key;
-    appendBytes(key, static_cast<std::int32_t>(table->count));
-    appendBytes(key, table->sigma);
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
     return d->gauss1dNormalized.get(key, entriesPerKind, [&](Gauss1DKernelNormalizedStore& store) {
         Logger& log = Logger::Instance();
         const std::uint64_t bytes = static_cast<std::uint64_t>(table->count) * sizeof(float);
@@ -225,9 +139,7 @@ OpenCLDeviceCache::get(const boost::shared_ptr<ZarnImageProcessing::gpuWEIGHTS>&
 {
     if (!table || table->taps <= 0 || table->count <= 0 || !table->weightRows || !table->indexRows)
         return boost::shared_ptr<ScalarWeightsStore>();
-    // The whole key: ours carries the film-grain scale after the first 20 bytes, and two tables that differ
-    // only there must not share a device copy.
-    const std::vector<unsigned char> key(table->key.begin(), table->key.end());
+    const auto key = ZarnImageProcessing::deviceStoreKey(*table);
     return d->weights.get(key, entriesPerKind, [&](ScalarWeightsStore& store) {
         Logger& log = Logger::Instance();
         const int taps = table->taps;

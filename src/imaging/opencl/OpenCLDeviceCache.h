@@ -1,32 +1,17 @@
 #pragma once
 
+#include "imaging/core/DeviceStore.h"
 #include "imaging/opencl/Context.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
-namespace ZarnImageProcessing {
-struct DemosaicCacheStore;
-struct Gauss2DKernel;
-struct Gauss1DKernel;
-struct Gauss1DKernelNormalized;
-struct GaussKernel;
-struct BiasBellLut;
-struct gpuWEIGHTS;
-} // namespace ZarnImageProcessing
-
 namespace OpenCL {
 
-// A device copy of one host table, found again by the key bytes of that table.
-struct DeviceStore
-{
-    virtual ~DeviceStore() = default;
-    std::vector<unsigned char> key;
-};
+using ZarnImageProcessing::DeviceStore;
 
 struct K7QDeviceStore : DeviceStore
 {

@@ -62,12 +62,7 @@ class AccordionTitleBar : public FoldingTitleBar
 public:
     explicit AccordionTitleBar(QWidget* parent = nullptr);
 
-    void setTitleText(QString const& text) override;
-    void addWidgetToCorner(QWidget* widget) override;
-    void addSpacingToCorner(int size) override;
-    void insertWidget(int index, QWidget* widget) override;
-    void insertSpacing(int index, int size) override;
-    void setCollapseButtonVisible(bool visible) override;
+    FOLDING_TITLE_BAR_CONTENT_MEMBERS(FOLDING_TITLE_BAR_OVERRIDE)
     void setCollapseButtonDarker() override;
     void setSuperior(int size) override;
     int getSuperior() const override { return m_height; }

@@ -116,6 +116,19 @@ private:
     bool m_wasShown = false;
 };
 
+// The title bar's content members that each orientation lays out its own way: name and parameters.
+// The orientations expand them with FOLDING_TITLE_BAR_OVERRIDE.
+#define FOLDING_TITLE_BAR_CONTENT_MEMBERS(X)                                                                 \
+    X(setTitleText, (QString const& text))                                                                   \
+    X(addWidgetToCorner, (QWidget * widget))                                                                 \
+    X(addSpacingToCorner, (int size))                                                                        \
+    X(insertWidget, (int index, QWidget* widget))                                                            \
+    X(insertSpacing, (int index, int size))                                                                  \
+    X(setCollapseButtonVisible, (bool visible))
+
+#define FOLDING_TITLE_BAR_DECLARE(name, parameters) virtual void name parameters = 0;
+#define FOLDING_TITLE_BAR_OVERRIDE(name, parameters) void name parameters override;
+
 // The title bar of a folding panel. A press and release in its left half is a click (which folds the
 // panel) unless the bar is movable; a movable bar drags its window instead.
 class FoldingTitleBar : public QFrame
@@ -126,12 +139,7 @@ public:
 
     explicit FoldingTitleBar(QWidget* parent = nullptr);
 
-    virtual void setTitleText(QString const& text) = 0;
-    virtual void addWidgetToCorner(QWidget* widget) = 0;
-    virtual void addSpacingToCorner(int size) = 0;
-    virtual void insertWidget(int index, QWidget* widget) = 0;
-    virtual void insertSpacing(int index, int size) = 0;
-    virtual void setCollapseButtonVisible(bool visible) = 0;
+    FOLDING_TITLE_BAR_CONTENT_MEMBERS(FOLDING_TITLE_BAR_DECLARE)
     virtual void setCollapseButtonDarker() {}
     virtual void setMovable(bool movable);
     virtual void setClickToCollapseEnabled(bool enabled) { m_clickToCollapse = enabled; }

@@ -1,8 +1,9 @@
 #include "ui/widgets/TovaCheckBox.h"
 
+#include "ui/widgets/WheelEventHold.h"
+
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QWheelEvent>
 
 TovaCheckBox::TovaCheckBox(QWidget* parent, bool ignoreUnfocusedWheel) : QCheckBox(parent)
 {
@@ -80,11 +81,5 @@ bool TovaCheckBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_checkBox || event->type() != QEvent::Wheel) {
         return QObject::eventFilter(watched, event);
     }
-    if (m_checkBox->focusPolicy() == Qt::WheelFocus) {
-        event->accept();
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        return qAbs(wheel->angleDelta().x()) <= qAbs(wheel->angleDelta().y());
-    }
-    event->ignore();
-    return true;
+    return holdWheelEvent(*m_checkBox, static_cast<QWheelEvent*>(event));
 }

@@ -1,7 +1,8 @@
 #include "ui/widgets/TovaSlider.h"
 
+#include "ui/widgets/WheelEventHold.h"
+
 #include <QMouseEvent>
-#include <QWheelEvent>
 
 TovaSlider::TovaSlider(QWidget* parent, bool ignoreUnfocusedWheel) : QSlider(Qt::Horizontal, parent)
 {
@@ -83,14 +84,7 @@ bool TovaSliderEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_slider || event->type() != QEvent::Wheel) {
         return QObject::eventFilter(watched, event);
     }
-    if (m_slider->focusPolicy() == Qt::WheelFocus) {
-        event->accept();
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        bool const horizontal = qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y());
-        return !horizontal;
-    }
-    event->ignore();
-    return true;
+    return holdWheelEvent(*m_slider, static_cast<QWheelEvent*>(event));
 }
 
 TovaSlider* SliderFactory::create(SliderTypes::SliderType type, QWidget* parent, bool ignoreUnfocusedWheel)

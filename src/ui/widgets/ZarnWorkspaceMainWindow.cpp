@@ -183,30 +183,18 @@ void MainWindow::setInitialSizes(int left, int right, int top, int bottom)
 
 void MainWindow::setBottomLeftAsCorner(bool corner)
 {
-    if (m_bottomLeftAsCorner == corner) {
-        return;
-    }
-    int const W = width();
-    int const L = m_leftDock->width();
-    int const R = m_rightDock->width();
-    setUpdatesEnabled(false);
-    m_mainSplitter->hide();
-    m_bottomLeftAsCorner = corner;
-    Splitter* target = corner ? m_mainSplitter : m_leftToRightSplitter;
-    target->insertWidget(0, m_leftDock);
-    if (target->count() == 2) {
-        target->setSizes(corner ? QList<int>{L, W - L} : QList<int>{L, W - L - R});
-    } else {
-        target->setSizes({L, W - L - R, R});
-    }
-    m_mainSplitter->show();
-    setUpdatesEnabled(true);
-    emit saveSettingsTop();
+    moveSideDock(true, corner);
 }
 
 void MainWindow::setBottomRightAsCorner(bool corner)
 {
-    if (m_bottomRightAsCorner == corner) {
+    moveSideDock(false, corner);
+}
+
+void MainWindow::moveSideDock(bool left, bool corner)
+{
+    bool& asCorner = left ? m_bottomLeftAsCorner : m_bottomRightAsCorner;
+    if (asCorner == corner) {
         return;
     }
     int const W = width();
@@ -214,11 +202,17 @@ void MainWindow::setBottomRightAsCorner(bool corner)
     int const R = m_rightDock->width();
     setUpdatesEnabled(false);
     m_mainSplitter->hide();
-    m_bottomRightAsCorner = corner;
+    asCorner = corner;
     Splitter* target = corner ? m_mainSplitter : m_leftToRightSplitter;
-    target->addWidget(m_rightDock);
+    if (left) {
+        target->insertWidget(0, m_leftDock);
+    } else {
+        target->addWidget(m_rightDock);
+    }
     if (target->count() == 2) {
-        target->setSizes(corner ? QList<int>{W - R, R} : QList<int>{W - R - L, R});
+        int const side = left ? L : R;
+        int const rest = corner ? W - side : W - L - R;
+        target->setSizes(left ? QList<int>{side, rest} : QList<int>{rest, side});
     } else {
         target->setSizes({L, W - L - R, R});
     }

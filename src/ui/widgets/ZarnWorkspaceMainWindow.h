@@ -98,6 +98,9 @@ public slots:
 
 private:
     void showTabs(int current, QList<int> const& enabled);
+    // Moves the left or right dock between the main splitter (a bottom corner of its own) and the
+    // left-to-right splitter, keeping the widths of both docks.
+    void moveSideDock(bool left, bool corner);
 
     QStackedWidget* m_topStack;
     QStackedWidget* m_leftStack;

@@ -29,36 +29,12 @@ public:
     void enableVideoOut() override;
     void disableVideoOut() override;
     int deviceType() const override { return 0; }
-    bool supportsVideoFormat(ZarnSDI::OutputFormat format, ZarnSDI::PixelType pixelType, bool psf) override;
-    ZarnSDI::PixelType pixelFormat() const override;
-    void setPixelFormat(ZarnSDI::PixelType pixelType) override;
-    ZarnSDI::OutputFormat videoFormat() const override;
-    void setVideoFormat(ZarnSDI::OutputFormat format) override;
-    int32_t channel() const override;
-    void setChannel(int32_t index) override;
+    SDI_OUTPUT_DEVICE_FORMAT_MEMBERS(SDI_OUTPUT_DEVICE_OVERRIDE)
     bool displayFrame(uint32_t frameNumber, void const* bytes, uint32_t size,
                       std::string const& timecode) override;
     std::string productName() override;
     std::string productSerial() override;
-    bool smpteRestrictedRange() const override;
-    bool usePsF() const override;
-    bool useHdr() const override;
-    bool isHdrAvailable() const override;
-    void setUsePsF(bool psf) override;
-    void setHdrEnabled(bool enabled) override;
-    void setHdrFormat() const override;
-    void setHdrEotfIndex(int value) override;
-    void setHdrPrimariesIndex(int value) override;
-    void setHdrMinLumaAmount(int value) override;
-    void setHdrMaxLumaAmount(int value) override;
-    void setHdrMaxCllAmount(int value) override;
-    void setHdrMaxFallAmount(int value) override;
-    int getHdrEotfIndex() const override;
-    int getHdrPrimariesIndex() const override;
-    int getHdrMinLumaAmount() const override;
-    int getHdrMaxLumaAmount() const override;
-    int getHdrMaxCllAmount() const override;
-    int getHdrMaxFallAmount() const override;
+    SDI_OUTPUT_DEVICE_SIGNAL_MEMBERS(SDI_OUTPUT_DEVICE_OVERRIDE)
     int numberOfOutputChannels() const override;
 
     // Bytes of one frame of the current pixel type and video format.

@@ -15,17 +15,9 @@ namespace {
 // "psf" and "smpte_restricted" are left out: the device falls back to false for both.
 DeviceSettings::ValueMap ajaDefaults()
 {
-    return {{"output_channel", int32_t(0)},
-            {"output_format", int32_t(3)},
-            {"pixel_type", int32_t(0)},
-            {"burn_in_timecode", false},
-            {"hdr", false},
-            {"hdr_eotf", int32_t(2)},
-            {"hdr_primaries", int32_t(1)},
-            {"hdr_min_luma", int32_t(5)},
-            {"hdr_max_luma", int32_t(4000)},
-            {"hdr_max_cll", int32_t(10000)},
-            {"hdr_max_fall", int32_t(400)}};
+    auto values = ZarnSDI::newDeviceDefaults();
+    values.emplace("burn_in_timecode", false);
+    return values;
 }
 
 } // namespace

@@ -17,18 +17,10 @@ namespace {
 
 DeviceSettings::ValueMap deckLinkDefaults()
 {
-    return {{"output_channel", int32_t(0)},
-            {"output_format", int32_t(3)},
-            {"pixel_type", int32_t(0)},
-            {"smpte_restricted", false},
-            {"psf", false},
-            {"hdr", false},
-            {"hdr_eotf", int32_t(2)},
-            {"hdr_primaries", int32_t(1)},
-            {"hdr_min_luma", int32_t(5)},
-            {"hdr_max_luma", int32_t(4000)},
-            {"hdr_max_cll", int32_t(10000)},
-            {"hdr_max_fall", int32_t(400)}};
+    auto values = ZarnSDI::newDeviceDefaults();
+    values.emplace("smpte_restricted", false);
+    values.emplace("psf", false);
+    return values;
 }
 
 template <typename Interface> Interface* queryInterface(IUnknown* object, REFIID iid)

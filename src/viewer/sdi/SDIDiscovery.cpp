@@ -20,6 +20,15 @@ void setUpDevice(SDIOutputDevice& device, boost::shared_ptr<DeviceSettings> cons
     }
 }
 
+DeviceSettings::ValueMap newDeviceDefaults()
+{
+    return {{"output_channel", int32_t(0)},  {"output_format", int32_t(3)},
+            {"pixel_type", int32_t(0)},      {"hdr", false},
+            {"hdr_eotf", int32_t(2)},        {"hdr_primaries", int32_t(1)},
+            {"hdr_min_luma", int32_t(5)},    {"hdr_max_luma", int32_t(4000)},
+            {"hdr_max_cll", int32_t(10000)}, {"hdr_max_fall", int32_t(400)}};
+}
+
 void selectOutputBoard(boost::shared_ptr<SDIOutputDevice> const& device)
 {
     if (auto const& context = TimelineContext::shared()->sdiContext) {

@@ -75,6 +75,16 @@ struct UploadThread
 
 auto const kPixelTypes = {PixelYuv422_8Bit, PixelRgb10Bit, PixelYuv422_10Bit, PixelRgb8Bit};
 
+// The card showed frames, each of them whole (one frame of its own format and pixel type).
+void expectWholeFramesOnCard(char const* name)
+{
+    auto const card = SdiSim::SdiSimulation::instance().card(name);
+    for (auto const& frame : card->frames()) {
+        EXPECT_EQ(frame.size, size_t(frame.rowBytes) * frame.height) << frame.format;
+    }
+    EXPECT_FALSE(card->frames().empty());
+}
+
 } // namespace
 
 TEST(SDIDeviceThreads, AjaFramesFlowWhileTheGuiThreadReconfigures)
@@ -106,11 +116,7 @@ TEST(SDIDeviceThreads, AjaFramesFlowWhileTheGuiThreadReconfigures)
         }
     }
     system.setEnabled(false);
-    auto const card = SdiSim::SdiSimulation::instance().card("C1");
-    for (auto const& frame : card->frames()) {
-        EXPECT_EQ(frame.size, size_t(frame.rowBytes) * frame.height) << frame.format;
-    }
-    EXPECT_FALSE(card->frames().empty());
+    expectWholeFramesOnCard("C1");
 }
 
 TEST(SDIDeviceThreads, DeckLinkFramesFlowWhileTheGuiThreadReconfigures)
@@ -144,9 +150,5 @@ TEST(SDIDeviceThreads, DeckLinkFramesFlowWhileTheGuiThreadReconfigures)
         }
     }
     system.setEnabled(false);
-    auto const card = SdiSim::SdiSimulation::instance().card("C1");
-    for (auto const& frame : card->frames()) {
-        EXPECT_EQ(frame.size, size_t(frame.rowBytes) * frame.height) << frame.format;
-    }
-    EXPECT_FALSE(card->frames().empty());
+    expectWholeFramesOnCard("C1");
 }

@@ -8,6 +8,7 @@
 #include "timeline/sdi/SDIOutputDevice.h"
 #include "timeline/sdi/SDIOutputSettings.h"
 
+#include "viewer/sdi/DeviceRecord.h"
 #include "viewer/sdi/SdiLogLines.h"
 
 #include <boost/make_shared.hpp>
@@ -45,17 +46,6 @@ protected:
     static std::shared_ptr<SdiSim::SimCard> card(char const* serial)
     {
         return SdiSim::SdiSimulation::instance().card(serial);
-    }
-
-    static boost::shared_ptr<DeviceSettings> record(DeviceSettings::DeviceType type, std::string serial,
-                                                    bool selected, DeviceSettings::ValueMap values)
-    {
-        auto settings = boost::make_shared<DeviceSettings>();
-        settings->type = type;
-        settings->serialNumber = std::move(serial);
-        settings->selected = selected;
-        settings->values = std::move(values);
-        return settings;
     }
 
     static DeviceSettings::ValueMap ajaValues(int format)
@@ -110,7 +100,7 @@ TEST_F(SDIDiscoveryTest, SavedSelectedAjaCardIsSetUpStoredBackAndBecomesTheBoard
 {
     cards(kAja);
     mSettings->addDevice("AJ100",
-                         record(DeviceSettings::DeviceKona, "AJ100", true, ajaValues(Format1080p25)));
+                         deviceRecord(DeviceSettings::DeviceKona, "AJ100", true, ajaValues(Format1080p25)));
     sditest::SdiLogLines log;
     InitializeSDI(mSettings);
     auto const devices = context()->getSDIOutputDeviceList();
@@ -125,9 +115,9 @@ TEST_F(SDIDiscoveryTest, SavedSelectedAjaCardIsSetUpStoredBackAndBecomesTheBoard
 TEST_F(SDIDiscoveryTest, TheLastSelectedDeviceInTheListIsTheBoard)
 {
     cards(std::string(kAja) + "," + kDeckLink);
-    mSettings->addDevice("AJ100", record(DeviceSettings::DeviceKona, "AJ100", true, ajaValues(3)));
-    mSettings->addDevice(deckLinkSerial(),
-                         record(DeviceSettings::DeviceBlackMagic, deckLinkSerial(), true, deckLinkValues(5)));
+    mSettings->addDevice("AJ100", deviceRecord(DeviceSettings::DeviceKona, "AJ100", true, ajaValues(3)));
+    mSettings->addDevice(deckLinkSerial(), deviceRecord(DeviceSettings::DeviceBlackMagic, deckLinkSerial(),
+                                                        true, deckLinkValues(5)));
     InitializeSDI(mSettings);
     auto const devices = context()->getSDIOutputDeviceList();
     ASSERT_EQ(devices.size(), 2u);
@@ -141,8 +131,8 @@ TEST_F(SDIDiscoveryTest, TheLastSelectedDeviceInTheListIsTheBoard)
 TEST_F(SDIDiscoveryTest, DeckLinkWithoutConfigurationStartsFromDefaults)
 {
     cards(R"({"family": "decklink", "name": "DeckLink 8K Pro", "serial": "DL1", "configuration": false})");
-    mSettings->addDevice(deckLinkSerial(),
-                         record(DeviceSettings::DeviceBlackMagic, deckLinkSerial(), true, deckLinkValues(5)));
+    mSettings->addDevice(deckLinkSerial(), deviceRecord(DeviceSettings::DeviceBlackMagic, deckLinkSerial(),
+                                                        true, deckLinkValues(5)));
     sditest::SdiLogLines log;
     InitializeSDI(mSettings);
     auto const devices = context()->getSDIOutputDeviceList();
@@ -180,9 +170,9 @@ TEST_F(SDIDiscoveryTest, EntriesOfTheOtherFamily)
 {
     cards(std::string(kAja) + "," + kDeckLink);
     mSettings->addDevice("AJ100",
-                         record(DeviceSettings::DeviceBlackMagic, "AJ100", false, deckLinkValues(5)));
+                         deviceRecord(DeviceSettings::DeviceBlackMagic, "AJ100", false, deckLinkValues(5)));
     mSettings->addDevice(deckLinkSerial(),
-                         record(DeviceSettings::DeviceKona, deckLinkSerial(), true, ajaValues(5)));
+                         deviceRecord(DeviceSettings::DeviceKona, deckLinkSerial(), true, ajaValues(5)));
     card("AJ100")->log().clear();
     InitializeSDI(mSettings);
     auto const devices = context()->getSDIOutputDeviceList();
@@ -211,7 +201,7 @@ TEST_F(SDIDiscoveryTest, ReportsTheInterfaceVersionAndSurvivesABrokenRecord)
     cards(kAja, R"(, "deckLinkApiVersion": "12.4.1")");
     auto broken = ajaValues(3);
     broken.erase("output_channel");
-    mSettings->addDevice("AJ100", record(DeviceSettings::DeviceKona, "AJ100", false, broken));
+    mSettings->addDevice("AJ100", deviceRecord(DeviceSettings::DeviceKona, "AJ100", false, broken));
     sditest::SdiLogLines log;
     InitializeSDI(mSettings);
     EXPECT_TRUE(log.contains("DeckLinkAPI Version: 12.4.1"));

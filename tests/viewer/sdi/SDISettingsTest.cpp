@@ -8,6 +8,7 @@
 #include "timeline/sdi/FakeOutputDevice.h"
 #include "timeline/sdi/SDIContext.h"
 #include "timeline/sdi/SDIOutputSettings.h"
+#include "viewer/sdi/DeviceRecord.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -72,17 +73,6 @@ protected:
 
     pellix::test::TempDir mFolder;
 };
-
-boost::shared_ptr<DeviceSettings> record(DeviceSettings::DeviceType type, std::string serial, bool selected,
-                                         DeviceSettings::ValueMap values = {})
-{
-    auto settings = boost::make_shared<DeviceSettings>();
-    settings->type = type;
-    settings->serialNumber = std::move(serial);
-    settings->selected = selected;
-    settings->values = std::move(values);
-    return settings;
-}
 
 } // namespace
 
@@ -180,18 +170,18 @@ TEST_F(SDISettingsTest, SavingWritesOnlyChangesAndSelected)
 {
     write({{"sdi_out/aja/GONE/output_format", 8}});
     auto settings = boost::make_shared<SDIOutputSettings>();
-    settings->addDevice("AJ1", record(DeviceSettings::DeviceKona, "AJ1", false,
-                                      {{"output_format", int32_t(0)},
-                                       {"pixel_type", int32_t(0)},
-                                       {"burn_in_timecode", false},
-                                       {"hdr_max_luma", int32_t(4000)},
-                                       {"panel_note", std::string("kept in memory only")}}));
-    settings->addDevice("55", record(DeviceSettings::DeviceBlackMagic, "55", true,
-                                     {{"psf", true}, {"burn_in_timecode", true}}));
-    settings->addDevice("T1",
-                        record(DeviceSettings::DeviceThrumm, "T1", true, {{"output_format", int32_t(4)}}));
-    settings->addDevice("U0",
-                        record(DeviceSettings::DeviceUnknown, "U0", false, {{"output_format", int32_t(4)}}));
+    settings->addDevice("AJ1", deviceRecord(DeviceSettings::DeviceKona, "AJ1", false,
+                                            {{"output_format", int32_t(0)},
+                                             {"pixel_type", int32_t(0)},
+                                             {"burn_in_timecode", false},
+                                             {"hdr_max_luma", int32_t(4000)},
+                                             {"panel_note", std::string("kept in memory only")}}));
+    settings->addDevice("55", deviceRecord(DeviceSettings::DeviceBlackMagic, "55", true,
+                                           {{"psf", true}, {"burn_in_timecode", true}}));
+    settings->addDevice(
+        "T1", deviceRecord(DeviceSettings::DeviceThrumm, "T1", true, {{"output_format", int32_t(4)}}));
+    settings->addDevice(
+        "U0", deviceRecord(DeviceSettings::DeviceUnknown, "U0", false, {{"output_format", int32_t(4)}}));
     EXPECT_EQ(save(settings), 1);
 
     QStringList written = keys();
@@ -218,7 +208,7 @@ TEST_F(SDISettingsTest, ChangeSignalFiresOncePerSaveAlsoWhenNothingIsWritten)
     auto settings = boost::make_shared<SDIOutputSettings>();
     EXPECT_EQ(save(settings), 1);
     EXPECT_TRUE(keys().isEmpty());
-    settings->addDevice("AJ1", record(DeviceSettings::DeviceKona, "AJ1", false, {{"hdr", false}}));
+    settings->addDevice("AJ1", deviceRecord(DeviceSettings::DeviceKona, "AJ1", false, {{"hdr", false}}));
     EXPECT_EQ(save(settings), 1);
     EXPECT_EQ(save(settings), 1);
 }
@@ -226,7 +216,8 @@ TEST_F(SDISettingsTest, ChangeSignalFiresOncePerSaveAlsoWhenNothingIsWritten)
 TEST_F(SDISettingsTest, ValueOfTheWrongTypeThrowsButClosesTheGroupsAndSignals)
 {
     auto settings = boost::make_shared<SDIOutputSettings>();
-    settings->addDevice("AJ1", record(DeviceSettings::DeviceKona, "AJ1", false, {{"output_format", true}}));
+    settings->addDevice("AJ1",
+                        deviceRecord(DeviceSettings::DeviceKona, "AJ1", false, {{"output_format", true}}));
     int fired = 0;
     settings->settingsChanged.connect([&] { ++fired; });
     auto s = store();
@@ -243,8 +234,8 @@ TEST_F(SDISettingsTest, SavingSelectsTheConnectedBoard)
     context->setSDIOutputDeviceList({second, first});
 
     auto settings = boost::make_shared<SDIOutputSettings>();
-    settings->addDevice("AAA", record(DeviceSettings::DeviceKona, "AAA", true));
-    settings->addDevice("BBB", record(DeviceSettings::DeviceBlackMagic, "BBB", true));
+    settings->addDevice("AAA", deviceRecord(DeviceSettings::DeviceKona, "AAA", true));
+    settings->addDevice("BBB", deviceRecord(DeviceSettings::DeviceBlackMagic, "BBB", true));
     save(settings);
     EXPECT_EQ(context->getSDIOutputBoard(), second); // the serial that sorts last
 
@@ -254,7 +245,7 @@ TEST_F(SDISettingsTest, SavingSelectsTheConnectedBoard)
 
     // A selected device that is not connected leaves no board.
     settings->getDeviceWithSerial("AAA")->selected = false;
-    settings->addDevice("CCC", record(DeviceSettings::DeviceKona, "CCC", true));
+    settings->addDevice("CCC", deviceRecord(DeviceSettings::DeviceKona, "CCC", true));
     save(settings);
     EXPECT_FALSE(context->getSDIOutputBoard());
 }
