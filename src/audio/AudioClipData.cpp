@@ -1,7 +1,6 @@
 #include "audio/AudioClipData.h"
 
 #include "audio/AudioRounding.h"
-
 #include "audio/BWFReader.h"
 #include "audio/Mp3Reader.h"
 #include "core/Logger.h"
