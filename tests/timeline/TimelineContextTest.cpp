@@ -224,3 +224,98 @@ TEST_F(TimelineContextTest, ShutsDownOnceAndRebuildsWithItsCacheCallbacks)
 }
 
 } // namespace
+
+namespace {
+
+// Gives the Metal layer's devices the memory and compute units of a made-up OpenCL device of their name.
+class MetalDeviceMemory
+{
+public:
+    MetalDeviceMemory(std::uint64_t memory, std::uint32_t computeUnits)
+    {
+        Metal::Context probe;
+        probe.initPreContextInfo(false);
+        if (!probe.deviceList().empty())
+            name = probe.deviceList().front().name;
+        std::string const deviceName = name;
+        Metal::Context::setOpenCLDeviceListProvider([deviceName, memory, computeUnits] {
+            return std::vector<Metal::OpenCLDeviceRecord>{{deviceName, computeUnits, memory}};
+        });
+    }
+    ~MetalDeviceMemory() { Metal::Context::setOpenCLDeviceListProvider({}); }
+    MetalDeviceMemory(const MetalDeviceMemory&) = delete;
+    MetalDeviceMemory& operator=(const MetalDeviceMemory&) = delete;
+
+    std::string name;
+};
+
+TEST_F(TimelineContextTest, MetalQueuesAndGpuDecodeFollowTheDeviceMemory)
+{
+    struct Case
+    {
+        std::uint64_t memory;
+        bool selected;
+        std::uint64_t queues;
+        bool capable;
+    };
+    const Case cases[] = {
+        {17179869184ull, true, 8, true},  // a selected device may take 8 queues
+        {17179869184ull, false, 4, true}, // chosen without a selection: at most 4
+        {3210739712ull, true, 1, true},   // the least capable size
+        {3210739711ull, true, 1, false},  // one byte less
+    };
+    for (const Case& c : cases) {
+        MetalDeviceMemory const device(c.memory, 16);
+        ASSERT_FALSE(device.name.empty());
+        CapturedLog caseLog;
+        TimelineContext context;
+        processing = {};
+        processing.simultaneousRenders = 8;
+        processing.maxMemory = 512ull << 20;
+        processing.maxGpuMemory = 17179869184ull * 2;
+        decode = {};
+        decode.asyncDecodeCount = 8;
+        decode.metalEnabled = true;
+        openCL = {};
+        metal = {};
+        metal.numberOfCommandQueues = 8;
+        metal.gpuMemoryPerFrame = 1342177280ull;
+        metalSelection.clear();
+        if (c.selected)
+            metalSelection.push_back(MetalDeviceInfo{"", 0, device.name, ""});
+        context.init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
+
+        ASSERT_EQ(context.metalContexts.size(), 1u) << c.memory;
+        EXPECT_EQ(metal.numberOfCommandQueues, c.queues) << c.memory;
+        EXPECT_EQ(context.minMetalDeviceMemory, c.memory);
+        EXPECT_EQ(processing.maxGpuMemory, c.memory) << "the GPU limit is lowered to the smallest device";
+        EXPECT_EQ(decode.gpuDecodeCapable, c.capable) << c.memory;
+        EXPECT_EQ(context.decodeContext->isGpuDecodeCapable(), c.capable) << c.memory;
+        if (c.capable) {
+            EXPECT_TRUE(caseLog.contains(
+                "All the selected Metal devices are GPU Decode capable, enabled Metal GPU decode options."));
+        } else {
+            EXPECT_TRUE(
+                caseLog.contains("Metal GPU Decode requires 3 GB and one of the selected Metal devices only "
+                                 "has 2 GB."));
+            EXPECT_EQ(decode.gpuDecodeCapableReason,
+                      "GPU Decode is unavailable. Insufficient Metal GPU memory.");
+        }
+    }
+}
+
+TEST_F(TimelineContextTest, ALowerGpuLimitThanTheDeviceStays)
+{
+    MetalDeviceMemory const device(8589934592ull, 16);
+    TimelineContext context;
+    processing.simultaneousRenders = 4;
+    processing.maxGpuMemory = 2147483648ull;
+    decode.asyncDecodeCount = 4;
+    decode.metalEnabled = true;
+    metal.numberOfCommandQueues = 8;
+    context.init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
+    EXPECT_EQ(processing.maxGpuMemory, 2147483648ull);
+    EXPECT_TRUE(decode.gpuDecodeCapable);
+}
+
+} // namespace
