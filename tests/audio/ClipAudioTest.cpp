@@ -14,7 +14,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 using pellix::test::WavFileBuilder;
@@ -202,6 +204,32 @@ TEST_F(ClipAudioTest, FilesAttachedByHandAccumulateAndTheLastIsCurrent)
     CapturedLog slateLog;
     EXPECT_EQ(audio->getAudioSlatePosition(), 0);
     EXPECT_TRUE(slateLog.contains("no primary audio clip!"));
+}
+
+TEST_F(ClipAudioTest, AudioThreadsTakeTheCurrentFileWhileItIsSwapped)
+{
+    auto audio = clipAudio(24, 1, 48);
+    QString const a = writeBwf("swap-a.wav", 4800, 0);
+    QString const b = writeBwf("swap-b.wav", 9600, 0, 96000);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            if (auto const file = audio->getAudioClip()) {
+                auto const rate = file->GetSampleRate();
+                if (rate != 48000 && rate != 96000)
+                    ++wrong;
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        audio->setExternalAudioFile(i % 2 ? b : a, QString(), 0, 0, 0);
+        if (i % 10 == 9)
+            audio->initAudioData();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ClipAudioTest, InCameraAudioComesFromTheRawClip)
