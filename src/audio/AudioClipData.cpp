@@ -1,5 +1,6 @@
 #include "audio/AudioClipData.h"
 
+#include "audio/AudioRounding.h"
 #include "audio/BWFReader.h"
 #include "audio/Mp3Reader.h"
 #include "core/Logger.h"
@@ -32,15 +33,6 @@ LoadedFiles& sLoadedFiles()
 {
     static LoadedFiles* table = new LoadedFiles; // outlives every static AudioClipData at exit
     return *table;
-}
-
-// nearest() of the audio code: halves away from zero, in single precision.
-long nearest(float x)
-{
-    if (x >= 0)
-        return static_cast<long>(x + 0.5f);
-    const long whole = static_cast<long>(x - 1);
-    return whole + static_cast<long>(x - static_cast<float>(whole) + 0.5f);
 }
 
 } // namespace
@@ -163,7 +155,7 @@ bool AudioClipData::GetTimeCode(long& hours, long& minutes, long& seconds, long&
     const uint64_t reference = (m_timeCodeHigh << 32) | (m_timeCodeLow & 0xFFFFFFFFu);
     uint64_t totalSeconds = reference / rate;
     const uint64_t remainder = reference % rate;
-    frames = nearest(static_cast<float>(remainder) / (static_cast<float>(rate) / frameRate));
+    frames = AudioRounding::nearest(static_cast<float>(remainder) / (static_cast<float>(rate) / frameRate));
     // Rounding up the last frame of a second carries into the next second instead of showing frame = rate.
     if (frames >= TimeCode::roundedRate(frameRate)) {
         frames = 0;

@@ -96,6 +96,8 @@ public:
         boost::unique_lock<boost::mutex> lock(mutex);
         return currentSize;
     }
+    // The total size for a slot of the cache's own signals, which run with the lock already held.
+    std::uint64_t sizeInSlot() const { return currentSize; }
     std::uint64_t bound() const
     {
         boost::unique_lock<boost::mutex> lock(mutex);

@@ -1,4 +1,6 @@
 #include "timeline/TimelineContext.h"
+
+#include "decode/Context.h"
 #include "timeline/sdi/SDIContext.h"
 #include "timeline/sdi/SDIFrame.h"
 #include "timeline/sdi/SDIOutputSettings.h"
@@ -176,7 +178,7 @@ TEST(SDIContext, TimelineContextOwnsItUntilShutdown)
 {
     TimelineContext timeline;
     ASSERT_TRUE(timeline.sdiContext);
-    EXPECT_EQ(timeline.sdiContext->getK7qContext(), nullptr);
+    EXPECT_EQ(timeline.sdiContext->getK7qContext(), timeline.decodeContext.get());
     timeline.shutdown();
     EXPECT_FALSE(timeline.sdiContext);
 }

@@ -1,0 +1,333 @@
+#include "audio/ClipExternalAudio.h"
+
+#include "audio/AudioClipData.h"
+#include "core/Logger.h"
+#include "timeline/FrameSampleRule.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// "%.2lu:%.2lu:%.2lu:%.2lu" of a time of day.
+QString externalTimeOfDayText(long hours, long minutes, long seconds, long frames)
+{
+    return QString::asprintf("%.2lu:%.2lu:%.2lu:%.2lu", static_cast<unsigned long>(hours),
+                             static_cast<unsigned long>(minutes), static_cast<unsigned long>(seconds),
+                             static_cast<unsigned long>(frames));
+}
+
+TIMELINE::FrameRate wholeRate(long fps)
+{
+    return TIMELINE::FrameRate{static_cast<std::uint32_t>(std::max(fps, 1l)), 1};
+}
+
+} // namespace
+
+boost::shared_ptr<AudioClipData> ClipExternalAudio::getAudioClip() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_audioClip;
+}
+
+QList<boost::shared_ptr<AudioClipData>> ClipExternalAudio::getAudioClips() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_audioClips;
+}
+
+void ClipExternalAudio::setCurrent(boost::shared_ptr<AudioClipData> const& file)
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_audioClip = file;
+}
+
+void ClipExternalAudio::setFiles(QList<boost::shared_ptr<AudioClipData>> files,
+                                 boost::shared_ptr<AudioClipData> const& current)
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_audioClips = std::move(files);
+    m_audioClip = current;
+}
+
+unsigned long ClipExternalAudio::audio_channel_count() const
+{
+    auto const file = getAudioClip();
+    return file ? static_cast<unsigned long>(file->GetChannels()) : 0;
+}
+
+unsigned long ClipExternalAudio::audio_sample_rate() const
+{
+    auto const file = getAudioClip();
+    return file ? static_cast<unsigned long>(file->GetSampleRate()) : 0;
+}
+
+unsigned long ClipExternalAudio::audio_channel_mask() const
+{
+    unsigned long const channels = audio_channel_count();
+    return channels >= 64 ? ~0ul : (1ul << channels) - 1;
+}
+
+unsigned long long ClipExternalAudio::audio_num_samples() const
+{
+    auto const file = getAudioClip();
+    return file ? file->GetNumberOfSamples() : 0;
+}
+
+unsigned long ClipExternalAudio::audio_bits_per_sample() const
+{
+    auto const file = getAudioClip();
+    return file ? static_cast<unsigned long>(file->GetBitsPerSample()) : 0;
+}
+
+float ClipExternalAudio::getVideoFrameRate()
+{
+    auto const file = getAudioClip();
+    return file ? file->GetVideoFrameRate() : 0.0f;
+}
+
+bool ClipExternalAudio::audioDataExists()
+{
+    return static_cast<bool>(getAudioClip());
+}
+
+bool ClipExternalAudio::isBWF()
+{
+    auto const file = getAudioClip();
+    return file && file->isBWF();
+}
+
+unsigned short ClipExternalAudio::getAudioEncoding()
+{
+    auto const file = getAudioClip();
+    return file ? file->getAudioEncoding() : 0;
+}
+
+QString ClipExternalAudio::getFileName()
+{
+    auto const file = getAudioClip();
+    return file ? file->GetFileName() : QString();
+}
+
+QString ClipExternalAudio::getId()
+{
+    auto const file = getAudioClip();
+    return file ? file->GetId() : QString();
+}
+
+boost::shared_ptr<bwf::ixml> ClipExternalAudio::getiXml() const
+{
+    auto const file = getAudioClip();
+    return file ? file->GetiXml() : boost::shared_ptr<bwf::ixml>();
+}
+
+int ClipExternalAudio::checkAudioFileForMatch(boost::shared_ptr<AudioClipData> const& file, int frequency)
+{
+    long const fps = matchFps();
+    if (!file)
+        return 0;
+    if (!file->isValid()) {
+        Logger::Instance().log(1, "BWF file %s is not valid.", file->GetFileName().toLocal8Bit().constData());
+        return 0;
+    }
+    TimeCode const& start = m_startAbsTimeCode;
+    int const rate = timeCodeFrequency(frequency, static_cast<unsigned long>(file->GetSampleRate()));
+    long hours = 0;
+    long minutes = 0;
+    long seconds = 0;
+    long frames = 0;
+    if (fps <= 0 || rate <= 0 ||
+        !file->GetTimeCode(hours, minutes, seconds, frames, rate, static_cast<float>(fps)))
+        return 0;
+    QString const audioTimeCode = externalTimeOfDayText(hours, minutes, seconds, frames);
+
+    long const clipStart = (start.hours * 3600l + start.minutes * 60l + start.seconds) * fps + start.frames;
+    long const clipEnd = clipStart + m_totalFrameCount;
+    long const audioStart = (hours * 3600 + minutes * 60 + seconds) * fps + frames;
+    long const audioEnd =
+        audioStart +
+        static_cast<long>(TIMELINE::frameOfSample(static_cast<std::int64_t>(file->GetNumberOfSamples()),
+                                                  static_cast<std::uint64_t>(rate), wholeRate(fps)));
+    if (clipEnd <= audioStart || audioEnd <= clipStart)
+        return -1;
+    long const overlapStart = std::max(clipStart, audioStart);
+    long const overlapEnd = std::min(clipEnd, audioEnd);
+    long const overlap = overlapEnd - overlapStart;
+    if (overlap < m_overlappingFrames)
+        return 1;
+
+    m_audioTCFrequencyOverride = rate;
+    m_overlappingFrames = static_cast<std::int32_t>(overlap);
+    m_matchedStartTimeCode = static_cast<std::int32_t>(overlapStart);
+    m_matchedEndTimeCode = static_cast<std::int32_t>(overlapEnd);
+    m_audioTimeCode = audioTimeCode;
+    long const offset = clipStart - audioStart;
+    file->SetOffset(offset);
+    file->SetSlatePosition(
+        TIMELINE::sampleOfFrame(m_videoSlateFrame, static_cast<std::uint64_t>(rate), wholeRate(fps)) +
+        TIMELINE::sampleOfFrame(offset, static_cast<std::uint64_t>(rate), wholeRate(fps)));
+    file->SetVideoFrameRate(frame_rate());
+    setFiles({file}, file);
+    audioChanged();
+    return 1;
+}
+
+void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const& id, int slatePosition,
+                                             int offset, int frequency)
+{
+    Logger::Instance().log(11, "Clip()::setExternalAudioFile(%s, %s, %d, %d, %d)",
+                           path.toLocal8Bit().constData(), id.toLocal8Bit().constData(), slatePosition,
+                           offset, frequency);
+    auto const file = boost::make_shared<AudioClipData>(path, id);
+    if (!file->isValid()) {
+        Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
+        return;
+    }
+    file->SetOffset(offset);
+    file->SetSlatePosition(slatePosition);
+    file->SetVideoFrameRate(frame_rate());
+    setCurrent(file);
+    setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        m_audioClips.append(file);
+    }
+    audioChanged();
+}
+
+void ClipExternalAudio::setAudioTCFrequencyOverride(unsigned long frequency)
+{
+    auto const file = getAudioClip();
+    if (!file)
+        return;
+    int const rate = frequency == 0 ? timeCodeFrequency(0, static_cast<unsigned long>(file->GetSampleRate()))
+                                    : static_cast<int>(frequency);
+    m_audioTCFrequencyOverride = rate;
+    long hours = 0;
+    long minutes = 0;
+    long seconds = 0;
+    long frames = 0;
+    if (!file->GetTimeCode(hours, minutes, seconds, frames, rate, frame_rate()))
+        hours = minutes = seconds = frames = 0;
+    m_audioTimeCode = externalTimeOfDayText(hours, minutes, seconds, frames);
+    audioChanged();
+}
+
+QString ClipExternalAudio::getMatchedAudioTimeCode() const
+{
+    float const fps = static_cast<float>(matchFps());
+    TimeCode timeCode;
+    timeCode.parse(fps, m_audioTimeCode, true);
+    std::int32_t const n = timeCode.getFrameNum(fps);
+    std::int64_t slateFrames = 0;
+    auto const file = getAudioClip();
+    if (file && m_audioTCFrequencyOverride > 0)
+        slateFrames = TIMELINE::frameOfSample(file->GetSlatePosition(),
+                                              static_cast<std::uint64_t>(m_audioTCFrequencyOverride),
+                                              wholeRate(matchFps()));
+    return timeCodeText(fps, n + static_cast<std::int32_t>(slateFrames));
+}
+
+QString ClipExternalAudio::getFrameAudioTimeCode(long frame) const
+{
+    float const rate = frame_rate();
+    TimeCode timeCode;
+    timeCode.parse(rate, getMatchedAudioTimeCode(), true);
+    return timeCodeText(rate,
+                        timeCode.getFrameNum(rate) + static_cast<std::int32_t>(frame - m_videoSlateFrame));
+}
+
+int ClipExternalAudio::getVideoSlatePosition() const
+{
+    auto const file = getAudioClip();
+    if (!file)
+        return 0;
+    return static_cast<int>(TIMELINE::sampleOfFrame(m_videoSlateFrame, file->GetSampleRate(),
+                                                    TIMELINE::FrameRate::fromFloat(frame_rate())));
+}
+
+int ClipExternalAudio::getAudioSlatePosition()
+{
+    auto const file = getAudioClip();
+    if (!file) {
+        Logger::Instance().log(4, "ClipExternalAudio::getAudioSlatePosition() - no primary audio clip!");
+        return 0;
+    }
+    return static_cast<int>(file->GetSlatePosition());
+}
+
+void ClipExternalAudio::setAudioSlatePosition(int samples)
+{
+    auto const file = getAudioClip();
+    if (!file) {
+        Logger::Instance().log(4, "ClipExternalAudio::setAudioSlatePosition() - no primary audio clip!");
+        return;
+    }
+    file->SetSlatePosition(samples);
+    audioSlateChanged();
+    audioChanged();
+}
+
+int ClipExternalAudio::getAudioSyncFrameOffset()
+{
+    auto const file = getAudioClip();
+    if (!file)
+        return 0;
+    return static_cast<int>(calculateOffset(getAudioSlatePosition(), static_cast<long>(m_videoSlateFrame)));
+}
+
+long ClipExternalAudio::calculateOffset(long samples, long frames)
+{
+    auto const file = getAudioClip();
+    if (!file)
+        return 0;
+    return static_cast<long>(TIMELINE::frameOfSample(samples, file->GetSampleRate(),
+                                                     TIMELINE::FrameRate::fromFloat(frame_rate()))) -
+           frames;
+}
+
+void ClipExternalAudio::initAudioData()
+{
+    Logger::Instance().log(11, "ClipExternalAudio::initAudioData()");
+    setFiles({}, {});
+}
+
+boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
+{
+    auto result = boost::make_shared<ClipExternalAudio>();
+    result->copyBaseFrom(*this);
+    QList<boost::shared_ptr<AudioClipData>> files;
+    boost::shared_ptr<AudioClipData> current;
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        for (auto const& file : m_audioClips) {
+            files.append(file->copy());
+            if (file == m_audioClip)
+                current = files.back();
+        }
+        if (m_audioClip && !current)
+            current = m_audioClip->copy();
+    }
+    result->setFiles(std::move(files), current);
+    return result;
+}
+
+void ClipExternalAudio::setFrom(boost::shared_ptr<ClipExternalAudio> const& other)
+{
+    if (!other || other.get() == this)
+        return;
+    ClipBaseAudio::setFrom(other);
+    QList<boost::shared_ptr<AudioClipData>> const sourceFiles = other->getAudioClips();
+    boost::shared_ptr<AudioClipData> const sourceCurrent = other->getAudioClip();
+    QList<boost::shared_ptr<AudioClipData>> files = getAudioClips();
+    boost::shared_ptr<AudioClipData> current;
+    for (auto const& file : sourceFiles) {
+        files.append(file->copy());
+        if (file == sourceCurrent)
+            current = files.back();
+    }
+    if (sourceCurrent && !current)
+        current = sourceCurrent->copy();
+    setFiles(std::move(files), current);
+}

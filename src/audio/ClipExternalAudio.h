@@ -1,0 +1,60 @@
+#pragma once
+
+#include "audio/ClipBaseAudio.h"
+
+#include <QList>
+
+#include <mutex>
+
+// Sound recorded on a separate recorder: broadcast WAV or MP3 files attached by hand or matched by time
+// code. The current (primary) file is swapped under a lock, since the audio threads take it while the
+// user interface changes it.
+class ClipExternalAudio final : public ClipBaseAudio
+{
+public:
+    ClipExternalAudio() = default;
+    ~ClipExternalAudio() = default;
+
+    boost::shared_ptr<ClipBaseAudio> copy() const override;
+    using ClipBaseAudio::setFrom;
+    virtual void setFrom(boost::shared_ptr<ClipExternalAudio> const& other);
+    virtual QList<boost::shared_ptr<AudioClipData>> getAudioClips() const;
+    virtual boost::shared_ptr<AudioClipData> getAudioClip() const;
+
+    unsigned long audio_channel_count() const override;
+    unsigned long audio_sample_rate() const override;
+    unsigned long audio_channel_mask() const override;
+    unsigned long long audio_num_samples() const override;
+    unsigned long audio_bits_per_sample() const override;
+    int checkAudioFileForMatch(boost::shared_ptr<AudioClipData> const& file, int frequency) override;
+    QString getMatchedAudioTimeCode() const override;
+    QString getFrameAudioTimeCode(long frame) const override;
+    void setAudioTCFrequencyOverride(unsigned long frequency) override;
+    int getVideoSlatePosition() const override;
+    int getAudioSlatePosition() override;
+    void setAudioSlatePosition(int samples) override;
+    void initAudioData() override;
+    void setExternalAudioFile(QString const& path, QString const& id, int slatePosition, int offset,
+                              int frequency) override;
+    float getVideoFrameRate() override;
+    bool audioDataExists() override;
+    bool isBWF() override;
+    unsigned short getAudioEncoding() override;
+    bool isExternalAudio() override { return true; }
+    QString getFileName() override;
+    QString getId() override;
+    boost::shared_ptr<bwf::ixml> getiXml() const override;
+    int getAudioSyncFrameOffset() override;
+    // Frames between `samples` (audio) and `frames` (picture) at the current file's rate.
+    long calculateOffset(long samples, long frames);
+
+private:
+    void setCurrent(boost::shared_ptr<AudioClipData> const& file);
+    // Replaces the file list and makes `current` the current file, in one step.
+    void setFiles(QList<boost::shared_ptr<AudioClipData>> files,
+                  boost::shared_ptr<AudioClipData> const& current);
+
+    mutable std::mutex m_fileLock;
+    QList<boost::shared_ptr<AudioClipData>> m_audioClips;
+    boost::shared_ptr<AudioClipData> m_audioClip;
+};
