@@ -5,6 +5,7 @@
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillImageFile.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
+#include "clip/kinds/StillSequenceDecoder.h"
 #include "clip/kinds/StillSequenceDiscovery.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
@@ -395,20 +396,12 @@ boost::shared_ptr<TovaZarnImage> StillSequenceClip::getFrame(CLIP::frame_t const
                                    static_cast<unsigned long>(frame));
         image->beginAsync();
     }
-    auto job = boost::make_shared<StillSequenceDecodeJob>();
-    job->clip = boost::dynamic_pointer_cast<StillSequenceClip>(shared_from_this());
+    auto job = boost::make_shared<ZARNGLUE::DecodeJobQueueItem>();
+    job->request = request;
+    job->request.source = shared_from_this();
+    job->requester = job->request.source;
     job->frame = frame;
     job->image = image;
-    job->customWidth = customSize().isValid() ? customSize().width() : -1;
-    job->customHeight = customSize().isValid() ? customSize().height() : -1;
-    job->requestType = type;
-    job->cacheSession = request.cacheTag;
-    // Every job ends the image's decode state, dropped ones too, so no waiter hangs.
-    boost::weak_ptr<TovaZarnImage> weakImage = image;
-    job->finished = [weakImage](bool success, QString const& message) {
-        if (boost::shared_ptr<TovaZarnImage> target = weakImage.lock())
-            target->endAsync(success, message);
-    };
     StillSequenceDecoder::Instance().getFrameAsImage(job);
     return image;
 }

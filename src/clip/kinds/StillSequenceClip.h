@@ -3,7 +3,6 @@
 #include "clip/FrameRequest.h"
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/StillSequenceCmd.h"
-#include "clip/kinds/StillSequenceDecoder.h"
 #include "clip/kinds/StillSequenceFileMap.h"
 #include "look/ClipLookTypes.h"
 #include "timeline/Frame.h"
@@ -23,7 +22,7 @@ class TovaZarnImage;
 
 // The clip of a numbered sequence of TIFF or DPX stills in one folder, one file a frame, opened from the
 // path of any one of its files. The file map can be edited by commands, kept in a history for the sidecar.
-class StillSequenceClip : public ClipBase, public StillSequenceFrameSource
+class StillSequenceClip : public ClipBase
 {
 public:
     using File = StillSequenceFile;
@@ -111,7 +110,7 @@ public:
     LockedFileMap acquireFileMapLock() const { return LockedFileMap(m_fileMap, m_fileMapLock); }
     std::mutex& fileMapMutex() const { return m_fileMapLock; }
     // Empty when no file stands at the frame.
-    QString getFilenameForFrame(std::int64_t frame) const override;
+    QString getFilenameForFrame(std::int64_t frame) const;
     void setFileMap(FileMap const& map);
     FileMapTransaction getFileMapTransaction();
     void revertFileMapTransaction();
@@ -131,10 +130,6 @@ public:
     virtual Frame getFittedFrame(CLIP::frame_t const& request);
 
     QSize source_size() const override { return m_sourceSize; }
-    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override
-    {
-        return ClipBase::getFramingSettings();
-    }
 
 protected:
     bool hasSidecar() const override { return true; }
