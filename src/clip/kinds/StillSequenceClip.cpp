@@ -1,7 +1,9 @@
 #include "clip/kinds/StillSequenceClip.h"
 
 #include "clip/ClipIdManager.h"
+#include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/K7QMarker.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillImageFile.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
@@ -57,6 +59,7 @@ StillSequenceClip::StillSequenceClip(QString const& path)
 {
     m_looks.append(m_activeLook);
     ClipBase::setActiveLook(m_activeLook);
+    m_baseName = QFileInfo(this->path()).baseName();
     bool loaded = false;
     {
         std::lock_guard<std::mutex> lock(m_mtxParser());
@@ -175,6 +178,119 @@ bool StillSequenceClip::findSequenceFiles(std::string const& folder, std::string
 std::string StillSequenceClip::getHostImageCacheKey(std::string const& path, std::uint32_t pixelType)
 {
     return path + ":" + std::to_string(pixelType);
+}
+
+void StillSequenceClip::copyPlainFieldsTo(StillSequenceClip& other) const
+{
+    other.setPixelType(getPixelType());
+    other.setCustomSize(customSize());
+    other.m_in = m_in;
+    other.m_out = m_out;
+    other.m_handleIn = m_handleIn;
+    other.m_handleOut = m_handleOut;
+    other.m_posterFrame = m_posterFrame;
+    other.m_name = m_name;
+}
+
+boost::shared_ptr<Clip> StillSequenceClip::copy(bool withSettings, bool)
+{
+    auto clip = boost::make_shared<StillSequenceClip>(path());
+    {
+        std::lock_guard<std::mutex> lock(m_fileMapLock);
+        std::lock_guard<std::mutex> copyLock(clip->m_fileMapLock);
+        clip->m_fileMap = m_fileMap;
+    }
+    // The copy's length is that of the map it takes over, its in and out those of this clip.
+    clip->followFileMap();
+    copyPlainFieldsTo(*clip);
+    clip->setFramingSettings(getFramingSettings());
+    clip->m_savedFileMap = m_savedFileMap;
+    clip->m_transactionOpen = m_transactionOpen;
+    clip->m_history = m_history;
+    clip->m_frameRate = m_frameRate;
+    clip->m_looks.clear();
+    for (auto const& look : m_looks)
+        clip->m_looks.append(look->copy());
+    if (!clip->m_looks.isEmpty()) {
+        clip->m_activeLook = clip->m_looks.first();
+        clip->ClipBase::setActiveLook(clip->m_activeLook);
+    }
+    for (auto const& marker : getMarkers())
+        clip->addMarker(marker->copy());
+    if (getLabel())
+        clip->internalSetLabel(getLabel()->copy());
+    if (withSettings)
+        clip->setAutoSaveEnabled(isAutoSaveEnabled());
+    else if (internalGetId())
+        clip->internalSetId(internalGetId());
+    return clip;
+}
+
+void StillSequenceClip::copyMetadata(boost::shared_ptr<Clip> other)
+{
+    auto const source = boost::dynamic_pointer_cast<StillSequenceClip>(other);
+    if (!source)
+        return;
+    source->copyPlainFieldsTo(*this);
+    setLookSettings(source->getLookSettings()->copy());
+    setFramingSettings(source->getFramingSettings());
+    for (auto const& marker : source->getMarkers())
+        addMarker(marker->copy());
+    if (source->getLabel())
+        internalSetLabel(source->getLabel()->copy());
+}
+
+QList<boost::shared_ptr<Clip>> StillSequenceClip::getMarkedFramesAsClips()
+{
+    QList<boost::shared_ptr<Clip>> clips;
+    for (auto const& marker : getMarkers()) {
+        boost::shared_ptr<Clip> clip = copy(false, true);
+        clip->setIn(static_cast<unsigned long>(marker->getIn()));
+        clip->setOut(static_cast<unsigned long>(marker->getOut()));
+        clips.append(clip);
+    }
+    return clips;
+}
+
+void StillSequenceClip::setPosterFrame(long frame)
+{
+    m_posterFrame = frame;
+    posterFrameChanged();
+}
+
+std::string StillSequenceClip::getKey(unsigned long const& frame,
+                                      boost::shared_ptr<ClipLookSettings> const& look,
+                                      boost::shared_ptr<HdrBlendSettings> const& hdr,
+                                      boost::shared_ptr<ClipFramingSettings> const& framing)
+{
+    return ClipBase::getKey(frame, look, hdr, framing) +
+           QStringLiteral("%1:%2").arg(int(gammaCurve())).arg(int(colorSpace())).toStdString();
+}
+
+bool StillSequenceClip::timeCodeFromMetadata(int key, ::TimeCode& code, long frame) const
+{
+    float const rate = float(m_frameRate.fps);
+    QString const text = getMetadata()->getItem(static_cast<ClipMetadata::Key>(key)).value.toString();
+    code.parse(rate, text, false);
+    code.setFromFrameNum(rate, code.getFrameNum(rate) + std::int32_t(frame));
+    return true;
+}
+
+bool StillSequenceClip::getPreferredTimeCode(::TimeCode& code, long frame) const
+{
+    if (getMetadata()->getItem(static_cast<ClipMetadata::Key>(89)).value.toInt() < 1)
+        return getAbsoluteTimeCode(code, frame);
+    return getEdgeTimeCode(code, frame);
+}
+
+bool StillSequenceClip::getAbsoluteTimeCode(::TimeCode& code, long frame) const
+{
+    return timeCodeFromMetadata(85, code, frame);
+}
+
+bool StillSequenceClip::getEdgeTimeCode(::TimeCode& code, long frame) const
+{
+    return timeCodeFromMetadata(86, code, frame);
 }
 
 void StillSequenceClip::set_frame_rate(framerate_t rate)

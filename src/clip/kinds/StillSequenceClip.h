@@ -72,6 +72,28 @@ public:
     // Serialises the loading of file lists of every still-sequence clip.
     static std::mutex& m_mtxParser();
 
+    // A new clip over the same path that opens the sequence again, with this clip's edits, looks, markers
+    // and framing.
+    boost::shared_ptr<Clip> copy(bool withSettings, bool) override;
+    void copyMetadata(boost::shared_ptr<Clip> other) override;
+    QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
+    QString name() const override { return m_name.isEmpty() ? m_baseName : m_name; }
+    void setName(QString const& name) override { m_name = name; }
+    long getHandleInSize() const override { return long(m_handleIn); }
+    long getHandleOutSize() const override { return long(m_handleOut); }
+    void setHandleInSize(unsigned long size) override { m_handleIn = size; }
+    void setHandleOutSize(unsigned long size) override { m_handleOut = size; }
+    void setPosterFrame(long frame) override;
+    long getPosterFrame() const override { return long(m_posterFrame); }
+    // The base key followed by "gamma:colour space" of the active look, whatever look is passed.
+    std::string getKey(unsigned long const& frame, boost::shared_ptr<ClipLookSettings> const& look,
+                       boost::shared_ptr<HdrBlendSettings> const& hdr,
+                       boost::shared_ptr<ClipFramingSettings> const& framing) override;
+    using ClipBase::getKey;
+    bool getPreferredTimeCode(::TimeCode& code, long frame) const override;
+    bool getAbsoluteTimeCode(::TimeCode& code, long frame) const override;
+    bool getEdgeTimeCode(::TimeCode& code, long frame) const override;
+
     // Source size, frames, timing.
     QSize frame_size(Mode) const override { return m_sourceSize; }
     long frame_count() const override { return long(m_frameCount); }
@@ -140,7 +162,15 @@ private:
     // The frame count and last frame follow the map after a commit or an edit outside a transaction.
     void followFileMap();
 
+    bool timeCodeFromMetadata(int key, ::TimeCode& code, long frame) const;
+    void copyPlainFieldsTo(StillSequenceClip& other) const;
+
     std::uint64_t m_transientId = 0;
+    std::uint64_t m_handleIn = 0;
+    std::uint64_t m_handleOut = 0;
+    std::int64_t m_posterFrame = 0;
+    QString m_baseName;
+    QString m_name;
     QSize m_sourceSize{-1, -1};
     std::int64_t m_in = 0;
     std::int64_t m_out = 0;

@@ -263,3 +263,30 @@ TEST(StillSequenceClipTest, FramesOnRequestHoldTheFilesPixels)
     EXPECT_FALSE(missing.image->isDecodeOk());
     EXPECT_FALSE(missing.image->isDecoding());
 }
+
+TEST(StillSequenceClipTest, CopiesKeepEditsLooksAndTheKeysTail)
+{
+    GappedSequence sequence;
+    auto clip = openClip(sequence.dir.file("shot_0001.tif"));
+    ASSERT_TRUE(clip->applyCmd(TOVA::ReverseCmd{0, 3}));
+    ASSERT_TRUE(clip->applyCmd(TOVA::DeleteCmd{0, 1}));
+    clip->setInAndOut(1, 1);
+    clip->setName(QStringLiteral("My stills"));
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(2));
+
+    auto const copied = boost::dynamic_pointer_cast<StillSequenceClip>(clip->copy(false, false));
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->fileMap() == clip->fileMap());
+    EXPECT_EQ(copied->frame_count(), 2);
+    EXPECT_EQ(copied->getIn(), 1);
+    EXPECT_EQ(copied->commandHistory().size(), 2u);
+    EXPECT_EQ(copied->name(), QStringLiteral("My stills"));
+    EXPECT_NE(copied->getLookSettings(), clip->getLookSettings());
+    EXPECT_EQ(int(copied->gammaCurve()), 2);
+    EXPECT_EQ(openClip(sequence.dir.file("shot_0002.tif"))->name(), QStringLiteral("shot_0002"));
+
+    std::string const key = clip->getKey(0, clip->getLookSettings(), {}, clip->getFramingSettings());
+    std::string const tail = QStringLiteral("%1:%2").arg(2).arg(int(clip->colorSpace())).toStdString();
+    ASSERT_GE(key.size(), tail.size());
+    EXPECT_EQ(key.substr(key.size() - tail.size()), tail);
+}
