@@ -19,6 +19,7 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <filesystem>
 
 namespace TOVA {
 
@@ -37,6 +38,13 @@ void storeMetadata(ClipMetadataStore& store, int key, QVariant const& value)
 bool isStillSequenceLook(boost::shared_ptr<ClipLookSettings> const& look)
 {
     return boost::dynamic_pointer_cast<StillSequenceClipLookSettings>(look) != nullptr;
+}
+
+void applyRequestFlags(ZarnImage& image, CLIP::frame_t const& request)
+{
+    image.setSoftwareZoomFilterType(int(request.resizeFilter));
+    image.enablePPPScalar(request.pppScalar);
+    image.setSMPTERestricted(request.smpteRestricted);
 }
 
 std::mutex& frameRequestMutex()
@@ -63,7 +71,12 @@ StillSequenceClip::StillSequenceClip(QString const& path)
     bool loaded = false;
     {
         std::lock_guard<std::mutex> lock(m_mtxParser());
-        loaded = loadFileList(path);
+        // Constructors never fail: a folder that cannot be walked leaves a clip that tells why.
+        try {
+            loaded = loadFileList(path);
+        } catch (std::filesystem::filesystem_error const& error) {
+            m_errorText = QString::fromLocal8Bit(error.what());
+        }
     }
     m_frameCount = std::uint64_t(m_out - m_in + 1);
     m_lastFrame = m_out;
@@ -505,6 +518,7 @@ boost::shared_ptr<TovaZarnImage> StillSequenceClip::getFrame(CLIP::frame_t const
                                                   std::uint64_t(std::max(m_sourceSize.height(), 0)),
                                                   getPixelType(), key, lookKey, look, int(frame),
                                                   type == 3 || type == 4, cache);
+        applyRequestFlags(*image, request);
         if (type != 7 && cache && (type == 5 || type == 3 || type == 4) &&
             !cache->insert(request.cacheTag, long(frame), key, image))
             Logger::Instance().log(Logger::LevelRaw, "CACHE failed to insert %lu %lu into the cache!",
@@ -545,7 +559,12 @@ Frame StillSequenceClip::getFittedFrame(CLIP::frame_t const& request)
             frame.image->makeBlackAndPreserveError();
         }
     }
-    return list.isEmpty() ? Frame() : list.first();
+    if (list.isEmpty())
+        return Frame();
+    Frame const& first = list.first();
+    applyRequestFlags(*first.image, request);
+    first.image->finishFit();
+    return first;
 }
 
 } // namespace TOVA
