@@ -1,17 +1,160 @@
 #include "clip/kinds/StillSequenceClip.h"
 
+#include "clip/ClipIdManager.h"
+#include "clip/ClipLabel.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/K7QMarker.h"
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/StillImageFile.h"
+#include "clip/kinds/StillSequenceClipLookSettings.h"
+#include "clip/kinds/StillSequenceDecoder.h"
+#include "clip/kinds/StillSequenceDiscovery.h"
+#include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
+#include "timeline/FrameKey.h"
+#include "timeline/TimeCode.h"
+
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <filesystem>
 
 namespace TOVA {
 
-StillSequenceClip::StillSequenceClip(QString const& path) : ClipBase(path)
+namespace {
+
+void logWarning(char const* message)
 {
-    m_loaded = QFileInfo(path).isFile();
-    if (m_loaded)
-        m_frameCount = 1;
-    else
-        m_errorText = QStringLiteral("The image sequence could not be opened.");
+    Logger::Instance().log(Logger::LevelWarning, "%s", message);
+}
+
+void storeMetadata(ClipMetadataStore& store, int key, QVariant const& value)
+{
+    store.items[static_cast<ClipMetadata::Key>(key)] = MetadataStoreItem{QString(), value};
+}
+
+bool isStillSequenceLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    return boost::dynamic_pointer_cast<StillSequenceClipLookSettings>(look) != nullptr;
+}
+
+void applyRequestFlags(ZarnImage& image, CLIP::frame_t const& request)
+{
+    image.setSoftwareZoomFilterType(int(request.resizeFilter));
+    image.enablePPPScalar(request.pppScalar);
+    image.setSMPTERestricted(request.smpteRestricted);
+}
+
+std::mutex& frameRequestMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+std::mutex& StillSequenceClip::m_mtxParser()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+StillSequenceClip::StillSequenceClip(QString const& path)
+    : ClipBase(path, 0), m_transientId(std::uint64_t(ClipIdManager::getNextClipId())),
+      m_activeLook(new StillSequenceClipLookSettings), m_metaLook(new StillSequenceClipLookSettings)
+{
+    m_looks.append(m_activeLook);
+    ClipBase::setActiveLook(m_activeLook);
+    m_baseName = QFileInfo(this->path()).baseName();
+    bool loaded = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxParser());
+        // Constructors never fail: a folder that cannot be walked leaves a clip that tells why.
+        try {
+            loaded = loadFileList(path);
+        } catch (std::filesystem::filesystem_error const& error) {
+            m_errorText = QString::fromLocal8Bit(error.what());
+        }
+    }
+    m_frameCount = std::uint64_t(m_out - m_in + 1);
+    m_lastFrame = m_out;
+    ClipBase::m_frameCount = long(m_frameCount);
+    if (loaded)
+        readOpenedFile(path);
+}
+
+StillSequenceClip::~StillSequenceClip() = default;
+
+bool StillSequenceClip::loadFileList(QString const& path)
+{
+    QByteArray const local = path.toLocal8Bit();
+    std::string const utf8 = path.toUtf8().toStdString();
+    std::string name;
+    std::string extension;
+    zarn::FrameIdent ident;
+    if (!static_parser().parse(utf8, name, ident, extension)) {
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Failed to load paths for StillSequence Clip given by \"%s\"",
+                               local.constData());
+        return false;
+    }
+    std::vector<std::string> found;
+    std::string error;
+    // A folder that cannot be walked is reported, never thrown out of the constructor.
+    if (!TOVA::findSequenceFiles(QFileInfo(path).path().toUtf8().toStdString(), name, ident, extension, found,
+                                 hardwareThreadCount(), &error)) {
+        if (!error.empty())
+            m_errorText = QString::fromStdString(error);
+        return false;
+    }
+    std::int64_t out = m_out;
+    boost::apply_visitor(FilenamePopulationVisitor(std::move(found), &m_fileMap, &out), ident);
+    m_out = out;
+    return true;
+}
+
+void StillSequenceClip::readOpenedFile(QString const& path)
+{
+    StillImageFile file;
+    if (!file.read(path.toUtf8().toStdString())) {
+        m_errorText = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(file.reason().c_str()),
+                                                   QString::fromLocal8Bit(file.description().c_str()));
+        return;
+    }
+    m_sourceSize = QSize(int(file.columns()), int(file.rows()));
+    ClipMetadataStore& metadata = *getMetadata();
+    if (path.endsWith(QLatin1String("dpx"), Qt::CaseInsensitive)) {
+        std::string const rate = file.attribute("DPX:mp.frame.rate");
+        if (!rate.empty()) {
+            StillSequenceFrameRate const parsed = dpxFrameRate(rate);
+            m_frameRate = framerate_t{parsed.numerator, parsed.denominator, parsed.rate};
+        }
+        QString const timeCode = QString::fromStdString(file.attribute("DPX:tv.time.code"));
+        if (!timeCode.isEmpty()) {
+            storeMetadata(metadata, 85, timeCode);
+            storeMetadata(metadata, 86, timeCode);
+            QString const last =
+                TimeCode(timeCode, float(m_frameRate.fps), std::int32_t(m_out), false).toString();
+            storeMetadata(metadata, 87, last);
+            storeMetadata(metadata, 88, last);
+        }
+    }
+    storeMetadata(metadata, 114, qlonglong(m_frameCount));
+    storeMetadata(metadata, 66, qlonglong(m_frameCount));
+    storeMetadata(metadata, 115, path);
+    storeMetadata(metadata, 74, m_sourceSize.width());
+    storeMetadata(metadata, 75, m_sourceSize.height());
+    if (m_sourceSize.height() > 0)
+        storeMetadata(metadata, 36, m_sourceSize.width() / m_sourceSize.height());
+    set_frame_rate(m_frameRate);
+    ClipFramingSettings& framing = *getFramingSettings();
+    framing.setCropSourceWidth(m_sourceSize.width());
+    framing.setCropSourceHeight(m_sourceSize.height());
+    framing.setCropWidth(m_sourceSize.width());
+    framing.setCropHeight(m_sourceSize.height());
+    m_loaded = true;
 }
 
 bool StillSequenceClip::isStillSequencePath(QString const& path)
@@ -21,21 +164,407 @@ bool StillSequenceClip::isStillSequencePath(QString const& path)
            path.endsWith(QLatin1String("dpx"), Qt::CaseInsensitive);
 }
 
-bool StillSequenceClip::parseFilename(QString const& path, QString* name, QString* frame, QString* extension,
-                                      void*)
+bool StillSequenceClip::parseFilename(QString const& path, QString* name, zarn::FrameIdent* frame,
+                                      QString* extension, void* grammar)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(.*?)\\.?(\\d+)\\.(tiff|tif|dpx)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(path);
-    if (!match.hasMatch())
+    std::string parsedName;
+    std::string parsedExtension;
+    zarn::FrameIdent ident;
+    if (!static_parser().parse(path.toUtf8().toStdString(), parsedName, ident, parsedExtension, grammar))
         return false;
     if (name)
-        *name = match.captured(1);
+        *name = QString::fromUtf8(parsedName.c_str());
     if (frame)
-        *frame = match.captured(2);
+        *frame = ident;
     if (extension)
-        *extension = match.captured(3);
+        *extension = QString::fromUtf8(parsedExtension.c_str());
     return true;
+}
+
+bool StillSequenceClip::findSequenceFiles(std::string const& folder, std::string const& name,
+                                          zarn::FrameIdent const& ident, std::string const& extension,
+                                          std::vector<std::string>& result)
+{
+    return TOVA::findSequenceFiles(folder, name, ident, extension, result);
+}
+
+std::string StillSequenceClip::getHostImageCacheKey(std::string const& path, std::uint32_t pixelType)
+{
+    return path + ":" + std::to_string(pixelType);
+}
+
+void StillSequenceClip::copyPlainFieldsTo(StillSequenceClip& other) const
+{
+    other.setPixelType(getPixelType());
+    other.setCustomSize(customSize());
+    other.m_in = m_in;
+    other.m_out = m_out;
+    other.m_handleIn = m_handleIn;
+    other.m_handleOut = m_handleOut;
+    other.m_posterFrame = m_posterFrame;
+    other.m_name = m_name;
+}
+
+boost::shared_ptr<Clip> StillSequenceClip::copy(bool withSettings, bool)
+{
+    auto clip = boost::make_shared<StillSequenceClip>(path());
+    {
+        std::lock_guard<std::mutex> lock(m_fileMapLock);
+        std::lock_guard<std::mutex> copyLock(clip->m_fileMapLock);
+        clip->m_fileMap = m_fileMap;
+    }
+    // The copy's length is that of the map it takes over, its in and out those of this clip.
+    clip->followFileMap();
+    copyPlainFieldsTo(*clip);
+    clip->setFramingSettings(getFramingSettings());
+    clip->m_savedFileMap = m_savedFileMap;
+    clip->m_transactionOpen = m_transactionOpen;
+    clip->m_history = m_history;
+    clip->m_frameRate = m_frameRate;
+    clip->m_looks.clear();
+    for (auto const& look : m_looks)
+        clip->m_looks.append(look->copy());
+    if (!clip->m_looks.isEmpty()) {
+        clip->m_activeLook = clip->m_looks.first();
+        clip->ClipBase::setActiveLook(clip->m_activeLook);
+    }
+    for (auto const& marker : getMarkers())
+        clip->addMarker(marker->copy());
+    if (getLabel())
+        clip->internalSetLabel(getLabel()->copy());
+    if (withSettings)
+        clip->setAutoSaveEnabled(isAutoSaveEnabled());
+    else if (internalGetId())
+        clip->internalSetId(internalGetId());
+    return clip;
+}
+
+void StillSequenceClip::copyMetadata(boost::shared_ptr<Clip> other)
+{
+    auto const source = boost::dynamic_pointer_cast<StillSequenceClip>(other);
+    if (!source)
+        return;
+    source->copyPlainFieldsTo(*this);
+    setLookSettings(source->getLookSettings()->copy());
+    setFramingSettings(source->getFramingSettings());
+    for (auto const& marker : source->getMarkers())
+        addMarker(marker->copy());
+    if (source->getLabel())
+        internalSetLabel(source->getLabel()->copy());
+}
+
+QList<boost::shared_ptr<Clip>> StillSequenceClip::getMarkedFramesAsClips()
+{
+    QList<boost::shared_ptr<Clip>> clips;
+    for (auto const& marker : getMarkers()) {
+        boost::shared_ptr<Clip> clip = copy(false, true);
+        clip->setIn(static_cast<unsigned long>(marker->getIn()));
+        clip->setOut(static_cast<unsigned long>(marker->getOut()));
+        clips.append(clip);
+    }
+    return clips;
+}
+
+void StillSequenceClip::setPosterFrame(long frame)
+{
+    m_posterFrame = frame;
+    posterFrameChanged();
+}
+
+std::string StillSequenceClip::getKey(unsigned long const& frame,
+                                      boost::shared_ptr<ClipLookSettings> const& look,
+                                      boost::shared_ptr<HdrBlendSettings> const& hdr,
+                                      boost::shared_ptr<ClipFramingSettings> const& framing)
+{
+    return ClipBase::getKey(frame, look, hdr, framing) +
+           QStringLiteral("%1:%2").arg(int(gammaCurve())).arg(int(colorSpace())).toStdString();
+}
+
+bool StillSequenceClip::timeCodeFromMetadata(int key, ::TimeCode& code, long frame) const
+{
+    float const rate = float(m_frameRate.fps);
+    QString const text = getMetadata()->getItem(static_cast<ClipMetadata::Key>(key)).value.toString();
+    code.parse(rate, text, false);
+    code.setFromFrameNum(rate, code.getFrameNum(rate) + std::int32_t(frame));
+    return true;
+}
+
+bool StillSequenceClip::getPreferredTimeCode(::TimeCode& code, long frame) const
+{
+    if (getMetadata()->getItem(static_cast<ClipMetadata::Key>(89)).value.toInt() < 1)
+        return getAbsoluteTimeCode(code, frame);
+    return getEdgeTimeCode(code, frame);
+}
+
+bool StillSequenceClip::getAbsoluteTimeCode(::TimeCode& code, long frame) const
+{
+    return timeCodeFromMetadata(85, code, frame);
+}
+
+bool StillSequenceClip::getEdgeTimeCode(::TimeCode& code, long frame) const
+{
+    return timeCodeFromMetadata(86, code, frame);
+}
+
+void StillSequenceClip::set_frame_rate(framerate_t rate)
+{
+    m_frameRate = rate;
+    ClipMetadataStore& metadata = *getMetadata();
+    storeMetadata(metadata, 69, rate.fps);
+    storeMetadata(metadata, 70, qulonglong(rate.numerator));
+    storeMetadata(metadata, 71, qulonglong(rate.denominator));
+}
+
+void StillSequenceClip::setIn(unsigned long frame)
+{
+    m_in = std::int64_t(std::min<std::uint64_t>(frame, m_frameCount - 1));
+}
+
+void StillSequenceClip::setOut(unsigned long frame)
+{
+    m_out = std::int64_t(std::min<std::uint64_t>(frame, m_frameCount - 1));
+}
+
+void StillSequenceClip::setInAndOut(long in, long out)
+{
+    auto const last = std::int64_t(m_frameCount) - 1;
+    m_in = std::min<std::int64_t>(in, last);
+    m_out = std::max<std::int64_t>(std::min<std::int64_t>(out, last), m_in);
+}
+
+void StillSequenceClip::setLookSettings(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!isStillSequenceLook(look)) {
+        logWarning("Internal error: null look settings passed into StillSequenceClip::setLookSettings()");
+        return;
+    }
+    int const index = m_looks.indexOf(m_activeLook);
+    m_activeLook = look;
+    ClipBase::setLookSettings(look);
+    if (index >= 0)
+        m_looks[index] = look;
+    else
+        logWarning("Internal error: look setting was somehow set without being part of the look list.");
+}
+
+boost::shared_ptr<ClipLookSettings> StillSequenceClip::getLookById(QString id)
+{
+    for (auto const& look : m_looks)
+        if (look->Id().getAsString().join(QString()) == id)
+            return look;
+    return {};
+}
+
+boost::shared_ptr<ClipLookSettings> StillSequenceClip::addNewLook(bool)
+{
+    boost::shared_ptr<ClipLookSettings> look(new StillSequenceClipLookSettings);
+    m_looks.append(look);
+    return look;
+}
+
+void StillSequenceClip::addLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!isStillSequenceLook(look)) {
+        logWarning("Internal error: null look settings passed into StillSequenceClip::addLook()");
+        return;
+    }
+    m_looks.append(look);
+}
+
+void StillSequenceClip::removeLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    m_looks.removeOne(look);
+}
+
+void StillSequenceClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!isStillSequenceLook(look)) {
+        logWarning("Null look settings passed into StillSequenceClip::setActiveLook()");
+        return;
+    }
+    m_activeLook = look;
+    ClipBase::setActiveLook(look);
+}
+
+void StillSequenceClip::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
+{
+    m_looks = looks;
+    if (!looks.isEmpty()) {
+        m_activeLook = looks.first();
+        ClipBase::setActiveLook(m_activeLook);
+    }
+}
+
+ClipLookTypes::ColorSpaceType StillSequenceClip::colorSpace() const
+{
+    return m_activeLook->ImageColorSpace().get();
+}
+
+void StillSequenceClip::setColorSpace(ClipLookTypes::ColorSpaceType space)
+{
+    m_activeLook->ImageColorSpace().set(space);
+}
+
+ClipLookTypes::GammaCurveType StillSequenceClip::gammaCurve() const
+{
+    return m_activeLook->ImageGammaCurve().get();
+}
+
+void StillSequenceClip::setGammaCurve(ClipLookTypes::GammaCurveType curve)
+{
+    m_activeLook->ImageGammaCurve().set(curve);
+}
+
+QString StillSequenceClip::getFilenameForFrame(std::int64_t frame) const
+{
+    std::lock_guard<std::mutex> lock(m_fileMapLock);
+    auto const& index = m_fileMap.get<ByPos>();
+    auto const it = index.find(std::int32_t(frame));
+    return it == index.end() ? QString() : it->fullPath;
+}
+
+void StillSequenceClip::setFileMap(FileMap const& map)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_fileMapLock);
+        m_fileMap = map;
+    }
+    followFileMap();
+}
+
+void StillSequenceClip::followFileMap()
+{
+    m_out = std::int64_t(m_fileMap.size()) - 1;
+    m_frameCount = m_fileMap.size();
+    m_lastFrame = m_out;
+    ClipBase::m_frameCount = long(m_frameCount);
+    if (m_in > m_out)
+        m_in = std::max<std::int64_t>(m_out, 0);
+}
+
+StillSequenceClip::FileMapTransaction StillSequenceClip::getFileMapTransaction()
+{
+    if (!m_transactionOpen) {
+        m_savedFileMap = m_fileMap;
+        m_transactionOpen = true;
+    }
+    FileMapTransaction transaction;
+    transaction.clip = this;
+    return transaction;
+}
+
+void StillSequenceClip::commitFileMapTransaction()
+{
+    followFileMap();
+    m_transactionOpen = false;
+}
+
+void StillSequenceClip::revertFileMapTransaction()
+{
+    std::int32_t size = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_fileMapLock);
+        m_fileMap = m_savedFileMap;
+        size = std::int32_t(m_fileMap.size());
+    }
+    m_transactionOpen = false;
+    announce(Changed{0, size});
+}
+
+bool StillSequenceClip::applyCmd(StillSequenceCmd const& cmd)
+{
+    if (!boost::apply_visitor(CmdEvaluator(this), cmd))
+        return false;
+    m_history.push_back(cmd);
+    // Edits outside a transaction (a sidecar replay) cannot be reverted, so the clip follows them now.
+    if (!m_transactionOpen)
+        followFileMap();
+    return true;
+}
+
+std::size_t StillSequenceClip::replayCmds(std::vector<StillSequenceCmd> const& cmds)
+{
+    std::size_t applied = 0;
+    for (StillSequenceCmd const& cmd : cmds) {
+        try {
+            if (!applyCmd(cmd))
+                break;
+        } catch (std::runtime_error const& error) {
+            Logger::Instance().log(Logger::LevelWarning, "%s", error.what());
+            break;
+        }
+        ++applied;
+    }
+    return applied;
+}
+
+boost::shared_ptr<TovaZarnImage> StillSequenceClip::getFrame(CLIP::frame_t const& request)
+{
+    if (!is_loaded())
+        return {};
+    std::int64_t const frame = request.clipFrame;
+    int const type = int(request.requestType);
+    boost::shared_ptr<IImageCache> const cache = request.imageCache.lock();
+    boost::shared_ptr<TovaZarnImage> image;
+    {
+        std::lock_guard<std::mutex> lock(frameRequestMutex());
+        boost::shared_ptr<ClipLookSettings> const look = m_activeLook->copy();
+        FrameKey const key(m_transientId, std::uint64_t(frame), 0, look->getKey());
+        FrameKey const lookKey(m_transientId, std::uint64_t(frame), 0, look->getKeyForL1Cache());
+        if (type != 7 && cache)
+            if (boost::shared_ptr<TovaZarnImage> cached = cache->find(key))
+                return cached;
+        image = boost::make_shared<TovaZarnImage>(std::uint64_t(std::max(m_sourceSize.width(), 0)),
+                                                  std::uint64_t(std::max(m_sourceSize.height(), 0)),
+                                                  getPixelType(), key, lookKey, look, int(frame),
+                                                  type == 3 || type == 4, cache);
+        applyRequestFlags(*image, request);
+        if (type != 7 && cache && (type == 5 || type == 3 || type == 4) &&
+            !cache->insert(request.cacheTag, long(frame), key, image))
+            Logger::Instance().log(Logger::LevelRaw, "CACHE failed to insert %lu %lu into the cache!",
+                                   static_cast<unsigned long>(m_transientId),
+                                   static_cast<unsigned long>(frame));
+        image->beginAsync();
+    }
+    auto job = boost::make_shared<ZARNGLUE::DecodeJobQueueItem>();
+    job->request = request;
+    job->request.source = shared_from_this();
+    job->requester = job->request.source;
+    job->frame = frame;
+    job->image = image;
+    StillSequenceDecoder::Instance().getFrameAsImage(job);
+    return image;
+}
+
+FrameList StillSequenceClip::getFrameList(CLIP::frame_t const& request)
+{
+    Frame frame;
+    frame.image = getFrame(request);
+    FrameList list;
+    list.append(frame);
+    return list;
+}
+
+Frame StillSequenceClip::getFittedFrame(CLIP::frame_t const& request)
+{
+    FrameList const list = getFrameList(request);
+    for (Frame const& frame : list) {
+        if (!frame.image)
+            return Frame();
+        frame.image->waitForAsync(-1);
+        if (frame.image->isDecoding() || !frame.image->isDecodeOk()) {
+            unsigned long size = 0;
+            if (!frame.image->getDecodeBuffer(size) || size == 0)
+                return Frame();
+            frame.image->makeBlackAndPreserveError();
+        }
+    }
+    if (list.isEmpty())
+        return Frame();
+    Frame const& first = list.first();
+    applyRequestFlags(*first.image, request);
+    first.image->finishFit();
+    return first;
 }
 
 } // namespace TOVA

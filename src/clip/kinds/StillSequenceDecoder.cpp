@@ -1,7 +1,10 @@
 #include "clip/kinds/StillSequenceDecoder.h"
 
+#include "clip/FIFODecodeJobQueue.h"
+#include "clip/TovaZarnImage.h"
 #include "clip/kinds/FileNameParser.h"
 #include "clip/kinds/StillImageFile.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
 #include "decode/ZarnImage.h"
 #include "imaging/core/CpuMemoryPool.h"
@@ -36,29 +39,29 @@ QString failure(char const* what, StillImageFile const& file)
 } // namespace
 
 StillSequenceDecoder::StillSequenceDecoder(unsigned hardwareThreads)
+    : m_queue(std::make_unique<ZARNGLUE::FIFODecodeJobQueue>(this))
 {
     std::size_t const count = std::max(1u, std::max(1u, hardwareThreads) / 2);
     try {
-        m_worker = std::thread([this] { runQueue(); });
         for (std::size_t i = 0; i < count; ++i)
             m_threads.emplace_back([this] { runCompletion(); });
     } catch (...) {
         // Threads that started are ended and joined before the failure leaves.
-        endAndWait();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_condition.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
+        stopCompletionThreads();
         throw;
     }
+    m_queue->start();
 }
 
 StillSequenceDecoder::~StillSequenceDecoder()
 {
     endAndWait();
+    stopCompletionThreads();
+    m_finished.clear();
+}
+
+void StillSequenceDecoder::stopCompletionThreads()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -66,7 +69,7 @@ StillSequenceDecoder::~StillSequenceDecoder()
     m_condition.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
-    m_finished.clear();
+    m_threads.clear();
 }
 
 StillSequenceDecoder& StillSequenceDecoder::Instance()
@@ -83,39 +86,29 @@ void StillSequenceDecoder::DestroyInstance()
     instancePointer().reset();
 }
 
-bool StillSequenceDecoder::getFrameAsImage(boost::shared_ptr<StillSequenceDecodeJob> const& job)
+bool StillSequenceDecoder::getFrameAsImage(boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem> const& job)
 {
+    if (!job)
+        return true;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (!m_queueEnd) {
-            m_jobs.push_back(job);
-            m_queueCondition.notify_all();
-            return true;
-        }
+        if (!m_queueEnd)
+            return m_queue->addDecodeJob(job) || true;
     }
-    // A stopped decoder takes no more work, but still ends the job's state.
-    if (job)
-        dropJob(*job);
+    // A stopped decoder takes no more work, but still ends the job's image.
+    dropJob(*job);
     return true;
 }
 
-void StillSequenceDecoder::dropJob(StillSequenceDecodeJob& job)
+void StillSequenceDecoder::dropJob(ZARNGLUE::DecodeJobQueueItem const& job)
 {
-    if (job.finished)
-        job.finished(false, QStringLiteral("Decode aborted"));
+    if (job.image && job.image->isDecoding())
+        job.image->endAsync(false, QStringLiteral("Decode aborted"));
 }
 
 void StillSequenceDecoder::waitTillDone()
 {
-    std::deque<boost::shared_ptr<StillSequenceDecodeJob>> dropped;
-    std::unique_lock<std::mutex> lock(m_queueMutex);
-    dropped.swap(m_jobs);
-    lock.unlock();
-    for (auto const& job : dropped)
-        if (job)
-            dropJob(*job);
-    lock.lock();
-    m_queueCondition.wait(lock, [this] { return !m_busy; });
+    m_queue->abortAndWaitUntilFinished();
 }
 
 void StillSequenceDecoder::endAndWait()
@@ -124,37 +117,9 @@ void StillSequenceDecoder::endAndWait()
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_queueEnd = true;
     }
-    m_queueCondition.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
-    std::deque<boost::shared_ptr<StillSequenceDecodeJob>> dropped;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        dropped.swap(m_jobs);
-    }
-    for (auto const& job : dropped)
-        if (job)
-            dropJob(*job);
-}
-
-void StillSequenceDecoder::runQueue()
-{
-    std::unique_lock<std::mutex> lock(m_queueMutex);
-    for (;;) {
-        m_queueCondition.wait(lock, [this] { return m_queueEnd || !m_jobs.empty(); });
-        if (m_queueEnd)
-            return;
-        auto job = m_jobs.front();
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        if (job)
-            decodeFrame(job);
-        job.reset();
-        lock.lock();
-        m_busy = false;
-        m_queueCondition.notify_all();
-    }
+    m_queue->endAndWait();
+    while (boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem> job = m_queue->getFirstDecodeJob())
+        dropJob(*job);
 }
 
 void StillSequenceDecoder::runCompletion()
@@ -191,38 +156,46 @@ std::size_t StillSequenceDecoder::finishedJobCount()
     return m_finished.size();
 }
 
-bool StillSequenceDecoder::decodeFrame(boost::shared_ptr<StillSequenceDecodeJob> const& job)
+bool StillSequenceDecoder::decodeFrame(boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem> const& job)
 {
     if (!job)
         return false;
     QString message;
     bool const success = decode(*job, message);
-    if (job->finished)
-        job->finished(success, message);
+    if (job->image && job->image->isDecoding())
+        job->image->endAsync(success, message);
     return success;
 }
 
-bool StillSequenceDecoder::decode(StillSequenceDecodeJob& job, QString& message)
+bool StillSequenceDecoder::decode(ZARNGLUE::DecodeJobQueueItem const& job, QString& message)
 {
-    if (!job.clip || !job.image)
+    boost::shared_ptr<StillSequenceClip> const clip =
+        boost::dynamic_pointer_cast<StillSequenceClip>(job.request.source);
+    if (!clip || !job.image) {
+        message = QStringLiteral("Error reading image: no still-sequence clip or no image");
         return false;
-    QSize const source = job.clip->source_size();
-    QByteArray const path = job.clip->getFilenameForFrame(job.frame).toUtf8();
+    }
+    QSize const source = clip->source_size();
+    QSize const custom = clip->customSize();
+    int const customWidth = custom.isValid() ? custom.width() : -1;
+    int const customHeight = custom.isValid() ? custom.height() : -1;
+    int const requestType = int(job.request.requestType);
+    QByteArray const path = clip->getFilenameForFrame(job.frame).toUtf8();
     Logger::Instance().log(Logger::LevelVerbose | Logger::FlushFlag, "Decoding still frame at %s",
                            QString::fromUtf8(path).toLocal8Bit().constData());
 
     auto post = [&](bool success) {
         frame_target_result record;
-        record.clip = job.clip;
+        record.clip = clip;
         record.image = job.image;
-        record.requestType = job.requestType;
+        record.requestType = requestType;
         record.frame = job.frame;
-        record.keyValue = job.keyValue;
+        record.keyValue = job.requestValue;
         record.success = success;
-        record.secondFlag = success && job.flags[1];
-        record.thirdFlag = success && job.flags[2];
+        record.secondFlag = success && job.request.stillDecodeFlag;
+        record.thirdFlag = success && job.request.pppScalar;
         record.message = success ? QString() : message;
-        record.cacheSession = job.cacheSession;
+        record.cacheSession = job.request.cacheTag;
         addFinishedDecodeJob(record);
         return success;
     };
@@ -240,12 +213,12 @@ bool StillSequenceDecoder::decode(StillSequenceDecodeJob& job, QString& message)
         image.setPostFitPixelType(requested);
     }
 
-    if (job.customWidth != source.width() || job.customHeight != source.height())
+    if (customWidth != source.width() || customHeight != source.height())
         image.setSoftwareFit(true);
-    if (job.requestType == 3 || job.requestType == 4)
-        image.enableFit(false, source.width(), source.height(), job.customWidth, job.customHeight,
+    if (requestType == 3 || requestType == 4)
+        image.enableFit(false, source.width(), source.height(), customWidth, customHeight,
                         static_cast<unsigned long>(source.width()),
-                        static_cast<unsigned long>(source.height()), job.clip->getFramingSettings());
+                        static_cast<unsigned long>(source.height()), clip->getFramingSettings());
 
     unsigned long const width = static_cast<unsigned long>(std::max(source.width(), 0));
     unsigned long const height = static_cast<unsigned long>(std::max(source.height(), 0));

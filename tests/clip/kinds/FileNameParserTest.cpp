@@ -5,7 +5,8 @@
 #include <atomic>
 #include <thread>
 
-using namespace zarn;
+// Inside the namespace, so that a unity batch sees no using-directive.
+namespace zarn {
 
 namespace {
 
@@ -160,3 +161,5 @@ TEST(FileNameParserTest, PoolServesManyThreadsAndWaitsWhenEmpty)
     EXPECT_TRUE(got.load());
     parser.relinquishGrammar(second);
 }
+
+} // namespace zarn

@@ -1,5 +1,8 @@
 #include "clip/kinds/StillSequenceDecoder.h"
 
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/StillSequenceClip.h"
+
 #include "StillSequenceFixture.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
@@ -19,24 +22,6 @@ using namespace TOVA;
 using pellix::test::stillSample;
 
 namespace {
-
-class FakeSequence : public StillSequenceFrameSource
-{
-public:
-    FakeSequence(std::vector<std::string> files, QSize size) : m_files(std::move(files)), m_size(size) {}
-    QSize source_size() const override { return m_size; }
-    QString getFilenameForFrame(std::int64_t frame) const override
-    {
-        return frame >= 0 && std::size_t(frame) < m_files.size() ? QString::fromStdString(m_files[frame])
-                                                                 : QString();
-    }
-    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
-
-private:
-    std::vector<std::string> m_files;
-    QSize m_size;
-    boost::shared_ptr<ClipFramingSettings> m_framing = boost::make_shared<ClipFramingSettings>();
-};
 
 // The 16-bit RGB samples of a TIFF file as libtiff reads them.
 std::vector<std::uint16_t> readTiffSamples(std::string const& path)
@@ -63,6 +48,7 @@ std::vector<std::uint16_t> readTiffSamples(std::string const& path)
 constexpr int Width = 16;
 constexpr int Height = 8;
 
+// What the decoder made of a job: read from its image's decode state.
 struct Outcome
 {
     bool called = false;
@@ -70,22 +56,30 @@ struct Outcome
     QString error;
 };
 
-boost::shared_ptr<StillSequenceDecodeJob> makeJob(boost::shared_ptr<StillSequenceFrameSource> const& clip,
-                                                  std::int64_t frame, ZarnImage::PixelType type,
-                                                  Outcome* outcome)
+Outcome outcomeOf(boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem> const& job)
 {
-    auto job = boost::make_shared<StillSequenceDecodeJob>();
-    job->clip = clip;
+    if (!job->image)
+        return {};
+    return {!job->image->isDecoding(), job->image->isDecodeOk(), job->image->getErrorText()};
+}
+
+boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem> makeJob(boost::shared_ptr<StillSequenceClip> const& clip,
+                                                        std::int64_t frame, ZarnImage::PixelType type)
+{
+    auto job = boost::make_shared<ZARNGLUE::DecodeJobQueueItem>();
+    job->request.source = clip;
+    job->requester = clip;
     job->frame = frame;
-    job->image = boost::make_shared<ZarnImage>(Width, Height, type);
-    job->customWidth = Width;
-    job->customHeight = Height;
-    job->finished = [outcome](bool success, QString const& error) {
-        outcome->called = true;
-        outcome->success = success;
-        outcome->error = error;
-    };
+    job->image = boost::make_shared<TovaZarnImage>(Width, Height, type);
+    job->image->beginAsync();
     return job;
+}
+
+boost::shared_ptr<StillSequenceClip> openDecoderClip(std::string const& path)
+{
+    auto clip = boost::make_shared<StillSequenceClip>(QString::fromStdString(path));
+    clip->setCustomSize(QSize(Width, Height));
+    return clip;
 }
 
 class StillSequenceDecoderTest : public ::testing::Test
@@ -93,19 +87,22 @@ class StillSequenceDecoderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             std::string const path = dir.file("f_000" + std::to_string(i) + ".tif");
             pellix::test::writeStill(path, Width, Height, i);
             files.push_back(path);
         }
-        files.push_back(dir.file("f_0002.dpx"));
-        pellix::test::writeStill(files.back(), Width, Height, 2);
-        clip = boost::make_shared<FakeSequence>(files, QSize(Width, Height));
+        // A frame smaller than the sequence: its region is refused.
+        pellix::test::writeStill(dir.file("f_0003.tif"), Width / 2, Height, 3);
+        pellix::test::writeStill(dir.file("d_0002.dpx"), Width, Height, 2);
+        clip = openDecoderClip(files.front());
+        ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+        ASSERT_EQ(clip->frame_count(), 4);
     }
 
     pellix::test::TempDir dir;
     std::vector<std::string> files;
-    boost::shared_ptr<FakeSequence> clip;
+    boost::shared_ptr<StillSequenceClip> clip;
     // Images borrow from the pool, and the decoder's records hold images until a completion thread drops
     // them: the pool outlives the decoder.
     ZarnImageProcessing::CpuMemoryPool pool{64 << 20};
@@ -118,9 +115,9 @@ TEST_F(StillSequenceDecoderTest, SixteenBitFramesHoldTheFilesSamples)
 {
     for (ZarnImage::PixelType type : {ZarnImage::RGB16I, ZarnImage::ARGB16, ZarnImage::ARGB16Swapped}) {
         SCOPED_TRACE(int(type));
-        Outcome outcome;
-        auto job = makeJob(clip, 1, type, &outcome);
+        auto job = makeJob(clip, 1, type);
         ASSERT_TRUE(decoder.decodeFrame(job));
+        Outcome const outcome = outcomeOf(job);
         EXPECT_TRUE(outcome.called && outcome.success);
         EXPECT_EQ(job->image->getPixelType(), ZarnImage::RGB16I);
         EXPECT_EQ(job->image->getPostFitPixelType(), type);
@@ -139,11 +136,10 @@ TEST_F(StillSequenceDecoderTest, SixteenBitFramesHoldTheFilesSamples)
 
 TEST_F(StillSequenceDecoderTest, EightAndTenBitFrames)
 {
-    Outcome outcome;
-    auto bgra = makeJob(clip, 0, ZarnImage::BGRA8, &outcome);
-    auto bgr = makeJob(clip, 0, ZarnImage::BGR8, &outcome);
-    auto rgb10 = makeJob(clip, 0, ZarnImage::RGB10, &outcome);
-    auto pooled = makeJob(clip, 0, ZarnImage::RGB10, &outcome);
+    auto bgra = makeJob(clip, 0, ZarnImage::BGRA8);
+    auto bgr = makeJob(clip, 0, ZarnImage::BGR8);
+    auto rgb10 = makeJob(clip, 0, ZarnImage::RGB10);
+    auto pooled = makeJob(clip, 0, ZarnImage::RGB10);
     pooled->image->m_memoryPool = &pool;
     ASSERT_TRUE(decoder.decodeFrame(bgra));
     ASSERT_TRUE(decoder.decodeFrame(bgr));
@@ -174,9 +170,8 @@ TEST_F(StillSequenceDecoderTest, EightAndTenBitFrames)
 
 TEST_F(StillSequenceDecoderTest, DpxFramesWithinTenBitPrecision)
 {
-    Outcome outcome;
-    auto job = makeJob(clip, 2, ZarnImage::RGB16I, &outcome);
-    ASSERT_TRUE(decoder.decodeFrame(job)) << outcome.error.toStdString();
+    auto job = makeJob(openDecoderClip(dir.file("d_0002.dpx")), 0, ZarnImage::RGB16I);
+    ASSERT_TRUE(decoder.decodeFrame(job)) << outcomeOf(job).error.toStdString();
     unsigned long size = 0;
     auto const* pixels = job->image->getDecodeBuffer(size);
     // The DPX writer keeps ten bits: each sample within one 10-bit step (64) of what was written.
@@ -188,52 +183,50 @@ TEST_F(StillSequenceDecoderTest, DpxFramesWithinTenBitPrecision)
 
 TEST_F(StillSequenceDecoderTest, FailuresEndTheJobWithTheirMessage)
 {
-    Outcome outcome;
     // Outside the file map, no file at all.
-    EXPECT_FALSE(decoder.decodeFrame(makeJob(clip, 7, ZarnImage::RGB16I, &outcome)));
+    auto job = makeJob(clip, 7, ZarnImage::RGB16I);
+    EXPECT_FALSE(decoder.decodeFrame(job));
+    Outcome outcome = outcomeOf(job);
     EXPECT_TRUE(outcome.called);
     EXPECT_FALSE(outcome.success);
     EXPECT_TRUE(outcome.error.startsWith("Error reading image: ")) << outcome.error.toStdString();
 
-    outcome = {};
-    EXPECT_FALSE(decoder.decodeFrame(makeJob(clip, 0, ZarnImage::RGBHalf, &outcome)));
-    EXPECT_TRUE(outcome.error.startsWith("Error decoding image: ")) << outcome.error.toStdString();
-
-    // A sequence whose frames are larger than the file: the region is refused, nothing is written past it.
-    outcome = {};
-    auto large = boost::make_shared<FakeSequence>(files, QSize(Width * 2, Height));
-    auto job = makeJob(large, 0, ZarnImage::RGB16I, &outcome);
+    job = makeJob(clip, 0, ZarnImage::RGBHalf);
     EXPECT_FALSE(decoder.decodeFrame(job));
-    EXPECT_TRUE(outcome.error.startsWith("Error decoding image: "));
+    EXPECT_TRUE(outcomeOf(job).error.startsWith("Error decoding image: "))
+        << outcomeOf(job).error.toStdString();
 
-    // No clip or no image: nothing is read, the job still ends.
-    outcome = {};
-    auto empty = makeJob(clip, 0, ZarnImage::RGB16I, &outcome);
-    empty->image.reset();
-    EXPECT_FALSE(decoder.decodeFrame(empty));
+    // A file smaller than the sequence's frames: the region is refused, nothing is written past it.
+    job = makeJob(clip, 3, ZarnImage::RGB16I);
+    EXPECT_FALSE(decoder.decodeFrame(job));
+    EXPECT_TRUE(outcomeOf(job).error.startsWith("Error decoding image: "));
+
+    // A job whose source is no still-sequence clip: nothing is read, the image still ends.
+    job = makeJob(clip, 0, ZarnImage::RGB16I);
+    job->request.source.reset();
+    EXPECT_FALSE(decoder.decodeFrame(job));
+    outcome = outcomeOf(job);
     EXPECT_TRUE(outcome.called && !outcome.success);
 }
 
 TEST_F(StillSequenceDecoderTest, CustomSizeAndExportFit)
 {
-    Outcome outcome;
-    auto same = makeJob(clip, 0, ZarnImage::RGB16I, &outcome);
-    same->requestType = 1;
+    auto same = makeJob(clip, 0, ZarnImage::RGB16I);
+    same->request.requestType = TOVA::FrameRequestType(1);
     ASSERT_TRUE(decoder.decodeFrame(same));
     EXPECT_FALSE(same->image->isSoftwareFit());
     EXPECT_FALSE(same->image->isFitEnabled());
 
-    auto unset = makeJob(clip, 0, ZarnImage::RGB16I, &outcome);
-    unset->customWidth = unset->customHeight = -1;
+    clip->setCustomSize(QSize());
+    auto unset = makeJob(clip, 0, ZarnImage::RGB16I);
     decoder.decodeFrame(unset);
     EXPECT_TRUE(unset->image->isSoftwareFit());
     EXPECT_FALSE(unset->image->isFitEnabled()) << "only export requests prepare a fit";
 
-    auto exported = makeJob(clip, 0, ZarnImage::RGB16I, &outcome);
-    exported->customWidth = Width / 2;
-    exported->customHeight = Height / 2;
-    exported->requestType = 3;
-    ASSERT_TRUE(decoder.decodeFrame(exported)) << outcome.error.toStdString();
+    clip->setCustomSize(QSize(Width / 2, Height / 2));
+    auto exported = makeJob(clip, 0, ZarnImage::RGB16I);
+    exported->request.requestType = TOVA::FrameRequestType(3);
+    ASSERT_TRUE(decoder.decodeFrame(exported)) << outcomeOf(exported).error.toStdString();
     EXPECT_TRUE(exported->image->isSoftwareFit());
     EXPECT_TRUE(exported->image->isFitEnabled());
     EXPECT_EQ(exported->image->getFitWidth(), Width / 2);
@@ -241,30 +234,41 @@ TEST_F(StillSequenceDecoderTest, CustomSizeAndExportFit)
 
 TEST_F(StillSequenceDecoderTest, QueuedJobsAlwaysEnd)
 {
-    std::vector<std::promise<bool>> promises(6);
-    std::vector<std::future<bool>> futures;
-    for (auto& promise : promises)
-        futures.push_back(promise.get_future());
-    Outcome unused;
+    std::vector<boost::shared_ptr<ZARNGLUE::DecodeJobQueueItem>> jobs;
     for (int i = 0; i < 6; ++i) {
-        auto job = makeJob(clip, i % 4, ZarnImage::RGB16I, &unused);
-        job->finished = [&promises, i](bool success, QString const&) { promises[i].set_value(success); };
-        EXPECT_TRUE(decoder.getFrameAsImage(job));
+        jobs.push_back(makeJob(clip, i % 4, ZarnImage::RGB16I));
+        EXPECT_TRUE(decoder.getFrameAsImage(jobs.back()));
     }
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(futures[i].get(), i % 4 != 3) << i;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(jobs[i]->image->waitForAsync(-1));
+        EXPECT_EQ(jobs[i]->image->isDecodeOk(), i % 4 != 3) << i;
+    }
 
-    // Jobs still queued when the decoder ends are dropped, and their state ends too.
+    // Jobs still queued when the decoder ends are dropped, and their images end too.
     auto ended = std::make_unique<StillSequenceDecoder>(2);
     EXPECT_EQ(ended->completionThreadCount(), 1u);
-    std::atomic<int> endedJobs{0};
+    jobs.clear();
     for (int i = 0; i < 50; ++i) {
-        auto job = makeJob(clip, 0, ZarnImage::RGB16I, &unused);
-        job->finished = [&endedJobs](bool, QString const&) { ++endedJobs; };
-        ended->getFrameAsImage(job);
+        jobs.push_back(makeJob(clip, 0, ZarnImage::RGB16I));
+        ended->getFrameAsImage(jobs.back());
     }
     ended.reset();
-    EXPECT_EQ(endedJobs, 50);
+    for (auto const& job : jobs)
+        EXPECT_FALSE(job->image->isDecoding());
+
+    // Waiting drops what is queued; the decoder goes on taking jobs afterwards.
+    jobs.clear();
+    for (int i = 0; i < 20; ++i) {
+        jobs.push_back(makeJob(clip, 1, ZarnImage::RGB16I));
+        decoder.getFrameAsImage(jobs.back());
+    }
+    decoder.waitTillDone();
+    for (auto const& job : jobs)
+        ASSERT_TRUE(job->image->waitForAsync(-1));
+    auto after = makeJob(clip, 1, ZarnImage::RGB16I);
+    decoder.getFrameAsImage(after);
+    ASSERT_TRUE(after->image->waitForAsync(-1));
+    EXPECT_TRUE(after->image->isDecodeOk());
 }
 
 TEST(StillSequenceDecoderThreadsTest, CompletionThreadsFromTheHardwareCount)
