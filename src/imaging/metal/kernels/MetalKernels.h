@@ -8,4 +8,7 @@ void registerMetalKernels();
 // The read-back kernels: pixel conversions into the output types, the Y'CbCr passes.
 void registerReadbackKernels();
 
+// The colour components: CDL, 1D and 3D LUTs, levels, saturation.
+void registerGradingKernels();
+
 } // namespace Metal
