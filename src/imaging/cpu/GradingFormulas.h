@@ -183,6 +183,18 @@ inline float grainOverlay(float x, float w, float fullScale, float shadowCentre,
     return x * (1.0f + g / (fullScale / 2.0f));
 }
 
+// Colour-space conversion: one row of the 4 x 4 gamut matrix on the linear R, G, B.
+inline float gamutRow(const float* row, float r, float g, float b)
+{
+    return row[0] * r + row[1] * g + row[2] * b + row[3];
+}
+
+// Restricted range: a full-range sample into the legal range (the caller truncates it into the sample).
+inline float legalRange(float v, float scale, float black)
+{
+    return v * scale + black;
+}
+
 // Colour-space conversion: a matrix result as an index into the encoding curve.
 inline int conversionIndex(float v, float fullScale)
 {

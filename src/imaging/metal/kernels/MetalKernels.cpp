@@ -10,6 +10,7 @@ void registerMetalKernels()
     std::call_once(once, [] {
         registerReadbackKernels();
         registerGradingKernels();
+        registerColourSpaceKernels();
     });
 }
 

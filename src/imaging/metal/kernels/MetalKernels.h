@@ -11,4 +11,7 @@ void registerReadbackKernels();
 // The colour components: CDL, 1D and 3D LUTs, levels, saturation.
 void registerGradingKernels();
 
+// Colour-space conversion and restricted range.
+void registerColourSpaceKernels();
+
 } // namespace Metal
