@@ -19,7 +19,7 @@
 #include "imaging/metal/Clarity_MetalComponent.h"
 #include "imaging/metal/FilmGrain_MetalComponent.h"
 #include "imaging/metal/HighPass_MetalComponent.h"
-#include "imaging/metal/Histogram_MetalComponent.h"
+#include "imaging/metal/components/Histogram_MetalComponent.h"
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/metal/Skin_MetalComponent.h"
 #include "imaging/metal/UnsharpMask_MetalComponent.h"

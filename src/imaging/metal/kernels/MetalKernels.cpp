@@ -11,6 +11,7 @@ void registerMetalKernels()
         registerReadbackKernels();
         registerGradingKernels();
         registerColourSpaceKernels();
+        registerHistogramKernels();
     });
 }
 

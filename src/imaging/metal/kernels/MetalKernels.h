@@ -14,4 +14,7 @@ void registerGradingKernels();
 // Colour-space conversion and restricted range.
 void registerColourSpaceKernels();
 
+// The histogram's count and gather passes.
+void registerHistogramKernels();
+
 } // namespace Metal
