@@ -1,6 +1,6 @@
 // The Metal histogram against the CPU histogram, its dispatch sizes and its way back to the host.
-#include "MetalTestSupport.h"
 #include "../cpu/TwinImages.h"
+#include "MetalTestSupport.h"
 
 #include "imaging/cpu/Histogram_SoftwareComponent.h"
 #include "imaging/metal/components/Histogram_MetalComponent.h"
@@ -90,7 +90,8 @@ TEST_F(HistogramFixture, ChunksAndThreadgroupsOfAFullHdFrame)
 
 TEST_F(HistogramFixture, SixteenBitSamplesAreBinnedByTheirTopByte)
 {
-    auto frame = gradingtest::image<std::uint16_t>(PixelType_RB6I, 2, 1, {0x1234, 0xFF00, 0x0001, 0x12FF, 0x0100, 0x8000});
+    auto frame = gradingtest::image<std::uint16_t>(PixelType_RB6I, 2, 1,
+                                                   {0x1234, 0xFF00, 0x0001, 0x12FF, 0x0100, 0x8000});
     Histogram_MetalComponent gpu(&processing, &e.metal);
     gpu.setup(true);
     const ParameterSet out = run(gpu, *frame);
@@ -98,10 +99,10 @@ TEST_F(HistogramFixture, SixteenBitSamplesAreBinnedByTheirTopByte)
     auto host = boost::dynamic_pointer_cast<HostImageParameter>(out[0]);
     ASSERT_TRUE(host);
     const auto* bins = static_cast<const std::uint32_t*>(host->buffer.get());
-    EXPECT_EQ(bins[0x12], 2u);        // R
-    EXPECT_EQ(bins[256 + 0xFF], 1u);  // G
+    EXPECT_EQ(bins[0x12], 2u);       // R
+    EXPECT_EQ(bins[256 + 0xFF], 1u); // G
     EXPECT_EQ(bins[256 + 0x01], 1u);
-    EXPECT_EQ(bins[512 + 0x00], 1u);  // B
+    EXPECT_EQ(bins[512 + 0x00], 1u); // B
     EXPECT_EQ(bins[512 + 0x80], 1u);
 }
 

@@ -12,6 +12,7 @@ void registerMetalKernels()
         registerGradingKernels();
         registerColourSpaceKernels();
         registerHistogramKernels();
+        registerOverlayKernels();
     });
 }
 

@@ -17,4 +17,7 @@ void registerColourSpaceKernels();
 // The histogram's count and gather passes.
 void registerHistogramKernels();
 
+// The burn-in and watermark blends.
+void registerOverlayKernels();
+
 } // namespace Metal
