@@ -5,11 +5,13 @@
 
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/core/LogCapture.h"
+#include "imaging/cpu/Alchemy_SoftwareComponent.h"
 #include "imaging/cpu/CDL_Component.h"
 #include "imaging/cpu/LUT1D_Component.h"
 #include "imaging/cpu/LUT3D_Component.h"
 #include "imaging/cpu/Levels_SoftwareComponent.h"
 #include "imaging/cpu/Saturation_SoftwareComponent.h"
+#include "imaging/metal/components/Alchemy_MetalComponent.h"
 #include "imaging/metal/components/CDL_MetalComponent.h"
 #include "imaging/metal/components/LUT1D_MetalComponent.h"
 #include "imaging/metal/components/LUT3D_MetalComponent.h"
@@ -145,6 +147,21 @@ TEST_P(MetalColourTwins, SaturationAgreesWithinACode)
         gpu.setup(false, GetParam().type, amount);
         expectTwins(gradingtest::run(cpu, input), runMetal(gpu, input), 1);
     }
+}
+
+TEST_P(MetalColourTwins, AlchemyAgreesExactlyForBothSigns)
+{
+    for (float amount : {0.6f, -0.35f}) {
+        SCOPED_TRACE(amount);
+        auto cpuPtr = boost::make_shared<Alchemy_SoftwareComponent>(&processing);
+        cpuPtr->setup(amount);
+        Alchemy_MetalComponent gpu(&processing, &e.metal);
+        gpu.setup(false, GetParam().type, amount);
+        expectTwins(gradingtest::run(*cpuPtr, input), runMetal(gpu, input), 0);
+    }
+    // Before its setup the amount is 0: the frame comes out as it went in.
+    Alchemy_MetalComponent fresh(&processing, &e.metal);
+    EXPECT_EQ(fresh.amount(), 0.0f);
 }
 
 // A curve that is not the identity on each channel.
@@ -347,6 +364,21 @@ TEST_F(MetalColourArguments, LutTablesReachTheDevice)
     EXPECT_EQ(texture->depth(), 32u);
     EXPECT_EQ(d[0].argument<std::int32_t>(2), 32);
     EXPECT_EQ(d[0].argument<float>(5), 65504.0f);
+}
+
+TEST_F(MetalColourArguments, AlchemyRangeFollowsThePixelType)
+{
+    for (auto [type, minimum, maximum] :
+         {std::tuple{PixelType_RBHF, -65504.0f, 65504.0f}, {PixelType_RB6I, 0.0f, 65535.0f}}) {
+        Alchemy_MetalComponent alchemy(&processing, &e.metal);
+        alchemy.setup(false, type, 0.25f);
+        const auto d = dispatchesOf(alchemy, type);
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].commandBufferLabel, "Alchemy");
+        EXPECT_EQ(d[0].argument<float>(5), minimum);
+        EXPECT_EQ(d[0].argument<float>(6), maximum);
+        EXPECT_EQ(d[0].argument<float>(7), 0.25f);
+    }
 }
 
 TEST_F(MetalColourArguments, RefusalsNameTheComponent)

@@ -237,6 +237,37 @@ template <typename T> void saturation(const ThreadgroupContext& g)
     });
 }
 
+// 0 input, 1 result, 2 width, 3 height, 4 channels, 5 minimum, 6 maximum, 7 amount.
+template <typename T> void alchemy(const ThreadgroupContext& g)
+{
+    using L = GradingLayout<T>;
+    const std::uint64_t w = kernels::intArgument(g, 2), h = kernels::intArgument(g, 3);
+    const std::uint64_t channels = kernels::intArgument(g, 4);
+    if (channels < 3)
+        throw MTL::KernelError("alchemy takes three samples per pixel");
+    kernels::requireBytes(g, 0, w * h * channels * sizeof(T));
+    kernels::requireBytes(g, 1, w * h * channels * sizeof(T));
+    const T* in = g.buffer<T>(0);
+    T* out = g.buffer<T>(1);
+    const float minimum = g.value<float>(5), maximum = g.value<float>(6), amount = g.value<float>(7);
+    kernels::forEachPixel(g, w, h, [&](std::uint64_t x, std::uint64_t y) {
+        const std::uint64_t p = (y * w + x) * channels;
+        float c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = sample::toFloat(in[p + k]) / L::scale;
+        const float m = formulas::alchemyMidpoint(c[0], c[1], c[2], amount);
+        for (int k = 0; k < 3; ++k) {
+            const float r = formulas::alchemySample(c[k], m, amount);
+            if constexpr (grading::isHalf<T>())
+                out[p + k] = sample::halfClampedSymmetric(std::max(r, minimum));
+            else
+                out[p + k] = sample::truncateClamped<T>(r * L::scale, maximum);
+        }
+        for (std::uint64_t k = 3; k < channels; ++k)
+            out[p + k] = in[p + k];
+    });
+}
+
 template <typename T>
 void registerSampleKernels(const char* suffix, const char* shortSuffix, const char* plain)
 {
@@ -246,6 +277,7 @@ void registerSampleKernels(const char* suffix, const char* shortSuffix, const ch
     MTL::DefaultLibrary::registerKernel(std::string("lut3d_kernel") + shortSuffix, lut3d<T>);
     MTL::DefaultLibrary::registerKernel(std::string("levels_kernel_") + plain, levels<T>);
     MTL::DefaultLibrary::registerKernel(std::string("saturation_kernel_") + plain, saturation<T>);
+    MTL::DefaultLibrary::registerKernel(std::string("alchemy_kernel_") + plain, alchemy<T>);
 }
 
 } // namespace
