@@ -19,9 +19,10 @@
 #include "imaging/cpu/GradingTestImages.h"
 #include "imaging/cpu/Transfer_Component.h"
 #include "imaging/metal/Context.h"
-#include "imaging/metal/LUT3D_MetalComponent.h"
-#include "imaging/metal/Levels_MetalComponent.h"
-#include "imaging/metal/Saturation_MetalComponent.h"
+#include "imaging/metal/MetalMemImageParameter.h"
+#include "imaging/metal/components/LUT3D_MetalComponent.h"
+#include "imaging/metal/components/Levels_MetalComponent.h"
+#include "imaging/metal/components/Saturation_MetalComponent.h"
 #include "imaging/opencl/CLMemImageParameter.h"
 #include "imaging/opencl/Context.h"
 #include "imaging/opencl/OpenCLComponent.h"
@@ -266,11 +267,9 @@ TEST_P(EffectsGraphTest, LutChainsFoldIntoOneNode)
     build(attach, {lut3d(a), lut3d(b)});
     auto lut = boost::dynamic_pointer_cast<LUT3D_MetalComponent>(attach->components.at(0));
     ASSERT_TRUE(lut);
-    ASSERT_EQ(lut->setups.size(), 2u);
-    EXPECT_EQ(boost::any_cast<unsigned long>(lut->setups[0][1]), 17u);
-    EXPECT_EQ(boost::any_cast<unsigned long>(lut->setups[1][1]), 32u);
-    EXPECT_NE(boost::any_cast<boost::shared_ptr<void>>(lut->setups[0][0]),
-              boost::any_cast<boost::shared_ptr<void>>(lut->setups[1][0]));
+    EXPECT_EQ(lut->edgeLength(), 32);
+    EXPECT_TRUE(lut->table());
+    EXPECT_FALSE(lut->transferToHost);
 }
 
 TEST_P(EffectsGraphTest, MissingAndUnsupported1DLuts)
@@ -353,48 +352,86 @@ TEST(EffectsGraphRunTest, CpuLineGradesTheFrame)
     EXPECT_NEAR(p[1], p[2], 1);
 }
 
-// The Metal line is made of the stand-ins, which keep their setup and hand the frame on.
-TEST(EffectsGraphRunTest, MetalLineCarriesTheSetupAndRuns)
+// The Metal line carries the builder's values and grades the frame as the CPU line does.
+TEST(EffectsGraphRunTest, MetalLineCarriesTheSetupAndGradesAsTheCpu)
 {
     ZarnImageProcessing::Context processing(2);
+    Metal::Context::setOpenCLDeviceListProvider([] { return std::vector<Metal::OpenCLDeviceRecord>(); });
     Metal::Context metal;
+    ASSERT_TRUE(metal.enable());
     TOVA::Context contexts;
     contexts.imageProcessingContext = &processing;
     contexts.metalContext = &metal;
     auto clip = pellix::test::makeTestClip();
-    pellix::test::TempDir dir;
     auto frame = gradingtest::flat<unsigned char>(PixelType_BGR8, 8, 4, {10, 100, 200});
-    Clip::NodePtr head(new GraphNode);
-    head->addComponent(boost::shared_ptr<Component>(new Endpoint(frame)));
-    Clip::NodePtr attach = head;
     EffectPtr levels =
         with(EffectPtr(new ZarnImageLevelsEffect), {{"levels_red", list({10, 2, 250, 5, 240})}});
-    Clip::NodePtr tail = clip->createMetalEffectsGraph(&contexts, attach, PlxFrameData{8, 4, 0},
-                                                       PixelType_BGR8, {saturation(1.0), levels}, true);
+    const Clip::EffectList look{saturation(1.0), levels};
+
+    // The frame in a Metal buffer, as the decode hands it on.
+    auto device = boost::make_shared<MetalMemImageParameter>("frame");
+    int error = 0;
+    device->buffer = metal.createBuffer(frame->bufferSize, nullptr, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(metal.writeBuffer(device->buffer, frame->buffer.get(), frame->bufferSize), 0);
+    device->width = frame->width, device->height = frame->height, device->stride = frame->stride;
+    device->numChannels = frame->numChannels, device->bitDepth = frame->bitDepth;
+    device->pixelType = frame->pixelType, device->pixelSize = frame->pixelSize;
+    device->bufferSize = frame->bufferSize;
+
+    // Runs the line below a node that publishes `image`; what reaches its end.
+    using Create = Clip::NodePtr (Clip::*)(TOVA::Context*, Clip::NodePtr&, PlxFrameData const&,
+                                           PixelType const&, Clip::EffectList const&, bool);
+    auto runLine = [&](Create create, boost::shared_ptr<Parameter> image, Clip::NodePtr& head,
+                       Clip::NodePtr& tail) {
+        head.reset(new GraphNode);
+        head->addComponent(boost::shared_ptr<Component>(new Endpoint(std::move(image))));
+        Clip::NodePtr attach = head;
+        tail = ((*clip).*create)(&contexts, attach, PlxFrameData{8, 4, 0}, PixelType_BGR8, look, true);
+        auto sink = boost::make_shared<Endpoint>(nullptr);
+        if (!tail)
+            return sink;
+        Clip::NodePtr end(new GraphNode);
+        end->addComponent(sink);
+        tail->addChild(end);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(head, "look"));
+        return sink;
+    };
+
+    Clip::NodePtr head, tail;
+    auto metalSink = runLine(&Clip::createMetalEffectsGraph, device, head, tail);
     ASSERT_TRUE(tail);
-    auto lev = boost::dynamic_pointer_cast<Levels_MetalComponent>(tail->components.at(0));
-    ASSERT_TRUE(lev);
-    ASSERT_EQ(lev->setups.size(), 1u);
-    EXPECT_FALSE(lev->copyResultsToHost);
-    EXPECT_EQ(lev->pixelType, PixelType_BGR8);
-    EXPECT_EQ(boost::any_cast<int>(lev->setups[0][0]), 1);
-    EXPECT_EQ(boost::any_cast<float>(lev->setups[0][1]), 5.0f);   // output black
-    EXPECT_EQ(boost::any_cast<float>(lev->setups[0][2]), 240.0f); // output white
-    EXPECT_EQ(boost::any_cast<float>(lev->setups[0][3]), 10.0f);  // input black
-    EXPECT_EQ(boost::any_cast<float>(lev->setups[0][4]), 250.0f); // input white
-    EXPECT_EQ(boost::any_cast<float>(lev->setups[0][5]), 2.0f);   // gamma
     auto sat = boost::dynamic_pointer_cast<Saturation_MetalComponent>(head->children.at(0)->components.at(0));
     ASSERT_TRUE(sat);
     EXPECT_EQ(sat->metalContext, &metal);
+    EXPECT_EQ(sat->amount(), 1.0f);
+    auto lev = boost::dynamic_pointer_cast<Levels_MetalComponent>(tail->components.at(0));
+    ASSERT_TRUE(lev);
+    EXPECT_FALSE(lev->transferToHost);
+    EXPECT_EQ(lev->outputPixelType, PixelType_BGR8);
+    EXPECT_EQ(lev->channelMask(), 1);
+    EXPECT_EQ(lev->outputBlack(), 5.0f / 255.0f);
+    EXPECT_EQ(lev->outputWhite(), 240.0f / 255.0f);
+    EXPECT_EQ(lev->inputBlack(), 10.0f / 255.0f);
+    EXPECT_EQ(lev->inputWhite(), 250.0f / 255.0f);
+    EXPECT_EQ(lev->inverseGamma(), 0.5f);
 
-    auto sink = boost::make_shared<Endpoint>(nullptr);
-    Clip::NodePtr end(new GraphNode);
-    end->addComponent(sink);
-    tail->addChild(end);
-    GraphImageProcessor processor(false, nullptr);
-    ASSERT_TRUE(processor.processGraph(head, "look"));
-    ASSERT_EQ(sink->received.size(), 1u);
-    EXPECT_EQ(sink->received[0], frame);
+    Clip::NodePtr cpuHead, cpuTail;
+    auto cpuSink = runLine(&Clip::createSoftwareEffectsGraph, frame, cpuHead, cpuTail);
+    ASSERT_EQ(metalSink->received.size(), 1u);
+    ASSERT_EQ(cpuSink->received.size(), 1u);
+    auto graded = boost::dynamic_pointer_cast<MetalMemImageParameter>(metalSink->received[0]);
+    auto cpu = boost::dynamic_pointer_cast<HostImageParameter>(cpuSink->received[0]);
+    ASSERT_TRUE(graded && cpu);
+    auto const* g = static_cast<unsigned char const*>(graded->buffer->ptr());
+    auto const* c = static_cast<unsigned char const*>(cpu->buffer.get());
+    EXPECT_NE(c[2], 200) << "the red levels act";
+    for (std::uint64_t i = 0; i < cpu->bufferSize; ++i)
+        EXPECT_NEAR(g[i], c[i], 1) << i;
+    head.reset();
+    metal.disable();
+    Metal::Context::setOpenCLDeviceListProvider({});
 }
 
 // The same look on PoCL: the OpenCL line's component runs on the device and greys the frame.

@@ -174,8 +174,7 @@ void ColorspaceConversion_SoftwareComponent::convertRows(int index, int count, i
                                      static_cast<float>(decode[source[p + b]])};
             const int at[3] = {r, 1, b};
             for (int k = 0; k < 3; ++k) {
-                const float* row = m + 4 * k;
-                const float v = row[0] * linear[0] + row[1] * linear[1] + row[2] * linear[2] + row[3];
+                const float v = formulas::gamutRow(m + 4 * k, linear[0], linear[1], linear[2]);
                 destination[p + at[k]] = static_cast<T>(encode[formulas::conversionIndex(v, scale)]);
             }
         }

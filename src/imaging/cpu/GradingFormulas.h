@@ -57,9 +57,18 @@ inline float levelsMap(float v, float inBlack, float inWhite, float exponent, fl
 }
 
 // Saturation about the luma of the pixel.
+inline float weightedLuma(float r, float g, float b, float wr, float wg, float wb)
+{
+    return wr * r + wg * g + wb * b;
+}
+
+constexpr float kSaturationWeightR = 0.212671f;
+constexpr float kSaturationWeightG = 0.715160f;
+constexpr float kSaturationWeightB = 0.072169f;
+
 inline float saturationLuma(float r, float g, float b)
 {
-    return 0.212671f * r + 0.715160f * g + 0.072169f * b;
+    return weightedLuma(r, g, b, kSaturationWeightR, kSaturationWeightG, kSaturationWeightB);
 }
 
 inline float saturate(float c, float luma, float saturation)
@@ -110,14 +119,15 @@ inline LatticeAxis latticeAxis(float v, int edge)
     return axis;
 }
 
-// Trilinear interpolation of output channel k of a lattice of three floats per point, R fastest.
+// Trilinear interpolation of output channel k of a lattice of `pointFloats` floats per point (R, G, B
+// first), R fastest.
 inline void lut3DValue(const float* table, std::size_t edge, const LatticeAxis& r, const LatticeAxis& g,
-                       const LatticeAxis& b, float out[3])
+                       const LatticeAxis& b, float out[3], std::size_t pointFloats = 3)
 {
     const std::size_t m = edge;
     auto at = [&](int ri, int gi, int bi) {
-        return table + 3 * (static_cast<std::size_t>(ri) + m * static_cast<std::size_t>(gi) +
-                            m * m * static_cast<std::size_t>(bi));
+        return table + pointFloats * (static_cast<std::size_t>(ri) + m * static_cast<std::size_t>(gi) +
+                                      m * m * static_cast<std::size_t>(bi));
     };
     const float fr = r.fraction, fg = g.fraction, fb = b.fraction;
     const float w000 = (1.0f - fr) * (1.0f - fg) * (1.0f - fb);
@@ -171,6 +181,18 @@ inline float grainOverlay(float x, float w, float fullScale, float shadowCentre,
     if (g > 0.0f)
         return x + g;
     return x * (1.0f + g / (fullScale / 2.0f));
+}
+
+// Colour-space conversion: one row of the 4 x 4 gamut matrix on the linear R, G, B.
+inline float gamutRow(const float* row, float r, float g, float b)
+{
+    return row[0] * r + row[1] * g + row[2] * b + row[3];
+}
+
+// Restricted range: a full-range sample into the legal range (the caller truncates it into the sample).
+inline float legalRange(float v, float scale, float black)
+{
+    return v * scale + black;
 }
 
 // Colour-space conversion: a matrix result as an index into the encoding curve.

@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "imaging/cpu/ComponentSupport.h"
+#include "imaging/cpu/GradingFormulas.h"
 #include "imaging/cpu/OutputImage.h"
 
 namespace ZarnImageProcessing {
@@ -42,7 +43,7 @@ bool mappingFor(PixelType type, RangeMapping& mapping)
 template <typename T> void mapSamples(const T* in, T* out, std::size_t samples, const RangeMapping& m)
 {
     for (std::size_t i = 0; i < samples; ++i)
-        out[i] = static_cast<T>(static_cast<float>(in[i]) * m.scale + m.offset);
+        out[i] = static_cast<T>(formulas::legalRange(static_cast<float>(in[i]), m.scale, m.offset));
 }
 
 void logUnsupportedRange()

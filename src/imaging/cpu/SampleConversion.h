@@ -23,6 +23,10 @@ inline float toFloat(Imath::half v)
 {
     return static_cast<float>(v);
 }
+inline float toFloat(float v)
+{
+    return v;
+}
 
 // Above the full scale gives the full scale, at or below 0 (and not a number) gives 0, otherwise the value
 // truncated toward zero.

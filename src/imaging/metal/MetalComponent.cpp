@@ -158,6 +158,23 @@ Metal::Context::BufferRef MetalComponent::allocateBuffer(std::uint64_t size, con
     return buffer;
 }
 
+boost::shared_ptr<MetalMemImageParameter> MetalComponent::makeResultLike(const MetalMemImageParameter& input,
+                                                                         const std::string& name)
+{
+    auto result = boost::make_shared<MetalMemImageParameter>(name);
+    result->width = input.width;
+    result->height = input.height;
+    result->stride = input.stride;
+    result->numChannels = input.numChannels;
+    result->bitDepth = input.bitDepth;
+    result->pixelType = input.pixelType;
+    result->pixelSize = input.pixelSize;
+    result->bufferSize = input.bufferSize;
+    result->hostBuffer = input.hostBuffer;
+    result->buffer = allocateBuffer(input.bufferSize, nullptr);
+    return result;
+}
+
 Metal::Context::ImageRef MetalComponent::allocateImage(MTL::PixelFormat format, MTL::TextureUsage usage,
                                                        std::uint64_t width, std::uint64_t height,
                                                        std::uint64_t depth, const void* data)
@@ -270,6 +287,25 @@ MetalComponent::KernelHelper& MetalComponent::KernelHelper::arg(const Metal::Con
 MetalComponent::KernelHelper& MetalComponent::KernelHelper::arg(std::int32_t value)
 {
     m_component.setKernelArg(m_encoder, m_index++, sizeof value, &value);
+    return *this;
+}
+
+MetalComponent::KernelHelper& MetalComponent::KernelHelper::arg(float value)
+{
+    m_component.setKernelArg(m_encoder, m_index++, sizeof value, &value);
+    return *this;
+}
+
+MetalComponent::KernelHelper& MetalComponent::KernelHelper::bytes(const void* value, std::uint64_t length)
+{
+    m_component.setKernelArg(m_encoder, m_index++, length, value);
+    return *this;
+}
+
+MetalComponent::KernelHelper& MetalComponent::KernelHelper::texture(std::uint32_t index,
+                                                                    const Metal::Context::ImageRef& image)
+{
+    m_component.setKernelArg(m_encoder, index, image);
     return *this;
 }
 

@@ -102,6 +102,11 @@ public:
                      const std::string& name);
         KernelHelper& arg(const Metal::Context::BufferRef& buffer, std::uint64_t offset = 0);
         KernelHelper& arg(std::int32_t value);
+        KernelHelper& arg(float value);
+        // A small record by value.
+        KernelHelper& bytes(const void* value, std::uint64_t length);
+        // Textures have their own index space.
+        KernelHelper& texture(std::uint32_t index, const Metal::Context::ImageRef& image);
         KernelHelper& setGlobalSize(std::uint32_t size);
         KernelHelper& setGlobalSize(std::uint32_t width, std::uint32_t height);
         KernelHelper& setLocalSize(std::uint32_t size);
@@ -114,6 +119,11 @@ public:
         std::vector<std::uint32_t> m_globals;
         std::vector<std::uint32_t> m_locals;
     };
+
+    // A result image with the input's description (and the given name) in a new pooled buffer of the
+    // input's buffer size.
+    boost::shared_ptr<MetalMemImageParameter> makeResultLike(const MetalMemImageParameter& input,
+                                                             const std::string& name);
 
     bool convertResults = false;
     Metal::Context* metalContext;

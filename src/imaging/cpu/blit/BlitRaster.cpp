@@ -112,18 +112,42 @@ void drawBox(unsigned long x, unsigned long y, unsigned long width, unsigned lon
          color);
 }
 
+void blendARGB16IntoBGRA8(const unsigned short* texel, unsigned char* p)
+{
+    const float alpha = texel[0] / 65535.0f;
+    auto blend = [&](unsigned short s, unsigned char old) {
+        return static_cast<unsigned char>((s * alpha + (256.0f * old) * (1.0f - alpha)) * 0.00390625f);
+    };
+    p[2] = blend(texel[1], p[2]);
+    p[1] = blend(texel[2], p[1]);
+    p[0] = blend(texel[3], p[0]);
+}
+
+void blendARGB16IntoRGB16(const unsigned short* texel, unsigned short* p)
+{
+    const float alpha = texel[0] / 65535.0f;
+    for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<unsigned short>(texel[1 + c] * alpha + p[c] * (1.0f - alpha));
+}
+
+void blendARGB16IntoHALF(const unsigned short* texel, unsigned short* p)
+{
+    // Half frames take the overlay's alpha over the largest half value, not 65535.
+    constexpr float kHalfMax = 65504.0f;
+    const float alpha = texel[0] / kHalfMax;
+    for (int c = 0; c < 3; ++c) {
+        Imath::half old;
+        old.setBits(p[c]);
+        const float v = (texel[1 + c] * alpha) / kHalfMax + static_cast<float>(old) * (1.0f - alpha);
+        p[c] = Imath::half(v).bits();
+    }
+}
+
 void bitBlipARGB16toBGRA8(const unsigned short* overlay, const BlitSize& size, const BlitPoint& position,
                           unsigned char* frame, unsigned long frameWidth, unsigned long frameHeight)
 {
     forEachCovered(size, position, frameWidth, frameHeight, [&](std::size_t o, std::size_t pixel) {
-        const float alpha = overlay[o] / 65535.0f;
-        unsigned char* p = frame + 4 * pixel;
-        auto blend = [&](unsigned short s, unsigned char old) {
-            return static_cast<unsigned char>((s * alpha + (256.0f * old) * (1.0f - alpha)) * 0.00390625f);
-        };
-        p[2] = blend(overlay[o + 1], p[2]);
-        p[1] = blend(overlay[o + 2], p[1]);
-        p[0] = blend(overlay[o + 3], p[0]);
+        blendARGB16IntoBGRA8(overlay + o, frame + 4 * pixel);
     });
 }
 
@@ -131,28 +155,15 @@ void bitBlipARGB16toRGB16(const unsigned short* overlay, const BlitSize& size, c
                           unsigned short* frame, unsigned long frameWidth, unsigned long frameHeight)
 {
     forEachCovered(size, position, frameWidth, frameHeight, [&](std::size_t o, std::size_t pixel) {
-        const float alpha = overlay[o] / 65535.0f;
-        unsigned short* p = frame + 3 * pixel;
-        for (int c = 0; c < 3; ++c)
-            p[c] = static_cast<unsigned short>(overlay[o + 1 + c] * alpha + p[c] * (1.0f - alpha));
+        blendARGB16IntoRGB16(overlay + o, frame + 3 * pixel);
     });
 }
 
 void bitBlipARGB16toHALF(const unsigned short* overlay, const BlitSize& size, const BlitPoint& position,
                          unsigned short* frame, unsigned long frameWidth, unsigned long frameHeight)
 {
-    // Half frames take the overlay's alpha over the largest half value, not 65535.
-    constexpr float kHalfMax = 65504.0f;
     forEachCovered(size, position, frameWidth, frameHeight, [&](std::size_t o, std::size_t pixel) {
-        const float alpha = overlay[o] / kHalfMax;
-        unsigned short* p = frame + 3 * pixel;
-        for (int c = 0; c < 3; ++c) {
-            Imath::half old;
-            old.setBits(p[c]);
-            const float v =
-                (overlay[o + 1 + c] * alpha) / kHalfMax + static_cast<float>(old) * (1.0f - alpha);
-            p[c] = Imath::half(v).bits();
-        }
+        blendARGB16IntoHALF(overlay + o, frame + 3 * pixel);
     });
 }
 

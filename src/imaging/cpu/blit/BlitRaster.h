@@ -21,6 +21,12 @@ void drawBox(unsigned long x, unsigned long y, unsigned long width, unsigned lon
              const BlitColor& color, unsigned short* overlay, unsigned long overlayWidth,
              unsigned long overlayHeight);
 
+// One overlay texel (A, R, G, B, A the coverage) over one frame pixel, in place: what the blends below do
+// per pixel, and the GPU blend kernels too.
+void blendARGB16IntoBGRA8(const unsigned short* texel, unsigned char* pixel);
+void blendARGB16IntoRGB16(const unsigned short* texel, unsigned short* pixel);
+void blendARGB16IntoHALF(const unsigned short* texel, unsigned short* pixel);
+
 // Blend an overlay of `size` with its top-left corner at `position` into a frame; what falls outside the
 // frame is skipped.
 void bitBlipARGB16toBGRA8(const unsigned short* overlay, const BlitSize& size, const BlitPoint& position,

@@ -7,7 +7,13 @@ namespace Metal {
 void registerMetalKernels()
 {
     static std::once_flag once;
-    std::call_once(once, [] { registerReadbackKernels(); });
+    std::call_once(once, [] {
+        registerReadbackKernels();
+        registerGradingKernels();
+        registerColourSpaceKernels();
+        registerHistogramKernels();
+        registerOverlayKernels();
+    });
 }
 
 } // namespace Metal

@@ -8,4 +8,16 @@ void registerMetalKernels();
 // The read-back kernels: pixel conversions into the output types, the Y'CbCr passes.
 void registerReadbackKernels();
 
+// The colour components: CDL, 1D and 3D LUTs, levels, saturation.
+void registerGradingKernels();
+
+// Colour-space conversion and restricted range.
+void registerColourSpaceKernels();
+
+// The histogram's count and gather passes.
+void registerHistogramKernels();
+
+// The burn-in and watermark blends.
+void registerOverlayKernels();
+
 } // namespace Metal

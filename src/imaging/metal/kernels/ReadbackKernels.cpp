@@ -3,6 +3,7 @@
 #include "imaging/cpu/RgbOutputConverter.h"
 #include "imaging/cpu/YuvOutputConverter.h"
 #include "imaging/metal/MetalPixelConversion.h"
+#include "imaging/metal/kernels/KernelSupport.h"
 #include "imaging/metal/kernels/MetalKernels.h"
 #include "platform/metal/DefaultLibrary.h"
 #include "platform/metal/KernelContext.h"
@@ -20,27 +21,10 @@ namespace {
 using namespace ZarnImageProcessing;
 using MTL::ThreadgroupContext;
 
-std::uint64_t intArgument(const ThreadgroupContext& g, std::uint64_t index)
-{
-    return static_cast<std::uint64_t>(std::max<std::int32_t>(g.value<std::int32_t>(index), 0));
-}
-
-void requireBytes(const ThreadgroupContext& g, std::uint64_t index, std::uint64_t bytes)
-{
-    if (g.bufferLength(index) < bytes)
-        throw MTL::KernelError("buffer " + std::to_string(index) + " is too short for the image");
-}
-
-// The span [first, last) of one axis that this group covers, within `limit`.
-struct Span
-{
-    std::uint64_t first, last;
-};
-Span span(std::uint64_t group, std::uint64_t threads, std::uint64_t limit)
-{
-    const std::uint64_t first = std::min(group * threads, limit);
-    return {first, std::min(first + threads, limit)};
-}
+using kernels::intArgument;
+using kernels::requireBytes;
+using kernels::span;
+using kernels::Span;
 
 // Arguments 0 source, 1 destination, 2 width, 3 height: the converter over each row of the tile.
 MTL::KernelFunction rowKernel(RgbOutput::RowConverter convert, std::size_t inSize, std::size_t outSize)

@@ -1,0 +1,62 @@
+#include "imaging/metal/components/Alchemy_MetalComponent.h"
+
+#include "core/Logger.h"
+#include "imaging/metal/components/ColourComponentSupport.h"
+
+#include <sstream>
+
+namespace ZarnImageProcessing {
+
+Alchemy_MetalComponent::Alchemy_MetalComponent(Context* processingContext, Metal::Context* context)
+    : MetalComponent(processingContext, context)
+{
+    requiredInputs = 1;
+}
+
+void Alchemy_MetalComponent::setup(bool copyResultsToHost, PixelType pixelType, float amount)
+{
+    MetalComponent::setup(copyResultsToHost, pixelType);
+    m_amount = amount;
+}
+
+std::string Alchemy_MetalComponent::details()
+{
+    std::ostringstream text;
+    text << m_amount;
+    return text.str();
+}
+
+bool Alchemy_MetalComponent::processMetal()
+{
+    const boost::shared_ptr<MetalMemImageParameter> input = getOneImageParameter();
+    if (!input)
+        return false;
+    const char* suffix = metalcolour::kernelSuffix(input->pixelType, metalcolour::SuffixForm::Plain);
+    if (!suffix) {
+        Logger::Instance().log(4, "Unsupported pixel type to image.");
+        return false;
+    }
+    const float maximum = metalcolour::sampleMaximum(input->pixelType);
+    const float minimum =
+        input->pixelType == PixelType_RBHF || input->pixelType == PixelType_RBHA ? -maximum : 0.0f;
+    boost::shared_ptr<MetalMemImageParameter> result = makeResultLike(*input, "Alchemy Result Image");
+    const auto width = static_cast<std::int32_t>(input->width);
+    const auto height = static_cast<std::int32_t>(input->height);
+    ScopedCommandBuffer commands(metalContext->createCommandBuffer(streamIndex, "Alchemy"));
+    KernelHelper(*this, commands.get(), std::string("alchemy_kernel_") + suffix)
+        .arg(input->buffer)
+        .arg(result->buffer)
+        .arg(width)
+        .arg(height)
+        .arg(static_cast<std::int32_t>(input->numChannels))
+        .arg(minimum)
+        .arg(maximum)
+        .arg(m_amount)
+        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
+        .enqueue();
+    commands.commit();
+    results.push_back(result);
+    return true;
+}
+
+} // namespace ZarnImageProcessing
