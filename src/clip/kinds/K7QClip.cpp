@@ -4,9 +4,10 @@
 
 namespace TOVA {
 
-K7QClip::K7QClip(QString const& path, bool const&, int colorVersion, char const*, int)
-    : ClipBase(path, colorVersion), m_sdkClip(new K7QSDK::Clip(path.toLocal8Bit().constData()))
+K7QClip::K7QClip(QString const& path, bool const&, int, char const*, int)
+    : ClipBase(path), m_sdkClip(new K7QSDK::Clip(path.toLocal8Bit().constData()))
 {
+    m_loaded = false;
     if (m_sdkClip->Status() == 0) {
         m_loaded = true;
         m_frameSize = QSize(int(m_sdkClip->Width()), int(m_sdkClip->Height()));
