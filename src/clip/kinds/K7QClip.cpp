@@ -1,6 +1,9 @@
 #include "clip/kinds/K7QClip.h"
 
 #include "clip/ClipIdManager.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/kinds/K7QClipMetadata.h"
 #include "core/Logger.h"
 #include "decode/sdk/Clip.h"
 #include "platform/os/VOSFile.h"
@@ -123,7 +126,11 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     m_loaded = false;
     if (m_loadStatus == 0) {
         m_loaded = true;
-        m_sourceSize = QSize(int(m_sdkClip->Width()), int(m_sdkClip->Height()));
+        fillK7QClipMetadata(*getMetadata(), *m_sdkClip, m_openPath);
+        seedK7QZarnInfo(*getZarnInfo(), *getMetadata());
+        m_hdrMode = getMetadata()->getItem(ClipMetadata::HdrMode).value.toInt();
+        m_sourceSize = QSize(int(m_sdkClip->MetadataItemAsInt("image_width")),
+                             int(m_sdkClip->MetadataItemAsInt("image_height")));
         const double fps = double(m_sdkClip->VideoAudioFramerate());
         if (m_sdkClip->MetadataExists("framerate_numerator") &&
             m_sdkClip->MetadataExists("framerate_denominator")) {
@@ -445,6 +452,18 @@ unsigned long K7QClip::audio_sample_size() const
 unsigned long long K7QClip::audio_sample_count() const
 {
     return m_frameRateOverridden || !m_sdkClip ? 0 : m_sdkClip->AudioSampleCount();
+}
+
+int K7QClip::getCameraSource() const
+{
+    if (!m_sdkClip || !m_sdkClip->MetadataExists("camera_model_id"))
+        return 0;
+    return int(m_sdkClip->MetadataItemAsInt("camera_model_id"));
+}
+
+QString K7QClip::GetLensFocusDistance(int millimetres)
+{
+    return k7qLensFocusDistanceText(millimetres);
 }
 
 void K7QClip::setPosterFrame(long frame)

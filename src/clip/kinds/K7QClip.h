@@ -93,6 +93,10 @@ public:
     void setAddK7qMarkers(bool const& add) override { m_addK7qMarkers = add; }
     bool getAddK7qMarkers() override { return m_addK7qMarkers; }
 
+    int getCameraSource() const override;
+    HdrMode getHdrMode() const override { return HdrMode(m_hdrMode); }
+    virtual QString GetLensFocusDistance(int millimetres);
+
     int getColorVersion() const override { return m_colorVersion; }
     int getOrigColorVersion() const override { return m_origColorVersion; }
 
@@ -128,6 +132,7 @@ private:
     bool m_subClipTracksReversed = false;
     framerate_t m_frameRate;
     bool m_frameRateOverridden = false;
+    int m_hdrMode = 0;
     bool m_addK7qMarkers = true;
     long m_posterFrame = 0;
     QString m_name;

@@ -1,7 +1,10 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/K7QClipMetadata.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 
@@ -231,6 +234,58 @@ TEST_F(K7QClipTest, AnOverriddenFrameRateSilencesTheAudioProperties)
     EXPECT_EQ(clip->audio_sample_count(), 0u);
     clip->set_frame_rate(own);
     EXPECT_NEAR(clip->frame_rate().fps, 24.0, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(K7QClipMetadataTest, LensTexts)
+{
+    const std::pair<int, const char*> apertures[] = {{0, ""},
+                                                     {28, "F2.8"},
+                                                     {40, "F4"},
+                                                     {56, "F5.6"},
+                                                     {220, "F22"},
+                                                     {65535, "Fully Closed"},
+                                                     {70000, "Fully Closed"}};
+    for (auto const& a : apertures)
+        EXPECT_EQ(TOVA::k7qLensApertureText(a.first), QString(a.second)) << a.first;
+    EXPECT_EQ(TOVA::k7qLensFocalLengthText(0), QString());
+    EXPECT_EQ(TOVA::k7qLensFocalLengthText(35), QString("35mm"));
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(-1), QString("infinite"));
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(0), QString());
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(2500), QString("2500mm"));
+}
+
+TEST_F(K7QClipTest, MetadataComesFromTheFileItems)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    ASSERT_TRUE(spec.setItem("lens_aperture", "56"));
+    ASSERT_TRUE(spec.setItem("exposure_time", "20833"));
+    ASSERT_TRUE(spec.setItem("user_scene", "12A"));
+    const std::string where = m_dir.file("META");
+    QDir().mkpath(QString::fromStdString(where));
+    const QString path = QString::fromStdString(pellix::test::makeK7QClip(where, spec, 4));
+    RawClip clip = open(path);
+    ASSERT_TRUE(clip->is_loaded());
+    ClipMetadataStore const& store = *clip->getMetadata();
+    auto value = [&store](ClipMetadata::Key key) { return store.getItem(key).value; };
+    EXPECT_EQ(value(ClipMetadata::LensAperture).toString(), QString("F5.6"));
+    EXPECT_EQ(value(ClipMetadata::ShutterMs).toFloat(), 21.0f);
+    EXPECT_EQ(value(ClipMetadata::ShutterOneOverSeconds).toFloat(), 48.0f);
+    EXPECT_EQ(value(ClipMetadata::UserScene).toString(), QString("12A"));
+    EXPECT_EQ(value(ClipMetadata::VideoFrameCount).toULongLong(), 4u);
+    EXPECT_EQ(value(ClipMetadata::FilePath).toString(), path);
+    EXPECT_EQ(value(ClipMetadata::ImageWidth).toInt(), 64);
+    EXPECT_EQ(value(ClipMetadata::ReelIdFull).toString(), QString::fromStdString(spec.baseName()));
+    EXPECT_EQ(value(ClipMetadata::ReelId8Character).toString(),
+              value(ClipMetadata::CameraId).toString() + value(ClipMetadata::ReelId).toString() + "C" +
+                  value(ClipMetadata::ClipId).toString());
+    EXPECT_FALSE(value(ClipMetadata::AbsoluteTimecodeStart).toString().isEmpty());
+    EXPECT_EQ(clip->getZarnInfo()->getString("scene"), QString("12A"));
+    EXPECT_EQ(clip->getZarnInfo()->getString("aperture"), QString("F5.6"));
+    EXPECT_FALSE(clip->getAddK7qMarkers());
 }
 
 } // namespace
