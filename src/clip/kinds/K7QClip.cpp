@@ -3,11 +3,14 @@
 #include "clip/ClipIdManager.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
+#include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClipMetadata.h"
 #include "core/Logger.h"
+#include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "platform/os/VOSFile.h"
 
+#include <QCryptographicHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -147,6 +150,8 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             m_colorVersion = m_origColorVersion;
         m_decodeMode = K7QSDK::ModeDSRG;
         m_frameSize = frame_size(m_decodeMode, false);
+        if (m_addK7qMarkers)
+            addK7qMarkersToMarkerList();
     }
     m_addK7qMarkers = false;
 }
@@ -249,6 +254,9 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
     clip->m_subClipTracksReversed = m_subClipTracksReversed;
     clip->m_customSize = m_customSize;
     clip->m_name = m_name;
+    for (auto const& marker : m_markers)
+        clip->m_markers.append(marker->copy());
+    clip->m_pixelMasks = m_pixelMasks;
     clip->setLookPresetName(getLookPresetName());
     clip->set_frame_rate(m_frameRate);
     if (withAutoSave)
@@ -464,6 +472,118 @@ int K7QClip::getCameraSource() const
 QString K7QClip::GetLensFocusDistance(int millimetres)
 {
     return k7qLensFocusDistanceText(millimetres);
+}
+
+std::size_t K7QClip::getK7qStillMarkerCount()
+{
+    return m_sdkClip ? m_sdkClip->MarkerCount() : 0;
+}
+
+void K7QClip::addK7qMarkersToMarkerList()
+{
+    const unsigned long count = m_sdkClip ? m_sdkClip->MarkerCount() : 0;
+    for (unsigned long i = 0; i < count; ++i) {
+        K7QSDK::Marker camera;
+        if (!m_sdkClip->GetMarker(i, camera) || camera.type != 1)
+            continue;
+        // Numbered over all camera markers, so skipped ones leave gaps.
+        boost::shared_ptr<K7QMarker> marker =
+            MarkerFactory::makeMarker(0, 0, QString(), QString(), QString());
+        marker->setName(QStringLiteral("Still Frame %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        marker->setFrameNumber(long(camera.frame));
+        marker->addType(MarkerK7qStill);
+        addMarker(marker);
+    }
+}
+
+QList<boost::shared_ptr<Clip>> K7QClip::getMarkedFramesAsClips()
+{
+    QList<boost::shared_ptr<Clip>> clips;
+    for (auto const& marker : m_markers) {
+        boost::shared_ptr<Clip> clip = copy(false, false);
+        clip->setInAndOut(marker->getFrameNumber(), marker->getFrameNumber());
+        clips << clip;
+    }
+    return clips;
+}
+
+void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
+{
+    if (mask) {
+        for (auto const& held : m_pixelMasks) {
+            if (held && held->x == mask->x && held->y == mask->y) {
+                held->enabled = mask->enabled;
+                break;
+            }
+        }
+    }
+    updatePixelMasks();
+}
+
+void K7QClip::addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
+{
+    m_pixelMasks.append(mask);
+    updatePixelMasks();
+}
+
+void K7QClip::removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
+{
+    m_pixelMasks.removeAll(mask);
+    updatePixelMasks();
+}
+
+void K7QClip::removeAllPixelMasks()
+{
+    m_pixelMasks.clear();
+    updatePixelMasks();
+}
+
+void K7QClip::updatePixelMasks()
+{
+    std::vector<K7QSDK::PixelLocation> locations;
+    for (auto const& mask : m_pixelMasks) {
+        if (!mask || !mask->enabled)
+            continue;
+        K7QSDK::PixelLocation location;
+        location.type = std::uint32_t(mask->type);
+        location.x = std::uint16_t(mask->x);
+        location.y = std::uint16_t(mask->y);
+        locations.push_back(location);
+    }
+    if (!m_sdkClip)
+        return;
+    if (locations.empty()) {
+        m_pixelMaskKey.clear();
+        if (m_sdkClip->QCPM1(false, 0, nullptr) != 0) {
+            Logger::Instance().log(3, "Unable to set pixel mask map.");
+            return;
+        }
+    } else if (m_sdkClip->QCPM1(true, int(locations.size()), locations.data()) != 0) {
+        Logger::Instance().log(3, "Unable to set pixel mask map.");
+        return;
+    }
+    const QByteArray bytes(reinterpret_cast<char const*>(locations.data()),
+                           int(locations.size() * sizeof(K7QSDK::PixelLocation)));
+    m_pixelMaskKey = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
+}
+
+bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y)
+{
+    Logger::Instance().log(8, "Requesting Whitebalance From frame: %d at ( %f, %f )", int(frame), double(x),
+                           double(y));
+    K7QSDK::ImageProcessingSettings settings;
+    if (m_sdkClip)
+        m_sdkClip->GetDefaultImageProcessingSettings(settings);
+    if (!m_sdkClip || m_sdkClip->GetWhitebalance(settings, frame, x, y) != 0) {
+        balance.temperature = 0.0f;
+        balance.tint = 0.0f;
+        return false;
+    }
+    balance.temperature = settings.Kelvin;
+    balance.tint = settings.Tint;
+    Logger::Instance().log(8, "Requesting Whitebalance Result: Kelvin: %f Tint: %f Status: %d",
+                           double(balance.temperature), double(balance.tint), 0);
+    return true;
 }
 
 void K7QClip::setPosterFrame(long frame)

@@ -97,6 +97,25 @@ public:
     HdrMode getHdrMode() const override { return HdrMode(m_hdrMode); }
     virtual QString GetLensFocusDistance(int millimetres);
 
+    std::size_t getK7qStillMarkerCount() override;
+    void addK7qMarkersToMarkerList() override;
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
+    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.removeOne(marker); }
+    void removeAllMarkers() override { m_markers.clear(); }
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
+
+    void updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void removeAllPixelMasks() override;
+    QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
+    // Hands the enabled masks to the shared decoder handle and renews the masks' cache key.
+    void updatePixelMasks();
+    std::string const& pixelMaskKey() const { return m_pixelMaskKey; }
+
+    bool getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y) override;
+
     int getColorVersion() const override { return m_colorVersion; }
     int getOrigColorVersion() const override { return m_origColorVersion; }
 
@@ -136,6 +155,9 @@ private:
     bool m_addK7qMarkers = true;
     long m_posterFrame = 0;
     QString m_name;
+    QList<boost::shared_ptr<K7QMarker>> m_markers;
+    QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
+    std::string m_pixelMaskKey;
     int m_origColorVersion = 0;
     int m_colorVersion = 0;
     mutable QReadWriteLock m_inOutLock;

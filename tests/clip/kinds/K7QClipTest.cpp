@@ -3,8 +3,10 @@
 
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
+#include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/K7QClipMetadata.h"
+#include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -286,6 +289,86 @@ TEST_F(K7QClipTest, MetadataComesFromTheFileItems)
     EXPECT_EQ(clip->getZarnInfo()->getString("scene"), QString("12A"));
     EXPECT_EQ(clip->getZarnInfo()->getString("aperture"), QString("F5.6"));
     EXPECT_FALSE(clip->getAddK7qMarkers());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, CameraMarkersBecomeStillFrameMarkers)
+{
+    const std::string where = m_dir.file("MARK");
+    QDir().mkpath(QString::fromStdString(where));
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 8;
+    options.markers = {2, 6};
+    const QString path =
+        QString::fromStdString(pellix::test::makeK7QClip(where, pellix::test::tinySpec(), options));
+    RawClip clip = open(path);
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getK7qStillMarkerCount(), 2u);
+    QList<boost::shared_ptr<K7QMarker>> markers = clip->getMarkers();
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[0]->getName(), QString("Still Frame 01"));
+    EXPECT_EQ(markers[0]->getFrameNumber(), 2);
+    EXPECT_EQ(markers[1]->getName(), QString("Still Frame 02"));
+    EXPECT_EQ(markers[1]->getFrameNumber(), 6);
+    EXPECT_TRUE(markers[1]->containsType(MarkerK7qStill));
+
+    QList<boost::shared_ptr<TOVA::Clip>> frames = clip->getMarkedFramesAsClips();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[1]->getIn(), 6);
+    EXPECT_EQ(frames[1]->getOut(), 6);
+    EXPECT_EQ(frames[1]->getMarkers().size(), 2);
+    EXPECT_NE(frames[1]->getMarkers()[0], markers[0]);
+
+    RawClip without(new TOVA::K7QClip(path, false));
+    EXPECT_TRUE(without->getMarkers().isEmpty());
+    EXPECT_FALSE(without->getAddK7qMarkers());
+}
+
+TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
+{
+    RawClip clip = open(makeClip("CARD"));
+    ASSERT_TRUE(clip->is_loaded());
+    auto first = K7Q::PixelMaskFactory::createPixelMask(true, 1, 3, 4);
+    auto twin = K7Q::PixelMaskFactory::createPixelMask(true, 1, 3, 4);
+    auto other = K7Q::PixelMaskFactory::createPixelMask(true, 1, 10, 11);
+    clip->addPixelMask(first);
+    clip->addPixelMask(twin);
+    clip->addPixelMask(other);
+
+    auto stored = [&clip] {
+        bool enabled = false;
+        int count = 8;
+        std::vector<K7QSDK::PixelLocation> locations(8);
+        EXPECT_EQ(clip->getClip()->QCPM2(enabled, count, locations.data()), 0);
+        locations.resize(std::size_t(enabled ? count : 0));
+        return locations;
+    };
+    ASSERT_EQ(stored().size(), 3u);
+    EXPECT_EQ(stored()[2].x, 10);
+    const std::string key = clip->pixelMaskKey();
+    EXPECT_FALSE(key.empty());
+
+    auto off = K7Q::PixelMaskFactory::createPixelMask(false, 1, 3, 4);
+    clip->updatePixelMask(off);
+    EXPECT_FALSE(first->enabled);
+    EXPECT_TRUE(twin->enabled);
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_NE(clip->pixelMaskKey(), key);
+    clip->removeAllPixelMasks();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(clip->pixelMaskKey().empty()); // the digest of no masks
+    EXPECT_NE(clip->pixelMaskKey(), key);
+
+    TOVA::Clip::WhiteBalance balance;
+    EXPECT_TRUE(clip->getWhiteBalance(balance, 0, 0.5f, 0.5f));
+    EXPECT_GT(balance.temperature, 1000.0f);
+    EXPECT_TRUE(std::isfinite(balance.tint));
+    EXPECT_FALSE(
+        open(QString::fromStdString(m_dir.file("none.K7Q")))->getWhiteBalance(balance, 0, 0.5f, 0.5f));
+    EXPECT_EQ(balance.temperature, 0.0f);
 }
 
 } // namespace
