@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -134,17 +133,12 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         m_hdrMode = getMetadata()->getItem(ClipMetadata::HdrMode).value.toInt();
         m_sourceSize = QSize(int(m_sdkClip->MetadataItemAsInt("image_width")),
                              int(m_sdkClip->MetadataItemAsInt("image_height")));
-        const double fps = double(m_sdkClip->VideoAudioFramerate());
-        if (m_sdkClip->MetadataExists("framerate_numerator") &&
-            m_sdkClip->MetadataExists("framerate_denominator")) {
-            m_frameRate.numerator = m_sdkClip->MetadataItemAsInt("framerate_numerator");
-            m_frameRate.denominator = m_sdkClip->MetadataItemAsInt("framerate_denominator");
-        } else {
-            m_frameRate.numerator = std::uint64_t(std::lround(fps * 1000.0));
-            m_frameRate.denominator = 1000;
-        }
-        m_frameRate.fps =
-            m_frameRate.denominator ? double(m_frameRate.numerator) / double(m_frameRate.denominator) : fps;
+        m_frameRate.numerator = m_sdkClip->MetadataItemAsInt("framerate_numerator");
+        m_frameRate.denominator = m_sdkClip->MetadataItemAsInt("framerate_denominator");
+        // A file without a denominator gets a tiny rate instead of a division by zero.
+        m_frameRate.fps = m_frameRate.denominator
+                              ? double(m_frameRate.numerator) / double(m_frameRate.denominator)
+                              : 0.0001;
         m_origColorVersion = m_sdkClip->DefaultColorVersion();
         if (m_colorVersion < 1 || m_colorVersion > 3)
             m_colorVersion = m_origColorVersion;
