@@ -93,9 +93,9 @@ ClipFactory::ClipPtr ClipFactory::dispatch(QString const& path, int colorVersion
     if (path.endsWith(QLatin1String(".binclip")))
         return ClipPtr(new TOVA::BinClip(TOVA::ClipPath::parseFileName(path)));
     if (path.endsWith(QLatin1String(".folder")))
-        return ClipPtr(new TOVA::FolderClip(path));
+        return ClipPtr(new TOVA::FolderClip(path.chopped(7)));
     if (path.endsWith(QLatin1String(".file")))
-        return ClipPtr(new TOVA::GenericFileClip(path));
+        return ClipPtr(new TOVA::GenericFileClip(path.chopped(5)));
     if (path.endsWith(QLatin1String(".sequence")))
         return ClipPtr(new TOVA::SequenceClip(path));
     if (path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive) ||

@@ -115,7 +115,8 @@ TEST_F(ClipFactoryTest, RawClipsOpenAsRawOrStillByRecordMode)
     EXPECT_EQ(clip->getClipType(), 2);
     EXPECT_TRUE(clip->is_loaded());
     EXPECT_EQ(clip->frame_count(), 3);
-    EXPECT_EQ(clip->frame_size(), QSize(64, 32));
+    EXPECT_EQ(clip->source_size(), QSize(64, 32));
+    EXPECT_EQ(clip->frame_size(), QSize(4, 2)); // raw clips open at sixteenth resolution
     EXPECT_TRUE(clip->isAutoSaveEnabled());
     EXPECT_EQ(events, QStringList({"loaded:2", "vmk:2"}));
     EXPECT_EQ(registeredAtLoad, QList<bool>({false}));

@@ -7,26 +7,25 @@
 #include "clip/ClipZarnInfo.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
-#include "look/ClipLookSettings.h"
+#include "look/DummyClipLookSettings.h"
 
 namespace TOVA {
 
 ClipBase::ClipBase() : ClipBase(QString()) {}
 
-ClipBase::ClipBase(QString const& path, int colorVersion)
-    : Clip(path, colorVersion), m_colorVersion(colorVersion), m_metadata(new ClipMetadataStore),
-      m_zarnInfo(new ClipZarnInfo), m_framing(new ClipFramingSettings), m_label(new ClipLabel),
-      m_hdr(new HdrBlendSettings), m_auxiliary(new ClipAuxiliaryMetadata)
+ClipBase::ClipBase(QString const& path)
+    : Clip(path, 0), m_framing(new ClipFramingSettings), m_look(new DummyClipLookSettings),
+      m_auxiliary(new ClipAuxiliaryMetadata), m_hdr(new HdrBlendSettings), m_zarnInfo(new ClipZarnInfo),
+      m_metadata(new ClipMetadataStore), m_label(new ClipLabel)
 {
+    m_loaded = true;
 }
 
 ClipBase::~ClipBase() = default;
 
 boost::shared_ptr<Clip> ClipBase::copy(bool, bool)
 {
-    boost::shared_ptr<ClipBase> clip(new ClipBase(path(), m_colorVersion));
-    clip->internalSetId(internalGetId());
-    return clip;
+    return boost::shared_ptr<Clip>(new ClipBase(path()));
 }
 
 bool ClipBase::isAutoSaveEnabled() const
@@ -50,33 +49,7 @@ void ClipBase::setAutoSaveEnabled(bool enabled)
 
 QList<boost::shared_ptr<ClipLookSettings>> ClipBase::getLooks() const
 {
-    QList<boost::shared_ptr<ClipLookSettings>> looks;
-    if (m_look)
-        looks << m_look;
-    return looks;
-}
-
-void ClipBase::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
-{
-    m_look = looks.isEmpty() ? boost::shared_ptr<ClipLookSettings>() : looks.first();
-}
-
-void ClipBase::setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing)
-{
-    m_framing = framing;
-    framingChanged();
-}
-
-void ClipBase::setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const& settings)
-{
-    m_hdr = settings;
-}
-
-bool ClipBase::createDecodeGraph(Context*, FrameContext const&, std::string& error, unsigned long&,
-                                 unsigned long&)
-{
-    error = "This clip kind has no decode graph yet.";
-    return false;
+    return {m_look};
 }
 
 } // namespace TOVA

@@ -8,47 +8,44 @@ class ClipZarnInfo;
 
 namespace TOVA {
 
-// Stand-in of the clip kinds' common base until the kinds are built: answers every virtual operation
-// of the clip with a neutral value and keeps the value objects a clip must hand out. Kinds that keep a
-// sidecar register with the sidecar autosave when theirs is switched on.
+// Default clip for kinds without decodable media: answers every operation with a neutral value and owns
+// one of each companion object callers expect a clip to have, so code written against Clip works on any
+// kind. Kinds that keep a sidecar register with the sidecar autosave when theirs is switched on.
 class ClipBase : public Clip
 {
 public:
     ClipBase();
-    explicit ClipBase(QString const& path, int colorVersion = 0);
+    explicit ClipBase(QString const& path);
     ~ClipBase() override;
 
     QString error_text() const override { return m_errorText; }
     bool is_loaded() const override { return m_loaded; }
     QString getWarningText() const override { return QString(); }
+    // Every concrete kind copies itself; this copy serves kinds that do not yet.
     boost::shared_ptr<Clip> copy(bool, bool) override;
     void copyMetadata(boost::shared_ptr<Clip>) override {}
     bool isAutoSaveEnabled() const override;
     void setAutoSaveEnabled(bool enabled) override;
-    bool loadVmk() override { return false; }
-    bool loadVmk(QString const&) override { return false; }
-    bool loadVmk(QByteArray const&) override { return false; }
+    bool loadVmk() override { return true; }
+    bool loadVmk(QString const&) override { return true; }
+    bool loadVmk(QByteArray const&) override { return true; }
     bool saveToVmk() override { return true; }
     bool saveToVmk(QString const&) override { return true; }
     bool saveToVmk(QByteArray&) override { return true; }
     QString getVmkErrorMessage() const override { return QString(); }
-    long getIn() const override { return m_in; }
-    long getOut() const override { return m_out; }
-    void setIn(unsigned long frame) override { m_in = long(frame); }
-    void setOut(unsigned long frame) override { m_out = long(frame); }
-    void setInAndOut(long in, long out) override
-    {
-        m_in = in;
-        m_out = out;
-    }
+    long getIn() const override { return 0; }
+    long getOut() const override { return 0; }
+    void setIn(unsigned long) override {}
+    void setOut(unsigned long) override {}
+    void setInAndOut(long, long) override {}
     long getHandleInSize() const override { return 0; }
     long getHandleOutSize() const override { return 0; }
     void setHandleInSize(unsigned long) override {}
     void setHandleOutSize(unsigned long) override {}
-    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
-    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.removeOne(marker); }
-    void removeAllMarkers() override { m_markers.clear(); }
-    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    void addMarker(boost::shared_ptr<K7QMarker> const&) override {}
+    void removeMarker(boost::shared_ptr<K7QMarker> const&) override {}
+    void removeAllMarkers() override {}
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return {}; }
     QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override { return {}; }
     void updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const&) override {}
     void addPixelMask(boost::shared_ptr<K7Q::PixelMask> const&) override {}
@@ -56,8 +53,8 @@ public:
     void removeAllPixelMasks() override {}
     QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return {}; }
     long getTransientId() const override { return 0; }
-    QSize source_size() const override { return m_frameSize; }
-    QSize frame_size(Mode) const override { return m_frameSize; }
+    QSize source_size() const override { return QSize(-1, -1); }
+    QSize frame_size(Mode) const override { return QSize(-1, -1); }
     long frame_count() const override { return m_frameCount; }
     framerate_t frame_rate() const override { return framerate_t(); }
     framerate_t frame_rate_ex() const override { return framerate_t(); }
@@ -67,35 +64,47 @@ public:
     unsigned long audio_sample_rate() const override { return 0; }
     unsigned long audio_sample_size() const override { return 0; }
     unsigned long long audio_sample_count() const override { return 0; }
-    void setCustomSize(QSize const& size) override { m_customSize = size; }
-    QSize customSize() const override { return m_customSize; }
-    void setPixelType(ZarnImage::PixelType type) override { m_pixelType = type; }
-    ZarnImage::PixelType getPixelType() const override { return m_pixelType; }
-    void setDefaultFrameMode(Mode mode) override { m_defaultMode = mode; }
-    Mode getDefaultFrameMode() const override { return m_defaultMode; }
+    void setCustomSize(QSize const&) override {}
+    QSize customSize() const override { return QSize(-1, -1); }
+    void setPixelType(ZarnImage::PixelType) override {}
+    ZarnImage::PixelType getPixelType() const override { return ZarnImage::PixelType(0); }
+    void setDefaultFrameMode(Mode) override {}
+    Mode getDefaultFrameMode() const override { return Mode(0); }
     boost::shared_ptr<ClipMetadataStore> getMetadata() const override { return m_metadata; }
     ClipZarnInfo* getZarnInfo() override { return m_zarnInfo.get(); }
     ClipZarnInfo const* getZarnInfo() const override { return m_zarnInfo.get(); }
     boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_look; }
     boost::shared_ptr<ClipLookSettings> getLookSettings() const override { return m_look; }
-    void setLookSettings(boost::shared_ptr<ClipLookSettings> const& look) override { m_look = look; }
-    boost::shared_ptr<ClipLookSettings> getLookById(QString) override { return m_look; }
+    void setLookSettings(boost::shared_ptr<ClipLookSettings> const&) override {}
+    boost::shared_ptr<ClipLookSettings> getLookById(QString) override { return {}; }
     boost::shared_ptr<ClipLookSettings> addNewLook(bool) override { return m_look; }
     void addLook(boost::shared_ptr<ClipLookSettings> const&) override {}
     void removeLook(boost::shared_ptr<ClipLookSettings> const&) override {}
-    void setActiveLook(boost::shared_ptr<ClipLookSettings> const& look) override { m_look = look; }
+    void setActiveLook(boost::shared_ptr<ClipLookSettings> const&) override {}
     QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
-    void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
+    void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const&) override {}
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
     boost::shared_ptr<ClipFramingSettings> getMetaFramingSettings() const override { return m_framing; }
     bool getMetaFramingSettingsEnabled() const override { return false; }
-    boost::shared_ptr<ClipFramingSettings> getMetaUserActionFramingSettings() const override { return {}; }
+    boost::shared_ptr<ClipFramingSettings> getMetaUserActionFramingSettings() const override
+    {
+        return m_framing;
+    }
     bool getMetaUserActionFramingSettingsEnabled() const override { return false; }
-    boost::shared_ptr<ClipFramingSettings> getMetaUserTitleFramingSettings() const override { return {}; }
+    boost::shared_ptr<ClipFramingSettings> getMetaUserTitleFramingSettings() const override
+    {
+        return m_framing;
+    }
     bool getMetaUserTitleFramingSettingsEnabled() const override { return false; }
-    boost::shared_ptr<ClipFramingSettings> getMetaFrameGuideFramingSettings() const override { return {}; }
+    boost::shared_ptr<ClipFramingSettings> getMetaFrameGuideFramingSettings() const override
+    {
+        return m_framing;
+    }
     bool getMetaFrameGuideFramingSettingsEnabled() const override { return false; }
-    void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override;
+    void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override
+    {
+        m_framing = framing;
+    }
     boost::shared_ptr<Clip> getBaseAudio() const override { return {}; }
     boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override
     {
@@ -107,14 +116,18 @@ public:
     bool getWhiteBalance(WhiteBalance&, unsigned long, float, float) override { return false; }
     HdrMode getHdrMode() const override { return NoHdr; }
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override { return m_hdr; }
-    void setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const& settings) override;
-    int getColorVersion() const override { return m_colorVersion; }
-    void setColorVersion(int const& version) override { m_colorVersion = version; }
-    void setLut(std::string const& path, int) override { m_lut = path; }
-    std::string getCreativeLut() const override { return m_lut; }
+    void setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const&) override {}
+    int getColorVersion() const override { return 2; }
+    void setColorVersion(int const&) override {}
+    void setLut(std::string const&, int) override {}
+    std::string getCreativeLut() const override { return std::string(); }
     bool loadCreativeLut(std::string const&) override { return false; }
-    bool createDecodeGraph(Context*, FrameContext const&, std::string& error, unsigned long&,
-                           unsigned long&) override;
+    // No graph: the key and the sizes are left as passed.
+    bool createDecodeGraph(Context*, FrameContext const&, std::string&, unsigned long&,
+                           unsigned long&) override
+    {
+        return false;
+    }
 
 protected:
     // Whether the kind keeps a sidecar and so follows the autosave switch.
@@ -124,21 +137,14 @@ protected:
     long m_frameCount = 0;
 
 private:
-    long m_in = 0;
-    long m_out = 0;
-    QSize m_customSize;
-    ZarnImage::PixelType m_pixelType = ZarnImage::BGR8;
-    Mode m_defaultMode = ModeFull;
-    int m_colorVersion = 0;
-    std::string m_lut;
-    QList<boost::shared_ptr<K7QMarker>> m_markers;
-    boost::shared_ptr<ClipMetadataStore> m_metadata;
-    boost::shared_ptr<ClipZarnInfo> m_zarnInfo;
-    boost::shared_ptr<ClipLookSettings> m_look;
+    // Declared in the order they are made; released in reverse.
     boost::shared_ptr<ClipFramingSettings> m_framing;
-    boost::shared_ptr<ClipLabel> m_label;
-    boost::shared_ptr<HdrBlendSettings> m_hdr;
+    boost::shared_ptr<ClipLookSettings> m_look;
     boost::shared_ptr<ClipAuxiliaryMetadata> m_auxiliary;
+    boost::shared_ptr<HdrBlendSettings> m_hdr;
+    boost::shared_ptr<ClipZarnInfo> m_zarnInfo;
+    boost::shared_ptr<ClipMetadataStore> m_metadata;
+    boost::shared_ptr<ClipLabel> m_label;
 };
 
 } // namespace TOVA

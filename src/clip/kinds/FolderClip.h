@@ -4,11 +4,15 @@
 
 namespace TOVA {
 
-// Stand-in until the clip kinds are built: a folder shown in a bin; keeps the path and opens nothing.
+// A folder shown next to clips in bins and the browser. Known by its path followed by ".folder".
 class FolderClip : public ClipBase
 {
 public:
-    explicit FolderClip(QString const& path) : ClipBase(path) {}
+    explicit FolderClip(QString const& folderPath);
+    QString getFolderPath() const { return Clip::path(); }
+    QString path() const override;
+    QString name() const override;
+    boost::shared_ptr<Clip> copy(bool, bool) override;
     int getClipType() const override { return 7; }
 };
 

@@ -4,11 +4,15 @@
 
 namespace TOVA {
 
-// Stand-in until the clip kinds are built: any other file shown in a bin; keeps the path and opens nothing.
+// Any other file shown next to clips in bins and the browser. Known by its path followed by ".file".
 class GenericFileClip : public ClipBase
 {
 public:
-    explicit GenericFileClip(QString const& path) : ClipBase(path) {}
+    explicit GenericFileClip(QString const& filePath);
+    QString getFilePath() const { return Clip::path(); }
+    QString path() const override;
+    QString name() const override;
+    boost::shared_ptr<Clip> copy(bool, bool) override;
     int getClipType() const override { return 14; }
 };
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "clip/kinds/ClipBase.h"
+#include "decode/sdk/k7qsdk_abi.h"
 
+#include <QReadWriteLock>
+
+#include <cstdint>
 #include <memory>
 
 namespace K7QSDK {
@@ -10,24 +14,153 @@ class Clip;
 
 namespace TOVA {
 
-// Stand-in until the clip kinds are built: a raw camera clip opened through the raw-clip SDK, with its
-// frame size and count. A file that fails to open still gives a clip that is not loaded.
+// The clip of one K7Q raw file. All clip objects of one path share one open library handle through a
+// process-wide registry; the last one to go closes it. A file that fails to open still gives a clip
+// object, not loaded, whose error text tells why.
 class K7QClip : public ClipBase
 {
 public:
-    K7QClip(QString const& path, bool const& addCameraMarkers, int colorVersion, char const* sourceFile,
-            int sourceLine);
+    K7QClip(QString const& path, bool const& addCameraMarkers = true, int colorVersion = 0,
+            char const* sourceFile = nullptr, int sourceLine = 0);
     ~K7QClip() override;
-    int getClipType() const override { return 2; }
-    boost::shared_ptr<Clip> copy(bool, bool) override;
+    K7QClip(K7QClip const&) = delete;
+    K7QClip& operator=(K7QClip const&) = delete;
 
-    K7QSDK::Clip* getClip() const { return m_sdkClip.get(); }
+    int getClipType() const override { return 2; }
+    boost::shared_ptr<Clip> copy(bool withAutoSave, bool withId) override;
+    QString error_text() const override;
+    bool is_loaded() const override { return m_loaded; }
+
+    // Closes the raw files of every open clip under the volume; false, with nothing closed, when any
+    // holder of such a clip refused.
+    static bool eject(QString const& volumePath);
+    // Asks this clip object's holders whether its raw file may close.
+    bool onClipAboutToClose();
+
+    K7QSDK::Clip* getClip() const { return m_sdkClip; }
+    // How many clip objects share the open record of the path; 0 when the path is not open.
+    static int registeredUseCount(QString const& path);
+    int loadStatus() const { return m_loadStatus; }
+    long getTransientId() const override { return long(m_transientId); }
+
+    long frame_count() const override;
+    virtual long raw_frame_count() const;
+    unsigned long getNumSubClipTracks() const { return m_numSubClipTracks; }
+    // Refuses 0: the frame count divides by it.
+    void setNumSubClipTracks(unsigned long count);
+    void setSubClipTrackOffset(long offset) { m_subClipTrackOffset = offset; }
+    void setSubClipTracksReversed(bool reversed) { m_subClipTracksReversed = reversed; }
+    long convertFrameNumber(unsigned long track, long frame) const;
+
+    QSize source_size() const override { return m_sourceSize; }
+    using Clip::frame_size;
+    QSize frame_size(Mode mode) const override;
+    QSize frame_size(K7QSDK::VideoDecodeMode mode, bool) const;
+    static K7QSDK::VideoDecodeMode toVideoDecodeMode(Mode mode);
+    K7QSDK::VideoDecodeMode decodeMode() const { return m_decodeMode; }
+    void setCustomSize(QSize const& size) override { m_customSize = size; }
+    QSize customSize() const override { return m_customSize; }
+    void setPixelType(ZarnImage::PixelType type) override { m_pixelType = type; }
+    ZarnImage::PixelType getPixelType() const override { return m_pixelType; }
+    void setDefaultFrameMode(Mode mode) override;
+    Mode getDefaultFrameMode() const override { return m_defaultFrameMode; }
+
+    long getIn() const override;
+    long getOut() const override;
+    void setIn(unsigned long frame) override;
+    void setOut(unsigned long frame) override;
+    void setInAndOut(long in, long out) override;
+    void boundsCheckInOutPoints();
+    long getHandleInSize() const override { return long(m_handleInSize); }
+    long getHandleOutSize() const override { return long(m_handleOutSize); }
+    void setHandleInSize(unsigned long size) override { m_handleInSize = size; }
+    void setHandleOutSize(unsigned long size) override { m_handleOutSize = size; }
+
+    framerate_t frame_rate() const override;
+    framerate_t frame_rate_ex() const override { return m_frameRate; }
+    void set_frame_rate(framerate_t rate) override;
+    framerate_t timecode_frame_rate() const override;
+    unsigned long audio_channel_count() const override;
+    unsigned long audio_sample_rate() const override;
+    unsigned long audio_sample_size() const override;
+    unsigned long long audio_sample_count() const override;
+
+    QString name() const override { return m_name.isEmpty() ? base_name() : m_name; }
+    void setName(QString const& name) override { m_name = name; }
+    QString defaultName() const override { return base_name(); }
+    void setPosterFrame(long frame) override;
+    long getPosterFrame() const override { return m_posterFrame; }
+    void setAddK7qMarkers(bool const& add) override { m_addK7qMarkers = add; }
+    bool getAddK7qMarkers() override { return m_addK7qMarkers; }
+
+    int getCameraSource() const override;
+    HdrMode getHdrMode() const override { return HdrMode(m_hdrMode); }
+    virtual QString GetLensFocusDistance(int millimetres);
+
+    std::size_t getK7qStillMarkerCount() override;
+    void addK7qMarkersToMarkerList() override;
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
+    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.removeOne(marker); }
+    void removeAllMarkers() override { m_markers.clear(); }
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
+
+    void updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
+    void removeAllPixelMasks() override;
+    QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
+    // Hands the enabled masks to the shared decoder handle and renews the masks' cache key.
+    void updatePixelMasks();
+    std::string const& pixelMaskKey() const { return m_pixelMaskKey; }
+
+    bool getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y) override;
+
+    int getColorVersion() const override { return m_colorVersion; }
+    int getOrigColorVersion() const override { return m_origColorVersion; }
+
+    // One open raw file of the registry and the clip objects counting in it.
+    struct SDKClipRef;
 
 protected:
     bool hasSidecar() const override { return true; }
 
 private:
-    std::unique_ptr<K7QSDK::Clip> m_sdkClip;
+    void boundsCheckInOutPointsInternal();
+    void markClosed();
+    std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
+
+    std::int64_t m_transientId = 0;
+    ZarnImage::PixelType m_pixelType = ZarnImage::PixelType(9);
+    Mode m_defaultFrameMode = ModeSixteenth;
+    K7QSDK::VideoDecodeMode m_decodeMode = K7QSDK::ModeDSRG;
+    K7QSDK::Clip* m_sdkClip = nullptr;
+    SDKClipRef* m_ref = nullptr; // the registry record this object counts in; none when opening failed
+    std::unique_ptr<K7QSDK::Clip> m_ownHandle; // the unregistered handle of a failed open
+    int m_loadStatus = 7;
+    QSize m_customSize{0, 0};
+    QSize m_sourceSize{-1, -1};
+    QString m_openPath;
+    std::uint64_t m_inPoint = 0;
+    std::uint64_t m_outPoint = 0;
+    std::uint64_t m_handleInSize = 0;
+    std::uint64_t m_handleOutSize = 0;
+    std::uint64_t m_numSubClipTracks = 1;
+    std::int64_t m_subClipTrackIndex = 0;
+    std::int64_t m_subClipTrackOffset = 0;
+    bool m_subClipTracksReversed = false;
+    framerate_t m_frameRate;
+    bool m_frameRateOverridden = false;
+    int m_hdrMode = 0;
+    bool m_addK7qMarkers = true;
+    long m_posterFrame = 0;
+    QString m_name;
+    QList<boost::shared_ptr<K7QMarker>> m_markers;
+    QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
+    std::string m_pixelMaskKey;
+    int m_origColorVersion = 0;
+    int m_colorVersion = 0;
+    mutable QReadWriteLock m_inOutLock;
 };
 
 } // namespace TOVA

@@ -1,0 +1,374 @@
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/K7QMarker.h"
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/K7QClipMetadata.h"
+#include "decode/Context.h"
+#include "decode/sdk/Clip.h"
+#include "decode/sdk/Sdk.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using RawClip = boost::shared_ptr<TOVA::K7QClip>;
+
+bool rawSdkReady()
+{
+    static int const code = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    return code == 0;
+}
+
+class K7QClipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(rawSdkReady()); }
+
+    // A generated clip of `frames` frames in its own sub-folder of the test's folder.
+    QString makeClip(std::string const& folder, std::uint64_t frames = 8)
+    {
+        const std::string where = m_dir.file(folder);
+        QDir().mkpath(QString::fromStdString(where));
+        return QString::fromStdString(pellix::test::makeK7QClip(where, pellix::test::tinySpec(), frames));
+    }
+    static RawClip open(QString const& path)
+    {
+        return RawClip(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+    }
+
+    pellix::test::TempDir m_dir;
+};
+
+TEST_F(K7QClipTest, ClipObjectsOfOnePathShareOneHandle)
+{
+    const QString path = makeClip("CARD");
+    RawClip first = open(path);
+    ASSERT_TRUE(first->is_loaded()) << first->error_text().toStdString();
+    EXPECT_EQ(first->getClipType(), 2);
+    EXPECT_EQ(first->error_text(), QString("No error"));
+    EXPECT_EQ(first->source_size(), QSize(64, 32));
+    EXPECT_EQ(first->frame_count(), 8);
+    EXPECT_EQ(first->getOut(), 7);
+    EXPECT_NEAR(first->frame_rate_ex().fps, 24.0, 1e-9);
+
+    RawClip second = open(path);
+    boost::shared_ptr<TOVA::Clip> copy = first->copy(false, false);
+    EXPECT_EQ(second->getClip(), first->getClip());
+    EXPECT_EQ(boost::static_pointer_cast<TOVA::K7QClip>(copy)->getClip(), first->getClip());
+    EXPECT_NE(second->getTransientId(), first->getTransientId());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 3);
+
+    first.reset();
+    copy.reset();
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 1);
+    EXPECT_EQ(second->getClip()->Status(), 0);
+    second.reset();
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 0);
+
+    // A path spelled differently is another key, so another record.
+    const QString spelled = QFileInfo(path).absolutePath() + "/./" + QFileInfo(path).fileName();
+    RawClip a = open(path);
+    RawClip b = open(spelled);
+    EXPECT_NE(a->getClip(), b->getClip());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 1);
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(spelled), 1);
+}
+
+TEST_F(K7QClipTest, AMissingFileGivesAClipThatIsNotLoaded)
+{
+    const QString path = QString::fromStdString(m_dir.file("gone/A001_C001_001.K7Q"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RawClip clip = open(path);
+        EXPECT_FALSE(clip->is_loaded());
+        EXPECT_NE(clip->loadStatus(), 0);
+        EXPECT_FALSE(clip->error_text().isEmpty());
+        EXPECT_NE(clip->error_text(), QString("No error"));
+        EXPECT_EQ(clip->getOut(), 0);
+        EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 0);
+    }
+}
+
+TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
+{
+    const QString path = makeClip("CARD");
+    std::vector<RawClip> clips(8);
+    std::vector<std::thread> loaders;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        loaders.emplace_back([&clips, i, &path] { clips[i] = open(path); });
+    for (auto& loader : loaders)
+        loader.join();
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 8);
+    for (auto const& clip : clips) {
+        EXPECT_TRUE(clip->is_loaded());
+        EXPECT_EQ(clip->getClip(), clips.front()->getClip());
+    }
+}
+
+TEST_F(K7QClipTest, EjectAsksEveryClipBeforeClosingAny)
+{
+    const QString card = makeClip("CARD");
+    const QString sibling = makeClip("CARD2");
+    const QString volume = QString::fromStdString(m_dir.file("CARD"));
+    RawClip first = open(card);
+    RawClip second = open(card);
+    RawClip other = open(sibling);
+
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(m_dir.file("nowhere"))));
+    EXPECT_TRUE(first->is_loaded());
+
+    boost::signals2::connection refusal = second->aboutToClose.connect(TOVA::DenyClipClose("export"));
+    EXPECT_FALSE(TOVA::K7QClip::eject(volume));
+    EXPECT_TRUE(first->is_loaded());
+    EXPECT_TRUE(second->is_loaded());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(card), 2);
+    refusal.disconnect();
+
+    int closedSignals = 0;
+    first->closed.connect([&closedSignals] { ++closedSignals; });
+    EXPECT_TRUE(TOVA::K7QClip::eject(volume + "/"));
+    EXPECT_EQ(closedSignals, 1);
+    for (RawClip const& clip : {first, second}) {
+        EXPECT_FALSE(clip->is_loaded());
+        EXPECT_EQ(clip->loadStatus(), 1);
+        EXPECT_EQ(clip->error_text(), QString("Clip path not found"));
+    }
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(card), 0);
+    // The sibling folder sharing the volume's first letters stays open.
+    EXPECT_TRUE(other->is_loaded());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(sibling), 1);
+
+    // The volume came back: a new clip object opens afresh, and the closed ones release only their own
+    // record, however often the path is ejected.
+    RawClip reopened = open(card);
+    ASSERT_TRUE(reopened->is_loaded());
+    EXPECT_TRUE(TOVA::K7QClip::eject(volume));
+    RawClip again = open(card);
+    first.reset();
+    second.reset();
+    reopened.reset();
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(card), 1);
+    EXPECT_EQ(again->getClip()->Status(), 0);
+    EXPECT_EQ(again->getClip()->VideoFrameCount(), 8u);
+}
+
+TEST_F(K7QClipTest, InOutPointsAndSubClipTracksStayInBounds)
+{
+    RawClip clip = open(makeClip("CARD", 10));
+    ASSERT_TRUE(clip->is_loaded());
+    clip->setIn(500);
+    EXPECT_EQ(clip->getIn(), 9);
+    clip->setInAndOut(6, 3);
+    EXPECT_EQ(clip->getIn(), 6);
+    EXPECT_EQ(clip->getOut(), 6);
+    clip->setInAndOut(15, 20);
+    EXPECT_EQ(clip->getIn(), 9);
+    EXPECT_EQ(clip->getOut(), 9);
+
+    clip->setInAndOut(8, 9);
+    clip->setNumSubClipTracks(2);
+    EXPECT_EQ(clip->frame_count(), 5);
+    EXPECT_EQ(clip->raw_frame_count(), 10);
+    EXPECT_EQ(clip->getIn(), 0);
+    EXPECT_EQ(clip->getOut(), 4);
+    clip->setNumSubClipTracks(0);
+    EXPECT_EQ(clip->getNumSubClipTracks(), 2u);
+    EXPECT_EQ(clip->frame_count(), 5);
+
+    EXPECT_EQ(clip->convertFrameNumber(1, 10), 21);
+    EXPECT_EQ(clip->convertFrameNumber(2, 10), 0);
+    clip->setSubClipTracksReversed(true);
+    EXPECT_EQ(clip->convertFrameNumber(1, 10), 20);
+}
+
+TEST_F(K7QClipTest, FrameSizesFollowTheDecodeMode)
+{
+    RawClip clip = open(makeClip("CARD"));
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->frame_size(), QSize(4, 2)); // opened at sixteenth resolution
+    EXPECT_EQ(clip->decodeMode(), K7QSDK::ModeDSRG);
+    const struct
+    {
+        TOVA::Mode mode;
+        QSize size;
+        K7QSDK::VideoDecodeMode decode;
+    } cases[] = {
+        {TOVA::ModeFull, {64, 32}, K7QSDK::ModeDFRP},    {TOVA::ModeHalf, {32, 16}, K7QSDK::ModeDHRP},
+        {TOVA::ModeHalfAlt, {32, 16}, K7QSDK::ModeDHRG}, {TOVA::ModeQuarter, {16, 8}, K7QSDK::ModeDQRG},
+        {TOVA::ModeEighth, {8, 4}, K7QSDK::ModeDERG},    {TOVA::ModeSixteenth, {4, 2}, K7QSDK::ModeDSRG},
+        {TOVA::ModeOptimal, {4, 2}, K7QSDK::ModeDSRG},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(clip->frame_size(c.mode), c.size) << c.mode;
+        EXPECT_EQ(TOVA::K7QClip::toVideoDecodeMode(c.mode), c.decode) << c.mode;
+    }
+    clip->setCustomSize(QSize(20, 10));
+    EXPECT_EQ(clip->frame_size(TOVA::ModeCustom), QSize(20, 10));
+    clip->setCustomSize(QSize(-1, 10));
+    EXPECT_EQ(clip->frame_size(TOVA::ModeCustom), QSize(64, 32));
+    clip->setDefaultFrameMode(TOVA::ModeHalf);
+    EXPECT_EQ(clip->getDefaultFrameMode(), TOVA::ModeHalf);
+    EXPECT_EQ(clip->frame_size(), QSize(32, 16));
+}
+
+TEST_F(K7QClipTest, AnOverriddenFrameRateSilencesTheAudioProperties)
+{
+    RawClip clip = open(makeClip("CARD"));
+    ASSERT_TRUE(clip->is_loaded());
+    const TOVA::framerate_t own = clip->frame_rate_ex();
+    TOVA::framerate_t ntsc;
+    ntsc.numerator = 24000;
+    ntsc.denominator = 1001;
+    clip->set_frame_rate(ntsc);
+    EXPECT_EQ(clip->frame_rate_ex().numerator, 24000u);
+    EXPECT_NEAR(clip->frame_rate().fps, 24000.0 / 1001.0, 1e-9);
+    EXPECT_EQ(clip->audio_sample_count(), 0u);
+    clip->set_frame_rate(own);
+    EXPECT_NEAR(clip->frame_rate().fps, 24.0, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(K7QClipMetadataTest, LensTexts)
+{
+    const std::pair<int, const char*> apertures[] = {{0, ""},
+                                                     {28, "F2.8"},
+                                                     {40, "F4"},
+                                                     {56, "F5.6"},
+                                                     {220, "F22"},
+                                                     {65535, "Fully Closed"},
+                                                     {70000, "Fully Closed"}};
+    for (auto const& a : apertures)
+        EXPECT_EQ(TOVA::k7qLensApertureText(a.first), QString(a.second)) << a.first;
+    EXPECT_EQ(TOVA::k7qLensFocalLengthText(0), QString());
+    EXPECT_EQ(TOVA::k7qLensFocalLengthText(35), QString("35mm"));
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(-1), QString("infinite"));
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(0), QString());
+    EXPECT_EQ(TOVA::k7qLensFocusDistanceText(2500), QString("2500mm"));
+}
+
+TEST_F(K7QClipTest, MetadataComesFromTheFileItems)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    ASSERT_TRUE(spec.setItem("lens_aperture", "56"));
+    ASSERT_TRUE(spec.setItem("exposure_time", "20833"));
+    ASSERT_TRUE(spec.setItem("user_scene", "12A"));
+    const std::string where = m_dir.file("META");
+    QDir().mkpath(QString::fromStdString(where));
+    const QString path = QString::fromStdString(pellix::test::makeK7QClip(where, spec, 4));
+    RawClip clip = open(path);
+    ASSERT_TRUE(clip->is_loaded());
+    ClipMetadataStore const& store = *clip->getMetadata();
+    auto value = [&store](ClipMetadata::Key key) { return store.getItem(key).value; };
+    EXPECT_EQ(value(ClipMetadata::LensAperture).toString(), QString("F5.6"));
+    EXPECT_EQ(value(ClipMetadata::ShutterMs).toFloat(), 21.0f);
+    EXPECT_EQ(value(ClipMetadata::ShutterOneOverSeconds).toFloat(), 48.0f);
+    EXPECT_EQ(value(ClipMetadata::UserScene).toString(), QString("12A"));
+    EXPECT_EQ(value(ClipMetadata::VideoFrameCount).toULongLong(), 4u);
+    EXPECT_EQ(value(ClipMetadata::FilePath).toString(), path);
+    EXPECT_EQ(value(ClipMetadata::ImageWidth).toInt(), 64);
+    EXPECT_EQ(value(ClipMetadata::ReelIdFull).toString(), QString::fromStdString(spec.baseName()));
+    EXPECT_EQ(value(ClipMetadata::ReelId8Character).toString(),
+              value(ClipMetadata::CameraId).toString() + value(ClipMetadata::ReelId).toString() + "C" +
+                  value(ClipMetadata::ClipId).toString());
+    EXPECT_FALSE(value(ClipMetadata::AbsoluteTimecodeStart).toString().isEmpty());
+    EXPECT_EQ(clip->getZarnInfo()->getString("scene"), QString("12A"));
+    EXPECT_EQ(clip->getZarnInfo()->getString("aperture"), QString("F5.6"));
+    EXPECT_FALSE(clip->getAddK7qMarkers());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, CameraMarkersBecomeStillFrameMarkers)
+{
+    const std::string where = m_dir.file("MARK");
+    QDir().mkpath(QString::fromStdString(where));
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 8;
+    options.markers = {2, 6};
+    const QString path =
+        QString::fromStdString(pellix::test::makeK7QClip(where, pellix::test::tinySpec(), options));
+    RawClip clip = open(path);
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getK7qStillMarkerCount(), 2u);
+    QList<boost::shared_ptr<K7QMarker>> markers = clip->getMarkers();
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[0]->getName(), QString("Still Frame 01"));
+    EXPECT_EQ(markers[0]->getFrameNumber(), 2);
+    EXPECT_EQ(markers[1]->getName(), QString("Still Frame 02"));
+    EXPECT_EQ(markers[1]->getFrameNumber(), 6);
+    EXPECT_TRUE(markers[1]->containsType(MarkerK7qStill));
+
+    QList<boost::shared_ptr<TOVA::Clip>> frames = clip->getMarkedFramesAsClips();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[1]->getIn(), 6);
+    EXPECT_EQ(frames[1]->getOut(), 6);
+    EXPECT_EQ(frames[1]->getMarkers().size(), 2);
+    EXPECT_NE(frames[1]->getMarkers()[0], markers[0]);
+
+    RawClip without(new TOVA::K7QClip(path, false));
+    EXPECT_TRUE(without->getMarkers().isEmpty());
+    EXPECT_FALSE(without->getAddK7qMarkers());
+}
+
+TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
+{
+    RawClip clip = open(makeClip("CARD"));
+    ASSERT_TRUE(clip->is_loaded());
+    auto first = K7Q::PixelMaskFactory::createPixelMask(true, 1, 3, 4);
+    auto twin = K7Q::PixelMaskFactory::createPixelMask(true, 1, 3, 4);
+    auto other = K7Q::PixelMaskFactory::createPixelMask(true, 1, 10, 11);
+    clip->addPixelMask(first);
+    clip->addPixelMask(twin);
+    clip->addPixelMask(other);
+
+    auto stored = [&clip] {
+        bool enabled = false;
+        int count = 8;
+        std::vector<K7QSDK::PixelLocation> locations(8);
+        EXPECT_EQ(clip->getClip()->QCPM2(enabled, count, locations.data()), 0);
+        locations.resize(std::size_t(enabled ? count : 0));
+        return locations;
+    };
+    ASSERT_EQ(stored().size(), 3u);
+    EXPECT_EQ(stored()[2].x, 10);
+    const std::string key = clip->pixelMaskKey();
+    EXPECT_FALSE(key.empty());
+
+    auto off = K7Q::PixelMaskFactory::createPixelMask(false, 1, 3, 4);
+    clip->updatePixelMask(off);
+    EXPECT_FALSE(first->enabled);
+    EXPECT_TRUE(twin->enabled);
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_NE(clip->pixelMaskKey(), key);
+    clip->removeAllPixelMasks();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(clip->pixelMaskKey().empty()); // the digest of no masks
+    EXPECT_NE(clip->pixelMaskKey(), key);
+
+    TOVA::Clip::WhiteBalance balance;
+    EXPECT_TRUE(clip->getWhiteBalance(balance, 0, 0.5f, 0.5f));
+    EXPECT_GT(balance.temperature, 1000.0f);
+    EXPECT_TRUE(std::isfinite(balance.tint));
+    EXPECT_FALSE(
+        open(QString::fromStdString(m_dir.file("none.K7Q")))->getWhiteBalance(balance, 0, 0.5f, 0.5f));
+    EXPECT_EQ(balance.temperature, 0.0f);
+}
+
+} // namespace
