@@ -62,11 +62,12 @@ std::mutex& StillSequenceClip::m_mtxParser()
 }
 
 StillSequenceClip::StillSequenceClip(QString const& path)
-    : ClipBase(path, 0), m_transientId(std::uint64_t(ClipIdManager::getNextClipId())),
+    : ClipBase(path), m_transientId(std::uint64_t(ClipIdManager::getNextClipId())),
       m_activeLook(new StillSequenceClipLookSettings), m_metaLook(new StillSequenceClipLookSettings)
 {
     m_looks.append(m_activeLook);
-    ClipBase::setActiveLook(m_activeLook);
+    // The base takes a path-only clip as loaded; a sequence is loaded only once its files are read.
+    m_loaded = false;
     m_baseName = QFileInfo(this->path()).baseName();
     bool loaded = false;
     {
@@ -224,10 +225,8 @@ boost::shared_ptr<Clip> StillSequenceClip::copy(bool withSettings, bool)
     clip->m_looks.clear();
     for (auto const& look : m_looks)
         clip->m_looks.append(look->copy());
-    if (!clip->m_looks.isEmpty()) {
+    if (!clip->m_looks.isEmpty())
         clip->m_activeLook = clip->m_looks.first();
-        clip->ClipBase::setActiveLook(clip->m_activeLook);
-    }
     for (auto const& marker : getMarkers())
         clip->addMarker(marker->copy());
     if (getLabel())
@@ -383,16 +382,13 @@ void StillSequenceClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const&
         return;
     }
     m_activeLook = look;
-    ClipBase::setActiveLook(look);
 }
 
 void StillSequenceClip::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
 {
     m_looks = looks;
-    if (!looks.isEmpty()) {
+    if (!looks.isEmpty())
         m_activeLook = looks.first();
-        ClipBase::setActiveLook(m_activeLook);
-    }
 }
 
 ClipLookTypes::ColorSpaceType StillSequenceClip::colorSpace() const

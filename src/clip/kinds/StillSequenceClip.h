@@ -152,6 +152,8 @@ public:
     virtual Frame getFittedFrame(CLIP::frame_t const& request);
 
     QSize source_size() const override { return m_sourceSize; }
+    void setCustomSize(QSize const& size) override { m_customSize = size; }
+    QSize customSize() const override { return m_customSize; }
 
 protected:
     bool hasSidecar() const override { return true; }
@@ -172,6 +174,7 @@ private:
     QString m_baseName;
     QString m_name;
     QSize m_sourceSize{-1, -1};
+    QSize m_customSize;
     std::int64_t m_in = 0;
     std::int64_t m_out = 0;
     std::int64_t m_firstFrame = 0;
