@@ -44,20 +44,14 @@ bool Flip_Component::process()
     const std::size_t w = input->width, h = input->height, p = input->pixelSize;
     const std::uint8_t* src = bytesOf(*input);
     std::uint8_t* dst = bytesOf(*output);
-    if (horizontal && vertical) {
-        const std::size_t n = w * h;
-        for (std::size_t k = 0; k < n; ++k)
-            std::memcpy(dst + k * p, src + (n - 1 - k) * p, p);
-    } else if (horizontal) {
-        for (std::size_t y = 0; y < h; ++y) {
-            const std::uint8_t* in = src + y * w * p;
-            std::uint8_t* out = dst + y * w * p;
+    if (horizontal) {
+        for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
-                std::memcpy(out + x * p, in + (w - 1 - x) * p, p);
-        }
+                std::memcpy(dst + (y * w + x) * p, src + sourcePixel(x, y, w, h, horizontal, vertical) * p,
+                            p);
     } else {
         for (std::size_t y = 0; y < h; ++y)
-            std::memcpy(dst + y * w * p, src + (h - 1 - y) * w * p, w * p);
+            std::memcpy(dst + y * w * p, src + sourcePixel(0, y, w, h, false, true) * p, w * p);
     }
     if (bytes > packed)
         std::memset(dst + packed, 0, bytes - packed);

@@ -24,6 +24,20 @@ std::string Pad_Component_Settings::toString() const
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+Pad_Component::Placement Pad_Component::placement(std::int64_t w, std::int64_t h, std::int64_t tw,
+                                                  std::int64_t th)
+{
+    const std::int64_t dx = padOffset(tw - w), dy = padOffset(th - h);
+    Placement at;
+    at.frameColumn = std::max<std::int64_t>(dx, 0);
+    at.inputColumn = std::max<std::int64_t>(-dx, 0);
+    at.frameRow = std::max<std::int64_t>(dy, 0);
+    at.inputRow = std::max<std::int64_t>(-dy, 0);
+    at.columns = std::min(w - at.inputColumn, tw - at.frameColumn);
+    at.rows = std::min(h - at.inputRow, th - at.frameRow);
+    return at;
+}
+
 Pad_Component::Pad_Component(Context* context) : ImageProcessingComponent(context)
 {
     requiredInputs = 1;
@@ -69,13 +83,11 @@ bool Pad_Component::process()
     std::uint8_t* dst = ComponentSupport::bytesOf(*output);
     std::memset(dst, 0, bytes);
 
-    const std::int64_t dx = padOffset(wt - w), dy = padOffset(ht - h);
-    const std::int64_t x0 = std::max<std::int64_t>(dx, 0), x1 = std::max<std::int64_t>(-dx, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(dy, 0), y1 = std::max<std::int64_t>(-dy, 0);
-    const std::int64_t columns = std::min(w - x1, wt - x0), rows = std::min(h - y1, ht - y0);
+    const Placement at = placement(w, h, wt, ht);
     const std::uint8_t* src = ComponentSupport::bytesOf(*input);
-    for (std::int64_t i = 0; i < rows && columns > 0; ++i)
-        std::memcpy(dst + ((y0 + i) * wt + x0) * p, src + ((y1 + i) * w + x1) * p, columns * p);
+    for (std::int64_t i = 0; i < at.rows && at.columns > 0; ++i)
+        std::memcpy(dst + ((at.frameRow + i) * wt + at.frameColumn) * p,
+                    src + ((at.inputRow + i) * w + at.inputColumn) * p, at.columns * p);
 
     results.push_back(output);
     ImageProcessingComponent::process();

@@ -26,6 +26,14 @@ public:
     bool process() override;
     void setup(const Pad_Component_Settings& padSettings);
 
+    // Where the kept part of a w x h input lies in a tw x th frame: the first frame and input column and
+    // row, and how many columns and rows are copied.
+    struct Placement
+    {
+        std::int64_t frameColumn, inputColumn, frameRow, inputRow, columns, rows;
+    };
+    static Placement placement(std::int64_t w, std::int64_t h, std::int64_t tw, std::int64_t th);
+
     Pad_Component_Settings settings;
 };
 

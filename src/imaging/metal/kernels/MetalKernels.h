@@ -20,4 +20,7 @@ void registerHistogramKernels();
 // The burn-in and watermark blends.
 void registerOverlayKernels();
 
+// Flip and rotate.
+void registerGeometryKernels();
+
 } // namespace Metal
