@@ -13,6 +13,7 @@ void registerMetalKernels()
         registerColourSpaceKernels();
         registerHistogramKernels();
         registerOverlayKernels();
+        registerDetailKernels();
     });
 }
 

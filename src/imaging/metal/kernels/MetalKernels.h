@@ -20,4 +20,7 @@ void registerHistogramKernels();
 // The burn-in and watermark blends.
 void registerOverlayKernels();
 
+// The blurs and blends of the detail components.
+void registerDetailKernels();
+
 } // namespace Metal
