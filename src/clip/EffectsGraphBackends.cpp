@@ -19,7 +19,7 @@
 #include "imaging/metal/FilmGrain_MetalComponent.h"
 #include "imaging/metal/components/HighPass_MetalComponent.h"
 #include "imaging/metal/MetalTransferComponent.h"
-#include "imaging/metal/Skin_MetalComponent.h"
+#include "imaging/metal/components/Skin_MetalComponent.h"
 #include "imaging/metal/components/UnsharpMask_MetalComponent.h"
 #include "imaging/metal/components/Alchemy_MetalComponent.h"
 #include "imaging/metal/components/CDL_MetalComponent.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/cpu/SampleConversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -156,16 +158,43 @@ inline float highPassOverlay(float o, float invertedBlur, float fullScale)
     return ((o + o) * layer) / fullScale;
 }
 
+// Skin: the white and mid levels of the sample type, halves on their largest finite value.
+template <typename T> constexpr float skinWhite()
+{
+    return std::is_integral_v<T> ? static_cast<float>(std::numeric_limits<T>::max()) : sample::kHalfMax;
+}
+template <typename T> constexpr float skinMid()
+{
+    if constexpr (!std::is_integral_v<T>)
+        return 32752.0f;
+    else
+        return sizeof(T) == 1 ? 128.0f : 32768.0f;
+}
+
 // Skin: the high-pass value of a sample about its wide blur, offset to the mid level, before inversion.
 inline float skinHighPass(float s, float blurred, float mid)
 {
     return s - blurred + mid;
 }
 
-// Skin: hard light of the softened mask (blurred, on the 0..white scale) over the sample.
-inline float skinBlend(float s, float maskBlur, float amount, float white)
+// Skin: the mask sample, the high-pass value inverted in the sample type.
+template <typename T> inline T skinMaskSample(float highPass)
 {
-    const float beta = (maskBlur / white - 0.5f) * (amount * 0.5f) + 0.5f;
+    constexpr float white = skinWhite<T>();
+    if constexpr (!std::is_integral_v<T>)
+        return T(white - static_cast<float>(sample::halfClampedSymmetric(highPass)));
+    else
+        return highPass > white ? T(0) : static_cast<T>(white - sample::truncateClamped<T>(highPass, white));
+}
+
+// Skin: hard light of the softened mask (blurred, on the 0..white scale) over the sample.
+inline float skinStrength(float amount)
+{
+    return amount * 0.5f;
+}
+inline float skinBlend(float s, float maskBlur, float strength, float white)
+{
+    const float beta = (maskBlur / white - 0.5f) * strength + 0.5f;
     const float alpha = s / white;
     const float rho = beta > 0.5f ? 1.0f - 2.0f * (1.0f - beta) * (1.0f - alpha) : 2.0f * beta * alpha;
     return rho * white;

@@ -6,9 +6,11 @@
 #include "imaging/core/LogCapture.h"
 #include "imaging/cpu/Clarity_SoftwareComponent.h"
 #include "imaging/cpu/HighPass_SoftwareComponent.h"
+#include "imaging/cpu/Skin_SoftwareComponent.h"
 #include "imaging/cpu/UnsharpMask_SoftwareComponent.h"
 #include "imaging/metal/components/Clarity_MetalComponent.h"
 #include "imaging/metal/components/HighPass_MetalComponent.h"
+#include "imaging/metal/components/Skin_MetalComponent.h"
 #include "imaging/metal/components/UnsharpMask_MetalComponent.h"
 #include "platform/metal/DispatchRecorder.h"
 
@@ -137,6 +139,18 @@ TEST_P(MetalDetailTwins, UnsharpMaskAgreesWithinACode)
         cpu->setup(c.amount, c.radius, c.threshold);
         UnsharpMask_MetalComponent gpu(&processing, &e.metal);
         gpu.setup(false, GetParam().type, c.amount, c.radius, c.threshold);
+        expectTwins(*cpu, gpu, 1);
+    }
+}
+
+TEST_P(MetalDetailTwins, SkinAgreesWithinACode)
+{
+    for (float amount : {0.8f, -0.4f}) {
+        SCOPED_TRACE(amount);
+        auto cpu = boost::make_shared<Skin_SoftwareComponent>(&processing);
+        cpu->setup(amount);
+        Skin_MetalComponent gpu(&processing, &e.metal);
+        gpu.setup(false, GetParam().type, amount);
         expectTwins(*cpu, gpu, 1);
     }
 }
@@ -279,18 +293,40 @@ TEST_F(MetalDetailArguments, UnsharpMaskStrengthAndLevel)
     EXPECT_EQ(usm.details(), "120,1,255");
 }
 
+TEST_F(MetalDetailArguments, SkinRunsTheWideAndNarrowBlurs)
+{
+    Skin_MetalComponent skin(&processing, &e.metal);
+    skin.setup(false, PixelType_BGR8, 0.6f);
+    std::vector<MTL::CommandRecord> d;
+    auto result = run(skin, grey(PixelType_BGR8, 40, 20), &d);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->name, "Skin Result Image");
+    ASSERT_EQ(d.size(), 4u);
+    expectBlurPasses({d[0], d[1]}, "Skin Blend", "gaussian_blur_kernel_uchar", "skin_highPassY_kernel_uchar",
+                     7, 40, 20);
+    expectBlurPasses({d[2], d[3]}, "Skin Blend", "gaussian_blur_kernel_uchar",
+                     "skin_BlurAndBlendY_kernel_uchar", 2, 40, 20);
+    // The mask lies in B, which the narrow blur reads.
+    EXPECT_EQ(d[1].arguments.buffers[2].buffer, d[2].arguments.buffers[0].buffer);
+    EXPECT_EQ(d[3].argument<float>(6), 0.3f);
+    EXPECT_EQ(d[3].argument<float>(7), 255.0f);
+    EXPECT_EQ(skin.details(), "0.6");
+}
+
 TEST_F(MetalDetailArguments, OtherPixelTypesAreRefused)
 {
     LogCapture log;
     Clarity_MetalComponent clarity(&processing, &e.metal);
     HighPass_MetalComponent highPass(&processing, &e.metal);
     UnsharpMask_MetalComponent usm(&processing, &e.metal);
-    for (MetalComponent* component : std::initializer_list<MetalComponent*>{&clarity, &highPass, &usm}) {
+    Skin_MetalComponent skin(&processing, &e.metal);
+    for (MetalComponent* component :
+         std::initializer_list<MetalComponent*>{&clarity, &highPass, &usm, &skin}) {
         std::vector<MTL::CommandRecord> d;
         EXPECT_FALSE(run(*component, grey(PixelType_RGBA, 16, 16), &d));
         EXPECT_TRUE(d.empty());
     }
-    EXPECT_EQ(log.count("Unsupported pixel type to image."), 3);
+    EXPECT_EQ(log.count("Unsupported pixel type to image."), 4);
 }
 
 } // namespace

@@ -162,6 +162,32 @@ template <typename T> void unsharpMaskBlend(const ThreadgroupContext& g)
     });
 }
 
+// 0 source, 1 blur A, 2 mask B, 3 width, 4 height, 5 radius, 6 strength, 7 maximum, 8 weights: the
+// inverted high pass of the source about its wide blur, in the source's sample type.
+template <typename T> void skinMask(const ThreadgroupContext& g)
+{
+    blendColumns<T>(g, detailPass<T>(g, 3, 8), [](T s, float b) {
+        return formulas::skinMaskSample<T>(
+            formulas::skinHighPass(sample::toFloat(s), b, formulas::skinMid<T>()));
+    });
+}
+
+// 0 source, 1 blur A of the mask, 2 result, then as the mask pass: the hard light of the softened mask.
+template <typename T> void skinBlend(const ThreadgroupContext& g)
+{
+    constexpr float white = formulas::skinWhite<T>();
+    const float strength = g.value<float>(6);
+    blendColumns<T>(g, detailPass<T>(g, 3, 8), [&](T s, float b) {
+        if constexpr (grading::isHalf<T>())
+            b = static_cast<float>(Imath::half(b));
+        const float v = formulas::skinBlend(sample::toFloat(s), b, strength, white);
+        if constexpr (grading::isHalf<T>())
+            return sample::halfClampedSymmetric(v);
+        else
+            return sample::truncateClamped<T>(v, white);
+    });
+}
+
 template <typename T> void registerDetailSampleKernels(const std::string& suffix)
 {
     MTL::DefaultLibrary::registerKernel("gaussian_blur_kernel" + suffix, gaussianBlur<T>);
@@ -169,6 +195,8 @@ template <typename T> void registerDetailSampleKernels(const std::string& suffix
     MTL::DefaultLibrary::registerKernel("clarity_kernel" + suffix, clarity<T>);
     MTL::DefaultLibrary::registerKernel("highPass_blurAndBlendY_kernel" + suffix, highPassBlend<T>);
     MTL::DefaultLibrary::registerKernel("unsharpMask_blurAndBlendY_kernel" + suffix, unsharpMaskBlend<T>);
+    MTL::DefaultLibrary::registerKernel("skin_highPassY_kernel" + suffix, skinMask<T>);
+    MTL::DefaultLibrary::registerKernel("skin_BlurAndBlendY_kernel" + suffix, skinBlend<T>);
 }
 
 } // namespace
