@@ -1,15 +1,18 @@
-// CDL and 3D LUT on a 4096×2160 16-bit frame on the Metal layer, on the CPU and on PoCL, in one run.
+// CDL, 3D LUT and clarity on a 4096×2160 16-bit frame on the Metal layer, on the CPU and on PoCL, in one run.
 #include "imaging/core/Context.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/CDL_Component.h"
+#include "imaging/cpu/Clarity_SoftwareComponent.h"
 #include "imaging/cpu/LUT3D_Component.h"
 #include "imaging/metal/Context.h"
 #include "imaging/metal/MetalResource.h"
 #include "imaging/metal/components/CDL_MetalComponent.h"
+#include "imaging/metal/components/Clarity_MetalComponent.h"
 #include "imaging/metal/components/LUT3D_MetalComponent.h"
 #ifdef PELLIX_BENCH_WITH_OPENCL
 #include "OpenCLTestContext.h"
 #include "imaging/opencl/CDL_OCLComponent.h"
+#include "imaging/opencl/Clarity_OCLComponent.h"
 #include "imaging/opencl/LUT3D_OCLComponent.h"
 #endif
 
@@ -171,10 +174,29 @@ void BM_Lut3D_Cpu(benchmark::State& state)
     runCpu(state, *lut);
 }
 
+void BM_Clarity_Metal(benchmark::State& state)
+{
+    MetalSetup& m = metalSetup();
+    if (!m.ready)
+        return state.SkipWithError("no Metal device");
+    Clarity_MetalComponent clarity(&processing(), &m.metal);
+    clarity.setup(false, PixelType_RB6I, 0.5f);
+    runDevice(state, clarity, m.input);
+}
+
+void BM_Clarity_Cpu(benchmark::State& state)
+{
+    auto clarity = boost::make_shared<Clarity_SoftwareComponent>(&processing());
+    clarity->setup(0.5f);
+    runCpu(state, *clarity);
+}
+
 BENCHMARK(BM_Cdl_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cdl_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clarity_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clarity_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef PELLIX_BENCH_WITH_OPENCL
 void BM_Cdl_PoCL(benchmark::State& state)
@@ -197,8 +219,19 @@ void BM_Lut3D_PoCL(benchmark::State& state)
     runDevice(state, lut, ParameterSet{hostFrame()});
 }
 
+void BM_Clarity_PoCL(benchmark::State& state)
+{
+    OpenCL::Context* cl = pellix::test::sharedOpenCLContext();
+    if (!cl)
+        return state.SkipWithError("no OpenCL device");
+    Clarity_OCLComponent clarity(&processing(), cl);
+    clarity.setup(true, PixelType_RB6I, 0.5f);
+    runDevice(state, clarity, ParameterSet{hostFrame()});
+}
+
 BENCHMARK(BM_Cdl_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clarity_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace

@@ -67,19 +67,11 @@ void GaussianCPUKernels<T>::blurX_NxN(int part, int parts, const T* source, floa
         return;
     for (int y = part; y < height; y += parts) {
         const T* row = source + static_cast<std::ptrdiff_t>(y) * width * sourcePixelStride;
-        forEachColumn(width, radius, [&](int x, bool mirrored) {
+        forEachColumn(width, radius, [&](int x, bool) {
             float* out = destination + (static_cast<std::ptrdiff_t>(x) * height + y) * destinationPixelStride;
-            for (int c = 0; c < channels; ++c) {
-                float sum = 0.0f;
-                for (int i = 0; i <= 2 * radius; ++i) {
-                    const int k = mirrored ? mirrorIndex(x - radius + i, width) : x - radius + i;
-                    sum +=
-                        kernel[i] *
-                        static_cast<float>(
-                            row[static_cast<std::ptrdiff_t>(k) * sourcePixelStride + c * sourceChannelStep]);
-                }
-                out[c * destinationChannelStep] = sum;
-            }
+            for (int c = 0; c < channels; ++c)
+                out[c * destinationChannelStep] = formulas::rowBlurSum(row, x, width, sourcePixelStride,
+                                                                       c * sourceChannelStep, kernel, radius);
         });
     }
 }

@@ -9,16 +9,6 @@
 
 namespace ZarnImageProcessing {
 
-namespace {
-
-// Half images use a full scale of 1: with 65504 every sample below 16 would come out black.
-template <typename T> constexpr float highPassScale()
-{
-    return grading::isHalf<T>() ? 1.0f : grading::normalScale<T>();
-}
-
-} // namespace
-
 HighPass_SoftwareComponent::HighPass_SoftwareComponent(Context* context) : SoftwareComponent(context)
 {
     requiredInputs = 1;
@@ -70,18 +60,13 @@ bool HighPass_SoftwareComponent::process()
 
 template <typename T> void HighPass_SoftwareComponent::invertAndBlurRows(int index, int count)
 {
-    constexpr float scale = highPassScale<T>();
     const T* source = static_cast<const T*>(input->buffer.get());
     T* inverted = static_cast<T*>(invertedCopy.get());
     const std::uint64_t rowSamples = input->width * 3;
     grading::forEachLine(index, count, input->height, [&](int y) {
         const std::uint64_t first = static_cast<std::uint64_t>(y) * rowSamples;
-        for (std::uint64_t i = first; i < first + rowSamples; ++i) {
-            if constexpr (grading::isHalf<T>())
-                inverted[i] = Imath::half(scale - static_cast<float>(source[i]));
-            else
-                inverted[i] = static_cast<T>(~source[i]);
-        }
+        for (std::uint64_t i = first; i < first + rowSamples; ++i)
+            inverted[i] = formulas::invertedSample(source[i]);
     });
     // Each part blurs only the rows it has inverted itself.
     GaussianCPUKernels<T>::blurX(false, index, count, inverted, static_cast<float*>(mask.get()),
@@ -91,7 +76,7 @@ template <typename T> void HighPass_SoftwareComponent::invertAndBlurRows(int ind
 
 template <typename T> void HighPass_SoftwareComponent::blurAndOverlay(int index, int count)
 {
-    constexpr float scale = highPassScale<T>();
+    constexpr float scale = formulas::highPassScale<T>();
     const T* inverted = static_cast<const T*>(invertedCopy.get());
     T* destination = static_cast<T*>(output->buffer.get());
     const float* blurred = static_cast<const float*>(mask.get());

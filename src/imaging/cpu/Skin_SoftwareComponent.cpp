@@ -9,23 +9,6 @@
 
 namespace ZarnImageProcessing {
 
-namespace {
-
-template <typename T> constexpr float whiteLevel()
-{
-    return grading::isHalf<T>() ? sample::kHalfMax : grading::normalScale<T>();
-}
-
-template <typename T> constexpr float midLevel()
-{
-    if constexpr (grading::isHalf<T>())
-        return 32752.0f;
-    else
-        return sizeof(T) == 1 ? 128.0f : 32768.0f;
-}
-
-} // namespace
-
 Skin_SoftwareComponent::Skin_SoftwareComponent(Context* context) : SoftwareComponent(context)
 {
     requiredInputs = 1;
@@ -107,7 +90,6 @@ template <typename T> void Skin_SoftwareComponent::parallelProcessPass1X(int ind
 // Column blur and the inverted high-pass mask.
 template <typename T> void Skin_SoftwareComponent::parallelProcessPass2Y(int index, int count)
 {
-    constexpr float white = whiteLevel<T>();
     const T* source = static_cast<const T*>(input->buffer.get());
     T* mask = static_cast<T*>(maskBuffer.get());
     const float* blurred = static_cast<const float*>(blurBuffer.get());
@@ -117,11 +99,8 @@ template <typename T> void Skin_SoftwareComponent::parallelProcessPass2Y(int ind
     detail::forEachColumnSample(index, count, input->width, input->height, [&](int x, int y, int c) {
         const float b = formulas::columnBlurSum(blurred, x, y, c, height, 3, kernelWeights, r);
         const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3 + c;
-        const float v = formulas::skinHighPass(sample::toFloat(source[at]), b, midLevel<T>());
-        if constexpr (grading::isHalf<T>())
-            mask[at] = Imath::half(white - static_cast<float>(sample::halfClampedSymmetric(v)));
-        else
-            mask[at] = v > white ? T(0) : static_cast<T>(white - sample::truncateClamped<T>(v, white));
+        mask[at] = formulas::skinMaskSample<T>(
+            formulas::skinHighPass(sample::toFloat(source[at]), b, formulas::skinMid<T>()));
     });
 }
 
@@ -136,19 +115,20 @@ template <typename T> void Skin_SoftwareComponent::parallelProcessPass3X(int ind
 // Column blur of the mask and the hard-light blend.
 template <typename T> void Skin_SoftwareComponent::parallelProcessPass4Y(int index, int count)
 {
-    constexpr float white = whiteLevel<T>();
+    constexpr float white = formulas::skinWhite<T>();
     const T* source = static_cast<const T*>(input->buffer.get());
     T* destination = static_cast<T*>(output->buffer.get());
     const float* blurred = static_cast<const float*>(blurBuffer.get());
     const int width = static_cast<int>(input->width);
     const int height = static_cast<int>(input->height);
     const int r = kernelSize / 2;
+    const float strength = formulas::skinStrength(amount);
     detail::forEachColumnSample(index, count, input->width, input->height, [&](int x, int y, int c) {
         float b = formulas::columnBlurSum(blurred, x, y, c, height, 3, kernelWeights, r);
         if constexpr (grading::isHalf<T>())
             b = static_cast<float>(Imath::half(b));
         const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3 + c;
-        const float v = formulas::skinBlend(sample::toFloat(source[at]), b, amount, white);
+        const float v = formulas::skinBlend(sample::toFloat(source[at]), b, strength, white);
         if constexpr (grading::isHalf<T>())
             destination[at] = sample::halfClampedSymmetric(v);
         else

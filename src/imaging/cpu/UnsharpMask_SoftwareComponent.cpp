@@ -73,12 +73,13 @@ template <typename T> void UnsharpMask_SoftwareComponent::parallelProcessProcess
     const float* blurred = static_cast<const float*>(blurBuffer.get());
     const int width = static_cast<int>(input->width);
     const int height = static_cast<int>(input->height);
+    const float strength = formulas::unsharpStrength(amount);
+    const float level = formulas::unsharpLevel(threshold, white);
     detail::forEachColumnSample(index, count, input->width, input->height, [&](int x, int y, int c) {
         const float b = formulas::columnBlurSum(blurred, x, y, c, height, 3, kernelWeights, tapRadius);
         const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3 + c;
         bool changed = false;
-        const float v =
-            formulas::unsharpSample(sample::toFloat(source[at]), b, amount, threshold, white, changed);
+        const float v = formulas::unsharpSample(sample::toFloat(source[at]), b, strength, level, changed);
         if (!changed)
             destination[at] = source[at];
         else if constexpr (grading::isHalf<T>())

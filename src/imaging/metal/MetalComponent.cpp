@@ -302,6 +302,13 @@ MetalComponent::KernelHelper& MetalComponent::KernelHelper::bytes(const void* va
     return *this;
 }
 
+MetalComponent::KernelHelper& MetalComponent::KernelHelper::threadgroupMemory(std::uint32_t index,
+                                                                              std::uint64_t bytes)
+{
+    m_component.setKernelThreadGroupArg(m_encoder, index, bytes);
+    return *this;
+}
+
 MetalComponent::KernelHelper& MetalComponent::KernelHelper::texture(std::uint32_t index,
                                                                     const Metal::Context::ImageRef& image)
 {

@@ -107,6 +107,8 @@ public:
         KernelHelper& bytes(const void* value, std::uint64_t length);
         // Textures have their own index space.
         KernelHelper& texture(std::uint32_t index, const Metal::Context::ImageRef& image);
+        // Threadgroup memory has its own index space too.
+        KernelHelper& threadgroupMemory(std::uint32_t index, std::uint64_t bytes);
         KernelHelper& setGlobalSize(std::uint32_t size);
         KernelHelper& setGlobalSize(std::uint32_t width, std::uint32_t height);
         KernelHelper& setLocalSize(std::uint32_t size);

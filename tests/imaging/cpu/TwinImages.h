@@ -39,7 +39,7 @@ inline boost::shared_ptr<HostImageParameter> randomImage(PixelType type, std::ui
 }
 
 // Whether every sample of b is within tolerance of a: codes for integers, relative (with a small absolute
-// floor) for halves. Reports the first difference.
+// floor) for halves; equal infinities and two NaNs agree. Reports the first difference.
 inline ::testing::AssertionResult samplesAgree(const HostImageParameter& a, const HostImageParameter& b,
                                                int codes, float relative = 1e-3f, double floor = 1e-4)
 {
@@ -61,7 +61,7 @@ inline ::testing::AssertionResult samplesAgree(const HostImageParameter& a, cons
             y = static_cast<const Imath::half*>(b.buffer.get())[i];
             tolerance = codes == 0 ? 0.0 : std::max(std::abs(x) * relative, floor);
         }
-        if (!(std::abs(x - y) <= tolerance) && !(std::isnan(x) && std::isnan(y)))
+        if (!(std::abs(x - y) <= tolerance) && !(std::isnan(x) && std::isnan(y)) && x != y)
             return ::testing::AssertionFailure() << "sample " << i << ": CPU " << x << ", GPU " << y;
     }
     return ::testing::AssertionSuccess();

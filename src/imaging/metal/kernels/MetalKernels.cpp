@@ -14,6 +14,7 @@ void registerMetalKernels()
         registerHistogramKernels();
         registerOverlayKernels();
         registerGeometryKernels();
+        registerDetailKernels();
     });
 }
 

@@ -22,5 +22,7 @@ void registerOverlayKernels();
 
 // Flip and rotate.
 void registerGeometryKernels();
+// The blurs and blends of the detail components.
+void registerDetailKernels();
 
 } // namespace Metal

@@ -1,0 +1,73 @@
+#include "imaging/metal/components/Clarity_MetalComponent.h"
+
+#include "imaging/cpu/DetailFormulas.h"
+#include "imaging/metal/components/DetailComponentSupport.h"
+
+#include <sstream>
+
+namespace ZarnImageProcessing {
+
+Clarity_MetalComponent::Clarity_MetalComponent(Context* processingContext, Metal::Context* context)
+    : MetalComponent(processingContext, context)
+{
+    requiredInputs = 1;
+}
+
+void Clarity_MetalComponent::setup(bool copyResultsToHost, PixelType pixelType, float amount)
+{
+    MetalComponent::setup(copyResultsToHost, pixelType);
+    m_amount = amount;
+}
+
+std::string Clarity_MetalComponent::details()
+{
+    std::ostringstream text;
+    text << m_amount;
+    return text.str();
+}
+
+bool Clarity_MetalComponent::processMetal()
+{
+    const boost::shared_ptr<MetalMemImageParameter> input = getOneImageParameter();
+    if (!input)
+        return false;
+    const metaldetail::SampleKind kind = metaldetail::sampleKind(input->pixelType);
+    if (!kind.suffix)
+        return false;
+    // The blur is kept inside the smaller side; with no neighbour to blur with the frame stays as it is.
+    const formulas::ClarityBlur size = formulas::clarityBlur(input->width, input->height, m_radiusFactor);
+    if (size.radius < 1 || size.sigma <= 0.0f)
+        return metaldetail::passThrough(*this, input);
+    boost::shared_ptr<MetalMemImageParameter> result = makeResultLike(*input, "Clarity Result Image");
+    const metaldetail::Blur blur = metaldetail::gaussian(*this, size.taps(), size.sigma, size.radius,
+                                                         "=== Insufficient memory for Clarity Effect mask");
+    if (!blur.kernel)
+        return false;
+    const Metal::Context::BufferRef blurred = metaldetail::intermediate(*this, *input);
+    const auto width = static_cast<std::int32_t>(input->width);
+    const auto height = static_cast<std::int32_t>(input->height);
+    const std::string suffix = kind.suffix;
+    ScopedCommandBuffer commands(metalContext->createCommandBuffer(streamIndex, "Clarity"));
+    KernelHelper rows(*this, commands.get(), "gaussian_blur_kernel" + suffix);
+    rows.arg(input->buffer).arg(blurred).arg(width).arg(height).arg(std::int32_t(blur.radius));
+    metaldetail::weights(*this, rows, blur)
+        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
+        .enqueue();
+    KernelHelper blend(*this, commands.get(), "clarity_kernel" + suffix);
+    blend.arg(input->buffer)
+        .arg(blurred)
+        .arg(result->buffer)
+        .arg(width)
+        .arg(height)
+        .arg(std::int32_t(blur.radius))
+        .arg(m_amount * 0.5f)
+        .arg(kind.maximum);
+    metaldetail::weights(*this, blend, blur)
+        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
+        .enqueue();
+    commands.commit();
+    results.push_back(result);
+    return true;
+}
+
+} // namespace ZarnImageProcessing
