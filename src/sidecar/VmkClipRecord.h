@@ -31,6 +31,14 @@ public:
     boost::shared_ptr<ClipLookSettings> addNewLook(bool activate) override;
     void loadCreativeLut(QString const& path) override;
 
+    long getIn() const override { return m_in; }
+    long getOut() const override { return m_out; }
+    void setInAndOut(long in, long out) override
+    {
+        m_in = in;
+        m_out = out;
+    }
+
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
 
     QList<VmkPixelMask> getPixelMasks() const override { return m_masks; }
@@ -78,6 +86,8 @@ private:
     QString m_masterFolder;
     QList<boost::shared_ptr<ClipLookSettings>> m_looks;
     boost::shared_ptr<ClipLookSettings> m_activeLook;
+    long m_in = 0;
+    long m_out = 0;
     boost::shared_ptr<ClipFramingSettings> m_framing;
     QList<VmkPixelMask> m_masks;
     MaskCamera m_maskCamera;

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <utility>
+#include <vector>
+
 class ClipFramingSettings;
 class ClipLookSettings;
 class QIODevice;
@@ -84,6 +87,21 @@ struct VmkLoader::Private
     void readFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
     void readColorMatch();
     void readHdrExtraData(QByteArray const& content);
+
+    // The edit and the still-sequence commands.
+    using VmkCommand = std::pair<int, TOVA::StillSequenceCmd>;
+    void readEdits();
+    void readEditList();
+    void readEdit();
+    void readStillSequenceCommands();
+    void gobbleToEndElement(char const* name);
+    std::vector<TOVA::StillSequenceFile> readCommandFrames(QString const& commandName,
+                                                           char const* frameError);
+    VmkCommand readInsertCommand();
+    VmkCommand readDeleteCommand();
+    VmkCommand readMoveCommand();
+    VmkCommand readReplaceCommand();
+    VmkCommand readReverseCommand();
 
     // User metadata.
     void readClipUserInfo();

@@ -7,6 +7,10 @@
 #include <QList>
 #include <QXmlStreamWriter>
 
+#include <boost/optional.hpp>
+
+#include <vector>
+
 class ClipFramingSettings;
 class QIODevice;
 class QXmlStreamReader;
@@ -73,6 +77,13 @@ struct VmkSaver::Private
     void writeUserPixelMask();
     void writeFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
     void writeColorMatchData();
+
+    // The edit and the still-sequence commands.
+    class CmdWriter;
+    void writeEdits();
+    void writeEditList();
+    void writeEdit();
+    void writeStillSequenceCommands(std::vector<TOVA::StillSequenceCmd> const& commands);
 
     // User metadata.
     void writeClipUserInfo();
