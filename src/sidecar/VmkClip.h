@@ -16,6 +16,7 @@
 
 class ClipFramingSettings;
 class ClipLookSettings;
+class K7QMarker;
 
 // One masked sensor location of a clip.
 struct VmkPixelMask
@@ -160,6 +161,10 @@ public:
     // Raw clips: what fills empty user-metadata fields after a load.
     virtual bool hasCameraInfo() const { return false; }
     virtual VmkCameraInfo getCameraInfo() const { return {}; }
+
+    // Frame markers, in the clip's order.
+    virtual QList<boost::shared_ptr<K7QMarker>> getMarkers() const { return {}; }
+    virtual void addMarker(boost::shared_ptr<K7QMarker> const& marker) { (void)marker; }
 
     // Still sequences: the applied edit commands in order, and the replay of one read from a sidecar
     // (false when the clip refuses it; it is then not recorded).

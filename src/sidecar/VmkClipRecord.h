@@ -41,6 +41,9 @@ public:
 
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
 
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
+
     QList<VmkPixelMask> getPixelMasks() const override { return m_masks; }
     void addPixelMask(VmkPixelMask const& mask) override { m_masks.append(mask); }
     MaskCamera getMaskCamera() const override { return m_maskCamera; }
@@ -89,6 +92,7 @@ private:
     long m_in = 0;
     long m_out = 0;
     boost::shared_ptr<ClipFramingSettings> m_framing;
+    QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<VmkPixelMask> m_masks;
     MaskCamera m_maskCamera;
     QByteArray m_clipMatch;

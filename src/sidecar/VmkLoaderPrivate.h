@@ -14,6 +14,7 @@
 
 class ClipFramingSettings;
 class ClipLookSettings;
+class K7QMarker;
 class QIODevice;
 
 using VmkLookList = QList<boost::shared_ptr<ClipLookSettings>>;
@@ -102,6 +103,10 @@ struct VmkLoader::Private
     VmkCommand readMoveCommand();
     VmkCommand readReplaceCommand();
     VmkCommand readReverseCommand();
+
+    // Markers.
+    void readMarkers();
+    boost::shared_ptr<K7QMarker> readMarker();
 
     // User metadata.
     void readClipUserInfo();

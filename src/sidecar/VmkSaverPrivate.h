@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClipFramingSettings;
+class K7QMarker;
 class QIODevice;
 class QXmlStreamReader;
 class ZarnImageEffect;
@@ -84,6 +85,9 @@ struct VmkSaver::Private
     void writeEditList();
     void writeEdit();
     void writeStillSequenceCommands(std::vector<TOVA::StillSequenceCmd> const& commands);
+
+    // Markers.
+    void writeMarkers(QList<boost::shared_ptr<K7QMarker>> const& markers);
 
     // User metadata.
     void writeClipUserInfo();

@@ -1,5 +1,6 @@
 #include "sidecar/VmkSaverPrivate.h"
 
+#include "clip/K7QMarker.h"
 #include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
 
@@ -129,5 +130,23 @@ void VmkSaver::Private::writeStillSequenceCommands(std::vector<TOVA::StillSequen
     writer.writeStartElement(QStringLiteral("commands"));
     for (std::size_t i = 0; i < commands.size(); ++i)
         boost::apply_visitor(CmdWriter(writer, int(i)), commands[i]);
+    writer.writeEndElement();
+}
+
+void VmkSaver::Private::writeMarkers(QList<boost::shared_ptr<K7QMarker>> const& markers)
+{
+    writer.writeStartElement(QStringLiteral("markers"));
+    for (boost::shared_ptr<K7QMarker> const& marker : markers) {
+        writer.writeStartElement(QStringLiteral("marker"));
+        writer.writeAttribute(QStringLiteral("id"), marker->getId());
+        writer.writeAttribute(QStringLiteral("name"), marker->getName());
+        writer.writeAttribute(QStringLiteral("types"),
+                              MarkerConversions::toKeyStrings(marker->getTypes()).join(QLatin1Char(' ')));
+        writeStringProperty(QStringLiteral("comment"), marker->getComment());
+        writeIntProperty(QStringLiteral("rating"), marker->getRating());
+        writeIntProperty(QStringLiteral("in"), int(marker->getFrameNumber()));
+        writeIntProperty(QStringLiteral("out"), int(marker->getFrameNumber()));
+        writer.writeEndElement();
+    }
     writer.writeEndElement();
 }

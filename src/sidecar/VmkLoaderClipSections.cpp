@@ -1,10 +1,12 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "sidecar/VmkXml.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <map>
 #include <stdexcept>
@@ -228,4 +230,41 @@ VmkLoader::Private::VmkCommand VmkLoader::Private::readReverseCommand()
     skipCurrentElement();
     return {intAttribute(attributes, "order"),
             TOVA::ReverseCmd{intAttribute(attributes, "begin"), intAttribute(attributes, "end")}};
+}
+
+void VmkLoader::Private::readMarkers()
+{
+    while (readNextStartElementUntil(QStringLiteral("markers"))) {
+        if (reader.name() == QLatin1String("marker"))
+            clip->addMarker(readMarker());
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("markers"));
+    }
+}
+
+boost::shared_ptr<K7QMarker> VmkLoader::Private::readMarker()
+{
+    // The identifier is not read: a marker from a file gets a new one when first asked.
+    boost::shared_ptr<K7QMarker> const marker =
+        MarkerFactory::makeMarker(0, 0, QString(), QString(), QString());
+    QXmlStreamAttributes const attributes = reader.attributes();
+    marker->setName(attributes.value(QLatin1String("name")).toString());
+    marker->setTypes(MarkerConversions::fromKeyStrings(
+        attributes.value(QLatin1String("types"))
+            .toString()
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)));
+    while (readNextStartElementUntil(QStringLiteral("marker"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("in"))
+            marker->setFrameNumber(readValueAsInt());
+        else if (name == QLatin1String("out"))
+            skipCurrentElement();
+        else if (name == QLatin1String("rating"))
+            marker->setRating(readValueAsInt());
+        else if (name == QLatin1String("comment"))
+            marker->setComment(readValueAsString());
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("marker"));
+    }
+    return marker;
 }
