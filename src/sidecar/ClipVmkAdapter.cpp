@@ -4,11 +4,12 @@
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "clip/kinds/TlqReader.h"
 #include "decode/Context.h"
 #include "sidecar/VmkLoader.h"
 #include "sidecar/VmkSaver.h"
 
-#include <boost/make_shared.hpp>
+#include <QFile>
 
 #include <stdexcept>
 
@@ -119,6 +120,13 @@ long ClipVmkAdapter::getOut() const
 void ClipVmkAdapter::setInAndOut(long in, long out)
 {
     m_clip.setInAndOut(in, out);
+}
+
+bool ClipVmkAdapter::readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings,
+                                 unsigned long& in, unsigned long& out)
+{
+    // Only raw clips had legacy look files.
+    return isRawClip() && TlqReader::readTlqFile(QFile::encodeName(path).constData(), &settings, in, out);
 }
 
 QList<boost::shared_ptr<ClipLookSettings>> ClipVmkAdapter::getLooks() const

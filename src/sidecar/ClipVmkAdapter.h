@@ -30,6 +30,8 @@ public:
     long getIn() const override;
     long getOut() const override;
     void setInAndOut(long in, long out) override;
+    bool readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings, unsigned long& in,
+                     unsigned long& out) override;
 
     QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
     void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
