@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clip/kinds/StillSequenceCmd.h"
 #include "decode/sdk/k7qsdk_abi.h"
 
 #include <QByteArray>
@@ -11,9 +12,11 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <vector>
 
 class ClipFramingSettings;
 class ClipLookSettings;
+class K7QMarker;
 
 // One masked sensor location of a clip.
 struct VmkPixelMask
@@ -158,6 +161,20 @@ public:
     // Raw clips: what fills empty user-metadata fields after a load.
     virtual bool hasCameraInfo() const { return false; }
     virtual VmkCameraInfo getCameraInfo() const { return {}; }
+
+    // Frame markers, in the clip's order.
+    virtual QList<boost::shared_ptr<K7QMarker>> getMarkers() const { return {}; }
+    virtual void addMarker(boost::shared_ptr<K7QMarker> const& marker) { (void)marker; }
+
+    // Still sequences: the applied edit commands in order, and the replay of one read from a sidecar
+    // (false when the clip refuses it; it is then not recorded).
+    virtual bool isStillSequence() const { return false; }
+    virtual std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const { return {}; }
+    virtual bool applyStillSequenceCmd(TOVA::StillSequenceCmd const& cmd)
+    {
+        (void)cmd;
+        return false;
+    }
 };
 
 using VmkClipPtr = boost::shared_ptr<VmkClip>;

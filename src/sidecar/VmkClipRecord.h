@@ -31,7 +31,18 @@ public:
     boost::shared_ptr<ClipLookSettings> addNewLook(bool activate) override;
     void loadCreativeLut(QString const& path) override;
 
+    long getIn() const override { return m_in; }
+    long getOut() const override { return m_out; }
+    void setInAndOut(long in, long out) override
+    {
+        m_in = in;
+        m_out = out;
+    }
+
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
+
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
 
     QList<VmkPixelMask> getPixelMasks() const override { return m_masks; }
     void addPixelMask(VmkPixelMask const& mask) override { m_masks.append(mask); }
@@ -78,7 +89,10 @@ private:
     QString m_masterFolder;
     QList<boost::shared_ptr<ClipLookSettings>> m_looks;
     boost::shared_ptr<ClipLookSettings> m_activeLook;
+    long m_in = 0;
+    long m_out = 0;
     boost::shared_ptr<ClipFramingSettings> m_framing;
+    QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<VmkPixelMask> m_masks;
     MaskCamera m_maskCamera;
     QByteArray m_clipMatch;

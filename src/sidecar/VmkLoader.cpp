@@ -246,9 +246,10 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
             readClipUserInfo();
         } else if (name == QLatin1String("userpixelmask")) {
             readPixelMask();
-        } else if (name == QLatin1String("edits") || name == QLatin1String("audioclips")) {
-            // Edits and external audio are read by the clip sections, which come with the clip kinds; a
-            // rewrite keeps them as they are until then.
+        } else if (name == QLatin1String("edits")) {
+            readEdits();
+        } else if (name == QLatin1String("audioclips")) {
+            // External audio pairing is read with the clip audio; a rewrite keeps it as it is until then.
             skipCurrentElement();
         } else {
             raiseUnexpectedElementWarning(QStringLiteral("sidecar"));

@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <utility>
+#include <vector>
+
 class ClipFramingSettings;
 class ClipLookSettings;
+class K7QMarker;
 class QIODevice;
 
 using VmkLookList = QList<boost::shared_ptr<ClipLookSettings>>;
@@ -84,6 +88,25 @@ struct VmkLoader::Private
     void readFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
     void readColorMatch();
     void readHdrExtraData(QByteArray const& content);
+
+    // The edit and the still-sequence commands.
+    using VmkCommand = std::pair<int, TOVA::StillSequenceCmd>;
+    void readEdits();
+    void readEditList();
+    void readEdit();
+    void readStillSequenceCommands();
+    void gobbleToEndElement(char const* name);
+    std::vector<TOVA::StillSequenceFile> readCommandFrames(QString const& commandName,
+                                                           char const* frameError);
+    VmkCommand readInsertCommand();
+    VmkCommand readDeleteCommand();
+    VmkCommand readMoveCommand();
+    VmkCommand readReplaceCommand();
+    VmkCommand readReverseCommand();
+
+    // Markers.
+    void readMarkers();
+    boost::shared_ptr<K7QMarker> readMarker();
 
     // User metadata.
     void readClipUserInfo();

@@ -57,11 +57,13 @@ void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> cons
         else if (name == QLatin1String("aspectlock"))
             framing->setAspectLocked(readValueAsBool());
         else if (name == QLatin1String("cropsetting"))
-            framing->setCropSetting(ClipFramingSettings::CropSetting(VmkFramingCodes::toCropSetting(readValueAsString())));
+            framing->setCropSetting(
+                ClipFramingSettings::CropSetting(VmkFramingCodes::toCropSetting(readValueAsString())));
         else if (name == QLatin1String("fittype"))
             framing->setFitType(VmkFramingCodes::stringToFitType(readValueAsString()));
         else if (name == QLatin1String("aspecttype"))
-            framing->setAspectRatio(ClipFramingSettings::FramingAspect(VmkFramingCodes::toAspectSetting(readValueAsString())));
+            framing->setAspectRatio(
+                ClipFramingSettings::FramingAspect(VmkFramingCodes::toAspectSetting(readValueAsString())));
         else if (name == QLatin1String("croporiginx"))
             framing->setCropOriginX(
                 nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin X < 0.  Setting to 0"));
@@ -165,8 +167,10 @@ void VmkLoader::Private::readUserInfoZARNINFO()
                 denominator = 1001;
             }
             clip->setFrameRate(numerator, denominator, double(numerator) / double(denominator));
-        } else if (name == QLatin1String("markers") || name == QLatin1String("stills")) {
-            // Markers and stills are read by the clip sections, which come with the clip kinds.
+        } else if (name == QLatin1String("markers")) {
+            readMarkers();
+        } else if (name == QLatin1String("stills")) {
+            // Stills are read with the clip's still store, which the clip kinds bring.
             skipCurrentElement();
         } else {
             // Elements nested in an entry are read as further entries.

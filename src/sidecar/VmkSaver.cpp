@@ -143,8 +143,9 @@ void VmkSaver::Private::writeSidecar()
     writer.writeStartElement(QStringLiteral("sidecar"));
     writeSidecarAttributes();
     writeLooks();
-    // The edits and the external audio are written by the clip sections, which come with the clip kinds;
-    // until then a rewrite keeps the file's own (see loadToPreserveSidecar).
+    writeEdits();
+    // The external audio pairing is written with the clip audio; until then a rewrite keeps the file's
+    // own (see loadToPreserveSidecar).
     writeClipUserInfo();
     writeUserPixelMask();
     writeOldTopLevelElements();
@@ -212,7 +213,7 @@ bool VmkSaver::Private::loadToPreserveSidecar(QXmlStreamReader& reader)
         if (name == QLatin1String("clipuserinfo"))
             loadToPreserveClipUserInfo(reader);
         else if (name == QLatin1String("looks") || name == QLatin1String("looks2") ||
-                 name == QLatin1String("userpixelmask"))
+                 name == QLatin1String("edits") || name == QLatin1String("userpixelmask"))
             VmkXml::skipCurrentElement(reader);
         else
             loadToPreserveUnknownTopLevelElement(reader);

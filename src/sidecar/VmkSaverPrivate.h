@@ -7,7 +7,12 @@
 #include <QList>
 #include <QXmlStreamWriter>
 
+#include <boost/optional.hpp>
+
+#include <vector>
+
 class ClipFramingSettings;
+class K7QMarker;
 class QIODevice;
 class QXmlStreamReader;
 class ZarnImageEffect;
@@ -73,6 +78,16 @@ struct VmkSaver::Private
     void writeUserPixelMask();
     void writeFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
     void writeColorMatchData();
+
+    // The edit and the still-sequence commands.
+    class CmdWriter;
+    void writeEdits();
+    void writeEditList();
+    void writeEdit();
+    void writeStillSequenceCommands(std::vector<TOVA::StillSequenceCmd> const& commands);
+
+    // Markers.
+    void writeMarkers(QList<boost::shared_ptr<K7QMarker>> const& markers);
 
     // User metadata.
     void writeClipUserInfo();

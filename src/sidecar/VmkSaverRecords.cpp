@@ -104,7 +104,7 @@ void VmkSaver::Private::writeUserInfoZARNINFO()
     writeIntProperty(QStringLiteral("poster_frame"),
                      static_cast<unsigned long>(poster) < clip->frameCount() ? int(poster) : 0);
     writeBoolProperty(QStringLiteral("added_k7q_markers"), !clip->getAddK7qMarkers());
-    // Markers and stills are written by the clip sections, which come with the clip kinds.
+    writeMarkers(clip->getMarkers());
     int numerator = 0;
     int denominator = 0;
     clip->getFrameRate(numerator, denominator);

@@ -78,7 +78,7 @@ TEST(VmkDocumentTest, savedDocumentPassesXmllintAndReadsBack)
     EXPECT_TRUE(
         xml.contains("<sidecar version=\"2.0\" type=\"TLQ\" lastModifiedBy=\"PELLIX PROFESSIONAL test\">"));
     EXPECT_TRUE(xml.endsWith("</sidecar>\n"));
-    EXPECT_EQ(topLevelOrder(xml), (QStringList{"looks", "looks2", "clipuserinfo", "userpixelmask"}));
+    EXPECT_EQ(topLevelOrder(xml), (QStringList{"looks", "looks2", "edits", "clipuserinfo", "userpixelmask"}));
 
     auto const copy = makeClip(clip->path());
     copy->setFrameCount(400);
@@ -168,12 +168,13 @@ TEST(VmkDocumentTest, foreignElementsWarnAndSurviveARewrite)
         "<notes author=\"crew\"><notes>inner <b>bold</b></notes><!-- kept --></notes></sidecar>"))
         << xml.toStdString();
     EXPECT_EQ(xmllintErrors(path), QString());
-    // A second save with the same saver carries the kept element once; edits, whose section comes with
-    // the clip kinds, are kept as they are meanwhile.
-    writeFile(path, readFile(path).replace("</sidecar>", "<edits><edit id=\"e\"/></edits></sidecar>"));
+    // A second save with the same saver carries the kept element once; the audio pairing, whose section
+    // comes with the clip audio, is kept as it is meanwhile.
+    writeFile(path, readFile(path).replace("</sidecar>", "<audioclips><primary/></audioclips></sidecar>"));
     ASSERT_TRUE(saver.saveVmk(path, clip));
     EXPECT_EQ(readFile(path).count("<notes author"), 1);
-    EXPECT_EQ(readFile(path).count("<edits><edit id=\"e\"/></edits>"), 1);
+    EXPECT_EQ(readFile(path).count("<audioclips><primary/></audioclips>"), 1);
+    EXPECT_EQ(readFile(path).count("<edits>"), 1);
     VmkLoader again;
     ASSERT_TRUE(again.loadVmk(path, makeClip()));
     EXPECT_EQ(again.getWarnings(), QStringList{"    Unexpected element notes within the element sidecar"});

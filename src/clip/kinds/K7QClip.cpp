@@ -9,6 +9,7 @@
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "platform/os/VOSFile.h"
+#include "sidecar/ClipVmkAdapter.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
@@ -583,6 +584,42 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
 void K7QClip::setPosterFrame(long frame)
 {
     m_posterFrame = frame;
+}
+
+bool K7QClip::loadVmk()
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, error);
+}
+
+bool K7QClip::loadVmk(QString const& path)
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, path, error);
+}
+
+bool K7QClip::loadVmk(QByteArray const& data)
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, data, error);
+}
+
+bool K7QClip::saveToVmk()
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, error);
+}
+
+bool K7QClip::saveToVmk(QString const& path)
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, path, error);
+}
+
+bool K7QClip::saveToVmk(QByteArray& data)
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, data, error);
 }
 
 } // namespace TOVA

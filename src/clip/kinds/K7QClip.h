@@ -28,6 +28,13 @@ public:
 
     int getClipType() const override { return 2; }
     boost::shared_ptr<Clip> copy(bool withAutoSave, bool withId) override;
+    // The sidecar routes read and write through the sidecar's view of the clip.
+    bool loadVmk() override;
+    bool loadVmk(QString const& path) override;
+    bool loadVmk(QByteArray const& data) override;
+    bool saveToVmk() override;
+    bool saveToVmk(QString const& path) override;
+    bool saveToVmk(QByteArray& data) override;
     QString error_text() const override;
     bool is_loaded() const override { return m_loaded; }
 

@@ -11,6 +11,7 @@
 #include "clip/kinds/StillSequenceDiscovery.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
+#include "sidecar/ClipVmkAdapter.h"
 #include "timeline/FrameKey.h"
 #include "timeline/TimeCode.h"
 
@@ -561,6 +562,42 @@ Frame StillSequenceClip::getFittedFrame(CLIP::frame_t const& request)
     applyRequestFlags(*first.image, request);
     first.image->finishFit();
     return first;
+}
+
+bool StillSequenceClip::loadVmk()
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, error);
+}
+
+bool StillSequenceClip::loadVmk(QString const& path)
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, path, error);
+}
+
+bool StillSequenceClip::loadVmk(QByteArray const& data)
+{
+    QString error;
+    return ClipVmkAdapter::load(*this, data, error);
+}
+
+bool StillSequenceClip::saveToVmk()
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, error);
+}
+
+bool StillSequenceClip::saveToVmk(QString const& path)
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, path, error);
+}
+
+bool StillSequenceClip::saveToVmk(QByteArray& data)
+{
+    QString error;
+    return ClipVmkAdapter::save(*this, data, error);
 }
 
 } // namespace TOVA

@@ -76,6 +76,13 @@ public:
     // and framing.
     boost::shared_ptr<Clip> copy(bool withSettings, bool) override;
     void copyMetadata(boost::shared_ptr<Clip> other) override;
+    // The sidecar routes read and write through the sidecar's view of the clip.
+    bool loadVmk() override;
+    bool loadVmk(QString const& path) override;
+    bool loadVmk(QByteArray const& data) override;
+    bool saveToVmk() override;
+    bool saveToVmk(QString const& path) override;
+    bool saveToVmk(QByteArray& data) override;
     QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
     QString name() const override { return m_name.isEmpty() ? m_baseName : m_name; }
     void setName(QString const& name) override { m_name = name; }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "sidecar/VmkClip.h"
+
+namespace TOVA {
+class Clip;
+class StillSequenceClip;
+} // namespace TOVA
+
+// Shows a clip of any kind to the sidecar reader and writer through the VmkClip records. It holds the
+// clip by reference for the length of one load or save.
+class ClipVmkAdapter : public VmkClip
+{
+public:
+    explicit ClipVmkAdapter(TOVA::Clip& clip);
+
+    // The clip kinds' sidecar routes; each leaves the reason of a failure in `error`.
+    static bool load(TOVA::Clip& clip, QString& error);
+    static bool load(TOVA::Clip& clip, QString const& path, QString& error);
+    static bool load(TOVA::Clip& clip, QByteArray const& bytes, QString& error);
+    static bool save(TOVA::Clip& clip, QString& error);
+    static bool save(TOVA::Clip& clip, QString const& path, QString& error);
+    static bool save(TOVA::Clip& clip, QByteArray& bytes, QString& error);
+
+    int getClipType() const override;
+    bool isRawClip() const override;
+    QString path() const override;
+    QStringList getVmkPaths() const override;
+    QString getVmkPath() const override;
+    long getIn() const override;
+    long getOut() const override;
+    void setInAndOut(long in, long out) override;
+    bool readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings, unsigned long& in,
+                     unsigned long& out) override;
+
+    QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
+    void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
+    void setActiveLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    boost::shared_ptr<ClipLookSettings> getLookById(QString const& id) const override;
+    boost::shared_ptr<ClipLookSettings> addNewLook(bool activate) override;
+
+    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override;
+    QList<VmkPixelMask> getPixelMasks() const override;
+    void addPixelMask(VmkPixelMask const& mask) override;
+
+    QStringList getUserInfoKeys() const override;
+    VmkUserInfoValue getUserInfo(QString const& key) const override;
+    void setUserInfo(QString const& key, QString const& value, QString const& type) override;
+    long getPosterFrame() const override;
+    void setPosterFrame(long frame) override;
+    unsigned long frameCount() const override;
+    bool getAddK7qMarkers() const override;
+    void setAddK7qMarkers(bool add) override;
+    void getFrameRate(int& numerator, int& denominator) const override;
+    void setFrameRate(int numerator, int denominator, double rate) override;
+
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override;
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override;
+
+    bool isStillSequence() const override;
+    std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override;
+    bool applyStillSequenceCmd(TOVA::StillSequenceCmd const& cmd) override;
+
+private:
+    TOVA::Clip& m_clip;
+    TOVA::StillSequenceClip* m_sequence;
+};

@@ -1,0 +1,270 @@
+#include "sidecar/VmkLoaderPrivate.h"
+
+#include "clip/K7QMarker.h"
+#include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
+#include "sidecar/VmkXml.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+int intAttribute(QXmlStreamAttributes const& attributes, char const* name)
+{
+    return attributes.value(QLatin1String(name)).toInt();
+}
+
+bool hasAttributes(QXmlStreamAttributes const& attributes, std::initializer_list<char const*> names)
+{
+    for (char const* name : names)
+        if (!attributes.hasAttribute(QLatin1String(name)))
+            return false;
+    return true;
+}
+
+// A frame path from a sidecar must name a file by an absolute path; with a base path, the file is a bare
+// name inside it, so no component can climb out of the folder.
+QString commandFramePath(QString const& basePath, bool hasBasePath, QString const& file)
+{
+    QString path = file;
+    if (hasBasePath) {
+        if (file.isEmpty() || file.contains(QLatin1Char('/')) || file == QLatin1String(".") ||
+            file == QLatin1String(".."))
+            throw std::runtime_error("Command frame file is not a file name.");
+        path = basePath + QLatin1Char('/') + file;
+    }
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        throw std::runtime_error("Command frame path is not a clean absolute path.");
+    return path;
+}
+
+} // namespace
+
+void VmkLoader::Private::readEdits()
+{
+    while (readNextStartElementUntil(QStringLiteral("edits"))) {
+        if (reader.name() == QLatin1String("primary"))
+            readValueAsString();
+        else if (reader.name() == QLatin1String("editlist"))
+            readEditList();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("edits"));
+    }
+}
+
+void VmkLoader::Private::readEditList()
+{
+    while (readNextStartElementUntil(QStringLiteral("editlist"))) {
+        if (reader.name() == QLatin1String("edit"))
+            readEdit();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("editlist"));
+    }
+}
+
+void VmkLoader::Private::readEdit()
+{
+    QString const framingName = reader.attributes().value(QLatin1String("name")).toString();
+    long in = -1;
+    long out = -1;
+    while (readNextStartElementUntil(QStringLiteral("edit"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("in")) {
+            in = readValueAsInt();
+        } else if (name == QLatin1String("out")) {
+            out = readValueAsInt();
+        } else if (name == QLatin1String("framing")) {
+            boost::shared_ptr<ClipFramingSettings> const framing = clip->getFramingSettings();
+            if (!framing) {
+                skipCurrentElement();
+                continue;
+            }
+            framing->setName(framingName);
+            readFraming(framing);
+        } else if (name == QLatin1String("commands")) {
+            // On a clip of another kind the reader stays on the start element; its children then show up
+            // here as unexpected.
+            readStillSequenceCommands();
+        } else if (name == QLatin1String("colormatch")) {
+            readColorMatch();
+        } else {
+            raiseUnexpectedElementWarning(QStringLiteral("edit"));
+        }
+    }
+    if (in >= 0 && out >= 0)
+        clip->setInAndOut(in, out);
+}
+
+void VmkLoader::Private::readStillSequenceCommands()
+{
+    if (!clip->isStillSequence()) {
+        Logger::Instance().log(
+            4, "%s",
+            "VmkLoader::readStillSequenceCommands: Error. Attempting to read still sequence "
+            "commands into a non-StillSequence clip.");
+        return;
+    }
+    std::map<int, TOVA::StillSequenceCmd> commands;
+    try {
+        while (readNextStartElementUntil(QStringLiteral("commands"))) {
+            QStringRef const name = reader.name();
+            VmkCommand command;
+            if (name == QLatin1String("insert"))
+                command = readInsertCommand();
+            else if (name == QLatin1String("delete"))
+                command = readDeleteCommand();
+            else if (name == QLatin1String("move"))
+                command = readMoveCommand();
+            else if (name == QLatin1String("replace"))
+                command = readReplaceCommand();
+            else if (name == QLatin1String("reverse"))
+                command = readReverseCommand();
+            else {
+                Logger::Instance().log(
+                    4, "%s",
+                    "VmkLoader::readStillSequenceCommands: Error. attempting to read undefined command");
+                skipCurrentElement();
+                continue;
+            }
+            commands.emplace(command.first, command.second);
+        }
+    } catch (std::runtime_error const& error) {
+        std::string const text =
+            std::string("VmkLoader::readStillSequenceCommands failed: \"") + error.what() + "\".";
+        Logger::Instance().log(4, "%s", text.c_str());
+        gobbleToEndElement("commands");
+        return;
+    }
+    for (auto const& entry : commands)
+        clip->applyStillSequenceCmd(entry.second);
+}
+
+void VmkLoader::Private::gobbleToEndElement(char const* name)
+{
+    QLatin1String const endName(name);
+    while (!reader.atEnd()) {
+        if (reader.tokenType() == QXmlStreamReader::EndElement && reader.name() == endName)
+            return;
+        VmkXml::readNext(reader);
+    }
+}
+
+std::vector<TOVA::StillSequenceFile> VmkLoader::Private::readCommandFrames(QString const& commandName,
+                                                                           char const* frameError)
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    bool const hasBasePath = attributes.hasAttribute(QLatin1String("base_path"));
+    QString const basePath = attributes.value(QLatin1String("base_path")).toString();
+    std::map<int, QString> paths;
+    while (readNextStartElementUntil(commandName)) {
+        if (reader.name() != QLatin1String("frame")) {
+            skipCurrentElement();
+            continue;
+        }
+        QXmlStreamAttributes const frame = reader.attributes();
+        if (!hasAttributes(frame, {"order", "file"}))
+            throw std::runtime_error(frameError);
+        paths.emplace(intAttribute(frame, "order"),
+                      commandFramePath(basePath, hasBasePath, frame.value(QLatin1String("file")).toString()));
+        skipCurrentElement();
+    }
+    std::vector<TOVA::StillSequenceFile> files;
+    files.reserve(paths.size());
+    for (auto const& entry : paths)
+        files.emplace_back(entry.first, entry.second);
+    return files;
+}
+
+VmkLoader::Private::VmkCommand VmkLoader::Private::readInsertCommand()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    TOVA::InsertCmd cmd;
+    cmd.position = intAttribute(attributes, "insertion_point");
+    cmd.files =
+        readCommandFrames(QStringLiteral("insert"), "Insert command is missing required attribute(s).");
+    return {intAttribute(attributes, "order"), cmd};
+}
+
+VmkLoader::Private::VmkCommand VmkLoader::Private::readReplaceCommand()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!hasAttributes(attributes, {"order", "begin"}))
+        throw std::runtime_error("Replace command is missing required attribute(s).");
+    TOVA::ReplaceCmd cmd;
+    cmd.position = intAttribute(attributes, "begin");
+    cmd.files = readCommandFrames(QStringLiteral("replace"),
+                                  "Replace command file element is missing required attribute(s).");
+    return {intAttribute(attributes, "order"), cmd};
+}
+
+VmkLoader::Private::VmkCommand VmkLoader::Private::readDeleteCommand()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!hasAttributes(attributes, {"order", "begin", "end"}))
+        throw std::runtime_error("Delete command is missing required attribute(s).");
+    skipCurrentElement();
+    return {intAttribute(attributes, "order"),
+            TOVA::DeleteCmd{intAttribute(attributes, "begin"), intAttribute(attributes, "end")}};
+}
+
+VmkLoader::Private::VmkCommand VmkLoader::Private::readMoveCommand()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!hasAttributes(attributes, {"order", "src_begin", "src_end", "dest"}))
+        throw std::runtime_error("Move command is missing required attribute(s).");
+    skipCurrentElement();
+    return {intAttribute(attributes, "order"),
+            TOVA::MoveCmd{intAttribute(attributes, "src_begin"), intAttribute(attributes, "src_end"),
+                          intAttribute(attributes, "dest")}};
+}
+
+VmkLoader::Private::VmkCommand VmkLoader::Private::readReverseCommand()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!hasAttributes(attributes, {"order", "begin", "end"}))
+        throw std::runtime_error("Reverse command is missing required attribute(s).");
+    skipCurrentElement();
+    return {intAttribute(attributes, "order"),
+            TOVA::ReverseCmd{intAttribute(attributes, "begin"), intAttribute(attributes, "end")}};
+}
+
+void VmkLoader::Private::readMarkers()
+{
+    while (readNextStartElementUntil(QStringLiteral("markers"))) {
+        if (reader.name() == QLatin1String("marker"))
+            clip->addMarker(readMarker());
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("markers"));
+    }
+}
+
+boost::shared_ptr<K7QMarker> VmkLoader::Private::readMarker()
+{
+    // The identifier is not read: a marker from a file gets a new one when first asked.
+    boost::shared_ptr<K7QMarker> const marker =
+        MarkerFactory::makeMarker(0, 0, QString(), QString(), QString());
+    QXmlStreamAttributes const attributes = reader.attributes();
+    marker->setName(attributes.value(QLatin1String("name")).toString());
+    marker->setTypes(MarkerConversions::fromKeyStrings(
+        attributes.value(QLatin1String("types"))
+            .toString()
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)));
+    while (readNextStartElementUntil(QStringLiteral("marker"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("in"))
+            marker->setFrameNumber(readValueAsInt());
+        else if (name == QLatin1String("out"))
+            skipCurrentElement();
+        else if (name == QLatin1String("rating"))
+            marker->setRating(readValueAsInt());
+        else if (name == QLatin1String("comment"))
+            marker->setComment(readValueAsString());
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("marker"));
+    }
+    return marker;
+}

@@ -1,0 +1,215 @@
+#include "SidecarTestSupport.h"
+
+#include "core/LogSink.h"
+#include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace SidecarTest;
+
+namespace {
+
+// Collects the logger's lines while it lives.
+class CommandLogLines
+{
+public:
+    CommandLogLines() : m_sink(boost::make_shared<Sink>())
+    {
+        Logger::Instance().setLogLevel(Logger::LevelVerbose);
+        Logger::Instance().addSink(m_sink);
+    }
+    bool contains(std::string const& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        for (std::string const& line : m_sink->lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    struct Sink : LogSink
+    {
+        void log(int, char const* line, char const*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.emplace_back(line);
+        }
+        void flush() override {}
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    ScopedLoggerState m_restore;
+    boost::shared_ptr<Sink> m_sink;
+};
+
+// A still-sequence record of `count` frames: records what it applies and refuses a move whose destination
+// lies outside the sequence, as the clip does.
+class CommandClip : public VmkClipRecord
+{
+public:
+    explicit CommandClip(int count = 10)
+        : VmkClipRecord(QStringLiteral("/media/seq/f_0000.tif")), m_count(count)
+    {
+    }
+    bool isStillSequence() const override { return true; }
+    std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override { return applied; }
+    bool applyStillSequenceCmd(TOVA::StillSequenceCmd const& cmd) override
+    {
+        if (auto const* move = boost::get<TOVA::MoveCmd>(&cmd))
+            if (move->dest < 0 || move->dest > m_count)
+                return false;
+        applied.push_back(cmd);
+        return true;
+    }
+    std::vector<TOVA::StillSequenceCmd> applied;
+
+private:
+    int m_count;
+};
+
+QByteArray commandsDocument(QByteArray const& commands)
+{
+    return document("<edits><primary type=\"guid\" value=\"x\"/><editlist><edit id=\"x\">"
+                    "<in type=\"int\" value=\"0\"/><out type=\"int\" value=\"9\"/><commands>" +
+                    commands + "</commands></edit></editlist></edits>");
+}
+
+boost::shared_ptr<CommandClip> loadCommands(QByteArray const& commands)
+{
+    auto const clip = boost::make_shared<CommandClip>();
+    VmkLoader loader;
+    EXPECT_TRUE(loader.loadVmk(commandsDocument(commands), clip)) << loader.getErrorMessage().toStdString();
+    return clip;
+}
+
+TOVA::StillSequenceFile file(int pos, char const* path)
+{
+    return TOVA::StillSequenceFile(pos, QString::fromLatin1(path));
+}
+
+} // namespace
+
+TEST(VmkCommands, SavedCommandsReplayInOrderWithTheirFiles)
+{
+    auto const saved = boost::make_shared<CommandClip>();
+    saved->applied = {TOVA::InsertCmd{2, {file(0, "/a/x.tif"), file(1, "/a/y.tif")}, true},
+                      TOVA::MoveCmd{1, 3, 6}, TOVA::ReverseCmd{0, 4}, TOVA::DeleteCmd{5, 7},
+                      TOVA::ReplaceCmd{3, {file(0, "/a/z.tif"), file(1, "/b/w.tif")}, true}};
+    QByteArray const bytes = saveBytes(saved);
+    EXPECT_TRUE(bytes.contains("<insert order=\"0\" insertion_point=\"2\" base_path=\"/a\">"));
+    EXPECT_TRUE(bytes.contains("<frame order=\"1\" file=\"y.tif\"/>"));
+    EXPECT_TRUE(bytes.contains("<replace order=\"4\" begin=\"3\">"));
+    EXPECT_TRUE(bytes.contains("<frame order=\"1\" file=\"/b/w.tif\"/>"));
+    EXPECT_TRUE(bytes.contains("<move order=\"1\" src_begin=\"1\" src_end=\"3\" dest=\"6\"/>"));
+    // The commands close the edit.
+    EXPECT_LT(bytes.indexOf("<out "), bytes.indexOf("<commands>"));
+
+    auto const loaded = boost::make_shared<CommandClip>();
+    VmkLoader loader;
+    ASSERT_TRUE(loader.loadVmk(bytes, loaded));
+    ASSERT_EQ(loaded->applied.size(), 5u);
+    auto const& insert = boost::get<TOVA::InsertCmd>(loaded->applied[0]);
+    EXPECT_EQ(insert.position, 2);
+    EXPECT_FALSE(insert.checkIntegrity);
+    ASSERT_EQ(insert.files.size(), 2u);
+    EXPECT_EQ(insert.files[1].fullPath, QStringLiteral("/a/y.tif"));
+    EXPECT_EQ(boost::get<TOVA::MoveCmd>(loaded->applied[1]).dest, 6);
+    EXPECT_EQ(boost::get<TOVA::ReverseCmd>(loaded->applied[2]).last, 4);
+    EXPECT_EQ(boost::get<TOVA::DeleteCmd>(loaded->applied[3]).first, 5);
+    auto const& replace = boost::get<TOVA::ReplaceCmd>(loaded->applied[4]);
+    EXPECT_FALSE(replace.checkIntegrity);
+    EXPECT_EQ(replace.files[0].fullPath, QStringLiteral("/a/z.tif"));
+    EXPECT_EQ(replace.files[1].fullPath, QStringLiteral("/b/w.tif"));
+
+    // A clip with no commands still writes the element.
+    EXPECT_TRUE(saveBytes(boost::make_shared<CommandClip>()).contains("<commands/>"));
+}
+
+TEST(VmkCommands, OrderNumbersDecideTheReplayAndRepeatsKeepTheFirst)
+{
+    auto const clip =
+        loadCommands("<delete order=\"2\" begin=\"2\" end=\"3\"/>"
+                     "<reverse order=\"0\" begin=\"0\" end=\"5\"/>"
+                     "<delete order=\"1\" begin=\"1\" end=\"2\"/>"
+                     "<delete order=\"1\" begin=\"7\" end=\"8\"/>"
+                     "<insert order=\"3\" insertion_point=\"1\">"
+                     "<frame order=\"1\" file=\"/s/b.tif\"/><frame order=\"0\" file=\"/s/a.tif\"/>"
+                     "<frame order=\"0\" file=\"/s/c.tif\"/></insert>");
+    ASSERT_EQ(clip->applied.size(), 4u);
+    EXPECT_EQ(clip->applied[0].which(), 4);
+    EXPECT_EQ(boost::get<TOVA::DeleteCmd>(clip->applied[1]).first, 1);
+    EXPECT_EQ(boost::get<TOVA::DeleteCmd>(clip->applied[2]).first, 2);
+    auto const& insert = boost::get<TOVA::InsertCmd>(clip->applied[3]);
+    ASSERT_EQ(insert.files.size(), 2u);
+    EXPECT_EQ(insert.files[0].fullPath, QStringLiteral("/s/a.tif"));
+    EXPECT_EQ(insert.files[1].fullPath, QStringLiteral("/s/b.tif"));
+}
+
+TEST(VmkCommands, AMissingAttributeAppliesNothingAndLogsTheReason)
+{
+    struct Case
+    {
+        QByteArray commands;
+        char const* message;
+    };
+    Case const cases[] = {
+        {"<delete order=\"1\" begin=\"0\"/>", "Delete command is missing required attribute(s)."},
+        {"<move order=\"1\" src_begin=\"0\" src_end=\"1\"/>",
+         "Move command is missing required attribute(s)."},
+        {"<reverse order=\"1\" end=\"1\"/>", "Reverse command is missing required attribute(s)."},
+        {"<replace order=\"1\"/>", "Replace command is missing required attribute(s)."},
+        {"<replace order=\"1\" begin=\"0\"><frame order=\"0\"/></replace>",
+         "Replace command file element is missing required attribute(s)."},
+        {"<insert><frame file=\"/s/a.tif\"/></insert>", "Insert command is missing required attribute(s)."},
+        // Frame paths must stay clean and absolute, and a bare name inside its base path.
+        {"<insert><frame order=\"0\" file=\"s/a.tif\"/></insert>", "Command frame path is not"},
+        {"<insert><frame order=\"0\" file=\"/s/../../etc/a.tif\"/></insert>", "Command frame path is not"},
+        {"<insert base_path=\"/s\"><frame order=\"0\" file=\"../a.tif\"/></insert>",
+         "Command frame file is not a file name."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.commands.constData());
+        CommandLogLines const log;
+        auto const clip = boost::make_shared<CommandClip>();
+        VmkLoader loader;
+        ASSERT_TRUE(
+            loader.loadVmk(commandsDocument("<reverse order=\"0\" begin=\"0\" end=\"2\"/>" + c.commands +
+                                            "<delete order=\"5\" begin=\"0\" end=\"1\"/>"),
+                           clip));
+        EXPECT_TRUE(clip->applied.empty());
+        EXPECT_TRUE(log.contains(std::string("VmkLoader::readStillSequenceCommands failed: \"") + c.message));
+        // Reading goes on after the commands: the in and out of the edit still apply.
+        EXPECT_EQ(clip->getOut(), 9);
+    }
+}
+
+TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
+{
+    CommandLogLines const log;
+    auto const clip = loadCommands("<move order=\"0\" src_begin=\"0\" src_end=\"1\" dest=\"99\"/>"
+                                   "<twist order=\"1\"/>"
+                                   "<reverse order=\"2\" begin=\"0\" end=\"2\"/>");
+    ASSERT_EQ(clip->applied.size(), 1u);
+    EXPECT_EQ(clip->applied[0].which(), 4);
+    EXPECT_TRUE(
+        log.contains("VmkLoader::readStillSequenceCommands: Error. attempting to read undefined command"));
+}
+
+TEST(VmkCommands, OtherClipKindsReadNoCommands)
+{
+    CommandLogLines const log;
+    auto const clip = makeClip();
+    VmkLoader loader;
+    ASSERT_TRUE(loader.loadVmk(commandsDocument("<delete order=\"0\" begin=\"0\" end=\"1\"/>"), clip));
+    EXPECT_TRUE(log.contains("Attempting to read still sequence commands into a non-StillSequence clip."));
+    EXPECT_TRUE(loader.getWarnings()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Unexpected element delete within the element edit")));
+    EXPECT_FALSE(saveBytes(clip).contains("<commands"));
+}
