@@ -8,11 +8,13 @@
 #include "core/Logger.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +123,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     m_sdkClip = m_ref ? m_ref->clip.get() : m_ownHandle.get();
     if (m_ref)
         m_loadStatus = 0;
+    m_activeLook = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
 
     const long rawCount = raw_frame_count();
     m_outPoint = rawCount > 0 ? std::uint64_t(rawCount - 1) : 0;
@@ -504,6 +507,7 @@ QList<boost::shared_ptr<Clip>> K7QClip::getMarkedFramesAsClips()
 void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
     if (mask) {
+        QMutexLocker lock(&m_maskMutex);
         for (auto const& held : m_pixelMasks) {
             if (held && held->x == mask->x && held->y == mask->y) {
                 held->enabled = mask->enabled;
@@ -516,25 +520,35 @@ void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 
 void K7QClip::addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
-    m_pixelMasks.append(mask);
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.append(mask);
+    }
     updatePixelMasks();
 }
 
 void K7QClip::removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
-    m_pixelMasks.removeAll(mask);
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.removeAll(mask);
+    }
     updatePixelMasks();
 }
 
 void K7QClip::removeAllPixelMasks()
 {
-    m_pixelMasks.clear();
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.clear();
+    }
     updatePixelMasks();
 }
 
-void K7QClip::updatePixelMasks()
+std::vector<K7QSDK::PixelLocation> K7QClip::enabledMaskLocations() const
 {
     std::vector<K7QSDK::PixelLocation> locations;
+    QMutexLocker lock(&m_maskMutex);
     for (auto const& mask : m_pixelMasks) {
         if (!mask || !mask->enabled)
             continue;
@@ -544,18 +558,32 @@ void K7QClip::updatePixelMasks()
         location.y = std::uint16_t(mask->y);
         locations.push_back(location);
     }
+    return locations;
+}
+
+bool K7QClip::applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const
+{
+    if (!m_sdkClip)
+        return false;
+    // Several clip objects of one path share the handle, so each one hands over its own masks.
+    int const status = locations.empty() ? m_sdkClip->QCPM1(false, 0, nullptr)
+                                         : m_sdkClip->QCPM1(true, int(locations.size()), locations.data());
+    if (status != 0) {
+        Logger::Instance().log(3, "Unable to set pixel mask map.");
+        return false;
+    }
+    return true;
+}
+
+void K7QClip::updatePixelMasks()
+{
+    std::vector<K7QSDK::PixelLocation> const locations = enabledMaskLocations();
     if (!m_sdkClip)
         return;
-    if (locations.empty()) {
+    if (locations.empty())
         m_pixelMaskKey.clear();
-        if (m_sdkClip->QCPM1(false, 0, nullptr) != 0) {
-            Logger::Instance().log(3, "Unable to set pixel mask map.");
-            return;
-        }
-    } else if (m_sdkClip->QCPM1(true, int(locations.size()), locations.data()) != 0) {
-        Logger::Instance().log(3, "Unable to set pixel mask map.");
+    if (!applyPixelMasks(locations))
         return;
-    }
     const QByteArray bytes(reinterpret_cast<char const*>(locations.data()),
                            int(locations.size() * sizeof(K7QSDK::PixelLocation)));
     m_pixelMaskKey = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
@@ -568,7 +596,9 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
     K7QSDK::ImageProcessingSettings settings;
     if (m_sdkClip)
         m_sdkClip->GetDefaultImageProcessingSettings(settings);
-    if (!m_sdkClip || m_sdkClip->GetWhitebalance(settings, frame, x, y) != 0) {
+    // The picked frame is logical; a paired clip's raw frame depends on the selected sub-clip track.
+    long const rawFrame = convertFrameNumber((unsigned long)m_subClipTrackIndex, long(frame));
+    if (!m_sdkClip || m_sdkClip->GetWhitebalance(settings, (unsigned long)rawFrame, x, y) != 0) {
         balance.temperature = 0.0f;
         balance.tint = 0.0f;
         return false;

@@ -3,14 +3,20 @@
 #include "clip/kinds/ClipBase.h"
 #include "decode/sdk/k7qsdk_abi.h"
 
+#include <QMutex>
 #include <QReadWriteLock>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace K7QSDK {
 class Clip;
 } // namespace K7QSDK
+
+class K7QClipLookSettings;
 
 namespace TOVA {
 
@@ -94,7 +100,11 @@ public:
     bool getAddK7qMarkers() override { return m_addK7qMarkers; }
 
     int getCameraSource() const override;
-    HdrMode getHdrMode() const override { return HdrMode(m_hdrMode); }
+    // 1 for a paired clip (several sub-clip tracks), 2 for a dual-exposure file, else 0.
+    HdrMode getHdrMode() const override
+    {
+        return HdrMode(m_numSubClipTracks > 1 ? 1 : (m_hdrMode == 2 ? 2 : 0));
+    }
     virtual QString GetLensFocusDistance(int millimetres);
 
     std::size_t getK7qStillMarkerCount() override;
@@ -119,6 +129,28 @@ public:
     int getColorVersion() const override { return m_colorVersion; }
     int getOrigColorVersion() const override { return m_origColorVersion; }
 
+    // The active look; decoders read its settings block under its lock.
+    virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const { return m_activeLook; }
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
+    void setLut(std::string const& path, int edgeLength) override;
+
+    NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
+                              unsigned long& width, unsigned long& height) override;
+    // The graph of one raw frame number and one exposure track (0 normal, 1 highlight).
+    NodePtr createDecodeGraph(Context* context, FrameContext const& request, long frame, int track,
+                              std::string& key, unsigned long& width, unsigned long& height);
+    NodePtr createDecodeGraphForATrack(Context* context, FrameContext const& request, std::string& key,
+                                       unsigned long& width, unsigned long& height);
+    NodePtr createDecodeGraphForXTrack(Context* context, FrameContext const& request, std::string& key,
+                                       unsigned long& width, unsigned long& height);
+    bool willUseThrummForDecode(Context*, FrameContext const&) override { return false; }
+    bool willUseGpuForDecode(Context*, FrameContext const&) { return false; }
+    int getClipsDuospanMode() const;
+    bool areClipsSettingsGpuDecodeCapable() const { return getClipsDuospanMode() != 2; }
+    bool primaryRawDevelopmentEnabled(FrameContext const& request) const;
+    // The image leaf of a graph: the first childless node, depth first, that is not a histogram branch.
+    static NodePtr findLeafNode(NodePtr const& root);
+
     // One open raw file of the registry and the clip objects counting in it.
     struct SDKClipRef;
 
@@ -127,6 +159,9 @@ protected:
 
 private:
     void boundsCheckInOutPointsInternal();
+    std::vector<K7QSDK::PixelLocation> enabledMaskLocations() const;
+    // Hands this object's masks to the shared handle; false when the library refuses them.
+    bool applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const;
     void markClosed();
     std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
 
@@ -157,7 +192,15 @@ private:
     QString m_name;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
+    mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
     std::string m_pixelMaskKey;
+    // The A and X frames of the request's frame: raw frame number and track.
+    std::pair<long, int> aFrame(FrameContext const& request) const;
+    std::pair<long, int> xFrame(FrameContext const& request) const;
+
+    boost::shared_ptr<K7QClipLookSettings> m_activeLook;
+    std::string m_lutPath;
+    int m_lutSize = 0;
     int m_origColorVersion = 0;
     int m_colorVersion = 0;
     mutable QReadWriteLock m_inOutLock;
