@@ -8,12 +8,16 @@
 #include "core/Logger.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "effects/HdrBlendSettings.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageHdrEffect.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadLocker>
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -123,7 +127,14 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     m_sdkClip = m_ref ? m_ref->clip.get() : m_ownHandle.get();
     if (m_ref)
         m_loadStatus = 0;
-    m_activeLook = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
+    // The file's own colour version, then the looks made from the file, then the requested version.
+    const int requested = colorVersion;
+    m_origColorVersion = m_ref ? m_sdkClip->DefaultColorVersion() : requested;
+    m_colorVersion = requested;
+    m_activeLook = boost::static_pointer_cast<K7QClipLookSettings>(createLook(true));
+    m_metaLook = createLook(true);
+    m_origColorVersion = changeColorVersion(requested >= 1 && requested <= 3 ? requested : 0);
+    m_looks = {m_activeLook};
 
     const long rawCount = raw_frame_count();
     m_outPoint = rawCount > 0 ? std::uint64_t(rawCount - 1) : 0;
@@ -142,11 +153,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         m_frameRate.fps = m_frameRate.denominator
                               ? double(m_frameRate.numerator) / double(m_frameRate.denominator)
                               : 0.0001;
-        m_origColorVersion = m_sdkClip->DefaultColorVersion();
-        if (m_colorVersion < 1 || m_colorVersion > 3)
-            m_colorVersion = m_origColorVersion;
-        m_decodeMode = K7QSDK::ModeDSRG;
-        m_frameSize = frame_size(m_decodeMode, false);
+        setFrameMode(K7QSDK::ModeDSRG);
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();
     }
@@ -608,6 +615,63 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
     Logger::Instance().log(8, "Requesting Whitebalance Result: Kelvin: %f Tint: %f Status: %d",
                            double(balance.temperature), double(balance.tint), 0);
     return true;
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::getK7QLookSettings() const
+{
+    QReadLocker lock(&m_lookLock);
+    return m_activeLook;
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::createLook(bool carryOver)
+{
+    auto look = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
+    auto const active = getK7QLookSettings();
+    auto const known = [](int version) { return version >= 1 && version <= 3; };
+    if (active && carryOver && known(m_origColorVersion) && known(m_colorVersion) &&
+        m_origColorVersion != m_colorVersion) {
+        look->copyIpsFrom(active->getIps());
+        look->copyMetaIpsFrom(active->getMetaIps());
+        look->setColorVersion(m_colorVersion);
+    }
+    addBuiltInEffects(look);
+    return look;
+}
+
+void K7QClip::addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (look && look->getBuiltInEffectStack())
+        look->getBuiltInEffectStack()->addEffect(boost::make_shared<ZarnImageHdrEffect>());
+}
+
+boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
+{
+    auto const look = getK7QLookSettings();
+    if (!look || getHdrMode() == 0 || !look->getBuiltInEffectStack())
+        return {};
+    auto const effect = boost::dynamic_pointer_cast<ZarnImageHdrEffect>(
+        look->getBuiltInEffectStack()->getEffectWithClassId(ZarnImageHdrEffect::ClassId));
+    return effect ? effect->getData() : boost::shared_ptr<HdrBlendSettings>();
+}
+
+int K7QClip::changeColorVersion(int version)
+{
+    auto const look = getK7QLookSettings();
+    if (!look)
+        return 3;
+    int const previous = look->getColorVersion();
+    m_colorVersion = previous;
+    if (version != 0) {
+        m_colorVersion = version;
+        look->setColorVersion(version);
+    }
+    return previous;
+}
+
+void K7QClip::setFrameMode(K7QSDK::VideoDecodeMode mode)
+{
+    m_frameSize = frame_size(mode, false);
+    m_decodeMode = mode;
 }
 
 void K7QClip::setPosterFrame(long frame)

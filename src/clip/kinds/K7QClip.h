@@ -130,8 +130,19 @@ public:
     int getOrigColorVersion() const override { return m_origColorVersion; }
 
     // The active look; decoders read its settings block under its lock.
-    virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const { return m_activeLook; }
+    virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const;
     boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
+    boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_metaLook; }
+    QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override { return m_looks; }
+    // A new look for the file; with carryOver, the active look's settings in the clip's colour version.
+    boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
+    void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
+    // The HDR effect's blend settings of the active look; empty for a clip without HDR.
+    boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;
+    void setColorVersion(int const& version) override { changeColorVersion(version); }
+    // Answers the colour version the active look held before; 0 keeps it.
+    int changeColorVersion(int version);
+    void setFrameMode(K7QSDK::VideoDecodeMode mode);
     void setLut(std::string const& path, int edgeLength) override;
 
     NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
@@ -198,7 +209,10 @@ private:
     std::pair<long, int> aFrame(FrameContext const& request) const;
     std::pair<long, int> xFrame(FrameContext const& request) const;
 
-    boost::shared_ptr<K7QClipLookSettings> m_activeLook;
+    boost::shared_ptr<K7QClipLookSettings> m_activeLook; // under m_lookLock
+    boost::shared_ptr<ClipLookSettings> m_metaLook;
+    QList<boost::shared_ptr<ClipLookSettings>> m_looks;
+    mutable QReadWriteLock m_lookLock{QReadWriteLock::Recursive};
     std::string m_lutPath;
     int m_lutSize = 0;
     int m_origColorVersion = 0;

@@ -130,7 +130,7 @@ Clip::NodePtr K7QClip::findLeafNode(NodePtr const& root)
 
 boost::shared_ptr<ClipLookSettings> K7QClip::getLookSettings() const
 {
-    return m_activeLook;
+    return getK7QLookSettings();
 }
 
 void K7QClip::setLut(std::string const& path, int edgeLength)

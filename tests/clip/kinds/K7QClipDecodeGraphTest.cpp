@@ -272,6 +272,9 @@ TEST_F(K7QClipDecodeGraphTest, EmptyOutputListMeansNoOverride)
 
 TEST_F(K7QClipDecodeGraphTest, DuospanBlendSharesOneBlendNode)
 {
+    EXPECT_FALSE(clip->getHdrBlendSettings()) << "a single-track clip has no blend";
+    clip->setNumSubClipTracks(2);
+    ASSERT_TRUE(clip->getHdrBlendSettings());
     clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Duospan);
     std::string key;
     request.outputs = {output(64, 32)};

@@ -9,6 +9,8 @@
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "look/K7QClipLookSettings.h"
 
 #include <QDir>
 
@@ -369,6 +371,39 @@ TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
     EXPECT_FALSE(
         open(QString::fromStdString(m_dir.file("none.K7Q")))->getWhiteBalance(balance, 0, 0.5f, 0.5f));
     EXPECT_EQ(balance.temperature, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, LooksAndColourVersionOfANewClip)
+{
+    const QString path = makeClip("LOOKS");
+    RawClip own = open(path);
+    ASSERT_TRUE(own->is_loaded());
+    const int fileVersion = own->getClip()->DefaultColorVersion();
+    EXPECT_EQ(own->getColorVersion(), fileVersion) << "0 keeps the file's own";
+    EXPECT_EQ(own->getOrigColorVersion(), fileVersion);
+    ASSERT_EQ(own->getLooks().size(), 1);
+    EXPECT_EQ(own->getLooks().front(), own->getLookSettings());
+    EXPECT_NE(own->getMetaLookSettings(), own->getLookSettings());
+    EXPECT_TRUE(own->getLookSettings()->getBuiltInEffectStack()->getEffectWithClassId("com.zarn.hdr"))
+        << "every look of the raw clip carries the HDR effect";
+    EXPECT_EQ(own->frame_size(), QSize(64 / 16, 32 / 16));
+
+    const int other = fileVersion == 2 ? 3 : 2;
+    RawClip asked(new TOVA::K7QClip(path, true, other));
+    EXPECT_EQ(asked->getColorVersion(), other);
+    EXPECT_EQ(asked->getOrigColorVersion(), fileVersion);
+    EXPECT_EQ(asked->getK7QLookSettings()->getColorVersion(), other);
+    auto meta = boost::dynamic_pointer_cast<K7QClipLookSettings>(asked->getMetaLookSettings());
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->getColorVersion(), other) << "the as-shot look takes the requested version";
+
+    // Out of range asks for nothing.
+    RawClip odd(new TOVA::K7QClip(path, true, 7));
+    EXPECT_EQ(odd->getColorVersion(), fileVersion);
 }
 
 } // namespace
