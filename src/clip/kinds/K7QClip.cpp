@@ -6,6 +6,7 @@
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClipMetadata.h"
 #include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "effects/HdrBlendSettings.h"
@@ -158,6 +159,10 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             addK7qMarkersToMarkerList();
     }
     m_addK7qMarkers = false;
+    // The framing starts without a crop; its changes reach the clip's own signal.
+    if (auto const framing = getFramingSettings())
+        framing->setCropSetting(ClipFramingSettings::NoCrop);
+    connectToFramingSettings();
 }
 
 K7QClip::~K7QClip()
@@ -672,6 +677,48 @@ void K7QClip::setFrameMode(K7QSDK::VideoDecodeMode mode)
 {
     m_frameSize = frame_size(mode, false);
     m_decodeMode = mode;
+}
+
+void K7QClip::connectToFramingSettings()
+{
+    auto const framing = getFramingSettings();
+    if (!framing) {
+        Logger::Instance().log(4, "Unable to connect internal framing settings connections!");
+        return;
+    }
+    m_framingConnection = framing->framingChanged.connect([this] { internalOnFramingChanged(); });
+}
+
+void K7QClip::setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+{
+    if (m_sdkClip && data)
+        m_sdkClip->QCMC6(*data);
+}
+
+void K7QClip::enableUseOfMatchData()
+{
+    if (m_sdkClip)
+        m_sdkClip->QCMC4();
+}
+
+void K7QClip::setClipMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    m_matchData = data;
+}
+
+boost::shared_ptr<K7QSDK::ClipMatchData> K7QClip::getClipMatchData() const
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    return m_matchData;
+}
+
+void K7QClip::clearClipMatchData()
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    m_matchData.reset();
+    if (m_sdkClip)
+        m_sdkClip->QCMC3();
 }
 
 void K7QClip::setPosterFrame(long frame)

@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QReadWriteLock>
+#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -143,6 +144,15 @@ public:
     // Answers the colour version the active look held before; 0 keeps it.
     int changeColorVersion(int version);
     void setFrameMode(K7QSDK::VideoDecodeMode mode);
+    void connectToFramingSettings();
+    void internalOnFramingChanged() { framingChanged(); }
+
+    // Colour-match data: setMatchData and enableUseOfMatchData reach the library; the stored copy does not.
+    void setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
+    void enableUseOfMatchData();
+    void setClipMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
+    boost::shared_ptr<K7QSDK::ClipMatchData> getClipMatchData() const;
+    virtual void clearClipMatchData();
     void setLut(std::string const& path, int edgeLength) override;
 
     NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
@@ -203,6 +213,9 @@ private:
     QString m_name;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
+    boost::shared_ptr<K7QSDK::ClipMatchData> m_matchData; // under m_matchDataMutex
+    mutable QMutex m_matchDataMutex;
+    boost::signals2::scoped_connection m_framingConnection;
     mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
     std::string m_pixelMaskKey;
     // The A and X frames of the request's frame: raw frame number and track.

@@ -225,7 +225,12 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     using namespace ZarnImageProcessing;
     typedef K7QSDK::ImageProcessingLimits L;
 
+    // The handle is shared by the clip objects of one path: this object's masks and match data go first.
     applyPixelMasks(enabledMaskLocations());
+    if (auto const match = getClipMatchData()) {
+        setMatchData(match);
+        enableUseOfMatchData();
+    }
 
     // Copies of what the GUI thread edits, taken under one hold of the look's read lock.
     boost::shared_ptr<K7QClipLookSettings> look;

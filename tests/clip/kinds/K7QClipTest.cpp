@@ -6,6 +6,7 @@
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/K7QClipMetadata.h"
+#include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
@@ -13,6 +14,7 @@
 #include "look/K7QClipLookSettings.h"
 
 #include <QDir>
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -404,6 +406,30 @@ TEST_F(K7QClipTest, LooksAndColourVersionOfANewClip)
     // Out of range asks for nothing.
     RawClip odd(new TOVA::K7QClip(path, true, 7));
     EXPECT_EQ(odd->getColorVersion(), fileVersion);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, FramingRelayAndMatchData)
+{
+    RawClip clip = open(makeClip("RELAY"));
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getFramingSettings()->getCropSetting(), ClipFramingSettings::NoCrop);
+    int relayed = 0;
+    clip->framingChanged.connect([&] { ++relayed; });
+    clip->getFramingSettings()->setRotation(90.0f);
+    EXPECT_EQ(relayed, 1);
+
+    EXPECT_FALSE(clip->getClipMatchData());
+    auto data = boost::make_shared<K7QSDK::ClipMatchData>();
+    clip->setClipMatchData(data);
+    EXPECT_EQ(clip->getClipMatchData(), data);
+    EXPECT_FALSE(clip->getClip()->QCMC2()) << "storing does not reach the library";
+    clip->clearClipMatchData();
+    EXPECT_FALSE(clip->getClipMatchData());
+    EXPECT_FALSE(clip->getClip()->QCMC2());
 }
 
 } // namespace
