@@ -5,6 +5,7 @@
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
 #include "timeline/Context.h"
 #include "timeline/FrameContext.h"

@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
+#include <QWriteLocker>
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -628,6 +629,79 @@ boost::shared_ptr<K7QClipLookSettings> K7QClip::getK7QLookSettings() const
     return m_activeLook;
 }
 
+QList<boost::shared_ptr<ClipLookSettings>> K7QClip::getLooks() const
+{
+    QReadLocker lock(&m_lookLock);
+    return m_looks;
+}
+
+void K7QClip::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
+{
+    QWriteLocker lock(&m_lookLock);
+    m_looks = looks;
+}
+
+void K7QClip::setLookSettings(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
+    if (!raw) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::setLookSettings()");
+        return;
+    }
+    QWriteLocker lock(&m_lookLock);
+    const int position = m_looks.indexOf(m_activeLook);
+    m_activeLook = raw;
+    if (position >= 0)
+        m_looks[position] = raw;
+    else
+        Logger::Instance().log(4,
+                               "Internal error: Look setting was somehow set without being part of the look "
+                               "list.");
+}
+
+void K7QClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
+    if (!raw) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::setActiveLook()");
+        return;
+    }
+    const int version = raw->getColorVersion();
+    {
+        QWriteLocker lock(&m_lookLock);
+        const int old = m_colorVersion;
+        m_activeLook = raw;
+        // The write lock is held: the active look is passed on, not read again.
+        if (old != version)
+            changeColorVersionOf(raw, version);
+    }
+    currentLookChanged();
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::addNewLook(bool carryOver)
+{
+    auto look = createLook(carryOver);
+    QWriteLocker lock(&m_lookLock);
+    m_looks.append(look);
+    return look;
+}
+
+void K7QClip::addLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!boost::dynamic_pointer_cast<K7QClipLookSettings>(look)) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::addLook()");
+        return;
+    }
+    QWriteLocker lock(&m_lookLock);
+    m_looks.append(look);
+}
+
+void K7QClip::removeLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    QWriteLocker lock(&m_lookLock);
+    m_looks.removeOne(look);
+}
+
 boost::shared_ptr<ClipLookSettings> K7QClip::createLook(bool carryOver)
 {
     auto look = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
@@ -661,7 +735,11 @@ boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
 
 int K7QClip::changeColorVersion(int version)
 {
-    auto const look = getK7QLookSettings();
+    return changeColorVersionOf(getK7QLookSettings(), version);
+}
+
+int K7QClip::changeColorVersionOf(boost::shared_ptr<K7QClipLookSettings> const& look, int version)
+{
     if (!look)
         return 3;
     int const previous = look->getColorVersion();

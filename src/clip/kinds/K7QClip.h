@@ -134,7 +134,14 @@ public:
     virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const;
     boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
     boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_metaLook; }
-    QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override { return m_looks; }
+    QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
+    void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
+    // Replaces the active look in place, in the list too; nothing is emitted.
+    void setLookSettings(boost::shared_ptr<ClipLookSettings> const& look) override;
+    void setActiveLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    boost::shared_ptr<ClipLookSettings> addNewLook(bool carryOver) override;
+    void addLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    void removeLook(boost::shared_ptr<ClipLookSettings> const& look) override;
     // A new look for the file; with carryOver, the active look's settings in the clip's colour version.
     boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
     void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
@@ -181,6 +188,7 @@ protected:
 private:
     void boundsCheckInOutPointsInternal();
     std::vector<K7QSDK::PixelLocation> enabledMaskLocations() const;
+    int changeColorVersionOf(boost::shared_ptr<K7QClipLookSettings> const& look, int version);
     // Hands this object's masks to the shared handle; false when the library refuses them.
     bool applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const;
     void markClosed();
@@ -224,7 +232,7 @@ private:
 
     boost::shared_ptr<K7QClipLookSettings> m_activeLook; // under m_lookLock
     boost::shared_ptr<ClipLookSettings> m_metaLook;
-    QList<boost::shared_ptr<ClipLookSettings>> m_looks;
+    QList<boost::shared_ptr<ClipLookSettings>> m_looks; // changed under m_lookLock
     mutable QReadWriteLock m_lookLock{QReadWriteLock::Recursive};
     std::string m_lutPath;
     int m_lutSize = 0;

@@ -433,3 +433,41 @@ TEST_F(K7QClipTest, FramingRelayAndMatchData)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, LookListAndActiveLook)
+{
+    RawClip clip = open(makeClip("LOOKLIST"));
+    ASSERT_TRUE(clip->is_loaded());
+    auto const first = clip->getLookSettings();
+    auto const second = clip->addNewLook(false);
+    ASSERT_EQ(clip->getLooks().size(), 2);
+    EXPECT_EQ(clip->getLookSettings(), first) << "a new look does not become active";
+
+    int changes = 0;
+    clip->currentLookChanged.connect([&] { ++changes; });
+    auto cv2 = boost::dynamic_pointer_cast<K7QClipLookSettings>(second);
+    ASSERT_TRUE(cv2);
+    const int other = clip->getColorVersion() == 2 ? 3 : 2;
+    cv2->setColorVersion(other);
+    clip->setActiveLook(second);
+    EXPECT_EQ(clip->getLookSettings(), second);
+    EXPECT_EQ(clip->getColorVersion(), other);
+    EXPECT_EQ(changes, 1);
+
+    // In place: the list keeps its order.
+    auto const replacement = clip->createLook(false);
+    clip->setLookSettings(replacement);
+    EXPECT_EQ(clip->getLooks().at(1), replacement);
+    EXPECT_EQ(clip->getLookSettings(), replacement);
+
+    // Looks of other clip kinds are refused.
+    clip->setLookSettings({});
+    clip->addLook({});
+    EXPECT_EQ(clip->getLooks().size(), 2);
+    clip->removeLook(first);
+    EXPECT_EQ(clip->getLooks().size(), 1);
+}
+
+} // namespace
