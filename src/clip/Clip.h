@@ -278,8 +278,10 @@ public:
     virtual std::string getCreativeLut() const = 0;
     virtual bool loadCreativeLut(std::string const& path) = 0;
     virtual bool willUseThrummForDecode(Context*, FrameContext const&) { return false; }
-    virtual bool createDecodeGraph(Context* context, FrameContext const& frame, std::string& error,
-                                   unsigned long& width, unsigned long& height) = 0;
+    // The root of the frame's processing graph; appends the frame's cache-key text to `key`.
+    virtual boost::shared_ptr<ZarnImageProcessing::GraphNode>
+    createDecodeGraph(Context* context, FrameContext const& frame, std::string& key, unsigned long& width,
+                      unsigned long& height) = 0;
 
     static QString MasterVMKPath();
     static void SetMasterVMKPath(QString path);

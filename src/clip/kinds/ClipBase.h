@@ -123,10 +123,10 @@ public:
     std::string getCreativeLut() const override { return std::string(); }
     bool loadCreativeLut(std::string const&) override { return false; }
     // No graph: the key and the sizes are left as passed.
-    bool createDecodeGraph(Context*, FrameContext const&, std::string&, unsigned long&,
-                           unsigned long&) override
+    boost::shared_ptr<ZarnImageProcessing::GraphNode>
+    createDecodeGraph(Context*, FrameContext const&, std::string&, unsigned long&, unsigned long&) override
     {
-        return false;
+        return {};
     }
 
 protected:

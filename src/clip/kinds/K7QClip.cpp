@@ -6,14 +6,22 @@
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClipMetadata.h"
 #include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "effects/HdrBlendSettings.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageHdrEffect.h"
+#include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 #include "sidecar/ClipVmkAdapter.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -122,6 +130,14 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     m_sdkClip = m_ref ? m_ref->clip.get() : m_ownHandle.get();
     if (m_ref)
         m_loadStatus = 0;
+    // The file's own colour version, then the looks made from the file, then the requested version.
+    const int requested = colorVersion;
+    m_origColorVersion = m_ref ? m_sdkClip->DefaultColorVersion() : requested;
+    m_colorVersion = requested;
+    m_activeLook = boost::static_pointer_cast<K7QClipLookSettings>(createLook(true));
+    m_metaLook = createLook(true);
+    m_origColorVersion = changeColorVersion(requested >= 1 && requested <= 3 ? requested : 0);
+    m_looks = {m_activeLook};
 
     const long rawCount = raw_frame_count();
     m_outPoint = rawCount > 0 ? std::uint64_t(rawCount - 1) : 0;
@@ -140,15 +156,15 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         m_frameRate.fps = m_frameRate.denominator
                               ? double(m_frameRate.numerator) / double(m_frameRate.denominator)
                               : 0.0001;
-        m_origColorVersion = m_sdkClip->DefaultColorVersion();
-        if (m_colorVersion < 1 || m_colorVersion > 3)
-            m_colorVersion = m_origColorVersion;
-        m_decodeMode = K7QSDK::ModeDSRG;
-        m_frameSize = frame_size(m_decodeMode, false);
+        setFrameMode(K7QSDK::ModeDSRG);
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();
     }
     m_addK7qMarkers = false;
+    // The framing starts without a crop; its changes reach the clip's own signal.
+    if (auto const framing = getFramingSettings())
+        framing->setCropSetting(ClipFramingSettings::NoCrop);
+    connectToFramingSettings();
 }
 
 K7QClip::~K7QClip()
@@ -505,6 +521,7 @@ QList<boost::shared_ptr<Clip>> K7QClip::getMarkedFramesAsClips()
 void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
     if (mask) {
+        QMutexLocker lock(&m_maskMutex);
         for (auto const& held : m_pixelMasks) {
             if (held && held->x == mask->x && held->y == mask->y) {
                 held->enabled = mask->enabled;
@@ -517,25 +534,35 @@ void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 
 void K7QClip::addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
-    m_pixelMasks.append(mask);
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.append(mask);
+    }
     updatePixelMasks();
 }
 
 void K7QClip::removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)
 {
-    m_pixelMasks.removeAll(mask);
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.removeAll(mask);
+    }
     updatePixelMasks();
 }
 
 void K7QClip::removeAllPixelMasks()
 {
-    m_pixelMasks.clear();
+    {
+        QMutexLocker lock(&m_maskMutex);
+        m_pixelMasks.clear();
+    }
     updatePixelMasks();
 }
 
-void K7QClip::updatePixelMasks()
+std::vector<K7QSDK::PixelLocation> K7QClip::enabledMaskLocations() const
 {
     std::vector<K7QSDK::PixelLocation> locations;
+    QMutexLocker lock(&m_maskMutex);
     for (auto const& mask : m_pixelMasks) {
         if (!mask || !mask->enabled)
             continue;
@@ -545,18 +572,32 @@ void K7QClip::updatePixelMasks()
         location.y = std::uint16_t(mask->y);
         locations.push_back(location);
     }
+    return locations;
+}
+
+bool K7QClip::applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const
+{
+    if (!m_sdkClip)
+        return false;
+    // Several clip objects of one path share the handle, so each one hands over its own masks.
+    int const status = locations.empty() ? m_sdkClip->QCPM1(false, 0, nullptr)
+                                         : m_sdkClip->QCPM1(true, int(locations.size()), locations.data());
+    if (status != 0) {
+        Logger::Instance().log(3, "Unable to set pixel mask map.");
+        return false;
+    }
+    return true;
+}
+
+void K7QClip::updatePixelMasks()
+{
+    std::vector<K7QSDK::PixelLocation> const locations = enabledMaskLocations();
     if (!m_sdkClip)
         return;
-    if (locations.empty()) {
+    if (locations.empty())
         m_pixelMaskKey.clear();
-        if (m_sdkClip->QCPM1(false, 0, nullptr) != 0) {
-            Logger::Instance().log(3, "Unable to set pixel mask map.");
-            return;
-        }
-    } else if (m_sdkClip->QCPM1(true, int(locations.size()), locations.data()) != 0) {
-        Logger::Instance().log(3, "Unable to set pixel mask map.");
+    if (!applyPixelMasks(locations))
         return;
-    }
     const QByteArray bytes(reinterpret_cast<char const*>(locations.data()),
                            int(locations.size() * sizeof(K7QSDK::PixelLocation)));
     m_pixelMaskKey = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
@@ -569,7 +610,9 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
     K7QSDK::ImageProcessingSettings settings;
     if (m_sdkClip)
         m_sdkClip->GetDefaultImageProcessingSettings(settings);
-    if (!m_sdkClip || m_sdkClip->GetWhitebalance(settings, frame, x, y) != 0) {
+    // The picked frame is logical; a paired clip's raw frame depends on the selected sub-clip track.
+    long const rawFrame = convertFrameNumber((unsigned long)m_subClipTrackIndex, long(frame));
+    if (!m_sdkClip || m_sdkClip->GetWhitebalance(settings, (unsigned long)rawFrame, x, y) != 0) {
         balance.temperature = 0.0f;
         balance.tint = 0.0f;
         return false;
@@ -579,6 +622,182 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
     Logger::Instance().log(8, "Requesting Whitebalance Result: Kelvin: %f Tint: %f Status: %d",
                            double(balance.temperature), double(balance.tint), 0);
     return true;
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::getK7QLookSettings() const
+{
+    QReadLocker lock(&m_lookLock);
+    return m_activeLook;
+}
+
+QList<boost::shared_ptr<ClipLookSettings>> K7QClip::getLooks() const
+{
+    QReadLocker lock(&m_lookLock);
+    return m_looks;
+}
+
+void K7QClip::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
+{
+    QWriteLocker lock(&m_lookLock);
+    m_looks = looks;
+}
+
+void K7QClip::setLookSettings(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
+    if (!raw) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::setLookSettings()");
+        return;
+    }
+    QWriteLocker lock(&m_lookLock);
+    const int position = m_looks.indexOf(m_activeLook);
+    m_activeLook = raw;
+    if (position >= 0)
+        m_looks[position] = raw;
+    else
+        Logger::Instance().log(4,
+                               "Internal error: Look setting was somehow set without being part of the look "
+                               "list.");
+}
+
+void K7QClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
+    if (!raw) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::setActiveLook()");
+        return;
+    }
+    const int version = raw->getColorVersion();
+    {
+        QWriteLocker lock(&m_lookLock);
+        const int old = m_colorVersion;
+        m_activeLook = raw;
+        // The write lock is held: the active look is passed on, not read again.
+        if (old != version)
+            changeColorVersionOf(raw, version);
+    }
+    currentLookChanged();
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::addNewLook(bool carryOver)
+{
+    auto look = createLook(carryOver);
+    QWriteLocker lock(&m_lookLock);
+    m_looks.append(look);
+    return look;
+}
+
+void K7QClip::addLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (!boost::dynamic_pointer_cast<K7QClipLookSettings>(look)) {
+        Logger::Instance().log(4, "Null look settings passed into K7QClip::addLook()");
+        return;
+    }
+    QWriteLocker lock(&m_lookLock);
+    m_looks.append(look);
+}
+
+void K7QClip::removeLook(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    QWriteLocker lock(&m_lookLock);
+    m_looks.removeOne(look);
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::createLook(bool carryOver)
+{
+    auto look = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
+    auto const active = getK7QLookSettings();
+    auto const known = [](int version) { return version >= 1 && version <= 3; };
+    if (active && carryOver && known(m_origColorVersion) && known(m_colorVersion) &&
+        m_origColorVersion != m_colorVersion) {
+        look->copyIpsFrom(active->getIps());
+        look->copyMetaIpsFrom(active->getMetaIps());
+        look->setColorVersion(m_colorVersion);
+    }
+    addBuiltInEffects(look);
+    return look;
+}
+
+void K7QClip::addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look)
+{
+    if (look && look->getBuiltInEffectStack())
+        look->getBuiltInEffectStack()->addEffect(boost::make_shared<ZarnImageHdrEffect>());
+}
+
+boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
+{
+    auto const look = getK7QLookSettings();
+    if (!look || getHdrMode() == 0 || !look->getBuiltInEffectStack())
+        return {};
+    auto const effect = boost::dynamic_pointer_cast<ZarnImageHdrEffect>(
+        look->getBuiltInEffectStack()->getEffectWithClassId(ZarnImageHdrEffect::ClassId));
+    return effect ? effect->getData() : boost::shared_ptr<HdrBlendSettings>();
+}
+
+int K7QClip::changeColorVersion(int version)
+{
+    return changeColorVersionOf(getK7QLookSettings(), version);
+}
+
+int K7QClip::changeColorVersionOf(boost::shared_ptr<K7QClipLookSettings> const& look, int version)
+{
+    if (!look)
+        return 3;
+    int const previous = look->getColorVersion();
+    m_colorVersion = previous;
+    if (version != 0) {
+        m_colorVersion = version;
+        look->setColorVersion(version);
+    }
+    return previous;
+}
+
+void K7QClip::setFrameMode(K7QSDK::VideoDecodeMode mode)
+{
+    m_frameSize = frame_size(mode, false);
+    m_decodeMode = mode;
+}
+
+void K7QClip::connectToFramingSettings()
+{
+    auto const framing = getFramingSettings();
+    if (!framing) {
+        Logger::Instance().log(4, "Unable to connect internal framing settings connections!");
+        return;
+    }
+    m_framingConnection = framing->framingChanged.connect([this] { internalOnFramingChanged(); });
+}
+
+void K7QClip::setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+{
+    if (m_sdkClip && data)
+        m_sdkClip->QCMC6(*data);
+}
+
+void K7QClip::enableUseOfMatchData()
+{
+    if (m_sdkClip)
+        m_sdkClip->QCMC4();
+}
+
+void K7QClip::setClipMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    m_matchData = data;
+}
+
+boost::shared_ptr<K7QSDK::ClipMatchData> K7QClip::getClipMatchData() const
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    return m_matchData;
+}
+
+void K7QClip::clearClipMatchData()
+{
+    QMutexLocker lock(&m_matchDataMutex);
+    m_matchData.reset();
+    if (m_sdkClip)
+        m_sdkClip->QCMC3();
 }
 
 void K7QClip::setPosterFrame(long frame)

@@ -3,14 +3,21 @@
 #include "clip/kinds/ClipBase.h"
 #include "decode/sdk/k7qsdk_abi.h"
 
+#include <QMutex>
 #include <QReadWriteLock>
+#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace K7QSDK {
 class Clip;
 } // namespace K7QSDK
+
+class K7QClipLookSettings;
 
 namespace TOVA {
 
@@ -101,7 +108,11 @@ public:
     bool getAddK7qMarkers() override { return m_addK7qMarkers; }
 
     int getCameraSource() const override;
-    HdrMode getHdrMode() const override { return HdrMode(m_hdrMode); }
+    // 1 for a paired clip (several sub-clip tracks), 2 for a dual-exposure file, else 0.
+    HdrMode getHdrMode() const override
+    {
+        return HdrMode(m_numSubClipTracks > 1 ? 1 : (m_hdrMode == 2 ? 2 : 0));
+    }
     virtual QString GetLensFocusDistance(int millimetres);
 
     std::size_t getK7qStillMarkerCount() override;
@@ -126,6 +137,55 @@ public:
     int getColorVersion() const override { return m_colorVersion; }
     int getOrigColorVersion() const override { return m_origColorVersion; }
 
+    // The active look; decoders read its settings block under its lock.
+    virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const;
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
+    boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_metaLook; }
+    QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
+    void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
+    // Replaces the active look in place, in the list too; nothing is emitted.
+    void setLookSettings(boost::shared_ptr<ClipLookSettings> const& look) override;
+    void setActiveLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    boost::shared_ptr<ClipLookSettings> addNewLook(bool carryOver) override;
+    void addLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    void removeLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    // A new look for the file; with carryOver, the active look's settings in the clip's colour version.
+    boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
+    void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
+    // The HDR effect's blend settings of the active look; empty for a clip without HDR.
+    boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;
+    void setColorVersion(int const& version) override { changeColorVersion(version); }
+    // Answers the colour version the active look held before; 0 keeps it.
+    int changeColorVersion(int version);
+    void setFrameMode(K7QSDK::VideoDecodeMode mode);
+    void connectToFramingSettings();
+    void internalOnFramingChanged() { framingChanged(); }
+
+    // Colour-match data: setMatchData and enableUseOfMatchData reach the library; the stored copy does not.
+    void setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
+    void enableUseOfMatchData();
+    void setClipMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
+    boost::shared_ptr<K7QSDK::ClipMatchData> getClipMatchData() const;
+    virtual void clearClipMatchData();
+    void setLut(std::string const& path, int edgeLength) override;
+
+    NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
+                              unsigned long& width, unsigned long& height) override;
+    // The graph of one raw frame number and one exposure track (0 normal, 1 highlight).
+    NodePtr createDecodeGraph(Context* context, FrameContext const& request, long frame, int track,
+                              std::string& key, unsigned long& width, unsigned long& height);
+    NodePtr createDecodeGraphForATrack(Context* context, FrameContext const& request, std::string& key,
+                                       unsigned long& width, unsigned long& height);
+    NodePtr createDecodeGraphForXTrack(Context* context, FrameContext const& request, std::string& key,
+                                       unsigned long& width, unsigned long& height);
+    bool willUseThrummForDecode(Context*, FrameContext const&) override { return false; }
+    bool willUseGpuForDecode(Context*, FrameContext const&) { return false; }
+    int getClipsDuospanMode() const;
+    bool areClipsSettingsGpuDecodeCapable() const { return getClipsDuospanMode() != 2; }
+    bool primaryRawDevelopmentEnabled(FrameContext const& request) const;
+    // The image leaf of a graph: the first childless node, depth first, that is not a histogram branch.
+    static NodePtr findLeafNode(NodePtr const& root);
+
     // One open raw file of the registry and the clip objects counting in it.
     struct SDKClipRef;
 
@@ -134,6 +194,10 @@ protected:
 
 private:
     void boundsCheckInOutPointsInternal();
+    std::vector<K7QSDK::PixelLocation> enabledMaskLocations() const;
+    int changeColorVersionOf(boost::shared_ptr<K7QClipLookSettings> const& look, int version);
+    // Hands this object's masks to the shared handle; false when the library refuses them.
+    bool applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const;
     void markClosed();
     std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
 
@@ -164,7 +228,21 @@ private:
     QString m_name;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
+    boost::shared_ptr<K7QSDK::ClipMatchData> m_matchData; // under m_matchDataMutex
+    mutable QMutex m_matchDataMutex;
+    boost::signals2::scoped_connection m_framingConnection;
+    mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
     std::string m_pixelMaskKey;
+    // The A and X frames of the request's frame: raw frame number and track.
+    std::pair<long, int> aFrame(FrameContext const& request) const;
+    std::pair<long, int> xFrame(FrameContext const& request) const;
+
+    boost::shared_ptr<K7QClipLookSettings> m_activeLook; // under m_lookLock
+    boost::shared_ptr<ClipLookSettings> m_metaLook;
+    QList<boost::shared_ptr<ClipLookSettings>> m_looks; // changed under m_lookLock
+    mutable QReadWriteLock m_lookLock{QReadWriteLock::Recursive};
+    std::string m_lutPath;
+    int m_lutSize = 0;
     int m_origColorVersion = 0;
     int m_colorVersion = 0;
     mutable QReadWriteLock m_inOutLock;

@@ -6,11 +6,15 @@
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/K7QClipMetadata.h"
+#include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "look/K7QClipLookSettings.h"
 
 #include <QDir>
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +373,101 @@ TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
     EXPECT_FALSE(
         open(QString::fromStdString(m_dir.file("none.K7Q")))->getWhiteBalance(balance, 0, 0.5f, 0.5f));
     EXPECT_EQ(balance.temperature, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, LooksAndColourVersionOfANewClip)
+{
+    const QString path = makeClip("LOOKS");
+    RawClip own = open(path);
+    ASSERT_TRUE(own->is_loaded());
+    const int fileVersion = own->getClip()->DefaultColorVersion();
+    EXPECT_EQ(own->getColorVersion(), fileVersion) << "0 keeps the file's own";
+    EXPECT_EQ(own->getOrigColorVersion(), fileVersion);
+    ASSERT_EQ(own->getLooks().size(), 1);
+    EXPECT_EQ(own->getLooks().front(), own->getLookSettings());
+    EXPECT_NE(own->getMetaLookSettings(), own->getLookSettings());
+    EXPECT_TRUE(own->getLookSettings()->getBuiltInEffectStack()->getEffectWithClassId("com.zarn.hdr"))
+        << "every look of the raw clip carries the HDR effect";
+    EXPECT_EQ(own->frame_size(), QSize(64 / 16, 32 / 16));
+
+    const int other = fileVersion == 2 ? 3 : 2;
+    RawClip asked(new TOVA::K7QClip(path, true, other));
+    EXPECT_EQ(asked->getColorVersion(), other);
+    EXPECT_EQ(asked->getOrigColorVersion(), fileVersion);
+    EXPECT_EQ(asked->getK7QLookSettings()->getColorVersion(), other);
+    auto meta = boost::dynamic_pointer_cast<K7QClipLookSettings>(asked->getMetaLookSettings());
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->getColorVersion(), other) << "the as-shot look takes the requested version";
+
+    // Out of range asks for nothing.
+    RawClip odd(new TOVA::K7QClip(path, true, 7));
+    EXPECT_EQ(odd->getColorVersion(), fileVersion);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, FramingRelayAndMatchData)
+{
+    RawClip clip = open(makeClip("RELAY"));
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getFramingSettings()->getCropSetting(), ClipFramingSettings::NoCrop);
+    int relayed = 0;
+    clip->framingChanged.connect([&] { ++relayed; });
+    clip->getFramingSettings()->setRotation(90.0f);
+    EXPECT_EQ(relayed, 1);
+
+    EXPECT_FALSE(clip->getClipMatchData());
+    auto data = boost::make_shared<K7QSDK::ClipMatchData>();
+    clip->setClipMatchData(data);
+    EXPECT_EQ(clip->getClipMatchData(), data);
+    EXPECT_FALSE(clip->getClip()->QCMC2()) << "storing does not reach the library";
+    clip->clearClipMatchData();
+    EXPECT_FALSE(clip->getClipMatchData());
+    EXPECT_FALSE(clip->getClip()->QCMC2());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(K7QClipTest, LookListAndActiveLook)
+{
+    RawClip clip = open(makeClip("LOOKLIST"));
+    ASSERT_TRUE(clip->is_loaded());
+    auto const first = clip->getLookSettings();
+    auto const second = clip->addNewLook(false);
+    ASSERT_EQ(clip->getLooks().size(), 2);
+    EXPECT_EQ(clip->getLookSettings(), first) << "a new look does not become active";
+
+    int changes = 0;
+    clip->currentLookChanged.connect([&] { ++changes; });
+    auto cv2 = boost::dynamic_pointer_cast<K7QClipLookSettings>(second);
+    ASSERT_TRUE(cv2);
+    const int other = clip->getColorVersion() == 2 ? 3 : 2;
+    cv2->setColorVersion(other);
+    clip->setActiveLook(second);
+    EXPECT_EQ(clip->getLookSettings(), second);
+    EXPECT_EQ(clip->getColorVersion(), other);
+    EXPECT_EQ(changes, 1);
+
+    // In place: the list keeps its order.
+    auto const replacement = clip->createLook(false);
+    clip->setLookSettings(replacement);
+    EXPECT_EQ(clip->getLooks().at(1), replacement);
+    EXPECT_EQ(clip->getLookSettings(), replacement);
+
+    // Looks of other clip kinds are refused.
+    clip->setLookSettings({});
+    clip->addLook({});
+    EXPECT_EQ(clip->getLooks().size(), 2);
+    clip->removeLook(first);
+    EXPECT_EQ(clip->getLooks().size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,403 @@
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "decode/ClipFramingSettings.h"
+#include "decode/Context.h"
+#include "decode/ImageRequest.h"
+#include "decode/sdk/Clip.h"
+#include "decode/sdk/Sdk.h"
+#include "effects/HdrBlendSettings.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/GraphImageProcessor.h"
+#include "imaging/core/GraphNode.h"
+#include "imaging/core/HostImageParameter.h"
+#include "imaging/cpu/ComponentSupport.h"
+#include "imaging/cpu/ImageSource_Software_K7Q_Component.h"
+#include "imaging/cpu/Resize_SoftwareComponent.h"
+#include "imaging/opencl/OpenCLTestContext.h"
+#include "look/K7QClipLookSettings.h"
+#include "timeline/Context.h"
+#include "timeline/FrameContext.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace ZarnImageProcessing;
+using Node = boost::shared_ptr<GraphNode>;
+
+bool graphSdkReady()
+{
+    static int const code = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    return code == 0;
+}
+
+// Class ids from the root down the first-child line.
+std::vector<std::string> stageLine(Node node)
+{
+    std::vector<std::string> ids;
+    for (; node; node = node->children.empty() ? Node() : node->children.front())
+        ids.push_back(node->components.empty() ? std::string("-") : node->components.front()->friendlyName());
+    return ids;
+}
+
+bool hasStage(Node const& root, std::string const& friendly)
+{
+    for (auto const& name : stageLine(root))
+        if (name == friendly)
+            return true;
+    return false;
+}
+
+// Keeps the image its node hands on, after the run has released the graph's own results.
+class CaptureImage : public ImageProcessingComponent
+{
+public:
+    using ImageProcessingComponent::ImageProcessingComponent;
+    bool process() override
+    {
+        if (!parameterSets.empty())
+            image = ComponentSupport::lastHostImage(parameterSets.front());
+        return ImageProcessingComponent::process();
+    }
+    boost::shared_ptr<HostImageParameter> image;
+};
+
+boost::shared_ptr<CaptureImage> captureAfter(Node const& node, ZarnImageProcessing::Context* processing)
+{
+    auto capture = boost::make_shared<CaptureImage>(processing);
+    auto child = boost::make_shared<GraphNode>();
+    child->addComponent(capture);
+    node->addChild(child);
+    return capture;
+}
+
+std::vector<std::uint8_t> bytesOf(HostImageParameter const& image)
+{
+    auto const* data = static_cast<std::uint8_t const*>(image.buffer.get());
+    std::vector<std::uint8_t> out;
+    for (std::uint64_t y = 0; y < image.height; ++y)
+        out.insert(out.end(), data + y * image.stride,
+                   data + y * image.stride + image.width * image.pixelSize);
+    return out;
+}
+
+class K7QClipDecodeGraphTest : public ::testing::Test
+{
+protected:
+    K7QClipDecodeGraphTest()
+        : decoding(boost::bind(&CpuMemoryPool::getAuto, processing.memoryPool.get(), boost::placeholders::_1,
+                               boost::placeholders::_2))
+    {
+        context.imageProcessingContext = &processing;
+        context.decodeContext = &decoding;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(graphSdkReady());
+        K7Q::ContextOptions options;
+        options.asyncDecodeCount = 2;
+        ASSERT_TRUE(decoding.initialize(options));
+        path = pellix_test_path();
+        clip = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+        ASSERT_TRUE(clip->is_loaded());
+        // Colour version 2 unless a test asks for 3: the request's own debayer mode decides.
+        clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        request.mode = 1;
+        request.pixelType = int(K7QSDK::PixelRB6I);
+    }
+    void TearDown() override
+    {
+        clip.reset();
+        decoding.shutdown();
+    }
+    std::string pellix_test_path()
+    {
+        return pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4);
+    }
+
+    TOVA::OutputRequest output(std::uint64_t w, std::uint64_t h)
+    {
+        TOVA::OutputRequest out;
+        out.width = w;
+        out.height = h;
+        return out;
+    }
+    Node build(std::string* keyOut = nullptr)
+    {
+        std::string key;
+        Node root = clip->createDecodeGraph(&context, request, key, width, height);
+        if (keyOut)
+            *keyOut = key;
+        return root;
+    }
+
+    pellix::test::TempDir dir;
+    std::string path;
+    ZarnImageProcessing::Context processing{1};
+    K7Q::Context decoding;
+    TOVA::Context context;
+    boost::shared_ptr<TOVA::K7QClip> clip;
+    TOVA::FrameContext request;
+    unsigned long width = 0, height = 0;
+};
+
+// The frame as the library decodes it, with no graph or queue in between.
+std::vector<std::uint8_t> decodeDirectly(K7QSDK::Clip& clip, unsigned long frame)
+{
+    K7Q::ImageRequest_Software direct(nullptr, K7QSDK::ModeDFRP, K7QSDK::PixelRB6I, &clip, frame, 0, false,
+                                      "", nullptr, nullptr);
+    unsigned long w = 0, h = 0;
+    direct.getSize(w, h);
+    std::vector<std::uint8_t> out(w * h * direct.bytesPerPixel());
+    K7QSDK::VideoDecodeJob job;
+    job.mode = K7QSDK::ModeDFRP;
+    job.pixelType = K7QSDK::PixelRB6I;
+    job.outputBuffer = out.data();
+    job.outputBufferSize = out.size();
+    job.bytesPerRow = direct.calculateBytesPerRow();
+    EXPECT_EQ(clip.VideoTrackDecodeFrame(0, frame, job), K7QSDK::DecodeOK);
+    return out;
+}
+
+TEST_F(K7QClipDecodeGraphTest, CpuGraphEqualsDirectDecodePlusResize)
+{
+    request.frame = 2;
+    request.outputs = {output(32, 16)};
+    Node root = build();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(width, 32u);
+    EXPECT_EQ(height, 16u);
+    EXPECT_EQ(stageLine(root), (std::vector<std::string>{"Software K7Q ImageSource", "Resize Software"}));
+
+    auto const leafCapture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+    auto const decodeCapture = captureAfter(root, &processing);
+    GraphImageProcessor processor(false, nullptr);
+    ASSERT_TRUE(processor.processGraph(root, "raw clip graph"));
+    auto const decoded = decodeCapture->image;
+    auto const leaf = leafCapture->image;
+    ASSERT_TRUE(decoded && leaf);
+    EXPECT_EQ(bytesOf(*decoded), decodeDirectly(*clip->getClip(), 2));
+
+    // The same decode through a resizer of its own.
+    Resize_Component_NEW::Settings s;
+    s.width = 32;
+    s.height = 16;
+    s.sourceWidth = s.clipSourceWidth = s.cropWidth = 64;
+    s.sourceHeight = s.clipSourceHeight = s.cropHeight = 32;
+    s.fitMode = 1;
+    s.borderlessResize = true;
+    Resize_SoftwareComponent resizer(&processing);
+    resizer.setup(s);
+    resizer.addParameter(decoded);
+    ASSERT_TRUE(resizer.process());
+    auto expected = boost::dynamic_pointer_cast<HostImageParameter>(resizer.results.back());
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(leaf->width, 32u);
+    EXPECT_EQ(leaf->height, 16u);
+    EXPECT_EQ(bytesOf(*leaf), bytesOf(*expected));
+}
+
+TEST_F(K7QClipDecodeGraphTest, StagesFollowSizesCropAndRotation)
+{
+    auto framing = clip->getFramingSettings();
+    struct Case
+    {
+        char const* name;
+        std::uint64_t outW, outH;
+        float rotation;
+        int cropX, cropW; // crop on when cropW > 0
+        bool openCL;
+        std::vector<std::string> stages;
+    };
+    std::vector<Case> const cases = {
+        {"output equals decode", 64, 32, 0, 0, 0, false, {"Software K7Q ImageSource"}},
+        {"empty size", 0, 0, 0, 0, 0, false, {"Software K7Q ImageSource"}},
+        {"rotation 90, transposed", 32, 64, 90, 0, 0, false, {"Software K7Q ImageSource", "Rotate"}},
+        {"rotation -90, transposed", 32, 64, -90, 0, 0, false, {"Software K7Q ImageSource", "Rotate"}},
+        {"rotation 45", 64, 32, 45, 0, 0, false, {"Software K7Q ImageSource"}},
+        {"crop beyond the frame is clamped",
+         64,
+         32,
+         0,
+         16,
+         500,
+         false,
+         {"Software K7Q ImageSource", "Resize Software"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        framing->setRotation(c.rotation);
+        framing->setCropEnabled(c.cropW > 0);
+        framing->setCropSetting(c.cropW > 0 ? ClipFramingSettings::CustomCrop : ClipFramingSettings::NoCrop);
+        framing->setCropOriginX(c.cropX);
+        framing->setCropOriginY(0);
+        framing->setCropWidth(c.cropW);
+        framing->setCropHeight(32);
+        request.applyCrop = true;
+        request.outputs = {output(c.outW, c.outH)};
+        EXPECT_EQ(stageLine(build()), c.stages);
+    }
+    // A clamped crop runs and delivers a whole image.
+    Node root = build();
+    auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+    GraphImageProcessor processor(false, nullptr);
+    ASSERT_TRUE(processor.processGraph(root, "cropped"));
+    auto const leaf = capture->image;
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->width, width);
+}
+
+TEST_F(K7QClipDecodeGraphTest, EmptyOutputListMeansNoOverride)
+{
+    clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(3);
+    request.outputs.clear();
+    Node root = build();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(width, 64u);
+    EXPECT_EQ(height, 32u);
+}
+
+TEST_F(K7QClipDecodeGraphTest, DuospanBlendSharesOneBlendNode)
+{
+    EXPECT_FALSE(clip->getHdrBlendSettings()) << "a single-track clip has no blend";
+    clip->setNumSubClipTracks(2);
+    ASSERT_TRUE(clip->getHdrBlendSettings());
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Duospan);
+    std::string key;
+    request.outputs = {output(64, 32)};
+    Node root = build(&key);
+    ASSERT_EQ(root->children.size(), 2u);
+    EXPECT_TRUE(root->components.empty());
+    Node const blend = TOVA::K7QClip::findLeafNode(root);
+    EXPECT_EQ(TOVA::K7QClip::findLeafNode(root->children[0]), blend);
+    EXPECT_EQ(TOVA::K7QClip::findLeafNode(root->children[1]), blend);
+    EXPECT_EQ(stageLine(root->children[0]).back(), "HDR Simple Blend");
+    EXPECT_EQ(stageLine(root->children[0]).size(), 2u) << "source, then the blend";
+    EXPECT_EQ(stageLine(root->children[1]).size(), 2u);
+
+    std::string both;
+    clip->createDecodeGraphForATrack(&context, request, both, width, height);
+    clip->createDecodeGraphForXTrack(&context, request, both, width, height);
+    EXPECT_EQ(key, both) << "both graphs' key texts, one after the other";
+}
+
+TEST_F(K7QClipDecodeGraphTest, GpuRequestsPickTheirComponents)
+{
+    // Software-only overrides the OpenCL flag on every stage.
+    request.useOpenCL = true;
+    request.softwareOnly = true;
+    request.outputs = {output(32, 16)};
+    EXPECT_EQ(stageLine(build()), (std::vector<std::string>{"Software K7Q ImageSource", "Resize Software"}));
+
+    // A Metal request with a raw hand-off gets the device debayer, and the stages without a Metal
+    // component run on the CPU.
+    request.softwareOnly = false;
+    request.useOpenCL = false;
+    request.useMetal = true;
+    request.debayerMode = 1;
+    EXPECT_EQ(stageLine(build()), (std::vector<std::string>{"Software K7Q ImageSource",
+                                                            "Metal Debayer Component", "Resize Software"}));
+    // A finished image needs no debayer.
+    request.debayerMode = 0;
+    EXPECT_FALSE(hasStage(build(), "Metal Debayer Component"));
+}
+
+TEST_F(K7QClipDecodeGraphTest, OpenCLGraphRunsOnPocl)
+{
+    REQUIRE_OPENCL(cl);
+    context.openCLContext = cl;
+    request.useOpenCL = true;
+    request.frame = 1;
+    request.debayerMode = 1;
+    request.outputs = {output(32, 16)};
+    Node root = build();
+    EXPECT_EQ(stageLine(root), (std::vector<std::string>{"Software K7Q ImageSource",
+                                                         "OpenCL Debayer Component", "Resize OCL"}));
+    GraphImageProcessor processor(false, nullptr);
+    EXPECT_TRUE(processor.processGraph(root, "raw clip graph on OpenCL"));
+}
+
+} // namespace
+
+namespace {
+
+unsigned long sourceFrameOf(Node const& root)
+{
+    auto source = boost::dynamic_pointer_cast<ImageSource_Software_K7Q_Component>(root->components.front());
+    return source && source->request ? (unsigned long)source->request->frame() : ~0ul;
+}
+
+TEST_F(K7QClipDecodeGraphTest, PairedClipFramesFollowTheBlendMode)
+{
+    clip->setNumSubClipTracks(2);
+    request.frame = 1;
+    request.outputs = {output(64, 32)};
+    // A Frame decodes the logical frame as it stands.
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::AFrame);
+    EXPECT_EQ(sourceFrameOf(build()), 1u);
+    // X Frame takes the other sub-clip track's raw frame.
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::XFrame);
+    EXPECT_EQ(sourceFrameOf(build()), (unsigned long)clip->convertFrameNumber(1, 1));
+}
+
+TEST_F(K7QClipDecodeGraphTest, EachClipObjectHandsItsOwnMasksBeforeItsGraph)
+{
+    auto other = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+    ASSERT_EQ(other->getClip(), clip->getClip());
+    auto mask = boost::make_shared<K7Q::PixelMask>();
+    mask->enabled = true;
+    mask->x = 3;
+    mask->y = 4;
+    clip->addPixelMask(mask);
+    auto masksInHandle = [&] {
+        bool enabled = false;
+        int count = 0;
+        K7QSDK::PixelLocation locations[4];
+        clip->getClip()->QCPM2(enabled, count, locations);
+        return enabled ? count : 0;
+    };
+    EXPECT_EQ(masksInHandle(), 1);
+    std::string key;
+    other->createDecodeGraph(&context, request, key, width, height);
+    EXPECT_EQ(masksInHandle(), 0) << "the other object has no masks";
+    build();
+    EXPECT_EQ(masksInHandle(), 1);
+}
+
+TEST_F(K7QClipDecodeGraphTest, ClipLutOnMetalIsTheCpuOne)
+{
+    std::string const lut = dir.path() + "/identity.cube";
+    {
+        FILE* file = std::fopen(lut.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n", file);
+        std::fclose(file);
+    }
+    clip->setLut(lut, 2);
+    request.useMetal = true;
+    request.outputs = {output(64, 32)};
+    auto const stages = stageLine(build());
+    ASSERT_FALSE(stages.empty());
+    Node const leaf = TOVA::K7QClip::findLeafNode(build());
+    EXPECT_EQ(leaf->components.front()->classId(), "com.zarn.LUT3D_SoftwareComponent");
+
+    clip->setLut(dir.path() + "/missing.cube", 2);
+    EXPECT_NE(TOVA::K7QClip::findLeafNode(build())->components.front()->classId(),
+              "com.zarn.LUT3D_SoftwareComponent")
+        << "no LUT, no stage; the rest of the graph stands";
+}
+
+} // namespace
