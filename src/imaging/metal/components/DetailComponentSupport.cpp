@@ -73,6 +73,31 @@ MetalComponent::KernelHelper& weights(MetalComponent& component, MetalComponent:
     return kernel.threadgroupMemory(0, bytes);
 }
 
+void blurThenBlend(MetalComponent& component, const MTL::CommandBufferPtr& commands,
+                   const MetalMemImageParameter& input, const Metal::Context::BufferRef& blurred,
+                   const MetalMemImageParameter& result, const Blur& blur, const std::string& rowKernel,
+                   std::initializer_list<float> rowValues, const std::string& blendKernel,
+                   std::initializer_list<float> blendValues)
+{
+    const auto width = static_cast<std::int32_t>(input.width);
+    const auto height = static_cast<std::int32_t>(input.height);
+    MetalComponent::KernelHelper rows(component, commands, rowKernel);
+    rows.arg(input.buffer).arg(blurred).arg(width).arg(height).arg(std::int32_t(blur.radius));
+    for (const float value : rowValues)
+        rows.arg(value);
+    weights(component, rows, blur).setGlobalSize(std::uint32_t(width), std::uint32_t(height)).enqueue();
+    MetalComponent::KernelHelper blend(component, commands, blendKernel);
+    blend.arg(input.buffer)
+        .arg(blurred)
+        .arg(result.buffer)
+        .arg(width)
+        .arg(height)
+        .arg(std::int32_t(blur.radius));
+    for (const float value : blendValues)
+        blend.arg(value);
+    weights(component, blend, blur).setGlobalSize(std::uint32_t(width), std::uint32_t(height)).enqueue();
+}
+
 bool passThrough(MetalComponent& component, const boost::shared_ptr<MetalMemImageParameter>& input)
 {
     component.results.push_back(input);

@@ -5,6 +5,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 namespace ZarnImageProcessing {
 struct Gauss1DKernelNormalized;
@@ -47,6 +49,16 @@ Metal::Context::BufferRef intermediate(MetalComponent& component, const MetalMem
 // The weights by value (in a buffer past the platform's inline limit) and their threadgroup memory.
 MetalComponent::KernelHelper& weights(MetalComponent& component, MetalComponent::KernelHelper& kernel,
                                       const Blur& blur);
+
+// The two passes clarity, high pass and unsharp mask share, encoded on `commands`: the row blur of the
+// input into `blurred` (input, intermediate, width, height, radius, then `rowValues`), then the column pass
+// that blurs `blurred` and blends it with the input into `result` (input, intermediate, result, width,
+// height, radius, then `blendValues`); both take the weights and run over the whole image.
+void blurThenBlend(MetalComponent& component, const MTL::CommandBufferPtr& commands,
+                   const MetalMemImageParameter& input, const Metal::Context::BufferRef& blurred,
+                   const MetalMemImageParameter& result, const Blur& blur, const std::string& rowKernel,
+                   std::initializer_list<float> rowValues, const std::string& blendKernel,
+                   std::initializer_list<float> blendValues);
 
 // Hands the input on as the result, for a blur too narrow to change anything.
 bool passThrough(MetalComponent& component, const boost::shared_ptr<MetalMemImageParameter>& input);

@@ -41,32 +41,11 @@ bool HighPass_MetalComponent::processMetal()
         return false;
     boost::shared_ptr<MetalMemImageParameter> result = makeResultLike(*input, "HighPass Result Image");
     const Metal::Context::BufferRef blurred = metaldetail::intermediate(*this, *input);
-    const auto width = static_cast<std::int32_t>(input->width);
-    const auto height = static_cast<std::int32_t>(input->height);
     const std::string suffix = kind.suffix;
     ScopedCommandBuffer commands(metalContext->createCommandBuffer(streamIndex, "High Pass"));
-    KernelHelper rows(*this, commands.get(), "gaussian_blur_inverted_kernel" + suffix);
-    rows.arg(input->buffer)
-        .arg(blurred)
-        .arg(width)
-        .arg(height)
-        .arg(std::int32_t(blur.radius))
-        .arg(kind.maximum);
-    metaldetail::weights(*this, rows, blur)
-        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
-        .enqueue();
-    KernelHelper blend(*this, commands.get(), "highPass_blurAndBlendY_kernel" + suffix);
-    blend.arg(input->buffer)
-        .arg(blurred)
-        .arg(result->buffer)
-        .arg(width)
-        .arg(height)
-        .arg(std::int32_t(blur.radius))
-        .arg(kind.maximum * 0.5f)
-        .arg(kind.maximum);
-    metaldetail::weights(*this, blend, blur)
-        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
-        .enqueue();
+    metaldetail::blurThenBlend(*this, commands.get(), *input, blurred, *result, blur,
+                               "gaussian_blur_inverted_kernel" + suffix, {kind.maximum},
+                               "highPass_blurAndBlendY_kernel" + suffix, {kind.maximum * 0.5f, kind.maximum});
     commands.commit();
     results.push_back(result);
     return true;

@@ -45,28 +45,13 @@ bool UnsharpMask_MetalComponent::processMetal()
         return false;
     boost::shared_ptr<MetalMemImageParameter> result = makeResultLike(*input, "Unsharp Mask Result Image");
     const Metal::Context::BufferRef blurred = metaldetail::intermediate(*this, *input);
-    const auto width = static_cast<std::int32_t>(input->width);
-    const auto height = static_cast<std::int32_t>(input->height);
     const std::string suffix = kind.suffix;
     ScopedCommandBuffer commands(metalContext->createCommandBuffer(streamIndex, "Unsharp Mask"));
-    KernelHelper rows(*this, commands.get(), "gaussian_blur_kernel" + suffix);
-    rows.arg(input->buffer).arg(blurred).arg(width).arg(height).arg(std::int32_t(blur.radius));
-    metaldetail::weights(*this, rows, blur)
-        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
-        .enqueue();
-    KernelHelper blend(*this, commands.get(), "unsharpMask_blurAndBlendY_kernel" + suffix);
-    blend.arg(input->buffer)
-        .arg(blurred)
-        .arg(result->buffer)
-        .arg(width)
-        .arg(height)
-        .arg(std::int32_t(blur.radius))
-        .arg(formulas::unsharpStrength(m_amount))
-        .arg(formulas::unsharpLevel(m_threshold, kind.maximum))
-        .arg(kind.maximum);
-    metaldetail::weights(*this, blend, blur)
-        .setGlobalSize(std::uint32_t(width), std::uint32_t(height))
-        .enqueue();
+    metaldetail::blurThenBlend(*this, commands.get(), *input, blurred, *result, blur,
+                               "gaussian_blur_kernel" + suffix, {},
+                               "unsharpMask_blurAndBlendY_kernel" + suffix,
+                               {formulas::unsharpStrength(m_amount),
+                                formulas::unsharpLevel(m_threshold, kind.maximum), kind.maximum});
     commands.commit();
     results.push_back(result);
     return true;
