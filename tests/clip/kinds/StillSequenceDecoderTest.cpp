@@ -3,7 +3,7 @@
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClip.h"
 
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
 #include "imaging/core/CpuMemoryPool.h"

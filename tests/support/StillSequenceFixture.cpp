@@ -1,4 +1,4 @@
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 
 #include <gtest/gtest.h>
 
