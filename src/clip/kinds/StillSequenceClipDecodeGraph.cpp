@@ -46,22 +46,23 @@ void appendStillGraphStage(Clip::NodePtr& tail,
     tail = node;
 }
 
-// The contexts the colour conversion, resize and rotation are made on: the shared timeline context's own,
-// the request's when the shared context has not been set up (a graph built outside the application).
+// The processing contexts of the shared timeline context: that of its context bundle (the colour
+// conversions and the OpenCL resize and rotation) and its own (the CPU resize and rotation). Each falls back
+// to the request's when the shared context has not been set up (a graph built outside the application).
 struct StillGraphContexts
 {
-    ZarnImageProcessing::Context* conversion = nullptr;
-    ZarnImageProcessing::Context* geometry = nullptr;
+    ZarnImageProcessing::Context* sharedBundle = nullptr;
+    ZarnImageProcessing::Context* shared = nullptr;
 };
 
 StillGraphContexts stillGraphContexts(Context const& request)
 {
     StillGraphContexts contexts{request.imageProcessingContext, request.imageProcessingContext};
-    boost::shared_ptr<TimelineContext> const shared = TimelineContext::shared();
-    if (shared && shared->clipContext && shared->clipContext->imageProcessingContext)
-        contexts.conversion = shared->clipContext->imageProcessingContext;
-    if (shared && shared->imageProcessingContext)
-        contexts.geometry = shared->imageProcessingContext.get();
+    boost::shared_ptr<TimelineContext> const timeline = TimelineContext::shared();
+    if (timeline && timeline->clipContext && timeline->clipContext->imageProcessingContext)
+        contexts.sharedBundle = timeline->clipContext->imageProcessingContext;
+    if (timeline && timeline->imageProcessingContext)
+        contexts.shared = timeline->imageProcessingContext.get();
     return contexts;
 }
 
@@ -118,11 +119,12 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
         to.gamma = pixel::ColorSpaceGamma(output.transformGamma);
         if (openCL) {
             auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
-                contexts.conversion, context->openCLContext);
+                contexts.sharedBundle, context->openCLContext);
             conversion->setup(from, to);
             appendStillGraphStage(tail, conversion);
         } else {
-            auto conversion = boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.conversion);
+            auto conversion =
+                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
             conversion->setup(PixelType(StillSourcePixelType), from, to);
             appendStillGraphStage(tail, conversion);
         }
@@ -172,11 +174,12 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
 
     if (sizeChanged || cropActive) {
         if (sizeChanged && openCL) {
-            auto resizer = boost::make_shared<Resize_OCLComponent>(contexts.geometry, context->openCLContext);
+            auto resizer =
+                boost::make_shared<Resize_OCLComponent>(contexts.sharedBundle, context->openCLContext);
             resizer->setup(false, pixelType, resize);
             appendStillGraphStage(tail, resizer);
         } else {
-            auto resizer = boost::make_shared<Resize_SoftwareComponent>(contexts.geometry);
+            auto resizer = boost::make_shared<Resize_SoftwareComponent>(contexts.shared);
             resizer->setup(resize);
             appendStillGraphStage(tail, resizer);
         }
@@ -190,11 +193,12 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
 
     if (rotate) {
         if (openCL) {
-            auto rotator = boost::make_shared<Rotate_OCLComponent>(contexts.geometry, context->openCLContext);
+            auto rotator =
+                boost::make_shared<Rotate_OCLComponent>(contexts.sharedBundle, context->openCLContext);
             rotator->setup(false, rotation, pixelType);
             appendStillGraphStage(tail, rotator);
         } else {
-            auto rotator = boost::make_shared<Rotate_Component>(contexts.geometry);
+            auto rotator = boost::make_shared<Rotate_Component>(contexts.shared);
             rotator->setup(rotation);
             appendStillGraphStage(tail, rotator);
         }
