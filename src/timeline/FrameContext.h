@@ -20,6 +20,7 @@ struct OutputRequest
 {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
+    std::int32_t transformColorSpace = 0, transformGamma = 0; // pixel::ColorSpaceGamut, ColorSpaceGamma
     bool overrideOutput = false;
     ClipLookTypes::ColorSpaceType colorSpace = ClipLookTypes::ColorSpaceType(0);
     ClipLookTypes::GammaCurveType gammaCurve = ClipLookTypes::GammaCurveType(0);
@@ -46,6 +47,7 @@ struct FrameContext
     boost::shared_ptr<ClipFramingSettings> framingOverride;
     int requestKind = 0;
     bool softwareOnly = false;
+    bool noColorConversion = false; // stills built without colour conversion
     void* decodeCallbackContext = nullptr;
     DecodeCallback decodeCallback = nullptr;
 };

@@ -5,12 +5,12 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/TovaZarnImage.h"
-#include "clip/kinds/StillImageFile.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "clip/kinds/StillSequenceDecoder.h"
 #include "clip/kinds/StillSequenceDiscovery.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
+#include "imaging/cpu/StillImageFile.h"
 #include "sidecar/ClipVmkAdapter.h"
 #include "timeline/FrameKey.h"
 #include "timeline/TimeCode.h"
@@ -23,6 +23,8 @@
 #include <filesystem>
 
 namespace TOVA {
+
+using ZarnImageProcessing::StillImageFile;
 
 namespace {
 
@@ -130,7 +132,8 @@ void StillSequenceClip::readOpenedFile(QString const& path)
     if (path.endsWith(QLatin1String("dpx"), Qt::CaseInsensitive)) {
         std::string const rate = file.attribute("DPX:mp.frame.rate");
         if (!rate.empty()) {
-            StillSequenceFrameRate const parsed = dpxFrameRate(rate);
+            ZarnImageProcessing::StillSequenceFrameRate const parsed =
+                ZarnImageProcessing::dpxFrameRate(rate);
             m_frameRate = framerate_t{parsed.numerator, parsed.denominator, parsed.rate};
         }
         QString const timeCode = QString::fromStdString(file.attribute("DPX:tv.time.code"));

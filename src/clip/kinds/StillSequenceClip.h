@@ -158,6 +158,11 @@ public:
     virtual FrameList getFrameList(CLIP::frame_t const& request);
     virtual Frame getFittedFrame(CLIP::frame_t const& request);
 
+    // The frame's graph: file source, colour conversion, crop and fit, rotation, flip, effects. A clip that
+    // is not held by a shared pointer throws boost::bad_weak_ptr when the colour conversion is built.
+    NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
+                              unsigned long& width, unsigned long& height) override;
+
     QSize source_size() const override { return m_sourceSize; }
     void setCustomSize(QSize const& size) override { m_customSize = size; }
     QSize customSize() const override { return m_customSize; }

@@ -3,6 +3,8 @@
 #include "effects/PreloadedEffects.h"
 #include "effects/ZarnImageEffectStack.h"
 
+#include <QReadLocker>
+
 #include <boost/make_shared.hpp>
 
 using namespace ClipLookTypes;
@@ -56,6 +58,8 @@ StillSequenceClipLookSettings::~StillSequenceClipLookSettings() = default;
 boost::shared_ptr<ClipLookSettings> StillSequenceClipLookSettings::copy()
 {
     auto look = boost::make_shared<StillSequenceClipLookSettings>();
+    // One read hold over every property, so that frame builders on other threads copy one consistent look.
+    QReadLocker const hold(lookLock());
     QList<ClipLookProperty::Property*> const source = getProperties();
     QList<ClipLookProperty::Property*> const target = look->getProperties();
     for (int i = 0; i < source.size(); ++i)

@@ -1,8 +1,8 @@
 #include "clip/kinds/StillSequenceCmd.h"
 
-#include "clip/kinds/StillImageFile.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
+#include "imaging/cpu/StillImageFile.h"
 
 #include <QFileInfo>
 
@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 namespace TOVA {
+
+using ZarnImageProcessing::StillImageFile;
 
 StillSequenceFile::StillSequenceFile(std::int32_t position, QString const& path)
     : pos(position), fullPath(path), fileName(QFileInfo(path).fileName())

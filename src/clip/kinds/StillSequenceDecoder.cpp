@@ -3,17 +3,19 @@
 #include "clip/FIFODecodeJobQueue.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/FileNameParser.h"
-#include "clip/kinds/StillImageFile.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
 #include "decode/ZarnImage.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectUtils.h"
+#include "imaging/cpu/StillImageFile.h"
 
 #include <memory>
 #include <new>
 
 namespace TOVA {
+
+using ZarnImageProcessing::StillImageFile;
 
 namespace {
 

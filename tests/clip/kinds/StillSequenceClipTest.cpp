@@ -1,6 +1,6 @@
 #include "clip/kinds/StillSequenceClip.h"
 
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"

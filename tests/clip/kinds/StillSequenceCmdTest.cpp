@@ -1,6 +1,6 @@
 #include "clip/kinds/StillSequenceClip.h"
 
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

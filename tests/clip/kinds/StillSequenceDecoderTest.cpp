@@ -3,47 +3,24 @@
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClip.h"
 
-#include "StillSequenceFixture.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectUtils.h"
+#include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
-#include <tiffio.h>
-
 #include <future>
 
 using namespace TOVA;
+using pellix::test::readTiffSamples;
 using pellix::test::stillSample;
 
 namespace {
-
-// The 16-bit RGB samples of a TIFF file as libtiff reads them.
-std::vector<std::uint16_t> readTiffSamples(std::string const& path)
-{
-    std::vector<std::uint16_t> samples;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff)
-        return samples;
-    std::uint32_t width = 0, height = 0;
-    std::uint16_t bits = 0, channels = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
-    if (bits == 16 && channels == 3) {
-        samples.resize(std::size_t(width) * height * 3);
-        for (std::uint32_t row = 0; row < height; ++row)
-            TIFFReadScanline(tiff, samples.data() + std::size_t(row) * width * 3, row);
-    }
-    TIFFClose(tiff);
-    return samples;
-}
 
 constexpr int Width = 16;
 constexpr int Height = 8;

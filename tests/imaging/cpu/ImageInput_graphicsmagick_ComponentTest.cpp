@@ -129,3 +129,22 @@ TEST(ImageInputGraphicsMagickTest, AbortAndOverlongPathsReadNothing)
 
     EXPECT_FALSE(read(context, PixelType_BGR8, dir.path() + "/" + std::string(3000, 'x') + ".tif", "long"));
 }
+
+TEST(ImageInputGraphicsMagickTest, PathsThatAreNotPlainStillFilesAreRefused)
+{
+    pellix::test::TempDir dir;
+    Context context(0);
+    const std::string still = dir.file("a.tif");
+    writePattern(still);
+    const std::string marker = dir.file("ran");
+    const std::string refused[] = {"|touch " + marker, "|touch " + marker + " #.tif", "a.tif",
+                                   "TIFF:" + still,    dir.file("missing.tif"),       dir.path() + "/",
+                                   dir.file("a.png")};
+    std::ofstream(dir.file("a.png")) << "x";
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(read(context, PixelType_RB6I, path, path));
+    }
+    EXPECT_FALSE(std::ifstream(marker).good()) << "no command ran";
+    EXPECT_TRUE(read(context, PixelType_RB6I, still, still));
+}

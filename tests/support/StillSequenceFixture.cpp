@@ -1,9 +1,11 @@
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <stdexcept>
+
+#include <tiffio.h>
 
 extern "C" {
 #include <magick/api.h>
@@ -46,6 +48,27 @@ void writeStill(std::string const& path, int width, int height, int frame,
     DestroyExceptionInfo(&exception);
     if (!written)
         throw std::runtime_error("WriteImage failed for " + path);
+}
+
+std::vector<std::uint16_t> readTiffSamples(std::string const& path)
+{
+    std::vector<std::uint16_t> samples;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return samples;
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 0, channels = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
+    if (bits == 16 && channels == 3) {
+        samples.resize(std::size_t(width) * height * 3);
+        for (std::uint32_t row = 0; row < height; ++row)
+            TIFFReadScanline(tiff, samples.data() + std::size_t(row) * width * 3, row);
+    }
+    TIFFClose(tiff);
+    return samples;
 }
 
 } // namespace pellix::test

@@ -1,4 +1,4 @@
-// Still files written with GraphicsMagick for the still-sequence tests.
+// Still files written with GraphicsMagick for the still-image and still-sequence tests.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,9 @@ std::uint16_t stillSample(int frame, int x, int y, int c);
 // Attributes (such as "DPX:mp.frame.rate") go into the file's header.
 void writeStill(std::string const& path, int width, int height, int frame,
                 std::vector<std::pair<std::string, std::string>> const& attributes = {});
+
+// The 16-bit RGB samples of a TIFF file as libtiff reads them, independently of GraphicsMagick; empty
+// when the file is not 16-bit RGB.
+std::vector<std::uint16_t> readTiffSamples(std::string const& path);
 
 } // namespace pellix::test

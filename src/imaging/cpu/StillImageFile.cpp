@@ -1,7 +1,6 @@
-#include "clip/kinds/StillImageFile.h"
+#include "imaging/cpu/StillImageFile.h"
 
-#include "clip/kinds/StillSequenceDiscovery.h"
-
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +10,7 @@ extern "C" {
 #include <magick/api.h>
 }
 
-namespace TOVA {
+namespace ZarnImageProcessing {
 
 namespace {
 
@@ -148,4 +147,4 @@ StillSequenceFrameRate dpxFrameRate(std::string const& text)
     return result;
 }
 
-} // namespace TOVA
+} // namespace ZarnImageProcessing

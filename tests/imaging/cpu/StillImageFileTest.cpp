@@ -1,6 +1,6 @@
-#include "clip/kinds/StillImageFile.h"
+#include "imaging/cpu/StillImageFile.h"
 
-#include "StillSequenceFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-using namespace TOVA;
+using namespace ZarnImageProcessing;
 
 TEST(StillImageFileTest, OnlyAbsoluteRegularStillsReachTheLibraryWithTheirCoder)
 {

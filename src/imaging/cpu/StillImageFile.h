@@ -7,11 +7,11 @@
 struct _Image;
 struct _ExceptionInfo;
 
-namespace TOVA {
+namespace ZarnImageProcessing {
 
-// One still file of a sequence opened with GraphicsMagick. Paths may come from sidecars, so only an
-// absolute regular file with a still extension is read, and always through the coder its extension names
-// ("TIFF:", "DPX:"): no "|command", delegate or coder guessed from the contents.
+// One still file opened with GraphicsMagick, the one way still files reach the library. Paths may come
+// from sidecars, so only an absolute regular file with a still extension is read, and always through the
+// coder its extension names ("TIFF:", "DPX:"): no "|command", delegate or coder guessed from the contents.
 class StillImageFile
 {
 public:
@@ -56,4 +56,4 @@ struct StillSequenceFrameRate
 };
 StillSequenceFrameRate dpxFrameRate(std::string const& text);
 
-} // namespace TOVA
+} // namespace ZarnImageProcessing

@@ -1,0 +1,239 @@
+// The decode graph of a still-sequence frame: file source, colour conversion from the still's colour space,
+// crop and fit, rotation, flip and the look's effects, one node a stage.
+#include "clip/kinds/StillSequenceClip.h"
+
+#include "core/Logger.h"
+#include "decode/ClipFramingSettings.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "export/formats/MetadataStringBuilder.h"
+#include "imaging/core/ColorSpace.h"
+#include "imaging/core/EffectResize.h"
+#include "imaging/core/GraphNode.h"
+#include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
+#include "imaging/cpu/Flip_Component.h"
+#include "imaging/cpu/ImageInput_graphicsmagick_Component.h"
+#include "imaging/cpu/Resize_Component_NEW.h"
+#include "imaging/cpu/Resize_SoftwareComponent.h"
+#include "imaging/cpu/Rotate_Component.h"
+#include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
+#include "imaging/opencl/Flip_OCLComponent.h"
+#include "imaging/opencl/Resize_OCLComponent.h"
+#include "imaging/opencl/Rotate_OCLComponent.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/Context.h"
+#include "timeline/FrameContext.h"
+#include "timeline/TimelineContext.h"
+
+#include <algorithm>
+#include <boost/make_shared.hpp>
+#include <cstdlib>
+
+namespace TOVA {
+
+namespace {
+
+using ZarnImageProcessing::GraphNode;
+
+// The file source always delivers 16-bit interleaved RGB.
+constexpr std::uint32_t StillSourcePixelType = 0x52423649; // 'RB6I'
+
+void appendStillGraphStage(Clip::NodePtr& tail,
+                           boost::shared_ptr<ZarnImageProcessing::Component> const& component)
+{
+    auto node = boost::make_shared<GraphNode>();
+    node->addComponent(component);
+    tail->addChild(node);
+    tail = node;
+}
+
+// The processing contexts of the shared timeline context: that of its context bundle (the colour
+// conversions and the OpenCL resize and rotation) and its own (the CPU resize and rotation). Each falls back
+// to the request's when the shared context has not been set up (a graph built outside the application).
+struct StillGraphContexts
+{
+    ZarnImageProcessing::Context* sharedBundle = nullptr;
+    ZarnImageProcessing::Context* shared = nullptr;
+};
+
+StillGraphContexts stillGraphContexts(Context const& request)
+{
+    StillGraphContexts contexts{request.imageProcessingContext, request.imageProcessingContext};
+    boost::shared_ptr<TimelineContext> const timeline = TimelineContext::shared();
+    if (timeline && timeline->clipContext && timeline->clipContext->imageProcessingContext)
+        contexts.sharedBundle = timeline->clipContext->imageProcessingContext;
+    if (timeline && timeline->imageProcessingContext)
+        contexts.shared = timeline->imageProcessingContext.get();
+    return contexts;
+}
+
+OutputRequest firstStillOutput(FrameContext const& request)
+{
+    return request.outputs.empty() ? OutputRequest() : request.outputs.front();
+}
+
+} // namespace
+
+Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContext const& request,
+                                                   std::string& key, unsigned long& width,
+                                                   unsigned long& height)
+{
+    using namespace ZarnImageProcessing;
+
+    std::string const path = getFilenameForFrame(std::int64_t(request.frame)).toUtf8().toStdString();
+    std::string const cacheKey = getHostImageCacheKey(path, StillSourcePixelType);
+
+    // Copies of what the GUI thread edits; the look copies itself under its read lock.
+    boost::shared_ptr<ClipLookSettings> const look = getLookSettings()->copy();
+    boost::shared_ptr<ClipFramingSettings> framing = request.framingOverride;
+    if (!framing)
+        if (auto const own = getFramingSettings())
+            framing = own->copy();
+    key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);
+    key += cacheKey;
+
+    StillGraphContexts const contexts = stillGraphContexts(*context);
+    ZarnImageProcessing::Context* const processing = context->imageProcessingContext;
+    auto const pixelType = PixelType(request.pixelType);
+    bool const openCL = request.useOpenCL;
+
+    auto root = boost::make_shared<GraphNode>();
+    auto source = boost::make_shared<ImageInput_graphicsmagick_Component>(processing);
+    source->setup(PixelType(StillSourcePixelType), path, cacheKey);
+    root->addComponent(source);
+    NodePtr tail = root;
+
+    QSize const sourceSize = source_size();
+    width = (unsigned long)std::max(sourceSize.width(), 0);
+    height = (unsigned long)std::max(sourceSize.height(), 0);
+
+    OutputRequest const output = firstStillOutput(request);
+    if (request.requestKind != 3 && request.requestKind != 4 && !request.noColorConversion) {
+        boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
+        pixel::ColorSpace from;
+        from.gamut = pixel::getGamut(
+            MetadataStringBuilder::expandString2("|image color space|", self, request.frame, 0, 0));
+        from.gamma = pixel::getGamma(
+            MetadataStringBuilder::expandString2("|image gamma space|", self, request.frame, 0, 0));
+        pixel::ColorSpace to;
+        to.gamut = pixel::ColorSpaceGamut(output.transformColorSpace);
+        to.gamma = pixel::ColorSpaceGamma(output.transformGamma);
+        if (openCL) {
+            auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
+                contexts.sharedBundle, context->openCLContext);
+            conversion->setup(from, to);
+            appendStillGraphStage(tail, conversion);
+        } else {
+            auto conversion =
+                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
+            conversion->setup(PixelType(StillSourcePixelType), from, to);
+            appendStillGraphStage(tail, conversion);
+        }
+    }
+
+    std::uint64_t targetWidth = 0, targetHeight = 0;
+    for (auto const& out : request.outputs) {
+        targetWidth = std::max(targetWidth, out.width);
+        targetHeight = std::max(targetHeight, out.height);
+    }
+    Resize_Component_NEW::Settings resize;
+    resize.filter = request.resizeFilter;
+    resize.width = targetWidth > 0 ? targetWidth : width;
+    resize.height = targetHeight > 0 ? targetHeight : height;
+    resize.sourceWidth = resize.clipSourceWidth = sourceSize.width();
+    resize.sourceHeight = resize.clipSourceHeight = sourceSize.height();
+    bool cropActive = false;
+    if (request.applyCrop && framing && framing->isCropEnabled() &&
+        framing->getCropSetting() != ClipFramingSettings::NoCrop) {
+        resize.cropX = framing->getCropOriginX();
+        resize.cropY = framing->getCropOriginY();
+        resize.cropWidth = framing->getCropWidth();
+        resize.cropHeight = framing->getCropHeight();
+        cropActive = true;
+    } else {
+        resize.cropWidth = sourceSize.width();
+        resize.cropHeight = sourceSize.height();
+    }
+    resize.fitMode = Effect::fitModeForFitType(framing ? framing->getFitType() : 0);
+    resize.PPPEnabled = request.ppp;
+    resize.borderlessResize = true;
+    resize.smpteRestricted = false;
+
+    Resize_Component_NEW calculator;
+    calculator.setup(resize);
+    if (calculator.computeFitParameters(calculator.m_settings) && calculator.ScaledWidth > 0 &&
+        calculator.ScaledHeight > 0) {
+        width = (unsigned long)calculator.ScaledWidth;
+        height = (unsigned long)calculator.ScaledHeight;
+    }
+    bool const sizeChanged =
+        width != (unsigned long)sourceSize.width() || height != (unsigned long)sourceSize.height();
+
+    int const rotation = framing ? int(framing->getRotation()) : 0;
+    bool const quarterTurn = std::abs(rotation % 180) == 90;
+    bool const rotate = std::abs(rotation % 360) == 180 || quarterTurn;
+
+    if (sizeChanged || cropActive) {
+        if (sizeChanged && openCL) {
+            auto resizer =
+                boost::make_shared<Resize_OCLComponent>(contexts.sharedBundle, context->openCLContext);
+            resizer->setup(false, pixelType, resize);
+            appendStillGraphStage(tail, resizer);
+        } else {
+            auto resizer = boost::make_shared<Resize_SoftwareComponent>(contexts.shared);
+            resizer->setup(resize);
+            appendStillGraphStage(tail, resizer);
+        }
+        Logger::Instance().log(11,
+                               "Resize: (%d,%d), (%d,%d), (%d,%d), (%d,%d), filter=%d, fit=%d, ppp=%d "
+                               "borderlessResize=%d",
+                               int(resize.width), int(resize.height), resize.sourceWidth, resize.sourceHeight,
+                               resize.cropX, resize.cropY, resize.cropWidth, resize.cropHeight, resize.filter,
+                               resize.fitMode, int(resize.PPPEnabled), 1);
+    }
+
+    if (rotate) {
+        if (openCL) {
+            auto rotator =
+                boost::make_shared<Rotate_OCLComponent>(contexts.sharedBundle, context->openCLContext);
+            rotator->setup(false, rotation, pixelType);
+            appendStillGraphStage(tail, rotator);
+        } else {
+            auto rotator = boost::make_shared<Rotate_Component>(contexts.shared);
+            rotator->setup(rotation);
+            appendStillGraphStage(tail, rotator);
+        }
+        // Every quarter turn, -90 and -270 included, delivers the image on its side.
+        if (quarterTurn)
+            std::swap(width, height);
+    }
+
+    if (framing && (framing->getFlipHorizontally() || framing->getFlipVertically())) {
+        bool const horizontal = framing->getFlipHorizontally();
+        bool const vertical = framing->getFlipVertically();
+        if (openCL) {
+            auto flip = boost::make_shared<Flip_OCLComponent>(processing, context->openCLContext);
+            flip->setup(false, pixelType, horizontal, vertical);
+            appendStillGraphStage(tail, flip);
+        } else {
+            auto flip = boost::make_shared<Flip_Component>(processing);
+            flip->setup(horizontal, vertical);
+            appendStillGraphStage(tail, flip);
+        }
+    }
+
+    PlxFrameData data;
+    data.width = std::int32_t(width);
+    data.height = std::int32_t(height);
+    data.frame = std::int32_t(request.frame);
+    EffectList effects;
+    if (auto const stack = look->getEffectStack())
+        effects = stack->getEffects();
+    bool const fullRender = request.requestKind != 7;
+    if (!openCL || request.softwareOnly)
+        createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender);
+    else
+        createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
+    return root;
+}
+
+} // namespace TOVA

@@ -1,0 +1,352 @@
+#include "clip/kinds/StillSequenceClip.h"
+
+#include "decode/ClipFramingSettings.h"
+#include "imaging/core/ColorSpace.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/GraphImageProcessor.h"
+#include "imaging/core/GraphNode.h"
+#include "imaging/core/HostImageParameter.h"
+#include "imaging/cpu/ComponentSupport.h"
+#include "imaging/cpu/Flip_Component.h"
+#include "imaging/cpu/ImageInput_graphicsmagick_Component.h"
+#include "imaging/cpu/Rotate_Component.h"
+#include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
+#include "imaging/opencl/Flip_OCLComponent.h"
+#include "imaging/opencl/OpenCLComponent.h"
+#include "imaging/opencl/OpenCLTestContext.h"
+#include "imaging/opencl/Rotate_OCLComponent.h"
+#include "look/ClipLookSettings.h"
+#include "support/StillSequenceFixture.h"
+#include "support/TempDir.h"
+#include "timeline/Context.h"
+#include "timeline/FrameContext.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+using namespace ZarnImageProcessing;
+using Node = boost::shared_ptr<GraphNode>;
+
+constexpr int SeqWidth = 64;
+constexpr int SeqHeight = 34; // close to 4096 by 2160
+
+std::vector<std::string> stages(Node node)
+{
+    std::vector<std::string> names;
+    for (; node; node = node->children.empty() ? Node() : node->children.front())
+        names.push_back(node->components.empty() ? std::string("-")
+                                                 : node->components.front()->friendlyName());
+    return names;
+}
+
+Node leafOf(Node node)
+{
+    while (!node->children.empty())
+        node = node->children.front();
+    return node;
+}
+
+template <typename T> boost::shared_ptr<T> stageOf(Node node)
+{
+    for (; node; node = node->children.empty() ? Node() : node->children.front())
+        for (auto const& component : node->components)
+            if (auto typed = boost::dynamic_pointer_cast<T>(component))
+                return typed;
+    return {};
+}
+
+// Keeps the image its node is handed, after the run has released the graph's own results.
+class CaptureImage : public ImageProcessingComponent
+{
+public:
+    using ImageProcessingComponent::ImageProcessingComponent;
+    bool process() override
+    {
+        if (!parameterSets.empty())
+            image = ComponentSupport::lastHostImage(parameterSets.front());
+        return ImageProcessingComponent::process();
+    }
+    boost::shared_ptr<HostImageParameter> image;
+};
+
+// Brings the device image back to the host as 16-bit ARGB.
+class ReadBack : public OpenCLComponent
+{
+public:
+    using OpenCLComponent::OpenCLComponent;
+    bool processOpenCL() override
+    {
+        auto input = getOneImageParameter();
+        if (!input)
+            return false;
+        results.push_back(input);
+        return true;
+    }
+};
+
+void appendStage(Node const& tail, boost::shared_ptr<Component> const& component)
+{
+    auto node = boost::make_shared<GraphNode>();
+    node->addComponent(component);
+    tail->addChild(node);
+}
+
+class StillSequenceClipDecodeGraphTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 2; ++i)
+            pellix::test::writeStill(dir.file("g_000" + std::to_string(i) + ".tif"), SeqWidth, SeqHeight, i);
+        clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("g_0000.tif")));
+        ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+        context.imageProcessingContext = &processing;
+        request.frame = 1;
+        request.pixelType = int(PixelType_RB6I);
+        request.outputs = {TOVA::OutputRequest()};
+    }
+
+    Node build()
+    {
+        key.clear();
+        return clip->createDecodeGraph(&context, request, key, width, height);
+    }
+
+    boost::shared_ptr<ClipFramingSettings> framing()
+    {
+        if (!clip->getFramingSettings())
+            clip->setFramingSettings(boost::make_shared<ClipFramingSettings>());
+        return clip->getFramingSettings();
+    }
+
+    // The frame's red, green and blue samples as the graph delivers them: `channels` samples a pixel, red
+    // at `red`.
+    std::vector<std::uint16_t> run(Node const& root, int channels = 3, int red = 0)
+    {
+        auto capture = boost::make_shared<CaptureImage>(&processing);
+        appendStage(leafOf(root), capture);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(root, "still-sequence graph"));
+        std::vector<std::uint16_t> rgb;
+        if (!capture->image)
+            return rgb;
+        auto const& image = *capture->image;
+        EXPECT_EQ(image.width, std::uint64_t(SeqWidth));
+        EXPECT_EQ(image.height, std::uint64_t(SeqHeight));
+        std::uint64_t const stride = image.stride ? image.stride : image.width * image.pixelSize;
+        for (std::uint64_t y = 0; y < image.height; ++y) {
+            auto const* row = reinterpret_cast<std::uint16_t const*>(
+                static_cast<std::uint8_t const*>(image.buffer.get()) + y * stride);
+            for (std::uint64_t x = 0; x < image.width; ++x)
+                rgb.insert(rgb.end(), row + x * channels + red, row + x * channels + red + 3);
+        }
+        return rgb;
+    }
+
+    // libtiff's reading of frame 1, mirrored left to right.
+    std::vector<std::uint16_t> mirroredFile()
+    {
+        std::vector<std::uint16_t> const file = pellix::test::readTiffSamples(dir.file("g_0001.tif"));
+        std::vector<std::uint16_t> mirrored(file.size());
+        for (int y = 0; y < SeqHeight; ++y)
+            for (int x = 0; x < SeqWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    mirrored[(y * SeqWidth + x) * 3 + c] = file[(y * SeqWidth + (SeqWidth - 1 - x)) * 3 + c];
+        return mirrored;
+    }
+
+    pellix::test::TempDir dir;
+    boost::shared_ptr<TOVA::StillSequenceClip> clip;
+    ZarnImageProcessing::Context processing{1};
+    TOVA::Context context;
+    TOVA::FrameContext request;
+    std::string key;
+    unsigned long width = 0, height = 0;
+};
+
+TEST_F(StillSequenceClipDecodeGraphTest, SourceReadsTheFramesFileUnderItsCacheKey)
+{
+    Node const root = build();
+    std::string const cacheKey = dir.file("g_0001.tif") + ":1380070985";
+    ASSERT_GE(key.size(), cacheKey.size());
+    EXPECT_EQ(key.substr(key.size() - cacheKey.size()), cacheKey);
+    auto const source =
+        boost::dynamic_pointer_cast<ImageInput_graphicsmagick_Component>(root->components.front());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->path, dir.file("g_0001.tif"));
+    EXPECT_EQ(source->cacheKey, cacheKey);
+    EXPECT_EQ(source->pixelType, PixelType_RB6I);
+    EXPECT_EQ(width, unsigned(SeqWidth));
+    EXPECT_EQ(height, unsigned(SeqHeight));
+
+    // No file at the position: an empty path, failing only when run.
+    request.frame = 9;
+    auto const empty =
+        boost::dynamic_pointer_cast<ImageInput_graphicsmagick_Component>(build()->components.front());
+    EXPECT_TRUE(empty->path.empty());
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnlessExportOrAskedNot)
+{
+    clip->setColorSpace(ClipLookTypes::ColorSpaceType(1)); // "REC 709"
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    request.outputs.front().transformColorSpace = std::int32_t(pixel::ColorSpaceGamut::SRGB);
+    request.outputs.front().transformGamma = std::int32_t(pixel::ColorSpaceGamma::SRGB);
+    struct Row
+    {
+        int requestKind;
+        bool noConversion;
+        bool converted;
+    };
+    Row const rows[] = {
+        {0, false, true}, {5, false, true}, {3, false, false}, {4, false, false}, {0, true, false}};
+    for (bool openCL : {false, true}) {
+        request.useOpenCL = openCL;
+        for (Row const& row : rows) {
+            SCOPED_TRACE(std::to_string(row.requestKind) + (row.noConversion ? " no conversion" : "") +
+                         (openCL ? " OpenCL" : " CPU"));
+            request.requestKind = row.requestKind;
+            request.noColorConversion = row.noConversion;
+            std::vector<std::string> expected = {"graphicsmagick Image Input"};
+            if (row.converted)
+                expected.push_back(openCL ? "Colorspace Conversion (OpenCL GPU)"
+                                          : "Colorspace Conversion (CPU)");
+            Node const root = build();
+            EXPECT_EQ(stages(root), expected);
+            if (openCL && row.converted) {
+                auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
+                ASSERT_TRUE(conversion);
+                EXPECT_EQ(conversion->srcColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
+                EXPECT_EQ(conversion->srcColorSpace.gamma, pixel::ColorSpaceGamma::REC709);
+                EXPECT_EQ(conversion->dstColorSpace.gamut, pixel::ColorSpaceGamut::SRGB);
+                EXPECT_EQ(conversion->dstColorSpace.gamma, pixel::ColorSpaceGamma::SRGB);
+            }
+        }
+    }
+
+    // The conversion reads the clip through its shared pointer: a clip held otherwise cannot build it.
+    TOVA::StillSequenceClip loose(QString::fromStdString(dir.file("g_0000.tif")));
+    request.requestKind = 0;
+    request.noColorConversion = false;
+    EXPECT_THROW(loose.createDecodeGraph(&context, request, key, width, height), boost::bad_weak_ptr);
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, FitGivesTheScaledSizeAndResizesOnlyWhenItChangesTheImage)
+{
+    request.noColorConversion = true;
+    request.useOpenCL = true;
+    // Outputs of 40 by 0 and 0 by 30: the target is 40 by 30; the fit keeps the aspect inside it.
+    TOVA::OutputRequest wide, tall;
+    wide.width = 40;
+    tall.height = 30;
+    request.outputs = {wide, tall};
+    EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input", "Resize OCL"}));
+    EXPECT_EQ(width, 40ul);
+    EXPECT_EQ(height, 21ul);
+
+    // A fit that gives the source size back: no resize; with an active crop, a CPU resize even on OpenCL.
+    request.outputs = {TOVA::OutputRequest()};
+    EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input"}));
+    auto const crop = framing();
+    crop->setCropEnabled(true);
+    crop->setCropSetting(ClipFramingSettings::CustomCrop);
+    crop->setCropOriginX(4);
+    crop->setCropOriginY(2);
+    crop->setCropWidth(32);
+    crop->setCropHeight(17);
+    request.applyCrop = true;
+    Node const root = build();
+    EXPECT_EQ(stages(root), (std::vector<std::string>{"graphicsmagick Image Input", "Resize Software"}));
+    EXPECT_EQ(width, unsigned(SeqWidth));
+    EXPECT_EQ(height, unsigned(SeqHeight));
+    // Without applyCrop the crop is not active.
+    request.applyCrop = false;
+    EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input"}));
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, RotationsTurnAndQuarterTurnsSwapTheSize)
+{
+    request.noColorConversion = true;
+    struct Row
+    {
+        float angle;
+        bool rotated;
+        bool swapped;
+    };
+    // -90 and -270 deliver the image on its side too: they swap like 90 and 270.
+    Row const rows[] = {{0, false, false},  {90, true, true},   {270, true, true},   {-90, true, true},
+                        {-270, true, true}, {180, true, false}, {-180, true, false}, {45, false, false},
+                        {450, true, true},  {90.7f, true, true}};
+    for (bool openCL : {false, true}) {
+        request.useOpenCL = openCL;
+        for (Row const& row : rows) {
+            SCOPED_TRACE(std::to_string(row.angle) + (openCL ? " OpenCL" : " CPU"));
+            framing()->setRotation(row.angle);
+            Node const root = build();
+            bool const rotated =
+                openCL ? bool(stageOf<Rotate_OCLComponent>(root)) : bool(stageOf<Rotate_Component>(root));
+            EXPECT_EQ(rotated, row.rotated);
+            EXPECT_EQ(width, unsigned(row.swapped ? SeqHeight : SeqWidth));
+            EXPECT_EQ(height, unsigned(row.swapped ? SeqWidth : SeqHeight));
+        }
+    }
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, HorizontalFlipOnBothPathsAndTheRequestsFramingFirst)
+{
+    request.noColorConversion = true;
+    framing()->setFlipHorizontally(true);
+    request.useOpenCL = false;
+    auto const cpu = stageOf<Flip_Component>(build());
+    ASSERT_TRUE(cpu);
+    EXPECT_TRUE(cpu->horizontal);
+    EXPECT_FALSE(cpu->vertical);
+    request.useOpenCL = true;
+    Node const root = build();
+    EXPECT_EQ(stages(root), (std::vector<std::string>{"graphicsmagick Image Input", "Flip OpenCL"}));
+    auto const ocl = stageOf<Flip_OCLComponent>(root);
+    ASSERT_TRUE(ocl);
+    EXPECT_TRUE(ocl->flipHorizontal);
+    EXPECT_FALSE(ocl->flipVertical);
+
+    // The request's framing override takes the place of the clip's own.
+    request.framingOverride = boost::make_shared<ClipFramingSettings>();
+    EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input"}));
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, CpuGraphGivesTheFilesPixels)
+{
+    request.noColorConversion = true;
+    EXPECT_EQ(run(build()), pellix::test::readTiffSamples(dir.file("g_0001.tif")));
+    framing()->setFlipHorizontally(true);
+    EXPECT_EQ(run(build()), mirroredFile());
+
+    // A conversion between equal spaces hands the samples on unchanged.
+    request.noColorConversion = false;
+    clip->setColorSpace(ClipLookTypes::ColorSpaceType(1));
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    request.outputs.front().transformColorSpace = std::int32_t(pixel::ColorSpaceGamut::REC709);
+    request.outputs.front().transformGamma = std::int32_t(pixel::ColorSpaceGamma::REC709);
+    EXPECT_EQ(run(build()), mirroredFile());
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, OpenCLGraphOnPoclGivesTheFilesPixels)
+{
+    REQUIRE_OPENCL(cl);
+    context.openCLContext = cl;
+    request.useOpenCL = true;
+    request.noColorConversion = true;
+    request.pixelType = int(PixelType_RGBA);
+    framing()->setFlipHorizontally(true);
+    Node const root = build();
+    ASSERT_EQ(stages(root), (std::vector<std::string>{"graphicsmagick Image Input", "Flip OpenCL"}));
+    auto readBack = boost::make_shared<ReadBack>(&processing, cl);
+    readBack->setup(true, PixelType_RGBA);
+    appendStage(leafOf(root), readBack);
+    EXPECT_EQ(run(root, 4, 1), mirroredFile());
+}
+
+} // namespace
