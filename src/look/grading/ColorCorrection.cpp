@@ -32,14 +32,16 @@ template <typename E, typename Property> void setEnum(Property& property, int va
     property.set(static_cast<E>(value));
 }
 
-template <typename Property> void emitLimits(ColorCorrection* controller, Property& property,
-                                             void (ColorCorrection::*signal)(float, float, float))
+template <typename Property>
+void emitLimits(ColorCorrection* controller, Property& property,
+                void (ColorCorrection::*signal)(float, float, float))
 {
     (controller->*signal)(float(property.min()), float(property.max()), float(property.getDefault()));
 }
 
-template <typename Property> void emitIntLimits(ColorCorrection* controller, Property& property,
-                                                void (ColorCorrection::*signal)(int, int, int))
+template <typename Property>
+void emitIntLimits(ColorCorrection* controller, Property& property,
+                   void (ColorCorrection::*signal)(int, int, int))
 {
     (controller->*signal)(int(property.min()), int(property.max()), int(property.getDefault()));
 }
@@ -103,7 +105,8 @@ void ColorCorrection::connectTo(QObject* colorCorrectionResets, QObject* noiseRe
         if (sender)
             connect(sender, signal, this, member);
     };
-    relay(colorCorrectionResets, SIGNAL(resetColorCorrectionToolToMeta()), SLOT(resetColorCorrectionToolToMeta()));
+    relay(colorCorrectionResets, SIGNAL(resetColorCorrectionToolToMeta()),
+          SLOT(resetColorCorrectionToolToMeta()));
     relay(colorCorrectionResets, SIGNAL(resetColorCorrectionToolToDefault()),
           SLOT(resetColorCorrectionToolToDefault()));
     relay(liftGammaGainResets, SIGNAL(resetLiftGammaGainToMeta()), SLOT(resetLiftGammaGainToMeta()));
@@ -112,16 +115,19 @@ void ColorCorrection::connectTo(QObject* colorCorrectionResets, QObject* noiseRe
     relay(cdlResets, SIGNAL(resetCdlToDefault()), SLOT(resetCdlToDefault()));
     relay(curveTool, SIGNAL(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)),
           SLOT(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)));
-    relay(curveTool, SIGNAL(curveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)),
+    relay(curveTool,
+          SIGNAL(curveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)),
           SLOT(onCurveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)));
-    relay(curveTool, SIGNAL(curveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)),
+    relay(curveTool,
+          SIGNAL(curveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)),
           SLOT(onCurveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)));
     relay(curveTool, SIGNAL(editingStarted()), SIGNAL(colorCorrectionStarted()));
     relay(curveTool, SIGNAL(editingFinished()), SIGNAL(colorCorrectionFinished()));
     relay(curveResets, SIGNAL(resetCurveToMeta()), SLOT(resetCurveToMeta()));
     relay(curveResets, SIGNAL(resetCurveToDefault()), SLOT(resetCurveToDefault()));
     relay(noiseReduction, SIGNAL(resetImageNoiseReductionToMeta()), SLOT(resetImageNoiseReductionToMeta()));
-    relay(noiseReduction, SIGNAL(resetImageNoiseReductionToDefault()), SLOT(resetImageNoiseReductionToDefault()));
+    relay(noiseReduction, SIGNAL(resetImageNoiseReductionToDefault()),
+          SLOT(resetImageNoiseReductionToDefault()));
     relay(noiseReduction, SIGNAL(resetChromaNoiseReductionToMeta()), SLOT(resetChromaNoiseReductionToMeta()));
     relay(noiseReduction, SIGNAL(resetChromaNoiseReductionToDefault()),
           SLOT(resetChromaNoiseReductionToDefault()));
@@ -130,7 +136,7 @@ void ColorCorrection::connectTo(QObject* colorCorrectionResets, QObject* noiseRe
     relay(noiseReduction, SIGNAL(resetFlashingPixelAdjustmentToDefault()),
           SLOT(resetFlashingPixelAdjustmentToDefault()));
     static char const* const RegionResets[] = {
-        "resetHighlightsOutputToMeta", "resetLightsOutputToMeta", "resetMidtonesOutputToMeta",
+        "resetHighlightsOutputToMeta", "resetLightsOutputToMeta",  "resetMidtonesOutputToMeta",
         "resetDarksOutputToMeta",      "resetShadowsOutputToMeta", "resetHighlightsInputToMeta",
         "resetLightsInputToMeta",      "resetMidtonesInputToMeta", "resetDarksInputToMeta",
         "resetShadowsInputToMeta",     "resetHighlightsToMeta",    "resetLightsToMeta",
@@ -387,7 +393,8 @@ void ColorCorrection::limitsChanged()
     emitLimits(this, look.Shadow(), &ColorCorrection::setShadowLimits);
     emitLimits(this, look.ExposureCompensation(), &ColorCorrection::setExposureLimits);
     emitLimits(this, look.ExposureAdjust(), &ColorCorrection::setExposureAdjustLimits);
-    emit setISOLimits(look.ISO().getList(), size_t(std::max(0, look.ISO().getListCount())), look.ISO().getDefault());
+    emit setISOLimits(look.ISO().getList(), size_t(std::max(0, look.ISO().getListCount())),
+                      look.ISO().getDefault());
     emitLimits(this, look.Kelvin(), &ColorCorrection::setKelvinLimits);
     emitLimits(this, look.Tint(), &ColorCorrection::setTintLimits);
     emitIntLimits(this, look.OLPFCompensation(), &ColorCorrection::setSharpnessLimits);
@@ -405,38 +412,134 @@ void ColorCorrection::limitsChanged()
 
 // ---- Look setters ----
 
-void ColorCorrection::setSaturation(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Saturation, value); }
-void ColorCorrection::setBrightness(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Brightness, value); }
-void ColorCorrection::setContrast(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Contrast, value); }
-void ColorCorrection::setExposure(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::ExposureCompensation, value); }
-void ColorCorrection::setHlq(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::HLQ, value); }
-void ColorCorrection::setQuarn(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Quarn, value); }
-void ColorCorrection::setShadow(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Shadow, value); }
-void ColorCorrection::setRedGain(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GainRed, value); }
-void ColorCorrection::setGreenGain(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GainGreen, value); }
-void ColorCorrection::setBlueGain(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GainBlue, value); }
-void ColorCorrection::setKelvin(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Kelvin, value); }
-void ColorCorrection::setTint(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::Tint, value); }
-void ColorCorrection::setCdlSaturation(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::SaturationCDL, value); }
-void ColorCorrection::setExposureAdjust(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::ExposureAdjust, value); }
-void ColorCorrection::setLiftRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LiftRed, value); }
-void ColorCorrection::setLiftGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LiftGreen, value); }
-void ColorCorrection::setLiftBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LiftBlue, value); }
-void ColorCorrection::setGammaRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GammaRed, value); }
-void ColorCorrection::setGammaGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GammaGreen, value); }
-void ColorCorrection::setGammaBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::GammaBlue, value); }
-void ColorCorrection::setLGGainRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LGGainRed, value); }
-void ColorCorrection::setLGGainGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LGGainGreen, value); }
-void ColorCorrection::setLGGainBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::LGGainBlue, value); }
-void ColorCorrection::setOffsetRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::OffsetRed, value); }
-void ColorCorrection::setOffsetGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::OffsetGreen, value); }
-void ColorCorrection::setOffsetBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::OffsetBlue, value); }
-void ColorCorrection::setSlopeRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::SlopeRed, value); }
-void ColorCorrection::setSlopeGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::SlopeGreen, value); }
-void ColorCorrection::setSlopeBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::SlopeBlue, value); }
-void ColorCorrection::setPowerRed(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::PowerRed, value); }
-void ColorCorrection::setPowerGreen(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::PowerGreen, value); }
-void ColorCorrection::setPowerBlue(ClipLookSettingsPtr look, float value) { setFloat(look, &ClipLookSettings::PowerBlue, value); }
+void ColorCorrection::setSaturation(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Saturation, value);
+}
+void ColorCorrection::setBrightness(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Brightness, value);
+}
+void ColorCorrection::setContrast(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Contrast, value);
+}
+void ColorCorrection::setExposure(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::ExposureCompensation, value);
+}
+void ColorCorrection::setHlq(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::HLQ, value);
+}
+void ColorCorrection::setQuarn(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Quarn, value);
+}
+void ColorCorrection::setShadow(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Shadow, value);
+}
+void ColorCorrection::setRedGain(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GainRed, value);
+}
+void ColorCorrection::setGreenGain(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GainGreen, value);
+}
+void ColorCorrection::setBlueGain(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GainBlue, value);
+}
+void ColorCorrection::setKelvin(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Kelvin, value);
+}
+void ColorCorrection::setTint(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::Tint, value);
+}
+void ColorCorrection::setCdlSaturation(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::SaturationCDL, value);
+}
+void ColorCorrection::setExposureAdjust(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::ExposureAdjust, value);
+}
+void ColorCorrection::setLiftRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LiftRed, value);
+}
+void ColorCorrection::setLiftGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LiftGreen, value);
+}
+void ColorCorrection::setLiftBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LiftBlue, value);
+}
+void ColorCorrection::setGammaRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GammaRed, value);
+}
+void ColorCorrection::setGammaGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GammaGreen, value);
+}
+void ColorCorrection::setGammaBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::GammaBlue, value);
+}
+void ColorCorrection::setLGGainRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LGGainRed, value);
+}
+void ColorCorrection::setLGGainGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LGGainGreen, value);
+}
+void ColorCorrection::setLGGainBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::LGGainBlue, value);
+}
+void ColorCorrection::setOffsetRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::OffsetRed, value);
+}
+void ColorCorrection::setOffsetGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::OffsetGreen, value);
+}
+void ColorCorrection::setOffsetBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::OffsetBlue, value);
+}
+void ColorCorrection::setSlopeRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::SlopeRed, value);
+}
+void ColorCorrection::setSlopeGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::SlopeGreen, value);
+}
+void ColorCorrection::setSlopeBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::SlopeBlue, value);
+}
+void ColorCorrection::setPowerRed(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::PowerRed, value);
+}
+void ColorCorrection::setPowerGreen(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::PowerGreen, value);
+}
+void ColorCorrection::setPowerBlue(ClipLookSettingsPtr look, float value)
+{
+    setFloat(look, &ClipLookSettings::PowerBlue, value);
+}
 
 void ColorCorrection::writeRgb(ClipLookSettingsPtr const& look, FloatAccessor red, FloatAccessor green,
                                FloatAccessor blue, float r, float g, float b)
@@ -454,32 +557,32 @@ void ColorCorrection::setLiftRgb(ClipLookSettingsPtr look, float red, float gree
 
 void ColorCorrection::setGammaRgb(ClipLookSettingsPtr look, float red, float green, float blue)
 {
-    writeRgb(look, &ClipLookSettings::GammaRed, &ClipLookSettings::GammaGreen, &ClipLookSettings::GammaBlue, red,
-             green, blue);
+    writeRgb(look, &ClipLookSettings::GammaRed, &ClipLookSettings::GammaGreen, &ClipLookSettings::GammaBlue,
+             red, green, blue);
 }
 
 void ColorCorrection::setLGGainRgb(ClipLookSettingsPtr look, float red, float green, float blue)
 {
-    writeRgb(look, &ClipLookSettings::LGGainRed, &ClipLookSettings::LGGainGreen, &ClipLookSettings::LGGainBlue,
-             red, green, blue);
+    writeRgb(look, &ClipLookSettings::LGGainRed, &ClipLookSettings::LGGainGreen,
+             &ClipLookSettings::LGGainBlue, red, green, blue);
 }
 
 void ColorCorrection::setOffsetRgb(ClipLookSettingsPtr look, float red, float green, float blue)
 {
-    writeRgb(look, &ClipLookSettings::OffsetRed, &ClipLookSettings::OffsetGreen, &ClipLookSettings::OffsetBlue,
-             red, green, blue);
+    writeRgb(look, &ClipLookSettings::OffsetRed, &ClipLookSettings::OffsetGreen,
+             &ClipLookSettings::OffsetBlue, red, green, blue);
 }
 
 void ColorCorrection::setSlopeRgb(ClipLookSettingsPtr look, float red, float green, float blue)
 {
-    writeRgb(look, &ClipLookSettings::SlopeRed, &ClipLookSettings::SlopeGreen, &ClipLookSettings::SlopeBlue, red,
-             green, blue);
+    writeRgb(look, &ClipLookSettings::SlopeRed, &ClipLookSettings::SlopeGreen, &ClipLookSettings::SlopeBlue,
+             red, green, blue);
 }
 
 void ColorCorrection::setPowerRgb(ClipLookSettingsPtr look, float red, float green, float blue)
 {
-    writeRgb(look, &ClipLookSettings::PowerRed, &ClipLookSettings::PowerGreen, &ClipLookSettings::PowerBlue, red,
-             green, blue);
+    writeRgb(look, &ClipLookSettings::PowerRed, &ClipLookSettings::PowerGreen, &ClipLookSettings::PowerBlue,
+             red, green, blue);
 }
 
 void ColorCorrection::setSharpness(ClipLookSettingsPtr look, float value)
@@ -566,7 +669,8 @@ void ColorCorrection::setFlashingPixelAdjustment(ClipLookSettingsPtr look, int v
         setEnum<ClipLookTypes::FlashingPixelAdjustmentType>(look->FlashingPixelAdjustment(), value);
 }
 
-void ColorCorrection::setCurve(ClipLookSettingsPtr look, ClipLookTypes::CurveType type, QVector<QPointF> points)
+void ColorCorrection::setCurve(ClipLookSettingsPtr look, ClipLookTypes::CurveType type,
+                               QVector<QPointF> points)
 {
     ClipLookProperty::CurveProperty* const curve = look ? curveOf(*look, type) : nullptr;
     if (!curve)
@@ -596,38 +700,134 @@ void ColorCorrection::writeLive(FloatAccessor accessor, float value)
     changed();
 }
 
-void ColorCorrection::saturationChanged(float value) { writeLive(&ClipLookSettings::Saturation, value); }
-void ColorCorrection::brightnessChanged(float value) { writeLive(&ClipLookSettings::Brightness, value); }
-void ColorCorrection::contrastChanged(float value) { writeLive(&ClipLookSettings::Contrast, value); }
-void ColorCorrection::exposureChanged(float value) { writeLive(&ClipLookSettings::ExposureCompensation, value); }
-void ColorCorrection::hlqChanged(float value) { writeLive(&ClipLookSettings::HLQ, value); }
-void ColorCorrection::quarnChanged(float value) { writeLive(&ClipLookSettings::Quarn, value); }
-void ColorCorrection::shadowChanged(float value) { writeLive(&ClipLookSettings::Shadow, value); }
-void ColorCorrection::redGainChanged(float value) { writeLive(&ClipLookSettings::GainRed, value); }
-void ColorCorrection::greenGainChanged(float value) { writeLive(&ClipLookSettings::GainGreen, value); }
-void ColorCorrection::blueGainChanged(float value) { writeLive(&ClipLookSettings::GainBlue, value); }
-void ColorCorrection::kelvinChanged(float value) { writeLive(&ClipLookSettings::Kelvin, value); }
-void ColorCorrection::tintChanged(float value) { writeLive(&ClipLookSettings::Tint, value); }
-void ColorCorrection::cdlSaturationChanged(float value) { writeLive(&ClipLookSettings::SaturationCDL, value); }
-void ColorCorrection::exposureAdjustChanged(float value) { writeLive(&ClipLookSettings::ExposureAdjust, value); }
-void ColorCorrection::liftRedChanged(float value) { writeLive(&ClipLookSettings::LiftRed, value); }
-void ColorCorrection::liftGreenChanged(float value) { writeLive(&ClipLookSettings::LiftGreen, value); }
-void ColorCorrection::liftBlueChanged(float value) { writeLive(&ClipLookSettings::LiftBlue, value); }
-void ColorCorrection::gammaRedChanged(float value) { writeLive(&ClipLookSettings::GammaRed, value); }
-void ColorCorrection::gammaGreenChanged(float value) { writeLive(&ClipLookSettings::GammaGreen, value); }
-void ColorCorrection::gammaBlueChanged(float value) { writeLive(&ClipLookSettings::GammaBlue, value); }
-void ColorCorrection::gainRedChanged(float value) { writeLive(&ClipLookSettings::LGGainRed, value); }
-void ColorCorrection::gainGreenChanged(float value) { writeLive(&ClipLookSettings::LGGainGreen, value); }
-void ColorCorrection::gainBlueChanged(float value) { writeLive(&ClipLookSettings::LGGainBlue, value); }
-void ColorCorrection::offsetRedChanged(float value) { writeLive(&ClipLookSettings::OffsetRed, value); }
-void ColorCorrection::offsetGreenChanged(float value) { writeLive(&ClipLookSettings::OffsetGreen, value); }
-void ColorCorrection::offsetBlueChanged(float value) { writeLive(&ClipLookSettings::OffsetBlue, value); }
-void ColorCorrection::slopeRedChanged(float value) { writeLive(&ClipLookSettings::SlopeRed, value); }
-void ColorCorrection::slopeGreenChanged(float value) { writeLive(&ClipLookSettings::SlopeGreen, value); }
-void ColorCorrection::slopeBlueChanged(float value) { writeLive(&ClipLookSettings::SlopeBlue, value); }
-void ColorCorrection::powerRedChanged(float value) { writeLive(&ClipLookSettings::PowerRed, value); }
-void ColorCorrection::powerGreenChanged(float value) { writeLive(&ClipLookSettings::PowerGreen, value); }
-void ColorCorrection::powerBlueChanged(float value) { writeLive(&ClipLookSettings::PowerBlue, value); }
+void ColorCorrection::saturationChanged(float value)
+{
+    writeLive(&ClipLookSettings::Saturation, value);
+}
+void ColorCorrection::brightnessChanged(float value)
+{
+    writeLive(&ClipLookSettings::Brightness, value);
+}
+void ColorCorrection::contrastChanged(float value)
+{
+    writeLive(&ClipLookSettings::Contrast, value);
+}
+void ColorCorrection::exposureChanged(float value)
+{
+    writeLive(&ClipLookSettings::ExposureCompensation, value);
+}
+void ColorCorrection::hlqChanged(float value)
+{
+    writeLive(&ClipLookSettings::HLQ, value);
+}
+void ColorCorrection::quarnChanged(float value)
+{
+    writeLive(&ClipLookSettings::Quarn, value);
+}
+void ColorCorrection::shadowChanged(float value)
+{
+    writeLive(&ClipLookSettings::Shadow, value);
+}
+void ColorCorrection::redGainChanged(float value)
+{
+    writeLive(&ClipLookSettings::GainRed, value);
+}
+void ColorCorrection::greenGainChanged(float value)
+{
+    writeLive(&ClipLookSettings::GainGreen, value);
+}
+void ColorCorrection::blueGainChanged(float value)
+{
+    writeLive(&ClipLookSettings::GainBlue, value);
+}
+void ColorCorrection::kelvinChanged(float value)
+{
+    writeLive(&ClipLookSettings::Kelvin, value);
+}
+void ColorCorrection::tintChanged(float value)
+{
+    writeLive(&ClipLookSettings::Tint, value);
+}
+void ColorCorrection::cdlSaturationChanged(float value)
+{
+    writeLive(&ClipLookSettings::SaturationCDL, value);
+}
+void ColorCorrection::exposureAdjustChanged(float value)
+{
+    writeLive(&ClipLookSettings::ExposureAdjust, value);
+}
+void ColorCorrection::liftRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::LiftRed, value);
+}
+void ColorCorrection::liftGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::LiftGreen, value);
+}
+void ColorCorrection::liftBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::LiftBlue, value);
+}
+void ColorCorrection::gammaRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::GammaRed, value);
+}
+void ColorCorrection::gammaGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::GammaGreen, value);
+}
+void ColorCorrection::gammaBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::GammaBlue, value);
+}
+void ColorCorrection::gainRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::LGGainRed, value);
+}
+void ColorCorrection::gainGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::LGGainGreen, value);
+}
+void ColorCorrection::gainBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::LGGainBlue, value);
+}
+void ColorCorrection::offsetRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::OffsetRed, value);
+}
+void ColorCorrection::offsetGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::OffsetGreen, value);
+}
+void ColorCorrection::offsetBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::OffsetBlue, value);
+}
+void ColorCorrection::slopeRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::SlopeRed, value);
+}
+void ColorCorrection::slopeGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::SlopeGreen, value);
+}
+void ColorCorrection::slopeBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::SlopeBlue, value);
+}
+void ColorCorrection::powerRedChanged(float value)
+{
+    writeLive(&ClipLookSettings::PowerRed, value);
+}
+void ColorCorrection::powerGreenChanged(float value)
+{
+    writeLive(&ClipLookSettings::PowerGreen, value);
+}
+void ColorCorrection::powerBlueChanged(float value)
+{
+    writeLive(&ClipLookSettings::PowerBlue, value);
+}
 
 void ColorCorrection::liftRgbChanged(float red, float green, float blue)
 {

@@ -146,8 +146,10 @@ public:
                                  QUndoCommand* parent = nullptr);
     QUndoCommand* makeHighlightRollOffCommand(int oldValue, int newValue, QUndoCommand* parent = nullptr);
     QUndoCommand* makeToneMapCommand(int oldValue, int newValue, QUndoCommand* parent = nullptr);
-    QUndoCommand* makeFlashingPixelAdjustmentCommand(int oldValue, int newValue, QUndoCommand* parent = nullptr);
-    QUndoCommand* makeChromaNoiseReductionCommand(bool oldValue, bool newValue, QUndoCommand* parent = nullptr);
+    QUndoCommand* makeFlashingPixelAdjustmentCommand(int oldValue, int newValue,
+                                                     QUndoCommand* parent = nullptr);
+    QUndoCommand* makeChromaNoiseReductionCommand(bool oldValue, bool newValue,
+                                                  QUndoCommand* parent = nullptr);
 
     // Colour versions (the mode: 0 keep the clip's version, 1 legacy, 2 QLM2).
     void setStandAloneClipsColorVersion(int version);
@@ -156,7 +158,8 @@ public:
     int getLookSettingsColorVersion(ClipLookSettingsPtr const& look, int fallback) const;
     bool clipsColorVersionMatchesLooksColorVersion(Clipptr_t const& clip,
                                                    boost::shared_ptr<K7QClipLookSettings> const& look) const;
-    bool clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip, ClipLookPresetPtr const& preset) const;
+    bool clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip,
+                                                     ClipLookPresetPtr const& preset) const;
     // The mode of a colour version: 0 for 0, 2 above 2, else 1.
     static int colorVersionMode(int version);
 

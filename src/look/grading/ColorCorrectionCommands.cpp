@@ -110,7 +110,8 @@ ColorCorrectionDoubleCommand::ColorCorrectionDoubleCommand(QString const& text, 
                                                            boost::shared_ptr<TOVA::Clip> const& clip,
                                                            ClipLookSettingsPtr const& look,
                                                            ColorCorrection* controller, char const* slot,
-                                                           char const* signal, double oldValue, double newValue)
+                                                           char const* signal, double oldValue,
+                                                           double newValue)
     : ColorCorrectionValueCommand(text, parent, clip, look, controller), m_old(oldValue), m_new(newValue)
 {
     connectController(SIGNAL(modifyLookRequested(ClipLookSettingsPtr, float)), slot,
@@ -148,9 +149,9 @@ void ColorCorrectionDoubleCommand::execute(float value)
 
 ColorCorrectionIntCommand::ColorCorrectionIntCommand(QString const& text, QUndoCommand* parent,
                                                      boost::shared_ptr<TOVA::Clip> const& clip,
-                                                     ClipLookSettingsPtr const& look, ColorCorrection* controller,
-                                                     char const* slot, char const* signal, int oldValue,
-                                                     int newValue)
+                                                     ClipLookSettingsPtr const& look,
+                                                     ColorCorrection* controller, char const* slot,
+                                                     char const* signal, int oldValue, int newValue)
     : ColorCorrectionValueCommand(text, parent, clip, look, controller), m_old(oldValue), m_new(newValue)
 {
     connectController(SIGNAL(modifyLookRequested(ClipLookSettingsPtr, int)), slot,
@@ -209,9 +210,9 @@ void ColorCorrectionQStringCommand::execute(QString const& value)
 
 ColorCorrectionBoolCommand::ColorCorrectionBoolCommand(QString const& text, QUndoCommand* parent,
                                                        boost::shared_ptr<TOVA::Clip> const& clip,
-                                                       ClipLookSettingsPtr const& look, ColorCorrection* controller,
-                                                       char const* slot, char const* signal, bool oldValue,
-                                                       bool newValue)
+                                                       ClipLookSettingsPtr const& look,
+                                                       ColorCorrection* controller, char const* slot,
+                                                       char const* signal, bool oldValue, bool newValue)
     : ColorCorrectionValueCommand(text, parent, clip, look, controller), m_old(oldValue), m_new(newValue)
 {
     connectController(SIGNAL(modifyLookRequested(ClipLookSettingsPtr, bool)), slot,
@@ -238,25 +239,25 @@ void ColorCorrectionBoolCommand::execute(bool value)
 }
 
 CdlEnabledCommand::CdlEnabledCommand(QString const& text, QUndoCommand* parent,
-                                     boost::shared_ptr<TOVA::Clip> const& clip, ClipLookSettingsPtr const& look,
-                                     ColorCorrection* controller, bool oldValue, bool newValue)
-    : ColorCorrectionBoolCommand(text, parent, clip, look, controller, "1setCdlEnabled(ClipLookSettingsPtr,bool)",
-                                 "2setCdlEnabled(bool)", oldValue, newValue)
+                                     boost::shared_ptr<TOVA::Clip> const& clip,
+                                     ClipLookSettingsPtr const& look, ColorCorrection* controller,
+                                     bool oldValue, bool newValue)
+    : ColorCorrectionBoolCommand(text, parent, clip, look, controller,
+                                 "1setCdlEnabled(ClipLookSettingsPtr,bool)", "2setCdlEnabled(bool)", oldValue,
+                                 newValue)
 {
 }
 
-ColorCorrectionCurveCommand::ColorCorrectionCurveCommand(QString const& text, QUndoCommand* parent,
-                                                         boost::shared_ptr<TOVA::Clip> const& clip,
-                                                         ClipLookSettingsPtr const& look,
-                                                         ColorCorrection* controller, char const* slot,
-                                                         char const* signal, ClipLookTypes::CurveType type,
-                                                         QVector<QPointF> const& oldPoints,
-                                                         QVector<QPointF> const& newPoints)
+ColorCorrectionCurveCommand::ColorCorrectionCurveCommand(
+    QString const& text, QUndoCommand* parent, boost::shared_ptr<TOVA::Clip> const& clip,
+    ClipLookSettingsPtr const& look, ColorCorrection* controller, char const* slot, char const* signal,
+    ClipLookTypes::CurveType type, QVector<QPointF> const& oldPoints, QVector<QPointF> const& newPoints)
     : ColorCorrectionValueCommand(text, parent, clip, look, controller), m_type(type), m_old(oldPoints),
       m_new(newPoints)
 {
-    connectController(SIGNAL(modifyLookRequested(ClipLookSettingsPtr, ClipLookTypes::CurveType, QVector<QPointF>)),
-                      slot, SIGNAL(modifyWidgetRequested(ClipLookTypes::CurveType, QVector<QPointF>)), signal);
+    connectController(
+        SIGNAL(modifyLookRequested(ClipLookSettingsPtr, ClipLookTypes::CurveType, QVector<QPointF>)), slot,
+        SIGNAL(modifyWidgetRequested(ClipLookTypes::CurveType, QVector<QPointF>)), signal);
 }
 
 void ColorCorrectionCurveCommand::undo()
@@ -280,9 +281,10 @@ void ColorCorrectionCurveCommand::execute(QVector<QPointF> const& points)
 
 ColorCorrectionRgbCommand::ColorCorrectionRgbCommand(QString const& text, QUndoCommand* parent,
                                                      boost::shared_ptr<TOVA::Clip> const& clip,
-                                                     ClipLookSettingsPtr const& look, ColorCorrection* controller,
-                                                     char const* slot, char const* signal,
-                                                     QVector<float> const& oldValue, QVector<float> const& newValue)
+                                                     ClipLookSettingsPtr const& look,
+                                                     ColorCorrection* controller, char const* slot,
+                                                     char const* signal, QVector<float> const& oldValue,
+                                                     QVector<float> const& newValue)
     : ColorCorrectionValueCommand(text, parent, clip, look, controller), m_old(oldValue), m_new(newValue)
 {
     connectController(SIGNAL(modifyLookRequested(ClipLookSettingsPtr, float, float, float)), slot,
@@ -324,8 +326,8 @@ ColorCorrectionLookPresetCommand::ColorCorrectionLookPresetCommand(QString const
     : PLXUndoCommand(text, parent), m_clip(clip), m_newPreset(preset), m_controller(controller)
 {
     // Without a clip the look that will change is the controller's own; capture that one.
-    ClipLookSettingsPtr const look = clip ? clip->getLookSettings()
-                                          : (controller ? controller->getLookSettings() : ClipLookSettingsPtr());
+    ClipLookSettingsPtr const look =
+        clip ? clip->getLookSettings() : (controller ? controller->getLookSettings() : ClipLookSettingsPtr());
     if (look)
         m_oldLook = boost::make_shared<ClipLookPreset>(look);
 }
@@ -383,8 +385,10 @@ void ColorCorrectionBatchCommand::redo()
 }
 
 HighlightRollOffCommand::HighlightRollOffCommand(QString const& text, QUndoCommand* parent,
-                                                 ColorCorrection* controller, boost::shared_ptr<TOVA::Clip> const& clip,
-                                                 ClipLookSettingsPtr const& look, ClipLookTypes::RollOffType value)
+                                                 ColorCorrection* controller,
+                                                 boost::shared_ptr<TOVA::Clip> const& clip,
+                                                 ClipLookSettingsPtr const& look,
+                                                 ClipLookTypes::RollOffType value)
     : QUndoCommand(text, parent), m_value(value), m_controller(controller), m_look(look), m_clip(clip)
 {
 }

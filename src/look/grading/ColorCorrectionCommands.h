@@ -185,9 +185,10 @@ class ColorCorrectionIntCommand : public ColorCorrectionValueCommand
 {
     Q_OBJECT
 public:
-    ColorCorrectionIntCommand(QString const& text, QUndoCommand* parent, boost::shared_ptr<TOVA::Clip> const& clip,
-                              ClipLookSettingsPtr const& look, ColorCorrection* controller, char const* slot,
-                              char const* signal, int oldValue, int newValue);
+    ColorCorrectionIntCommand(QString const& text, QUndoCommand* parent,
+                              boost::shared_ptr<TOVA::Clip> const& clip, ClipLookSettingsPtr const& look,
+                              ColorCorrection* controller, char const* slot, char const* signal, int oldValue,
+                              int newValue);
     void undo() override;
     void redo() override;
     void execute(int value);
@@ -226,9 +227,10 @@ class ColorCorrectionBoolCommand : public ColorCorrectionValueCommand
 {
     Q_OBJECT
 public:
-    ColorCorrectionBoolCommand(QString const& text, QUndoCommand* parent, boost::shared_ptr<TOVA::Clip> const& clip,
-                               ClipLookSettingsPtr const& look, ColorCorrection* controller, char const* slot,
-                               char const* signal, bool oldValue, bool newValue);
+    ColorCorrectionBoolCommand(QString const& text, QUndoCommand* parent,
+                               boost::shared_ptr<TOVA::Clip> const& clip, ClipLookSettingsPtr const& look,
+                               ColorCorrection* controller, char const* slot, char const* signal,
+                               bool oldValue, bool newValue);
     void undo() override;
     void redo() override;
     void execute(bool value);
@@ -247,7 +249,8 @@ class CdlEnabledCommand : public ColorCorrectionBoolCommand
 {
 public:
     CdlEnabledCommand(QString const& text, QUndoCommand* parent, boost::shared_ptr<TOVA::Clip> const& clip,
-                      ClipLookSettingsPtr const& look, ColorCorrection* controller, bool oldValue, bool newValue);
+                      ClipLookSettingsPtr const& look, ColorCorrection* controller, bool oldValue,
+                      bool newValue);
 };
 
 class ColorCorrectionCurveCommand : public ColorCorrectionValueCommand
@@ -267,7 +270,8 @@ public:
     QVector<QPointF> newPoints() const { return m_new; }
 
 signals:
-    void modifyLookRequested(ClipLookSettingsPtr look, ClipLookTypes::CurveType type, QVector<QPointF> points);
+    void modifyLookRequested(ClipLookSettingsPtr look, ClipLookTypes::CurveType type,
+                             QVector<QPointF> points);
     void modifyWidgetRequested(ClipLookTypes::CurveType type, QVector<QPointF> points);
 
 private:
@@ -281,9 +285,10 @@ class ColorCorrectionRgbCommand : public ColorCorrectionValueCommand
 {
     Q_OBJECT
 public:
-    ColorCorrectionRgbCommand(QString const& text, QUndoCommand* parent, boost::shared_ptr<TOVA::Clip> const& clip,
-                              ClipLookSettingsPtr const& look, ColorCorrection* controller, char const* slot,
-                              char const* signal, QVector<float> const& oldValue, QVector<float> const& newValue);
+    ColorCorrectionRgbCommand(QString const& text, QUndoCommand* parent,
+                              boost::shared_ptr<TOVA::Clip> const& clip, ClipLookSettingsPtr const& look,
+                              ColorCorrection* controller, char const* slot, char const* signal,
+                              QVector<float> const& oldValue, QVector<float> const& newValue);
     void undo() override;
     void redo() override;
     void execute(float red, float green, float blue);

@@ -56,8 +56,8 @@ void ColorCorrection::resetRegion(QString const& text, ClipLookTypes::CurveType 
                                   bool output, bool toMeta)
 {
     float next[ClipLookTypes::CurveValueCount];
-    float const* const target = toMeta ? getCurveAndMeta(m_currentLook, type, next)
-                                       : getCurveAndDefault(m_currentLook, type, next);
+    float const* const target =
+        toMeta ? getCurveAndMeta(m_currentLook, type, next) : getCurveAndDefault(m_currentLook, type, next);
     // No such curve: nothing to reset and no undo step.
     if (!target)
         return;
@@ -80,22 +80,22 @@ enum Region
 };
 } // namespace
 
-#define REGION_RESETS(Name, point)                                                                             \
-    void ColorCorrection::reset##Name##InputToMeta(ClipLookTypes::CurveType type)                              \
-    {                                                                                                          \
-        resetRegion(QStringLiteral(#Name " Input Meta"), type, point, true, false, true);                     \
-    }                                                                                                          \
-    void ColorCorrection::reset##Name##OutputToMeta(ClipLookTypes::CurveType type)                             \
-    {                                                                                                          \
-        resetRegion(QStringLiteral(#Name " Output Meta"), type, point, false, true, true);                    \
-    }                                                                                                          \
-    void ColorCorrection::reset##Name##ToMeta(ClipLookTypes::CurveType type)                                   \
-    {                                                                                                          \
-        resetRegion(QStringLiteral(#Name " Meta"), type, point, true, true, true);                            \
-    }                                                                                                          \
-    void ColorCorrection::reset##Name##ToDefault(ClipLookTypes::CurveType type)                                \
-    {                                                                                                          \
-        resetRegion(QStringLiteral(#Name " Default"), type, point, true, true, false);                        \
+#define REGION_RESETS(Name, point)                                                                           \
+    void ColorCorrection::reset##Name##InputToMeta(ClipLookTypes::CurveType type)                            \
+    {                                                                                                        \
+        resetRegion(QStringLiteral(#Name " Input Meta"), type, point, true, false, true);                    \
+    }                                                                                                        \
+    void ColorCorrection::reset##Name##OutputToMeta(ClipLookTypes::CurveType type)                           \
+    {                                                                                                        \
+        resetRegion(QStringLiteral(#Name " Output Meta"), type, point, false, true, true);                   \
+    }                                                                                                        \
+    void ColorCorrection::reset##Name##ToMeta(ClipLookTypes::CurveType type)                                 \
+    {                                                                                                        \
+        resetRegion(QStringLiteral(#Name " Meta"), type, point, true, true, true);                           \
+    }                                                                                                        \
+    void ColorCorrection::reset##Name##ToDefault(ClipLookTypes::CurveType type)                              \
+    {                                                                                                        \
+        resetRegion(QStringLiteral(#Name " Default"), type, point, true, true, false);                       \
     }
 
 REGION_RESETS(Highlights, Highlights)
@@ -138,8 +138,8 @@ void ColorCorrection::addResetCurveToBatch(QUndoCommand* batch, bool toMeta)
     else
         setCurveToDefault();
     for (int type = 0; type < CurveCount; ++type)
-        makeCurveCommand(QString::fromLatin1(CurveTexts[type]), ClipLookTypes::CurveType(type), oldPoints[type],
-                         pointsOf(*curveOf(*m_currentLook, type)), batch);
+        makeCurveCommand(QString::fromLatin1(CurveTexts[type]), ClipLookTypes::CurveType(type),
+                         oldPoints[type], pointsOf(*curveOf(*m_currentLook, type)), batch);
 }
 
 void ColorCorrection::addResetCurveAndContrastToBatch(QUndoCommand* batch, bool toMeta)
@@ -163,8 +163,14 @@ void ColorCorrection::resetWholeCurve(QString const& text, bool withContrast, bo
     run(batch);
 }
 
-void ColorCorrection::resetCurveToMeta() { resetWholeCurve(QStringLiteral("Reset Curve Meta"), false, true); }
-void ColorCorrection::resetCurveToDefault() { resetWholeCurve(QStringLiteral("Reset Curve Default"), false, false); }
+void ColorCorrection::resetCurveToMeta()
+{
+    resetWholeCurve(QStringLiteral("Reset Curve Meta"), false, true);
+}
+void ColorCorrection::resetCurveToDefault()
+{
+    resetWholeCurve(QStringLiteral("Reset Curve Default"), false, false);
+}
 void ColorCorrection::resetCurveAndContrastToMeta()
 {
     resetWholeCurve(QStringLiteral("Reset Curve And Contrast Meta"), true, true);

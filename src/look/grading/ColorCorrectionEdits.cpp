@@ -18,10 +18,11 @@ void ColorCorrection::run(QUndoCommand* command)
     delete command;
 }
 
-QUndoCommand* ColorCorrection::makeValueCommand(int kind, double oldValue, double newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeValueCommand(int kind, double oldValue, double newValue,
+                                                QUndoCommand* parent)
 {
-    return UndoCommand::makeUndoCommand(UndoCommand::UndoCommands(kind), m_currentClip, m_currentLook, this, oldValue,
-                                        newValue, parent);
+    return UndoCommand::makeUndoCommand(UndoCommand::UndoCommands(kind), m_currentClip, m_currentLook, this,
+                                        oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeKelvinCommand(double oldValue, double newValue, QUndoCommand* parent)
@@ -179,7 +180,8 @@ QUndoCommand* ColorCorrection::makePowerBlueCommand(double oldValue, double newV
     return makeValueCommand(30, oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeCdlSaturationCommand(double oldValue, double newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeCdlSaturationCommand(double oldValue, double newValue,
+                                                        QUndoCommand* parent)
 {
     return makeValueCommand(31, oldValue, newValue, parent);
 }
@@ -199,7 +201,8 @@ QUndoCommand* ColorCorrection::makeDetailCommand(double oldValue, double newValu
     return makeValueCommand(35, oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeExposureAdjustCommand(double oldValue, double newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeExposureAdjustCommand(double oldValue, double newValue,
+                                                         QUndoCommand* parent)
 {
     return makeValueCommand(36, oldValue, newValue, parent);
 }
@@ -384,11 +387,11 @@ void ColorCorrection::onExposureAdjustDelta(double oldValue, double newValue)
     run(makeValueCommand(36, oldValue, newValue, nullptr));
 }
 
-QUndoCommand* ColorCorrection::makeIntCommand(QString const& text, char const* slot, char const* signal, int oldValue,
-                                              int newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeIntCommand(QString const& text, char const* slot, char const* signal,
+                                              int oldValue, int newValue, QUndoCommand* parent)
 {
-    return UndoCommand::makeIntCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue, newValue,
-                                       parent);
+    return UndoCommand::makeIntCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue,
+                                       newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeQStringCommand(QString const& text, char const* slot, char const* signal,
@@ -399,134 +402,146 @@ QUndoCommand* ColorCorrection::makeQStringCommand(QString const& text, char cons
                                            newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeBoolCommand(QString const& text, char const* slot, char const* signal, bool oldValue,
-                                               bool newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeBoolCommand(QString const& text, char const* slot, char const* signal,
+                                               bool oldValue, bool newValue, QUndoCommand* parent)
 {
-    return UndoCommand::makeBoolCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue, newValue,
-                                        parent);
+    return UndoCommand::makeBoolCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue,
+                                        newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeLggCommand(QString const& text, char const* slot, char const* signal,
                                               QVector<float> const& oldValue, QVector<float> const& newValue,
                                               QUndoCommand* parent)
 {
-    return UndoCommand::makeLggCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue, newValue,
-                                       parent);
+    return UndoCommand::makeLggCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue,
+                                       newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeCdlCommand(QString const& text, char const* slot, char const* signal,
                                               QVector<float> const& oldValue, QVector<float> const& newValue,
                                               QUndoCommand* parent)
 {
-    return UndoCommand::makeCdlCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue, newValue,
-                                       parent);
+    return UndoCommand::makeCdlCommand(text, m_currentClip, m_currentLook, this, slot, signal, oldValue,
+                                       newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeBEBCommand(bool oldValue, bool newValue, QUndoCommand* parent)
 {
-    return makeBoolCommand(QStringLiteral("Brontal Enhanced Blacks"), "1setBEB(ClipLookSettingsPtr,bool)", "2setBEB(bool)", oldValue,
-                           newValue, parent);
+    return makeBoolCommand(QStringLiteral("Brontal Enhanced Blacks"), "1setBEB(ClipLookSettingsPtr,bool)",
+                           "2setBEB(bool)", oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeQlm2AdvancedCommand(bool oldValue, bool newValue, QUndoCommand* parent)
 {
-    return makeBoolCommand(QStringLiteral("Bypass QLM2 Output Transform"), "1setQlm2Advanced(ClipLookSettingsPtr,bool)", "2setQlm2Advanced(bool)", oldValue,
+    return makeBoolCommand(QStringLiteral("Bypass QLM2 Output Transform"),
+                           "1setQlm2Advanced(ClipLookSettingsPtr,bool)", "2setQlm2Advanced(bool)", oldValue,
                            newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeCdlEnabledCommand(bool oldValue, bool newValue, QUndoCommand* parent)
 {
-    return makeBoolCommand(QStringLiteral("Cdl Enable"), "1setCdlEnabled(ClipLookSettingsPtr,bool)", "2setCdlEnabled(bool)", oldValue,
-                           newValue, parent);
+    return makeBoolCommand(QStringLiteral("Cdl Enable"), "1setCdlEnabled(ClipLookSettingsPtr,bool)",
+                           "2setCdlEnabled(bool)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeEnableCreativeLutCommand(bool oldValue, bool newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeEnableCreativeLutCommand(bool oldValue, bool newValue,
+                                                            QUndoCommand* parent)
 {
-    return makeBoolCommand(QStringLiteral("Enable 3D LUT"), "1setEnableCreativeLut(ClipLookSettingsPtr,bool)", "2setEnableCreativeLut(bool)", oldValue,
-                           newValue, parent);
+    return makeBoolCommand(QStringLiteral("Enable 3D LUT"), "1setEnableCreativeLut(ClipLookSettingsPtr,bool)",
+                           "2setEnableCreativeLut(bool)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeChromaNoiseReductionCommand(bool oldValue, bool newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeChromaNoiseReductionCommand(bool oldValue, bool newValue,
+                                                               QUndoCommand* parent)
 {
-    return makeBoolCommand(QStringLiteral("Chroma Noise Reduction"), "1setChromaNoiseReduction(ClipLookSettingsPtr,bool)", "2setChromaNoiseReduction(bool)", oldValue,
-                           newValue, parent);
+    return makeBoolCommand(QStringLiteral("Chroma Noise Reduction"),
+                           "1setChromaNoiseReduction(ClipLookSettingsPtr,bool)",
+                           "2setChromaNoiseReduction(bool)", oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeGammaSpaceCommand(int oldValue, int newValue, QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Gamma Space"), "1setGammaSpace(ClipLookSettingsPtr,int)", "2setGammaSpace(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Gamma Space"), "1setGammaSpace(ClipLookSettingsPtr,int)",
+                          "2setGammaSpace(int)", oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeColorSpaceCommand(int oldValue, int newValue, QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Color Space"), "1setColorSpace(ClipLookSettingsPtr,int)", "2setColorSpace(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Color Space"), "1setColorSpace(ClipLookSettingsPtr,int)",
+                          "2setColorSpace(int)", oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeColorVersionCommand(int oldValue, int newValue, QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Color Version"), "1setColorVersion(ClipLookSettingsPtr,int)", "2setColorVersion(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Color Version"), "1setColorVersion(ClipLookSettingsPtr,int)",
+                          "2setColorVersion(int)", oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeHighlightRollOffCommand(int oldValue, int newValue, QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Highlight Rolloff"), "1setHighlightRollOff(ClipLookSettingsPtr,int)", "2setHighlightRollOff(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Highlight Rolloff"),
+                          "1setHighlightRollOff(ClipLookSettingsPtr,int)", "2setHighlightRollOff(int)",
+                          oldValue, newValue, parent);
 }
 
 QUndoCommand* ColorCorrection::makeToneMapCommand(int oldValue, int newValue, QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Tone Map"), "1setToneMap(ClipLookSettingsPtr,int)", "2setToneMap(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Tone Map"), "1setToneMap(ClipLookSettingsPtr,int)",
+                          "2setToneMap(int)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeFlashingPixelAdjustmentCommand(int oldValue, int newValue, QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeFlashingPixelAdjustmentCommand(int oldValue, int newValue,
+                                                                  QUndoCommand* parent)
 {
-    return makeIntCommand(QStringLiteral("Flashing Pixel Adjust"), "1setFlashingPixelAdjustment(ClipLookSettingsPtr,int)", "2setFlashingPixelAdjustment(int)", oldValue, newValue,
-                          parent);
+    return makeIntCommand(QStringLiteral("Flashing Pixel Adjust"),
+                          "1setFlashingPixelAdjustment(ClipLookSettingsPtr,int)",
+                          "2setFlashingPixelAdjustment(int)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeLiftRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeLiftRgbCommand(QVector<float> const& oldValue,
+                                                  QVector<float> const& newValue, QUndoCommand* parent)
 {
     return makeLggCommand(QStringLiteral("Lift Global"), "1setLiftRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setLiftRgb(float,float,float)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValue,
+                                                   QVector<float> const& newValue, QUndoCommand* parent)
 {
-    return makeLggCommand(QStringLiteral("Gamma Global"), "1setGammaRgb(ClipLookSettingsPtr,float,float,float)",
+    return makeLggCommand(QStringLiteral("Gamma Global"),
+                          "1setGammaRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setGammaRgb(float,float,float)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldValue,
+                                                    QVector<float> const& newValue, QUndoCommand* parent)
 {
-    return makeLggCommand(QStringLiteral("Gain Global"), "1setLGGainRgb(ClipLookSettingsPtr,float,float,float)",
+    return makeLggCommand(QStringLiteral("Gain Global"),
+                          "1setLGGainRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setLGGainRgb(float,float,float)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldValue,
+                                                    QVector<float> const& newValue, QUndoCommand* parent)
 {
-    return makeCdlCommand(QStringLiteral("Offset Global"), "1setOffsetRgb(ClipLookSettingsPtr,float,float,float)",
+    return makeCdlCommand(QStringLiteral("Offset Global"),
+                          "1setOffsetRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setOffsetRgb(float,float,float)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValue,
+                                                   QVector<float> const& newValue, QUndoCommand* parent)
 {
-    return makeCdlCommand(QStringLiteral("Slope Global"), "1setSlopeRgb(ClipLookSettingsPtr,float,float,float)",
+    return makeCdlCommand(QStringLiteral("Slope Global"),
+                          "1setSlopeRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setSlopeRgb(float,float,float)", oldValue, newValue, parent);
 }
 
-QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
-                                              QUndoCommand* parent)
+QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValue,
+                                                   QVector<float> const& newValue, QUndoCommand* parent)
 {
-    return makeCdlCommand(QStringLiteral("Power Global"), "1setPowerRgb(ClipLookSettingsPtr,float,float,float)",
+    return makeCdlCommand(QStringLiteral("Power Global"),
+                          "1setPowerRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setPowerRgb(float,float,float)", oldValue, newValue, parent);
 }
 
@@ -568,13 +583,13 @@ QUndoCommand* ColorCorrection::makeCreativeLutCommand(QString const& oldPath, QS
 }
 
 QUndoCommand* ColorCorrection::makeCurveCommand(QString const& text, ClipLookTypes::CurveType type,
-                                                QVector<QPointF> const& oldPoints, QVector<QPointF> const& newPoints,
-                                                QUndoCommand* parent)
+                                                QVector<QPointF> const& oldPoints,
+                                                QVector<QPointF> const& newPoints, QUndoCommand* parent)
 {
-    return UndoCommand::makeCurveCommand(text, m_currentClip, m_currentLook, this,
-                                         "1setCurve(ClipLookSettingsPtr,ClipLookTypes::CurveType,QVector<QPointF>)",
-                                         "2setCurve(ClipLookTypes::CurveType,QVector<QPointF>)", type, oldPoints,
-                                         newPoints, parent);
+    return UndoCommand::makeCurveCommand(
+        text, m_currentClip, m_currentLook, this,
+        "1setCurve(ClipLookSettingsPtr,ClipLookTypes::CurveType,QVector<QPointF>)",
+        "2setCurve(ClipLookTypes::CurveType,QVector<QPointF>)", type, oldPoints, newPoints, parent);
 }
 
 QUndoCommand* ColorCorrection::makeLookPresetCommand(QString const& text, ClipLookPresetPtr const& preset,
@@ -638,8 +653,8 @@ void ColorCorrection::onWhiteBalanceDelta(double oldKelvin, double newKelvin, do
     run(batch);
 }
 
-void ColorCorrection::onCurveDelta(QString const& text, ClipLookTypes::CurveType type, QVector<QPointF> oldPoints,
-                                   QVector<QPointF> newPoints)
+void ColorCorrection::onCurveDelta(QString const& text, ClipLookTypes::CurveType type,
+                                   QVector<QPointF> oldPoints, QVector<QPointF> newPoints)
 {
     static char const* const Names[] = {"Luma Curve", "Red Curve", "Green Curve", "Blue Curve"};
     QString name = text;
@@ -655,7 +670,8 @@ void ColorCorrection::onCurveFamilyDelta(QString const& text, ClipLookTypes::Cur
     QUndoCommand* const batch = UndoCommand::makeBatchCommand(text, this);
     for (int i = ClipLookTypes::CurveLuma; i <= ClipLookTypes::CurveBlue; ++i) {
         auto const type = ClipLookTypes::CurveType(i);
-        makeCurveCommand(QString::fromLatin1(Names[i]), type, oldFamily.value(type), newFamily.value(type), batch);
+        makeCurveCommand(QString::fromLatin1(Names[i]), type, oldFamily.value(type), newFamily.value(type),
+                         batch);
     }
     run(batch);
 }

@@ -107,11 +107,13 @@ void ColorCorrection::onStandAloneClipsColorVersionSettingChanged(
         version = 2;
     else if (value == OutputTransformSettings::Qlm2ColorVersionOverride)
         version = 3;
-    m_standAloneColorVersion = colorVersionMode(version);
     int const current = int(m_currentLook->ColorVersion().get());
     // "Follow the clip" means the version the clip was recorded with: 0 is no colour version a look can hold.
-    int const target = version != 0 ? version : (m_currentClip ? m_currentClip->getOrigColorVersion() : current);
+    int const target =
+        version != 0 ? version : (m_currentClip ? m_currentClip->getOrigColorVersion() : current);
     run(makeColorVersionCommand(current, target));
+    // Set after the command, whose look setter takes the mode from the version it writes.
+    m_standAloneColorVersion = colorVersionMode(version);
 }
 
 bool ColorCorrection::updateStandAloneClipsColorVersion(Clipptr_t const& clip)
@@ -185,8 +187,8 @@ void ColorCorrection::onCdlChanged(QVector<float>& power, QVector<float>& offset
     QUndoCommand* const batch = UndoCommand::makeBatchCommand(QStringLiteral("CDL Changed"), this);
     QVector<float> const oldPower =
         rgbOf(look, &ClipLookSettings::PowerRed, &ClipLookSettings::PowerGreen, &ClipLookSettings::PowerBlue);
-    QVector<float> const oldOffset =
-        rgbOf(look, &ClipLookSettings::OffsetRed, &ClipLookSettings::OffsetGreen, &ClipLookSettings::OffsetBlue);
+    QVector<float> const oldOffset = rgbOf(look, &ClipLookSettings::OffsetRed, &ClipLookSettings::OffsetGreen,
+                                           &ClipLookSettings::OffsetBlue);
     QVector<float> const oldSlope =
         rgbOf(look, &ClipLookSettings::SlopeRed, &ClipLookSettings::SlopeGreen, &ClipLookSettings::SlopeBlue);
     makePowerRgbCommand(oldPower, power, batch);
@@ -243,7 +245,8 @@ void ColorCorrection::setCreativeLut(ClipLookSettingsPtr look, QString const& pa
 
 void ColorCorrection::startPreviewLut(QString const& path)
 {
-    m_previewSavedLutPath = m_currentClip ? QString::fromUtf8(m_currentClip->getCreativeLut().c_str()) : QString();
+    m_previewSavedLutPath =
+        m_currentClip ? QString::fromUtf8(m_currentClip->getCreativeLut().c_str()) : QString();
     m_previewSavedLutEnabled = m_currentLook->EnableCreativeLUT().get();
     emit setCreativeLut(path);
     setCreativeLut(m_currentLook, path);

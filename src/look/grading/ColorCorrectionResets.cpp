@@ -50,7 +50,8 @@ using Step = std::function<QUndoCommand*(QUndoCommand* parent)>;
 template <typename P> using Accessor = P& (ClipLookSettings::*)();
 
 // A value command of the code: (old, new) widened to double.
-template <typename P> Step valueStep(ColorCorrection* controller, int kind, Accessor<P> accessor, Target target)
+template <typename P>
+Step valueStep(ColorCorrection* controller, int kind, Accessor<P> accessor, Target target)
 {
     return [=](QUndoCommand* parent) {
         P& property = ((*controller->getLookSettings()).*accessor)();
@@ -77,8 +78,9 @@ Step makerStep(ColorCorrection* controller, QUndoCommand* (ColorCorrection::*mak
 
 // A command that applies the target itself when it runs; the look is not touched now.
 template <typename P>
-Step appliedStep(ColorCorrection* controller, QUndoCommand* (ColorCorrection::*maker)(int, int, QUndoCommand*),
-                 Accessor<P> accessor, Target target)
+Step appliedStep(ColorCorrection* controller,
+                 QUndoCommand* (ColorCorrection::*maker)(int, int, QUndoCommand*), Accessor<P> accessor,
+                 Target target)
 {
     return [=](QUndoCommand* parent) {
         P& property = ((*controller->getLookSettings()).*accessor)();
@@ -132,8 +134,14 @@ void ColorCorrection::resetAll(bool toMeta)
                               preset));
 }
 
-void ColorCorrection::resetAllToMeta() { resetAll(true); }
-void ColorCorrection::resetAllToDefault() { resetAll(false); }
+void ColorCorrection::resetAllToMeta()
+{
+    resetAll(true);
+}
+void ColorCorrection::resetAllToDefault()
+{
+    resetAll(false);
+}
 
 void ColorCorrection::resetAllTemporarily(bool toMeta)
 {
@@ -154,8 +162,14 @@ void ColorCorrection::resetAllTemporarily(bool toMeta)
     batchFinished();
 }
 
-void ColorCorrection::resetAllToMetaTemporarily() { resetAllTemporarily(true); }
-void ColorCorrection::resetAllToDefaultTemporarily() { resetAllTemporarily(false); }
+void ColorCorrection::resetAllToMetaTemporarily()
+{
+    resetAllTemporarily(true);
+}
+void ColorCorrection::resetAllToDefaultTemporarily()
+{
+    resetAllTemporarily(false);
+}
 
 // ---- Batch builders and direct setters ----
 
@@ -163,16 +177,18 @@ namespace {
 
 QList<ClipLookProperty::Property*> colorCorrectionToolProperties(ClipLookSettings& l)
 {
-    return {&l.GammaCurve(), &l.ColorSpace(), &l.Kelvin(),    &l.Tint(),           &l.ISO(),
-            &l.Quarn(),      &l.Shadow(),     &l.HLQ(),       &l.Saturation(),     &l.Contrast(),
-            &l.Brightness(), &l.ExposureAdjust(), &l.GainRed(), &l.GainGreen(),    &l.GainBlue(),
-            &l.OLPFCompensation(), &l.Denoise(), &l.Detail(), &l.BEB(),           &l.Qlm2Advanced()};
+    return {&l.GammaCurve(), &l.ColorSpace(), &l.Kelvin(),     &l.Tint(),
+            &l.ISO(),        &l.Quarn(),      &l.Shadow(),     &l.HLQ(),
+            &l.Saturation(), &l.Contrast(),   &l.Brightness(), &l.ExposureAdjust(),
+            &l.GainRed(),    &l.GainGreen(),  &l.GainBlue(),   &l.OLPFCompensation(),
+            &l.Denoise(),    &l.Detail(),     &l.BEB(),        &l.Qlm2Advanced()};
 }
 
 QList<ClipLookProperty::Property*> cdlProperties(ClipLookSettings& l)
 {
-    return {&l.OffsetRed(), &l.OffsetGreen(), &l.OffsetBlue(), &l.SlopeRed(),      &l.SlopeGreen(), &l.SlopeBlue(),
-            &l.PowerRed(),  &l.PowerGreen(),  &l.PowerBlue(),  &l.SaturationCDL(), &l.CdlEnabled()};
+    return {&l.OffsetRed(),  &l.OffsetGreen(),   &l.OffsetBlue(), &l.SlopeRed(),
+            &l.SlopeGreen(), &l.SlopeBlue(),     &l.PowerRed(),   &l.PowerGreen(),
+            &l.PowerBlue(),  &l.SaturationCDL(), &l.CdlEnabled()};
 }
 
 void resetList(QList<ClipLookProperty::Property*> const& properties, Target target)
@@ -195,8 +211,14 @@ void ColorCorrection::setColorCorrectionToolToDefault()
     m_currentLook->Blendlite().setToDefault();
 }
 
-void ColorCorrection::setCdlToMeta() { resetList(cdlProperties(*m_currentLook), Target::Meta); }
-void ColorCorrection::setCdlToDefault() { resetList(cdlProperties(*m_currentLook), Target::Default); }
+void ColorCorrection::setCdlToMeta()
+{
+    resetList(cdlProperties(*m_currentLook), Target::Meta);
+}
+void ColorCorrection::setCdlToDefault()
+{
+    resetList(cdlProperties(*m_currentLook), Target::Default);
+}
 
 void ColorCorrection::setCreativeLutToMeta()
 {
@@ -211,44 +233,67 @@ void ColorCorrection::setCreativeLutToDefault()
 }
 
 // The lift, gamma and gain groups go to their defaults from either flavour.
-void ColorCorrection::setLiftToMeta() { setLiftToDefault(); }
+void ColorCorrection::setLiftToMeta()
+{
+    setLiftToDefault();
+}
 void ColorCorrection::setLiftToDefault()
 {
-    resetList({&m_currentLook->LiftRed(), &m_currentLook->LiftGreen(), &m_currentLook->LiftBlue()}, Target::Default);
+    resetList({&m_currentLook->LiftRed(), &m_currentLook->LiftGreen(), &m_currentLook->LiftBlue()},
+              Target::Default);
 }
-void ColorCorrection::setGammaToMeta() { setGammaToDefault(); }
+void ColorCorrection::setGammaToMeta()
+{
+    setGammaToDefault();
+}
 void ColorCorrection::setGammaToDefault()
 {
     resetList({&m_currentLook->GammaRed(), &m_currentLook->GammaGreen(), &m_currentLook->GammaBlue()},
               Target::Default);
 }
-void ColorCorrection::setLGGainToMeta() { setLGGainToDefault(); }
+void ColorCorrection::setLGGainToMeta()
+{
+    setLGGainToDefault();
+}
 void ColorCorrection::setLGGainToDefault()
 {
     resetList({&m_currentLook->LGGainRed(), &m_currentLook->LGGainGreen(), &m_currentLook->LGGainBlue()},
               Target::Default);
 }
-void ColorCorrection::setGainsToMeta() { setGainsToDefault(); }
+void ColorCorrection::setGainsToMeta()
+{
+    setGainsToDefault();
+}
 void ColorCorrection::setGainsToDefault()
 {
-    resetList({&m_currentLook->GainRed(), &m_currentLook->GainGreen(), &m_currentLook->GainBlue()}, Target::Default);
+    resetList({&m_currentLook->GainRed(), &m_currentLook->GainGreen(), &m_currentLook->GainBlue()},
+              Target::Default);
 }
 
 void ColorCorrection::addResetColorCorrectionToolToBatch(QUndoCommand* batch, bool toMeta)
 {
     Target const t = targetOf(toMeta);
-    for (Step const& step : {makerStep(this, &ColorCorrection::makeGammaSpaceCommand, &LS::GammaCurve, t),
-                             makerStep(this, &ColorCorrection::makeColorSpaceCommand, &LS::ColorSpace, t),
-                             valueStep(this, 0, &LS::Kelvin, t), valueStep(this, 1, &LS::Tint, t),
-                             valueStep(this, 2, &LS::ISO, t), valueStep(this, 3, &LS::Quarn, t),
-                             valueStep(this, 4, &LS::Shadow, t), valueStep(this, 5, &LS::HLQ, t),
-                             valueStep(this, 6, &LS::Saturation, t), valueStep(this, 7, &LS::Contrast, t),
-                             valueStep(this, 8, &LS::Brightness, t), valueStep(this, 36, &LS::ExposureAdjust, t),
-                             valueStep(this, 10, &LS::GainRed, t), valueStep(this, 11, &LS::GainGreen, t),
-                             valueStep(this, 12, &LS::GainBlue, t), valueStep(this, 34, &LS::OLPFCompensation, t),
-                             valueStep(this, 33, &LS::Denoise, t), valueStep(this, 35, &LS::Detail, t),
-                             makerStep(this, &ColorCorrection::makeBEBCommand, &LS::BEB, t),
-                             makerStep(this, &ColorCorrection::makeQlm2AdvancedCommand, &LS::Qlm2Advanced, t)})
+    for (Step const& step :
+         {makerStep(this, &ColorCorrection::makeGammaSpaceCommand, &LS::GammaCurve, t),
+          makerStep(this, &ColorCorrection::makeColorSpaceCommand, &LS::ColorSpace, t),
+          valueStep(this, 0, &LS::Kelvin, t),
+          valueStep(this, 1, &LS::Tint, t),
+          valueStep(this, 2, &LS::ISO, t),
+          valueStep(this, 3, &LS::Quarn, t),
+          valueStep(this, 4, &LS::Shadow, t),
+          valueStep(this, 5, &LS::HLQ, t),
+          valueStep(this, 6, &LS::Saturation, t),
+          valueStep(this, 7, &LS::Contrast, t),
+          valueStep(this, 8, &LS::Brightness, t),
+          valueStep(this, 36, &LS::ExposureAdjust, t),
+          valueStep(this, 10, &LS::GainRed, t),
+          valueStep(this, 11, &LS::GainGreen, t),
+          valueStep(this, 12, &LS::GainBlue, t),
+          valueStep(this, 34, &LS::OLPFCompensation, t),
+          valueStep(this, 33, &LS::Denoise, t),
+          valueStep(this, 35, &LS::Detail, t),
+          makerStep(this, &ColorCorrection::makeBEBCommand, &LS::BEB, t),
+          makerStep(this, &ColorCorrection::makeQlm2AdvancedCommand, &LS::Qlm2Advanced, t)})
         step(batch);
     // Blendlite follows the tool's reset without an undo step of its own.
     resetProperty(m_currentLook->Blendlite(), t);
@@ -270,17 +315,18 @@ void ColorCorrection::addResetCreativeLutToBatch(QUndoCommand* batch, bool toMet
 void ColorCorrection::addResetCdlToBatch(QUndoCommand* batch, bool toMeta)
 {
     Target const t = targetOf(toMeta);
-    for (Step const& step : {valueStep(this, 22, &LS::OffsetRed, t), valueStep(this, 23, &LS::OffsetGreen, t),
-                             valueStep(this, 24, &LS::OffsetBlue, t), valueStep(this, 25, &LS::SlopeRed, t),
-                             valueStep(this, 26, &LS::SlopeGreen, t), valueStep(this, 27, &LS::SlopeBlue, t),
-                             valueStep(this, 28, &LS::PowerRed, t), valueStep(this, 29, &LS::PowerGreen, t),
-                             valueStep(this, 30, &LS::PowerBlue, t), valueStep(this, 31, &LS::SaturationCDL, t),
-                             makerStep(this, &ColorCorrection::makeCdlEnabledCommand, &LS::CdlEnabled, t)})
+    for (Step const& step :
+         {valueStep(this, 22, &LS::OffsetRed, t), valueStep(this, 23, &LS::OffsetGreen, t),
+          valueStep(this, 24, &LS::OffsetBlue, t), valueStep(this, 25, &LS::SlopeRed, t),
+          valueStep(this, 26, &LS::SlopeGreen, t), valueStep(this, 27, &LS::SlopeBlue, t),
+          valueStep(this, 28, &LS::PowerRed, t), valueStep(this, 29, &LS::PowerGreen, t),
+          valueStep(this, 30, &LS::PowerBlue, t), valueStep(this, 31, &LS::SaturationCDL, t),
+          makerStep(this, &ColorCorrection::makeCdlEnabledCommand, &LS::CdlEnabled, t)})
         step(batch);
 }
 
-void ColorCorrection::addChannelsToBatch(QUndoCommand* batch, int firstKind, FloatAccessor red, FloatAccessor green,
-                                         FloatAccessor blue)
+void ColorCorrection::addChannelsToBatch(QUndoCommand* batch, int firstKind, FloatAccessor red,
+                                         FloatAccessor green, FloatAccessor blue)
 {
     int kind = firstKind;
     for (FloatAccessor channel : {red, green, blue})
@@ -319,7 +365,8 @@ void ColorCorrection::addResetLiftGammaGainToBatch(QUndoCommand* batch, bool toM
 namespace {
 
 QUndoCommand* batchOf(ColorCorrection* controller, QString const& text,
-                      std::initializer_list<void (ColorCorrection::*)(QUndoCommand*, bool)> builders, bool toMeta)
+                      std::initializer_list<void (ColorCorrection::*)(QUndoCommand*, bool)> builders,
+                      bool toMeta)
 {
     QUndoCommand* const batch = UndoCommand::makeBatchCommand(text, controller);
     for (auto const builder : builders)
@@ -329,7 +376,7 @@ QUndoCommand* batchOf(ColorCorrection* controller, QString const& text,
 
 } // namespace
 
-#define BUILT(metaText, defaultText, toMeta, ...)                                                              \
+#define BUILT(metaText, defaultText, toMeta, ...)                                                            \
     run(batchOf(this, toMeta ? QStringLiteral(metaText) : QStringLiteral(defaultText), {__VA_ARGS__}, toMeta))
 
 void ColorCorrection::resetColorCorrectionToolToMeta()
@@ -350,19 +397,34 @@ void ColorCorrection::resetImageGradingToDefault()
     BUILT("", "Reset Image Grading Default", false, &ColorCorrection::addResetCreativeLutToBatch,
           &ColorCorrection::addResetCdlToBatch, &ColorCorrection::addResetCurveAndContrastToBatch);
 }
-void ColorCorrection::resetGainsToMeta() { BUILT("Reset Gains Meta", "", true, &ColorCorrection::addGainsToBatch); }
+void ColorCorrection::resetGainsToMeta()
+{
+    BUILT("Reset Gains Meta", "", true, &ColorCorrection::addGainsToBatch);
+}
 void ColorCorrection::resetGainsToDefault()
 {
     BUILT("", "Reset Gains Default", false, &ColorCorrection::addGainsToBatch);
 }
-void ColorCorrection::resetLiftToMeta() { BUILT("Reset Lift Meta", "", true, &ColorCorrection::addLiftToBatch); }
-void ColorCorrection::resetLiftToDefault() { BUILT("", "Reset Lift Default", false, &ColorCorrection::addLiftToBatch); }
-void ColorCorrection::resetGammaToMeta() { BUILT("Reset Gamma Meta", "", true, &ColorCorrection::addGammaToBatch); }
+void ColorCorrection::resetLiftToMeta()
+{
+    BUILT("Reset Lift Meta", "", true, &ColorCorrection::addLiftToBatch);
+}
+void ColorCorrection::resetLiftToDefault()
+{
+    BUILT("", "Reset Lift Default", false, &ColorCorrection::addLiftToBatch);
+}
+void ColorCorrection::resetGammaToMeta()
+{
+    BUILT("Reset Gamma Meta", "", true, &ColorCorrection::addGammaToBatch);
+}
 void ColorCorrection::resetGammaToDefault()
 {
     BUILT("", "Reset Gamma Default", false, &ColorCorrection::addGammaToBatch);
 }
-void ColorCorrection::resetLGGainToMeta() { BUILT("Reset Gain Meta", "", true, &ColorCorrection::addLGGainToBatch); }
+void ColorCorrection::resetLGGainToMeta()
+{
+    BUILT("Reset Gain Meta", "", true, &ColorCorrection::addLGGainToBatch);
+}
 void ColorCorrection::resetLGGainToDefault()
 {
     BUILT("", "Reset Gain Default", false, &ColorCorrection::addLGGainToBatch);
@@ -375,8 +437,14 @@ void ColorCorrection::resetLiftGammaGainToDefault()
 {
     BUILT("", "Reset Lift Gamma Gain Default", false, &ColorCorrection::addResetLiftGammaGainToBatch);
 }
-void ColorCorrection::resetCdlToMeta() { BUILT("Reset CDL Meta", "", true, &ColorCorrection::addResetCdlToBatch); }
-void ColorCorrection::resetCdlToDefault() { BUILT("", "Reset CDL Default", false, &ColorCorrection::addResetCdlToBatch); }
+void ColorCorrection::resetCdlToMeta()
+{
+    BUILT("Reset CDL Meta", "", true, &ColorCorrection::addResetCdlToBatch);
+}
+void ColorCorrection::resetCdlToDefault()
+{
+    BUILT("", "Reset CDL Default", false, &ColorCorrection::addResetCdlToBatch);
+}
 void ColorCorrection::resetCreativeLutToMeta()
 {
     BUILT("Reset 3D LUT Meta", "", true, &ColorCorrection::addResetCreativeLutToBatch);
@@ -401,7 +469,8 @@ void ColorCorrection::resetGammaColorSpacesToMeta()
 void ColorCorrection::resetGammaColorSpacesToDefault()
 {
     Target const t = Target::Default;
-    QUndoCommand* const batch = UndoCommand::makeBatchCommand(QStringLiteral("Reset Gamma Color Default"), this);
+    QUndoCommand* const batch =
+        UndoCommand::makeBatchCommand(QStringLiteral("Reset Gamma Color Default"), this);
     makerStep(this, &ColorCorrection::makeGammaSpaceCommand, &LS::GammaCurve, t)(batch);
     makerStep(this, &ColorCorrection::makeColorSpaceCommand, &LS::ColorSpace, t)(batch);
     makerStep(this, &ColorCorrection::makeBEBCommand, &LS::BEB, t)(batch);
@@ -419,7 +488,8 @@ void ColorCorrection::resetWhiteBalanceToMeta()
 }
 void ColorCorrection::resetWhiteBalanceToDefault()
 {
-    GROUP("Reset White Balance Default", valueStep(this, 0, &LS::Kelvin, D), valueStep(this, 1, &LS::Tint, D));
+    GROUP("Reset White Balance Default", valueStep(this, 0, &LS::Kelvin, D),
+          valueStep(this, 1, &LS::Tint, D));
 }
 void ColorCorrection::resetKelvinTintToMeta()
 {
@@ -431,13 +501,15 @@ void ColorCorrection::resetKelvinTintToDefault()
 }
 void ColorCorrection::resetIsoQuarnShadowHlqToMeta()
 {
-    GROUP("Reset ISO, Quarn, Sh, HLQ Meta", valueStep(this, 2, &LS::ISO, M), valueStep(this, 3, &LS::Quarn, M),
-          valueStep(this, 4, &LS::Shadow, M), valueStep(this, 5, &LS::HLQ, M));
+    GROUP("Reset ISO, Quarn, Sh, HLQ Meta", valueStep(this, 2, &LS::ISO, M),
+          valueStep(this, 3, &LS::Quarn, M), valueStep(this, 4, &LS::Shadow, M),
+          valueStep(this, 5, &LS::HLQ, M));
 }
 void ColorCorrection::resetIsoQuarnShadowHlqToDefault()
 {
-    GROUP("Reset ISO, Quarn, Sh, HLQ Default", valueStep(this, 2, &LS::ISO, D), valueStep(this, 3, &LS::Quarn, D),
-          valueStep(this, 4, &LS::Shadow, D), valueStep(this, 5, &LS::HLQ, D));
+    GROUP("Reset ISO, Quarn, Sh, HLQ Default", valueStep(this, 2, &LS::ISO, D),
+          valueStep(this, 3, &LS::Quarn, D), valueStep(this, 4, &LS::Shadow, D),
+          valueStep(this, 5, &LS::HLQ, D));
 }
 void ColorCorrection::resetIsoExposureToMeta()
 {
@@ -463,13 +535,13 @@ void ColorCorrection::resetSatContrastBrightExposureToDefault()
 }
 void ColorCorrection::resetOffsetToMeta()
 {
-    GROUP("Reset Offset Meta", valueStep(this, 22, &LS::OffsetRed, M), valueStep(this, 23, &LS::OffsetGreen, M),
-          valueStep(this, 24, &LS::OffsetBlue, M));
+    GROUP("Reset Offset Meta", valueStep(this, 22, &LS::OffsetRed, M),
+          valueStep(this, 23, &LS::OffsetGreen, M), valueStep(this, 24, &LS::OffsetBlue, M));
 }
 void ColorCorrection::resetOffsetToDefault()
 {
-    GROUP("Reset Offset Default", valueStep(this, 22, &LS::OffsetRed, D), valueStep(this, 23, &LS::OffsetGreen, D),
-          valueStep(this, 24, &LS::OffsetBlue, D));
+    GROUP("Reset Offset Default", valueStep(this, 22, &LS::OffsetRed, D),
+          valueStep(this, 23, &LS::OffsetGreen, D), valueStep(this, 24, &LS::OffsetBlue, D));
 }
 void ColorCorrection::resetSlopeToMeta()
 {
@@ -478,8 +550,8 @@ void ColorCorrection::resetSlopeToMeta()
 }
 void ColorCorrection::resetSlopeToDefault()
 {
-    GROUP("Reset Slope Default", valueStep(this, 25, &LS::SlopeRed, D), valueStep(this, 26, &LS::SlopeGreen, D),
-          valueStep(this, 27, &LS::SlopeBlue, D));
+    GROUP("Reset Slope Default", valueStep(this, 25, &LS::SlopeRed, D),
+          valueStep(this, 26, &LS::SlopeGreen, D), valueStep(this, 27, &LS::SlopeBlue, D));
 }
 void ColorCorrection::resetPowerToMeta()
 {
@@ -488,8 +560,8 @@ void ColorCorrection::resetPowerToMeta()
 }
 void ColorCorrection::resetPowerToDefault()
 {
-    GROUP("Reset Power Default", valueStep(this, 28, &LS::PowerRed, D), valueStep(this, 29, &LS::PowerGreen, D),
-          valueStep(this, 30, &LS::PowerBlue, D));
+    GROUP("Reset Power Default", valueStep(this, 28, &LS::PowerRed, D),
+          valueStep(this, 29, &LS::PowerGreen, D), valueStep(this, 30, &LS::PowerBlue, D));
 }
 void ColorCorrection::resetDemosaicToMeta()
 {
@@ -514,29 +586,33 @@ void ColorCorrection::resetChromaNoiseReductionToDefault()
 void ColorCorrection::resetFlashingPixelAdjustmentToMeta()
 {
     GROUP("Reset Flashing Pixels Adjustment Meta",
-          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment, M));
+          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment,
+                    M));
 }
 void ColorCorrection::resetFlashingPixelAdjustmentToDefault()
 {
     GROUP("Reset Flashing Pixels Adjustment Default",
-          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment, D));
+          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment,
+                    D));
 }
 void ColorCorrection::resetImageNoiseReductionToMeta()
 {
     GROUP("Reset Noise Reduction Meta",
-          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment, M),
+          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment,
+                    M),
           makerStep(this, &ColorCorrection::makeChromaNoiseReductionCommand, &LS::BEB, M));
 }
 void ColorCorrection::resetImageNoiseReductionToDefault()
 {
     GROUP("Reset Noise Reduction Default",
-          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment, D),
+          makerStep(this, &ColorCorrection::makeFlashingPixelAdjustmentCommand, &LS::FlashingPixelAdjustment,
+                    D),
           makerStep(this, &ColorCorrection::makeChromaNoiseReductionCommand, &LS::BEB, D));
 }
 void ColorCorrection::resetDetailDenoiseOLPFToMeta()
 {
-    GROUP("Reset Detail Meta", valueStep(this, 34, &LS::OLPFCompensation, M), valueStep(this, 33, &LS::Denoise, M),
-          valueStep(this, 35, &LS::Detail, M));
+    GROUP("Reset Detail Meta", valueStep(this, 34, &LS::OLPFCompensation, M),
+          valueStep(this, 33, &LS::Denoise, M), valueStep(this, 35, &LS::Detail, M));
 }
 void ColorCorrection::resetDetailDenoiseOLPFToDefault()
 {
@@ -555,7 +631,8 @@ void ColorCorrection::resetQlm2AdvancedToDefault()
 }
 void ColorCorrection::resetOutputTransformToMeta()
 {
-    GROUP("Reset Output Transform Meta", appliedStep(this, &ColorCorrection::makeToneMapCommand, &LS::OutputToneMap, M),
+    GROUP("Reset Output Transform Meta",
+          appliedStep(this, &ColorCorrection::makeToneMapCommand, &LS::OutputToneMap, M),
           appliedStep(this, &ColorCorrection::makeHighlightRollOffCommand, &LS::RollOff, M));
 }
 void ColorCorrection::resetOutputTransformToDefault()
@@ -575,24 +652,63 @@ void ColorCorrection::resetColorSpaceToMeta()
 {
     SINGLE("Color Space Meta", makerStep(this, &ColorCorrection::makeColorSpaceCommand, &LS::ColorSpace, M));
 }
-void ColorCorrection::resetKelvinToMeta() { SINGLE("Kelvin Meta", valueStep(this, 0, &LS::Kelvin, M)); }
-void ColorCorrection::resetTintToMeta() { SINGLE("Tint Meta", valueStep(this, 1, &LS::Tint, M)); }
-void ColorCorrection::resetIsoToMeta() { SINGLE("ISO Meta", valueStep(this, 2, &LS::ISO, M)); }
+void ColorCorrection::resetKelvinToMeta()
+{
+    SINGLE("Kelvin Meta", valueStep(this, 0, &LS::Kelvin, M));
+}
+void ColorCorrection::resetTintToMeta()
+{
+    SINGLE("Tint Meta", valueStep(this, 1, &LS::Tint, M));
+}
+void ColorCorrection::resetIsoToMeta()
+{
+    SINGLE("ISO Meta", valueStep(this, 2, &LS::ISO, M));
+}
 // The panels may ask for these; they reset to the default as their meta twins reset to the metadata.
-void ColorCorrection::resetKelvinToDefault() { SINGLE("Kelvin Default", valueStep(this, 0, &LS::Kelvin, D)); }
-void ColorCorrection::resetTintToDefault() { SINGLE("Tint Default", valueStep(this, 1, &LS::Tint, D)); }
-void ColorCorrection::resetIsoToDefault() { SINGLE("ISO Default", valueStep(this, 2, &LS::ISO, D)); }
+void ColorCorrection::resetKelvinToDefault()
+{
+    SINGLE("Kelvin Default", valueStep(this, 0, &LS::Kelvin, D));
+}
+void ColorCorrection::resetTintToDefault()
+{
+    SINGLE("Tint Default", valueStep(this, 1, &LS::Tint, D));
+}
+void ColorCorrection::resetIsoToDefault()
+{
+    SINGLE("ISO Default", valueStep(this, 2, &LS::ISO, D));
+}
 void ColorCorrection::resetExposureAdjustToDefault()
 {
     SINGLE("Exposure Adjust", valueStep(this, 36, &LS::ExposureAdjust, D));
 }
-void ColorCorrection::resetQuarnToMeta() { SINGLE("Quarn Meta", valueStep(this, 3, &LS::Quarn, M)); }
-void ColorCorrection::resetShadowToMeta() { SINGLE("Shadow Meta", valueStep(this, 4, &LS::Shadow, M)); }
-void ColorCorrection::resetHlqToMeta() { SINGLE("HLQ Meta", valueStep(this, 5, &LS::HLQ, M)); }
-void ColorCorrection::resetSaturationToMeta() { SINGLE("Saturation Meta", valueStep(this, 6, &LS::Saturation, M)); }
-void ColorCorrection::resetContrastToMeta() { SINGLE("Contrast Meta", valueStep(this, 7, &LS::Contrast, M)); }
-void ColorCorrection::resetContrastToDefault() { SINGLE("Contrast Default", valueStep(this, 7, &LS::Contrast, D)); }
-void ColorCorrection::resetBrightnessToMeta() { SINGLE("Brightness Meta", valueStep(this, 8, &LS::Brightness, M)); }
+void ColorCorrection::resetQuarnToMeta()
+{
+    SINGLE("Quarn Meta", valueStep(this, 3, &LS::Quarn, M));
+}
+void ColorCorrection::resetShadowToMeta()
+{
+    SINGLE("Shadow Meta", valueStep(this, 4, &LS::Shadow, M));
+}
+void ColorCorrection::resetHlqToMeta()
+{
+    SINGLE("HLQ Meta", valueStep(this, 5, &LS::HLQ, M));
+}
+void ColorCorrection::resetSaturationToMeta()
+{
+    SINGLE("Saturation Meta", valueStep(this, 6, &LS::Saturation, M));
+}
+void ColorCorrection::resetContrastToMeta()
+{
+    SINGLE("Contrast Meta", valueStep(this, 7, &LS::Contrast, M));
+}
+void ColorCorrection::resetContrastToDefault()
+{
+    SINGLE("Contrast Default", valueStep(this, 7, &LS::Contrast, D));
+}
+void ColorCorrection::resetBrightnessToMeta()
+{
+    SINGLE("Brightness Meta", valueStep(this, 8, &LS::Brightness, M));
+}
 void ColorCorrection::resetExposureToMeta()
 {
     SINGLE("Exposure Meta", valueStep(this, 9, &LS::ExposureCompensation, M));
@@ -605,27 +721,90 @@ void ColorCorrection::resetExposureAdjustToMeta()
 {
     SINGLE("Exposure Adjust", valueStep(this, 36, &LS::ExposureAdjust, M));
 }
-void ColorCorrection::resetRedGainToMeta() { SINGLE("Red Gain Meta", valueStep(this, 10, &LS::GainRed, M)); }
-void ColorCorrection::resetGreenGainToMeta() { SINGLE("Green Gain Meta", valueStep(this, 11, &LS::GainGreen, M)); }
-void ColorCorrection::resetBlueGainToMeta() { SINGLE("Blue Gain Meta", valueStep(this, 12, &LS::GainBlue, M)); }
-void ColorCorrection::resetLiftRedToMeta() { SINGLE("Lift Red Meta", valueStep(this, 13, &LS::LiftRed, M)); }
-void ColorCorrection::resetLiftGreenToMeta() { SINGLE("Lift Green Meta", valueStep(this, 14, &LS::LiftGreen, M)); }
-void ColorCorrection::resetLiftBlueToMeta() { SINGLE("Lift Blue Meta", valueStep(this, 15, &LS::LiftBlue, M)); }
-void ColorCorrection::resetGammaRedToMeta() { SINGLE("Gamma Red Meta", valueStep(this, 16, &LS::GammaRed, M)); }
-void ColorCorrection::resetGammaGreenToMeta() { SINGLE("Gamma Green Meta", valueStep(this, 17, &LS::GammaGreen, M)); }
-void ColorCorrection::resetGammaBlueToMeta() { SINGLE("Gamma Blue Meta", valueStep(this, 18, &LS::GammaBlue, M)); }
-void ColorCorrection::resetLGGainRedToMeta() { SINGLE("Gain Red Meta", valueStep(this, 19, &LS::LGGainRed, M)); }
-void ColorCorrection::resetLGGainGreenToMeta() { SINGLE("Gain Green Meta", valueStep(this, 20, &LS::LGGainGreen, M)); }
-void ColorCorrection::resetLGGainBlueToMeta() { SINGLE("Gain Blue Meta", valueStep(this, 21, &LS::LGGainBlue, M)); }
-void ColorCorrection::resetOffsetRedToMeta() { SINGLE("Offset Red Meta", valueStep(this, 22, &LS::OffsetRed, M)); }
-void ColorCorrection::resetOffsetGreenToMeta() { SINGLE("Offset Green Meta", valueStep(this, 23, &LS::OffsetGreen, M)); }
-void ColorCorrection::resetOffsetBlueToMeta() { SINGLE("Offset Blue Meta", valueStep(this, 24, &LS::OffsetBlue, M)); }
-void ColorCorrection::resetSlopeRedToMeta() { SINGLE("Slope Red Meta", valueStep(this, 25, &LS::SlopeRed, M)); }
-void ColorCorrection::resetSlopeGreenToMeta() { SINGLE("Slope Green Meta", valueStep(this, 26, &LS::SlopeGreen, M)); }
-void ColorCorrection::resetSlopeBlueToMeta() { SINGLE("Slope Blue Meta", valueStep(this, 27, &LS::SlopeBlue, M)); }
-void ColorCorrection::resetPowerRedToMeta() { SINGLE("Power Red Meta", valueStep(this, 28, &LS::PowerRed, M)); }
-void ColorCorrection::resetPowerGreenToMeta() { SINGLE("Power Green Meta", valueStep(this, 29, &LS::PowerGreen, M)); }
-void ColorCorrection::resetPowerBlueToMeta() { SINGLE("Power Blue Meta", valueStep(this, 30, &LS::PowerBlue, M)); }
+void ColorCorrection::resetRedGainToMeta()
+{
+    SINGLE("Red Gain Meta", valueStep(this, 10, &LS::GainRed, M));
+}
+void ColorCorrection::resetGreenGainToMeta()
+{
+    SINGLE("Green Gain Meta", valueStep(this, 11, &LS::GainGreen, M));
+}
+void ColorCorrection::resetBlueGainToMeta()
+{
+    SINGLE("Blue Gain Meta", valueStep(this, 12, &LS::GainBlue, M));
+}
+void ColorCorrection::resetLiftRedToMeta()
+{
+    SINGLE("Lift Red Meta", valueStep(this, 13, &LS::LiftRed, M));
+}
+void ColorCorrection::resetLiftGreenToMeta()
+{
+    SINGLE("Lift Green Meta", valueStep(this, 14, &LS::LiftGreen, M));
+}
+void ColorCorrection::resetLiftBlueToMeta()
+{
+    SINGLE("Lift Blue Meta", valueStep(this, 15, &LS::LiftBlue, M));
+}
+void ColorCorrection::resetGammaRedToMeta()
+{
+    SINGLE("Gamma Red Meta", valueStep(this, 16, &LS::GammaRed, M));
+}
+void ColorCorrection::resetGammaGreenToMeta()
+{
+    SINGLE("Gamma Green Meta", valueStep(this, 17, &LS::GammaGreen, M));
+}
+void ColorCorrection::resetGammaBlueToMeta()
+{
+    SINGLE("Gamma Blue Meta", valueStep(this, 18, &LS::GammaBlue, M));
+}
+void ColorCorrection::resetLGGainRedToMeta()
+{
+    SINGLE("Gain Red Meta", valueStep(this, 19, &LS::LGGainRed, M));
+}
+void ColorCorrection::resetLGGainGreenToMeta()
+{
+    SINGLE("Gain Green Meta", valueStep(this, 20, &LS::LGGainGreen, M));
+}
+void ColorCorrection::resetLGGainBlueToMeta()
+{
+    SINGLE("Gain Blue Meta", valueStep(this, 21, &LS::LGGainBlue, M));
+}
+void ColorCorrection::resetOffsetRedToMeta()
+{
+    SINGLE("Offset Red Meta", valueStep(this, 22, &LS::OffsetRed, M));
+}
+void ColorCorrection::resetOffsetGreenToMeta()
+{
+    SINGLE("Offset Green Meta", valueStep(this, 23, &LS::OffsetGreen, M));
+}
+void ColorCorrection::resetOffsetBlueToMeta()
+{
+    SINGLE("Offset Blue Meta", valueStep(this, 24, &LS::OffsetBlue, M));
+}
+void ColorCorrection::resetSlopeRedToMeta()
+{
+    SINGLE("Slope Red Meta", valueStep(this, 25, &LS::SlopeRed, M));
+}
+void ColorCorrection::resetSlopeGreenToMeta()
+{
+    SINGLE("Slope Green Meta", valueStep(this, 26, &LS::SlopeGreen, M));
+}
+void ColorCorrection::resetSlopeBlueToMeta()
+{
+    SINGLE("Slope Blue Meta", valueStep(this, 27, &LS::SlopeBlue, M));
+}
+void ColorCorrection::resetPowerRedToMeta()
+{
+    SINGLE("Power Red Meta", valueStep(this, 28, &LS::PowerRed, M));
+}
+void ColorCorrection::resetPowerGreenToMeta()
+{
+    SINGLE("Power Green Meta", valueStep(this, 29, &LS::PowerGreen, M));
+}
+void ColorCorrection::resetPowerBlueToMeta()
+{
+    SINGLE("Power Blue Meta", valueStep(this, 30, &LS::PowerBlue, M));
+}
 void ColorCorrection::resetCdlSaturationToMeta()
 {
     SINGLE("Cdl Saturation Meta", valueStep(this, 31, &LS::SaturationCDL, M));
@@ -640,12 +819,22 @@ void ColorCorrection::resetCdlEnabledToMeta()
 }
 void ColorCorrection::resetCdlEnabledToDefault()
 {
-    SINGLE("Cdl Enabled Default", makerStep(this, &ColorCorrection::makeCdlEnabledCommand, &LS::CdlEnabled, D));
+    SINGLE("Cdl Enabled Default",
+           makerStep(this, &ColorCorrection::makeCdlEnabledCommand, &LS::CdlEnabled, D));
 }
 // These four go to the default value although they are asked for as meta resets.
-void ColorCorrection::resetDetailToMeta() { SINGLE("Detail Meta", valueStep(this, 35, &LS::Detail, D)); }
-void ColorCorrection::resetSharpnessToMeta() { SINGLE("Sharpness Meta", valueStep(this, 34, &LS::OLPFCompensation, D)); }
-void ColorCorrection::resetDenoiseToMeta() { SINGLE("Denoise Meta", valueStep(this, 33, &LS::Denoise, D)); }
+void ColorCorrection::resetDetailToMeta()
+{
+    SINGLE("Detail Meta", valueStep(this, 35, &LS::Detail, D));
+}
+void ColorCorrection::resetSharpnessToMeta()
+{
+    SINGLE("Sharpness Meta", valueStep(this, 34, &LS::OLPFCompensation, D));
+}
+void ColorCorrection::resetDenoiseToMeta()
+{
+    SINGLE("Denoise Meta", valueStep(this, 33, &LS::Denoise, D));
+}
 void ColorCorrection::resetBEBToMeta()
 {
     SINGLE("B.E.B. Meta", makerStep(this, &ColorCorrection::makeBEBCommand, &LS::BEB, D));

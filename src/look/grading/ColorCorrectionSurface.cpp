@@ -48,9 +48,10 @@ FloatAction const FloatActions[] = {
     {H::PLXActionEvent_Color_Saturation, H::PLXActionEvent_Color_Saturation_Reset, &LS::Saturation, 6, true},
     {H::PLXActionEvent_Color_Contrast, H::PLXActionEvent_Color_Contrast_Reset, &LS::Contrast, 7, true},
     {H::PLXActionEvent_Color_Brightness, H::PLXActionEvent_Color_Brightness_Reset, &LS::Brightness, 8, true},
-    {H::PLXActionEvent_Color_Exposure, H::PLXActionEvent_Color_Exposure_Reset, &LS::ExposureCompensation, 9, true},
-    {H::PLXActionEvent_Color_Exposure_Adjust, H::PLXActionEvent_Color_Exposure_Adjust_Reset, &LS::ExposureAdjust,
-     36, true},
+    {H::PLXActionEvent_Color_Exposure, H::PLXActionEvent_Color_Exposure_Reset, &LS::ExposureCompensation, 9,
+     true},
+    {H::PLXActionEvent_Color_Exposure_Adjust, H::PLXActionEvent_Color_Exposure_Adjust_Reset,
+     &LS::ExposureAdjust, 36, true},
     {H::PLXActionEvent_Color_Red, H::PLXActionEvent_Color_Red_Reset, &LS::GainRed, 10, true},
     {H::PLXActionEvent_Color_Green, H::PLXActionEvent_Color_Green_Reset, &LS::GainGreen, 11, true},
     {H::PLXActionEvent_Color_Blue, H::PLXActionEvent_Color_Blue_Reset, &LS::GainBlue, 12, true},
@@ -68,7 +69,8 @@ FloatAction const FloatActions[] = {
 IntAction<ClipLookTypes::DenoiseType> const DenoiseAction = {
     H::PLXActionEvent_Color_Denoise, H::PLXActionEvent_Color_Denoise_Reset, &LS::Denoise, 33, true};
 IntAction<ClipLookTypes::OLPFCompensationType> const SharpnessAction = {
-    H::PLXActionEvent_Color_Sharpness, H::PLXActionEvent_Color_Sharpness_Reset, &LS::OLPFCompensation, 34, true};
+    H::PLXActionEvent_Color_Sharpness, H::PLXActionEvent_Color_Sharpness_Reset, &LS::OLPFCompensation, 34,
+    true};
 IntAction<ClipLookTypes::DetailType> const DetailAction = {
     H::PLXActionEvent_Color_Detail, H::PLXActionEvent_Color_Detail_Reset, &LS::Detail, 35, false};
 

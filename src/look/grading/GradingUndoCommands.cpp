@@ -7,8 +7,8 @@ namespace UndoCommand {
 
 namespace {
 
-using KindMaker = QUndoCommand* (*)(ClipPtr const&, ClipLookSettingsPtr const&, ColorCorrection*, double, double,
-                                    QUndoCommand*);
+using KindMaker = QUndoCommand* (*)(ClipPtr const&, ClipLookSettingsPtr const&, ColorCorrection*, double,
+                                    double, QUndoCommand*);
 
 template <int Kind>
 QUndoCommand* makeKind(ClipPtr const& clip, ClipLookSettingsPtr const& look, ColorCorrection* controller,
@@ -21,7 +21,8 @@ QUndoCommand* makeKind(ClipPtr const& clip, ClipLookSettingsPtr const& look, Col
                                                                   newValue);
 }
 
-template <int... Kind> constexpr std::array<KindMaker, sizeof...(Kind)> kindMakers(std::integer_sequence<int, Kind...>)
+template <int... Kind>
+constexpr std::array<KindMaker, sizeof...(Kind)> kindMakers(std::integer_sequence<int, Kind...>)
 {
     return {{&makeKind<Kind>...}};
 }
@@ -31,7 +32,8 @@ constexpr auto KindMakers = kindMakers(std::make_integer_sequence<int, 37>());
 } // namespace
 
 QUndoCommand* makeUndoCommand(UndoCommands kind, ClipPtr const& clip, ClipLookSettingsPtr const& look,
-                              ColorCorrection* controller, double oldValue, double newValue, QUndoCommand* parent)
+                              ColorCorrection* controller, double oldValue, double newValue,
+                              QUndoCommand* parent)
 {
     if (int(kind) < 0 || int(kind) >= int(KindMakers.size()))
         return nullptr;
@@ -42,7 +44,8 @@ QUndoCommand* makeIntCommand(QString const& text, ClipPtr const& clip, ClipLookS
                              ColorCorrection* controller, char const* slot, char const* signal, int oldValue,
                              int newValue, QUndoCommand* parent)
 {
-    return new ColorCorrectionIntCommand(text, parent, clip, look, controller, slot, signal, oldValue, newValue);
+    return new ColorCorrectionIntCommand(text, parent, clip, look, controller, slot, signal, oldValue,
+                                         newValue);
 }
 
 QUndoCommand* makeQStringCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
@@ -54,10 +57,11 @@ QUndoCommand* makeQStringCommand(QString const& text, ClipPtr const& clip, ClipL
 }
 
 QUndoCommand* makeBoolCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
-                              ColorCorrection* controller, char const* slot, char const* signal, bool oldValue,
-                              bool newValue, QUndoCommand* parent)
+                              ColorCorrection* controller, char const* slot, char const* signal,
+                              bool oldValue, bool newValue, QUndoCommand* parent)
 {
-    return new ColorCorrectionBoolCommand(text, parent, clip, look, controller, slot, signal, oldValue, newValue);
+    return new ColorCorrectionBoolCommand(text, parent, clip, look, controller, slot, signal, oldValue,
+                                          newValue);
 }
 
 QUndoCommand* makeCurveCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
@@ -65,22 +69,26 @@ QUndoCommand* makeCurveCommand(QString const& text, ClipPtr const& clip, ClipLoo
                                ClipLookTypes::CurveType type, QVector<QPointF> const& oldPoints,
                                QVector<QPointF> const& newPoints, QUndoCommand* parent)
 {
-    return new ColorCorrectionCurveCommand(text, parent, clip, look, controller, slot, signal, type, oldPoints,
-                                           newPoints);
+    return new ColorCorrectionCurveCommand(text, parent, clip, look, controller, slot, signal, type,
+                                           oldPoints, newPoints);
 }
 
 QUndoCommand* makeLggCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
                              ColorCorrection* controller, char const* slot, char const* signal,
-                             QVector<float> const& oldValue, QVector<float> const& newValue, QUndoCommand* parent)
+                             QVector<float> const& oldValue, QVector<float> const& newValue,
+                             QUndoCommand* parent)
 {
-    return new ColorCorrectionLggCommand(text, parent, clip, look, controller, slot, signal, oldValue, newValue);
+    return new ColorCorrectionLggCommand(text, parent, clip, look, controller, slot, signal, oldValue,
+                                         newValue);
 }
 
 QUndoCommand* makeCdlCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
                              ColorCorrection* controller, char const* slot, char const* signal,
-                             QVector<float> const& oldValue, QVector<float> const& newValue, QUndoCommand* parent)
+                             QVector<float> const& oldValue, QVector<float> const& newValue,
+                             QUndoCommand* parent)
 {
-    return new ColorCorrectionCdlCommand(text, parent, clip, look, controller, slot, signal, oldValue, newValue);
+    return new ColorCorrectionCdlCommand(text, parent, clip, look, controller, slot, signal, oldValue,
+                                         newValue);
 }
 
 QUndoCommand* makeLookPresetCommand(QString const& text, ClipPtr const& clip, ColorCorrection* controller,
@@ -101,9 +109,9 @@ QUndoCommand* makeCdlEnabledCommand(QString const& text, ColorCorrection* contro
     return new CdlEnabledCommand(text, parent, clip, look, controller, oldValue, newValue);
 }
 
-QUndoCommand* makeHighlightRollOffCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,
-                                          ClipLookSettingsPtr const& look, ClipLookTypes::RollOffType value,
-                                          QUndoCommand* parent)
+QUndoCommand* makeHighlightRollOffCommand(QString const& text, ColorCorrection* controller,
+                                          ClipPtr const& clip, ClipLookSettingsPtr const& look,
+                                          ClipLookTypes::RollOffType value, QUndoCommand* parent)
 {
     return new HighlightRollOffCommand(text, parent, controller, clip, look, value);
 }

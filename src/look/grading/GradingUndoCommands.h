@@ -17,10 +17,11 @@ QUndoCommand* makeIntCommand(QString const& text, ClipPtr const& clip, ClipLookS
                              int newValue, QUndoCommand* parent = nullptr);
 QUndoCommand* makeQStringCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
                                  ColorCorrection* controller, char const* slot, char const* signal,
-                                 QString const& oldValue, QString const& newValue, QUndoCommand* parent = nullptr);
+                                 QString const& oldValue, QString const& newValue,
+                                 QUndoCommand* parent = nullptr);
 QUndoCommand* makeBoolCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
-                              ColorCorrection* controller, char const* slot, char const* signal, bool oldValue,
-                              bool newValue, QUndoCommand* parent = nullptr);
+                              ColorCorrection* controller, char const* slot, char const* signal,
+                              bool oldValue, bool newValue, QUndoCommand* parent = nullptr);
 QUndoCommand* makeCurveCommand(QString const& text, ClipPtr const& clip, ClipLookSettingsPtr const& look,
                                ColorCorrection* controller, char const* slot, char const* signal,
                                ClipLookTypes::CurveType type, QVector<QPointF> const& oldPoints,
@@ -35,12 +36,13 @@ QUndoCommand* makeCdlCommand(QString const& text, ClipPtr const& clip, ClipLookS
                              QUndoCommand* parent = nullptr);
 QUndoCommand* makeLookPresetCommand(QString const& text, ClipPtr const& clip, ColorCorrection* controller,
                                     ClipLookPresetPtr const& preset, QUndoCommand* parent = nullptr);
-QUndoCommand* makeBatchCommand(QString const& text, ColorCorrection* controller, QUndoCommand* parent = nullptr);
+QUndoCommand* makeBatchCommand(QString const& text, ColorCorrection* controller,
+                               QUndoCommand* parent = nullptr);
 QUndoCommand* makeCdlEnabledCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,
                                     ClipLookSettingsPtr const& look, bool oldValue, bool newValue,
                                     QUndoCommand* parent = nullptr);
-QUndoCommand* makeHighlightRollOffCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,
-                                          ClipLookSettingsPtr const& look, ClipLookTypes::RollOffType value,
-                                          QUndoCommand* parent = nullptr);
+QUndoCommand* makeHighlightRollOffCommand(QString const& text, ColorCorrection* controller,
+                                          ClipPtr const& clip, ClipLookSettingsPtr const& look,
+                                          ClipLookTypes::RollOffType value, QUndoCommand* parent = nullptr);
 
 } // namespace UndoCommand
