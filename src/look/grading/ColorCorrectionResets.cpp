@@ -376,82 +376,89 @@ QUndoCommand* batchOf(ColorCorrection* controller, QString const& text,
 
 } // namespace
 
-#define BUILT(metaText, defaultText, toMeta, ...)                                                            \
-    run(batchOf(this, toMeta ? QStringLiteral(metaText) : QStringLiteral(defaultText), {__VA_ARGS__}, toMeta))
-
 void ColorCorrection::resetColorCorrectionToolToMeta()
 {
-    BUILT("Reset Image Meta", "", true, &ColorCorrection::addResetColorCorrectionToolToBatch);
+    run(batchOf(this, QStringLiteral("Reset Image Meta"),
+                {&ColorCorrection::addResetColorCorrectionToolToBatch}, true));
 }
 void ColorCorrection::resetColorCorrectionToolToDefault()
 {
-    BUILT("", "Reset Image Default", false, &ColorCorrection::addResetColorCorrectionToolToBatch);
+    run(batchOf(this, QStringLiteral("Reset Image Default"),
+                {&ColorCorrection::addResetColorCorrectionToolToBatch}, false));
 }
 void ColorCorrection::resetImageGradingToMeta()
 {
-    BUILT("Reset Image Grading Meta", "", true, &ColorCorrection::addResetCreativeLutToBatch,
-          &ColorCorrection::addResetCdlToBatch, &ColorCorrection::addResetCurveAndContrastToBatch);
+    run(batchOf(this, QStringLiteral("Reset Image Grading Meta"),
+                {&ColorCorrection::addResetCreativeLutToBatch, &ColorCorrection::addResetCdlToBatch,
+                 &ColorCorrection::addResetCurveAndContrastToBatch},
+                true));
 }
 void ColorCorrection::resetImageGradingToDefault()
 {
-    BUILT("", "Reset Image Grading Default", false, &ColorCorrection::addResetCreativeLutToBatch,
-          &ColorCorrection::addResetCdlToBatch, &ColorCorrection::addResetCurveAndContrastToBatch);
+    run(batchOf(this, QStringLiteral("Reset Image Grading Default"),
+                {&ColorCorrection::addResetCreativeLutToBatch, &ColorCorrection::addResetCdlToBatch,
+                 &ColorCorrection::addResetCurveAndContrastToBatch},
+                false));
 }
 void ColorCorrection::resetGainsToMeta()
 {
-    BUILT("Reset Gains Meta", "", true, &ColorCorrection::addGainsToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gains Meta"), {&ColorCorrection::addGainsToBatch}, true));
 }
 void ColorCorrection::resetGainsToDefault()
 {
-    BUILT("", "Reset Gains Default", false, &ColorCorrection::addGainsToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gains Default"), {&ColorCorrection::addGainsToBatch}, false));
 }
 void ColorCorrection::resetLiftToMeta()
 {
-    BUILT("Reset Lift Meta", "", true, &ColorCorrection::addLiftToBatch);
+    run(batchOf(this, QStringLiteral("Reset Lift Meta"), {&ColorCorrection::addLiftToBatch}, true));
 }
 void ColorCorrection::resetLiftToDefault()
 {
-    BUILT("", "Reset Lift Default", false, &ColorCorrection::addLiftToBatch);
+    run(batchOf(this, QStringLiteral("Reset Lift Default"), {&ColorCorrection::addLiftToBatch}, false));
 }
 void ColorCorrection::resetGammaToMeta()
 {
-    BUILT("Reset Gamma Meta", "", true, &ColorCorrection::addGammaToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gamma Meta"), {&ColorCorrection::addGammaToBatch}, true));
 }
 void ColorCorrection::resetGammaToDefault()
 {
-    BUILT("", "Reset Gamma Default", false, &ColorCorrection::addGammaToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gamma Default"), {&ColorCorrection::addGammaToBatch}, false));
 }
 void ColorCorrection::resetLGGainToMeta()
 {
-    BUILT("Reset Gain Meta", "", true, &ColorCorrection::addLGGainToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gain Meta"), {&ColorCorrection::addLGGainToBatch}, true));
 }
 void ColorCorrection::resetLGGainToDefault()
 {
-    BUILT("", "Reset Gain Default", false, &ColorCorrection::addLGGainToBatch);
+    run(batchOf(this, QStringLiteral("Reset Gain Default"), {&ColorCorrection::addLGGainToBatch}, false));
 }
 void ColorCorrection::resetLiftGammaGainToMeta()
 {
-    BUILT("Reset Lift Gamma Gain Meta", "", true, &ColorCorrection::addResetLiftGammaGainToBatch);
+    run(batchOf(this, QStringLiteral("Reset Lift Gamma Gain Meta"),
+                {&ColorCorrection::addResetLiftGammaGainToBatch}, true));
 }
 void ColorCorrection::resetLiftGammaGainToDefault()
 {
-    BUILT("", "Reset Lift Gamma Gain Default", false, &ColorCorrection::addResetLiftGammaGainToBatch);
+    run(batchOf(this, QStringLiteral("Reset Lift Gamma Gain Default"),
+                {&ColorCorrection::addResetLiftGammaGainToBatch}, false));
 }
 void ColorCorrection::resetCdlToMeta()
 {
-    BUILT("Reset CDL Meta", "", true, &ColorCorrection::addResetCdlToBatch);
+    run(batchOf(this, QStringLiteral("Reset CDL Meta"), {&ColorCorrection::addResetCdlToBatch}, true));
 }
 void ColorCorrection::resetCdlToDefault()
 {
-    BUILT("", "Reset CDL Default", false, &ColorCorrection::addResetCdlToBatch);
+    run(batchOf(this, QStringLiteral("Reset CDL Default"), {&ColorCorrection::addResetCdlToBatch}, false));
 }
 void ColorCorrection::resetCreativeLutToMeta()
 {
-    BUILT("Reset 3D LUT Meta", "", true, &ColorCorrection::addResetCreativeLutToBatch);
+    run(batchOf(this, QStringLiteral("Reset 3D LUT Meta"), {&ColorCorrection::addResetCreativeLutToBatch},
+                true));
 }
 void ColorCorrection::resetCreativeLutToDefault()
 {
-    BUILT("", "Reset 3D LUT Default", false, &ColorCorrection::addResetCreativeLutToBatch);
+    run(batchOf(this, QStringLiteral("Reset 3D LUT Default"), {&ColorCorrection::addResetCreativeLutToBatch},
+                false));
 }
 
 void ColorCorrection::resetGammaColorSpacesToMeta()
@@ -479,8 +486,10 @@ void ColorCorrection::resetGammaColorSpacesToDefault()
     run(batch);
 }
 
-#define M Target::Meta
-#define D Target::Default
+namespace {
+constexpr Target M = Target::Meta;
+constexpr Target D = Target::Default;
+} // namespace
 
 void ColorCorrection::resetWhiteBalanceToMeta()
 {

@@ -54,6 +54,17 @@ TEST_F(GradingLooksTest, PastedLookIsUndoneAndRenamesTheClip)
     EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.0f);
 }
 
+TEST_F(GradingLooksTest, WithoutAClipThePasteCapturesThePlaceholderLook)
+{
+    ColorCorrection& cc = controller(0);
+    ClipLookSettingsPtr const placeholder = cc.getLookSettings();
+    placeholder->Saturation().set(0.8f);
+    cc.loadLook(presetWithSaturation(1.5f, QStringLiteral("Teal")));
+    EXPECT_FLOAT_EQ(placeholder->Saturation().get(), 1.5f);
+    stack().undo();
+    EXPECT_FLOAT_EQ(placeholder->Saturation().get(), 0.8f);
+}
+
 TEST_F(GradingLooksTest, APresetForAnotherClipGoesStraightToIt)
 {
     ColorCorrection& cc = controller(0);
