@@ -89,6 +89,25 @@ TEST_F(GradingResetsTest, BatchResetsHaveTheirTextAndChildren)
     }
 }
 
+TEST_F(GradingResetsTest, UndoingTheImageResetLeavesBlendliteReset)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = clipWithMetadata(cc);
+    ClipLookSettings& look = *clip->look;
+    look.Kelvin().set(4000.0f);
+    look.Saturation().set(1.8f);
+    look.Blendlite().set(!look.Blendlite().getMeta());
+    QSignalSpy blendlite(&cc, SIGNAL(setBlendliteEnabled(bool)));
+    cc.resetColorCorrectionToolToMeta();
+    EXPECT_FLOAT_EQ(look.Kelvin().get(), 3200.0f);
+    EXPECT_EQ(look.Blendlite().get(), look.Blendlite().getMeta());
+    ASSERT_EQ(blendlite.count(), 1);
+    stack().undo();
+    EXPECT_FLOAT_EQ(look.Kelvin().get(), 4000.0f);
+    EXPECT_FLOAT_EQ(look.Saturation().get(), 1.8f);
+    EXPECT_EQ(look.Blendlite().get(), look.Blendlite().getMeta()) << "Blendlite has no undo step";
+}
+
 TEST_F(GradingResetsTest, ImageGradingResetIsOneUndoEntry)
 {
     ColorCorrection& cc = controller(0);
