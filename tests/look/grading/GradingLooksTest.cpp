@@ -1,0 +1,179 @@
+// Whole looks through the controller: pasting presets, the look stack, colour versions, CDL values and the
+// LUT preview.
+#include "GradingTestSupport.h"
+
+#include "look/grading/GradingUndoCommands.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class GradingLooksTest : public GradingTest
+{
+protected:
+    static ClipLookPresetPtr presetWithSaturation(float saturation, QString const& name)
+    {
+        auto const look = boost::make_shared<K7QClipLookSettings>(nullptr);
+        look->Saturation().set(saturation);
+        auto const preset = boost::make_shared<ClipLookPreset>(look);
+        preset->setName(name);
+        return preset;
+    }
+};
+
+TEST_F(GradingLooksTest, LoadLookNamesItsStepAfterThePreset)
+{
+    struct Case
+    {
+        ClipLookPresetPtr preset;
+        char const* text;
+    };
+    for (Case const& c :
+         {Case{presetWithSaturation(1.5f, QStringLiteral("Teal")), "Paste Look \"Teal\" onto the Viewer"},
+          Case{ClipLookPresetPtr(), "Paste Look \"Meta\" onto the Viewer"},
+          Case{presetWithSaturation(1.5f, QString()), "Paste Look onto the Viewer"}}) {
+        ColorCorrection& cc = controller(0);
+        showClip(cc);
+        stack().clear();
+        cc.loadLook(c.preset);
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().text(0), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(GradingLooksTest, PastedLookIsUndoneAndRenamesTheClip)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->setLookPresetName(QStringLiteral("Before"));
+    cc.loadLook(presetWithSaturation(1.5f, QStringLiteral("Teal")));
+    EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.5f);
+    EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Teal"));
+    stack().undo();
+    EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.0f);
+}
+
+TEST_F(GradingLooksTest, WithoutAClipThePasteCapturesThePlaceholderLook)
+{
+    ColorCorrection& cc = controller(0);
+    ClipLookSettingsPtr const placeholder = cc.getLookSettings();
+    placeholder->Saturation().set(0.8f);
+    cc.loadLook(presetWithSaturation(1.5f, QStringLiteral("Teal")));
+    EXPECT_FLOAT_EQ(placeholder->Saturation().get(), 1.5f);
+    stack().undo();
+    EXPECT_FLOAT_EQ(placeholder->Saturation().get(), 0.8f);
+}
+
+TEST_F(GradingLooksTest, APresetForAnotherClipGoesStraightToIt)
+{
+    ColorCorrection& cc = controller(0);
+    auto const other = boost::make_shared<GradingTestClip>();
+    showClip(cc);
+    gradingApplication()->executeCommand(UndoCommand::makeLookPresetCommand(
+        QStringLiteral("Paste"), other, &cc, presetWithSaturation(0.5f, QStringLiteral("Dim"))));
+    EXPECT_FLOAT_EQ(other->look->Saturation().get(), 0.5f);
+    EXPECT_EQ(other->changes, 1);
+    EXPECT_FLOAT_EQ(cc.getLookSettings()->Saturation().get(), 1.0f);
+    stack().undo();
+    EXPECT_FLOAT_EQ(other->look->Saturation().get(), 1.0f);
+}
+
+TEST_F(GradingLooksTest, PushPreviewsPopRestoresTheLookAndTellsTheClipOnce)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->look->Saturation().set(1.2f);
+    QMetaObject::invokeMethod(&cc, "pushLook");
+    for (float s : {0.3f, 0.6f, 2.0f})
+        cc.loadLookInternal(presetWithSaturation(s, QStringLiteral("Preview")));
+    EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 2.0f);
+    EXPECT_EQ(clip->changes, 0);
+    QMetaObject::invokeMethod(&cc, "popLook");
+    EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.2f);
+    EXPECT_EQ(clip->changes, 1);
+    EXPECT_EQ(cc.lookStackSize(), 0);
+    QMetaObject::invokeMethod(&cc, "popLook"); // empty: nothing
+    EXPECT_EQ(clip->changes, 1);
+}
+
+TEST_F(GradingLooksTest, ColourVersionModes)
+{
+    ColorCorrection& cc = controller(0, 1);
+    EXPECT_EQ(cc.standAloneColorVersionMode(), 1) << "read from the settings store";
+    for (auto const& [version, mode] : {std::pair{3, 2}, std::pair{1, 1}, std::pair{2, 1}, std::pair{0, 0},
+                                        std::pair{7, 2}, std::pair{-2, 1}}) {
+        cc.setColorVersion(cc.getLookSettings(), version);
+        EXPECT_EQ(cc.standAloneColorVersionMode(), mode) << version;
+    }
+}
+
+TEST_F(GradingLooksTest, NoOverrideTakesTheClipsRecordedVersion)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->raw().setColorVersion(3);
+    cc.onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::NoColorVersionOverride);
+    EXPECT_EQ(cc.standAloneColorVersionMode(), 0);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Color Version"));
+    EXPECT_EQ(int(clip->look->ColorVersion().get()), clip->getOrigColorVersion()) << "never 0";
+    cc.onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::Qlm2ColorVersionOverride);
+    EXPECT_EQ(cc.standAloneColorVersionMode(), 2);
+    EXPECT_EQ(int(clip->look->ColorVersion().get()), 3);
+}
+
+TEST_F(GradingLooksTest, CdlFromAFileIsOneStepPowerFirst)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    QVector<float> power{1.1f, 1.2f, 1.3f}, offset{0.01f, 0.02f, 0.03f}, slope{0.9f, 0.8f, 0.7f};
+    cc.onCdlChanged(power, offset, slope, 1.4f);
+    ASSERT_EQ(stack().count(), 1);
+    QUndoCommand const* const batch = stack().command(0);
+    EXPECT_EQ(batch->text(), QStringLiteral("CDL Changed"));
+    ASSERT_EQ(batch->childCount(), 4);
+    EXPECT_EQ(batch->child(0)->text(), QStringLiteral("Power Global"));
+    EXPECT_EQ(batch->child(3)->text(), QStringLiteral("CDL Saturation"));
+    EXPECT_FLOAT_EQ(clip->look->PowerGreen().get(), 1.2f);
+    EXPECT_FLOAT_EQ(clip->look->OffsetBlue().get(), 0.03f);
+    EXPECT_FLOAT_EQ(clip->look->SlopeRed().get(), 0.9f);
+    EXPECT_FLOAT_EQ(clip->look->SaturationCDL().get(), 1.4f);
+    stack().undo();
+    EXPECT_FLOAT_EQ(clip->look->PowerGreen().get(), 1.0f);
+}
+
+TEST_F(GradingLooksTest, ExportedCdlCarriesTheLooksValues)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->look->SlopeRed().set(1.25f);
+    clip->look->SaturationCDL().set(0.75f);
+    QString const path = QString::fromStdString(m_folder.file("grade.cdl"));
+    cc.exportCdl(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString const text = QString::fromUtf8(file.readAll());
+    int const slope = text.indexOf(QLatin1String("<Slope>"));
+    EXPECT_TRUE(text.contains(QLatin1String("<Slope>1.25000 1.00000 1.00000</Slope>"))) << text.toStdString();
+    EXPECT_LT(slope, text.indexOf(QLatin1String("<Offset>")));
+    EXPECT_LT(text.indexOf(QLatin1String("<Offset>")), text.indexOf(QLatin1String("<Power>")));
+    EXPECT_TRUE(text.contains(QLatin1String("<Saturation>0.75000</Saturation>")));
+}
+
+TEST_F(GradingLooksTest, LutPreviewSwitchesTheLutOnAndBackOff)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->look->EnableCreativeLUT().set(false);
+    QSignalSpy changed(&cc, SIGNAL(colorCorrectionChanged()));
+    cc.startPreviewLut(QStringLiteral("/luts/a.cube"));
+    EXPECT_TRUE(clip->look->EnableCreativeLUT().get());
+    cc.changePreviewLut(QStringLiteral("/luts/b.cube"));
+    cc.endPreviewLut();
+    EXPECT_FALSE(clip->look->EnableCreativeLUT().get());
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(stack().count(), 0);
+}
+
+} // namespace
