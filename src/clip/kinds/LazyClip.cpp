@@ -250,8 +250,15 @@ QString LazyClip::getId()
         if (boost::shared_ptr<SequenceClip> const sequence = toSequenceClip())
             return sequence->getId();
     }
+    boost::shared_ptr<Clip> const clip = heldClipNoWait();
     // Checked and made under one hold, so two threads asking a node without an id get one id.
     QWriteLocker lock(&m_idLock);
+    if (!m_id && clip) {
+        // A clip loaded before the node had an id: the node takes the clip's, so both answer one id.
+        QString const id = clip->getId();
+        m_id = clip->internalGetId();
+        return id;
+    }
     QString id = Clip::sharedIdText(m_id);
     if (id.isEmpty()) {
         id = ZarnUuid::generateUuid();
