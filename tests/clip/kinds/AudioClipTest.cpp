@@ -94,8 +94,8 @@ TEST(AudioClipTest, LengthInFramesFollowsTheSamplesAtTheVideoRate)
     // Rounding to nearest, and never below one frame.
     ClipPtr const tiny = audioClip(writeWav(dir, "tiny.wav", 10, 48000));
     EXPECT_EQ(tiny->frame_count(), 1);
-    ClipPtr const short_ = audioClip(writeWav(dir, "short.wav", 3600, 48000));
-    EXPECT_EQ(short_->frame_count(), 2);
+    ClipPtr const twoFrames = audioClip(writeWav(dir, "two_frames.wav", 3600, 48000));
+    EXPECT_EQ(twoFrames->frame_count(), 2);
 }
 
 TEST(AudioClipTest, AFileWithoutAudioLeavesTheClipUnloaded)

@@ -1,11 +1,14 @@
+#include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/FolderClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/TranscodeBinClip.h"
+#include "decode/sdk/Sdk.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -353,6 +357,31 @@ TEST(LazyClipTest, StandAloneFlagAndNamesReachTheNextLoad)
     EXPECT_EQ(node->getClip()->name(), QStringLiteral("Day 1"));
     node->setName("Day 2");
     EXPECT_EQ(node->getClip()->name(), QStringLiteral("Day 2"));
+}
+
+TEST(LazyClipTest, ALoadGivesTheClipTheNodesColourVersion)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+
+    NodePtr const asked(new LazyClip(path, 3));
+    auto const raw = asked->toK7qClip();
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->is_loaded());
+    EXPECT_EQ(raw->getColorVersion(), 3);
+
+    // Colour version 0 leaves the clip its own.
+    NodePtr const own(new LazyClip(path, 0));
+    auto const ownRaw = own->toK7qClip();
+    ASSERT_TRUE(ownRaw);
+    EXPECT_EQ(ownRaw->getColorVersion(), ownRaw->getOrigColorVersion());
+    EXPECT_FALSE(own->to3dClip());
 }
 
 } // namespace
