@@ -4,6 +4,7 @@
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
 #include "clip/FrameRequest.h"
 #include "clip/K7QMarker.h"
 #include "clip/TovaZarnImage.h"
@@ -179,6 +180,27 @@ TEST(AudioClipTest, MarkersCopiesAndMetadata)
     copy->externalAudioChanged.connect([&changes] { ++changes; });
     copy->getBaseAudio()->audioChanged();
     EXPECT_EQ(changes, 1);
+}
+
+TEST(AudioClipTest, SidecarBytesCarryMarkersAndUserMetadata)
+{
+    pellix::test::TempDir dir;
+    std::string const path = writeWav(dir, "take.wav", 480000, 48000);
+    ClipPtr const clip = audioClip(path);
+    clip->addMarker(MarkerFactory::makeMarker(7, 0, "slate", "", ""));
+    clip->getZarnInfo()->setValue("scene", "12", "string");
+    QByteArray bytes;
+    ASSERT_TRUE(clip->saveToVmk(bytes)) << clip->getVmkErrorMessage().toStdString();
+    EXPECT_FALSE(bytes.isEmpty());
+
+    ClipPtr const loaded = audioClip(path);
+    ASSERT_TRUE(loaded->loadVmk(bytes)) << loaded->getVmkErrorMessage().toStdString();
+    ASSERT_EQ(loaded->getMarkers().size(), 1);
+    EXPECT_EQ(loaded->getMarkers().first()->getFrameNumber(), 7);
+    EXPECT_EQ(loaded->getZarnInfo()->getString("scene"), QStringLiteral("12"));
+
+    EXPECT_FALSE(loaded->loadVmk(QByteArray("not a sidecar")));
+    EXPECT_FALSE(loaded->getVmkErrorMessage().isEmpty());
 }
 
 TEST(AudioClipTest, ViewerGetsThePictureAtItsOwnSizeAndExportsGetBlack)
