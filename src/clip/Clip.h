@@ -21,6 +21,7 @@
 #include <string>
 
 class ClipAuxiliaryMetadata;
+class ClipBaseAudio;
 class ClipFramingSettings;
 class ClipLabel;
 class ClipLookSettings;
@@ -253,7 +254,7 @@ public:
     virtual boost::shared_ptr<ClipFramingSettings> getMetaFrameGuideFramingSettings() const = 0;
     virtual bool getMetaFrameGuideFramingSettingsEnabled() const = 0;
     virtual void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) = 0;
-    virtual boost::shared_ptr<Clip> getBaseAudio() const = 0;
+    virtual boost::shared_ptr<ClipBaseAudio> getBaseAudio() const = 0;
     virtual boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long frame) const = 0;
     virtual boost::shared_ptr<ClipLabel> getLabel() const = 0;
     virtual void internalSetLabel(boost::shared_ptr<ClipLabel> const& label) = 0;
@@ -287,6 +288,10 @@ public:
     static void SetMasterVMKPath(QString path);
     static QString getVmkPathForClip(QString const& clipPath, QString const& masterFolder);
     static QString GetHdrModeString(HdrMode mode);
+    // Read and replace the text of a shared id object under the lock every clip's id takes, so that another
+    // holder of the object (a lazy-clip node) never races the clip over it. Empty text for no object.
+    static QString sharedIdText(boost::shared_ptr<QString> const& id);
+    static void setSharedIdText(boost::shared_ptr<QString> const& id, QString const& text);
 
     typedef boost::shared_ptr<ZarnImageProcessing::GraphNode> NodePtr;
     typedef QList<boost::shared_ptr<ZarnImageEffect>> EffectList;

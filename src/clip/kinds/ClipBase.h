@@ -1,10 +1,15 @@
 #pragma once
 
 #include "clip/Clip.h"
+#include "timeline/Frame.h"
 
 #include <QList>
 
 class ClipZarnInfo;
+
+namespace CLIP {
+struct frame_t;
+} // namespace CLIP
 
 namespace TOVA {
 
@@ -105,7 +110,7 @@ public:
     {
         m_framing = framing;
     }
-    boost::shared_ptr<Clip> getBaseAudio() const override { return {}; }
+    boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override { return m_baseAudio; }
     boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override
     {
         return m_auxiliary;
@@ -128,6 +133,9 @@ public:
     {
         return {};
     }
+    // No frames of their own: an empty frame and an empty list.
+    virtual Frame getFittedFrame(CLIP::frame_t const&) { return Frame(); }
+    virtual FrameList getFrameList(CLIP::frame_t const&) { return FrameList(); }
 
 protected:
     // Whether the kind keeps a sidecar and so follows the autosave switch.
@@ -140,6 +148,7 @@ private:
     // Declared in the order they are made; released in reverse.
     boost::shared_ptr<ClipFramingSettings> m_framing;
     boost::shared_ptr<ClipLookSettings> m_look;
+    boost::shared_ptr<ClipBaseAudio> m_baseAudio;
     boost::shared_ptr<ClipAuxiliaryMetadata> m_auxiliary;
     boost::shared_ptr<HdrBlendSettings> m_hdr;
     boost::shared_ptr<ClipZarnInfo> m_zarnInfo;
