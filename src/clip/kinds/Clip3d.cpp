@@ -28,19 +28,19 @@ namespace TOVA {
 
 namespace {
 
-std::int64_t positivePart(std::int64_t value)
+std::int64_t stereoEyeShare(std::int64_t value)
 {
     return std::max<std::int64_t>(value, 0);
 }
 
-boost::shared_ptr<K7QSDK::ClipMatchData> copyOfMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+boost::shared_ptr<K7QSDK::ClipMatchData> copyOfStereoMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
 {
     return data ? boost::shared_ptr<K7QSDK::ClipMatchData>(new K7QSDK::ClipMatchData(*data))
                 : boost::shared_ptr<K7QSDK::ClipMatchData>();
 }
 
 // Both eyes as raw clips, or two empty pointers when either is another kind.
-std::pair<boost::shared_ptr<K7QClip>, boost::shared_ptr<K7QClip>> rawEyes(Clip3d const& pair)
+std::pair<boost::shared_ptr<K7QClip>, boost::shared_ptr<K7QClip>> rawStereoEyes(Clip3d const& pair)
 {
     auto left = boost::dynamic_pointer_cast<K7QClip>(pair.getLeftClip());
     auto right = boost::dynamic_pointer_cast<K7QClip>(pair.getRightClip());
@@ -50,7 +50,7 @@ std::pair<boost::shared_ptr<K7QClip>, boost::shared_ptr<K7QClip>> rawEyes(Clip3d
 }
 
 // A sidecar target: the eye saves must never write over the camera files a 3D path also names.
-bool isSidecarTarget(QString const& path)
+bool isStereoSidecarTarget(QString const& path)
 {
     return path.endsWith(QLatin1String(".VMK"), Qt::CaseInsensitive);
 }
@@ -120,9 +120,9 @@ void Clip3d::setOffsetBetweenEyes(int offset)
 {
     if (!m_left || !m_right)
         return;
-    std::int64_t const leftRemaining = std::int64_t(m_left->frame_count()) - positivePart(offset);
+    std::int64_t const leftRemaining = std::int64_t(m_left->frame_count()) - stereoEyeShare(offset);
     std::int64_t const rightRemaining =
-        std::int64_t(m_right->frame_count()) - positivePart(-std::int64_t(offset));
+        std::int64_t(m_right->frame_count()) - stereoEyeShare(-std::int64_t(offset));
     m_frameCount = std::max<std::int64_t>(std::min(leftRemaining, rightRemaining), 1);
     m_offset = offset;
     updateVmkOffset();
@@ -131,12 +131,12 @@ void Clip3d::setOffsetBetweenEyes(int offset)
 
 std::int64_t Clip3d::getLeftClipFrameNum(std::int64_t frame) const
 {
-    return frame + positivePart(m_offset);
+    return frame + stereoEyeShare(m_offset);
 }
 
 std::int64_t Clip3d::getRightClipFrameNum(std::int64_t frame) const
 {
-    return frame + positivePart(-std::int64_t(m_offset));
+    return frame + stereoEyeShare(-std::int64_t(m_offset));
 }
 
 std::int64_t Clip3d::_getClipFrameNum(std::int64_t frame, int isRight) const
@@ -146,7 +146,7 @@ std::int64_t Clip3d::_getClipFrameNum(std::int64_t frame, int isRight) const
 
 std::int64_t Clip3d::getActiveClipOffset() const
 {
-    return m_leftActive ? positivePart(m_offset) : positivePart(-std::int64_t(m_offset));
+    return m_leftActive ? stereoEyeShare(m_offset) : stereoEyeShare(-std::int64_t(m_offset));
 }
 
 CLIP::frame_t Clip3d::getEyeSpec(ClipPtr const& eye, CLIP::frame_t const& frame, int isRight) const
@@ -550,7 +550,7 @@ bool Clip3d::saveToVmk()
 bool Clip3d::saveToVmk(QString const& path)
 {
     QStringList const parts = ClipPath::parse3dPath(path);
-    if (parts.size() < 2 || !isSidecarTarget(parts.at(0)) || !isSidecarTarget(parts.at(1)))
+    if (parts.size() < 2 || !isStereoSidecarTarget(parts.at(0)) || !isStereoSidecarTarget(parts.at(1)))
         return false;
     bool const leftSaved = m_left->saveToVmk(parts.at(0));
     bool const rightSaved = m_right->saveToVmk(parts.at(1));
@@ -608,7 +608,7 @@ void Clip3d::getColorMatch(boost::shared_ptr<ColorMatchResult> result, long fram
     Logger::Instance().log(11, "Clip3d::getColorMatch(%d (%d, %d), (%f, %f), (%f, %f))", int(frame),
                            int(leftFrame), int(rightFrame), leftPoint.x(), leftPoint.y(), rightPoint.x(),
                            rightPoint.y());
-    auto const eyes = rawEyes(*this);
+    auto const eyes = rawStereoEyes(*this);
     if (!eyes.first || !eyes.first->getClip() || !eyes.second->getClip() || !result)
         return;
     K7QSDK::Clip* const leftSdk = eyes.first->getClip();
@@ -625,8 +625,8 @@ void Clip3d::getColorMatch(boost::shared_ptr<ColorMatchResult> result, long fram
     request[1].x = float(rightPoint.x());
     request[1].y = float(rightPoint.y());
 
-    result->leftBefore = copyOfMatchData(eyes.first->getClipMatchData());
-    result->rightBefore = copyOfMatchData(eyes.second->getClipMatchData());
+    result->leftBefore = copyOfStereoMatchData(eyes.first->getClipMatchData());
+    result->rightBefore = copyOfStereoMatchData(eyes.second->getClipMatchData());
     int const code = K7QSDK::Clip::QCMC1(request, 2, 0);
     if (code != 0) {
         Logger::Instance().log(1, "Error Colormatching clips: %d", code);
@@ -648,7 +648,7 @@ void Clip3d::getColorMatch(boost::shared_ptr<ColorMatchResult> result, long fram
 
 void Clip3d::enableUseOfMatchData()
 {
-    auto const eyes = rawEyes(*this);
+    auto const eyes = rawStereoEyes(*this);
     if (!eyes.first)
         return;
     eyes.first->enableUseOfMatchData();
@@ -657,14 +657,14 @@ void Clip3d::enableUseOfMatchData()
 
 void Clip3d::setMatchData(MatchDataPtr const& left, MatchDataPtr const& right)
 {
-    auto const eyes = rawEyes(*this);
+    auto const eyes = rawStereoEyes(*this);
     if (!eyes.first)
         return;
     // Each eye's own copy goes too: a raw clip hands its copy to the shared handle before every graph, so
     // an undo reaching only the handle would be overwritten by the next frame.
-    eyes.first->setClipMatchData(copyOfMatchData(left));
+    eyes.first->setClipMatchData(copyOfStereoMatchData(left));
     eyes.first->setMatchData(left);
-    eyes.second->setClipMatchData(copyOfMatchData(right));
+    eyes.second->setClipMatchData(copyOfStereoMatchData(right));
     eyes.second->setMatchData(right);
 }
 
@@ -678,7 +678,7 @@ void Clip3d::clearClipMatchData()
 
 void Clip3d::getCurrentMatchData(MatchDataPtr& left, MatchDataPtr& right) const
 {
-    auto const eyes = rawEyes(*this);
+    auto const eyes = rawStereoEyes(*this);
     if (!eyes.first)
         return;
     left = eyes.first->getClipMatchData();

@@ -25,7 +25,7 @@ public:
     EmptyStillSource() { m_loaded = false; }
 };
 
-StillClip::StillKind stillKindOf(QString const& id)
+StillClip::StillKind stillKindOfId(QString const& id)
 {
     if (id == QLatin1String("0"))
         return StillClip::CameraStill;
@@ -45,7 +45,7 @@ StillClip::StillClip(boost::shared_ptr<Clip> const& clip, long in, long out, QSt
     m_clip = clip->copy(true, false);
     m_clip->setAutoSaveEnabled(false);
     m_stillId = stillId;
-    m_stillKind = stillKindOf(stillId);
+    m_stillKind = stillKindOfId(stillId);
 
     if (boost::shared_ptr<ClipStillStore> store = m_clip->getStillStore())
         store->removeAllStills();
