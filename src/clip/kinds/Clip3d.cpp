@@ -33,7 +33,8 @@ std::int64_t stereoEyeShare(std::int64_t value)
     return std::max<std::int64_t>(value, 0);
 }
 
-boost::shared_ptr<K7QSDK::ClipMatchData> copyOfStereoMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
+boost::shared_ptr<K7QSDK::ClipMatchData>
+copyOfStereoMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
 {
     return data ? boost::shared_ptr<K7QSDK::ClipMatchData>(new K7QSDK::ClipMatchData(*data))
                 : boost::shared_ptr<K7QSDK::ClipMatchData>();
