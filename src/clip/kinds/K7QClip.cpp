@@ -1,6 +1,7 @@
 #include "clip/kinds/K7QClip.h"
 
 #include "clip/ClipIdManager.h"
+#include "clip/ClipPath.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
@@ -17,6 +18,7 @@
 #include "sidecar/ClipVmkAdapter.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
@@ -798,6 +800,11 @@ void K7QClip::clearClipMatchData()
     m_matchData.reset();
     if (m_sdkClip)
         m_sdkClip->QCMC3();
+}
+
+QString K7QClip::base_name() const
+{
+    return extractK7QBaseFilename(QFileInfo(path()).fileName());
 }
 
 void K7QClip::setPosterFrame(long frame)
