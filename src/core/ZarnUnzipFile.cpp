@@ -61,6 +61,16 @@ bool makeFoldersBelow(QByteArray const& root, QList<QByteArray> const& parts)
     return true;
 }
 
+// minizip opens no archive without entries: one that holds only its end record is still a valid zip.
+bool isEmptyArchive(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != 22)
+        return false;
+    QByteArray const end = file.readAll();
+    return end.startsWith(QByteArray("PK\x05\x06", 4)) && end.mid(4, 18) == QByteArray(18, '\0');
+}
+
 } // namespace
 
 ZarnUnzipFile::ZarnUnzipFile(QString const& zipPath) : m_path(zipPath)
@@ -68,11 +78,15 @@ ZarnUnzipFile::ZarnUnzipFile(QString const& zipPath) : m_path(zipPath)
     if (QFileInfo(zipPath).isFile())
         m_zip = unzOpen64(QFile::encodeName(zipPath).constData());
     if (!m_zip)
+        m_emptyArchive = isEmptyArchive(zipPath);
+    if (!m_zip && !m_emptyArchive)
         Logger::Instance().log(1, "Could not open zip file %s", unzipLocal(zipPath).constData());
 }
 
 ZarnUnzipFile::~ZarnUnzipFile()
 {
+    if (m_emptyArchive)
+        return;
     if (!m_zip || unzClose(m_zip) != UNZ_OK)
         Logger::Instance().log(1, "Error closing zip %s", unzipLocal(m_path).constData());
 }
@@ -218,6 +232,8 @@ bool ZarnUnzipFile::extractCurrent(QString const& root, QByteArray const& name, 
 
 bool ZarnUnzipFile::UnzipTo(QString const& folder)
 {
+    if (m_emptyArchive)
+        return true;
     unz_global_info64 global{};
     if (!m_zip || unzGetGlobalInfo64(m_zip, &global) != UNZ_OK) {
         Logger::Instance().log(4, "Error getting global info from zip %s", unzipLocal(m_path).constData());

@@ -17,7 +17,7 @@ public:
     ZarnUnzipFile& operator=(ZarnUnzipFile const&) = delete;
 
     QString GetFilename() const { return m_path; }
-    bool isOpen() const { return m_zip != nullptr; }
+    bool isOpen() const { return m_zip != nullptr || m_emptyArchive; }
     void setMaxEntrySize(qint64 bytes) { m_maxEntrySize = bytes; }
 
     // Makes the first entry of exactly this name (case-sensitive) current; false leaves the current one.
@@ -45,6 +45,7 @@ private:
     QString m_path;
     void* m_zip = nullptr;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
+    bool m_emptyArchive = false;
     bool m_indexed = false;
     QHash<QByteArray, Position> m_index;
 };
