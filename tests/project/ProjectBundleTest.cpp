@@ -1,3 +1,5 @@
+#include "ProjectTestTree.h"
+
 #include "core/CapturedLog.h"
 #include "project/FileBackupUtilities.h"
 #include "project/ProjectBundleFactory.h"
@@ -13,21 +15,10 @@
 #include <gtest/gtest.h>
 
 using namespace ZarnProject;
+using projecttest::readFile;
+using projecttest::writeFile;
 
 namespace {
-
-QByteArray readFile(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 TEST(ProjectMemoryBundle, SerialisesAndRefusesForeignOrShortBytes)
 {
