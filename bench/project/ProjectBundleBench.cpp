@@ -24,8 +24,8 @@ struct BenchProject
     {
         QByteArray const sidecar(8 * 1024, 'v');
         for (int i = 0; i < kClips; ++i)
-            append(tree.root, ProjectClipAccess::makeEntry(QStringLiteral("/media/A%1.K7Q").arg(i), QString::number(i),
-                                                           2, sidecar));
+            append(tree.root, ProjectClipAccess::makeEntry(QStringLiteral("/media/A%1.K7Q").arg(i),
+                                                           QString::number(i), 2, sidecar));
         SequenceRecord& record = tree.timelines->saved[tree.sequence.get()];
         record.tracks.clear();
         for (int t = 0; t < 2; ++t) {

@@ -1,6 +1,6 @@
+#include "core/ZarnZipFile.h"
 #include "core/CapturedLog.h"
 #include "core/ZarnUnzipFile.h"
-#include "core/ZarnZipFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,8 +96,8 @@ TEST_F(ZipTest, CompressionMethodsNamesAndDates)
     QString const zipPath = path("logs.zip");
     {
         ZarnZipFile zip(zipPath);
-        EXPECT_TRUE(zip.AddFile(source));                  // its own path, leading "/" removed
-        EXPECT_TRUE(zip.AddFile(QByteArray("b"), "/a"));   // bytes keep the name unchanged
+        EXPECT_TRUE(zip.AddFile(source));                // its own path, leading "/" removed
+        EXPECT_TRUE(zip.AddFile(QByteArray("b"), "/a")); // bytes keep the name unchanged
         zip.SetUseCompression(false);
         EXPECT_TRUE(zip.AddFile(source, "//s/c.txt"));
         zip.FlattenPaths();
@@ -209,7 +209,8 @@ TEST_F(ZipTest, UnzipToRefusesNamesThatLeaveTheFolder)
     struct Case
     {
         char const* name;
-    } const cases[] = {{"../e"}, {"/e"}, {"a/../../e"}, {"link/victim"}, {"link/new/e"}, {"leaf"}, {"a\\..\\e"}, {"."}};
+    } const cases[] = {{"../e"},       {"/e"},   {"a/../../e"}, {"link/victim"},
+                       {"link/new/e"}, {"leaf"}, {"a\\..\\e"},  {"."}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         QString const zipPath = path("bad.zip");

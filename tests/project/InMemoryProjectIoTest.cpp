@@ -35,7 +35,9 @@ TEST(InMemoryProjectIo, StoresAndRestoresABin)
     CapturedLog const log;
     EXPECT_FALSE(InMemoryProjectIo::loadBinFromMemory(bytes.left(bytes.size() / 2)));
     EXPECT_TRUE(log.contains("Error loading memory project"));
-    EXPECT_TRUE(InMemoryProjectIo::storeBinInMemory(ProjectClipAccess::wrap(testClip("c", "/m/c", "c", ""), 0)).isEmpty());
+    EXPECT_TRUE(
+        InMemoryProjectIo::storeBinInMemory(ProjectClipAccess::wrap(testClip("c", "/m/c", "c", ""), 0))
+            .isEmpty());
     EXPECT_TRUE(log.contains("Error saving in-memory project"));
 }
 
@@ -59,7 +61,8 @@ TEST(XmlUtilities, TimelineTextIsOneLineOfBase64AndReadsBack)
     append(bin, ProjectClipAccess::wrap(boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip(timeline)), 0));
     EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(InMemoryProjectIo::storeBinInMemory(bin).toBase64()));
     EXPECT_TRUE(log.contains("loadTimelineFromXml() - first clip is not a sequence"));
-    EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(InMemoryProjectIo::storeBinInMemory(makeBinEntry("e", "root", 0)).toBase64()));
+    EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(
+        InMemoryProjectIo::storeBinInMemory(makeBinEntry("e", "root", 0)).toBase64()));
     EXPECT_TRUE(log.contains("loadTimelineFromXml() - root bin is empty"));
 }
 
@@ -69,7 +72,8 @@ TEST(XmlUtilities, ExportPresetTextGoesThroughTheRegisteredCodec)
     EXPECT_TRUE(XmlUtilities::saveExportPresetToXml(preset).isEmpty());
     XmlUtilities::registerExportPresetXml(
         {[](boost::shared_ptr<ExportPreset> const& p) {
-             return QStringLiteral("<ExportPresets version=\"3\"><preset name=\"%1\"/></ExportPresets>").arg(p->name);
+             return QStringLiteral("<ExportPresets version=\"3\"><preset name=\"%1\"/></ExportPresets>")
+                 .arg(p->name);
          },
          [](QByteArray const& xml) {
              QList<boost::shared_ptr<ExportPreset>> presets;
@@ -80,7 +84,8 @@ TEST(XmlUtilities, ExportPresetTextGoesThroughTheRegisteredCodec)
              return presets;
          }});
     QByteArray const text = XmlUtilities::saveExportPresetToXml(preset);
-    EXPECT_EQ(QByteArray::fromBase64(text), "<ExportPresets version=\"3\"><preset name=\"ProRes\"/></ExportPresets>");
+    EXPECT_EQ(QByteArray::fromBase64(text),
+              "<ExportPresets version=\"3\"><preset name=\"ProRes\"/></ExportPresets>");
     boost::shared_ptr<ExportPreset> const back = XmlUtilities::loadExportPresetFromXml(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name, "ProRes");

@@ -79,7 +79,8 @@ TEST(IndexXml, ListsReadOnlyPresentItemsBelowTheCount)
     };
     for (Case const& c : cases) {
         IndexXml index;
-        ASSERT_TRUE(index.loadString(QByteArray("<index><metadata>") + c.element + "<l count=\"1\" i0=\"second\" />"
+        ASSERT_TRUE(index.loadString(QByteArray("<index><metadata>") + c.element +
+                                     "<l count=\"1\" i0=\"second\" />"
                                      "</metadata></index>"));
         EXPECT_EQ(index.getMetadataList("l", {"fallback"}), c.expected) << c.element;
     }
@@ -101,7 +102,7 @@ TEST(IndexXml, ForeignAndMalformedDocuments)
     EXPECT_EQ(mixed.getChildren().at(1)->getValue("id", ""), "2");
 
     for (QByteArray const& bad : {QByteArray(), QByteArray("<index"), QByteArray("<index></x>"),
-                                 QByteArray("\0\0", 2), QByteArray(200, '<') + QByteArray("index>")}) {
+                                  QByteArray("\0\0", 2), QByteArray(200, '<') + QByteArray("index>")}) {
         IndexXml index;
         EXPECT_FALSE(index.loadString(bad));
     }

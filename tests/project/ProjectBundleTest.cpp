@@ -23,7 +23,9 @@ namespace {
 TEST(ProjectMemoryBundle, SerialisesAndRefusesForeignOrShortBytes)
 {
     ProjectMemoryBundle empty;
-    EXPECT_EQ(empty.toString(), QByteArray::fromHex("a0b0c0d0" "00000001" "00000000"));
+    EXPECT_EQ(empty.toString(), QByteArray::fromHex("a0b0c0d0"
+                                                    "00000001"
+                                                    "00000000"));
 
     ProjectMemoryBundle bundle;
     bundle.AddFile("index", "root/index.xml");
@@ -70,7 +72,8 @@ TEST(ProjectXmlBundle, PrintsOneFileElementPerFile)
     EXPECT_FALSE(bundle.AddFile(QByteArray("a\0b", 3), "nul"));
     EXPECT_FALSE(bundle.AddFile("x]]>y", "cdata"));
     QByteArray const text = bundle.toString();
-    EXPECT_TRUE(text.startsWith("<file path=\"left\">\n    <![CDATA[<a x=\"1\"/>\n]]>\n</file>\n<file path=\"left\">\n"))
+    EXPECT_TRUE(text.startsWith(
+        "<file path=\"left\">\n    <![CDATA[<a x=\"1\"/>\n]]>\n</file>\n<file path=\"left\">\n"))
         << text.constData();
 
     ProjectXmlBundle read;

@@ -52,8 +52,8 @@ Loaded loadProject(QString const& path, bool zip)
         loader.loadZip(path);
     else
         loader.loadDirectory(path);
-    return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(), loader.getWarningMessages(),
-            timelines->built};
+    return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(),
+            loader.getWarningMessages(), timelines->built};
 }
 
 QByteArray sidecarOf(LazyClipPtr const& entry)
@@ -151,9 +151,10 @@ TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
     save(tree, file);
 
     QStringList const names = QString::fromUtf8(run("zipinfo", {"-1", file})).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(names, (QStringList{"Example.plx/clipA.VMK", "Example.plx/sub/clipB.VMK", "Example.plx/sub/index.xml",
-                                  "Example.plx/seq/trackV/slugC.VMK", "Example.plx/seq/trackV/index.xml",
-                                  "Example.plx/seq/index.xml", "Example.plx/index.xml"}));
+    EXPECT_EQ(names,
+              (QStringList{"Example.plx/clipA.VMK", "Example.plx/sub/clipB.VMK", "Example.plx/sub/index.xml",
+                           "Example.plx/seq/trackV/slugC.VMK", "Example.plx/seq/trackV/index.xml",
+                           "Example.plx/seq/index.xml", "Example.plx/index.xml"}));
     QString const today = QLocale::c().toString(QDate::currentDate(), "yy-MMM-dd");
     QStringList const lines = QString::fromUtf8(run("zipinfo", {file})).split('\n', Qt::SkipEmptyParts);
     int entries = 0;
@@ -196,14 +197,16 @@ TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
 TEST_F(ProjectFileTest, AnEmptyRootIsOneIndexFile)
 {
     LazyClipPtr const root = makeBinEntry("r", "Empty", 2);
-    ProjectClipAccess::setProjectSettings(*ProjectClipAccess::toBinClip(*root), ProjectSettingsPtr(new ProjectSettings));
+    ProjectClipAccess::setProjectSettings(*ProjectClipAccess::toBinClip(*root),
+                                          ProjectSettingsPtr(new ProjectSettings));
     ProjectSaver saver;
     saver.saveZip(path("e.plx"), root);
     ASSERT_FALSE(saver.foundError());
     EXPECT_EQ(run("zipinfo", {"-1", path("e.plx")}), "e.plx/index.xml\n");
     EXPECT_EQ(run("unzip", {"-p", path("e.plx"), "e.plx/index.xml"}),
               "<index type=\"bin\" name=\"Empty\">\n"
-              "    <metadata timeline_version=\"2\" view_type=\"\" expanded=\"false\" label=\"none\" rating=\"0\">\n"
+              "    <metadata timeline_version=\"2\" view_type=\"\" expanded=\"false\" label=\"none\" "
+              "rating=\"0\">\n"
               "        <project_settings>\n"
               "            <timeline_view active_sequence_id=\"\" open_sequence_ids=\"\" />\n"
               "            <color_science_version color_science_id=\"2\" />\n"
@@ -257,7 +260,8 @@ TEST_F(ProjectFileTest, SavesThatFailKeepTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(readFile(file + ".bak"), old);
-    QStringList const left = QDir(m_dir.path()).entryList(QStringList{".*saving*"}, QDir::Files | QDir::Hidden);
+    QStringList const left =
+        QDir(m_dir.path()).entryList(QStringList{".*saving*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
 }
 
@@ -298,7 +302,8 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
     save(tree, file);
     QByteArray const old = readFile(file);
 
-    for (auto stage : {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
+    for (auto stage :
+         {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
         SCOPED_TRACE(int(stage));
         pid_t const child = fork();
         ASSERT_GE(child, 0);
@@ -325,10 +330,10 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
             EXPECT_EQ(readFile(path(bak)), old);
             QFile::remove(path(bak));
         }
-        for (QString const& temp : QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden))
+        for (QString const& temp :
+             QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden))
             QFile::remove(path(temp));
         save(tree, file);
-
     }
 }
 

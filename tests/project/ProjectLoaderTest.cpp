@@ -6,6 +6,7 @@
 #include "project/ProjectMemoryBundle.h"
 #include "project/ProjectSaver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,19 +56,20 @@ TEST(ProjectLoader, RootIndexFields)
     EXPECT_FALSE(empty.loader.foundIndex2XmlFile());
 
     bool asked = false;
-    Load const both({{"R/index.xml", "<index name=\"old\" />"},
-                     {"R/index2.xml", "<index name=\"new\"><metadata timeline_version=\"2\"><project_settings>"
-                                      "<timeline_view open_sequence_ids=\",,a,,b,\" /><future x=\"1\" />"
-                                      "<color_science_version color_science_id=\"3\" /></project_settings>"
-                                      "</metadata></index>"}},
-                    {}, [&](ProjectSettingsPtr settings, QString& path, bool colorFound, bool index2) {
-                        asked = true;
-                        EXPECT_EQ(path, "R");
-                        EXPECT_TRUE(colorFound);
-                        EXPECT_TRUE(index2);
-                        EXPECT_EQ(settings->unsupportedSettings, QStringList{"future"});
-                        return true;
-                    });
+    Load const both(
+        {{"R/index.xml", "<index name=\"old\" />"},
+         {"R/index2.xml", "<index name=\"new\"><metadata timeline_version=\"2\"><project_settings>"
+                          "<timeline_view open_sequence_ids=\",,a,,b,\" /><future x=\"1\" />"
+                          "<color_science_version color_science_id=\"3\" /></project_settings>"
+                          "</metadata></index>"}},
+        {}, [&](ProjectSettingsPtr settings, QString& path, bool colorFound, bool index2) {
+            asked = true;
+            EXPECT_EQ(path, "R");
+            EXPECT_TRUE(colorFound);
+            EXPECT_TRUE(index2);
+            EXPECT_EQ(settings->unsupportedSettings, QStringList{"future"});
+            return true;
+        });
     ASSERT_TRUE(both.root());
     EXPECT_TRUE(asked);
     EXPECT_EQ(both.root()->name(), "new");
@@ -105,10 +107,12 @@ QByteArray track(int type, QByteArray const& children)
 TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
 {
     QMap<QString, QByteArray> const files{
-        {"R/index.xml", "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
-                        "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
+        {"R/index.xml",
+         "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
+         "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
         {"R/c.VMK", "bytes"},
-        {"R/s/index.xml", "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
+        {"R/s/index.xml",
+         "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
         {"R/s/v/index.xml",
          track(0, "<child id=\"v1\" type=\"clip\" path=\"/m/v1.K7Q\" start=\"0\" end=\"10\" sluggroup=\"7\"/>"
                   "<child id=\"g\" type=\"slug\" start=\"10\" end=\"5\"/>"
@@ -117,10 +121,13 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
                   "<child id=\"bad\" type=\"clip\" path=\"x|.clip3d\" start=\"40\" end=\"50\"/>"
                   "<child id=\"u\" type=\"future\"/>")},
         {"R/s/a/index.xml",
-         track(1, "<child id=\"a1\" type=\"audioclip\" path=\"/m/a1.wav\" start=\"0\" end=\"10\" sluggroup=\"7\" "
-                  "audiomask=\"3\"/>")},
+         track(
+             1,
+             "<child id=\"a1\" type=\"audioclip\" path=\"/m/a1.wav\" start=\"0\" end=\"10\" sluggroup=\"7\" "
+             "audiomask=\"3\"/>")},
         {"R/s2/index.xml", "<index><children><child id=\"v\"/></children></index>"},
-        {"R/s2/v/index.xml", track(0, "<child id=\"x\" type=\"slug\" start=\"0\" end=\"4\" sluggroup=\"7\"/>")},
+        {"R/s2/v/index.xml",
+         track(0, "<child id=\"x\" type=\"slug\" start=\"0\" end=\"4\" sluggroup=\"7\"/>")},
     };
     Load const load(files);
     ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
@@ -130,7 +137,8 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     SequenceRecord const& s = load.timelines->built.at(0);
     ASSERT_EQ(s.tracks.size(), 2);
     QList<SlugRecord> const video = s.tracks.at(0).slugs;
-    ASSERT_EQ(video.size(), 2); // the bad gap, the audio clip on a video track and the clip that gave none are out
+    ASSERT_EQ(video.size(),
+              2); // the bad gap, the audio clip on a video track and the clip that gave none are out
     EXPECT_EQ(video.at(0).id, "v1");
     EXPECT_EQ(video.at(1).id, "v2");
     EXPECT_EQ(video.at(0).groupKey, 7);
@@ -151,10 +159,37 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     EXPECT_EQ(load.loader.getRelinkItems().first()->getPath(), "/m/c.K7Q");
 }
 
+// With an application and a cancel query the clip is awaited in an event loop that keeps asking it.
+TEST(ProjectLoader, TimelineClipsAreAwaitedWhileTheCancelQueryIsAsked)
+{
+    // Kept to the end of the process: the global thread pool does not outlive its application.
+    static int argc = 1;
+    static char name[] = "test_project";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    int asked = 0;
+    Load const load(
+        {{"R/index.xml", "<index><children><child id=\"s\" type=\"sequence\"/></children></index>"},
+         {"R/s/index.xml", "<index><children><child id=\"v\"/></children></index>"},
+         {"R/s/v/index.xml",
+          track(0, "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" start=\"5\" end=\"9\"/>")}},
+        [&] {
+            ++asked;
+            return false;
+        });
+    ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
+    ASSERT_EQ(load.timelines->built.size(), 1);
+    ASSERT_EQ(load.timelines->built.first().tracks.first().slugs.size(), 1);
+    EXPECT_TRUE(load.timelines->built.first().tracks.first().slugs.first().clip);
+    EXPECT_GE(asked, 4);
+}
+
 TEST(ProjectLoader, CancelAndMissingIndexes)
 {
     QMap<QString, QByteArray> const files{
-        {"R/index.xml", "<index><children><child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\"/></children></index>"}};
+        {"R/index.xml",
+         "<index><children><child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\"/></children></index>"}};
     Load const canceled(files, [] { return true; });
     EXPECT_FALSE(canceled.root());
     EXPECT_EQ(canceled.loader.getErrorMessages(), (QStringList{"Canceled by user", "Canceled by user"}));
@@ -168,13 +203,15 @@ TEST(ProjectLoader, CancelAndMissingIndexes)
 TEST(ProjectLoader, CorruptInputTable)
 {
     auto const withChild = [](QByteArray const& child) {
-        return QMap<QString, QByteArray>{{"R/index.xml", "<index><children>" + child + "</children></index>"}};
+        return QMap<QString, QByteArray>{
+            {"R/index.xml", "<index><children>" + child + "</children></index>"}};
     };
     QByteArray deep;
     QMap<QString, QByteArray> deepFiles;
     QString folder = "R";
     for (int i = 0; i < 80; ++i) {
-        deepFiles.insert(folder + "/index.xml", "<index><children><child id=\"b\" type=\"bin\"/></children></index>");
+        deepFiles.insert(folder + "/index.xml",
+                         "<index><children><child id=\"b\" type=\"bin\"/></children></index>");
         folder += "/b";
     }
     QMap<QString, QByteArray> const cases[] = {
@@ -194,7 +231,8 @@ TEST(ProjectLoader, CorruptInputTable)
         Load const load(files);
         EXPECT_FALSE(load.root()) << files.first().left(80).constData();
         ASSERT_FALSE(load.loader.getErrorMessages().isEmpty());
-        EXPECT_EQ(load.loader.getErrorMessages().first(), QString(Corrupted)) << files.first().left(80).constData();
+        EXPECT_EQ(load.loader.getErrorMessages().first(), QString(Corrupted))
+            << files.first().left(80).constData();
     }
 }
 
@@ -212,7 +250,8 @@ TEST(ProjectLoader, CorruptZipTable)
     QByteArray const bytes = readFile(file);
     auto const loadBytes = [&](QByteArray const& zip) {
         ASSERT_TRUE(writeFile(file, zip));
-        QStringList const before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList const before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         ProjectLoader loader;
         loader.setTimelineAccess(boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess));
         loader.loadZip(file);
@@ -230,7 +269,8 @@ TEST(ProjectLoader, CorruptZipTable)
         QFile::remove(file);
         {
             ZarnZipFile zip(file);
-            zip.AddFile(QByteArray("<index><children><child id=\"b\" type=\"bin\"/></children></index>"), name);
+            zip.AddFile(QByteArray("<index><children><child id=\"b\" type=\"bin\"/></children></index>"),
+                        name);
             zip.AddFile(QByteArray("<index/>"), name + "/index.xml");
         }
         ProjectLoader loader;

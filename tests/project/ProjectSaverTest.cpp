@@ -54,9 +54,9 @@ TEST(ProjectSaver, WritesTheExampleTreeInItsOrder)
     ExampleTree tree;
     SaveRun const run(tree);
     ASSERT_FALSE(run.saver.foundError()) << run.saver.getErrorMessages().join("\n").toStdString();
-    EXPECT_EQ(run.bundle->order, (QStringList{"R/clipA.VMK", "R/sub/clipB.VMK", "R/sub/index.xml",
-                                              "R/seq/trackV/slugC.VMK", "R/seq/trackV/index.xml",
-                                              "R/seq/index.xml", "R/index.xml"}));
+    EXPECT_EQ(run.bundle->order,
+              (QStringList{"R/clipA.VMK", "R/sub/clipB.VMK", "R/sub/index.xml", "R/seq/trackV/slugC.VMK",
+                           "R/seq/trackV/index.xml", "R/seq/index.xml", "R/index.xml"}));
     EXPECT_EQ(run.maximum, 3);
     EXPECT_EQ(run.values, (QList<int>{0, 1, 2}));
     EXPECT_EQ(run.bundle->postSaves, 1);
@@ -64,31 +64,34 @@ TEST(ProjectSaver, WritesTheExampleTreeInItsOrder)
     EXPECT_EQ(run.file("R/seq/trackV/index.xml"),
               "<index type=\"sequence_track\">\n"
               "    <children>\n"
-              "        <child id=\"slugC\" type=\"clip\" path=\"/media/C001.K7Q\" name=\"C001\" start=\"10\" end=\"58\" "
+              "        <child id=\"slugC\" type=\"clip\" path=\"/media/C001.K7Q\" name=\"C001\" start=\"10\" "
+              "end=\"58\" "
               "audiomask=\"0\" sluggroup=\"1\" />\n"
               "        <child id=\"gap1\" type=\"slug\" start=\"100\" end=\"148\" />\n"
               "    </children>\n"
               "    <metadata track_type=\"0\" track_locked=\"true\" />\n"
               "</index>\n");
     QByteArray const root = run.file("R/index.xml");
-    EXPECT_TRUE(root.startsWith("<index type=\"bin\" name=\"Project\">\n"
-                                "    <children>\n"
-                                "        <child id=\"clipA\" path=\"/media/A001.K7Q\" name=\"A001\" type=\"clip\" />\n"
-                                "        <child id=\"sub\" type=\"bin\" />\n"
-                                "        <child id=\"seq\" type=\"sequence\" />\n"
-                                "    </children>\n"
-                                "    <metadata timeline_version=\"2\" view_type=\"list\" expanded=\"true\" label=\"none\" "
-                                "rating=\"4\">\n"
-                                "        <project_settings>\n"
-                                "            <timeline_view active_sequence_id=\"seq\" open_sequence_ids=\"seq,other\" />\n"
-                                "            <color_science_version color_science_id=\"2\" />\n"
-                                "        </project_settings>\n"
-                                "        <visible_table_columns count=\"2\" i0=\"Name\" i1=\"Duration\" />\n"))
+    EXPECT_TRUE(root.startsWith(
+        "<index type=\"bin\" name=\"Project\">\n"
+        "    <children>\n"
+        "        <child id=\"clipA\" path=\"/media/A001.K7Q\" name=\"A001\" type=\"clip\" />\n"
+        "        <child id=\"sub\" type=\"bin\" />\n"
+        "        <child id=\"seq\" type=\"sequence\" />\n"
+        "    </children>\n"
+        "    <metadata timeline_version=\"2\" view_type=\"list\" expanded=\"true\" label=\"none\" "
+        "rating=\"4\">\n"
+        "        <project_settings>\n"
+        "            <timeline_view active_sequence_id=\"seq\" open_sequence_ids=\"seq,other\" />\n"
+        "            <color_science_version color_science_id=\"2\" />\n"
+        "        </project_settings>\n"
+        "        <visible_table_columns count=\"2\" i0=\"Name\" i1=\"Duration\" />\n"))
         << root.constData();
-    EXPECT_TRUE(root.contains("    <keys>\n"
-                              "        <key key_name=\"alpha\" public_key=\"pub-a\" private_key=\"priv-a\" />\n"
-                              "        <key key_name=\"zeta\" public_key=\"pub-z\" private_key=\"priv-z\" />\n"
-                              "    </keys>\n"));
+    EXPECT_TRUE(
+        root.contains("    <keys>\n"
+                      "        <key key_name=\"alpha\" public_key=\"pub-a\" private_key=\"priv-a\" />\n"
+                      "        <key key_name=\"zeta\" public_key=\"pub-z\" private_key=\"priv-z\" />\n"
+                      "    </keys>\n"));
 }
 
 TEST(ProjectSaver, ColourVersionThreeWritesIndex2ForTheRootOnly)
@@ -109,7 +112,8 @@ TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
     TrackRecord audio;
     audio.id = "trackA";
     audio.type = 1;
-    for (auto [id, group] : {std::pair<char const*, void const*>{"s1", &tree.groupOne}, {"s2", &groupTwo}, {"s3", nullptr}}) {
+    for (auto [id, group] :
+         {std::pair<char const*, void const*>{"s1", &tree.groupOne}, {"s2", &groupTwo}, {"s3", nullptr}}) {
         SlugRecord slug;
         slug.id = id;
         slug.clip = testClip(id, "/media/a.wav", id, "", 4);
@@ -120,7 +124,8 @@ TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
     record.tracks << audio;
     append(tree.root, ProjectClipAccess::wrap(ClipPtr(new TestClip("x", "Transcodes", "", 6)), 2));
     append(tree.root, ProjectClipAccess::makeEntry("/media/held.K7Q", "held", 2, "held bytes"));
-    append(tree.root, ProjectClipAccess::wrap(testClip("broken", "/media/broken.K7Q", "Broken", "partial", 2, false), 2));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("broken", "/media/broken.K7Q", "Broken", "partial", 2, false), 2));
 
     SaveRun const run(tree);
     ASSERT_FALSE(run.saver.foundError());
@@ -131,7 +136,8 @@ TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
     EXPECT_TRUE(track.contains("sluggroup=\"2\" />\n        <child id=\"s3\""));
     EXPECT_TRUE(track.contains("sluggroup=\"0\" />"));
     EXPECT_FALSE(run.file("R/index.xml").contains("Transcodes"));
-    QString const heldId = ProjectClipAccess::id(*ProjectClipAccess::toBinClip(*tree.root)->getContents().at(4));
+    QString const heldId =
+        ProjectClipAccess::id(*ProjectClipAccess::toBinClip(*tree.root)->getContents().at(4));
     EXPECT_EQ(run.file("R/" + heldId + ".VMK"), "held bytes");
     // A sidecar that failed is still written, named in a warning, and the backup is kept.
     EXPECT_EQ(run.file("R/broken.VMK"), "partial");

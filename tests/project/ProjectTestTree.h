@@ -32,7 +32,8 @@ inline bool writeFile(QString const& path, QByteArray const& bytes)
 class TestClip : public TOVA::ClipBase
 {
 public:
-    TestClip(QString const& path, QString const& name, QByteArray const& sidecar, int type = 2, bool saves = true)
+    TestClip(QString const& path, QString const& name, QByteArray const& sidecar, int type = 2,
+             bool saves = true)
         : ClipBase(path), m_name(name), m_sidecar(sidecar), m_type(type), m_saves(saves)
     {
     }
@@ -51,8 +52,8 @@ private:
     bool m_saves;
 };
 
-inline ClipPtr testClip(QString const& id, QString const& path, QString const& name, QByteArray const& sidecar,
-                        int type = 2, bool saves = true)
+inline ClipPtr testClip(QString const& id, QString const& path, QString const& name,
+                        QByteArray const& sidecar, int type = 2, bool saves = true)
 {
     ClipPtr const clip(new TestClip(path, name, sidecar, type, saves));
     clip->setId(id);
@@ -120,12 +121,15 @@ struct ExampleTree
         ProjectClipAccess::setViewSettings(*rootBin, view);
         rootBin->setRating(4);
 
-        append(root, ProjectClipAccess::wrap(testClip("clipA", "/media/A001.K7Q", "A001", "<vmk a='1'/>"), colorVersion));
+        append(root, ProjectClipAccess::wrap(testClip("clipA", "/media/A001.K7Q", "A001", "<vmk a='1'/>"),
+                                             colorVersion));
         sub = makeBinEntry("sub", "Sub bin", colorVersion);
         append(root, sub);
-        append(sub, ProjectClipAccess::wrap(testClip("clipB", "/media/B001.K7Q", "B001", "<vmk b='2'/>"), colorVersion));
+        append(sub, ProjectClipAccess::wrap(testClip("clipB", "/media/B001.K7Q", "B001", "<vmk b='2'/>"),
+                                            colorVersion));
 
-        sequence.reset(new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core)));
+        sequence.reset(
+            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core)));
         sequence->setId("seq");
         SequenceRecord record;
         record.id = "seq";

@@ -28,11 +28,13 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     EXPECT_EQ(all.at(1)->getPath(), right);
     all.at(0)->setPath("/new/L001.K7Q");
     all.at(1)->setPath("/new/R001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*pair), TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
+    EXPECT_EQ(ProjectClipAccess::path(*pair),
+              TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
 
     {
         CapturedLog const log;
-        EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(ProjectClipAccess::makeEntry("a|b.clip3d", "x", 2), true)
+        EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(
+                        ProjectClipAccess::makeEntry("a|b.clip3d", "x", 2), true)
                         .isEmpty());
         EXPECT_TRUE(log.contains("3d clip has invalid path"));
     }
@@ -44,9 +46,11 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     ASSERT_EQ(stillItems.size(), 1);
     EXPECT_EQ(stillItems.first()->getPath(), "/gone/S001.K7Q");
     stillItems.first()->setPath("/new/S001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*still), TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
-    EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(ProjectClipAccess::makeEntry("a|b|.still", "x", 2), true)
-                    .isEmpty());
+    EXPECT_EQ(ProjectClipAccess::path(*still),
+              TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
+    EXPECT_TRUE(
+        RelinkItemFactory::makeLazyClipRelinkItems(ProjectClipAccess::makeEntry("a|b|.still", "x", 2), true)
+            .isEmpty());
 
     LazyClipPtr const plain = ProjectClipAccess::makeEntry(right, "plain", 2);
     EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(plain, false).isEmpty());
