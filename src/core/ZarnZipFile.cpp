@@ -2,19 +2,50 @@
 
 #include "core/Logger.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <zip.h>
 
 #include <ctime>
 
-ZarnZipFile::ZarnZipFile(QString const& zipPath) : m_path(zipPath)
+namespace {
+
+constexpr int ZipChunkSize = 1024;
+
+QByteArray zipLocal(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+// The zip format's date: years since 1980 are minizip's business; it takes the calendar year.
+zip_fileinfo entryInfo(std::time_t when)
+{
+    std::tm t{};
+    localtime_r(&when, &t);
+    zip_fileinfo info{};
+    info.tmz_date = {uInt(t.tm_sec),  uInt(t.tm_min), uInt(t.tm_hour),
+                     uInt(t.tm_mday), uInt(t.tm_mon), uInt(t.tm_year + 1900)};
+    return info;
+}
+
+QString withoutLeadingSlashes(QString name)
+{
+    int i = 0;
+    while (i < name.size() && name.at(i) == '/')
+        ++i;
+    return name.mid(i);
+}
+
+} // namespace
+
+ZarnZipFile::ZarnZipFile(QString const& zipPath, OpenMode mode) : m_path(zipPath), m_method(Z_DEFLATED)
 {
     QByteArray const path = QFile::encodeName(zipPath);
-    int const mode = QFileInfo::exists(zipPath) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE;
-    m_zip = zipOpen64(path.constData(), mode);
+    bool const add = mode == OpenMode::AddOrCreate && QFileInfo::exists(zipPath);
+    m_zip = zipOpen64(path.constData(), add ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     if (!m_zip)
-        Logger::Instance().log(1, "Could not open zip file %s", zipPath.toLocal8Bit().constData());
+        Logger::Instance().log(1, "Could not open zip file %s", zipLocal(zipPath).constData());
 }
 
 ZarnZipFile::~ZarnZipFile()
@@ -27,51 +58,102 @@ void ZarnZipFile::FlattenPaths()
     m_flatten = true;
 }
 
-QString ZarnZipFile::entryName(QString const& fileName) const
+void ZarnZipFile::SetUseCompression(bool compress)
 {
-    if (!m_flatten)
-        return fileName;
-    QString base = QFileInfo(m_path).fileName();
-    int const dot = base.lastIndexOf('.');
-    if (dot >= 0)
-        base.truncate(dot);
-    return base + "/" + fileName;
+    m_method = compress ? Z_DEFLATED : 0;
 }
 
 bool ZarnZipFile::AddFile(QString const& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return AddData(QFileInfo(path).fileName(), file.readAll());
+    if (!m_flatten)
+        return AddFile(path, path);
+    return AddFile(path, QFileInfo(m_path).completeBaseName() + "/" + QFileInfo(path).fileName());
 }
 
 bool ZarnZipFile::AddData(QString const& fileName, QByteArray const& data)
 {
-    if (!m_zip)
+    QString const name = m_flatten ? QFileInfo(m_path).completeBaseName() + "/" + fileName : fileName;
+    return AddFile(data, name);
+}
+
+bool ZarnZipFile::openEntry(QString const& entryName, QString const& source, long modified)
+{
+    if (!m_zip) {
+        Logger::Instance().log(1, "Error opening file %s in zip %s", zipLocal(source).constData(),
+                               zipLocal(m_path).constData());
         return false;
-    zip_fileinfo info{};
-    std::time_t const now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    info.tmz_date = {uInt(local.tm_sec),  uInt(local.tm_min), uInt(local.tm_hour),
-                     uInt(local.tm_mday), uInt(local.tm_mon), uInt(local.tm_year + 1900)};
-    QByteArray const name = entryName(fileName).toUtf8();
-    if (zipOpenNewFileInZip64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+    }
+    zip_fileinfo info = entryInfo(std::time_t(modified));
+    QByteArray const name = entryName.toUtf8();
+    int const level = m_method == 0 ? 0 : Z_DEFAULT_COMPRESSION;
+    if (zipOpenNewFileInZip64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, m_method,
+                              level, 0) != ZIP_OK) {
+        Logger::Instance().log(1, "Error opening file %s in zip %s", zipLocal(source).constData(),
+                               zipLocal(m_path).constData());
         return false;
-    bool const written =
-        data.isEmpty() || zipWriteInFileInZip(m_zip, data.constData(), unsigned(data.size())) == ZIP_OK;
-    return zipCloseFileInZip(m_zip) == ZIP_OK && written;
+    }
+    return true;
+}
+
+bool ZarnZipFile::AddFile(QString const& path, QString const& entryName)
+{
+    QFileInfo const info(path);
+    QFile file(path);
+    // The source is opened first so that a missing file leaves no empty entry behind.
+    if (!file.open(QIODevice::ReadOnly)) {
+        Logger::Instance().log(1, "Error opening file %s for the zip %s", zipLocal(path).constData(),
+                               zipLocal(m_path).constData());
+        return false;
+    }
+    if (!openEntry(withoutLeadingSlashes(entryName), path, long(info.lastModified().toSecsSinceEpoch())))
+        return false;
+    bool written = true;
+    char buffer[ZipChunkSize];
+    for (;;) {
+        qint64 const got = file.read(buffer, ZipChunkSize);
+        if (got < 0)
+            written = false;
+        if (got <= 0)
+            break;
+        written = zipWriteInFileInZip(m_zip, buffer, unsigned(got)) == ZIP_OK && written;
+    }
+    if (zipCloseFileInZip(m_zip) != ZIP_OK) {
+        Logger::Instance().log(1, "Error closing file %s in zip %s", zipLocal(path).constData(),
+                               zipLocal(m_path).constData());
+        return false;
+    }
+    if (!written)
+        Logger::Instance().log(1, "Error writing file %s in zip %s", zipLocal(path).constData(),
+                               zipLocal(m_path).constData());
+    return written;
+}
+
+bool ZarnZipFile::AddFile(QByteArray const& data, QString const& entryName)
+{
+    if (!openEntry(entryName, entryName, long(std::time(nullptr))))
+        return false;
+    if (!data.isEmpty() && zipWriteInFileInZip(m_zip, data.constData(), unsigned(data.size())) != ZIP_OK) {
+        Logger::Instance().log(1, "Error writing file %s in zip %s", zipLocal(entryName).constData(),
+                               zipLocal(m_path).constData());
+        zipCloseFileInZip(m_zip);
+        return false;
+    }
+    if (zipCloseFileInZip(m_zip) != ZIP_OK) {
+        Logger::Instance().log(1, "Error closing file %s in zip %s", zipLocal(entryName).constData(),
+                               zipLocal(m_path).constData());
+        return false;
+    }
+    return true;
 }
 
 bool ZarnZipFile::close()
 {
-    if (!m_zip)
-        return false;
-    bool const closed = zipClose(m_zip, nullptr) == ZIP_OK;
+    if (m_closed)
+        return m_closedOk;
+    m_closed = true;
+    m_closedOk = m_zip && zipClose(m_zip, nullptr) == ZIP_OK;
     m_zip = nullptr;
-    if (!closed)
-        Logger::Instance().log(1, "Error closing zip %s", m_path.toLocal8Bit().constData());
-    return closed;
+    if (!m_closedOk)
+        Logger::Instance().log(1, "Error closing zip %s", zipLocal(m_path).constData());
+    return m_closedOk;
 }

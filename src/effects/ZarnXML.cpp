@@ -69,7 +69,7 @@ char const* attribute(TiXmlElement const* element, QString const& name)
 void TiXmlPrinter::indent()
 {
     for (int i = 0; i < m_depth; ++i)
-        m_buffer += "    ";
+        m_buffer += m_indent;
 }
 
 bool TiXmlPrinter::VisitEnter(tinyxml2::XMLElement const& element, tinyxml2::XMLAttribute const* attribute)
@@ -169,9 +169,16 @@ bool TiXmlPrinter::Visit(tinyxml2::XMLUnknown const& unknown)
 
 QByteArray TiXmlPrinter::print(TiXmlDocument const& document)
 {
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return QByteArray(printer.str().data(), static_cast<int>(printer.str().size()));
+    return TiXmlPrinter().printDocument(document);
+}
+
+QByteArray TiXmlPrinter::printDocument(TiXmlDocument const& document)
+{
+    m_buffer.clear();
+    m_depth = 0;
+    m_simpleText = false;
+    document.Accept(this);
+    return QByteArray(m_buffer.data(), static_cast<int>(m_buffer.size()));
 }
 
 } // namespace ZarnXML

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <tinyxml2.h>
+#include <utility>
 
 // The XML layer of session data, over tinyxml2. Stored session texts keep the printed form of the
 // earlier XML library (empty elements as "<x />", four-space indent, one line per element, a single text
@@ -27,10 +28,16 @@ public:
     bool parse(QByteArray const& text);
 };
 
-// Prints a document or an element in the form described above.
+// Prints a document or an element in the form described above. With an empty indent and line break the
+// same form comes out packed on one line (the compact index files of project bundles).
 class TiXmlPrinter : public tinyxml2::XMLVisitor
 {
 public:
+    explicit TiXmlPrinter(std::string indent = "    ", std::string lineBreak = "\n")
+        : m_indent(std::move(indent)), m_lineBreak(std::move(lineBreak))
+    {
+    }
+
     bool VisitEnter(tinyxml2::XMLElement const& element, tinyxml2::XMLAttribute const* attribute) override;
     bool VisitExit(tinyxml2::XMLElement const& element) override;
     bool Visit(tinyxml2::XMLText const& text) override;
@@ -42,11 +49,15 @@ public:
 
     // The printed text of a whole document.
     static QByteArray print(TiXmlDocument const& document);
+    // Prints the document into this printer, which starts empty again.
+    QByteArray printDocument(TiXmlDocument const& document);
 
 private:
     void indent();
-    void lineBreak() { m_buffer += '\n'; }
+    void lineBreak() { m_buffer += m_lineBreak; }
 
+    std::string m_indent;
+    std::string m_lineBreak;
     std::string m_buffer;
     int m_depth = 0;
     bool m_simpleText = false;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "project/KeyStore.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <boost/shared_ptr.hpp>
+
 namespace ZarnProject {
 
-// Stand-in until the project bundles are built: the project-wide settings that hang on the root bin, as
-// far as the bins read them. A new record is empty, every number 0.
+// The project-wide settings that hang on the root bin and are written into the root index.
 class ProjectSettings
 {
 public:
@@ -21,7 +24,11 @@ public:
     int timelineVersion = 0;
     int sequenceCounter = 0;
     int binCounter = 0;
+    // Groups of "project_settings" this version does not know (written by a newer one).
     QStringList unsupportedSettings;
+    KeyStore keyStore;
 };
+
+typedef boost::shared_ptr<ProjectSettings> ProjectSettingsPtr;
 
 } // namespace ZarnProject

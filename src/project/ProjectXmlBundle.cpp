@@ -1,51 +1,50 @@
 #include "project/ProjectXmlBundle.h"
 
-#include <tinyxml2.h>
+#include "effects/ZarnXML.h"
 
 namespace ZarnProject {
 
-ProjectXmlBundle::ProjectXmlBundle() : m_document(new tinyxml2::XMLDocument) {}
+ProjectXmlBundle::ProjectXmlBundle()
+    : m_document(new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE))
+{
+}
 
 ProjectXmlBundle::~ProjectXmlBundle() = default;
 
 bool ProjectXmlBundle::loadFromString(QByteArray const& bytes)
 {
-    return m_document->Parse(bytes.constData(), std::size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
+    return m_document->Parse(bytes.constData(), std::size_t(bytes.size())) == tinyxml2::XML_SUCCESS &&
+           !bytes.isEmpty();
 }
 
 QByteArray ProjectXmlBundle::toString() const
 {
-    tinyxml2::XMLPrinter printer;
-    m_document->Print(&printer);
-    // The printer's size counts the closing zero.
-    return QByteArray(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+    return ZarnXML::TiXmlPrinter::print(*m_document);
 }
 
-bool ProjectXmlBundle::AddFile(QByteArray const& content, QString const& path)
+bool ProjectXmlBundle::AddFile(QByteArray const& data, QString const& path)
 {
-    // One CDATA section cannot hold its own end marker or a zero byte: such content would come back cut.
-    if (content.contains("]]>") || content.contains('\0'))
+    if (data.contains('\0') || data.contains("]]>"))
         return false;
-    tinyxml2::XMLElement* const file = m_document->NewElement("file");
-    file->SetAttribute("path", path.toUtf8().constData());
-    tinyxml2::XMLText* const text = m_document->NewText(content.constData());
+    tinyxml2::XMLElement* file = m_document->NewElement("file");
+    ZarnXML::setAttribute(file, QStringLiteral("path"), path);
+    tinyxml2::XMLText* text = m_document->NewText(data.constData());
     text->SetCData(true);
     file->InsertEndChild(text);
     m_document->InsertEndChild(file);
     return true;
 }
 
-bool ProjectXmlBundle::GetFile(QByteArray& content, QString const& path) const
+bool ProjectXmlBundle::GetFile(QByteArray& data, QString const& path) const
 {
-    for (tinyxml2::XMLElement const* file = m_document->FirstChildElement(); file;
-         file = file->NextSiblingElement()) {
-        char const* const name = file->Attribute("path");
-        if (!name || QString::fromUtf8(name) != path)
+    for (tinyxml2::XMLElement const* e = m_document->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        char const* p = e->Attribute("path");
+        if (!p || QString::fromUtf8(p) != path)
             continue;
-        tinyxml2::XMLNode const* const child = file->FirstChild();
-        if (!child)
+        tinyxml2::XMLText const* text = e->FirstChild() ? e->FirstChild()->ToText() : nullptr;
+        if (!text)
             return false;
-        content = QByteArray(child->Value() ? child->Value() : "");
+        data = QByteArray(text->Value());
         return true;
     }
     return false;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "project/ProjectBundle.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -11,28 +10,24 @@ class XMLDocument;
 
 namespace ZarnProject {
 
-// Files kept as the top-level "file" elements of one XML document, each with its "path" attribute and its
-// content as one CDATA section.
-class ProjectXmlBundle
+// One XML document holding every file as a "file" element with its path and a CDATA section.
+class ProjectXmlBundle : public ProjectBundle
 {
 public:
     ProjectXmlBundle();
-    ~ProjectXmlBundle();
+    ~ProjectXmlBundle() override;
 
-    // True when the bytes parsed as XML.
     bool loadFromString(QByteArray const& bytes);
     QByteArray toString() const;
 
-    bool DirectoryExists(QString const&) const { return true; }
-    bool MakeDirectory(QString const&) { return true; }
-    // Appends an entry; an earlier entry of the same path stays the one GetFile finds. False, with nothing
-    // added, for content that one CDATA section cannot carry ("]]>" or a zero byte).
-    bool AddFile(QByteArray const& content, QString const& path);
-    // The first top-level element whose path equals the name exactly; false when none has content.
-    bool GetFile(QByteArray& content, QString const& path) const;
+    bool DirectoryExists(QString const&) const override { return true; }
+    bool MakeDirectory(QString const&) override { return true; }
+    // False for content that a CDATA section can't carry: a zero byte or "]]>".
+    bool AddFile(QByteArray const& data, QString const& path) override;
+    bool GetFile(QByteArray& data, QString const& path) const override;
 
 private:
-    boost::shared_ptr<tinyxml2::XMLDocument> m_document;
+    std::unique_ptr<tinyxml2::XMLDocument> m_document;
 };
 
 } // namespace ZarnProject

@@ -203,7 +203,8 @@ bool ZarnReportSaver::writeSystemInformation(QString const& path)
         return false;
     }
     QString const profilePath = profileFile.fileName();
-    bool const zipped = writeZipReplacing(path, [&](ZarnZipFile& zip) { return zip.AddFile(profilePath); });
+    bool const zipped = writeZipReplacing(
+        path, [&](ZarnZipFile& zip) { return zip.AddFile(profilePath, QFileInfo(profilePath).fileName()); });
     if (zipped)
         profileFile.setAutoRemove(false);
     else

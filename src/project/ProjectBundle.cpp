@@ -1,0 +1,15 @@
+#include "project/ProjectBundle.h"
+
+#include <QFile>
+
+namespace ZarnProject {
+
+bool ProjectBundle::CopyFile(QString const& source, QString const& path)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return AddFile(file.readAll(), path);
+}
+
+} // namespace ZarnProject

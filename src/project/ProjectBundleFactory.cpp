@@ -1,0 +1,18 @@
+#include "project/ProjectBundleFactory.h"
+
+#include "project/ProjectDirectoryBundle.h"
+#include "project/ProjectZipBundle.h"
+
+namespace ZarnProject {
+
+ProjectBundlePtr ProjectBundleFactory::makeDirectoryBundle()
+{
+    return ProjectBundlePtr(new ProjectDirectoryBundle);
+}
+
+ProjectBundlePtr ProjectBundleFactory::makeZipBundle(QString const& path, bool forReading)
+{
+    return ProjectBundlePtr(new ProjectZipBundle(path, forReading));
+}
+
+} // namespace ZarnProject

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "project/ProjectBundle.h"
+
+namespace ZarnProject {
+
+// Makes the bundles that live on disk: project folders and project files.
+class ProjectBundleFactory
+{
+public:
+    static ProjectBundlePtr makeDirectoryBundle();
+    // true opens the file for reading, false for writing.
+    static ProjectBundlePtr makeZipBundle(QString const& path, bool forReading);
+};
+
+} // namespace ZarnProject

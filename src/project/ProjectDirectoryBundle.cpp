@@ -1,0 +1,40 @@
+#include "project/ProjectDirectoryBundle.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ZarnProject {
+
+bool ProjectDirectoryBundle::DirectoryExists(QString const& path) const
+{
+    return QFileInfo(path).isDir();
+}
+
+bool ProjectDirectoryBundle::MakeDirectory(QString const& path)
+{
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+bool ProjectDirectoryBundle::AddFile(QByteArray const& data, QString const& path)
+{
+    // Each file of a folder project is replaced whole or not at all.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+bool ProjectDirectoryBundle::GetFile(QByteArray& data, QString const& path) const
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll();
+    return true;
+}
+
+bool ProjectDirectoryBundle::CopyFile(QString const& source, QString const& path)
+{
+    return QFile::copy(source, path);
+}
+
+} // namespace ZarnProject

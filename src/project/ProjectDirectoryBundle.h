@@ -1,0 +1,18 @@
+#pragma once
+
+#include "project/ProjectBundle.h"
+
+namespace ZarnProject {
+
+// A bundle whose paths are plain file paths on disk (a project folder).
+class ProjectDirectoryBundle : public ProjectBundle
+{
+public:
+    bool DirectoryExists(QString const& path) const override;
+    bool MakeDirectory(QString const& path) override;
+    bool AddFile(QByteArray const& data, QString const& path) override;
+    bool GetFile(QByteArray& data, QString const& path) const override;
+    bool CopyFile(QString const& source, QString const& path) override;
+};
+
+} // namespace ZarnProject

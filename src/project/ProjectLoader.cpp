@@ -1,0 +1,529 @@
+#include "project/ProjectLoader.h"
+
+#include "clip/ClipFactory.h"
+#include "clip/ClipLabel.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "core/Logger.h"
+#include "project/IndexXml.h"
+#include "project/ProjectBundleFactory.h"
+#include "project/ProjectNames.h"
+#include "project/RelinkItemFactory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace ZarnProject {
+
+namespace {
+
+QString const Corrupted = QStringLiteral("Error loading index file: this project appears to be corrupted.");
+QString const TrackCorrupted =
+    QStringLiteral("Error loading track index file: this project appears to be corrupted.");
+QString const Canceled = QStringLiteral("Canceled by user");
+
+QByteArray loaderLocal(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+int decimal(QString const& text)
+{
+    bool ok = false;
+    int const value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString lastComponent(QString const& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+void applyLabelAndRating(TOVA::Clip& clip, IndexXml const& index)
+{
+    if (boost::shared_ptr<ClipLabel> const label = clip.getLabel())
+        label->setFromKeyString(index.getMetadata("label", QString()));
+    clip.setRating(decimal(index.getMetadata("rating", QString())));
+}
+
+// The diagnostic suffix of a missing index, shown while Ctrl and Alt are held.
+QString pathLengthSuffix(QString const& path)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QString();
+    Qt::KeyboardModifiers const held = QGuiApplication::queryKeyboardModifiers();
+    if (!(held & Qt::AltModifier) || !(held & Qt::ControlModifier))
+        return QString();
+    return QStringLiteral("(Path Length:%1)").arg((path + "/index.xml").size());
+}
+
+} // namespace
+
+ProjectLoader::ProjectLoader() : m_timelines(ProjectTimelineAccess::standard()) {}
+
+ProjectLoader::~ProjectLoader() = default;
+
+QString ProjectLoader::rootPathOfFirstEntry(QString const& firstName)
+{
+    int const slash = firstName.indexOf('/');
+    return slash >= 2 ? firstName.left(slash) : firstName;
+}
+
+void ProjectLoader::loadDirectory(QString const& path)
+{
+    m_projectPath = path;
+    load(ProjectBundleFactory::makeDirectoryBundle(), path);
+}
+
+void ProjectLoader::loadZip(QString const& path)
+{
+    ProjectBundlePtr const bundle = ProjectBundleFactory::makeZipBundle(path, true);
+    QString const first = bundle->GetFirstFileName();
+    Logger::Instance().log(11, "ProjectLoader::loadZip() - first filename=%s",
+                           loaderLocal(first).constData());
+    m_projectPath = rootPathOfFirstEntry(first);
+    load(bundle, m_projectPath);
+}
+
+void ProjectLoader::load(ProjectBundlePtr const& bundle, QString const& path)
+{
+    Logger::Instance().log(11, "ProjectLoader::load(%s)", loaderLocal(path).constData());
+    m_projectPath = path;
+    m_bundle = bundle;
+    m_settings.reset(new ProjectSettings);
+    if (!m_bundle) {
+        reportError(path, Corrupted);
+        return;
+    }
+    m_bundle->PreLoad();
+    countProject(path);
+    m_root = loadBin(path, 0);
+    if (!m_foundError)
+        m_bundle->PostLoad();
+}
+
+void ProjectLoader::reportError(QString const& path, QString const& message)
+{
+    Logger::Instance().log(11, "Error loading project in directory %s: %s", loaderLocal(path).constData(),
+                           loaderLocal(message).constData());
+    Logger::Instance().log(1, "%s", loaderLocal(message).constData());
+    m_errors << message;
+    m_foundError = true;
+}
+
+void ProjectLoader::reportWarning(QString const& path, QString const& message)
+{
+    Logger::Instance().log(11, "Warning loading project in directory %s: %s", loaderLocal(path).constData(),
+                           loaderLocal(message).constData());
+    Logger::Instance().log(4, "%s", loaderLocal(message).constData());
+    m_warnings << message;
+    m_foundWarning = true;
+}
+
+bool ProjectLoader::canceled(QString const& path)
+{
+    if (!cancelQuery || !cancelQuery())
+        return false;
+    reportError(path, Canceled);
+    return true;
+}
+
+bool ProjectLoader::childId(QString const& path, QString const& id)
+{
+    // Ids name folders and files of the bundle: anything but one plain name could reach outside the node.
+    if (isPlainName(id))
+        return true;
+    Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
+    reportError(path, Corrupted);
+    return false;
+}
+
+void ProjectLoader::itemLoaded()
+{
+    Logger::Instance().log(11, "Project load progress: %d", m_progress);
+    progressValue(m_progress);
+    ++m_progress;
+}
+
+bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2, char const* message)
+{
+    QByteArray bytes;
+    if (m_bundle->GetFile(bytes, path + "/index2.xml")) {
+        if (index2)
+            *index2 = true;
+    } else {
+        QString suffix;
+        if (index2) {
+            Logger::Instance().log(
+                4, "Warning, unable to find index2.xml in %s.  This is not an QLM2 project file.",
+                loaderLocal(path).constData());
+            suffix = pathLengthSuffix(path);
+        }
+        if (!m_bundle->GetFile(bytes, path + "/index.xml")) {
+            Logger::Instance().log(4, "Error loading index from %s%s", loaderLocal(path).constData(),
+                                   loaderLocal(suffix).constData());
+            reportError(path, QString::fromLatin1(message));
+            return false;
+        }
+        if (!suffix.isEmpty())
+            Logger::Instance().log(11, "Loaded index from %s %s", loaderLocal(path).constData(),
+                                   loaderLocal(suffix).constData());
+    }
+    if (!index.loadString(bytes)) {
+        Logger::Instance().log(4, "Error parsing index from %s", loaderLocal(path).constData());
+        reportError(path, QString::fromLatin1(message));
+        return false;
+    }
+    return true;
+}
+
+void ProjectLoader::countProject(QString const& path)
+{
+    countBin(path, 0);
+    progressMaximum(m_knownItems);
+    Logger::Instance().log(11, "Loading project: project has %d known items.", m_knownItems);
+}
+
+void ProjectLoader::countBin(QString const& path, int depth)
+{
+    IndexXml index;
+    if (depth > MaxProjectDepth) {
+        reportError(path, Corrupted);
+        return;
+    }
+    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+        return;
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path))
+            return;
+        QString const type = child->getValue("type", QString());
+        QString const id = child->getValue("id", QString());
+        if (type == "bin" || type == "sequence") {
+            if (!childId(path, id))
+                return;
+            if (type == "bin")
+                countBin(path + "/" + id, depth + 1);
+            else
+                countSequence(path + "/" + id);
+        } else if (type == "clip") {
+            ++m_knownItems;
+        }
+    }
+}
+
+void ProjectLoader::countSequence(QString const& path)
+{
+    IndexXml index;
+    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+        return;
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path))
+            return;
+        QString const id = child->getValue("id", QString());
+        if (!childId(path, id))
+            return;
+        countTrack(path + "/" + id);
+    }
+}
+
+void ProjectLoader::countTrack(QString const& path)
+{
+    IndexXml index;
+    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+        return;
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path))
+            return;
+        QString const type = child->getValue("type", QString());
+        if (type == "clip" || type == "audioclip" || type == "slug")
+            ++m_knownItems;
+    }
+}
+
+LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
+{
+    Logger::Instance().log(11, "ProjectLoader::loadBin(%s)", loaderLocal(path).constData());
+    IndexXml index;
+    if (depth > MaxProjectDepth) {
+        reportError(path, Corrupted);
+        return LazyClipPtr();
+    }
+    if (!readIndex(index, path, &m_index2, Corrupted.toLatin1().constData()))
+        return LazyClipPtr();
+    boost::shared_ptr<TOVA::BinClip> const bin =
+        ProjectClipAccess::makeBin(index.getValue("name", QString()));
+    if (!m_bundle->DirectoryExists(path)) {
+        Logger::Instance().log(1, "ProjectLoader::loadBin() - directory %s doesn't exist",
+                               loaderLocal(path).constData());
+        reportError(path, QStringLiteral("Path '%1' doesn't exist").arg(path));
+        return LazyClipPtr();
+    }
+    BinViewSettings view;
+    view.visibleColumns = index.getMetadataList("visible_table_columns", QStringList());
+    view.visibleColumnsRestricted = index.getMetadataList("visible_table_columns_restricted", QStringList());
+    view.viewType = index.getMetadata("view_type", QString());
+    view.expanded = index.getMetadata("expanded", QString()) == QLatin1String("true");
+    ProjectClipAccess::setViewSettings(*bin, view);
+    applyLabelAndRating(*bin, index);
+
+    if (ChildXmlPtr const group = index.getMetadataChild("project_settings")) {
+        bool colorVersionFound = false;
+        for (ChildXmlPtr e = group->getFirstChild(); e; e = e->getNextChild()) {
+            QString const name = e->getName(QString());
+            if (name == "timeline_view") {
+                m_settings->timelineView.activeSequenceId = e->getValue("active_sequence_id", QString());
+                m_settings->timelineView.openSequenceIds =
+                    e->getValue("open_sequence_ids", QString()).split(',', Qt::SkipEmptyParts);
+            } else if (name == "color_science_version") {
+                colorVersionFound = true;
+                m_settings->colorScienceVersion = decimal(e->getValue("color_science_id", QString()));
+            } else {
+                m_settings->unsupportedSettings << name;
+            }
+        }
+        if (!validateSettings(m_settings, m_projectPath, colorVersionFound, m_index2))
+            return LazyClipPtr();
+        for (ChildXmlPtr const& key : index.getKeyChildren())
+            m_settings->keyStore.addKey(key->getValue("key_name", QString()).toUtf8().toStdString(),
+                                        {key->getValue("public_key", QString()).toUtf8().toStdString(),
+                                         key->getValue("private_key", QString()).toUtf8().toStdString()});
+        ProjectClipAccess::setProjectSettings(*bin, m_settings);
+    }
+
+    int const colorVersion = m_settings->colorScienceVersion;
+    LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
+    bin->setId(lastComponent(path));
+
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path) || m_foundError)
+            return LazyClipPtr();
+        QString const id = child->getValue("id", QString());
+        QString const type = child->getValue("type", QString());
+        LazyClipPtr entry;
+        if (type == "bin" || type == "sequence" || type == "clip") {
+            if (!childId(path, id))
+                return LazyClipPtr();
+        }
+        if (type == "bin") {
+            entry = loadBin(path + "/" + id, depth + 1);
+            ++m_binCount;
+        } else if (type == "sequence") {
+            entry = loadSequence(path + "/" + id);
+            ++m_sequenceCount;
+        } else if (type == "clip") {
+            QString const clipPath = child->getValue("path", QString());
+            Logger::Instance().log(11, "ProjectLoader::loadBin() - loaded clip %s",
+                                   loaderLocal(clipPath).constData());
+            QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+            QByteArray sidecar;
+            if (!m_bundle->GetFile(sidecar, sidecarPath))
+                Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
+            entry = ProjectClipAccess::makeEntry(clipPath, child->getValue("name", QString()), colorVersion,
+                                                 sidecar);
+            ProjectClipAccess::clip(*entry)->setId(id);
+            m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
+            itemLoaded();
+        } else {
+            Logger::Instance().log(4, "ProjectLoader::loadBin() - Unknown child type %s",
+                                   loaderLocal(type).constData());
+            continue;
+        }
+        if (entry) {
+            ProjectClipAccess::setParent(*entry, lazy);
+            ProjectClipAccess::appendClip(*bin, entry);
+            clipsAdded();
+        }
+    }
+    if (ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*bin)) {
+        settings->sequenceCounter = m_sequenceCount;
+        settings->binCounter = m_binCount;
+        QString const version = index.getMetadata("timeline_version", QString());
+        settings->timelineVersion = version.isEmpty() ? 1 : decimal(version);
+    }
+    Logger::Instance().log(11, "ProjectLoader::loadBin(%s) - post", loaderLocal(path).constData());
+    return lazy;
+}
+
+LazyClipPtr ProjectLoader::loadSequence(QString const& path)
+{
+    Logger::Instance().log(11, "ProjectLoader::loadSequence(%s)", loaderLocal(path).constData());
+    if (!m_bundle->DirectoryExists(path)) {
+        Logger::Instance().log(1, "ProjectLoader::loadSequence() - directory %s doesn't exist",
+                               loaderLocal(path).constData());
+        reportError(path, QStringLiteral("Path '%1' doesn't exist").arg(path));
+        return LazyClipPtr();
+    }
+    IndexXml index;
+    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+        return LazyClipPtr();
+    SequenceRecord record;
+    record.id = lastComponent(path);
+    record.name = index.getValue("name", QString());
+    record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
+    TOVA::framerate_t rate;
+    bool hasAudioTrack = false;
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path) || m_foundError)
+            return LazyClipPtr();
+        QString const id = child->getValue("id", QString());
+        if (!childId(path, id))
+            return LazyClipPtr();
+        QString const trackPath = path + "/" + id;
+        IndexXml trackIndex;
+        if (!readIndex(trackIndex, trackPath, nullptr, TrackCorrupted.toLatin1().constData()))
+            return LazyClipPtr();
+        TrackRecord track;
+        track.type = decimal(trackIndex.getMetadata("track_type", QString())) == 1 ? 1 : 0;
+        hasAudioTrack = hasAudioTrack || track.type == 1;
+        if (!loadTrack(trackPath, trackIndex, track, rate))
+            return LazyClipPtr();
+        track.locked = trackIndex.getMetadata("track_locked", QString()) == QLatin1String("true");
+        record.tracks << track;
+    }
+    if (!hasAudioTrack) {
+        TrackRecord audio;
+        audio.type = 1;
+        record.tracks << audio;
+    }
+    boost::shared_ptr<TOVA::SequenceClip> const sequence = m_timelines->build(record, m_relinkItems);
+    if (!sequence)
+        return LazyClipPtr();
+    applyLabelAndRating(*sequence, index);
+    return ProjectClipAccess::wrap(sequence, m_settings->colorScienceVersion);
+}
+
+ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate,
+                                bool& wasCanceled)
+{
+    wasCanceled = false;
+    unsigned long const numerator = rate.numerator;
+    unsigned long const denominator = rate.denominator;
+    QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+        return kind == QLatin1String("audioclip")
+                   ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
+                   : ClipFactory::clipWithoutVmk(path, 0);
+    });
+    if (!cancelQuery || !QCoreApplication::instance()) {
+        future.waitForFinished();
+    } else {
+        // An event loop that wakes when the clip is there and, between, asks the cancel query.
+        QFutureWatcher<ClipPtr> watcher;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&watcher, &QFutureWatcher<ClipPtr>::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (cancelQuery())
+                loop.quit();
+        });
+        watcher.setFuture(future);
+        poll.start(20);
+        if (!future.isFinished())
+            loop.exec();
+        if (!future.isFinished()) {
+            // The task finishes on the pool; its clip is dropped.
+            wasCanceled = true;
+            return ClipPtr();
+        }
+    }
+    return future.result();
+}
+
+bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
+                              TOVA::framerate_t& rate)
+{
+    if (!m_bundle->DirectoryExists(path)) {
+        Logger::Instance().log(4, "ProjectLoader::loadTrack() - directory %s doesn't exist",
+                               loaderLocal(path).constData());
+        reportError(path, QStringLiteral("Path '%1' doesn't exist").arg(path));
+        return false;
+    }
+    track.id = lastComponent(path);
+    Logger::Instance().log(11, "ProjectLoader::loadTrack(%s)", loaderLocal(path).constData());
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path) || m_foundError)
+            return false;
+        QString const id = child->getValue("id", QString());
+        QString const type = child->getValue("type", QString());
+        if (type != "clip" && type != "audioclip" && type != "slug") {
+            Logger::Instance().log(4, "ProjectLoader::loadTrack() - Unknown child type %s",
+                                   loaderLocal(type).constData());
+            continue;
+        }
+        if (!childId(path, id))
+            return false;
+        long const start = decimal(child->getValue("start", QString()));
+        long const end = decimal(child->getValue("end", QString()));
+        SlugRecord slug;
+        slug.id = id;
+        slug.start = start;
+        if (type == "slug") {
+            if (start < 0 || end <= start) {
+                reportWarning(
+                    path,
+                    QStringLiteral("Skipped the gap %1: bad range %2 to %3").arg(id).arg(start).arg(end));
+                continue;
+            }
+            Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %d, %d", int(start), int(end));
+            // The gap's last frame is end - 1: its length survives the round trip.
+            slug.clipOut = end - start - 1;
+            slug.end = end;
+        } else {
+            QString const clipPath = child->getValue("path", QString());
+            QString const name = child->getValue("name", QString());
+            if (start < 0 || end < start) {
+                reportWarning(
+                    path,
+                    QStringLiteral("Skipped the clip %1: bad range %2 to %3").arg(name).arg(start).arg(end));
+                continue;
+            }
+            bool wasCanceled = false;
+            ClipPtr const clip = openClip(clipPath, type, rate, wasCanceled);
+            if (wasCanceled) {
+                reportError(path, Canceled);
+                return false;
+            }
+            if (!clip) {
+                reportWarning(
+                    path,
+                    QStringLiteral("Skipped the clip %1: no clip could be made for %2").arg(name, clipPath));
+                continue;
+            }
+            clip->setName(name);
+            if (clip->getClipType() == 4) {
+                if (track.type != 1)
+                    continue;
+                ProjectClipAccess::setAudioMask(
+                    *clip, (unsigned long)(std::uint32_t(decimal(child->getValue("audiomask", QString())))));
+            } else {
+                if (track.type == 1)
+                    continue;
+                if (std::fabs(rate.fps) < 1e-12)
+                    rate = clip->frame_rate_ex();
+            }
+            QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+            if (m_bundle->GetFile(slug.sidecar, sidecarPath))
+                clip->loadVmk(slug.sidecar);
+            else
+                Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
+            Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %s, %d, %d",
+                                   loaderLocal(name).constData(), int(start), int(end));
+            slug.clip = clip;
+            slug.end = end;
+        }
+        int const group = decimal(child->getValue("sluggroup", QString()));
+        slug.groupKey = group != 0 ? group : m_nextGroupKey++;
+        track.slugs << slug;
+        itemLoaded();
+    }
+    return true;
+}
+
+} // namespace ZarnProject

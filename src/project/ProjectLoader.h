@@ -1,0 +1,87 @@
+#pragma once
+
+#include "clip/Clip.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectTimelineAccess.h"
+
+#include <QStringList>
+
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+
+namespace ZarnProject {
+
+class IndexXml;
+
+// Reads a project bundle back into a bin tree: a counting pass for the progress display, then the load.
+// Bin entries stay unopened and keep their sidecar bytes; timeline clips are opened one at a time on the
+// global thread pool. Errors and a cancel stop the load and leave the root empty.
+class ProjectLoader
+{
+public:
+    boost::signals2::signal<void(int)> progressMaximum;
+    boost::signals2::signal<void(int)> progressValue;
+    boost::signals2::signal<void()> clipsAdded;
+    std::function<bool()> cancelQuery;
+    // Settings, the project path (may be changed), whether a colour science version was present, whether
+    // the index was "index2.xml".
+    boost::signals2::signal<bool(ProjectSettingsPtr, QString&, bool, bool), TOVA::FalseIfAnyFalse>
+        validateSettings;
+
+    ProjectLoader();
+    ~ProjectLoader();
+
+    void loadDirectory(QString const& path);
+    void loadZip(QString const& path);
+    void load(ProjectBundlePtr const& bundle, QString const& path);
+
+    bool foundError() const { return m_foundError; }
+    QStringList getErrorMessages() const { return m_errors; }
+    bool foundWarning() const { return m_foundWarning; }
+    QStringList getWarningMessages() const { return m_warnings; }
+    LazyClipPtr getProjectRoot() const { return m_root; }
+    RelinkItemList getRelinkItems() const { return m_relinkItems; }
+    bool foundIndex2XmlFile() const { return m_index2; }
+    ProjectSettingsPtr getSettings() const { return m_settings; }
+
+    // The root folder inside a zip, from the name of its first entry.
+    static QString rootPathOfFirstEntry(QString const& firstName);
+    void setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess> const& access) { m_timelines = access; }
+
+private:
+    void countProject(QString const& path);
+    void countBin(QString const& path, int depth);
+    void countSequence(QString const& path);
+    void countTrack(QString const& path);
+    LazyClipPtr loadBin(QString const& path, int depth);
+    LazyClipPtr loadSequence(QString const& path);
+    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate);
+    bool readIndex(IndexXml& index, QString const& path, bool* index2, char const* message);
+    bool childId(QString const& path, QString const& id);
+    bool canceled(QString const& path);
+    ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
+    void itemLoaded();
+    void reportError(QString const& path, QString const& message);
+    void reportWarning(QString const& path, QString const& message);
+
+    LazyClipPtr m_root;
+    ProjectBundlePtr m_bundle;
+    ProjectSettingsPtr m_settings;
+    boost::shared_ptr<ProjectTimelineAccess> m_timelines;
+    int m_progress = 0;
+    int m_knownItems = 0;
+    bool m_foundError = false;
+    bool m_index2 = false;
+    QStringList m_errors;
+    bool m_foundWarning = false;
+    QStringList m_warnings;
+    RelinkItemList m_relinkItems;
+    int m_binCount = 0;
+    int m_sequenceCount = 0;
+    int m_nextGroupKey = 999999;
+    QString m_projectPath;
+};
+
+} // namespace ZarnProject

@@ -1,0 +1,371 @@
+#include "project/ProjectSaver.h"
+
+#include "clip/ClipLabel.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "core/Logger.h"
+#include "project/IndexXml.h"
+#include "project/ProjectBundleFactory.h"
+#include "project/ProjectNames.h"
+
+#include <QFileInfo>
+
+namespace ZarnProject {
+
+namespace {
+
+QByteArray saverLocal(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+QString labelKey(TOVA::Clip const& clip)
+{
+    boost::shared_ptr<ClipLabel> const label = clip.getLabel();
+    return label ? label->getAsKeyString() : QString();
+}
+
+// Frame positions and masks are kept as 32-bit values.
+int low32(long value)
+{
+    return int(std::uint32_t(std::uint64_t(value)));
+}
+
+QString sidecarName(QString const& folder, QString const& id)
+{
+    return QStringLiteral("%1/%2.VMK").arg(folder, id);
+}
+
+bool endsWith(QString const& path, char const* suffix)
+{
+    return path.endsWith(QLatin1String(suffix), Qt::CaseSensitive);
+}
+
+} // namespace
+
+ProjectSaver::ProjectSaver() : m_timelines(ProjectTimelineAccess::standard()) {}
+
+ProjectSaver::~ProjectSaver() = default;
+
+bool ProjectSaver::HasUnknownSettings(LazyClipPtr const& root)
+{
+    auto const bin = root ? ProjectClipAccess::toBinClip(*root) : boost::shared_ptr<TOVA::BinClip>();
+    ProjectSettingsPtr const settings = bin ? ProjectClipAccess::projectSettings(*bin) : ProjectSettingsPtr();
+    return settings && !settings->unsupportedSettings.isEmpty();
+}
+
+void ProjectSaver::saveZip(QString const& path, LazyClipPtr const& root)
+{
+    save(ProjectBundleFactory::makeZipBundle(path, false), QFileInfo(path).fileName(), root);
+}
+
+void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolder, LazyClipPtr const& root)
+{
+    m_root = root;
+    m_bundle = bundle;
+    countProject();
+    progressMaximum(m_totalItems);
+    if (!m_bundle || !m_bundle->PreSave()) {
+        reportError(rootFolder, QStringLiteral("Can't create the project file"));
+        return;
+    }
+    saveBin(rootFolder, root);
+    if (m_foundError)
+        return;
+    if (foundWarning())
+        m_bundle->RetainBackup();
+    if (!m_bundle->PostSave())
+        reportError(rootFolder, QStringLiteral("Can't complete the project file"));
+}
+
+bool ProjectSaver::canceled(QString const& folder)
+{
+    if (!cancelQuery || !cancelQuery())
+        return false;
+    reportError(folder, QStringLiteral("Canceled by user"));
+    return true;
+}
+
+void ProjectSaver::countProject()
+{
+    m_savedItems = 0;
+    m_totalItems = 0;
+    if (!m_root)
+        return;
+    if (auto const bin = ProjectClipAccess::toBinClip(*m_root))
+        countBin(*bin);
+    else if (auto const sequence = ProjectClipAccess::toSequenceClip(*m_root))
+        countSequence(*sequence);
+    else
+        m_totalItems = 1;
+}
+
+void ProjectSaver::countBin(TOVA::BinClip& bin)
+{
+    for (LazyClipPtr const& child : bin.getContents()) {
+        if (canceled(QString()))
+            return;
+        if (!child)
+            continue;
+        QString const path = ProjectClipAccess::path(*child);
+        auto const childBin = ProjectClipAccess::toBinClip(*child);
+        auto const sequence = ProjectClipAccess::toSequenceClip(*child);
+        if (childBin && !ProjectClipAccess::isTranscodeBinPath(path))
+            countBin(*childBin);
+        else if (sequence)
+            countSequence(*sequence);
+        else
+            ++m_totalItems;
+    }
+}
+
+void ProjectSaver::countSequence(TOVA::SequenceClip& sequence)
+{
+    SequenceRecord const record = m_timelines->read(sequence);
+    for (TrackRecord const& track : record.tracks)
+        for (SlugRecord const& slug : track.slugs) {
+            if (canceled(QString()))
+                return;
+            if (slug.clip)
+                ++m_totalItems;
+        }
+}
+
+void ProjectSaver::reportError(QString const& folder, QString const& message)
+{
+    Logger::Instance().log(11, "Error saving project in directory %s: %s", saverLocal(folder).constData(),
+                           saverLocal(message).constData());
+    Logger::Instance().log(1, "%s", saverLocal(message).constData());
+    m_errors << message;
+    m_foundError = true;
+}
+
+void ProjectSaver::reportWarning(QString const& folder, QString const& message)
+{
+    Logger::Instance().log(4, "Warning saving project in directory %s: %s", saverLocal(folder).constData(),
+                           saverLocal(message).constData());
+    m_warnings << message;
+}
+
+bool ProjectSaver::checkedId(QString const& folder, QString const& id)
+{
+    if (isPlainName(id))
+        return true;
+    // A file the loader would refuse is not written as if it were a project.
+    reportError(folder, QStringLiteral("Can't save an item whose id '%1' can't name a file").arg(id));
+    return false;
+}
+
+void ProjectSaver::itemSaved()
+{
+    progressValue(m_savedItems);
+    ++m_savedItems;
+}
+
+void ProjectSaver::addIndex(QString const& folder, QString const& name, IndexXml const& index)
+{
+    QString const path = folder + "/" + name;
+    if (!m_bundle->AddFile(index.toString(), path))
+        reportError(folder, QStringLiteral("Error adding index file to %1").arg(path));
+}
+
+bool ProjectSaver::saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip)
+{
+    QString const name = sidecarName(folder, id);
+    QByteArray bytes;
+    if (!clip.saveToVmk(bytes)) {
+        Logger::Instance().log(1, "Error saving clip VMK file to %s", saverLocal(name).constData());
+        reportWarning(folder,
+                      QStringLiteral("Error saving clip VMK file to %1 (clip %2)").arg(name, clip.name()));
+    }
+    if (!m_bundle->AddFile(bytes, name)) {
+        Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
+        reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
+        return false;
+    }
+    return true;
+}
+
+void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
+{
+    Logger::Instance().log(11, "ProjectSaver::saveBin(%s)", saverLocal(folder).constData());
+    if (!lazy) {
+        reportError(folder, QStringLiteral("Fatal Error"));
+        return;
+    }
+    if (!m_bundle->MakeDirectory(folder)) {
+        reportError(folder, QStringLiteral("Can't create directory ") + folder);
+        return;
+    }
+    auto const bin = ProjectClipAccess::toBinClip(*lazy);
+    if (!bin) {
+        reportError(folder, QStringLiteral("Unknown error"));
+        return;
+    }
+    IndexXml index;
+    for (LazyClipPtr const& child : bin->getContents()) {
+        if (canceled(folder) || m_foundError)
+            return;
+        if (!child)
+            continue;
+        QString const path = ProjectClipAccess::path(*child);
+        if (endsWith(path, ".transcodebinclip"))
+            continue;
+        QString const id = ProjectClipAccess::id(*child);
+        if (!checkedId(folder, id))
+            return;
+        ChildXmlPtr const entry = index.addChild();
+        entry->setValue("id", id);
+        QString kind;
+        if (endsWith(path, ".binclip")) {
+            kind = "bin";
+            saveBin(folder + "/" + id, child);
+        } else if (endsWith(path, ".sequence")) {
+            kind = "sequence";
+            saveSequence(folder + "/" + id, child);
+        } else {
+            kind = "clip";
+            QString const name = sidecarName(folder, id);
+            QByteArray held;
+            if (ProjectClipAccess::heldSidecar(*child, held)) {
+                if (!m_bundle->AddFile(held, name)) {
+                    Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
+                    reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
+                }
+            } else if (ClipPtr const clip = ProjectClipAccess::clip(*child)) {
+                saveClipSidecar(folder, id, *clip);
+            } else {
+                Logger::Instance().log(1, "Error loading clip %s", saverLocal(id).constData());
+                reportWarning(folder, QStringLiteral("Error loading clip %1").arg(path));
+            }
+            Logger::Instance().log(11, "ProjectSaver::saveBin() - saved clip %s",
+                                   saverLocal(path).constData());
+            itemSaved();
+            entry->setValue("path", path);
+            entry->setValue("name", ProjectClipAccess::name(*child));
+        }
+        entry->setValue("type", kind);
+    }
+    if (m_foundError)
+        return;
+
+    QString indexName = QStringLiteral("index.xml");
+    if (ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*bin)) {
+        settings->colorScienceVersion = ProjectClipAccess::colorVersion(*lazy);
+        ChildXmlPtr const group = index.addMetadataChild("project_settings");
+        ChildXmlPtr const view = group->addChild("timeline_view");
+        view->setValue("active_sequence_id", settings->timelineView.activeSequenceId);
+        view->setValue("open_sequence_ids", settings->timelineView.openSequenceIds.join(","));
+        group->addChild("color_science_version")
+            ->setValue("color_science_id", QString::number(settings->colorScienceVersion));
+        for (KeyStoreEntry const& key : settings->keyStore.getAllKeys()) {
+            ChildXmlPtr const entry = index.addKeyChild();
+            entry->setValue("key_name", QString::fromUtf8(key.name.c_str()));
+            entry->setValue("public_key", QString::fromUtf8(key.publicKey.c_str()));
+            entry->setValue("private_key", QString::fromUtf8(key.privateKey.c_str()));
+        }
+        if (settings->colorScienceVersion > 2)
+            indexName = QStringLiteral("index2.xml");
+    }
+    BinViewSettings const view = ProjectClipAccess::viewSettings(*bin);
+    index.setValue("type", "bin");
+    index.setValue("name", bin->name());
+    index.setMetadata("visible_table_columns", view.visibleColumns);
+    index.setMetadata("visible_table_columns_restricted", view.visibleColumnsRestricted);
+    index.setMetadata("timeline_version", 2);
+    index.setMetadata("view_type", view.viewType);
+    index.setMetadata("expanded", view.expanded);
+    index.setMetadata("label", labelKey(*bin));
+    index.setMetadata("rating", bin->getRating());
+    addIndex(folder, indexName, index);
+}
+
+void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
+{
+    if (!lazy) {
+        reportError(folder, QStringLiteral("Fatal Error"));
+        return;
+    }
+    if (!m_bundle->MakeDirectory(folder)) {
+        reportError(folder, QStringLiteral("Can't create directory ") + folder);
+        return;
+    }
+    auto const sequence = ProjectClipAccess::toSequenceClip(*lazy);
+    if (!sequence) {
+        reportError(folder, QStringLiteral("Error saving sequence %1: bad sequence clip")
+                                .arg(ProjectClipAccess::name(*lazy)));
+        return;
+    }
+    if (!sequence->getTimeline()) {
+        reportError(
+            folder,
+            QStringLiteral("Error saving sequence %1: bad sequence").arg(ProjectClipAccess::name(*lazy)));
+        return;
+    }
+    SequenceRecord const record = m_timelines->read(*sequence);
+    m_slugGroups.clear();
+    IndexXml index;
+    for (TrackRecord const& track : record.tracks) {
+        if (canceled(folder) || m_foundError)
+            return;
+        if (!checkedId(folder, track.id))
+            return;
+        index.addChild()->setValue("id", track.id);
+        if (!saveSequenceTrack(folder + "/" + track.id, track))
+            return;
+    }
+    index.setValue("type", "sequence");
+    index.setValue("name", record.name);
+    index.setMetadata("audio_layout", record.audioLayout);
+    index.setMetadata("label", labelKey(*sequence));
+    index.setMetadata("rating", sequence->getRating());
+    addIndex(folder, "index.xml", index);
+}
+
+bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& track)
+{
+    if (!m_bundle->MakeDirectory(folder)) {
+        reportError(folder, QStringLiteral("Can't create directory ") + folder);
+        return false;
+    }
+    IndexXml index;
+    for (SlugRecord const& slug : track.slugs) {
+        if (canceled(folder) || m_foundError)
+            return false;
+        if (!checkedId(folder, slug.id))
+            return false;
+        ChildXmlPtr const entry = index.addChild();
+        entry->setValue("id", slug.id);
+        if (slug.clip) {
+            bool const audio = slug.clip->getClipType() == 4;
+            int group = 0;
+            if (slug.group) {
+                if (!m_slugGroups.contains(slug.group))
+                    m_slugGroups << slug.group;
+                group = m_slugGroups.indexOf(slug.group) + 1;
+            }
+            entry->setValue("type", audio ? "audioclip" : "clip");
+            entry->setValue("path", slug.clip->path());
+            entry->setValue("name", slug.clip->name());
+            entry->setValue("start", low32(slug.start));
+            entry->setValue("end", low32(slug.end));
+            entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
+            entry->setValue("sluggroup", group);
+            if (!saveClipSidecar(folder, slug.id, *slug.clip))
+                return false;
+            itemSaved();
+        } else {
+            entry->setValue("type", "slug");
+            entry->setValue("start", low32(slug.start));
+            entry->setValue("end", low32(slug.end));
+        }
+    }
+    index.setValue("type", "sequence_track");
+    index.setMetadata("track_type", track.type);
+    index.setMetadata("track_locked", track.locked);
+    addIndex(folder, "index.xml", index);
+    return !m_foundError;
+}
+
+} // namespace ZarnProject

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "project/ProjectBundle.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectTimelineAccess.h"
+
+#include <QStringList>
+
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+
+namespace ZarnProject {
+
+class IndexXml;
+
+// Writes a project's bin tree into a bundle: one index file per bin, sequence and track, one sidecar per
+// clip. Errors stop the save; a sidecar that could not be written is a warning and keeps the backup.
+class ProjectSaver
+{
+public:
+    boost::signals2::signal<void(int)> progressMaximum;
+    boost::signals2::signal<void(int)> progressValue;
+    std::function<bool()> cancelQuery;
+
+    ProjectSaver();
+    ~ProjectSaver();
+
+    void saveZip(QString const& path, LazyClipPtr const& root);
+    void save(ProjectBundlePtr const& bundle, QString const& rootFolder, LazyClipPtr const& root);
+
+    bool foundError() const { return m_foundError; }
+    QStringList getErrorMessages() const { return m_errors; }
+    bool foundWarning() const { return !m_warnings.isEmpty(); }
+    QStringList getWarningMessages() const { return m_warnings; }
+
+    static bool HasUnknownSettings(LazyClipPtr const& root);
+    // The timeline side; the timeline model's by default.
+    void setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess> const& access) { m_timelines = access; }
+
+private:
+    void countProject();
+    void countBin(TOVA::BinClip& bin);
+    void countSequence(TOVA::SequenceClip& sequence);
+    void saveBin(QString const& folder, LazyClipPtr const& lazy);
+    void saveSequence(QString const& folder, LazyClipPtr const& lazy);
+    bool saveSequenceTrack(QString const& folder, TrackRecord const& track);
+    bool saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
+    void addIndex(QString const& folder, QString const& name, IndexXml const& index);
+    bool canceled(QString const& folder);
+    bool checkedId(QString const& folder, QString const& id);
+    void reportError(QString const& folder, QString const& message);
+    void reportWarning(QString const& folder, QString const& message);
+    void itemSaved();
+
+    LazyClipPtr m_root;
+    ProjectBundlePtr m_bundle;
+    boost::shared_ptr<ProjectTimelineAccess> m_timelines;
+    int m_savedItems = 0;
+    int m_totalItems = 0;
+    bool m_foundError = false;
+    QStringList m_errors;
+    QStringList m_warnings;
+    QList<void const*> m_slugGroups;
+};
+
+} // namespace ZarnProject

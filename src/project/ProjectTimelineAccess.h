@@ -1,0 +1,66 @@
+#pragma once
+
+#include "project/RelinkItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+namespace TOVA {
+class Clip;
+class SequenceClip;
+} // namespace TOVA
+
+namespace ZarnProject {
+
+// One slug of a track as a project file keeps it.
+struct SlugRecord
+{
+    QString id;
+    boost::shared_ptr<TOVA::Clip> clip; // empty for a gap
+    long start = 0;
+    long end = 0; // start plus duration
+    long clipIn = 0;
+    long clipOut = 0;
+    // Saving: the slug's group, compared by identity only (null for none).
+    void const* group = nullptr;
+    // Loading: the key of the sequence's group map the slug joins.
+    int groupKey = 0;
+    // Loading: the sidecar bytes the clip was read with, for its relink item.
+    QByteArray sidecar;
+};
+
+struct TrackRecord
+{
+    QString id;
+    int type = 0; // 0 video, 1 audio
+    bool locked = false;
+    QList<SlugRecord> slugs;
+};
+
+struct SequenceRecord
+{
+    QString id;
+    QString name;
+    int audioLayout = 0;
+    QList<TrackRecord> tracks;
+};
+
+// The timeline side of the project saver and loader: reads a sequence's timeline into records and builds
+// a sequence clip from records. standard() maps them onto the timeline model.
+class ProjectTimelineAccess
+{
+public:
+    virtual ~ProjectTimelineAccess() = default;
+    virtual SequenceRecord read(TOVA::SequenceClip& sequence) = 0;
+    // Builds the timeline with its tracks, slugs and slug groups (one per group key) and appends the relink
+    // items of slugs whose media is missing.
+    virtual boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record,
+                                                        RelinkItemList& relinkItems) = 0;
+
+    static boost::shared_ptr<ProjectTimelineAccess> standard();
+};
+
+} // namespace ZarnProject

@@ -1,0 +1,159 @@
+#include "project/ProjectZipBundle.h"
+
+#include "core/Logger.h"
+#include "core/ZarnUnzipFile.h"
+#include "core/ZarnZipFile.h"
+#include "project/FileBackupUtilities.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ZarnProject {
+
+namespace {
+
+QByteArray bundleLocal(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+bool syncPath(QString const& path, int flags)
+{
+    int const fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool const synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+} // namespace
+
+ProjectZipBundle::ProjectZipBundle(QString const& path, bool forReading) : m_path(path)
+{
+    if (forReading)
+        m_reader.reset(new ZarnUnzipFile(path));
+    else
+        m_writerFailed = !openWriter();
+}
+
+ProjectZipBundle::~ProjectZipBundle()
+{
+    if (!m_committed)
+        discardTemporary();
+}
+
+bool ProjectZipBundle::openWriter()
+{
+    QFileInfo const target(m_path);
+    if (target.exists() && !target.isFile()) {
+        Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
+        return false;
+    }
+    if (target.isFile()) {
+        m_backupPath = FileBackupUtilities::createBackup(m_path);
+        if (m_backupPath.isEmpty()) {
+            Logger::Instance().log(1, "Could not back up %s", bundleLocal(m_path).constData());
+            return false;
+        }
+        Logger::Instance().log(11, "Created backup of %s as %s", bundleLocal(m_path).constData(),
+                               bundleLocal(m_backupPath).constData());
+    }
+    // Beside the target so the rename stays on one file system; the name matches no project pattern.
+    QString const folder = target.absolutePath();
+    for (int attempt = 0; attempt < 16 && m_temporaryPath.isEmpty(); ++attempt) {
+        QString const candidate = folder + "/." + target.fileName() + ".saving-" +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+        int const fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            m_temporaryPath = candidate;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (m_temporaryPath.isEmpty()) {
+        Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
+        return false;
+    }
+    m_writer.reset(new ZarnZipFile(m_temporaryPath, ZarnZipFile::OpenMode::CreateNew));
+    if (!m_writer->isOpen())
+        return false;
+    m_writer->SetUseCompression(false);
+    return true;
+}
+
+void ProjectZipBundle::discardTemporary()
+{
+    m_writer.reset();
+    if (!m_temporaryPath.isEmpty())
+        QFile::remove(m_temporaryPath);
+}
+
+bool ProjectZipBundle::PreSave()
+{
+    return !m_reader && !m_writerFailed;
+}
+
+bool ProjectZipBundle::commitArchive()
+{
+    if (!m_writer || m_writerFailed || m_committed)
+        return false;
+    bool const closed = m_writer->close();
+    m_writer.reset();
+    if (!closed || !syncPath(m_temporaryPath, O_RDONLY))
+        return false;
+    if (std::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_path).constData()) !=
+        0) {
+        Logger::Instance().log(1, "Could not replace %s: %s", bundleLocal(m_path).constData(),
+                               std::strerror(errno));
+        return false;
+    }
+    m_committed = true;
+    // The rename itself reaches the disk with the folder.
+    if (!syncPath(QFileInfo(m_path).absolutePath(), O_RDONLY | O_DIRECTORY))
+        Logger::Instance().log(4, "Could not sync the folder of %s", bundleLocal(m_path).constData());
+    return true;
+}
+
+bool ProjectZipBundle::PostSave()
+{
+    if (!commitArchive())
+        return false;
+    if (!m_backupPath.isEmpty() && !m_retainBackup) {
+        Logger::Instance().log(11, "Removing backup %s", bundleLocal(m_backupPath).constData());
+        FileBackupUtilities::removeBackup(m_backupPath);
+        m_backupPath.clear();
+    }
+    return true;
+}
+
+bool ProjectZipBundle::AddFile(QByteArray const& data, QString const& path)
+{
+    if (!m_writer || m_writerFailed)
+        return false;
+    if (!m_writer->AddFile(data, path))
+        m_writerFailed = true;
+    return !m_writerFailed;
+}
+
+bool ProjectZipBundle::GetFile(QByteArray& data, QString const& path) const
+{
+    return m_reader && m_reader->GotoFile(path) && m_reader->ReadCurrentFile(data);
+}
+
+QString ProjectZipBundle::GetFirstFileName()
+{
+    if (!m_reader || !m_reader->GotoFirstFile())
+        return QString();
+    return m_reader->GetCurrentFileName();
+}
+
+} // namespace ZarnProject

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "project/ProjectBundle.h"
+
+class ZarnZipFile;
+class ZarnUnzipFile;
+
+namespace ZarnProject {
+
+// A project file: a zip of stored entries. For writing, the archive is built in a temporary file beside
+// the target and takes the target's name only when complete (closed, synced, renamed); the old file
+// stays untouched until then and its ".bak" copy is removed only after the rename.
+class ProjectZipBundle : public ProjectBundle
+{
+public:
+    ProjectZipBundle(QString const& path, bool forReading);
+    ~ProjectZipBundle() override;
+
+    // False when the backup or the temporary archive could not be made.
+    bool PreSave() override;
+    // Completes the archive and puts it in place; false leaves the old file as it was.
+    bool PostSave() override;
+    void RetainBackup() override { m_retainBackup = true; }
+    bool DirectoryExists(QString const&) const override { return true; }
+    bool MakeDirectory(QString const&) override { return true; }
+    bool AddFile(QByteArray const& data, QString const& path) override;
+    bool GetFile(QByteArray& data, QString const& path) const override;
+    QString GetFirstFileName() override;
+
+    QString backupPath() const { return m_backupPath; }
+    QString temporaryPath() const { return m_temporaryPath; }
+
+protected:
+    // Closes, syncs and renames the archive over the target, then syncs the folder.
+    bool commitArchive();
+
+private:
+    bool openWriter();
+    void discardTemporary();
+
+    QString m_path;
+    boost::shared_ptr<ZarnZipFile> m_writer;
+    boost::shared_ptr<ZarnUnzipFile> m_reader;
+    QString m_backupPath;
+    QString m_temporaryPath;
+    bool m_writerFailed = false;
+    bool m_committed = false;
+    bool m_retainBackup = false;
+};
+
+} // namespace ZarnProject

@@ -1,0 +1,74 @@
+#include "project/RelinkItemFactory.h"
+
+#include "clip/ClipPath.h"
+#include "core/Logger.h"
+#include "project/RelinkItems.h"
+
+#include <QFileInfo>
+
+namespace ZarnProject {
+
+namespace {
+
+bool missing(QString const& path, bool all)
+{
+    return all || !QFileInfo::exists(path);
+}
+
+} // namespace
+
+RelinkItemList RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr const& lazy, bool all)
+{
+    RelinkItemList items;
+    if (!lazy)
+        return items;
+    QString const path = ProjectClipAccess::path(*lazy);
+    Logger::Instance().log(11, "RelinkItemFactory::makeLazyClipRelinkItems(%s)",
+                           path.toLocal8Bit().constData());
+    if (path.endsWith(QLatin1String(".clip3d"), Qt::CaseInsensitive)) {
+        QStringList const fields = TOVA::ClipPath::parse3dPath(path);
+        if (fields.size() < 3) {
+            Logger::Instance().log(1,
+                                   "RelinkItemFactory::makeLazyClipRelinkItems() - 3d clip has invalid path");
+            return items;
+        }
+        if (missing(fields.at(0), all))
+            items << boost::shared_ptr<RelinkItem>(new LazyClip3dRelinkItem(lazy, true));
+        if (missing(fields.at(1), all))
+            items << boost::shared_ptr<RelinkItem>(new LazyClip3dRelinkItem(lazy, false));
+    } else if (path.endsWith(QLatin1String(".still"))) {
+        if (path.split('|').size() < 5) {
+            Logger::Instance().log(
+                1, "RelinkItemFactory::makeLazyClipRelinkItems() - still clip has invalid path");
+            return items;
+        }
+        if (missing(TOVA::ClipPath::getStillPathK7qPath(path), all))
+            items << boost::shared_ptr<RelinkItem>(new LazyStillClipRelinkItem(lazy));
+    } else if (missing(path, all)) {
+        items << boost::shared_ptr<RelinkItem>(new LazyClipRelinkItem(lazy));
+    }
+    return items;
+}
+
+boost::shared_ptr<RelinkItem>
+RelinkItemFactory::makeLegacyRelinkItem(boost::shared_ptr<ExternalFileResource> const& resource)
+{
+    return boost::shared_ptr<RelinkItem>(new LegacyRelinkItem(resource));
+}
+
+boost::shared_ptr<RelinkItem> RelinkItemFactory::makeSimpleRelinkItem(QString const& path)
+{
+    return boost::shared_ptr<RelinkItem>(new SimpleRelinkItem(path));
+}
+
+RelinkItemList
+RelinkItemFactory::makeLegacyRelinkList(QList<boost::shared_ptr<ExternalFileResource>> const& resources)
+{
+    RelinkItemList items;
+    for (boost::shared_ptr<ExternalFileResource> const& resource : resources)
+        if (resource && !QFileInfo::exists(resource->getPath()))
+            items << makeLegacyRelinkItem(resource);
+    return items;
+}
+
+} // namespace ZarnProject

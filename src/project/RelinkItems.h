@@ -1,0 +1,81 @@
+#pragma once
+
+#include "project/ExternalFileResource.h"
+#include "project/ProjectClipAccess.h"
+#include "project/RelinkItem.h"
+
+namespace ZarnProject {
+
+// The relink items of bin entries, legacy file records and bare paths. The slug kinds come with the
+// timeline model (ProjectTimelineAccess builds them).
+
+class LazyClipRelinkItem : public RelinkItem
+{
+public:
+    explicit LazyClipRelinkItem(LazyClipPtr const& lazy) : m_lazy(lazy) {}
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    LazyClipPtr m_lazy;
+};
+
+// One eye (true: left) of a lazy 3D clip.
+class LazyClip3dRelinkItem : public RelinkItem
+{
+public:
+    LazyClip3dRelinkItem(LazyClipPtr const& lazy, bool leftEye) : m_lazy(lazy), m_leftEye(leftEye) {}
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    LazyClipPtr m_lazy;
+    bool m_leftEye;
+};
+
+// The raw clip a lazy still was taken from.
+class LazyStillClipRelinkItem : public RelinkItem
+{
+public:
+    explicit LazyStillClipRelinkItem(LazyClipPtr const& lazy) : m_lazy(lazy) {}
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    LazyClipPtr m_lazy;
+};
+
+class LegacyRelinkItem : public RelinkItem
+{
+public:
+    explicit LegacyRelinkItem(boost::shared_ptr<ExternalFileResource> const& resource) : m_resource(resource)
+    {
+    }
+    QString getPath() const override { return m_resource ? m_resource->getPath() : QString(); }
+    void setPath(QString const& path) override
+    {
+        if (m_resource)
+            m_resource->setPath(path);
+    }
+
+private:
+    boost::shared_ptr<ExternalFileResource> m_resource;
+};
+
+class SimpleRelinkItem : public RelinkItem
+{
+public:
+    explicit SimpleRelinkItem(QString const& path) : m_path(path) {}
+    QString getPath() const override { return m_path; }
+    void setPath(QString const& path) override { m_path = path; }
+
+private:
+    QString m_path;
+};
+
+// A 3D path with the eye's field replaced; empty when the path has fewer than three fields.
+QString replace3dEye(QString const& path, bool leftEye, QString const& eyePath);
+// A still path with only its raw clip field replaced; empty when it has fewer than five fields.
+QString replaceStillSource(QString const& path, QString const& rawPath);
+
+} // namespace ZarnProject

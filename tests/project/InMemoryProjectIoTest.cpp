@@ -1,0 +1,96 @@
+#include "ProjectTestTree.h"
+
+#include "core/CapturedLog.h"
+#include "project/InMemoryProjectIo.h"
+#include "project/XmlUtilities.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace projecttest;
+
+class ExportPreset
+{
+public:
+    QString name;
+};
+
+namespace {
+
+TEST(InMemoryProjectIo, StoresAndRestoresABin)
+{
+    ExampleTree tree;
+    QByteArray const bytes = InMemoryProjectIo::storeBinInMemory(tree.sub);
+    ASSERT_FALSE(bytes.isEmpty());
+    LazyClipPtr const back = InMemoryProjectIo::loadBinFromMemory(bytes);
+    ASSERT_TRUE(back);
+    auto const bin = ProjectClipAccess::toBinClip(*back);
+    ASSERT_TRUE(bin);
+    EXPECT_EQ(bin->name(), "Sub bin");
+    ASSERT_EQ(bin->getContents().size(), 1);
+    QByteArray held;
+    EXPECT_TRUE(ProjectClipAccess::heldSidecar(*bin->getContents().first(), held));
+    EXPECT_EQ(held, "<vmk b='2'/>");
+
+    CapturedLog const log;
+    EXPECT_FALSE(InMemoryProjectIo::loadBinFromMemory(bytes.left(bytes.size() / 2)));
+    EXPECT_TRUE(log.contains("Error loading memory project"));
+    EXPECT_TRUE(
+        InMemoryProjectIo::storeBinInMemory(ProjectClipAccess::wrap(testClip("c", "/m/c", "c", ""), 0))
+            .isEmpty());
+    EXPECT_TRUE(log.contains("Error saving in-memory project"));
+}
+
+TEST(XmlUtilities, TimelineTextIsOneLineOfBase64AndReadsBack)
+{
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core);
+    QByteArray const text = XmlUtilities::saveTimelineToXml(timeline);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9+/]+=*$").match(QString::fromLatin1(text)).hasMatch());
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const back = XmlUtilities::loadTimelineFromXml(text);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back, timeline);
+
+    CapturedLog const log;
+    EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(QByteArray()));
+    EXPECT_TRUE(log.contains("loadTimelineFromXml() - no root clip"));
+
+    // A bin whose first entry is no sequence.
+    LazyClipPtr const bin = makeBinEntry("b", "root", 0);
+    append(bin, ProjectClipAccess::makeEntry("/m/a.K7Q", "a", 0));
+    append(bin, ProjectClipAccess::wrap(boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip(timeline)), 0));
+    EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(InMemoryProjectIo::storeBinInMemory(bin).toBase64()));
+    EXPECT_TRUE(log.contains("loadTimelineFromXml() - first clip is not a sequence"));
+    EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(
+        InMemoryProjectIo::storeBinInMemory(makeBinEntry("e", "root", 0)).toBase64()));
+    EXPECT_TRUE(log.contains("loadTimelineFromXml() - root bin is empty"));
+}
+
+TEST(XmlUtilities, ExportPresetTextGoesThroughTheRegisteredCodec)
+{
+    boost::shared_ptr<ExportPreset> const preset(new ExportPreset{"ProRes"});
+    EXPECT_TRUE(XmlUtilities::saveExportPresetToXml(preset).isEmpty());
+    XmlUtilities::registerExportPresetXml(
+        {[](boost::shared_ptr<ExportPreset> const& p) {
+             return QStringLiteral("<ExportPresets version=\"3\"><preset name=\"%1\"/></ExportPresets>")
+                 .arg(p->name);
+         },
+         [](QByteArray const& xml) {
+             QList<boost::shared_ptr<ExportPreset>> presets;
+             int const at = xml.indexOf("name=\"");
+             if (at >= 0)
+                 presets << boost::shared_ptr<ExportPreset>(
+                     new ExportPreset{QString::fromUtf8(xml.mid(at + 6, xml.indexOf('"', at + 6) - at - 6))});
+             return presets;
+         }});
+    QByteArray const text = XmlUtilities::saveExportPresetToXml(preset);
+    EXPECT_EQ(QByteArray::fromBase64(text),
+              "<ExportPresets version=\"3\"><preset name=\"ProRes\"/></ExportPresets>");
+    boost::shared_ptr<ExportPreset> const back = XmlUtilities::loadExportPresetFromXml(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "ProRes");
+    EXPECT_FALSE(XmlUtilities::loadExportPresetFromXml("bm90IHhtbA=="));
+    XmlUtilities::registerExportPresetXml({});
+}
+
+} // namespace

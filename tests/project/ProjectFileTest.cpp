@@ -1,0 +1,340 @@
+// Project files and folders on disk: what outside zip and XML tools read, round trips, and saves that
+// fail or are killed halfway.
+#include "ProjectTestTree.h"
+
+#include "project/ProjectBundleFactory.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectZipBundle.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace projecttest;
+
+namespace {
+
+QByteArray run(QString const& program, QStringList const& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
+struct Loaded
+{
+    LazyClipPtr root;
+    ProjectSettingsPtr settings;
+    QStringList errors;
+    QStringList warnings;
+    QList<SequenceRecord> sequences;
+};
+
+Loaded loadProject(QString const& path, bool zip)
+{
+    auto const timelines = boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess);
+    ProjectLoader loader;
+    loader.setTimelineAccess(timelines);
+    if (zip)
+        loader.loadZip(path);
+    else
+        loader.loadDirectory(path);
+    return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(),
+            loader.getWarningMessages(), timelines->built};
+}
+
+QByteArray sidecarOf(LazyClipPtr const& entry)
+{
+    QByteArray bytes;
+    ProjectClipAccess::heldSidecar(*entry, bytes);
+    return bytes;
+}
+
+// The reloaded example tree: ids, names, paths, starts, sidecar bytes and groups.
+void expectExampleTree(Loaded const& loaded, QString const& rootId)
+{
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    EXPECT_TRUE(loaded.errors.isEmpty());
+    auto const root = ProjectClipAccess::toBinClip(*loaded.root);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name(), "Project");
+    EXPECT_EQ(root->getId(), rootId);
+    EXPECT_EQ(root->getRating(), 4);
+    BinViewSettings const view = ProjectClipAccess::viewSettings(*root);
+    EXPECT_EQ(view.visibleColumns, (QStringList{"Name", "Duration"}));
+    EXPECT_EQ(view.viewType, "list");
+    EXPECT_TRUE(view.expanded);
+    EXPECT_EQ(loaded.settings->timelineView.openSequenceIds, (QStringList{"seq", "other"}));
+    EXPECT_EQ(loaded.settings->colorScienceVersion, 2);
+    EXPECT_EQ(loaded.settings->binCounter, 1);
+    EXPECT_EQ(loaded.settings->sequenceCounter, 1);
+    KeyStoreStruct key;
+    ASSERT_TRUE(loaded.settings->keyStore.getKey("zeta", key));
+    EXPECT_EQ(key.privateKey, "priv-z");
+
+    QList<LazyClipPtr> const contents = root->getContents();
+    ASSERT_EQ(contents.size(), 3);
+    EXPECT_EQ(ProjectClipAccess::id(*contents[0]), "clipA");
+    EXPECT_EQ(ProjectClipAccess::path(*contents[0]), "/media/A001.K7Q");
+    EXPECT_EQ(ProjectClipAccess::name(*contents[0]), "A001");
+    EXPECT_EQ(sidecarOf(contents[0]), "<vmk a='1'/>");
+    auto const sub = ProjectClipAccess::toBinClip(*contents[1]);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->getId(), "sub");
+    EXPECT_EQ(sub->name(), "Sub bin");
+    ASSERT_EQ(sub->getContents().size(), 1);
+    EXPECT_EQ(sidecarOf(sub->getContents().first()), "<vmk b='2'/>");
+    EXPECT_EQ(contents[1]->getParent(), loaded.root);
+    ASSERT_TRUE(ProjectClipAccess::toSequenceClip(*contents[2]));
+    EXPECT_EQ(ProjectClipAccess::toSequenceClip(*contents[2])->getId(), "seq");
+
+    ASSERT_EQ(loaded.sequences.size(), 1);
+    SequenceRecord const& sequence = loaded.sequences.first();
+    EXPECT_EQ(sequence.id, "seq");
+    EXPECT_EQ(sequence.name, "Edit 1");
+    EXPECT_EQ(sequence.audioLayout, 3);
+    ASSERT_EQ(sequence.tracks.size(), 2); // an audio track is added to a sequence without one
+    TrackRecord const& video = sequence.tracks.first();
+    EXPECT_EQ(video.id, "trackV");
+    EXPECT_TRUE(video.locked);
+    EXPECT_EQ(sequence.tracks.at(1).type, 1);
+    ASSERT_EQ(video.slugs.size(), 2);
+    EXPECT_EQ(video.slugs[0].id, "slugC");
+    ASSERT_TRUE(video.slugs[0].clip);
+    EXPECT_EQ(video.slugs[0].clip->path(), "/media/C001.K7Q");
+    EXPECT_EQ(video.slugs[0].start, 10);
+    EXPECT_EQ(video.slugs[0].sidecar, "<vmk c='3'/>");
+    EXPECT_EQ(video.slugs[0].groupKey, 1);
+    EXPECT_FALSE(video.slugs[1].clip);
+    EXPECT_EQ(video.slugs[1].start, 100);
+    // The gap keeps its length: 48 frames, clip out 47.
+    EXPECT_EQ(video.slugs[1].clipOut, 47);
+    EXPECT_EQ(video.slugs[1].groupKey, 999999);
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    QString path(QString const& name) const { return m_dir.filePath(name); }
+
+    void save(ExampleTree& tree, QString const& file, QStringList* errors = nullptr)
+    {
+        ProjectSaver saver;
+        saver.setTimelineAccess(tree.timelines);
+        saver.saveZip(file, tree.root);
+        if (errors)
+            *errors = saver.getErrorMessages();
+        else
+            EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
+{
+    ExampleTree tree;
+    QString const file = path("Example.plx");
+    save(tree, file);
+
+    QStringList const names = QString::fromUtf8(run("zipinfo", {"-1", file})).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(names,
+              (QStringList{"Example.plx/clipA.VMK", "Example.plx/sub/clipB.VMK", "Example.plx/sub/index.xml",
+                           "Example.plx/seq/trackV/slugC.VMK", "Example.plx/seq/trackV/index.xml",
+                           "Example.plx/seq/index.xml", "Example.plx/index.xml"}));
+    QString const today = QLocale::c().toString(QDate::currentDate(), "yy-MMM-dd");
+    QStringList const lines = QString::fromUtf8(run("zipinfo", {file})).split('\n', Qt::SkipEmptyParts);
+    int entries = 0;
+    for (QString const& line : lines) {
+        if (!line.contains("Example.plx/"))
+            continue;
+        ++entries;
+        EXPECT_TRUE(line.contains(" stor ")) << line.toStdString();
+        EXPECT_TRUE(line.contains(today)) << line.toStdString();
+    }
+    EXPECT_EQ(entries, 7);
+    int code = -1;
+    run("unzip", {"-t", file}, &code);
+    EXPECT_EQ(code, 0);
+    for (QString const& name : names) {
+        if (!name.endsWith("index.xml"))
+            continue;
+        QString const extracted = path(QString(name).replace('/', '_'));
+        QFile out(extracted);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(run("unzip", {"-p", file, name}));
+        out.close();
+        run("xmllint", {"--noout", extracted}, &code);
+        EXPECT_EQ(code, 0) << name.toStdString();
+    }
+    expectExampleTree(loadProject(file, true), "Example.plx");
+}
+
+TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
+{
+    ExampleTree tree;
+    ProjectSaver saver;
+    saver.setTimelineAccess(tree.timelines);
+    saver.save(ProjectBundleFactory::makeDirectoryBundle(), path("Folder"), tree.root);
+    ASSERT_FALSE(saver.foundError());
+    EXPECT_TRUE(QFileInfo(path("Folder/seq/trackV/slugC.VMK")).isFile());
+    expectExampleTree(loadProject(path("Folder"), false), "Folder");
+}
+
+TEST_F(ProjectFileTest, AnEmptyRootIsOneIndexFile)
+{
+    LazyClipPtr const root = makeBinEntry("r", "Empty", 2);
+    ProjectClipAccess::setProjectSettings(*ProjectClipAccess::toBinClip(*root),
+                                          ProjectSettingsPtr(new ProjectSettings));
+    ProjectSaver saver;
+    saver.saveZip(path("e.plx"), root);
+    ASSERT_FALSE(saver.foundError());
+    EXPECT_EQ(run("zipinfo", {"-1", path("e.plx")}), "e.plx/index.xml\n");
+    EXPECT_EQ(run("unzip", {"-p", path("e.plx"), "e.plx/index.xml"}),
+              "<index type=\"bin\" name=\"Empty\">\n"
+              "    <metadata timeline_version=\"2\" view_type=\"\" expanded=\"false\" label=\"none\" "
+              "rating=\"0\">\n"
+              "        <project_settings>\n"
+              "            <timeline_view active_sequence_id=\"\" open_sequence_ids=\"\" />\n"
+              "            <color_science_version color_science_id=\"2\" />\n"
+              "        </project_settings>\n"
+              "        <visible_table_columns count=\"0\" />\n"
+              "        <visible_table_columns_restricted count=\"0\" />\n"
+              "    </metadata>\n"
+              "</index>\n");
+}
+
+// Saves that can't be made report an error and keep the old file as it was.
+TEST_F(ProjectFileTest, SavesThatFailKeepTheOldFile)
+{
+    ExampleTree tree;
+    QString const file = path("Old.plx");
+    save(tree, file);
+    QByteArray const old = readFile(file);
+
+    QFile regular(path("plain"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    QDir().mkpath(path("folder.plx"));
+    for (QString const& target : {path("plain/p.plx"), path("folder.plx"), path("missing/dir/p.plx")}) {
+        QStringList errors;
+        save(tree, target, &errors);
+        EXPECT_FALSE(errors.isEmpty()) << target.toStdString();
+        EXPECT_TRUE(QFileInfo(path("folder.plx")).isDir());
+    }
+
+    // A file-size limit below the project: writing fails, the old file and its backup stay.
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(old.size() + 200), rlim_t(old.size() + 200)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ExampleTree big;
+        append(big.root, ProjectClipAccess::makeEntry("/media/big.K7Q", "big", 2, QByteArray(100000, 'x')));
+        bool failed = false;
+        {
+            ProjectSaver saver;
+            saver.setTimelineAccess(big.timelines);
+            saver.saveZip(file, big.root);
+            failed = saver.foundError();
+        }
+        _exit(failed ? 3 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(readFile(file + ".bak"), old);
+    QStringList const left =
+        QDir(m_dir.path()).entryList(QStringList{".*saving*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+}
+
+// A bundle that kills its own process at one step of the save.
+class KilledZipBundle : public ProjectZipBundle
+{
+public:
+    enum Stage
+    {
+        BeforeItems,
+        BeforeClose,
+        AfterRename
+    };
+    KilledZipBundle(QString const& path, Stage stage) : ProjectZipBundle(path, false), m_stage(stage) {}
+    bool AddFile(QByteArray const& data, QString const& path) override
+    {
+        if (m_stage == BeforeItems)
+            raise(SIGKILL);
+        return ProjectZipBundle::AddFile(data, path);
+    }
+    bool PostSave() override
+    {
+        if (m_stage == BeforeClose)
+            raise(SIGKILL);
+        commitArchive();
+        raise(SIGKILL);
+        return false;
+    }
+
+private:
+    Stage m_stage;
+};
+
+TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
+{
+    ExampleTree tree;
+    QString const file = path("Killed.plx");
+    save(tree, file);
+    QByteArray const old = readFile(file);
+
+    for (auto stage :
+         {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
+        SCOPED_TRACE(int(stage));
+        pid_t const child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExampleTree changed;
+            ProjectClipAccess::toBinClip(*changed.root)->setRating(1);
+            ProjectSaver saver;
+            saver.setTimelineAccess(changed.timelines);
+            saver.save(ProjectBundlePtr(new KilledZipBundle(file, stage)), "Killed.plx", changed.root);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Loaded const loaded = loadProject(file, true);
+        ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+        int const rating = ProjectClipAccess::toBinClip(*loaded.root)->getRating();
+        EXPECT_EQ(rating, stage == KilledZipBundle::AfterRename ? 1 : 4);
+        if (stage != KilledZipBundle::AfterRename) {
+            EXPECT_EQ(readFile(file), old);
+        }
+        // Every backup left is a whole project.
+        for (QString const& bak : QDir(m_dir.path()).entryList(QStringList{"Killed.plx.bak*"}, QDir::Files)) {
+            EXPECT_EQ(readFile(path(bak)), old);
+            QFile::remove(path(bak));
+        }
+        for (QString const& temp :
+             QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(path(temp));
+        save(tree, file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include "ProjectTestTree.h"
+
+#include "clip/kinds/BinClip.h"
+#include "core/ZarnZipFile.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectMemoryBundle.h"
+#include "project/ProjectSaver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace projecttest;
+
+namespace {
+
+struct Load
+{
+    explicit Load(QMap<QString, QByteArray> const& files, std::function<bool()> cancel = {},
+                  std::function<bool(ProjectSettingsPtr, QString&, bool, bool)> validate = {})
+    {
+        for (auto it = files.begin(); it != files.end(); ++it)
+            bundle->AddFile(it.value(), it.key());
+        loader.setTimelineAccess(timelines);
+        loader.cancelQuery = cancel;
+        if (validate)
+            loader.validateSettings.connect(validate);
+        loader.progressMaximum.connect([this](int n) { maximum = n; });
+        loader.progressValue.connect([this](int n) { values << n; });
+        loader.load(bundle, "R");
+    }
+    boost::shared_ptr<TOVA::BinClip> root() const
+    {
+        return loader.getProjectRoot() ? ProjectClipAccess::toBinClip(*loader.getProjectRoot())
+                                       : boost::shared_ptr<TOVA::BinClip>();
+    }
+
+    boost::shared_ptr<ProjectMemoryBundle> bundle{new ProjectMemoryBundle};
+    boost::shared_ptr<RecordTimelineAccess> timelines{new RecordTimelineAccess};
+    ProjectLoader loader;
+    int maximum = -1;
+    QList<int> values;
+};
+
+QByteArray const Corrupted = "Error loading index file: this project appears to be corrupted.";
+
+TEST(ProjectLoader, RootIndexFields)
+{
+    Load const empty({{"R/index.xml", "<index name=\"E\"><metadata expanded=\"True\" /></index>"}});
+    ASSERT_TRUE(empty.root());
+    EXPECT_EQ(empty.maximum, 0);
+    EXPECT_TRUE(empty.values.isEmpty());
+    EXPECT_FALSE(ProjectClipAccess::viewSettings(*empty.root()).expanded);
+    EXPECT_FALSE(ProjectClipAccess::projectSettings(*empty.root()));
+    EXPECT_FALSE(empty.loader.foundIndex2XmlFile());
+
+    bool asked = false;
+    Load const both(
+        {{"R/index.xml", "<index name=\"old\" />"},
+         {"R/index2.xml", "<index name=\"new\"><metadata timeline_version=\"2\"><project_settings>"
+                          "<timeline_view open_sequence_ids=\",,a,,b,\" /><future x=\"1\" />"
+                          "<color_science_version color_science_id=\"3\" /></project_settings>"
+                          "</metadata></index>"}},
+        {}, [&](ProjectSettingsPtr settings, QString& path, bool colorFound, bool index2) {
+            asked = true;
+            EXPECT_EQ(path, "R");
+            EXPECT_TRUE(colorFound);
+            EXPECT_TRUE(index2);
+            EXPECT_EQ(settings->unsupportedSettings, QStringList{"future"});
+            return true;
+        });
+    ASSERT_TRUE(both.root());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(both.root()->name(), "new");
+    EXPECT_TRUE(both.loader.foundIndex2XmlFile());
+    ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*both.root());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->timelineView.openSequenceIds, (QStringList{"a", "b"}));
+    EXPECT_EQ(settings->timelineVersion, 2);
+    EXPECT_EQ(settings->colorScienceVersion, 3);
+
+    Load const noVersion({{"R/index.xml", "<index><metadata><project_settings /></metadata></index>"}});
+    EXPECT_EQ(ProjectClipAccess::projectSettings(*noVersion.root())->timelineVersion, 1);
+
+    Load const refused({{"R/index.xml", "<index><metadata><project_settings /></metadata></index>"}}, {},
+                       [](ProjectSettingsPtr, QString&, bool, bool) { return false; });
+    EXPECT_FALSE(refused.root());
+    EXPECT_TRUE(refused.loader.getErrorMessages().isEmpty());
+}
+
+TEST(ProjectLoader, RootPathOfAZip)
+{
+    EXPECT_EQ(ProjectLoader::rootPathOfFirstEntry("Proj.plx/index.xml"), "Proj.plx");
+    EXPECT_EQ(ProjectLoader::rootPathOfFirstEntry("ab/x"), "ab");
+    EXPECT_EQ(ProjectLoader::rootPathOfFirstEntry("a/index.xml"), "a/index.xml");
+    EXPECT_EQ(ProjectLoader::rootPathOfFirstEntry("/e"), "/e");
+    EXPECT_EQ(ProjectLoader::rootPathOfFirstEntry("plain"), "plain");
+}
+
+QByteArray track(int type, QByteArray const& children)
+{
+    return "<index><children>" + children + "</children><metadata track_type=\"" + QByteArray::number(type) +
+           "\" /></index>";
+}
+
+TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
+{
+    QMap<QString, QByteArray> const files{
+        {"R/index.xml",
+         "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
+         "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
+        {"R/c.VMK", "bytes"},
+        {"R/s/index.xml",
+         "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
+        {"R/s/v/index.xml",
+         track(0, "<child id=\"v1\" type=\"clip\" path=\"/m/v1.K7Q\" start=\"0\" end=\"10\" sluggroup=\"7\"/>"
+                  "<child id=\"g\" type=\"slug\" start=\"10\" end=\"5\"/>"
+                  "<child id=\"v2\" type=\"clip\" path=\"/m/v2.K7Q\" start=\"20\" end=\"30\"/>"
+                  "<child id=\"w\" type=\"audioclip\" path=\"/m/w.wav\" start=\"0\" end=\"10\"/>"
+                  "<child id=\"bad\" type=\"clip\" path=\"x|.clip3d\" start=\"40\" end=\"50\"/>"
+                  "<child id=\"u\" type=\"future\"/>")},
+        {"R/s/a/index.xml",
+         track(
+             1,
+             "<child id=\"a1\" type=\"audioclip\" path=\"/m/a1.wav\" start=\"0\" end=\"10\" sluggroup=\"7\" "
+             "audiomask=\"3\"/>")},
+        {"R/s2/index.xml", "<index><children><child id=\"v\"/></children></index>"},
+        {"R/s2/v/index.xml",
+         track(0, "<child id=\"x\" type=\"slug\" start=\"0\" end=\"4\" sluggroup=\"7\"/>")},
+    };
+    Load const load(files);
+    ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
+    EXPECT_EQ(load.maximum, 8);
+    EXPECT_EQ(load.values, (QList<int>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(load.timelines->built.size(), 2);
+    SequenceRecord const& s = load.timelines->built.at(0);
+    ASSERT_EQ(s.tracks.size(), 2);
+    QList<SlugRecord> const video = s.tracks.at(0).slugs;
+    ASSERT_EQ(video.size(),
+              2); // the bad gap, the audio clip on a video track and the clip that gave none are out
+    EXPECT_EQ(video.at(0).id, "v1");
+    EXPECT_EQ(video.at(1).id, "v2");
+    EXPECT_EQ(video.at(0).groupKey, 7);
+    EXPECT_EQ(video.at(1).groupKey, 999999);
+    ASSERT_EQ(s.tracks.at(1).slugs.size(), 1);
+    EXPECT_EQ(s.tracks.at(1).slugs.at(0).groupKey, 7);
+    EXPECT_EQ(load.timelines->built.at(1).tracks.at(0).slugs.at(0).groupKey, 7);
+    EXPECT_EQ(load.timelines->built.at(1).tracks.size(), 2);
+    EXPECT_EQ(load.loader.getWarningMessages().size(), 2);
+    EXPECT_TRUE(load.loader.getErrorMessages().isEmpty());
+    // The bin entry is not opened and keeps its sidecar bytes for the next save.
+    QByteArray held;
+    ASSERT_EQ(load.root()->getContents().size(), 3);
+    EXPECT_TRUE(ProjectClipAccess::heldSidecar(*load.root()->getContents().at(2), held));
+    EXPECT_EQ(held, "bytes");
+    // Its media is missing: one relink item.
+    ASSERT_EQ(load.loader.getRelinkItems().size(), 1);
+    EXPECT_EQ(load.loader.getRelinkItems().first()->getPath(), "/m/c.K7Q");
+}
+
+// With an application and a cancel query the clip is awaited in an event loop that keeps asking it.
+TEST(ProjectLoader, TimelineClipsAreAwaitedWhileTheCancelQueryIsAsked)
+{
+    // Kept to the end of the process: the global thread pool does not outlive its application.
+    static int argc = 1;
+    static char name[] = "test_project";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    int asked = 0;
+    Load const load(
+        {{"R/index.xml", "<index><children><child id=\"s\" type=\"sequence\"/></children></index>"},
+         {"R/s/index.xml", "<index><children><child id=\"v\"/></children></index>"},
+         {"R/s/v/index.xml",
+          track(0, "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" start=\"5\" end=\"9\"/>")}},
+        [&] {
+            ++asked;
+            return false;
+        });
+    ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
+    ASSERT_EQ(load.timelines->built.size(), 1);
+    ASSERT_EQ(load.timelines->built.first().tracks.first().slugs.size(), 1);
+    EXPECT_TRUE(load.timelines->built.first().tracks.first().slugs.first().clip);
+    EXPECT_GE(asked, 4);
+}
+
+TEST(ProjectLoader, CancelAndMissingIndexes)
+{
+    QMap<QString, QByteArray> const files{
+        {"R/index.xml",
+         "<index><children><child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\"/></children></index>"}};
+    Load const canceled(files, [] { return true; });
+    EXPECT_FALSE(canceled.root());
+    EXPECT_EQ(canceled.loader.getErrorMessages(), (QStringList{"Canceled by user", "Canceled by user"}));
+
+    Load const missing({{"R/x.xml", "<index/>"}});
+    EXPECT_FALSE(missing.root());
+    EXPECT_EQ(missing.loader.getErrorMessages().first(), QString(Corrupted));
+}
+
+// Damaged or hostile projects give clear errors, write nothing and end.
+TEST(ProjectLoader, CorruptInputTable)
+{
+    auto const withChild = [](QByteArray const& child) {
+        return QMap<QString, QByteArray>{
+            {"R/index.xml", "<index><children>" + child + "</children></index>"}};
+    };
+    QByteArray deep;
+    QMap<QString, QByteArray> deepFiles;
+    QString folder = "R";
+    for (int i = 0; i < 80; ++i) {
+        deepFiles.insert(folder + "/index.xml",
+                         "<index><children><child id=\"b\" type=\"bin\"/></children></index>");
+        folder += "/b";
+    }
+    QMap<QString, QByteArray> const cases[] = {
+        withChild("<child id=\"\" type=\"bin\"/>"),
+        withChild("<child id=\".\" type=\"bin\"/>"),
+        withChild("<child id=\"..\" type=\"bin\"/>"),
+        withChild("<child id=\"a/b\" type=\"clip\"/>"),
+        withChild("<child id=\"a\\b\" type=\"sequence\"/>"),
+        withChild("<child id=\"../../e\" type=\"bin\"/>"),
+        withChild("<child id=\"" + QByteArray(5000, 'n') + "\" type=\"bin\"/>"),
+        withChild("<child id=\"x\" type=\"bin\"/>"),
+        {{"R/index.xml", "<index><children><child"}},
+        {{"R/index.xml", QByteArray("\0<index/>", 9)}},
+        deepFiles,
+    };
+    for (auto const& files : cases) {
+        Load const load(files);
+        EXPECT_FALSE(load.root()) << files.first().left(80).constData();
+        ASSERT_FALSE(load.loader.getErrorMessages().isEmpty());
+        EXPECT_EQ(load.loader.getErrorMessages().first(), QString(Corrupted))
+            << files.first().left(80).constData();
+    }
+}
+
+TEST(ProjectLoader, CorruptZipTable)
+{
+    QTemporaryDir dir;
+    QString const file = dir.filePath("p.plx");
+    {
+        ExampleTree tree;
+        ProjectSaver saver;
+        saver.setTimelineAccess(tree.timelines);
+        saver.saveZip(file, tree.root);
+        ASSERT_FALSE(saver.foundError());
+    }
+    QByteArray const bytes = readFile(file);
+    auto const loadBytes = [&](QByteArray const& zip) {
+        ASSERT_TRUE(writeFile(file, zip));
+        QStringList const before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ProjectLoader loader;
+        loader.setTimelineAccess(boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess));
+        loader.loadZip(file);
+        EXPECT_EQ(bool(loader.getProjectRoot()), !loader.foundError());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    };
+    for (int cut : {0, 21, 64, bytes.size() / 3, bytes.size() / 2, bytes.size() - 23})
+        loadBytes(bytes.left(cut));
+    for (int at = 0; at < bytes.size(); at += 13) {
+        QByteArray flipped = bytes;
+        flipped[at] = char(flipped[at] ^ 0x41);
+        loadBytes(flipped);
+    }
+    for (QString const& name : {QString("../e"), QString("/e"), QString(5000, 'e')}) {
+        QFile::remove(file);
+        {
+            ZarnZipFile zip(file);
+            zip.AddFile(QByteArray("<index><children><child id=\"b\" type=\"bin\"/></children></index>"),
+                        name);
+            zip.AddFile(QByteArray("<index/>"), name + "/index.xml");
+        }
+        ProjectLoader loader;
+        loader.loadZip(file);
+        EXPECT_FALSE(dir.path().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("../e")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "ProjectTestTree.h"
+
+#include "project/ProjectMemoryBundle.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectZipBundle.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace projecttest;
+
+namespace {
+
+// Keeps the order in which files arrive.
+class OrderedBundle : public ProjectMemoryBundle
+{
+public:
+    bool AddFile(QByteArray const& data, QString const& path) override
+    {
+        order << path;
+        return ProjectMemoryBundle::AddFile(data, path);
+    }
+    bool PostSave() override
+    {
+        ++postSaves;
+        return true;
+    }
+    void RetainBackup() override { retained = true; }
+    QStringList order;
+    int postSaves = 0;
+    bool retained = false;
+};
+
+struct SaveRun
+{
+    explicit SaveRun(ExampleTree& tree, LazyClipPtr const& root = LazyClipPtr())
+    {
+        saver.setTimelineAccess(tree.timelines);
+        saver.progressMaximum.connect([this](int n) { maximum = n; });
+        saver.progressValue.connect([this](int n) { values << n; });
+        saver.save(bundle, "R", root ? root : tree.root);
+    }
+    QByteArray file(QString const& path) const { return bundle->files().value(path); }
+
+    boost::shared_ptr<OrderedBundle> bundle{new OrderedBundle};
+    ProjectSaver saver;
+    int maximum = -1;
+    QList<int> values;
+};
+
+TEST(ProjectSaver, WritesTheExampleTreeInItsOrder)
+{
+    ExampleTree tree;
+    SaveRun const run(tree);
+    ASSERT_FALSE(run.saver.foundError()) << run.saver.getErrorMessages().join("\n").toStdString();
+    EXPECT_EQ(run.bundle->order,
+              (QStringList{"R/clipA.VMK", "R/sub/clipB.VMK", "R/sub/index.xml", "R/seq/trackV/slugC.VMK",
+                           "R/seq/trackV/index.xml", "R/seq/index.xml", "R/index.xml"}));
+    EXPECT_EQ(run.maximum, 3);
+    EXPECT_EQ(run.values, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(run.bundle->postSaves, 1);
+    EXPECT_EQ(run.file("R/clipA.VMK"), "<vmk a='1'/>");
+    EXPECT_EQ(run.file("R/seq/trackV/index.xml"),
+              "<index type=\"sequence_track\">\n"
+              "    <children>\n"
+              "        <child id=\"slugC\" type=\"clip\" path=\"/media/C001.K7Q\" name=\"C001\" start=\"10\" "
+              "end=\"58\" "
+              "audiomask=\"0\" sluggroup=\"1\" />\n"
+              "        <child id=\"gap1\" type=\"slug\" start=\"100\" end=\"148\" />\n"
+              "    </children>\n"
+              "    <metadata track_type=\"0\" track_locked=\"true\" />\n"
+              "</index>\n");
+    QByteArray const root = run.file("R/index.xml");
+    EXPECT_TRUE(root.startsWith(
+        "<index type=\"bin\" name=\"Project\">\n"
+        "    <children>\n"
+        "        <child id=\"clipA\" path=\"/media/A001.K7Q\" name=\"A001\" type=\"clip\" />\n"
+        "        <child id=\"sub\" type=\"bin\" />\n"
+        "        <child id=\"seq\" type=\"sequence\" />\n"
+        "    </children>\n"
+        "    <metadata timeline_version=\"2\" view_type=\"list\" expanded=\"true\" label=\"none\" "
+        "rating=\"4\">\n"
+        "        <project_settings>\n"
+        "            <timeline_view active_sequence_id=\"seq\" open_sequence_ids=\"seq,other\" />\n"
+        "            <color_science_version color_science_id=\"2\" />\n"
+        "        </project_settings>\n"
+        "        <visible_table_columns count=\"2\" i0=\"Name\" i1=\"Duration\" />\n"))
+        << root.constData();
+    EXPECT_TRUE(
+        root.contains("    <keys>\n"
+                      "        <key key_name=\"alpha\" public_key=\"pub-a\" private_key=\"priv-a\" />\n"
+                      "        <key key_name=\"zeta\" public_key=\"pub-z\" private_key=\"priv-z\" />\n"
+                      "    </keys>\n"));
+}
+
+TEST(ProjectSaver, ColourVersionThreeWritesIndex2ForTheRootOnly)
+{
+    ExampleTree tree(3);
+    SaveRun const run(tree);
+    EXPECT_TRUE(run.bundle->files().contains("R/index2.xml"));
+    EXPECT_FALSE(run.bundle->files().contains("R/index.xml"));
+    EXPECT_TRUE(run.bundle->files().contains("R/sub/index.xml"));
+    EXPECT_EQ(tree.settings->colorScienceVersion, 3);
+}
+
+TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
+{
+    ExampleTree tree;
+    SequenceRecord& record = tree.timelines->saved[tree.sequence.get()];
+    int groupTwo = 2;
+    TrackRecord audio;
+    audio.id = "trackA";
+    audio.type = 1;
+    for (auto [id, group] :
+         {std::pair<char const*, void const*>{"s1", &tree.groupOne}, {"s2", &groupTwo}, {"s3", nullptr}}) {
+        SlugRecord slug;
+        slug.id = id;
+        slug.clip = testClip(id, "/media/a.wav", id, "", 4);
+        slug.group = group;
+        slug.end = 5;
+        audio.slugs << slug;
+    }
+    record.tracks << audio;
+    append(tree.root, ProjectClipAccess::wrap(ClipPtr(new TestClip("x", "Transcodes", "", 6)), 2));
+    append(tree.root, ProjectClipAccess::makeEntry("/media/held.K7Q", "held", 2, "held bytes"));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("broken", "/media/broken.K7Q", "Broken", "partial", 2, false), 2));
+
+    SaveRun const run(tree);
+    ASSERT_FALSE(run.saver.foundError());
+    EXPECT_EQ(run.maximum, 3 + 3 + 3); // the transcode bin counts as one item
+    QByteArray const track = run.file("R/seq/trackA/index.xml");
+    EXPECT_TRUE(track.contains("id=\"s1\" type=\"audioclip\"")) << track.constData();
+    EXPECT_TRUE(track.contains("sluggroup=\"1\" />\n        <child id=\"s2\""));
+    EXPECT_TRUE(track.contains("sluggroup=\"2\" />\n        <child id=\"s3\""));
+    EXPECT_TRUE(track.contains("sluggroup=\"0\" />"));
+    EXPECT_FALSE(run.file("R/index.xml").contains("Transcodes"));
+    QString const heldId =
+        ProjectClipAccess::id(*ProjectClipAccess::toBinClip(*tree.root)->getContents().at(4));
+    EXPECT_EQ(run.file("R/" + heldId + ".VMK"), "held bytes");
+    // A sidecar that failed is still written, named in a warning, and the backup is kept.
+    EXPECT_EQ(run.file("R/broken.VMK"), "partial");
+    ASSERT_EQ(run.saver.getWarningMessages().size(), 1);
+    EXPECT_TRUE(run.saver.getWarningMessages().first().contains("Broken"));
+    EXPECT_TRUE(run.bundle->retained);
+    EXPECT_EQ(run.bundle->postSaves, 1);
+}
+
+TEST(ProjectSaver, ErrorsStopTheSave)
+{
+    ExampleTree tree;
+    {
+        // A cancel while counting stops the save at the root's first child.
+        boost::shared_ptr<OrderedBundle> const bundle(new OrderedBundle);
+        ProjectSaver saver;
+        saver.setTimelineAccess(tree.timelines);
+        saver.cancelQuery = [] { return true; };
+        saver.save(bundle, "R", tree.root);
+        EXPECT_TRUE(saver.foundError());
+        EXPECT_TRUE(bundle->order.isEmpty());
+        EXPECT_EQ(bundle->postSaves, 0);
+        EXPECT_EQ(saver.getErrorMessages().first(), "Canceled by user");
+    }
+    {
+        ProjectSaver saver;
+        saver.save(boost::shared_ptr<OrderedBundle>(new OrderedBundle), "R",
+                   ProjectClipAccess::wrap(testClip("c", "/m/c.K7Q", "c", ""), 2));
+        EXPECT_EQ(saver.getErrorMessages(), QStringList{"Unknown error"});
+    }
+    {
+        // An id that can't name a file is an error, not a project the loader would refuse.
+        append(tree.sub, ProjectClipAccess::wrap(testClip("../x", "/m/x.K7Q", "x", ""), 2));
+        SaveRun const run(tree);
+        EXPECT_TRUE(run.saver.foundError());
+        EXPECT_FALSE(run.bundle->files().contains("R/index.xml"));
+        EXPECT_EQ(run.bundle->postSaves, 0);
+    }
+}
+
+TEST(ProjectSaver, UnknownSettingsAndKeyStore)
+{
+    ExampleTree tree;
+    EXPECT_FALSE(ProjectSaver::HasUnknownSettings(tree.root));
+    EXPECT_FALSE(ProjectSaver::HasUnknownSettings(tree.sub));
+    tree.settings->unsupportedSettings << "future";
+    EXPECT_TRUE(ProjectSaver::HasUnknownSettings(tree.root));
+
+    KeyStore store;
+    store.addKey("b", {"1", "2"});
+    store.addKey("a", {"3", "4"});
+    store.addKey("b", {"5", "6"});
+    KeyStoreStruct key;
+    EXPECT_FALSE(store.getKey("c", key));
+    ASSERT_TRUE(store.getKey("b", key));
+    EXPECT_EQ(key.publicKey, "5");
+    ASSERT_EQ(store.getAllKeys().size(), 2u);
+    EXPECT_EQ(store.getAllKeys().front().name, "a");
+}
+
+} // namespace
