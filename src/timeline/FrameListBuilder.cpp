@@ -13,6 +13,7 @@
 #include "imaging/core/GraphNode.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/Cache_Component.h"
+#include "imaging/cpu/Histogram_SoftwareComponent.h"
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
@@ -52,6 +53,13 @@ std::size_t nextContextIndex(std::atomic<std::uint64_t>& counter, std::size_t co
     return std::size_t(next);
 }
 
+// The pixel types the CPU histogram reads.
+bool histogramReads(PixelType type)
+{
+    return type == PixelType_BGR8 || type == PixelType_RB6I || type == PixelType_RBHA ||
+           type == PixelType_RBHF;
+}
+
 NodePtr nodeWith(boost::shared_ptr<Component> const& component)
 {
     auto node = boost::make_shared<GraphNode>();
@@ -59,13 +67,15 @@ NodePtr nodeWith(boost::shared_ptr<Component> const& component)
     return node;
 }
 
-// Held by the queued run: when the run is dropped unprocessed (a shutdown), the images bound to it fail
-// instead of waiting for a report that never comes.
-class FrameListGuard : public Resource
+// Lives as long as the list's operation, which the queued run owns: when the run is dropped unprocessed (a
+// shutdown), the images bound to it fail instead of waiting for a report that never comes.
+class FrameListGuard
 {
 public:
-    std::string name() override { return "FrameListGuard"; }
-    ~FrameListGuard() override
+    FrameListGuard() = default;
+    FrameListGuard(FrameListGuard const&) = delete;
+    FrameListGuard& operator=(FrameListGuard const&) = delete;
+    ~FrameListGuard()
     {
         for (auto const& bound : images)
             if (auto const image = bound->take())
@@ -158,7 +168,10 @@ int FrameListBuilder::resolveMode(int mode, bool fit, TOVA::Clip& clip, int firs
         return mode;
     if (fit)
         return int(clip.getDefaultFrameMode());
-    QSize const full = clip.frame_size();
+    // The full-resolution size: a raw clip's plain frame size follows its default mode.
+    QSize full = clip.frame_size(TOVA::Mode(1));
+    if (!full.isValid() || full.isEmpty())
+        full = clip.frame_size();
     for (int d : {16, 8, 4, 2})
         if (full.width() / d >= firstWidth && full.height() / d >= firstHeight)
             return d;
@@ -287,7 +300,8 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
 
     auto const framing = clip->getFramingSettings();
     auto const hdrBlend = clip->getHdrBlendSettings();
-    NodePtr histogramNode, cacheNode;
+    NodePtr histogramNode, cacheNode, cacheLeaf;
+    PixelType cachePixelType = PixelType(0);
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         NodePtr leaf = leaves[i].leaf;
         if (!leaf)
@@ -335,6 +349,8 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
                 auto const cache = boost::make_shared<Cache_Component>(processing);
                 cache->setup(keyText);
                 cacheNode = nodeWith(cache);
+                cacheLeaf = leaf;
+                cachePixelType = leaves[i].pixelType;
                 leaf->addChild(cacheNode);
             }
         }
@@ -366,6 +382,14 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
             if (useCache && cacheNode)
                 metadataNode->addChild(cacheNode);
         }
+        if (!histogramNode && useCache && cacheNode && histogramReads(cachePixelType)) {
+            // The cache stores a frame only with a histogram: a clip graph without one gets the output's.
+            auto const component = boost::make_shared<Histogram_SoftwareComponent>(processing);
+            component->setup();
+            auto const histogram = nodeWith(component);
+            cacheLeaf->addChild(histogram);
+            histogram->addChild(cacheNode);
+        }
         if (histogramNode) {
             if (useCache && cacheNode)
                 histogramNode->addChild(cacheNode);
@@ -381,8 +405,9 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
             node->abort();
     }));
 
+    // The operation's signal owns the guard; nothing is left to do when it reports.
+    operation->stateChanged.connect([guard](AsyncOperation::State) {});
     auto const resources = boost::make_shared<ResourceList>();
-    resources->push_back(guard);
     GraphImageProcessorThread* const processor =
         int(request.requestType) == 7 ? tc.singleGraphProcessor.get() : tc.graphProcessorPool.get();
     if (processor)

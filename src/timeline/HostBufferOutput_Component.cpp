@@ -29,7 +29,9 @@ bool HostBufferOutput_Component::process()
                                     ? bool(boost::dynamic_pointer_cast<HostMetadataParameter>(parameter))
                                     : parameter->name == "Histogram" &&
                                           boost::dynamic_pointer_cast<HostImageParameter>(parameter);
-            if (wanted && image)
+            if (!wanted)
+                continue;
+            if (image)
                 image->setParam(bufferType, parameter);
             results.push_back(parameter);
         }

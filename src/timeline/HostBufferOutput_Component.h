@@ -8,7 +8,8 @@
 namespace ZarnImageProcessing {
 
 // Hands a graph's side output to a frame's image: the histogram for buffer type 0, the raw decode's frame
-// metadata for type 1. Its input goes on unchanged, so a cache node below it still receives it.
+// metadata for type 1. That parameter alone goes on, so a cache node below it receives it and not the
+// decoded source image beside it.
 class HostBufferOutput_Component : public ImageProcessingComponent
 {
 public:
