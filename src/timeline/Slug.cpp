@@ -6,8 +6,6 @@
 #include "timeline/Track.h"
 #include "timeline/TrackUndoState.h"
 
-#include <boost/core/null_deleter.hpp>
-
 #include <algorithm>
 
 namespace TIMELINE {
@@ -32,6 +30,13 @@ template <typename F> void forMembersOnUndoTracks(SlugList const& members, Track
     }
 }
 
+// A reference that owns nothing. Made through the aliasing constructor, so that it does not become the
+// owner that shared_from_this reports.
+SlugPtr unownedReference(Slug* slug)
+{
+    return SlugPtr(boost::shared_ptr<void>(), slug);
+}
+
 } // namespace
 
 Slug::Slug(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long start, unsigned long in,
@@ -40,7 +45,7 @@ Slug::Slug(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long start, unsig
       m_connections(new BoostConnectionList)
 {
     // The group of its own refers to the slug without owning it.
-    m_ownGroup->addSlugToGroup(SlugPtr(this, boost::null_deleter()));
+    m_ownGroup->addSlugToGroup(unownedReference(this));
     connectToClip();
 }
 
@@ -56,7 +61,7 @@ SlugPtr Slug::sharedSelf() const
     SlugPtr owned = boost::const_pointer_cast<Slug>(weak_from_this().lock());
     if (owned)
         return owned;
-    return SlugPtr(const_cast<Slug*>(this), boost::null_deleter());
+    return unownedReference(const_cast<Slug*>(this));
 }
 
 void Slug::setEmptySlugGroup()

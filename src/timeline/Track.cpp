@@ -287,8 +287,10 @@ void Track::Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<T
             if (undo)
                 undo->rememberInserted(SlugList() << right);
             right->SetOffset(long(pos));
-            right->SetClipStartGroup(static_cast<unsigned long>(std::max(0L, c)));
+            // The end first: the group keeps an in point at or below the out point, which at this moment
+            // is still the left part's.
             right->SetClipEndGroup(e);
+            right->SetClipStartGroup(static_cast<unsigned long>(std::max(0L, c)));
             rightParts.append(right);
         }
         for (SlugPtr const& right : rightParts)
