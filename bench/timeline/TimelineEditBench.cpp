@@ -1,4 +1,4 @@
-#include "timeline/TimelineTestSupport.h"
+#include "tests/timeline/TimelineTestSupport.h"
 
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TrackUndoState.h"

@@ -84,11 +84,23 @@ SlugGroup::~SlugGroup()
         if (m && m->getSlugGroup() == this)
             m->setEmptySlugGroup();
     }
+    for (boost::weak_ptr<Slug> const& former : m_formerMembers) {
+        SlugPtr const m = former.lock();
+        if (m && m->getSlugGroup() == this)
+            m->setEmptySlugGroup();
+    }
+}
+
+void SlugGroup::release(SlugPtr const& slug)
+{
+    if (slug)
+        m_formerMembers.append(slug->sharedSelf());
 }
 
 void SlugGroup::reset()
 {
     m_members.clear();
+    m_formerMembers.clear();
     m_inTrimDetached.clear();
     m_outTrimDetached.clear();
     m_maxCommands = -1;
@@ -98,6 +110,8 @@ void SlugGroup::reset()
 
 void SlugGroup::addSlugsToGroup(SlugList const& slugs)
 {
+    for (SlugPtr const& m : m_members)
+        release(m);
     m_members = slugs;
     for (SlugPtr const& m : m_members) {
         m->setSlugGroup(this);
@@ -126,6 +140,7 @@ void SlugGroup::removeSlugFromGroup(SlugPtr const& slug)
 {
     for (int i = 0; i < m_members.size(); ++i) {
         if (m_members.at(i).get() == slug.get()) {
+            release(m_members.at(i));
             m_members.removeAt(i);
             return;
         }

@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/weak_ptr.hpp>
 
 namespace TIMELINE {
 class Slug;
@@ -81,7 +82,11 @@ private:
     // The smallest of `value(m)` over the on-track members, 0 with none.
     template <typename F> long minOverOnTrack(F value) const;
 
+    // Forget the member; a slug that still points here is given an empty group when this one goes.
+    void release(SlugPtr const& slug);
+
     SlugList m_members;
+    QList<boost::weak_ptr<TIMELINE::Slug>> m_formerMembers;
     QMap<SlugPtr, long> m_inTrimDetached;
     QMap<SlugPtr, long> m_outTrimDetached;
     int m_maxCommands = -1;

@@ -225,3 +225,21 @@ TEST(SlugGroupManagerTest, SlugsOutliveTheirManagerSafely)
     EXPECT_EQ(a->Start(), 3u);
     EXPECT_EQ(b->Start(), 0u);
 }
+
+TEST(SlugGroupTest, ASlugLeftInAGroupIsNotLeftPointingAtItWhenItGoes)
+{
+    SlugPtr const removed = makeSlug(0, 0, 9);
+    SlugPtr const replaced = makeSlug(0, 0, 9);
+    SlugPtr const kept = makeSlug(0, 0, 9);
+    {
+        SlugGroup group(SlugList() << removed << replaced);
+        group.removeSlugFromGroup(removed);
+        EXPECT_EQ(removed->getSlugGroup(), &group) << "removing does not change the slug's group";
+        group.addSlugsToGroup(SlugList() << kept);
+        EXPECT_EQ(group.getGroupSlugList(), SlugList() << kept);
+    }
+    for (SlugPtr const& slug : {removed, replaced, kept}) {
+        EXPECT_TRUE(slug->getSlugGroup()->isEmpty());
+        slug->SetSelected(true);
+    }
+}

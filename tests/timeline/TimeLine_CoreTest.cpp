@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace TIMELINE;
@@ -502,4 +504,37 @@ TEST(TimeLine_CoreTest, ASlugTimelineKeepsPositionsAndGroups)
     EXPECT_EQ(kinds(timeline), (std::vector<int>{0}));
     EXPECT_EQ(a->Start(), 40u);
     EXPECT_TRUE(timeline.getSlugGroupManager()->getSlugGroups().isEmpty());
+}
+
+TEST(TimeLine_CoreTest, EditsRunWhileAnotherThreadReads)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    for (unsigned long start = 0; start < 400; start += 10)
+        addSlug(v1, start, 0, 9);
+    // Receivers of the edits' signals read the timeline as the views do.
+    unsigned long seen = 0;
+    timeline.boundsChanged.connect([&] { seen = timeline.Total(); });
+    timeline.slugsInserted.connect([&](SlugList) { seen = timeline.findSlug(105)->Start(); });
+
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            SlugPtr const slug = timeline.findSlug(105);
+            EXPECT_TRUE(slug->Contains(105) || slug->isBlackSlug());
+            reads += long(timeline.Total() > 0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        TrackUndoMap undoMap;
+        undoMap.insert(v1, newTrackUndoState());
+        v1->Overlay(SlugList() << makeSlug(0, 0, 14), 95, &undoMap);
+        undoMap.value(v1)->undo(v1);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(v1->Total(), 400u);
+    EXPECT_EQ(v1->getSlugs().size(), 40);
+    EXPECT_GT(seen, 0u);
 }
