@@ -21,6 +21,7 @@
 #include "timeline/DecodeGraph.h"
 #include "timeline/HostBufferOutput_Component.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
+#include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineContext.h"
 
 #include <boost/bind/bind.hpp>
@@ -28,8 +29,6 @@
 
 namespace TIMELINE {
 
-std::mutex FrameListBuilder::sGetFrameMutex;
-std::atomic<int> FrameListBuilder::sDefaultDebayer{1};
 std::atomic<std::uint64_t> FrameListBuilder::oclContextRoundRobbin{1};
 std::atomic<std::uint64_t> FrameListBuilder::metalContextRoundRobbin{1};
 
@@ -40,7 +39,6 @@ using namespace ZarnImageProcessing;
 typedef boost::shared_ptr<GraphNode> NodePtr;
 
 constexpr int kClipTypeStillSequence = 10;
-constexpr std::uint64_t kStatFrameRequested = 6;
 
 // Advances a rotation counter and answers the index it now names, as one step.
 std::size_t nextContextIndex(std::atomic<std::uint64_t>& counter, std::size_t count)
@@ -216,7 +214,7 @@ bool FrameListBuilder::makeFrameContext(TOVA::Context const& context, frame_t co
         out.hdrPeakNits = type.outputTransform.hdrPeakNits;
         fc.outputs.push_back(out);
     }
-    fc.debayerMode = sDefaultDebayer.load();
+    fc.debayerMode = TimeLine_Core::sDefaultDebayer;
     fc.resizeFilter = int(request.resizeFilter);
     fc.ppp = request.pppScalar;
     fc.resizeOption = request.smpteRestricted;
@@ -253,7 +251,8 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
             tc.metalContexts[nextContextIndex(metalContextRoundRobbin, tc.metalContexts.size())];
     }
 
-    std::lock_guard<std::mutex> const hold(sGetFrameMutex);
+    // Two frame lists are never built at once, across all timelines.
+    std::lock_guard<std::mutex> const hold(TimeLine_Core::sGetFrameMutex);
     TOVA::FrameContext fc;
     if (!makeFrameContext(context, request, *clip, clipFrame, fc))
         return {};

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 class TimelineContext;
 
@@ -44,10 +43,6 @@ public:
     static ZarnImage::PixelType imagePixelType(ZarnImageProcessing::PixelType code);
     static std::int32_t decodeExport3dMode(std::int32_t requested);
 
-    // Serialises the building of frame lists across all timelines.
-    static std::mutex sGetFrameMutex;
-    // The timeline's default debayer setting, handed to every decode context.
-    static std::atomic<int> sDefaultDebayer;
     static std::atomic<std::uint64_t> oclContextRoundRobbin;
     static std::atomic<std::uint64_t> metalContextRoundRobbin;
 };
