@@ -3,10 +3,12 @@
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/ClipBase.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "export/writers/ExportContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/core/GraphImageProcessorThread.h"
@@ -45,6 +47,12 @@ TOVA::frame_type frameType(int w, int h, ZarnImage::PixelType type = ZarnImage::
     out.height = h;
     return out;
 }
+
+class StillSequenceLike : public TOVA::ClipBase
+{
+public:
+    int getClipType() const override { return 10; }
+};
 
 // A timeline context started as the main window starts it, with or without OpenCL (PoCL here).
 class FrameListTest : public ::testing::Test
@@ -182,6 +190,15 @@ TEST_F(FrameListTest, DecodeContextFromTheRequest)
     EXPECT_EQ(FrameListBuilder::decodeExport3dMode(17), 13);
     EXPECT_EQ(FrameListBuilder::decodeExport3dMode(18), 0);
 
+    // A still sequence decodes at full size and never through the cache.
+    StillSequenceLike stills;
+    request.requestType = TOVA::RequestDefault;
+    request.mode = TOVA::Mode(4);
+    ASSERT_TRUE(FrameListBuilder::makeFrameContext(*timeline.clipContext, request, stills, 0, fc));
+    EXPECT_EQ(fc.mode, 1);
+    EXPECT_FALSE(fc.useCache());
+    EXPECT_TRUE(fc.cacheableRequest);
+
     CapturedLog log;
     request.outputs.clear();
     TOVA::FrameList const empty = frameList();
@@ -217,6 +234,19 @@ TEST_F(FrameListTest, ARepeatedRequestIsServedFromTheCache)
     TOVA::FrameList const other = frameList(2);
     waitAll(other);
     EXPECT_EQ(other.first().image->getErrorText(), "Finished");
+}
+
+TEST_F(FrameListTest, AnEncoderRequestNeverUsesTheCache)
+{
+    start(false);
+    request.exportContext = boost::make_shared<ExportContext>();
+    request.exportContext->encoderKind = ExportContext::ProRes;
+    for (int pass = 0; pass < 2; ++pass) {
+        TOVA::FrameList const list = frameList();
+        ASSERT_EQ(list.size(), 1);
+        waitAll(list);
+        EXPECT_EQ(list.first().image->getErrorText(), "Finished") << "pass " << pass;
+    }
 }
 
 TEST_F(FrameListTest, APartialHitDecodesEveryOutput)
