@@ -439,18 +439,26 @@ TEST(TimeLine_CoreTest, ChannelNamesFollowTheChannelLayout)
         unsigned long channels;
         unsigned long mask;
         QStringList names;
+        std::vector<unsigned long> masks;
     };
-    for (Case const& c : {Case{2, 3, {"A001_ch1", "A001_ch2"}}, Case{2, 10, {"A001_ch2", "A001_ch4"}},
-                          Case{2, 0, {"A001_ch1", "A001_ch2"}}}) {
+    for (Case const& c :
+         {Case{2, 3, {"A001_ch1", "A001_ch2"}, {1, 2}}, Case{2, 10, {"A001_ch2", "A001_ch4"}, {2, 8}},
+          Case{2, 0, {"A001_ch1", "A001_ch2"}, {1, 2}}}) {
         TimeLine_Core timeline(true);
         TestClipPtr const clip = makeClip(100);
         clip->channels = c.channels;
         clip->channelMask = c.mask;
         timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
         QStringList names;
-        for (int track = 1; track < timeline.getTracks().size(); ++track)
-            names << timeline.getTrack(track)->getSlugs().first()->getClip()->name();
+        std::vector<unsigned long> masks;
+        for (int track = 1; track < timeline.getTracks().size(); ++track) {
+            boost::shared_ptr<TOVA::Clip> const audio =
+                timeline.getTrack(track)->getSlugs().first()->getClip();
+            names << audio->name();
+            masks.push_back(audio->audio_channel_mask());
+        }
         EXPECT_EQ(names, c.names) << "mask " << c.mask;
+        EXPECT_EQ(masks, c.masks) << "mask " << c.mask;
     }
 }
 
