@@ -1,5 +1,6 @@
 #include "timeline/TimeLine_Core.h"
 
+#include "audio/ClipBaseAudio.h"
 #include "clip/kinds/AudioClip.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/SlugGroup.h"
@@ -439,18 +440,26 @@ TEST(TimeLine_CoreTest, ChannelNamesFollowTheChannelLayout)
         unsigned long channels;
         unsigned long mask;
         QStringList names;
+        std::vector<unsigned long> masks;
     };
-    for (Case const& c : {Case{2, 3, {"A001_ch1", "A001_ch2"}}, Case{2, 10, {"A001_ch2", "A001_ch4"}},
-                          Case{2, 0, {"A001_ch1", "A001_ch2"}}}) {
+    for (Case const& c :
+         {Case{2, 3, {"A001_ch1", "A001_ch2"}, {1, 2}}, Case{2, 10, {"A001_ch2", "A001_ch4"}, {2, 8}},
+          Case{2, 0, {"A001_ch1", "A001_ch2"}, {1, 2}}}) {
         TimeLine_Core timeline(true);
         TestClipPtr const clip = makeClip(100);
         clip->channels = c.channels;
         clip->channelMask = c.mask;
         timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
         QStringList names;
-        for (int track = 1; track < timeline.getTracks().size(); ++track)
-            names << timeline.getTrack(track)->getSlugs().first()->getClip()->name();
+        std::vector<unsigned long> masks;
+        for (int track = 1; track < timeline.getTracks().size(); ++track) {
+            boost::shared_ptr<TOVA::Clip> const audio =
+                timeline.getTrack(track)->getSlugs().first()->getClip();
+            names << audio->name();
+            masks.push_back(audio->audio_channel_mask());
+        }
         EXPECT_EQ(names, c.names) << "mask " << c.mask;
+        EXPECT_EQ(masks, c.masks) << "mask " << c.mask;
     }
 }
 
@@ -538,3 +547,67 @@ TEST(TimeLine_CoreTest, EditsRunWhileAnotherThreadReads)
     EXPECT_EQ(v1->getSlugs().size(), 40);
     EXPECT_GT(seen, 0u);
 }
+
+#if __has_include("clip/kinds/BlackClip.h")
+// From the clip kinds on, a clip hands out its audio object.
+namespace {
+
+class AttachedAudio final : public ClipBaseAudio
+{
+public:
+    AttachedAudio(unsigned long channels, unsigned long playbackMask, unsigned long rate)
+        : m_channels(channels), m_rate(rate)
+    {
+        setPlaybackAudioChannelMask(playbackMask);
+    }
+    boost::shared_ptr<ClipBaseAudio> copy() const override { return {}; }
+    unsigned long audio_channel_count() const override { return m_channels; }
+    unsigned long audio_sample_rate() const override { return m_rate; }
+    unsigned long audio_channel_mask() const override { return (1ul << m_channels) - 1; }
+    unsigned long long audio_num_samples() const override { return 0; }
+    unsigned long audio_bits_per_sample() const override { return 24; }
+    QString getMatchedAudioTimeCode() const override { return {}; }
+    QString getFrameAudioTimeCode(long) const override { return {}; }
+    void setAudioTCFrequencyOverride(unsigned long) override {}
+    void initAudioData() override {}
+    void setExternalAudioFile(QString const&, QString const&, int, int, int) override {}
+    bool audioDataExists() override { return true; }
+    bool isExternalAudio() override { return true; }
+    QString getFileName() override { return QStringLiteral("/media/sound.wav"); }
+
+private:
+    unsigned long m_channels;
+    unsigned long m_rate;
+};
+
+class ClipWithAudio : public pellix::test::TimelineTestClip
+{
+public:
+    ClipWithAudio(long frames, boost::shared_ptr<ClipBaseAudio> audio)
+        : TimelineTestClip(frames), m_audio(std::move(audio))
+    {
+    }
+    boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override { return m_audio; }
+
+private:
+    boost::shared_ptr<ClipBaseAudio> m_audio;
+};
+
+} // namespace
+
+TEST(TimeLine_CoreTest, APlaybackMaskMakesOneAudioSlug)
+{
+    boost::shared_ptr<ClipWithAudio> const clip(
+        new ClipWithAudio(100, boost::shared_ptr<ClipBaseAudio>(new AttachedAudio(2, 6, 44100))));
+    clip->channels = 2;
+    clip->channelMask = 3;
+    TimeLine_Core timeline(true);
+    timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0, 1})) << "no second audio track";
+    SlugList const audio = timeline.getTrack(1)->getSlugs();
+    ASSERT_EQ(audio.size(), 1);
+    EXPECT_EQ(audio.first()->getClip()->audio_channel_mask(), 6u);
+    EXPECT_EQ(audio.first()->getClip()->name(), QStringLiteral("A001_ch2"));
+    EXPECT_EQ(timeline.getSampleRate(), 44100u) << "attached audio with channels decides the rate";
+}
+#endif
