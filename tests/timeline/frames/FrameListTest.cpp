@@ -88,7 +88,7 @@ protected:
         decode.asyncDecodeCount = 2;
         decode.openCLEnabled = openCL;
         processing.maxGpuMemory = 2048ull << 20;
-        openCL_.queueCount = 2;
+        openCL_.queueCount = openCL ? 2 : 0;
         if (openCL)
             openCLSelection.push_back(OpenCLDeviceInfo());
         timeline.init(&processing, &decode, &openCL_, openCLSelection, &metal, metalSelection);
