@@ -297,7 +297,7 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
                                 .arg(ProjectClipAccess::name(*lazy)));
         return;
     }
-    if (!sequence->getTimeline()) {
+    if (!sequence->getSequence()) {
         reportError(
             folder,
             QStringLiteral("Error saving sequence %1: bad sequence").arg(ProjectClipAccess::name(*lazy)));

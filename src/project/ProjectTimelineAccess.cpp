@@ -23,7 +23,7 @@ public:
 
     boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record, RelinkItemList&) override
     {
-        boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core);
+        boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
         boost::shared_ptr<TOVA::SequenceClip> sequence(new TOVA::SequenceClip(timeline));
         sequence->setId(record.id);
         int slugs = 0;

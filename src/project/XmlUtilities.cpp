@@ -50,7 +50,7 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> XmlUtilities::loadTimelineFromXml(QBy
         ProjectClipAccess::toSequenceClip(*contents.first());
     if (!sequence)
         return fail("loadTimelineFromXml() - first clip is not a sequence");
-    return sequence->getTimeline();
+    return sequence->getSequence();
 }
 
 QByteArray XmlUtilities::saveExportPresetToXml(boost::shared_ptr<ExportPreset> preset)

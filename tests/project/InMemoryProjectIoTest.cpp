@@ -43,7 +43,7 @@ TEST(InMemoryProjectIo, StoresAndRestoresABin)
 
 TEST(XmlUtilities, TimelineTextIsOneLineOfBase64AndReadsBack)
 {
-    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
     QByteArray const text = XmlUtilities::saveTimelineToXml(timeline);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9+/]+=*$").match(QString::fromLatin1(text)).hasMatch());

@@ -76,7 +76,7 @@ public:
     boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record, RelinkItemList&) override
     {
         boost::shared_ptr<TOVA::SequenceClip> const sequence(
-            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core)));
+            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core(false))));
         sequence->setId(record.id);
         built << record;
         saved.insert(sequence.get(), record);
@@ -129,7 +129,7 @@ struct ExampleTree
                                             colorVersion));
 
         sequence.reset(
-            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core)));
+            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core(false))));
         sequence->setId("seq");
         SequenceRecord record;
         record.id = "seq";

@@ -175,7 +175,7 @@ Clip::NodePtr Clip3d::createEyeGraph(ClipPtr const& eye, Context* context, Frame
 Clip::NodePtr Clip3d::createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
                                         unsigned long& width, unsigned long& height)
 {
-    int const mode = int(request.stereoMode);
+    int const mode = int(request.export3dMode);
     key += QStringLiteral("%1%2").arg(mode).arg(m_offset).toStdString();
     std::int64_t const frame = std::int64_t(request.frame);
 
@@ -199,7 +199,7 @@ Clip::NodePtr Clip3d::createDecodeGraph(Context* context, FrameContext const& re
 Clip::NodePtr Clip3d::createCombinedGraph(Context* context, FrameContext const& request, std::string& key,
                                           unsigned long& width, unsigned long& height)
 {
-    int const mode = int(request.stereoMode);
+    int const mode = int(request.export3dMode);
     std::uint64_t targetWidth = 0, targetHeight = 0;
     for (OutputRequest const& output : request.outputs) {
         targetWidth = std::max(targetWidth, output.width);

@@ -115,8 +115,8 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
         from.gamma = pixel::getGamma(
             MetadataStringBuilder::expandString2("|image gamma space|", self, request.frame, 0, 0));
         pixel::ColorSpace to;
-        to.gamut = pixel::ColorSpaceGamut(output.transformColorSpace);
-        to.gamma = pixel::ColorSpaceGamma(output.transformGamma);
+        to.gamut = output.targetColorSpace.gamut;
+        to.gamma = output.targetColorSpace.gamma;
         if (openCL) {
             auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
                 contexts.sharedBundle, context->openCLContext);

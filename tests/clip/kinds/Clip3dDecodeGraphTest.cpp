@@ -60,7 +60,7 @@ protected:
     }
     Node build(int mode, std::string* keyOut = nullptr)
     {
-        request.stereoMode = Export3dMode(mode);
+        request.export3dMode = Export3dMode(mode);
         std::string key;
         Node root = pair->createDecodeGraph(&context, request, key, width, height);
         if (keyOut)
@@ -288,7 +288,7 @@ TEST(Clip3dDecodeGraphRunTest, TopBottomPutsTheAskedEyeOnTop)
     request.outputs = {outputOf(64, 32)};
     std::map<int, boost::shared_ptr<HostImageParameter>> results;
     for (int mode : {3, 4}) {
-        request.stereoMode = Export3dMode(mode);
+        request.export3dMode = Export3dMode(mode);
         std::string key;
         unsigned long w = 0, h = 0;
         Node root = pair->createDecodeGraph(&context, request, key, w, h);

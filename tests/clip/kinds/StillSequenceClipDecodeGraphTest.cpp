@@ -193,8 +193,8 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnles
 {
     clip->setColorSpace(ClipLookTypes::ColorSpaceType(1)); // "REC 709"
     clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
-    request.outputs.front().transformColorSpace = std::int32_t(pixel::ColorSpaceGamut::SRGB);
-    request.outputs.front().transformGamma = std::int32_t(pixel::ColorSpaceGamma::SRGB);
+    request.outputs.front().targetColorSpace.gamut = pixel::ColorSpaceGamut::SRGB;
+    request.outputs.front().targetColorSpace.gamma = pixel::ColorSpaceGamma::SRGB;
     struct Row
     {
         int requestKind;
@@ -328,8 +328,8 @@ TEST_F(StillSequenceClipDecodeGraphTest, CpuGraphGivesTheFilesPixels)
     request.noColorConversion = false;
     clip->setColorSpace(ClipLookTypes::ColorSpaceType(1));
     clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
-    request.outputs.front().transformColorSpace = std::int32_t(pixel::ColorSpaceGamut::REC709);
-    request.outputs.front().transformGamma = std::int32_t(pixel::ColorSpaceGamma::REC709);
+    request.outputs.front().targetColorSpace.gamut = pixel::ColorSpaceGamut::REC709;
+    request.outputs.front().targetColorSpace.gamma = pixel::ColorSpaceGamma::REC709;
     EXPECT_EQ(run(build()), mirroredFile());
 }
 
