@@ -661,3 +661,30 @@ TEST(TimeLine_CoreTest, SyncSoundIsPlacedByItsOffset)
     EXPECT_EQ(group.at(1)->Start(), 300u);
 }
 #endif
+
+TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugPtr const video = addSlug(v1, 100, 0, 49);
+    SlugPtr const audio = addSlug(a1, 100, 0, 49);
+    timeline.getSlugGroupManager()->addSlugGroup(SlugList() << video << audio);
+    auto const videoBefore = pellix::test::snapshot(*v1);
+    auto const audioBefore = pellix::test::snapshot(*a1);
+    int bounds = 0;
+    timeline.boundsChanged.connect([&] { ++bounds; });
+
+    TrackUndoMap undoMap;
+    undoMap.insert(v1, newTrackUndoState());
+    undoMap.insert(a1, newTrackUndoState());
+    v1->Overlay(SlugList() << makeSlug(0, 0, 19), 120, &undoMap);
+    EXPECT_EQ(video->End(), 120u);
+    EXPECT_EQ(audio->End(), 120u) << "the whole group is cut";
+    EXPECT_EQ(bounds, 2) << "each member reports its new bounds once";
+
+    undoMap.value(v1)->undo(v1);
+    undoMap.value(a1)->undo(a1);
+    EXPECT_EQ(pellix::test::snapshot(*v1), videoBefore);
+    EXPECT_EQ(pellix::test::snapshot(*a1), audioBefore);
+}
