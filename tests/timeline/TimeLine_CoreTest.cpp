@@ -1,7 +1,9 @@
 #include "timeline/TimeLine_Core.h"
 
 #include "audio/ClipBaseAudio.h"
+#include "audio/WavFileBuilder.h"
 #include "clip/kinds/AudioClip.h"
+#include "support/TempDir.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
@@ -555,11 +557,13 @@ namespace {
 class AttachedAudio final : public ClipBaseAudio
 {
 public:
-    AttachedAudio(unsigned long channels, unsigned long playbackMask, unsigned long rate)
-        : m_channels(channels), m_rate(rate)
+    AttachedAudio(unsigned long channels, unsigned long playbackMask, unsigned long rate, int syncOffset = 0,
+                  QString file = QStringLiteral("/media/sound.wav"))
+        : m_channels(channels), m_rate(rate), m_syncOffset(syncOffset), m_file(std::move(file))
     {
         setPlaybackAudioChannelMask(playbackMask);
     }
+    int getAudioSyncFrameOffset() override { return m_syncOffset; }
     boost::shared_ptr<ClipBaseAudio> copy() const override { return {}; }
     unsigned long audio_channel_count() const override { return m_channels; }
     unsigned long audio_sample_rate() const override { return m_rate; }
@@ -573,11 +577,13 @@ public:
     void setExternalAudioFile(QString const&, QString const&, int, int, int) override {}
     bool audioDataExists() override { return true; }
     bool isExternalAudio() override { return true; }
-    QString getFileName() override { return QStringLiteral("/media/sound.wav"); }
+    QString getFileName() override { return m_file; }
 
 private:
     unsigned long m_channels;
     unsigned long m_rate;
+    int m_syncOffset;
+    QString m_file;
 };
 
 class ClipWithAudio : public pellix::test::TimelineTestClip
@@ -610,4 +616,75 @@ TEST(TimeLine_CoreTest, APlaybackMaskMakesOneAudioSlug)
     EXPECT_EQ(audio.first()->getClip()->name(), QStringLiteral("A001_ch2"));
     EXPECT_EQ(timeline.getSampleRate(), 44100u) << "attached audio with channels decides the rate";
 }
+
+TEST(TimeLine_CoreTest, SyncSoundIsPlacedByItsOffset)
+{
+    // 200 frames at 24 fps of mono sound, under a video clip of frames 0 to 99.
+    pellix::test::TempDir dir;
+    std::string const path = dir.file("sound.wav");
+    pellix::test::WavFileBuilder()
+        .fmt(1, 1, 48000, 16)
+        .data(pellix::test::WavFileBuilder::samples(400000, 1, 2))
+        .write(path);
+    struct Case
+    {
+        int offset;
+        unsigned long start;
+        long in;
+        long out;
+    };
+    for (Case const& c : {Case{10, 0, 10, 109}, Case{-5, 5, 0, 94}}) {
+        boost::shared_ptr<ClipWithAudio> const clip(
+            new ClipWithAudio(100, boost::shared_ptr<ClipBaseAudio>(new AttachedAudio(
+                                       1, 0, 48000, c.offset, QString::fromStdString(path)))));
+        TimeLine_Core timeline(true);
+        timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+        SlugList const audio = timeline.getTrack(1)->getSlugs();
+        ASSERT_EQ(audio.size(), 1) << "offset " << c.offset;
+        EXPECT_EQ(audio.first()->Start(), c.start) << "offset " << c.offset;
+        EXPECT_EQ(audio.first()->getClip()->getIn(), c.in) << "offset " << c.offset;
+        EXPECT_EQ(audio.first()->getClip()->getOut(), c.out) << "offset " << c.offset;
+        EXPECT_EQ(audio.first()->getSlugGroup(), timeline.getTrack(0)->getSlugs().first()->getSlugGroup());
+    }
+
+    // Sound that ends before the picture begins joins the group but no track.
+    boost::shared_ptr<ClipWithAudio> const clip(
+        new ClipWithAudio(100, boost::shared_ptr<ClipBaseAudio>(
+                                   new AttachedAudio(1, 0, 48000, -300, QString::fromStdString(path)))));
+    TimeLine_Core timeline(true);
+    timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+    EXPECT_TRUE(timeline.getTrack(1)->getSlugs().isEmpty());
+    SlugList const group = timeline.getTrack(0)->getSlugs().first()->getSlugGroup()->getGroupSlugList();
+    ASSERT_EQ(group.size(), 2);
+    EXPECT_FALSE(group.at(1)->isOnTrack());
+    EXPECT_EQ(group.at(1)->getTrackIndex(), 1);
+    EXPECT_EQ(group.at(1)->Start(), 300u);
+}
 #endif
+
+TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugPtr const video = addSlug(v1, 100, 0, 49);
+    SlugPtr const audio = addSlug(a1, 100, 0, 49);
+    timeline.getSlugGroupManager()->addSlugGroup(SlugList() << video << audio);
+    auto const videoBefore = pellix::test::snapshot(*v1);
+    auto const audioBefore = pellix::test::snapshot(*a1);
+    int bounds = 0;
+    timeline.boundsChanged.connect([&] { ++bounds; });
+
+    TrackUndoMap undoMap;
+    undoMap.insert(v1, newTrackUndoState());
+    undoMap.insert(a1, newTrackUndoState());
+    v1->Overlay(SlugList() << makeSlug(0, 0, 19), 120, &undoMap);
+    EXPECT_EQ(video->End(), 120u);
+    EXPECT_EQ(audio->End(), 120u) << "the whole group is cut";
+    EXPECT_EQ(bounds, 2) << "each member reports its new bounds once";
+
+    undoMap.value(v1)->undo(v1);
+    undoMap.value(a1)->undo(a1);
+    EXPECT_EQ(pellix::test::snapshot(*v1), videoBefore);
+    EXPECT_EQ(pellix::test::snapshot(*a1), audioBefore);
+}

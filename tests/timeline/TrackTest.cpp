@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,41 @@ TEST_F(TrackFixture, AppendFollowsTheEndAndDeleteRefusesStrangers)
     EXPECT_EQ(track->getSlugs().size(), 3);
     EXPECT_FALSE(track->getSlug(3));
     EXPECT_EQ(track->getSlug(2), b);
+}
+
+TEST_F(TrackFixture, PlainEditsSignalOnceAndUndoExactly)
+{
+    struct Edit
+    {
+        char const* name;
+        std::function<void(Track&, boost::shared_ptr<TrackUndoState> const&)> run;
+        std::string signal;
+    };
+    SlugPtr const second = put(10, 0, 9);
+    put(0, 0, 9);
+    std::vector<Edit> const edits{
+        {"add", [](Track& t, auto const& undo) { t.Add(SlugList() << makeSlug(40, 0, 4), undo); },
+         "inserted"},
+        {"append", [](Track& t, auto const& undo) { t.Append(SlugList() << makeSlug(0, 0, 4), undo); },
+         "inserted"},
+        {"delete", [&](Track& t, auto const& undo) { t.Delete(SlugList() << second, undo); }, "removed"},
+        {"delete all", [](Track& t, auto const& undo) { t.DeleteAll(undo); }, "removed"},
+    };
+    for (Edit const& edit : edits) {
+        auto const before = snapshot(*track);
+        boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+        events.clear();
+        edit.run(*track, undo);
+        EXPECT_EQ(names(), std::vector<std::string>{edit.signal}) << edit.name;
+        EXPECT_NE(snapshot(*track), before) << edit.name;
+        undo->undo(track);
+        EXPECT_EQ(snapshot(*track), before) << edit.name;
+    }
+    events.clear();
+    track->Add(SlugList(), nullptr);
+    track->Delete(SlugList(), nullptr);
+    track->Overlay(SlugList(), 0, nullptr);
+    EXPECT_TRUE(events.empty()) << "empty lists do nothing";
 }
 
 TEST_F(TrackFixture, CountsAndLookupsOfEmptyTracks)
