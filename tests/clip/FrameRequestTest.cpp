@@ -95,7 +95,8 @@ TEST(FrameRequestTest, FrameReferences)
     EXPECT_TRUE(timeline == a);
     EXPECT_TRUE(timeline == b);
     EXPECT_TRUE(other != a);
-    EXPECT_TRUE(a.getFrameList().isEmpty());
+    // An empty timeline shows its black filler; the frame forwards to its timeline.
+    EXPECT_EQ(a.getFrameList().size(), timeline->getFrameList(a).size());
 
     EXPECT_EQ(TOVA::modeToString(TOVA::ModeCustom), "Custom");
     EXPECT_EQ(TOVA::modeToString(TOVA::Mode(3)), "1/2");

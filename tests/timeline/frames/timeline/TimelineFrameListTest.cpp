@@ -124,11 +124,12 @@ TEST_F(TimelineFrameListTest, RefusedAndMissingSlugsTakeTheBlackPath)
     TOVA::FrameList const again = timeline->getFrameList(at(1));
     EXPECT_GT(again.number, refused.number);
 
-    // No outputs: an empty list, and the fitted frame is the black slug's.
+    // No outputs: an empty list, and the fitted frame is the black slug's black frame.
     spec.selectedSlugsOnly = false;
     spec.outputs.clear();
     EXPECT_EQ(timeline->getFrameList(at(1)).number, 0u);
-    EXPECT_FALSE(timeline->getFittedFrame(at(1)).image);
+    TOVA::Frame const black = timeline->getFittedFrame(at(1));
+    ASSERT_TRUE(black.image);
 }
 
 TEST(TimelineFrameSizes, AnEmptyTimelineAnswersTheStartValues)
