@@ -36,11 +36,9 @@ int countLowBits(unsigned long mask)
     return count;
 }
 
-// Restricts an audio clip to channels; audio clips without channel selection play what they have.
-template <typename AudioClipT> void restrictChannels(AudioClipT& clip, unsigned long mask)
+void restrictChannels(TOVA::AudioClip& clip, unsigned long mask)
 {
-    if constexpr (requires { clip.set_audio_channel_mask(mask); })
-        clip.set_audio_channel_mask(mask);
+    clip.set_audio_channel_mask(mask);
 }
 
 boost::shared_ptr<TOVA::AudioClip> newAudioClip(QString const& path, TOVA::framerate_t const& rate)

@@ -17,7 +17,6 @@ TEST(BlackSlugTest, ABlackSlugLiesAtZeroOverABlackClip)
     EXPECT_TRUE(black.getClip()->is_loaded());
 }
 
-#if __has_include("clip/kinds/BlackClip.h")
 TEST(BlackSlugTest, AFrameListHoldsOneBlackFrameOfClipFrameZero)
 {
     TIMELINE::BlackSlug black;
@@ -27,4 +26,3 @@ TEST(BlackSlugTest, AFrameListHoldsOneBlackFrameOfClipFrameZero)
     ASSERT_TRUE(list.first().image);
     EXPECT_EQ(list.first().image->getFrameNumber(), 0);
 }
-#endif

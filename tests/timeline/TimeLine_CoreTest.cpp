@@ -550,8 +550,7 @@ TEST(TimeLine_CoreTest, EditsRunWhileAnotherThreadReads)
     EXPECT_GT(seen, 0u);
 }
 
-#if __has_include("clip/kinds/BlackClip.h")
-// From the clip kinds on, a clip hands out its audio object.
+// Timelines built from clips whose audio object is attached.
 namespace {
 
 class AttachedAudio final : public ClipBaseAudio
@@ -660,7 +659,6 @@ TEST(TimeLine_CoreTest, SyncSoundIsPlacedByItsOffset)
     EXPECT_EQ(group.at(1)->getTrackIndex(), 1);
     EXPECT_EQ(group.at(1)->Start(), 300u);
 }
-#endif
 
 TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)
 {
