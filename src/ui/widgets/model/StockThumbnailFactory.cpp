@@ -7,11 +7,12 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
-#include <QReadWriteLock>
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
@@ -19,25 +20,26 @@ int const DrawnWidth = 130;
 int const DrawnHeight = 65;
 
 // One cached picture. Copies are taken under the shared lock; a still-null picture is built under the
-// exclusive lock, so threads asking at the same moment build it once and none sees it half assigned.
+// exclusive lock, so threads asking at the same moment build it once and none sees it half assigned. The
+// standard lock, so that ThreadSanitizer sees it.
 class CachedImage
 {
 public:
     template <typename Build> QImage get(Build const& build)
     {
         {
-            QReadLocker const reading(&m_lock);
+            std::shared_lock<std::shared_mutex> const reading(m_lock);
             if (!m_image.isNull())
                 return m_image;
         }
-        QWriteLocker const writing(&m_lock);
+        std::lock_guard<std::shared_mutex> const writing(m_lock);
         if (m_image.isNull())
             m_image = build();
         return m_image;
     }
 
 private:
-    QReadWriteLock m_lock;
+    std::shared_mutex m_lock;
     QImage m_image;
 };
 

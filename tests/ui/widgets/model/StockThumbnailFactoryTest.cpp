@@ -170,7 +170,8 @@ TEST_F(StockThumbnailFactoryTest, MusicImageBecomesTheAudioClipsPictureByteForBy
     EXPECT_NE(rgb.pixel(0, 0), rgb.pixel(390, 380));
 }
 
-// Eight threads ask for every picture at once, the first calls included (run under ThreadSanitizer too).
+// Eight threads ask for every picture at once, the first calls included. Run under ThreadSanitizer too
+// (this file and the factory built with -fsanitize=thread): the cache lock is one the sanitizer sees.
 TEST_F(StockThumbnailFactoryTest, EightThreadsAtOnceGetTheSamePictures)
 {
     std::function<QImage()> const makers[] = {
