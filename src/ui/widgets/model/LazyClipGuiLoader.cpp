@@ -55,13 +55,10 @@ QList<ClipPtr> LazyClipGuiLoader::loadClips(QList<boost::shared_ptr<TOVA::LazyCl
         dialog.setValue(i);
         boost::shared_ptr<TOVA::LazyClip> const& lazy = pending.at(i);
         ClipPtr clip;
-        if (!lazy) {
-            continue;
-        } else if (lazy->isClipLoaded()) {
+        if (lazy && lazy->isClipLoaded())
             clip = lazy->getClip();
-        } else if (!loadOnPool(lazy, dialog, clip)) {
+        else if (lazy && !loadOnPool(lazy, dialog, clip))
             return {};
-        }
         if (clip && clip->is_loaded())
             loaded.append(clip);
     }
