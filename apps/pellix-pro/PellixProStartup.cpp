@@ -23,7 +23,7 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
-#include "ui/widgets/StockThumbnailFactory.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -17,6 +17,7 @@ int qInitResources_qml();
 int qInitResources_fonts();
 int qInitResources_FileBrowser();
 int qInitResources_widgets();
+int qInitResources_model_widgets();
 int qCleanupResources_background_tiles();
 int qCleanupResources_PaletteArt();
 int qCleanupResources_styles();
@@ -24,6 +25,7 @@ int qCleanupResources_qml();
 int qCleanupResources_fonts();
 int qCleanupResources_FileBrowser();
 int qCleanupResources_widgets();
+int qCleanupResources_model_widgets();
 
 namespace {
 
@@ -56,6 +58,7 @@ void ZarnResourcesInit()
     qInitResources_fonts();
     qInitResources_FileBrowser();
     qInitResources_widgets();
+    qInitResources_model_widgets();
 }
 
 void ZarnResourcesDeInit()
@@ -67,6 +70,7 @@ void ZarnResourcesDeInit()
     qCleanupResources_fonts();
     qCleanupResources_FileBrowser();
     qCleanupResources_widgets();
+    qCleanupResources_model_widgets();
 }
 
 QString ZarnResourcesLoadStylesheet()

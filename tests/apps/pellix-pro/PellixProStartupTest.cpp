@@ -3,6 +3,8 @@
 #include "apps/pellix-pro/SysInfo.h"
 #include "apps/pellix-pro/ZarnTovaStyle.h"
 
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/AudioClip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/ScopedEnvironment.h"
@@ -15,7 +17,6 @@
 #include "support/K7QFixture.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
-#include "ui/widgets/StockThumbnailFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +144,8 @@ public:
         observed.creatorSet = VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
         observed.webInitialized = ZarnWebSiteHandler::isInitialized();
         observed.mediaInitialized = MediaProcessor::isInitialized();
-        observed.musicImage = !StockThumbnailFactory::musicImage().isNull();
+        boost::shared_ptr<TOVA::TovaZarnImage> const music = TOVA::AudioClip::displayImage();
+        observed.musicImage = music && music->getImageWidth() > 0;
         observed.loggingActive = !Logger::Instance().getFilename().empty();
         observed.openCLFolder = QFileInfo(ZarnApplication::appOpenCLSrcDir()).isDir();
         observed.timelineAlive = !TimelineContext::shared()->isShutDown();
