@@ -21,6 +21,7 @@
 #include <string>
 
 class ClipAuxiliaryMetadata;
+class ClipBaseAudio;
 class ClipFramingSettings;
 class ClipLabel;
 class ClipLookSettings;
@@ -253,7 +254,7 @@ public:
     virtual boost::shared_ptr<ClipFramingSettings> getMetaFrameGuideFramingSettings() const = 0;
     virtual bool getMetaFrameGuideFramingSettingsEnabled() const = 0;
     virtual void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) = 0;
-    virtual boost::shared_ptr<Clip> getBaseAudio() const = 0;
+    virtual boost::shared_ptr<ClipBaseAudio> getBaseAudio() const = 0;
     virtual boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long frame) const = 0;
     virtual boost::shared_ptr<ClipLabel> getLabel() const = 0;
     virtual void internalSetLabel(boost::shared_ptr<ClipLabel> const& label) = 0;

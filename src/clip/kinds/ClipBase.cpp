@@ -1,5 +1,6 @@
 #include "clip/kinds/ClipBase.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipAuxiliaryMetadata.h"
 #include "clip/ClipLabel.h"
@@ -15,8 +16,8 @@ ClipBase::ClipBase() : ClipBase(QString()) {}
 
 ClipBase::ClipBase(QString const& path)
     : Clip(path, 0), m_framing(new ClipFramingSettings), m_look(new DummyClipLookSettings),
-      m_auxiliary(new ClipAuxiliaryMetadata), m_hdr(new HdrBlendSettings), m_zarnInfo(new ClipZarnInfo),
-      m_metadata(new ClipMetadataStore), m_label(new ClipLabel)
+      m_baseAudio(new ClipExternalAudio), m_auxiliary(new ClipAuxiliaryMetadata), m_hdr(new HdrBlendSettings),
+      m_zarnInfo(new ClipZarnInfo), m_metadata(new ClipMetadataStore), m_label(new ClipLabel)
 {
     m_loaded = true;
 }

@@ -105,7 +105,7 @@ public:
     {
         m_framing = framing;
     }
-    boost::shared_ptr<Clip> getBaseAudio() const override { return {}; }
+    boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override { return m_baseAudio; }
     boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override
     {
         return m_auxiliary;
@@ -140,6 +140,7 @@ private:
     // Declared in the order they are made; released in reverse.
     boost::shared_ptr<ClipFramingSettings> m_framing;
     boost::shared_ptr<ClipLookSettings> m_look;
+    boost::shared_ptr<ClipBaseAudio> m_baseAudio;
     boost::shared_ptr<ClipAuxiliaryMetadata> m_auxiliary;
     boost::shared_ptr<HdrBlendSettings> m_hdr;
     boost::shared_ptr<ClipZarnInfo> m_zarnInfo;
