@@ -375,6 +375,8 @@ public slots:
     void onCdlChanged(QVector<float>& power, QVector<float>& offset, QVector<float>& slope, float saturation);
     void onCdlEnabledChanged(bool enabled);
     void exportCdl(QString const& path);
+    // Writes a new output-transform 3D LUT chosen in the LUT creator dialog; the look is not changed.
+    void createCreativeLut();
     void creativeLutChanged(QString const& path);
     void enableCreativeLut(bool enabled);
     void startPreviewLut(QString const& path);

@@ -2,10 +2,12 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
+#include "core/Logger.h"
 #include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
 #include "look/grading/ColorCorrectionBatch.h"
 #include "look/grading/GradingUndoCommands.h"
+#include "look/grading/LutCreatorHooks.h"
 #include "lut/CDLSaver.h"
 
 #include <boost/make_shared.hpp>
@@ -226,6 +228,34 @@ void ColorCorrection::exportCdl(QString const& path)
 void ColorCorrection::creativeLutChanged(QString const& path)
 {
     run(makeCreativeLutCommand(m_currentLook->CreativeLutPath().get(), path));
+}
+
+void ColorCorrection::createCreativeLut()
+{
+    LutCreatorHooks::RunDialog const runDialog = LutCreatorHooks::runDialog();
+    if (!runDialog) {
+        Logger::Instance().log(4, "No LUT creator dialog registered");
+        return;
+    }
+    LutCreatorChoice choice;
+    auto const colorSpace = m_currentLook ? m_currentLook->ColorSpace().get() : choice.colorSpace;
+    auto const gamma = m_currentLook ? m_currentLook->GammaCurve().get() : choice.gamma;
+    if (!runDialog(colorSpace, gamma, choice))
+        return;
+    int const status =
+        TOVA::K7QClip::saveCreativeLut(choice.colorSpace, choice.gamma, choice.toneMap, choice.rollOff,
+                                       choice.hdrPeakNits, choice.cubeSize, choice.location);
+    // Success is only claimed when the library wrote the file.
+    QString text;
+    if (status == 0) {
+        text = tr("3D LUT saved successfully.");
+    } else {
+        Logger::Instance().log(1, "Saving the 3D LUT %s failed: %d",
+                               choice.location.toLocal8Bit().constData(), status);
+        text = tr("The 3D LUT could not be saved (error %1).").arg(status);
+    }
+    if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
+        showMessage(text, choice.title);
 }
 
 void ColorCorrection::enableCreativeLut(bool enabled)
