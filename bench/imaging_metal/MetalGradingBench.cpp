@@ -1,19 +1,23 @@
-// CDL, 3D LUT and clarity on a 4096×2160 16-bit frame on the Metal layer, on the CPU and on PoCL, in one run.
+// CDL, 3D LUT, clarity and the resize to 1920×1080 on a 4096×2160 16-bit frame on the Metal layer, on the CPU
+// and on PoCL, in one run.
 #include "imaging/core/Context.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/CDL_Component.h"
 #include "imaging/cpu/Clarity_SoftwareComponent.h"
 #include "imaging/cpu/LUT3D_Component.h"
+#include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/metal/Context.h"
 #include "imaging/metal/MetalResource.h"
 #include "imaging/metal/components/CDL_MetalComponent.h"
 #include "imaging/metal/components/Clarity_MetalComponent.h"
 #include "imaging/metal/components/LUT3D_MetalComponent.h"
+#include "imaging/metal/components/Resize_MetalComponent.h"
 #ifdef PELLIX_BENCH_WITH_OPENCL
 #include "OpenCLTestContext.h"
 #include "imaging/opencl/CDL_OCLComponent.h"
 #include "imaging/opencl/Clarity_OCLComponent.h"
 #include "imaging/opencl/LUT3D_OCLComponent.h"
+#include "imaging/opencl/Resize_OCLComponent.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -98,6 +102,19 @@ template <typename Component> void runCpu(benchmark::State& state, Component& co
             state.SkipWithError("the component failed");
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// The whole frame to 1920×1080 with the filter (Mitchell) or bilinear (0) scaler.
+Resize_Component_NEW::Settings resizeSettings(int filter)
+{
+    Resize_Component_NEW::Settings s;
+    s.filter = filter;
+    s.width = 1920;
+    s.height = 1080;
+    s.sourceWidth = s.clipSourceWidth = s.cropWidth = int(kWidth);
+    s.sourceHeight = s.clipSourceHeight = s.cropHeight = int(kHeight);
+    s.fitMode = 3;
+    return s;
 }
 
 struct MetalSetup
@@ -191,12 +208,32 @@ void BM_Clarity_Cpu(benchmark::State& state)
     runCpu(state, *clarity);
 }
 
+// Argument: the filter, 0 for bilinear, 6 for Mitchell.
+void BM_Resize_Metal(benchmark::State& state)
+{
+    MetalSetup& m = metalSetup();
+    if (!m.ready)
+        return state.SkipWithError("no Metal device");
+    Resize_MetalComponent resize(&processing(), &m.metal);
+    resize.setup(false, PixelType_RB6I, resizeSettings(int(state.range(0))));
+    runDevice(state, resize, m.input);
+}
+
+void BM_Resize_Cpu(benchmark::State& state)
+{
+    auto resize = boost::make_shared<Resize_SoftwareComponent>(&processing());
+    resize->setup(resizeSettings(int(state.range(0))));
+    runCpu(state, *resize);
+}
+
 BENCHMARK(BM_Cdl_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cdl_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clarity_Metal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clarity_Cpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize_Metal)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize_Cpu)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef PELLIX_BENCH_WITH_OPENCL
 void BM_Cdl_PoCL(benchmark::State& state)
@@ -229,9 +266,20 @@ void BM_Clarity_PoCL(benchmark::State& state)
     runDevice(state, clarity, ParameterSet{hostFrame()});
 }
 
+void BM_Resize_PoCL(benchmark::State& state)
+{
+    OpenCL::Context* cl = pellix::test::sharedOpenCLContext();
+    if (!cl)
+        return state.SkipWithError("no OpenCL device");
+    Resize_OCLComponent resize(&processing(), cl);
+    resize.setup(true, PixelType_RB6I, resizeSettings(int(state.range(0))));
+    runDevice(state, resize, ParameterSet{hostFrame()});
+}
+
 BENCHMARK(BM_Cdl_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lut3D_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clarity_PoCL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize_PoCL)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace

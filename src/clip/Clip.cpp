@@ -103,6 +103,19 @@ void Clip::internalSetId(boost::shared_ptr<QString> const& id)
     m_id = id;
 }
 
+QString Clip::sharedIdText(boost::shared_ptr<QString> const& id)
+{
+    std::lock_guard<std::mutex> lock(idMutex());
+    return id ? *id : QString();
+}
+
+void Clip::setSharedIdText(boost::shared_ptr<QString> const& id, QString const& text)
+{
+    std::lock_guard<std::mutex> lock(idMutex());
+    if (id)
+        *id = text;
+}
+
 void Clip::setRating(int rating)
 {
     getZarnInfo()->setValue(QStringLiteral("rating"), QString::number(rating), QStringLiteral("int"));

@@ -288,6 +288,10 @@ public:
     static void SetMasterVMKPath(QString path);
     static QString getVmkPathForClip(QString const& clipPath, QString const& masterFolder);
     static QString GetHdrModeString(HdrMode mode);
+    // Read and replace the text of a shared id object under the lock every clip's id takes, so that another
+    // holder of the object (a lazy-clip node) never races the clip over it. Empty text for no object.
+    static QString sharedIdText(boost::shared_ptr<QString> const& id);
+    static void setSharedIdText(boost::shared_ptr<QString> const& id, QString const& text);
 
     typedef boost::shared_ptr<ZarnImageProcessing::GraphNode> NodePtr;
     typedef QList<boost::shared_ptr<ZarnImageEffect>> EffectList;

@@ -152,7 +152,8 @@ ClipFactory::ClipPtr ClipFactory::audioclip(QString const& path)
 
 ClipFactory::ClipPtr ClipFactory::clip3dWithoutVmk(ClipPtr const& left, ClipPtr const& right, int offset, int)
 {
-    if (!left || !right)
+    if (!left || !right || !TOVA::Clip3d::isUsableEyePath(left->path()) ||
+        !TOVA::Clip3d::isUsableEyePath(right->path()))
         return ClipPtr();
     return announce(ClipPtr(new TOVA::Clip3d(left->copy(false, true), right->copy(false, true), offset)));
 }

@@ -16,7 +16,7 @@
 #include "imaging/cpu/Transfer_Component.h"
 #include "imaging/cpu/UnsharpMask_SoftwareComponent.h"
 #include "imaging/metal/components/Clarity_MetalComponent.h"
-#include "imaging/metal/FilmGrain_MetalComponent.h"
+#include "imaging/metal/components/FilmGrain_MetalComponent.h"
 #include "imaging/metal/components/HighPass_MetalComponent.h"
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/metal/components/Skin_MetalComponent.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/formats/Export3dMode.h"
 #include "look/ClipLookTypes.h"
 
 #include <boost/shared_ptr.hpp>
@@ -34,6 +35,8 @@ struct FrameContext
 
     std::uint64_t frame = 0;
     int mode = 16; // TOVA::Mode: 1 full, 2/3 half, 4, 8, 16, -2 custom
+    // 0 the active eye of a stereo clip, 1 to 14 a combined stereo view, 15 the left eye, 16 the right.
+    Export3dMode stereoMode = Export3dMode(0);
     std::vector<OutputRequest> outputs;
     int pixelType = 0;
     int debayerMode = 0;

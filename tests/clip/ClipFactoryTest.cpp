@@ -130,8 +130,8 @@ TEST_F(ClipFactoryTest, RawClipsOpenAsRawOrStillByRecordMode)
     auto stillClip = boost::dynamic_pointer_cast<TOVA::StillClip>(still);
     ASSERT_TRUE(stillClip);
     EXPECT_EQ(stillClip->getStillId(), "0");
-    EXPECT_EQ(stillClip->getFirstFrame(), 0);
-    EXPECT_EQ(stillClip->getLastFrame(), 2);
+    EXPECT_EQ(stillClip->getIn(), 0);
+    EXPECT_EQ(stillClip->getOut(), 2);
     EXPECT_TRUE(stillClip->is_loaded());
     EXPECT_TRUE(still->isAutoSaveEnabled());
     EXPECT_FALSE(stillClip->getClip()->isAutoSaveEnabled());
@@ -144,8 +144,8 @@ TEST_F(ClipFactoryTest, StillPseudoPaths)
     auto stillClip = boost::dynamic_pointer_cast<TOVA::StillClip>(still);
     ASSERT_TRUE(stillClip);
     EXPECT_EQ(stillClip->getStillId(), "4");
-    EXPECT_EQ(stillClip->getFirstFrame(), 1);
-    EXPECT_EQ(stillClip->getLastFrame(), 2);
+    EXPECT_EQ(stillClip->getIn(), 1);
+    EXPECT_EQ(stillClip->getOut(), 2);
     EXPECT_TRUE(stillClip->getClip()->is_loaded());
     EXPECT_EQ(TOVA::ClipPath::getStillPathK7qPath(still->path()), raw);
 
@@ -153,8 +153,8 @@ TEST_F(ClipFactoryTest, StillPseudoPaths)
     auto broken = boost::dynamic_pointer_cast<TOVA::StillClip>(ClipFactory::clipWithoutVmk("x|3|.still", 0));
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->getClip()->path(), "");
-    EXPECT_EQ(broken->getFirstFrame(), 0);
-    EXPECT_EQ(broken->getLastFrame(), 0);
+    EXPECT_EQ(broken->getIn(), 0);
+    EXPECT_EQ(broken->getOut(), 0);
 
     // The dispatch compares the suffix with case: a capital suffix is a raw clip that does not load.
     ClipPtr capital = ClipFactory::clipWithoutVmk(raw + "||0000001|0000001|.STILL", 0);
@@ -173,9 +173,10 @@ TEST_F(ClipFactoryTest, ThreeDPairs)
     ClipPtr pair = ClipFactory::clipWithoutVmk(TOVA::ClipPath::make3dPath(left, right, -2), 0);
     auto clip3d = boost::dynamic_pointer_cast<TOVA::Clip3d>(pair);
     ASSERT_TRUE(clip3d);
-    EXPECT_EQ(clip3d->getOffset(), -2);
-    EXPECT_EQ(clip3d->getLeft()->path(), left);
-    EXPECT_FALSE(clip3d->getLeft()->isAutoSaveEnabled());
+    EXPECT_EQ(clip3d->getOffsetBetweenEyes(), -2);
+    EXPECT_EQ(clip3d->getLeftClip()->path(), left);
+    // Switching the pair's autosave on switches its eyes' on too.
+    EXPECT_TRUE(clip3d->getLeftClip()->isAutoSaveEnabled());
     EXPECT_TRUE(pair->isAutoSaveEnabled());
     EXPECT_EQ(events, QStringList({"loaded:2", "loaded:2", "loaded:3"}));
 

@@ -1,5 +1,6 @@
 #include "ClipTestSupport.h"
 
+#include "clip/ClipPath.h"
 #include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/LazyClip.h"
@@ -44,8 +45,8 @@ TEST(ClipStillStoreTest, AddingFollowsTheStill)
     auto lazy = store.getLazyStills().first();
     auto still = lazy->toStillClip();
     ASSERT_TRUE(still);
-    EXPECT_EQ(still->getFirstFrame(), 10);
-    EXPECT_EQ(still->getLastFrame(), 10);
+    EXPECT_EQ(TOVA::ClipPath::getStillPathStartFrame(still->path()), "0000010");
+    EXPECT_EQ(TOVA::ClipPath::getStillPathEndFrame(still->path()), "0000010");
     EXPECT_EQ(lazy->getParent(), store.getStillRoot());
     EXPECT_EQ(counts.aboutToAdd, QList<int>{1});
     EXPECT_EQ(counts.added, 2);
@@ -105,8 +106,8 @@ TEST(ClipStillStoreTest, CopiesAreIndependentAndOrdered)
     EXPECT_EQ(fromVmk->toStillClip()->getStillId(), "7");
     const auto stills = store.getStills();
     ASSERT_EQ(stills.size(), 3);
-    EXPECT_EQ(stills[0]->getFirstFrame(), 1);
-    EXPECT_EQ(stills[2]->getLastFrame(), 5);
+    EXPECT_EQ(TOVA::ClipPath::getStillPathStartFrame(stills[0]->path()), "0000001");
+    EXPECT_EQ(TOVA::ClipPath::getStillPathEndFrame(stills[2]->path()), "0000005");
 
     auto copy = store.copy(false, false);
     Counts copyCounts(*copy);

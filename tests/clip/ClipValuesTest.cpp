@@ -314,8 +314,8 @@ TEST(ClipMetadataTest, IdsStoresAuxiliaryAndDragData)
     EXPECT_FALSE(mime.hasClips());
     QList<boost::shared_ptr<TOVA::LazyClip>> two, one;
     for (int i = 0; i < 2; ++i)
-        two << boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip({}, 0));
-    one << boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip({}, 0));
+        two << boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(QString(), 0));
+    one << boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(QString(), 0));
     mime.addClips(two);
     mime.addClips(one);
     ASSERT_EQ(mime.getClips().size(), 3);

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "clip/Clip.h"
+#include "timeline/Frame.h"
 
 #include <QList>
 
 class ClipZarnInfo;
+
+namespace CLIP {
+struct frame_t;
+} // namespace CLIP
 
 namespace TOVA {
 
@@ -128,6 +133,9 @@ public:
     {
         return {};
     }
+    // No frames of their own: an empty frame and an empty list.
+    virtual Frame getFittedFrame(CLIP::frame_t const&) { return Frame(); }
+    virtual FrameList getFrameList(CLIP::frame_t const&) { return FrameList(); }
 
 protected:
     // Whether the kind keeps a sidecar and so follows the autosave switch.

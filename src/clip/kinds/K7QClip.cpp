@@ -4,6 +4,7 @@
 #include "clip/ClipIdManager.h"
 #include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/ClipPath.h"
 #include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
@@ -1121,6 +1122,11 @@ void K7QClip::clearClipMatchData()
     m_matchData.reset();
     if (m_sdkClip)
         m_sdkClip->QCMC3();
+}
+
+QString K7QClip::base_name() const
+{
+    return extractK7QBaseFilename(QFileInfo(path()).fileName());
 }
 
 void K7QClip::setPosterFrame(long frame)

@@ -117,6 +117,8 @@ public:
     QString name() const override { return m_name.isEmpty() ? base_name() : m_name; }
     void setName(QString const& name) override { m_name = name; }
     QString defaultName() const override { return base_name(); }
+    // The raw file's name without ".K7Q" and its segment number: every segment of a clip shares it.
+    QString base_name() const override;
     void setPosterFrame(long frame) override;
     long getPosterFrame() const override { return m_posterFrame; }
     boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override;

@@ -1,30 +1,154 @@
 #pragma once
 
-#include <boost/enable_shared_from_this.hpp>
+#include <QByteArray>
+#include <QList>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
 #include <boost/weak_ptr.hpp>
 
-namespace TOVA {
-class Clip;
-class StillClip;
+#include <atomic>
 
-// Stand-in until the clip kinds are built: a clip holder with a parent, as the bins keep their contents.
-class LazyClip : public boost::enable_shared_from_this<LazyClip>
+namespace TOVA {
+
+class BinClip;
+class Clip;
+class Clip3d;
+class FolderClip;
+class GenericFileClip;
+class K7QClip;
+class ProjectClip;
+class SequenceClip;
+class StillClip;
+class StillSequenceClip;
+class TranscodeBinClip;
+
+// A node of the bin and browser trees that knows a clip by its path and loads it through the clip factory
+// on first use, from any thread. The questions the GUI asks most (loaded?, name, copy) only try the clip
+// lock, so they never wait for a load running on a worker thread. Held through boost::shared_ptr; the
+// parent is a weak reference.
+class LazyClip
 {
 public:
-    LazyClip(boost::shared_ptr<Clip> const& clip, int colorVersion);
+    typedef boost::signals2::signal<void()> Signal;
 
-    boost::shared_ptr<Clip> getClip() const { return m_clip; }
-    boost::shared_ptr<StillClip> toStillClip() const;
-    void setParent(boost::shared_ptr<LazyClip> const& parent) { m_parent = parent; }
-    boost::shared_ptr<LazyClip> getParent() const { return m_parent.lock(); }
-    // A new lazy clip over a copy of the clip.
-    boost::shared_ptr<LazyClip> copy(bool first, bool second) const;
+    Signal pathChanged;
+    Signal loaded;
+    Signal nameChanged;
+
+    // The caller's source file and line are accepted for call sites that pass them; they are not kept.
+    LazyClip(QString const& path, int colorVersion, char const* file = nullptr, int line = 0);
+    // Wraps a loaded clip; the node and the clip share one id object.
+    LazyClip(boost::shared_ptr<Clip> const& clip, int colorVersion, char const* file = nullptr, int line = 0);
+    ~LazyClip();
+    LazyClip(LazyClip const&) = delete;
+    LazyClip& operator=(LazyClip const&) = delete;
+
+    QString getPath() const;
+    // Points the node at another path and drops the clip; name, id and held sidecar bytes stay.
+    void relink(QString const& path);
+    QByteArray getVmkFile() const;
+    // Sidecar bytes used by the next load instead of the clip's own sidecar files.
+    void setVmkFile(QByteArray const& bytes);
+    QString internalGetName() const;
+    void internalSetName(QString const& name);
+    // The loaded clip's name, or the stored one while the clip is not loaded (or is loading).
+    QString getName();
+    void setName(QString const& name);
+
+    // The clip, loaded now when none is held; empty when the factory makes none.
+    boost::shared_ptr<Clip> getClip();
+    // False at once while a load is running.
+    bool isClipLoaded() const;
+    void releaseClip();
+    // True for the one call that moves the load-request flag from 0 to 1.
+    bool testAndSetLoaded();
+
+    QString getId();
+    void setId(QString const& id);
+    QString internalGetId() const;
+    void internalSetId(QString const& id);
+
+    void setParent(boost::shared_ptr<LazyClip> const& parent);
+    boost::shared_ptr<LazyClip> getParent() const;
+    // True for the node itself and for every node below it.
+    bool isAncestorOf(boost::shared_ptr<LazyClip> const& node) const;
+    // A new node: over a copy of the clip when one is held and not loading, else over the path.
+    boost::shared_ptr<LazyClip> copy(bool first, bool second);
+
+    int getColorVersion() const { return m_colorVersion; }
+    void setColorVersion(int const& version) { m_colorVersion = version; }
+    bool getStandAloneClip() const { return m_standAlone; }
+    void setStandAloneClip(bool const& standAlone);
+    // GUI thread only.
+    void setIsExpandedStill(bool const& expanded) { m_expandedStill = expanded; }
+    bool isExpandedStill() const { return m_expandedStill; }
+    void appendCameraStillToGroup(boost::shared_ptr<LazyClip> const& still);
+    void appendCameraStillToGroup(QList<boost::shared_ptr<LazyClip>> const& stills);
+    QList<boost::shared_ptr<LazyClip>> getCameraStillGroup() const { return m_cameraStills; }
+
+    // Kind tests read the path's ending only and never load.
+    bool isK7qClip() const;
+    bool is3dClip() const;
+    bool isBinClip() const;
+    bool isTranscodeBinClip() const;
+    bool isSequenceClip() const;
+    bool isFolderClip() const;
+    bool isGenericFileClip() const;
+    bool isProjectClip() const;
+    bool isStillClip() const;
+    bool isStillClip_Camera() const;
+    bool isStillClip_Virtual() const;
+    bool isStillClip_Vmk() const;
+    bool isWavClip() const;
+    bool isMp3Clip() const;
+    bool isStillSequenceClip() const;
+
+    // Casts load the clip when the kind test passes; empty when it fails or the clip is of another class.
+    boost::shared_ptr<K7QClip> toK7qClip();
+    boost::shared_ptr<Clip3d> to3dClip();
+    boost::shared_ptr<BinClip> toBinClip();
+    boost::shared_ptr<TranscodeBinClip> toTranscodeBinClip();
+    boost::shared_ptr<SequenceClip> toSequenceClip();
+    boost::shared_ptr<FolderClip> toFolderClip();
+    boost::shared_ptr<GenericFileClip> toGenericFileClip();
+    boost::shared_ptr<ProjectClip> toProjectClip();
+    boost::shared_ptr<StillClip> toStillClip();
+    boost::shared_ptr<StillSequenceClip> toStillSequenceClipPtr();
+
+    QStringList getPaths() const;
+    // The files the clip at a path is made of, the path first: the segments of a multi-file raw clip, the
+    // frames of a still sequence, else the path alone. Only exact members are listed, never files that
+    // merely share a prefix.
+    static QStringList getPaths(QString const& path);
 
 private:
+    // The held clip when the clip lock is free; empty while a load runs or when none is held.
+    boost::shared_ptr<Clip> heldClipNoWait() const;
+    bool pathEndsWith(char const* suffix, Qt::CaseSensitivity sensitivity) const;
+    QString stillId() const;
+    template <typename Kind> boost::shared_ptr<Kind> castIf(bool passes);
+
+    QString m_path;
     boost::shared_ptr<Clip> m_clip;
+    std::atomic<int> m_loadRequested{0};
+    QByteArray m_vmkFile;
+    mutable QReadWriteLock m_pathLock;
+    mutable QReadWriteLock m_vmkLock;
+    mutable QReadWriteLock m_clipLock;
+    mutable QReadWriteLock m_parentLock;
+    mutable QReadWriteLock m_nameLock;
+    mutable QReadWriteLock m_idLock;
     boost::weak_ptr<LazyClip> m_parent;
-    int m_colorVersion;
+    QString m_name;
+    boost::shared_ptr<QString> m_id;
+    bool m_expandedStill = false;
+    QList<boost::shared_ptr<LazyClip>> m_cameraStills;
+    std::atomic<int> m_colorVersion;
+    std::atomic<bool> m_standAlone{true};
 };
 
 } // namespace TOVA

@@ -4,12 +4,16 @@
 
 namespace TOVA {
 
-// Stand-in until the clip kinds are built: an empty transcode bin of a name.
+// A bin kept apart for transcode results, known by its name followed by ".transcodebinclip". Its copy
+// keeps the entries and the name only.
 class TranscodeBinClip : public BinClip
 {
 public:
     explicit TranscodeBinClip(QString const& name) : BinClip(name) {}
+
+    QString path() const override;
     int getClipType() const override { return 6; }
+    boost::shared_ptr<Clip> copy(bool first, bool second) override;
 };
 
 } // namespace TOVA

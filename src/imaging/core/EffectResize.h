@@ -4,6 +4,7 @@
 #include "imaging/core/EffectResizeFilter.h"
 #include "imaging/core/ResizeFit.h"
 
+#include <atomic>
 #include <string>
 
 namespace Effect {
@@ -24,6 +25,9 @@ public:
         int padX, padY, offsetX, offsetY;
         float scaleX, scaleY;
         float wOffsetX, wOffsetY;
+        // The next band of rows to take, shared by the threads of one run: a thread that starts late
+        // takes fewer bands instead of holding up the run.
+        std::atomic<int>* nextBand;
     };
 
     struct FilterScalarThreadData

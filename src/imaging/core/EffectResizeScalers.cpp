@@ -133,11 +133,16 @@ template <> __m128 Pixel<unsigned short>::lanes(const unsigned short* p)
 }
 template <> void Pixel<unsigned short>::storeLanes(unsigned short* p, __m128 v)
 {
-    // Truncates as the scalar cast does; the caller has clamped to the type's range.
-    alignas(16) std::int32_t i[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_cvttps_epi32(v));
-    for (int c = 0; c < 3; ++c)
-        p[c] = static_cast<unsigned short>(i[c]);
+    // Truncates as the scalar cast does, keeping the low 16 bits of each integer (so even a NaN lands
+    // where the cast puts it). The unsigned values are packed with the signed pack about a bias of 32768
+    // (no unsigned 32-to-16 pack before SSE4.1), then written as 4 + 2 bytes, never past the pixel.
+    const __m128i low16 = _mm_and_si128(_mm_cvttps_epi32(v), _mm_set1_epi32(0xFFFF));
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(low16, bias), bias),
+                                         _mm_set1_epi16(static_cast<short>(0x8000)));
+    const std::uint32_t redGreen = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+    std::memcpy(p, &redGreen, sizeof redGreen);
+    p[2] = static_cast<unsigned short>(_mm_extract_epi16(packed, 2));
 }
 
 // One big-endian word of three 10-bit components per pixel, handled on the 16-bit scale.
@@ -290,17 +295,20 @@ template <typename T> const T* sourcePixel(const ImageBufferSettings& b, const T
 }
 
 // Starts one worker per record and joins them all; a worker that cannot be started runs on the caller.
+// The caller takes the first record itself: one thread fewer to start and wait for.
 template <typename Record> void runWorkers(std::vector<Record>& records, void (*worker)(Record*))
 {
     std::vector<boost::thread> threads;
     threads.reserve(records.size());
-    for (auto& record : records) {
+    for (std::size_t k = 1; k < records.size(); ++k) {
         try {
-            threads.emplace_back(worker, &record);
+            threads.emplace_back(worker, &records[k]);
         } catch (const boost::thread_resource_error&) {
-            worker(&record);
+            worker(&records[k]);
         }
     }
+    if (!records.empty())
+        worker(&records[0]);
     for (auto& thread : threads)
         thread.join();
 }
@@ -441,40 +449,50 @@ template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData
         weightRight[k] = fx;
         weightLeft[k] = 1 - fx;
     }
-    for (int t = d->threadIndex; t < b.dstHeight; t += d->threadCount) {
-        T* const rowPixels = destinationPixel(b, dst, 0, t);
-        const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
-        if (!imageRow) {
-            for (int i = 0; i < b.dstWidth; ++i)
+    // Bands of contiguous rows keep each thread's reads and writes in long streams.
+    constexpr int kBandRows = 8;
+    for (;;) {
+        const int rowBegin = kBandRows * d->nextBand->fetch_add(1, std::memory_order_relaxed);
+        if (rowBegin >= b.dstHeight)
+            break;
+        const int rowEnd = std::min(rowBegin + kBandRows, b.dstHeight);
+        for (int t = rowBegin; t < rowEnd; ++t) {
+            T* const rowPixels = destinationPixel(b, dst, 0, t);
+            const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
+            if (!imageRow) {
+                for (int i = 0; i < b.dstWidth; ++i)
+                    writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
+                continue;
+            }
+            for (int i = 0; i < firstColumn; ++i)
                 writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-            continue;
-        }
-        for (int i = 0; i < firstColumn; ++i)
-            writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-        for (int i = lastColumn; i < b.dstWidth; ++i)
-            writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-        const float v = (t + gy) * d->scaleY;
-        const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
-        const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
-        const float fy = v - y0;
-        const float gy0 = 1 - fy;
-        const T* const top = sourcePixel(b, src, 0, y0);
-        const T* const bottom = sourcePixel(b, src, 0, y1);
-        // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same
-        // products in the same order as ((1 - fx) * (1 - fy)) * p00 + ... per channel, so the same bits.
-        const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
-        const __m128 wy0 = _mm_set1_ps(gy0), wy1 = _mm_set1_ps(fy);
-        for (int k = 0; k < columns; ++k) {
-            const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
-            __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), Pixel<T>::lanes(top + left[k]));
-            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), Pixel<T>::lanes(top + right[k])));
-            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), Pixel<T>::lanes(bottom + left[k])));
-            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), Pixel<T>::lanes(bottom + right[k])));
-            // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
-            value = _mm_min_ps(high, _mm_max_ps(low, value));
-            T* const pixel = rowPixels + static_cast<long long>(firstColumn + k) * b.dstPixelStride;
-            Pixel<T>::storeLanes(pixel, value);
-            writeOpaque(b, pixel);
+            for (int i = lastColumn; i < b.dstWidth; ++i)
+                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
+            const float v = (t + gy) * d->scaleY;
+            const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
+            const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
+            const float fy = v - y0;
+            const float gy0 = 1 - fy;
+            const T* const top = sourcePixel(b, src, 0, y0);
+            const T* const bottom = sourcePixel(b, src, 0, y1);
+            // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same
+            // products in the same order as ((1 - fx) * (1 - fy)) * p00 + ... per channel, so the same bits.
+            const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+            const __m128 wy0 = _mm_set1_ps(gy0), wy1 = _mm_set1_ps(fy);
+            T* pixel = rowPixels + static_cast<long long>(firstColumn) * b.dstPixelStride;
+            for (int k = 0; k < columns; ++k, pixel += b.dstPixelStride) {
+                const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
+                __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), Pixel<T>::lanes(top + left[k]));
+                value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), Pixel<T>::lanes(top + right[k])));
+                value =
+                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), Pixel<T>::lanes(bottom + left[k])));
+                value =
+                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), Pixel<T>::lanes(bottom + right[k])));
+                // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
+                value = _mm_min_ps(high, _mm_max_ps(low, value));
+                Pixel<T>::storeLanes(pixel, value);
+                writeOpaque(b, pixel);
+            }
         }
     }
 }
@@ -508,10 +526,11 @@ template <typename T> int Resize::executeBilinearScalerCPU(const Context& contex
 {
     const int n = std::max(1, context.noOfThreads());
     std::vector<BilinearScalarThreadData> records(static_cast<std::size_t>(n));
+    std::atomic<int> nextBand{0};
     for (int k = 0; k < n; ++k)
         records[k] = BilinearScalarThreadData{k,      n,        &context, FrameWidthCrop, FrameHeightCrop,
                                               PadX,   PadY,     OffsetX,  OffsetY,        ScaleX,
-                                              ScaleY, WOffsetX, WOffsetY};
+                                              ScaleY, WOffsetX, WOffsetY, &nextBand};
     runWorkers(records, &Resize::bilinearScalarThread<T>);
     return 0;
 }

@@ -98,10 +98,11 @@ void computeResizeWeights(Type type, void* params, int dst, int src, float offse
 inline int mirrorSourceIndex(int s, int src)
 {
     if (s < 0)
-        return -s;
+        s = -s;
     if (s >= src)
-        return 2 * src - s - 1;
-    return s;
+        s = 2 * src - s - 1;
+    // A filter wider than a small source reaches past the mirror image too: keep it inside.
+    return s < 0 ? 0 : s >= src ? src - 1 : s;
 }
 
 } // namespace EffectsUtilities

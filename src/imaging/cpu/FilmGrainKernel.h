@@ -1,6 +1,10 @@
 #pragma once
 
+#include "imaging/cpu/GradingFormulas.h"
+#include "imaging/cpu/SampleConversion.h"
+
 #include <cstdint>
+#include <type_traits>
 
 namespace ZarnImageProcessing {
 
@@ -16,6 +20,20 @@ struct FilmGrainKernel
     // a chroma noise per channel from the second seed and clamps each sample to 0..1.
     static void makeGrainRGB(int part, int parts, int width, int height, float* field, float amplitude,
                              float chroma, bool colour, std::uint16_t seedA, std::uint16_t seedB);
+
+    // One sample with its grain value laid over, with roll-offs about the two centres; integers are
+    // truncated into 0..fullScale, halves kept within the half range.
+    template <typename T>
+    static T overlaySample(T source, float grain, float fullScale, float shadowCentre, float highlightCentre,
+                           float shadowSteepness, float highlightSteepness)
+    {
+        const float r = formulas::grainOverlay(sample::toFloat(source), grain, fullScale, shadowCentre,
+                                               highlightCentre, shadowSteepness, highlightSteepness);
+        if constexpr (std::is_same_v<T, Imath::half>)
+            return sample::halfClampedSymmetric(r);
+        else
+            return sample::truncateClamped<T>(r, fullScale);
+    }
 };
 
 } // namespace ZarnImageProcessing

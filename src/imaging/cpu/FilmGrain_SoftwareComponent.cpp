@@ -43,6 +43,25 @@ void FilmGrain_SoftwareComponent::seeds(int frame, float size, std::uint16_t& fi
     second = Kernel::randomizeFast(first);
 }
 
+FilmGrain_SoftwareComponent::PatternGeometry
+FilmGrain_SoftwareComponent::patternGeometry(std::uint64_t imageWidth, std::uint64_t imageHeight,
+                                             int sourceWidth, float grainSize)
+{
+    PatternGeometry g{};
+    g.scale = static_cast<float>(imageWidth) / static_cast<float>(sourceWidth) * grainSize;
+    if (g.scale == 1.0f)
+        g.scale = 1.05f;
+    // At least one grain pixel each way, whatever the scale.
+    g.width = std::max(1, static_cast<int>(std::floor(static_cast<double>(imageWidth) / g.scale)));
+    g.height = std::max(1, static_cast<int>(std::floor(static_cast<double>(imageHeight) / g.scale)));
+    return g;
+}
+
+double FilmGrain_SoftwareComponent::filterParameter(bool enlarging, float softness)
+{
+    return enlarging ? 0.5 * softness + 0.875 : static_cast<double>(softness) + 1.0;
+}
+
 bool FilmGrain_SoftwareComponent::process()
 {
     input = getOneImageParameter();
@@ -57,12 +76,10 @@ bool FilmGrain_SoftwareComponent::process()
     if (grading::isRgbType(input->pixelType) && !grading::imageFits(*input, 3, "Film Grain"))
         return false;
     widthRatio = static_cast<float>(input->width) / static_cast<float>(sourceWidth);
-    grainScale = widthRatio * grainSize;
-    if (grainScale == 1.0f)
-        grainScale = 1.05f;
-    // At least one grain pixel each way, whatever the scale.
-    grainWidth = std::max(1, static_cast<int>(std::floor(static_cast<double>(input->width) / grainScale)));
-    grainHeight = std::max(1, static_cast<int>(std::floor(static_cast<double>(input->height) / grainScale)));
+    const PatternGeometry geometry = patternGeometry(input->width, input->height, sourceWidth, grainSize);
+    grainScale = geometry.scale;
+    grainWidth = geometry.width;
+    grainHeight = geometry.height;
     seeds(frameNumber, grainSize, firstSeed, secondSeed);
 
     output = grading::makeOutputImage(context, *input, true, "Film Grain");
@@ -100,13 +117,9 @@ void FilmGrain_SoftwareComponent::overlay(int index, int count, const float* gra
     grading::forEachLine(index, count, input->height, [&](int y) {
         const std::uint64_t first = static_cast<std::uint64_t>(y) * rowSamples;
         for (std::uint64_t i = first; i < first + rowSamples; ++i) {
-            const float r = formulas::grainOverlay(sample::toFloat(source[i]), grain[i], fullScale,
-                                                   shadowCentre, highlightRollOffPoint,
-                                                   shadowRollOffSteepness, highlightRollOffSteepness);
-            if constexpr (grading::isHalf<T>())
-                destination[i] = sample::halfClampedSymmetric(r);
-            else
-                destination[i] = sample::truncateClamped<T>(r, fullScale);
+            destination[i] =
+                Kernel::overlaySample(source[i], grain[i], fullScale, shadowCentre, highlightRollOffPoint,
+                                      shadowRollOffSteepness, highlightRollOffSteepness);
         }
     });
 }

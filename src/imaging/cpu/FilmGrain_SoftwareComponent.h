@@ -29,6 +29,18 @@ public:
     // The two generator seeds of a frame (exposed for the GPU form and the tests).
     static void seeds(int frameNumber, float grainSize, std::uint16_t& first, std::uint16_t& second);
 
+    // The grain scale of an image against its clip's source and the pattern size it gives (at least one
+    // pixel each way); the source width and the grain size must be positive.
+    struct PatternGeometry
+    {
+        float scale;
+        int width, height;
+    };
+    static PatternGeometry patternGeometry(std::uint64_t imageWidth, std::uint64_t imageHeight,
+                                           int sourceWidth, float grainSize);
+    // The film-grain filter's parameter for scaling a pattern up or down.
+    static double filterParameter(bool enlarging, float softness);
+
 private:
     template <typename T> void overlay(int index, int count, const float* grain, float fullScale);
 

@@ -175,6 +175,19 @@ std::string Resize_Component_NEW::_details() const
     return text.str();
 }
 
+bool Resize_Component_NEW::fitsSource(std::uint64_t sourceWidth, std::uint64_t sourceHeight) const
+{
+    const std::uint64_t width = m_settings.width, height = m_settings.height;
+    return FrameWidthCrop > 0 && FrameHeightCrop > 0 && ScaledWidth > 0 && ScaledHeight > 0 && width > 0 &&
+           height > 0 && width <= std::numeric_limits<std::int32_t>::max() &&
+           height <= std::numeric_limits<std::int32_t>::max() && m_settings.cropX >= 0 &&
+           m_settings.cropY >= 0 &&
+           static_cast<std::uint64_t>(m_settings.cropX) + static_cast<std::uint64_t>(FrameWidthCrop) <=
+               sourceWidth &&
+           static_cast<std::uint64_t>(m_settings.cropY) + static_cast<std::uint64_t>(FrameHeightCrop) <=
+               sourceHeight;
+}
+
 float Resize_Component_NEW::blackPoint(PixelType type, bool restricted)
 {
     switch (depthOf(type)) {

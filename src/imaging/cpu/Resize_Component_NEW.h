@@ -46,6 +46,9 @@ public:
     // False, with the fit results untouched, for a fit mode outside 1 to 16.
     bool computeFitParameters(const Settings& settings);
 
+    // Whether the fitted geometry has pixels and its crop lies inside a source of the given size.
+    bool fitsSource(std::uint64_t sourceWidth, std::uint64_t sourceHeight) const;
+
     static double filterValue(FilterType type, double x, void* param);
     static double filterRadius(FilterType type);
     static const char* filterName(FilterType type);

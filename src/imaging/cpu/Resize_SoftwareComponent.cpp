@@ -4,6 +4,8 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/cpu/FilmGrain_SoftwareComponent.h"
+#include "imaging/cpu/ResizeFormulas.h"
 #include "imaging/cpu/SampleTraits.h"
 
 #include <algorithm>
@@ -15,33 +17,20 @@ namespace ZarnImageProcessing {
 
 namespace {
 
-constexpr float kPPPBias = 0.0108f;
-
 bool multiplies(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t& product)
 {
     return !__builtin_mul_overflow(a, b, &product) && !__builtin_mul_overflow(product, c, &product);
 }
 
-// Weighted sum of the taps of one output sample over three channels. With PPP a negative sum is
-// redone in the log domain, where a filter's negative lobes cannot push the result below zero.
+// The taps of output sample k over three channels; read(i) is the element at offset i.
 template <typename Read> void filterTaps(const WEIGHTS& weights, int k, bool ppp, Read read, float v[3])
 {
     v[0] = v[1] = v[2] = 0.0f;
     if (k < 0 || k >= weights.count || weights.taps < 1)
         return;
     const std::int32_t* idx = weights.indexRows[k];
-    const float* w = weights.weightRows[k];
-    for (int j = 0; j < weights.taps; ++j)
-        for (int c = 0; c < 3; ++c)
-            v[c] += w[j] * read(idx[j] + c);
-    if (ppp && (v[0] < 0.0f || v[1] < 0.0f || v[2] < 0.0f)) {
-        for (int c = 0; c < 3; ++c) {
-            float s = 0.0f;
-            for (int j = 0; j < weights.taps; ++j)
-                s += w[j] * std::log10(std::max(read(idx[j] + c), 0.0f) + kPPPBias);
-            v[c] = std::pow(10.0f, s) - kPPPBias;
-        }
-    }
+    formulas::filterTapSum<3>(
+        weights.weightRows[k], weights.taps, ppp, [&](int j, int c) { return read(idx[j] + c); }, v);
 }
 
 template <typename T> void fillPad(T* pixel)
@@ -84,15 +73,9 @@ void Resize_SoftwareComponent::setup(const Resize_Component_NEW::Settings& setti
 
 bool Resize_SoftwareComponent::geometryFits(const HostImageParameter& image) const
 {
-    const std::uint64_t width = m_settings.width, height = m_settings.height;
     std::uint64_t inputBytes = 0;
-    return FrameWidthCrop > 0 && FrameHeightCrop > 0 && ScaledWidth > 0 && ScaledHeight > 0 && width > 0 &&
-           height > 0 && width <= std::numeric_limits<std::int32_t>::max() &&
-           height <= std::numeric_limits<std::int32_t>::max() && m_settings.cropX >= 0 &&
-           m_settings.cropY >= 0 &&
-           static_cast<std::uint64_t>(m_settings.cropX) + FrameWidthCrop <= image.width &&
-           static_cast<std::uint64_t>(m_settings.cropY) + FrameHeightCrop <= image.height &&
-           image.numChannels == 3 && multiplies(image.width, image.height, image.pixelSize, inputBytes) &&
+    return fitsSource(image.width, image.height) && image.numChannels == 3 &&
+           multiplies(image.width, image.height, image.pixelSize, inputBytes) &&
            (image.bufferSize == 0 || image.bufferSize >= inputBytes);
 }
 
@@ -239,34 +222,28 @@ template <typename T> void Resize_SoftwareComponent::bilinearPass(int index, int
                 fillPad(row + x * 3);
             continue;
         }
-        const float sy = (static_cast<float>(y) + WOffsetY) * ScaleY;
-        const int r0 = std::clamp(static_cast<int>(sy), 0, FrameHeightCrop - 1);
-        const int r1 = std::min(r0 + 1, FrameHeightCrop - 1);
-        const float fy = sy - static_cast<float>(r0);
+        const formulas::BilinearTap ty = formulas::bilinearTap(y, WOffsetY, ScaleY, FrameHeightCrop);
         for (int x = 0; x < W; ++x) {
             T* out = row + x * 3;
             if (x < x0 || x >= x1) {
                 fillPad(out);
                 continue;
             }
-            const float sx = (static_cast<float>(x) + WOffsetX) * ScaleX;
-            const int c0 = std::clamp(static_cast<int>(sx), 0, FrameWidthCrop - 1);
-            const T* p00 = sample(r0, c0);
+            const formulas::BilinearTap tx = formulas::bilinearTap(x, WOffsetX, ScaleX, FrameWidthCrop);
+            const T* p00 = sample(ty.first, tx.first);
             if (nearest) {
                 out[0] = p00[0];
                 out[1] = p00[1];
                 out[2] = p00[2];
                 continue;
             }
-            const int c1 = std::min(c0 + 1, FrameWidthCrop - 1);
-            const float fx = sx - static_cast<float>(c0);
-            const T* p01 = sample(r0, c1);
-            const T* p10 = sample(r1, c0);
-            const T* p11 = sample(r1, c1);
+            const T* p01 = sample(ty.first, tx.second);
+            const T* p10 = sample(ty.second, tx.first);
+            const T* p11 = sample(ty.second, tx.second);
             for (int c = 0; c < 3; ++c) {
-                const float v = (1.0f - fx) * (1.0f - fy) * Traits::read(p00[c]) +
-                                fx * (1.0f - fy) * Traits::read(p01[c]) +
-                                (1.0f - fx) * fy * Traits::read(p10[c]) + fx * fy * Traits::read(p11[c]);
+                const float v =
+                    formulas::bilinearValue(Traits::read(p00[c]), Traits::read(p01[c]), Traits::read(p10[c]),
+                                            Traits::read(p11[c]), tx.fraction, ty.fraction);
                 out[c] = Traits::store(v, low, Traits::white);
             }
         }
@@ -290,14 +267,14 @@ template <typename T> void Resize_SoftwareComponent::horizontalPass(int index, i
             const int k = x - OffsetX;
             if (identityX) {
                 for (int c = 0; c < 3; ++c)
-                    out[c] = std::clamp(Traits::read(row[k * 3 + c]), 0.0f, Traits::white);
+                    out[c] = formulas::horizontalCopyResult(Traits::read(row[k * 3 + c]), Traits::white);
                 continue;
             }
             float v[3];
             filterTaps(
                 *weightsX, k, ppp, [row](int i) { return Traits::read(row[i]); }, v);
             for (int c = 0; c < 3; ++c)
-                out[c] = std::max(0.0f, v[c]);
+                out[c] = formulas::horizontalFilterResult(v[c]);
         }
     }
 }
@@ -310,7 +287,7 @@ template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int
     const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
     const int x0 = std::max(OffsetX, 0), x1 = W - PadX, y0 = std::max(OffsetY, 0), y1 = H - PadY;
     const bool ppp = m_settings.PPPEnabled;
-    const float low = Traits::isHalf && !identityY && !ppp ? -65504.0f : 0.0f;
+    const float low = formulas::verticalLowest(Traits::isHalf ? -Traits::white : 0.0f, identityY, ppp);
     for (int x = index; x < W; x += count) {
         const bool padColumn = x < x0 || x >= x1;
         const float* column = inter + static_cast<std::size_t>(x) * FrameHeightCrop * 3;
@@ -344,7 +321,7 @@ bool Resize_SoftwareComponent::FilmGrainScaler::setup(Context* context, float gr
         dstWidth <= 0 || dstHeight <= 0)
         return false;
     const bool enlarging = srcWidth < dstWidth;
-    sigma = enlarging ? 0.5 * grainSize + 0.875 : static_cast<double>(grainSize) + 1.0;
+    sigma = FilmGrain_SoftwareComponent::filterParameter(enlarging, grainSize);
     const auto filter = enlarging ? EffectsUtilities::FilmGrainUpscale : EffectsUtilities::FilmGrainDownscale;
     weightsX = context->demosaicCache->get(filter, &sigma, dstWidth, srcWidth, 3, 0.0f);
     if (!weightsX)
@@ -378,7 +355,7 @@ void Resize_SoftwareComponent::FilmGrainScaler::run(int start, int step)
                 *weightsX, x, false, [row](int i) { return row[i]; }, v);
             float* out = inter + (static_cast<std::size_t>(x) * sourceHeight + y) * 3;
             for (int c = 0; c < 3; ++c)
-                out[c] = std::max(0.0f, v[c]);
+                out[c] = formulas::horizontalFilterResult(v[c]);
         }
     }
     for (int x = start; x < destinationWidth; x += step) {

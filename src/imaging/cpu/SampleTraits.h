@@ -44,4 +44,12 @@ template <> struct SampleTraits<Imath::half>
     }
 };
 
+template <> struct SampleTraits<float>
+{
+    static constexpr float white = 3.40282347e+38f;
+    static constexpr bool isHalf = false;
+    static float read(float v) { return v; }
+    static float store(float v, float low, float high) { return std::min(std::max(v, low), high); }
+};
+
 } // namespace ZarnImageProcessing

@@ -462,3 +462,20 @@ TEST_P(BilinearFormulaTest, FollowsTheFormulaPixelForPixel)
     // The scaler's own rounding of the sample positions may move a value by a code.
     EXPECT_LE(worst, 1);
 }
+
+// The bilinear scaler's rows are shared out in bands: every thread count gives the same bits, pads included.
+TEST(EffectResizeScalerTest, BilinearGivesTheSameBitsOnAnyThreadCount)
+{
+    std::vector<std::vector<unsigned short>> outputs;
+    for (int threads : {1, 3, 8, 15}) {
+        ResizeFixture<unsigned short> f(401, 217, 193, 131);
+        std::mt19937 random(5);
+        for (auto& s : f.src)
+            s = static_cast<unsigned short>(random());
+        Resize effect = makeEffect(ResizeFilter::Type(0), 1);
+        ASSERT_EQ(f.run(effect, threads), 0);
+        outputs.push_back(f.dst);
+    }
+    for (std::size_t k = 1; k < outputs.size(); ++k)
+        EXPECT_EQ(outputs[k], outputs[0]) << k;
+}

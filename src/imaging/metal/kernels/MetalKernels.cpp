@@ -15,6 +15,8 @@ void registerMetalKernels()
         registerOverlayKernels();
         registerGeometryKernels();
         registerDetailKernels();
+        registerResizeKernels();
+        registerFilmGrainKernels();
     });
 }
 

@@ -25,4 +25,10 @@ void registerGeometryKernels();
 // The blurs and blends of the detail components.
 void registerDetailKernels();
 
+// The resizer's bilinear and filter passes.
+void registerResizeKernels();
+
+// The film grain's pattern and overlay passes.
+void registerFilmGrainKernels();
+
 } // namespace Metal

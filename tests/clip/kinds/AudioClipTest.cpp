@@ -1,0 +1,284 @@
+#include "SourceGraphRun.h"
+#include "audio/WavFileBuilder.h"
+#include "support/TempDir.h"
+
+#include "audio/ClipBaseAudio.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/FrameRequest.h"
+#include "clip/K7QMarker.h"
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/AudioClip.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/PixelType.h"
+#include "timeline/Context.h"
+#include "timeline/FrameContext.h"
+#include "timeline/TimeCode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using TOVA::AudioClip;
+using ClipPtr = boost::shared_ptr<AudioClip>;
+
+// A mono 16-bit WAV file of `samples` samples at `rate` Hz.
+std::string writeWav(pellix::test::TempDir const& dir, char const* name, int samples, std::uint32_t rate)
+{
+    std::string const path = dir.file(name);
+    pellix::test::WavFileBuilder()
+        .fmt(1, 1, rate, 16)
+        .data(pellix::test::WavFileBuilder::samples(samples, 1, 2))
+        .write(path);
+    return path;
+}
+
+ClipPtr audioClip(std::string const& path)
+{
+    return ClipPtr(new AudioClip(QString::fromStdString(path)));
+}
+
+// Restores the class-wide display picture a test replaced.
+struct DisplayImageGuard
+{
+    DisplayImageGuard() : saved(AudioClip::displayImage()) {}
+    ~DisplayImageGuard() { AudioClip::setDisplayImage(saved); }
+    boost::shared_ptr<TOVA::TovaZarnImage> saved;
+};
+
+boost::shared_ptr<TOVA::TovaZarnImage> pictureOf(int width, int height)
+{
+    boost::shared_ptr<TOVA::TovaZarnImage> image(new TOVA::TovaZarnImage(width, height, ZarnImage::BGR8));
+    auto* bytes = reinterpret_cast<unsigned char*>(image->getImageBuffer());
+    for (int i = 0; i < width * height * 3; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    return image;
+}
+
+TEST(AudioClipTest, AudioPathsAndTheirAudioObjects)
+{
+    for (char const* path : {"/m/take.WAV", "/m/song.Mp3", "/m/clip.wav", "/m/takeWAV"})
+        EXPECT_TRUE(AudioClip::isAudioPath(path)) << path;
+    EXPECT_FALSE(AudioClip::isAudioPath("/m/take.aiff"));
+    EXPECT_TRUE(ClipPtr(new AudioClip("/m/missing.wav"))->isExternalAudio());
+    EXPECT_FALSE(ClipPtr(new AudioClip("/m/take.aiff"))->isExternalAudio());
+}
+
+TEST(AudioClipTest, LengthInFramesFollowsTheSamplesAtTheVideoRate)
+{
+    pellix::test::TempDir dir;
+    ClipPtr const clip = audioClip(writeWav(dir, "ten_seconds.wav", 480000, 48000));
+    EXPECT_EQ(clip->getClipType(), 4);
+    EXPECT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->audio_sample_rate(), 48000u);
+    EXPECT_EQ(clip->audio_sample_count(), 480000u);
+    EXPECT_EQ(clip->audio_sample_size(), 16u);
+    EXPECT_EQ(clip->frame_count(), 240);
+    EXPECT_EQ(clip->getIn(), 0);
+    EXPECT_EQ(clip->getOut(), 239);
+    EXPECT_EQ(clip->name(), QStringLiteral("ten_seconds"));
+    EXPECT_EQ(clip->frame_size(TOVA::Mode(1)), QSize(62, 62));
+
+    auto const item = [&clip](ClipMetadata::Key key) { return clip->getMetadata()->getItem(key).value; };
+    EXPECT_EQ(item(ClipMetadata::FramerateNumerator).toString(), QStringLiteral("24000"));
+    EXPECT_EQ(item(ClipMetadata::FramerateDenominator).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(item(ClipMetadata::VideoFrameCount).toInt(), 240);
+    EXPECT_EQ(item(ClipMetadata::AudioChannelCount).toInt(), 1);
+    EXPECT_EQ(item(ClipMetadata::FilePath).toString(), QString::fromStdString(dir.file("ten_seconds.wav")));
+    EXPECT_EQ(item(ClipMetadata::EdgeTimecodeStart).toString(), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(item(ClipMetadata::EdgeTimecodeEnd).toString(), QStringLiteral("00:00:09:23"));
+    EXPECT_EQ(item(ClipMetadata::DurationTimecode).toString(), QStringLiteral("00:00:10:00"));
+
+    // Rounding to nearest, and never below one frame.
+    ClipPtr const tiny = audioClip(writeWav(dir, "tiny.wav", 10, 48000));
+    EXPECT_EQ(tiny->frame_count(), 1);
+    ClipPtr const twoFrames = audioClip(writeWav(dir, "two_frames.wav", 3600, 48000));
+    EXPECT_EQ(twoFrames->frame_count(), 2);
+}
+
+TEST(AudioClipTest, AFileWithoutAudioLeavesTheClipUnloaded)
+{
+    ClipPtr const clip(new AudioClip("/nonexistent/take.wav"));
+    EXPECT_FALSE(clip->is_loaded());
+    EXPECT_FALSE(clip->error_text().isEmpty());
+    EXPECT_EQ(clip->frame_count(), 1);
+    EXPECT_EQ(clip->getOut(), 0);
+    EXPECT_TRUE(clip->getMetadata()->items.isEmpty());
+}
+
+TEST(AudioClipTest, InAndOutPointsStayInsideTheClip)
+{
+    pellix::test::TempDir dir;
+    ClipPtr const clip = audioClip(writeWav(dir, "take.wav", 480000, 48000));
+    clip->setIn(1000);
+    EXPECT_EQ(clip->getIn(), 239);
+    clip->setOut(1000);
+    EXPECT_EQ(clip->getOut(), 239);
+    clip->setInAndOut(10, 5);
+    EXPECT_EQ(clip->getIn(), 10);
+    EXPECT_EQ(clip->getOut(), 10);
+    clip->setInAndOut(20, 100);
+    EXPECT_EQ(clip->getIn(), 20);
+    EXPECT_EQ(clip->getOut(), 100);
+}
+
+TEST(AudioClipTest, EdgeTimeCodesCountFromFrameZero)
+{
+    pellix::test::TempDir dir;
+    ClipPtr const clip = audioClip(writeWav(dir, "take.wav", 480000, 48000));
+    TimeCode code;
+    EXPECT_TRUE(clip->getEdgeTimeCode(code, 0));
+    EXPECT_EQ(code.toString(), QStringLiteral("00:00:00:00"));
+    EXPECT_TRUE(clip->getPreferredTimeCode(code, 48));
+    EXPECT_EQ(code.toString(), QStringLiteral("00:00:02:00"));
+}
+
+TEST(AudioClipTest, MarkersCopiesAndMetadata)
+{
+    pellix::test::TempDir dir;
+    std::string const path = writeWav(dir, "take.wav", 480000, 48000);
+    QList<boost::shared_ptr<K7QMarker>> markers{MarkerFactory::makeMarker(5, 0, "a", "", ""),
+                                                MarkerFactory::makeMarker(12, 0, "b", "", "")};
+    ClipPtr const clip(new AudioClip(QString::fromStdString(path), 24000, 1001, &markers));
+    ASSERT_EQ(clip->getMarkers().size(), 2);
+    EXPECT_NE(clip->getMarkers().first(), markers.first());
+    QString const id = clip->getId();
+
+    QList<boost::shared_ptr<TOVA::Clip>> const marked = clip->getMarkedFramesAsClips();
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked[0]->getIn(), 5);
+    EXPECT_EQ(marked[0]->getOut(), 5);
+    EXPECT_EQ(marked[1]->getIn(), 12);
+    EXPECT_EQ(marked[1]->getOut(), 12);
+    EXPECT_EQ(marked[0]->getId(), id);
+    EXPECT_NE(marked[0], clip);
+
+    clip->setCustomSize(QSize(320, 180));
+    clip->set_audio_channel_mask(1);
+    auto const copy = boost::dynamic_pointer_cast<AudioClip>(clip->copy(false, false));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->frame_count(), 240);
+    EXPECT_EQ(copy->source_size(), QSize(320, 180));
+    EXPECT_EQ(copy->audio_channel_mask(), 1u);
+    EXPECT_EQ(copy->getMarkers().size(), 2);
+    EXPECT_NE(copy->getBaseAudio(), clip->getBaseAudio());
+    EXPECT_NE(copy->getId(), id);
+
+    ClipPtr const other(new AudioClip(QString::fromStdString(path), 30000, 1001, nullptr));
+    other->addMarker(MarkerFactory::makeMarker(1, 0, "c", "", ""));
+    other->copyMetadata(clip);
+    EXPECT_EQ(other->getMarkers().size(), 3);
+    EXPECT_EQ(other->frame_rate_ex().numerator, 24000u);
+    EXPECT_EQ(other->source_size(), QSize(320, 180));
+    EXPECT_NE(other->audio_channel_mask(), 1u);
+
+    // The copy's audio object is its own and still tells the clip about changes.
+    int changes = 0;
+    copy->externalAudioChanged.connect([&changes] { ++changes; });
+    copy->getBaseAudio()->audioChanged();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(AudioClipTest, SidecarBytesCarryMarkersAndUserMetadata)
+{
+    pellix::test::TempDir dir;
+    std::string const path = writeWav(dir, "take.wav", 480000, 48000);
+    ClipPtr const clip = audioClip(path);
+    clip->addMarker(MarkerFactory::makeMarker(7, 0, "slate", "", ""));
+    clip->getZarnInfo()->setValue("scene", "12", "string");
+    QByteArray bytes;
+    ASSERT_TRUE(clip->saveToVmk(bytes)) << clip->getVmkErrorMessage().toStdString();
+    EXPECT_FALSE(bytes.isEmpty());
+
+    ClipPtr const loaded = audioClip(path);
+    ASSERT_TRUE(loaded->loadVmk(bytes)) << loaded->getVmkErrorMessage().toStdString();
+    ASSERT_EQ(loaded->getMarkers().size(), 1);
+    EXPECT_EQ(loaded->getMarkers().first()->getFrameNumber(), 7);
+    EXPECT_EQ(loaded->getZarnInfo()->getString("scene"), QStringLiteral("12"));
+
+    EXPECT_FALSE(loaded->loadVmk(QByteArray("not a sidecar")));
+    EXPECT_FALSE(loaded->getVmkErrorMessage().isEmpty());
+}
+
+TEST(AudioClipTest, ViewerGetsThePictureAtItsOwnSizeAndExportsGetBlack)
+{
+    DisplayImageGuard guard;
+    AudioClip::setDisplayImage(pictureOf(4, 2));
+    ZarnImageProcessing::Context processing{1};
+    TOVA::Context context;
+    context.imageProcessingContext = &processing;
+    ClipPtr const clip(new AudioClip("/nonexistent/take.wav"));
+
+    TOVA::FrameContext request;
+    request.pixelType = int(ZarnImageProcessing::PixelType_BGR8);
+    TOVA::OutputRequest output;
+    output.width = 1920;
+    output.height = 1080;
+    request.outputs.push_back(output);
+
+    std::string key;
+    unsigned long width = 0, height = 0;
+    auto root = clip->createDecodeGraph(&context, request, key, width, height);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(width, 4u);
+    EXPECT_EQ(height, 2u);
+    EXPECT_EQ(key, "SI4:2");
+    auto image = pellix::test::runSourceGraph(root, &processing);
+    ASSERT_TRUE(image);
+    auto const* picture = reinterpret_cast<unsigned char const*>(AudioClip::displayImage()->getImageBuffer());
+    EXPECT_EQ(pellix::test::pixelBytes(*image), std::vector<std::uint8_t>(picture, picture + 4 * 2 * 3));
+
+    for (int kind : {3, 4}) {
+        request.requestKind = kind;
+        key.clear();
+        root = clip->createDecodeGraph(&context, request, key, width, height);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(key, "BC1920:1080");
+        image = pellix::test::runSourceGraph(root, &processing);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 1920u);
+        auto const bytes = pellix::test::pixelBytes(*image);
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    }
+
+    CLIP::frame_t frame(clip, 0, 0);
+    frame.requestType = TOVA::RequestViewer;
+    EXPECT_EQ(clip->getFrame(frame).image, AudioClip::displayImage());
+    frame.requestType = TOVA::RequestExport;
+    TOVA::Frame const black = clip->getFrame(frame, 16, 8, ZarnImage::BGR8);
+    ASSERT_TRUE(black.image);
+    EXPECT_EQ(black.image->getImageWidth(), 16);
+    EXPECT_EQ(clip->getFrameList(frame).size(), 1);
+}
+
+TEST(AudioClipTest, WithoutAPictureTheViewerGetsBlack)
+{
+    DisplayImageGuard guard;
+    AudioClip::setDisplayImage(
+        boost::shared_ptr<TOVA::TovaZarnImage>(new TOVA::TovaZarnImage(0, 0, ZarnImage::PixelType(0))));
+    ZarnImageProcessing::Context processing{1};
+    TOVA::Context context;
+    context.imageProcessingContext = &processing;
+    ClipPtr const clip(new AudioClip("/nonexistent/take.wav"));
+
+    TOVA::FrameContext request;
+    request.pixelType = int(ZarnImageProcessing::PixelType_BGR8);
+    std::string key;
+    unsigned long width = 0, height = 0;
+    auto const root = clip->createDecodeGraph(&context, request, key, width, height);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(key, "BC62:62");
+    auto const image = pellix::test::runSourceGraph(root, &processing);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 62u);
+
+    CLIP::frame_t frame(clip, 0, 0);
+    TOVA::Frame const shown = clip->getFrame(frame);
+    ASSERT_TRUE(shown.image);
+    EXPECT_EQ(shown.image->getImageWidth(), 62);
+}
+
+} // namespace
