@@ -1,8 +1,11 @@
 #include "look/grading/ColorCorrection.h"
 
 #include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/kinds/ColorMatchResult.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
+#include "decode/sdk/k7qsdk_abi.h"
 #include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
 #include "look/grading/ColorCorrectionBatch.h"
@@ -271,6 +274,37 @@ void ColorCorrection::setCreativeLut(ClipLookSettingsPtr look, QString const& pa
     Clipptr_t const clip = m_currentClip ? m_currentClip : m_editClip;
     if (clip)
         clip->loadCreativeLut(look->CreativeLutPath().get().toUtf8().toStdString());
+}
+
+// ---- Colour match of stereo eyes ----
+
+void ColorCorrection::handleColorMatch(std::size_t frame, QPointF const& leftPoint, QPointF const& rightPoint)
+{
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(m_currentClip);
+    if (!stereo)
+        return;
+    auto const result = boost::make_shared<TOVA::ColorMatchResult>();
+    stereo->getColorMatch(result, long(frame), leftPoint, rightPoint);
+    // A match the library refused leaves the new pair empty; the step then clears the eyes' data.
+    run(makeColorMatchCommand(QStringLiteral("Color Match"), result));
+}
+
+void ColorCorrection::clearColorMatch()
+{
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(m_currentClip);
+    if (!stereo)
+        return;
+    auto const result = boost::make_shared<TOVA::ColorMatchResult>();
+    TOVA::Clip3d::MatchDataPtr left;
+    TOVA::Clip3d::MatchDataPtr right;
+    stereo->getCurrentMatchData(left, right);
+    // Copies: the undo step must restore the data as it is now.
+    auto const copyOf = [](TOVA::Clip3d::MatchDataPtr const& data) {
+        return data ? boost::make_shared<K7QSDK::ClipMatchData>(*data) : TOVA::Clip3d::MatchDataPtr();
+    };
+    result->leftBefore = copyOf(left);
+    result->rightBefore = copyOf(right);
+    run(makeColorMatchCommand(QStringLiteral("Clear Color Match"), result));
 }
 
 void ColorCorrection::startPreviewLut(QString const& path)
