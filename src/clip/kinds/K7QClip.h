@@ -81,6 +81,8 @@ public:
     QSize frame_size(Mode mode) const override;
     QSize frame_size(K7QSDK::VideoDecodeMode mode, bool) const;
     static K7QSDK::VideoDecodeMode toVideoDecodeMode(Mode mode);
+    // Every decode mode is valid for a raw clip.
+    K7QSDK::VideoDecodeMode ValidateMode(K7QSDK::VideoDecodeMode mode, bool) const { return mode; }
     K7QSDK::VideoDecodeMode decodeMode() const { return m_decodeMode; }
     void setCustomSize(QSize const& size) override { m_customSize = size; }
     QSize customSize() const override { return m_customSize; }
