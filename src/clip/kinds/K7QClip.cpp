@@ -101,7 +101,7 @@ QString loadStatusText(int status)
 
 K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVersion, char const*, int)
     : ClipBase(path), m_openPath(path), m_addK7qMarkers(addCameraMarkers),
-      m_externalAudio(new ClipExternalAudio), m_stillStore(new ClipStillStore), m_colorVersion(colorVersion),
+      m_externalAudio(new ClipExternalAudio), m_colorVersion(colorVersion),
       m_connections(new BoostConnectionList)
 {
     Logger::Instance().log(11, "K7QClip(%s, %d) %s", path.toLocal8Bit().constData(), colorVersion, "");
@@ -296,8 +296,8 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
     }
     if (auto const label = getLabel())
         clip->internalSetLabel(label->copy());
-    if (m_stillStore)
-        clip->m_stillStore = m_stillStore->copy(withAutoSave, false);
+    if (auto const stills = heldStillStore())
+        clip->setStillStore(stills->copy(withAutoSave, false));
     if (withAutoSave)
         clip->setAutoSaveEnabled(isAutoSaveEnabled());
     if (withId) {
@@ -346,8 +346,29 @@ void K7QClip::copyMetadata(boost::shared_ptr<Clip> source)
     for (auto const& marker : other->m_markers)
         m_markers.append(marker->copy());
     m_addK7qMarkers = other->m_addK7qMarkers;
-    if (m_stillStore && other->m_stillStore)
-        m_stillStore = other->m_stillStore->copy(false, false);
+    // A store not made yet is empty either way.
+    if (auto const stills = other->heldStillStore())
+        setStillStore(stills->copy(false, false));
+}
+
+boost::shared_ptr<ClipStillStore> K7QClip::getStillStore() const
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    if (!m_stillStore)
+        m_stillStore.reset(new ClipStillStore);
+    return m_stillStore;
+}
+
+boost::shared_ptr<ClipStillStore> K7QClip::heldStillStore() const
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    return m_stillStore;
+}
+
+void K7QClip::setStillStore(boost::shared_ptr<ClipStillStore> const& store)
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    m_stillStore = store;
 }
 
 boost::shared_ptr<ClipBaseAudio> K7QClip::getBaseAudio() const

@@ -125,7 +125,8 @@ public:
     long getPosterFrame() const override { return m_posterFrame; }
     boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override;
     boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override { return {}; }
-    boost::shared_ptr<ClipStillStore> getStillStore() const override { return m_stillStore; }
+    // Made on first request: most clips never hold a still.
+    boost::shared_ptr<ClipStillStore> getStillStore() const override;
     void onStillsChanged() { stillsChanged(); }
     void onZarnInfoChanged() { zarnInfoChanged(); }
     void onExternalAudioChanged() { externalAudioChanged(); }
@@ -267,6 +268,9 @@ private:
     // Takes over the state of another raw clip that copy and copyMetadata share.
     void copyFrameStateFrom(K7QClip const& other);
     void connectRelays();
+    // The still store when it has been made; empty otherwise.
+    boost::shared_ptr<ClipStillStore> heldStillStore() const;
+    void setStillStore(boost::shared_ptr<ClipStillStore> const& store);
     std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
 
     std::int64_t m_transientId = 0;
@@ -297,7 +301,8 @@ private:
     QString m_warningText;
     QString m_vmkErrorMessage;
     boost::shared_ptr<ClipExternalAudio> m_externalAudio;
-    boost::shared_ptr<ClipStillStore> m_stillStore;
+    mutable boost::shared_ptr<ClipStillStore> m_stillStore; // under m_stillStoreMutex
+    mutable QMutex m_stillStoreMutex;
     boost::shared_ptr<ClipFramingSettings> m_framing;
     mutable boost::shared_ptr<ClipFramingSettings> m_metaFraming;
     mutable boost::shared_ptr<ClipFramingSettings> m_metaUserActionFraming;
