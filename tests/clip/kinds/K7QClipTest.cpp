@@ -12,6 +12,7 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
@@ -632,6 +633,23 @@ TEST_F(K7QClipEditTest, CreativeLutAndColourVersionOfTheActiveBlock)
                                              ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(2),
                                              100, 17, written),
               0);
+    // The output transform's ACES AP0 has no look value; it reaches the library as its own space.
+    const QString ap0 = QString::fromStdString(m_dir.file("LUTS/ap0.cube"));
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType(-15), ClipLookTypes::GammaLinear,
+                                             ClipLookTypes::ToneMapType(3), ClipLookTypes::RollOffType(0),
+                                             100, 9, ap0),
+              0);
+    const std::string direct = m_dir.file("LUTS/direct.cube");
+    ASSERT_EQ(K7QSDK::SaveZWGLogM4PToOutputTransform3DLut(direct.c_str(), 9, K7QSDK::ImageColorSpace(10),
+                                                          K7QSDK::ImageGammaCurve(0), K7QSDK::ToneMap(3),
+                                                          K7QSDK::RollOff(0), 100),
+              0);
+    auto const bytes = [](QString const& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(bytes(ap0).isEmpty());
+    EXPECT_EQ(bytes(ap0), bytes(QString::fromStdString(direct)));
     QFile cube(written);
     ASSERT_TRUE(cube.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cube.readAll().contains("LUT_3D_SIZE 17"));
