@@ -743,18 +743,34 @@ bool K7QClip::applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& location
     return true;
 }
 
+std::string hash(unsigned char const* data, unsigned long size)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<char const*>(data), int(size)), QCryptographicHash::Md5);
+    return std::string(digest.constData(), std::size_t(digest.size()));
+}
+
+std::string K7QClip::pixelMaskKey() const
+{
+    QMutexLocker lock(&m_maskMutex);
+    return m_pixelMaskKey;
+}
+
 void K7QClip::updatePixelMasks()
 {
     std::vector<K7QSDK::PixelLocation> const locations = enabledMaskLocations();
     if (!m_sdkClip)
         return;
-    if (locations.empty())
+    if (locations.empty()) {
+        QMutexLocker lock(&m_maskMutex);
         m_pixelMaskKey.clear();
+    }
     if (!applyPixelMasks(locations))
         return;
-    const QByteArray bytes(reinterpret_cast<char const*>(locations.data()),
-                           int(locations.size() * sizeof(K7QSDK::PixelLocation)));
-    m_pixelMaskKey = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
+    std::string key = hash(reinterpret_cast<unsigned char const*>(locations.data()),
+                           (unsigned long)(locations.size() * sizeof(K7QSDK::PixelLocation)));
+    QMutexLocker lock(&m_maskMutex);
+    m_pixelMaskKey = std::move(key);
 }
 
 bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y)

@@ -27,6 +27,9 @@ namespace TOVA {
 // The clip of one K7Q raw file. All clip objects of one path share one open library handle through a
 // process-wide registry; the last one to go closes it. A file that fails to open still gives a clip
 // object, not loaded, whose error text tells why.
+// The 16-byte MD5 digest of the bytes, one character per digest byte in digest order.
+std::string hash(unsigned char const* data, unsigned long size);
+
 class K7QClip : public ClipBase
 {
 public:
@@ -159,7 +162,8 @@ public:
     QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
     // Hands the enabled masks to the shared decoder handle and renews the masks' cache key.
     void updatePixelMasks();
-    std::string const& pixelMaskKey() const { return m_pixelMaskKey; }
+    // The 16-byte digest of the masks last handed to the library; graph builders read it on their threads.
+    std::string pixelMaskKey() const;
 
     bool getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y) override;
 
@@ -316,7 +320,7 @@ private:
     boost::shared_ptr<K7QSDK::ClipMatchData> m_matchData; // under m_matchDataMutex
     mutable QMutex m_matchDataMutex;
     mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
-    std::string m_pixelMaskKey;
+    std::string m_pixelMaskKey; // under m_maskMutex
     // The A and X frames of the request's frame: raw frame number and track.
     std::pair<long, int> aFrame(FrameContext const& request) const;
     std::pair<long, int> xFrame(FrameContext const& request) const;

@@ -19,6 +19,7 @@
 #include "look/K7QClipLookSettings.h"
 #include "timeline/TimeCode.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -370,10 +371,19 @@ TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
     EXPECT_TRUE(twin->enabled);
     EXPECT_EQ(stored().size(), 2u);
     EXPECT_NE(clip->pixelMaskKey(), key);
+    // The key is the raw MD5 digest of the two packed locations the library got.
+    const std::vector<K7QSDK::PixelLocation> two = stored();
+    const std::string expected =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<char const*>(two.data()), 16),
+                                 QCryptographicHash::Md5)
+            .toStdString();
+    EXPECT_EQ(clip->pixelMaskKey(), expected);
+    EXPECT_EQ(clip->pixelMaskKey().size(), 16u);
     clip->removeAllPixelMasks();
     EXPECT_TRUE(stored().empty());
-    EXPECT_FALSE(clip->pixelMaskKey().empty()); // the digest of no masks
-    EXPECT_NE(clip->pixelMaskKey(), key);
+    EXPECT_EQ(QByteArray::fromStdString(clip->pixelMaskKey()).toHex(),
+              QByteArray("d41d8cd98f00b204e9800998ecf8427e"))
+        << "the digest of no bytes";
 
     TOVA::Clip::WhiteBalance balance;
     EXPECT_TRUE(clip->getWhiteBalance(balance, 0, 0.5f, 0.5f));
