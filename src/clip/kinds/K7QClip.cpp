@@ -594,13 +594,14 @@ unsigned long K7QClip::audio_channel_mask() const
 {
     if (m_frameRateOverridden)
         return 0;
-    if (!m_audioChannelMaskRead) {
-        m_audioChannelMask = m_sdkClip && m_sdkClip->MetadataExists("channel_mask")
-                                 ? m_sdkClip->MetadataItemAsInt("channel_mask")
-                                 : 0;
-        m_audioChannelMaskRead = true;
+    if (!m_audioChannelMaskRead.load(std::memory_order_acquire)) {
+        m_audioChannelMask.store(m_sdkClip && m_sdkClip->MetadataExists("channel_mask")
+                                     ? m_sdkClip->MetadataItemAsInt("channel_mask")
+                                     : 0,
+                                 std::memory_order_relaxed);
+        m_audioChannelMaskRead.store(true, std::memory_order_release);
     }
-    return (unsigned long)m_audioChannelMask;
+    return (unsigned long)m_audioChannelMask.load(std::memory_order_relaxed);
 }
 
 unsigned long K7QClip::audio_channel_count() const

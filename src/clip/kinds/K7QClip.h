@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QReadWriteLock>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -312,8 +313,9 @@ private:
     mutable boost::shared_ptr<ClipFramingSettings> m_metaUserActionFraming;
     mutable boost::shared_ptr<ClipFramingSettings> m_metaUserTitleFraming;
     mutable boost::shared_ptr<ClipFramingSettings> m_metaFrameGuideFraming;
-    mutable std::uint64_t m_audioChannelMask = 0;
-    mutable bool m_audioChannelMaskRead = false;
+    // Read once; audio threads ask for it too.
+    mutable std::atomic<std::uint64_t> m_audioChannelMask{0};
+    mutable std::atomic<bool> m_audioChannelMaskRead{false};
     bool m_standAlone = true;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;

@@ -733,6 +733,7 @@ TEST_F(K7QClipEditTest, TimeCodesCountOnFromTheFirstFrame)
     k7q::ClipSpec spec = pellix::test::tinySpec();
     RawClip edge = openSpec("TCEDGE", spec, 30);
     ASSERT_TRUE(spec.setItem("user_timecode_preference", "1"));
+    ASSERT_TRUE(spec.setItem("channel_mask", "5"));
     RawClip absolute = openSpec("TCABS", spec, 30);
     ASSERT_TRUE(edge->is_loaded() && absolute->is_loaded());
 
@@ -753,6 +754,10 @@ TEST_F(K7QClipEditTest, TimeCodesCountOnFromTheFirstFrame)
         ASSERT_TRUE(absolute->getPreferredTimeCode(code, c.frame));
         EXPECT_EQ(code.toString(), QString(c.absolute));
     }
+    EXPECT_EQ(edge->audio_channel_mask(), 0u) << "no channel mask item";
+    EXPECT_EQ(absolute->audio_channel_mask(), 5u);
+    absolute->set_frame_rate(TOVA::framerate_t{24000, 1001, 0.0});
+    EXPECT_EQ(absolute->audio_channel_mask(), 0u) << "an overridden rate silences the audio";
     // Counted on past the file's own frames.
     TimeCode late;
     ASSERT_TRUE(edge->getAbsoluteTimeCode(late, 48));
