@@ -1,27 +1,37 @@
 #include "clip/kinds/K7QClip.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/ClipIdManager.h"
-#include "clip/ClipPath.h"
+#include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/ClipPath.h"
+#include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClipMetadata.h"
+#include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageHdrEffect.h"
+#include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 #include "sidecar/ClipVmkAdapter.h"
+#include "timeline/Context.h"
+#include "timeline/TimeCode.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
+#include <QRegularExpression>
 #include <QWriteLocker>
 #include <boost/make_shared.hpp>
 
@@ -90,7 +100,9 @@ QString loadStatusText(int status)
 } // namespace
 
 K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVersion, char const*, int)
-    : ClipBase(path), m_openPath(path), m_addK7qMarkers(addCameraMarkers), m_colorVersion(colorVersion)
+    : ClipBase(path), m_openPath(path), m_addK7qMarkers(addCameraMarkers),
+      m_externalAudio(new ClipExternalAudio), m_colorVersion(colorVersion),
+      m_connections(new BoostConnectionList)
 {
     Logger::Instance().log(11, "K7QClip(%s, %d) %s", path.toLocal8Bit().constData(), colorVersion, "");
     RawClipRegistry& registry = rawClipRegistry();
@@ -158,15 +170,30 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         m_frameRate.fps = m_frameRate.denominator
                               ? double(m_frameRate.numerator) / double(m_frameRate.denominator)
                               : 0.0001;
+        m_externalAudio->setFrameRate(m_frameRate);
+        m_externalAudio->setTotalFrameCount(int(rawCount));
+        TimeCode start;
+        getAbsoluteTimeCode(start, 0);
+        m_externalAudio->setStartAbsTimeCode(start);
         setFrameMode(K7QSDK::ModeDSRG);
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();
+        // After the filling, which so emits nothing.
+        connectRelays();
     }
     m_addK7qMarkers = false;
-    // The framing starts without a crop; its changes reach the clip's own signal.
-    if (auto const framing = getFramingSettings())
-        framing->setCropSetting(ClipFramingSettings::NoCrop);
-    connectToFramingSettings();
+    // The framing starts as the file's guide without a crop; editing it leaves the file's framing alone.
+    if (!m_framing) {
+        m_framing = getMetaFramingSettings()->copy();
+        m_framing->setCropSetting(ClipFramingSettings::NoCrop);
+        connectToFramingSettings();
+    }
+}
+
+void K7QClip::connectRelays()
+{
+    m_connections->add(getZarnInfo()->changed.connect([this] { onZarnInfoChanged(); }));
+    m_connections->add(m_externalAudio->audioChanged.connect([this] { onExternalAudioChanged(); }));
 }
 
 K7QClip::~K7QClip()
@@ -249,29 +276,28 @@ QString K7QClip::error_text() const
 boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
 {
     boost::shared_ptr<K7QClip> clip(new K7QClip(path(), m_addK7qMarkers, getColorVersion()));
-    clip->m_pixelType = m_pixelType;
-    clip->m_decodeMode = m_decodeMode;
-    clip->m_defaultFrameMode = m_defaultFrameMode;
-    clip->m_frameSize = m_frameSize;
-    {
-        QReadLocker lock(&m_inOutLock);
-        clip->m_inPoint = m_inPoint;
-        clip->m_outPoint = m_outPoint;
-    }
-    clip->m_handleInSize = m_handleInSize;
-    clip->m_handleOutSize = m_handleOutSize;
-    clip->m_posterFrame = m_posterFrame;
-    clip->m_numSubClipTracks = m_numSubClipTracks;
-    clip->m_subClipTrackIndex = m_subClipTrackIndex;
-    clip->m_subClipTrackOffset = m_subClipTrackOffset;
-    clip->m_subClipTracksReversed = m_subClipTracksReversed;
+    clip->copyFrameStateFrom(*this);
     clip->m_customSize = m_customSize;
+    if (auto const look = getLookSettings())
+        clip->setLookSettings(look->copy());
+    clip->setFramingSettings(getFramingSettings());
+    clip->m_externalAudio->setFrom(m_externalAudio);
+    clip->getZarnInfo()->copyFrom(*getZarnInfo());
     clip->m_name = m_name;
-    for (auto const& marker : m_markers)
-        clip->m_markers.append(marker->copy());
-    clip->m_pixelMasks = m_pixelMasks;
+    clip->m_lutPath = m_lutPath;
+    clip->m_lutSize = m_lutSize;
     clip->setLookPresetName(getLookPresetName());
     clip->set_frame_rate(m_frameRate);
+    for (auto const& marker : m_markers)
+        clip->m_markers.append(marker->copy());
+    {
+        QMutexLocker lock(&m_maskMutex);
+        clip->m_pixelMasks = m_pixelMasks;
+    }
+    if (auto const label = getLabel())
+        clip->internalSetLabel(label->copy());
+    if (auto const stills = heldStillStore())
+        clip->setStillStore(stills->copy(withAutoSave, false));
     if (withAutoSave)
         clip->setAutoSaveEnabled(isAutoSaveEnabled());
     if (withId) {
@@ -280,6 +306,74 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
             clip->internalSetId(boost::shared_ptr<QString>(new QString(*id)));
     }
     return clip;
+}
+
+void K7QClip::copyFrameStateFrom(K7QClip const& other)
+{
+    m_pixelType = other.m_pixelType;
+    m_decodeMode = other.m_decodeMode;
+    m_defaultFrameMode = other.m_defaultFrameMode;
+    m_frameSize = other.m_frameSize;
+    {
+        QReadLocker lock(&other.m_inOutLock);
+        m_inPoint = other.m_inPoint;
+        m_outPoint = other.m_outPoint;
+    }
+    m_handleInSize = other.m_handleInSize;
+    m_handleOutSize = other.m_handleOutSize;
+    m_posterFrame = other.m_posterFrame;
+    m_numSubClipTracks = other.m_numSubClipTracks;
+    m_subClipTrackIndex = other.m_subClipTrackIndex;
+    m_subClipTrackOffset = other.m_subClipTrackOffset;
+    m_subClipTracksReversed = other.m_subClipTracksReversed;
+}
+
+void K7QClip::copyMetadata(boost::shared_ptr<Clip> source)
+{
+    auto const other = boost::dynamic_pointer_cast<K7QClip>(source);
+    if (!other || other.get() == this)
+        return;
+    copyFrameStateFrom(*other);
+    if (auto const look = other->getLookSettings())
+        setLookSettings(look->copy());
+    if (auto const framing = other->getFramingSettings())
+        setFramingSettings(framing->copy());
+    // The relay follows the object the clip started with, so the copy's values go into it.
+    if (auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(
+            other->m_externalAudio ? other->m_externalAudio->copy() : boost::shared_ptr<ClipBaseAudio>()))
+        m_externalAudio->setFrom(audio);
+    getZarnInfo()->copyFrom(*other->getZarnInfo());
+    for (auto const& marker : other->m_markers)
+        m_markers.append(marker->copy());
+    m_addK7qMarkers = other->m_addK7qMarkers;
+    // A store not made yet is empty either way.
+    if (auto const stills = other->heldStillStore())
+        setStillStore(stills->copy(false, false));
+}
+
+boost::shared_ptr<ClipStillStore> K7QClip::getStillStore() const
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    if (!m_stillStore)
+        m_stillStore.reset(new ClipStillStore);
+    return m_stillStore;
+}
+
+boost::shared_ptr<ClipStillStore> K7QClip::heldStillStore() const
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    return m_stillStore;
+}
+
+void K7QClip::setStillStore(boost::shared_ptr<ClipStillStore> const& store)
+{
+    QMutexLocker lock(&m_stillStoreMutex);
+    m_stillStore = store;
+}
+
+boost::shared_ptr<ClipBaseAudio> K7QClip::getBaseAudio() const
+{
+    return m_externalAudio;
 }
 
 long K7QClip::raw_frame_count() const
@@ -300,6 +394,7 @@ void K7QClip::setNumSubClipTracks(unsigned long count)
     }
     m_numSubClipTracks = count;
     boundsCheckInOutPoints();
+    m_externalAudio->setTotalFrameCount(int(frame_count()));
 }
 
 long K7QClip::convertFrameNumber(unsigned long track, long frame) const
@@ -449,6 +544,64 @@ void K7QClip::set_frame_rate(framerate_t rate)
                      rate.numerator == m_sdkClip->MetadataItemAsInt("framerate_numerator") &&
                      rate.denominator == m_sdkClip->MetadataItemAsInt("framerate_denominator");
     m_frameRateOverridden = !own;
+    m_externalAudio->setFrameRate(m_frameRate);
+    auto& items = getMetadata()->items;
+    items[ClipMetadata::Framerate].value = m_frameRate.fps;
+    items[ClipMetadata::FramerateNumerator].value = quint64(m_frameRate.numerator);
+    items[ClipMetadata::FramerateDenominator].value = quint64(m_frameRate.denominator);
+}
+
+bool K7QClip::getPreferredTimeCode(TimeCode& code, long frame) const
+{
+    const int preference = getMetadata()->getItem(ClipMetadata::UserTimecodePreference).value.toInt();
+    return preference >= 1 ? getAbsoluteTimeCode(code, frame) : getEdgeTimeCode(code, frame);
+}
+
+bool K7QClip::getAbsoluteTimeCode(TimeCode& code, long frame) const
+{
+    return timeCode(code, frame, true);
+}
+
+bool K7QClip::getEdgeTimeCode(TimeCode& code, long frame) const
+{
+    return timeCode(code, frame, false);
+}
+
+bool K7QClip::timeCode(TimeCode& code, long frame, bool absolute) const
+{
+    if (!m_sdkClip)
+        return false;
+    auto const sdkText = [&](unsigned long raw) {
+        char const* text = absolute ? m_sdkClip->AbsoluteTimecode(raw) : m_sdkClip->EdgeTimecode(raw);
+        return text ? QString::fromUtf8(text) : QString();
+    };
+    // Counted on from the first time code; the library's own per-frame texts only serve as a check.
+    const float rate = float(frame_rate().fps);
+    code.parse(rate, sdkText(0), getCameraSource() == 1);
+    const std::int32_t first = code.getFrameNum(rate);
+    code.setFromFrameNum(rate, std::int32_t(std::uint32_t(first) + std::uint32_t(frame)));
+    const QString calculated = code.toString();
+    const QString library = sdkText((unsigned long)frame);
+    if (calculated != library)
+        Logger::Instance().log(11,
+                               absolute ? "Abs TC Mismatch! Calculated: %s SDK: %s"
+                                        : "Edge TC Mismatch! Calculated: %s SDK: %s",
+                               calculated.toLocal8Bit().constData(), library.toLocal8Bit().constData());
+    return true;
+}
+
+unsigned long K7QClip::audio_channel_mask() const
+{
+    if (m_frameRateOverridden)
+        return 0;
+    if (!m_audioChannelMaskRead.load(std::memory_order_acquire)) {
+        m_audioChannelMask.store(m_sdkClip && m_sdkClip->MetadataExists("channel_mask")
+                                     ? m_sdkClip->MetadataItemAsInt("channel_mask")
+                                     : 0,
+                                 std::memory_order_relaxed);
+        m_audioChannelMaskRead.store(true, std::memory_order_release);
+    }
+    return (unsigned long)m_audioChannelMask.load(std::memory_order_relaxed);
 }
 
 unsigned long K7QClip::audio_channel_count() const
@@ -591,18 +744,34 @@ bool K7QClip::applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& location
     return true;
 }
 
+std::string hash(unsigned char const* data, unsigned long size)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<char const*>(data), int(size)), QCryptographicHash::Md5);
+    return std::string(digest.constData(), std::size_t(digest.size()));
+}
+
+std::string K7QClip::pixelMaskKey() const
+{
+    QMutexLocker lock(&m_maskMutex);
+    return m_pixelMaskKey;
+}
+
 void K7QClip::updatePixelMasks()
 {
     std::vector<K7QSDK::PixelLocation> const locations = enabledMaskLocations();
     if (!m_sdkClip)
         return;
-    if (locations.empty())
+    if (locations.empty()) {
+        QMutexLocker lock(&m_maskMutex);
         m_pixelMaskKey.clear();
+    }
     if (!applyPixelMasks(locations))
         return;
-    const QByteArray bytes(reinterpret_cast<char const*>(locations.data()),
-                           int(locations.size() * sizeof(K7QSDK::PixelLocation)));
-    m_pixelMaskKey = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toStdString();
+    std::string key = hash(reinterpret_cast<unsigned char const*>(locations.data()),
+                           (unsigned long)(locations.size() * sizeof(K7QSDK::PixelLocation)));
+    QMutexLocker lock(&m_maskMutex);
+    m_pixelMaskKey = std::move(key);
 }
 
 bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y)
@@ -736,6 +905,102 @@ boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
     return effect ? effect->getData() : boost::shared_ptr<HdrBlendSettings>();
 }
 
+void K7QClip::setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const& settings)
+{
+    auto const own = getHdrBlendSettings();
+    if (own && settings && own != settings)
+        own->setFrom(settings);
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::getLookById(QString id)
+{
+    for (auto const& look : getLooks()) {
+        if (look && look->Id().get() == id)
+            return look;
+    }
+    return {};
+}
+
+QString K7QClip::constructNewLookName()
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    long highest = 0;
+    std::set<long> used;
+    for (auto const& look : getLooks()) {
+        QString name = look ? look->Name().get() : QString();
+        if (name.isEmpty())
+            name = QStringLiteral("Look 01");
+        const QRegularExpressionMatch match = digits.match(name);
+        // A run too long for a number counts as none.
+        const long number = match.hasMatch() ? match.captured(0).toLong() : 0;
+        highest = std::max(highest, number);
+        if (number > 0)
+            used.insert(number);
+    }
+    long next = 1;
+    if (highest >= 1) {
+        next = highest + 1;
+        for (long n = 1; n <= highest; ++n) {
+            if (!used.count(n)) {
+                next = n;
+                break;
+            }
+        }
+    }
+    return QStringLiteral("Look %1").arg(next, 2, 10, QLatin1Char('0'));
+}
+
+int K7QClip::getIpsColorVersion() const
+{
+    auto const look = getK7QLookSettings();
+    K7QSDK::ImageProcessingSettings const* ips = look ? look->getIps() : nullptr;
+    return ips ? int(ips->ColorVersion) : m_colorVersion;
+}
+
+std::string K7QClip::getCreativeLut() const
+{
+    auto const look = getK7QLookSettings();
+    if (!look || !look->getIps())
+        return {};
+    void* const lut = look->CreativeLUT().get();
+    char const* path = lut ? K7QSDK::Get3DLutPath(lut) : nullptr;
+    return path ? std::string(path) : std::string();
+}
+
+bool K7QClip::loadCreativeLut(std::string const& path)
+{
+    auto const look = getK7QLookSettings();
+    if (!look || !look->getIps())
+        return false;
+    if (getCreativeLut() != path) {
+        void* old = look->CreativeLUT().get();
+        K7QSDK::Unload3DLut(&old);
+        // Through the property: graph builders copy the block under the look's lock.
+        look->CreativeLUT().set(m_sdkClip ? m_sdkClip->Load3DLut(path.c_str()) : nullptr);
+    }
+    return look->CreativeLUT().get() != nullptr;
+}
+
+int K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,
+                             ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
+                             int hdrPeakNits, int cubeSize, QString const& path)
+{
+    // The output transform's ACES AP0 has no look value of its own.
+    const K7QSDK::ImageColorSpace space = colorSpace == ClipLookTypes::ColorSpaceType(-15)
+                                              ? K7QSDK::ImageColorSpace(10)
+                                              : K7QClipLookConversions::toImageColorSpace(colorSpace);
+    return K7QSDK::SaveZWGLogM4PToOutputTransform3DLut(
+        path.toLocal8Bit().constData(), cubeSize, space, K7QClipLookConversions::toImageGammaCurve(gamma),
+        K7QClipLookConversions::toToneMap(toneMap), K7QClipLookConversions::toRollOff(rollOff),
+        (unsigned int)hdrPeakNits);
+}
+
+bool K7QClip::canUseGpuForDecode(Context* context) const
+{
+    return context && context->decodeContext && context->decodeContext->isGpuDecodeCapable(m_sdkClip) &&
+           areClipsSettingsGpuDecodeCapable();
+}
+
 int K7QClip::changeColorVersion(int version)
 {
     return changeColorVersionOf(getK7QLookSettings(), version);
@@ -762,12 +1027,107 @@ void K7QClip::setFrameMode(K7QSDK::VideoDecodeMode mode)
 
 void K7QClip::connectToFramingSettings()
 {
-    auto const framing = getFramingSettings();
-    if (!framing) {
+    if (!m_framing) {
         Logger::Instance().log(4, "Unable to connect internal framing settings connections!");
         return;
     }
-    m_framingConnection = framing->framingChanged.connect([this] { internalOnFramingChanged(); });
+    m_connections->add(m_framing->framingChanged.connect([this] { internalOnFramingChanged(); }));
+}
+
+void K7QClip::setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing)
+{
+    if (m_framing && framing && framing != m_framing)
+        m_framing->setFrom(framing);
+}
+
+bool K7QClip::metadataFlag(char const* item) const
+{
+    return m_sdkClip && m_sdkClip->MetadataExists(item) && m_sdkClip->MetadataItemAsInt(item) != 0;
+}
+
+boost::shared_ptr<ClipFramingSettings> K7QClip::metaFraming(boost::shared_ptr<ClipFramingSettings>& kept,
+                                                            char const* prefix,
+                                                            ClipFramingSettings::CropSetting crop,
+                                                            bool anamorphicFit) const
+{
+    if (kept)
+        return kept;
+    kept.reset(new ClipFramingSettings);
+    const std::string base(prefix);
+    auto const item = [&](char const* suffix) { return base + suffix; };
+    const bool enabled = metadataFlag(item("_enabled").c_str());
+    auto const value = [&](char const* suffix, float fallback) {
+        const std::string name = item(suffix);
+        if (!enabled)
+            return fallback;
+        return m_sdkClip->MetadataExists(name.c_str()) ? m_sdkClip->MetadataItemAsFloat(name.c_str())
+                                                       : fallback;
+    };
+    const float x = value("_topleft_x", 0.0f);
+    const float y = value("_topleft_y", 0.0f);
+    const float w = value("_width", 1.0f);
+    const float h = value("_height", 1.0f);
+    if (anamorphicFit && m_sdkClip && m_sdkClip->MetadataExists("anamorphic_mode")) {
+        static const std::int32_t fits[] = {3, 10, 12, 13, 14, 15};
+        const unsigned mode = m_sdkClip->MetadataItemAsInt("anamorphic_mode");
+        if (mode >= 1 && mode <= 6)
+            kept->setFitType(fits[mode - 1]);
+    }
+    const QSize source = source_size();
+    const float width = float(source.width());
+    const float height = float(source.height());
+    kept->setCropSetting(crop);
+    kept->setCropSourceWidth(source.width());
+    kept->setCropSourceHeight(source.height());
+    kept->setCropEnabled(enabled);
+    kept->setCropOriginX(int(x * width));
+    kept->setCropOriginY(int(y * height));
+    kept->setCropWidth(int(w * width));
+    kept->setCropHeight(int(h * height));
+    kept->setFlipHorizontally(metadataFlag("flip_horizontal"));
+    kept->setFlipVertically(metadataFlag("flip_vertical"));
+    kept->setRotation(0.0f);
+    return kept;
+}
+
+boost::shared_ptr<ClipFramingSettings> K7QClip::getMetaFramingSettings() const
+{
+    return metaFraming(m_metaFraming, "frame_guide", ClipFramingSettings::FrameGuide, true);
+}
+
+boost::shared_ptr<ClipFramingSettings> K7QClip::getMetaUserActionFramingSettings() const
+{
+    return metaFraming(m_metaUserActionFraming, "user_action_guide", ClipFramingSettings::UserAction, false);
+}
+
+boost::shared_ptr<ClipFramingSettings> K7QClip::getMetaUserTitleFramingSettings() const
+{
+    return metaFraming(m_metaUserTitleFraming, "user_title_guide", ClipFramingSettings::UserTitle, false);
+}
+
+boost::shared_ptr<ClipFramingSettings> K7QClip::getMetaFrameGuideFramingSettings() const
+{
+    return metaFraming(m_metaFrameGuideFraming, "frame_guide", ClipFramingSettings::FrameGuide, false);
+}
+
+bool K7QClip::getMetaFramingSettingsEnabled() const
+{
+    return metadataFlag("frame_guide_enabled");
+}
+
+bool K7QClip::getMetaUserActionFramingSettingsEnabled() const
+{
+    return metadataFlag("user_action_guide_enabled");
+}
+
+bool K7QClip::getMetaUserTitleFramingSettingsEnabled() const
+{
+    return metadataFlag("user_title_guide_enabled");
+}
+
+bool K7QClip::getMetaFrameGuideFramingSettingsEnabled() const
+{
+    return metadataFlag("frame_guide_enabled");
 }
 
 void K7QClip::setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data)
@@ -810,42 +1170,73 @@ QString K7QClip::base_name() const
 void K7QClip::setPosterFrame(long frame)
 {
     m_posterFrame = frame;
+    posterFrameChanged();
+}
+
+QString K7QClip::getVmkPath(QString folder) const
+{
+    char const* library = m_sdkClip ? m_sdkClip->GetVmkPath() : nullptr;
+    const QString sdkPath = library ? QString::fromUtf8(library) : QString();
+    const QString fileName = sdkPath.isEmpty() ? QString() : QFileInfo(sdkPath).fileName();
+    if (!folder.isEmpty())
+        return fileName.isEmpty() ? getVmkPathForClip(path(), folder) : folder + QLatin1Char('/') + fileName;
+    if (!sdkPath.isEmpty() && QFileInfo(sdkPath).absoluteDir().exists())
+        return sdkPath;
+    const QString beside = getVmkPathForClip(path(), QString());
+    return fileName.isEmpty() ? beside : QFileInfo(beside).absolutePath() + QLatin1Char('/') + fileName;
+}
+
+QStringList K7QClip::getVmkPaths() const
+{
+    char const* library = m_sdkClip ? m_sdkClip->GetVmkPath() : nullptr;
+    const QString sdkPath = library ? QString::fromUtf8(library) : QString();
+    const QString fileName = sdkPath.isEmpty() ? QString() : QFileInfo(sdkPath).fileName();
+    QStringList paths;
+    const QString master = MasterVMKPath();
+    if (!master.isEmpty())
+        paths << (fileName.isEmpty() ? getVmkPathForClip(path(), master)
+                                     : master + QLatin1Char('/') + fileName);
+    if (!sdkPath.isEmpty())
+        paths << sdkPath;
+    const QString beside = getVmkPathForClip(path(), QString());
+    paths << (fileName.isEmpty() ? beside : QFileInfo(beside).absolutePath() + QLatin1Char('/') + fileName);
+    return paths;
 }
 
 bool K7QClip::loadVmk()
 {
-    QString error;
-    return ClipVmkAdapter::load(*this, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::load(*this, m_vmkErrorMessage);
 }
 
 bool K7QClip::loadVmk(QString const& path)
 {
-    QString error;
-    return ClipVmkAdapter::load(*this, path, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::load(*this, path, m_vmkErrorMessage);
 }
 
 bool K7QClip::loadVmk(QByteArray const& data)
 {
-    QString error;
-    return ClipVmkAdapter::load(*this, data, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::load(*this, data, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk()
 {
-    QString error;
-    return ClipVmkAdapter::save(*this, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::save(*this, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk(QString const& path)
 {
-    QString error;
-    return ClipVmkAdapter::save(*this, path, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::save(*this, path, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk(QByteArray& data)
 {
-    QString error;
-    return ClipVmkAdapter::save(*this, data, error);
+    m_vmkErrorMessage.clear();
+    return ClipVmkAdapter::save(*this, data, m_vmkErrorMessage);
 }
 
 } // namespace TOVA

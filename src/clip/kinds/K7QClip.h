@@ -1,12 +1,14 @@
 #pragma once
 
 #include "clip/kinds/ClipBase.h"
+#include "decode/ClipFramingSettings.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "look/ClipLookTypes.h"
 
 #include <QMutex>
 #include <QReadWriteLock>
-#include <boost/signals2/connection.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ namespace K7QSDK {
 class Clip;
 } // namespace K7QSDK
 
+class BoostConnectionList;
+class ClipExternalAudio;
 class K7QClipLookSettings;
 
 namespace TOVA {
@@ -24,6 +28,9 @@ namespace TOVA {
 // The clip of one K7Q raw file. All clip objects of one path share one open library handle through a
 // process-wide registry; the last one to go closes it. A file that fails to open still gives a clip
 // object, not loaded, whose error text tells why.
+// The 16-byte MD5 digest of the bytes, one character per digest byte in digest order.
+std::string hash(unsigned char const* data, unsigned long size);
+
 class K7QClip : public ClipBase
 {
 public:
@@ -42,8 +49,15 @@ public:
     bool saveToVmk() override;
     bool saveToVmk(QString const& path) override;
     bool saveToVmk(QByteArray& data) override;
+    QString getVmkErrorMessage() const override { return m_vmkErrorMessage; }
+    // Where the sidecar is written: in the folder when one is given, else where the library puts it.
+    QString getVmkPath(QString folder) const override;
+    // Where a sidecar is sought, in order: the master folder, the library's path, beside the clip.
+    QStringList getVmkPaths() const override;
     QString error_text() const override;
+    QString getWarningText() const override { return m_warningText; }
     bool is_loaded() const override { return m_loaded; }
+    void copyMetadata(boost::shared_ptr<Clip> source) override;
 
     // Closes the raw files of every open clip under the volume; false, with nothing closed, when any
     // holder of such a clip refused.
@@ -71,6 +85,8 @@ public:
     QSize frame_size(Mode mode) const override;
     QSize frame_size(K7QSDK::VideoDecodeMode mode, bool) const;
     static K7QSDK::VideoDecodeMode toVideoDecodeMode(Mode mode);
+    // Every decode mode is valid for a raw clip.
+    K7QSDK::VideoDecodeMode ValidateMode(K7QSDK::VideoDecodeMode mode, bool) const { return mode; }
     K7QSDK::VideoDecodeMode decodeMode() const { return m_decodeMode; }
     void setCustomSize(QSize const& size) override { m_customSize = size; }
     QSize customSize() const override { return m_customSize; }
@@ -94,7 +110,12 @@ public:
     framerate_t frame_rate_ex() const override { return m_frameRate; }
     void set_frame_rate(framerate_t rate) override;
     framerate_t timecode_frame_rate() const override;
+    // Clip frames counted on from the file's first time code.
+    bool getPreferredTimeCode(TimeCode& code, long frame) const override;
+    bool getAbsoluteTimeCode(TimeCode& code, long frame) const override;
+    bool getEdgeTimeCode(TimeCode& code, long frame) const override;
     unsigned long audio_channel_count() const override;
+    unsigned long audio_channel_mask() const override;
     unsigned long audio_sample_rate() const override;
     unsigned long audio_sample_size() const override;
     unsigned long long audio_sample_count() const override;
@@ -106,6 +127,16 @@ public:
     QString base_name() const override;
     void setPosterFrame(long frame) override;
     long getPosterFrame() const override { return m_posterFrame; }
+    boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override;
+    boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override { return {}; }
+    // Made on first request: most clips never hold a still.
+    boost::shared_ptr<ClipStillStore> getStillStore() const override;
+    void onStillsChanged() { stillsChanged(); }
+    void onZarnInfoChanged() { zarnInfoChanged(); }
+    void onExternalAudioChanged() { externalAudioChanged(); }
+    void setStandAloneClip(bool const& standAlone) override { m_standAlone = standAlone; }
+    // Not the clip interface's answer, which stays true.
+    bool getStandAloneClip() const { return m_standAlone; }
     void setAddK7qMarkers(bool const& add) override { m_addK7qMarkers = add; }
     bool getAddK7qMarkers() override { return m_addK7qMarkers; }
 
@@ -132,12 +163,15 @@ public:
     QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
     // Hands the enabled masks to the shared decoder handle and renews the masks' cache key.
     void updatePixelMasks();
-    std::string const& pixelMaskKey() const { return m_pixelMaskKey; }
+    // The 16-byte digest of the masks last handed to the library; graph builders read it on their threads.
+    std::string pixelMaskKey() const;
 
     bool getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y) override;
 
     int getColorVersion() const override { return m_colorVersion; }
     int getOrigColorVersion() const override { return m_origColorVersion; }
+    // The colour version in the active look's settings block; the clip's when there is none.
+    int getIpsColorVersion() const;
 
     // The active look; decoders read its settings block under its lock.
     virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const;
@@ -151,11 +185,16 @@ public:
     boost::shared_ptr<ClipLookSettings> addNewLook(bool carryOver) override;
     void addLook(boost::shared_ptr<ClipLookSettings> const& look) override;
     void removeLook(boost::shared_ptr<ClipLookSettings> const& look) override;
+    boost::shared_ptr<ClipLookSettings> getLookById(QString id) override;
+    // "Look NN": the lowest number no look uses, else one above the highest.
+    QString constructNewLookName() override;
     // A new look for the file; with carryOver, the active look's settings in the clip's colour version.
     boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
     void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
     // The HDR effect's blend settings of the active look; empty for a clip without HDR.
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;
+    // Copies the values into the active look's blend settings; nothing for a clip without HDR.
+    void setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const& settings) override;
     void setColorVersion(int const& version) override { changeColorVersion(version); }
     // Answers the colour version the active look held before; 0 keeps it.
     int changeColorVersion(int version);
@@ -170,6 +209,27 @@ public:
     boost::shared_ptr<K7QSDK::ClipMatchData> getClipMatchData() const;
     virtual void clearClipMatchData();
     void setLut(std::string const& path, int edgeLength) override;
+    // The file of the 3D LUT loaded into the active look's settings block; empty when none.
+    std::string getCreativeLut() const override;
+    // Loads the file into the active look's settings block, replacing its LUT; true when a LUT is loaded.
+    bool loadCreativeLut(std::string const& path) override;
+    // Writes a 3D LUT from the wide-gamut log encoding into the output transform; the library's status.
+    static int saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,
+                               ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
+                               int hdrPeakNits, int cubeSize, QString const& path);
+
+    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
+    // Copies into the clip's own framing object, which is never replaced.
+    void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override;
+    // Framings from the file's guide metadata, made on first request and kept.
+    boost::shared_ptr<ClipFramingSettings> getMetaFramingSettings() const override;
+    boost::shared_ptr<ClipFramingSettings> getMetaUserActionFramingSettings() const override;
+    boost::shared_ptr<ClipFramingSettings> getMetaUserTitleFramingSettings() const override;
+    boost::shared_ptr<ClipFramingSettings> getMetaFrameGuideFramingSettings() const override;
+    bool getMetaFramingSettingsEnabled() const override;
+    bool getMetaUserActionFramingSettingsEnabled() const override;
+    bool getMetaUserTitleFramingSettingsEnabled() const override;
+    bool getMetaFrameGuideFramingSettingsEnabled() const override;
 
     NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
                               unsigned long& width, unsigned long& height) override;
@@ -184,6 +244,7 @@ public:
     bool willUseGpuForDecode(Context*, FrameContext const&) { return false; }
     int getClipsDuospanMode() const;
     bool areClipsSettingsGpuDecodeCapable() const { return getClipsDuospanMode() != 2; }
+    bool canUseGpuForDecode(Context* context) const;
     bool primaryRawDevelopmentEnabled(FrameContext const& request) const;
     // The image leaf of a graph: the first childless node, depth first, that is not a histogram branch.
     static NodePtr findLeafNode(NodePtr const& root);
@@ -201,6 +262,20 @@ private:
     // Hands this object's masks to the shared handle; false when the library refuses them.
     bool applyPixelMasks(std::vector<K7QSDK::PixelLocation> const& locations) const;
     void markClosed();
+    // The framing of one guide: its metadata items share the prefix; the crop setting and whether the
+    // anamorphic mode sets the fit type.
+    boost::shared_ptr<ClipFramingSettings> metaFraming(boost::shared_ptr<ClipFramingSettings>& kept,
+                                                       char const* prefix,
+                                                       ClipFramingSettings::CropSetting crop,
+                                                       bool anamorphicFit) const;
+    bool metadataFlag(char const* item) const;
+    bool timeCode(TimeCode& code, long frame, bool absolute) const;
+    // Takes over the state of another raw clip that copy and copyMetadata share.
+    void copyFrameStateFrom(K7QClip const& other);
+    void connectRelays();
+    // The still store when it has been made; empty otherwise.
+    boost::shared_ptr<ClipStillStore> heldStillStore() const;
+    void setStillStore(boost::shared_ptr<ClipStillStore> const& store);
     std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
 
     std::int64_t m_transientId = 0;
@@ -228,13 +303,26 @@ private:
     bool m_addK7qMarkers = true;
     long m_posterFrame = 0;
     QString m_name;
+    QString m_warningText;
+    QString m_vmkErrorMessage;
+    boost::shared_ptr<ClipExternalAudio> m_externalAudio;
+    mutable boost::shared_ptr<ClipStillStore> m_stillStore; // under m_stillStoreMutex
+    mutable QMutex m_stillStoreMutex;
+    boost::shared_ptr<ClipFramingSettings> m_framing;
+    mutable boost::shared_ptr<ClipFramingSettings> m_metaFraming;
+    mutable boost::shared_ptr<ClipFramingSettings> m_metaUserActionFraming;
+    mutable boost::shared_ptr<ClipFramingSettings> m_metaUserTitleFraming;
+    mutable boost::shared_ptr<ClipFramingSettings> m_metaFrameGuideFraming;
+    // Read once; audio threads ask for it too.
+    mutable std::atomic<std::uint64_t> m_audioChannelMask{0};
+    mutable std::atomic<bool> m_audioChannelMaskRead{false};
+    bool m_standAlone = true;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     QList<boost::shared_ptr<K7Q::PixelMask>> m_pixelMasks;
     boost::shared_ptr<K7QSDK::ClipMatchData> m_matchData; // under m_matchDataMutex
     mutable QMutex m_matchDataMutex;
-    boost::signals2::scoped_connection m_framingConnection;
     mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
-    std::string m_pixelMaskKey;
+    std::string m_pixelMaskKey; // under m_maskMutex
     // The A and X frames of the request's frame: raw frame number and track.
     std::pair<long, int> aFrame(FrameContext const& request) const;
     std::pair<long, int> xFrame(FrameContext const& request) const;
@@ -248,6 +336,8 @@ private:
     int m_origColorVersion = 0;
     int m_colorVersion = 0;
     mutable QReadWriteLock m_inOutLock;
+    // Last: the relays go before anything they reach.
+    boost::shared_ptr<BoostConnectionList> m_connections;
 };
 
 } // namespace TOVA

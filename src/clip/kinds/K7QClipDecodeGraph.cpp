@@ -227,6 +227,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
 
     // The handle is shared by the clip objects of one path: this object's masks and match data go first.
     applyPixelMasks(enabledMaskLocations());
+    std::string const maskKey = pixelMaskKey();
     if (auto const match = getClipMatchData()) {
         setMatchData(match);
         enableUseOfMatchData();
@@ -247,7 +248,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         else if (auto const own = getFramingSettings())
             framing = own->copy();
         key += getKey(request.frame, look, blend, framing);
-        key += m_pixelMaskKey;
+        key += maskKey;
     }
     K7QSDK::ImageProcessingSettings* const ips = look->getIps();
     ZarnImageProcessing::Context* const processing = context->imageProcessingContext;
@@ -376,7 +377,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     if (backend == RawGraphBackend::Cpu) {
         source->setup(decodeMode, K7QSDK::VideoPixelType(request.pixelType), m_sdkClip, (unsigned long)frame,
                       (unsigned long)track, ips, hdr.get(), nullptr, true, request.softwareOnly, false,
-                      m_pixelMaskKey, request.decodeCallbackContext, request.decodeCallback);
+                      maskKey, request.decodeCallbackContext, request.decodeCallback);
     } else {
         bool const gpuDecode = context->decodeContext &&
                                context->decodeContext->isUsingGpuDecode(m_sdkClip) &&
@@ -384,14 +385,14 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         if (hdr) {
             source->setup(decodeMode, K7QSDK::VideoPixelType(request.pixelType), m_sdkClip,
                           (unsigned long)frame, (unsigned long)track, ips, hdr.get(), nullptr,
-                          request.cacheDecodedFrames, false, false, m_pixelMaskKey, nullptr, nullptr);
+                          request.cacheDecodedFrames, false, false, maskKey, nullptr, nullptr);
         } else {
             bool const rawHandOff = debayerKind == 1 || debayerKind == 3 || debayerKind == 4;
             K7QSDK::VideoPixelType const decodeType =
                 rawHandOff ? K7QSDK::VideoPixelType(0x52573650) : K7QSDK::VideoPixelType(request.pixelType);
             source->setup(decodeMode, decodeType, m_sdkClip, (unsigned long)frame, (unsigned long)track, ips,
-                          nullptr, nullptr, request.cacheDecodedFrames, false, gpuDecode, m_pixelMaskKey,
-                          nullptr, nullptr);
+                          nullptr, nullptr, request.cacheDecodedFrames, false, gpuDecode, maskKey, nullptr,
+                          nullptr);
             // Only a raw hand-off needs developing on the device; any other type arrives finished.
             if (rawHandOff) {
                 if (backend == RawGraphBackend::OpenCL) {

@@ -25,6 +25,7 @@ class QUndoCommand;
 
 namespace TOVA {
 class Clip;
+struct ColorMatchResult;
 } // namespace TOVA
 
 using Clipptr_t = boost::shared_ptr<TOVA::Clip>;
@@ -130,6 +131,9 @@ public:
     QUndoCommand* makePowerRgbCommand(QVector<float> const& oldValue, QVector<float> const& newValue,
                                       QUndoCommand* parent = nullptr);
     QUndoCommand* makeLookPresetCommand(QString const& text, ClipLookPresetPtr const& preset,
+                                        QUndoCommand* parent = nullptr);
+    QUndoCommand* makeColorMatchCommand(QString const& text,
+                                        boost::shared_ptr<TOVA::ColorMatchResult> const& result,
                                         QUndoCommand* parent = nullptr);
     QUndoCommand* makeIntCommand(QString const& text, char const* slot, char const* signal, int oldValue,
                                  int newValue, QUndoCommand* parent = nullptr);
@@ -375,9 +379,14 @@ public slots:
     void onCdlChanged(QVector<float>& power, QVector<float>& offset, QVector<float>& slope, float saturation);
     void onCdlEnabledChanged(bool enabled);
     void exportCdl(QString const& path);
+    // Writes a new output-transform 3D LUT chosen in the LUT creator dialog; the look is not changed.
+    void createCreativeLut();
     void creativeLutChanged(QString const& path);
     void enableCreativeLut(bool enabled);
     void startPreviewLut(QString const& path);
+    // Colour match of a stereo clip's eyes at a frame from a picked point in each eye; one undo step.
+    void handleColorMatch(std::size_t frame, QPointF const& leftPoint, QPointF const& rightPoint);
+    void clearColorMatch();
     void changePreviewLut(QString const& path);
     void endPreviewLut();
 

@@ -1,6 +1,8 @@
 #include "look/grading/ColorCorrectionCommands.h"
 
 #include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/kinds/ColorMatchResult.h"
 #include "core/Logger.h"
 #include "look/grading/ColorCorrection.h"
 
@@ -354,6 +356,47 @@ void ColorCorrectionLookPresetCommand::apply(ClipLookPresetPtr const& preset)
     }
     if (m_clip && preset)
         m_clip->setLookPresetName(preset->getName());
+}
+
+ColorMatchCommand::ColorMatchCommand(QString const& text, QUndoCommand* parent, ColorCorrection* controller,
+                                     boost::shared_ptr<TOVA::Clip> const& clip,
+                                     boost::shared_ptr<TOVA::ColorMatchResult> const& result)
+    : PLXUndoCommand(text, parent), m_result(result), m_clip(clip), m_controller(controller)
+{
+}
+
+void ColorMatchCommand::undo()
+{
+    apply(false);
+}
+
+void ColorMatchCommand::redo()
+{
+    apply(true);
+}
+
+void ColorMatchCommand::apply(bool after)
+{
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(m_clip);
+    if (!stereo)
+        return;
+    count(text());
+    auto const& left =
+        m_result ? (after ? m_result->leftAfter : m_result->leftBefore) : TOVA::Clip3d::MatchDataPtr();
+    auto const& right =
+        m_result ? (after ? m_result->rightAfter : m_result->rightBefore) : TOVA::Clip3d::MatchDataPtr();
+    if (left && right) {
+        stereo->enableUseOfMatchData();
+        stereo->setMatchData(left, right);
+    } else {
+        stereo->clearClipMatchData();
+    }
+    QPointer<ColorCorrection> const controller = m_controller;
+    if (controller && controller->getCurrentClip() == m_clip) {
+        controller->beginBatchUpdate();
+        controller->changed();
+        controller->endBatchUpdate();
+    }
 }
 
 ColorCorrectionBatchCommand::ColorCorrectionBatchCommand(QString const& text, QUndoCommand* parent,

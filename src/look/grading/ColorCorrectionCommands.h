@@ -16,6 +16,7 @@ class ColorCorrection;
 
 namespace TOVA {
 class Clip;
+struct ColorMatchResult;
 } // namespace TOVA
 
 namespace UndoCommand {
@@ -334,6 +335,26 @@ private:
     boost::shared_ptr<TOVA::Clip> m_clip;
     ClipLookPresetPtr m_oldLook;
     ClipLookPresetPtr m_newPreset;
+    QPointer<ColorCorrection> m_controller;
+};
+
+// A colour match of a stereo clip's eyes: redo applies the new pair of match data, undo the old one; a
+// missing half clears the eyes' data instead. Any other clip is left alone.
+class ColorMatchCommand : public PLXUndoCommand
+{
+public:
+    ColorMatchCommand(QString const& text, QUndoCommand* parent, ColorCorrection* controller,
+                      boost::shared_ptr<TOVA::Clip> const& clip,
+                      boost::shared_ptr<TOVA::ColorMatchResult> const& result);
+    void undo() override;
+    void redo() override;
+    boost::shared_ptr<TOVA::Clip> clip() const override { return m_clip; }
+
+private:
+    void apply(bool after);
+
+    boost::shared_ptr<TOVA::ColorMatchResult> m_result;
+    boost::shared_ptr<TOVA::Clip> m_clip;
     QPointer<ColorCorrection> m_controller;
 };
 

@@ -598,6 +598,13 @@ QUndoCommand* ColorCorrection::makeLookPresetCommand(QString const& text, ClipLo
     return UndoCommand::makeLookPresetCommand(text, m_currentClip, this, preset, parent);
 }
 
+QUndoCommand* ColorCorrection::makeColorMatchCommand(QString const& text,
+                                                     boost::shared_ptr<TOVA::ColorMatchResult> const& result,
+                                                     QUndoCommand* parent)
+{
+    return UndoCommand::makeColorMatchCommand(text, this, m_currentClip, result, parent);
+}
+
 void ColorCorrection::onBEBDelta(bool newValue)
 {
     run(makeBEBCommand(!newValue, newValue));

@@ -1,11 +1,16 @@
 #include "look/grading/ColorCorrection.h"
 
 #include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/kinds/ColorMatchResult.h"
 #include "clip/kinds/K7QClip.h"
+#include "core/Logger.h"
+#include "decode/sdk/k7qsdk_abi.h"
 #include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
 #include "look/grading/ColorCorrectionBatch.h"
 #include "look/grading/GradingUndoCommands.h"
+#include "look/grading/LutCreatorHooks.h"
 #include "lut/CDLSaver.h"
 
 #include <boost/make_shared.hpp>
@@ -228,6 +233,34 @@ void ColorCorrection::creativeLutChanged(QString const& path)
     run(makeCreativeLutCommand(m_currentLook->CreativeLutPath().get(), path));
 }
 
+void ColorCorrection::createCreativeLut()
+{
+    LutCreatorHooks::RunDialog const runDialog = LutCreatorHooks::runDialog();
+    if (!runDialog) {
+        Logger::Instance().log(4, "No LUT creator dialog registered");
+        return;
+    }
+    LutCreatorChoice choice;
+    auto const colorSpace = m_currentLook ? m_currentLook->ColorSpace().get() : choice.colorSpace;
+    auto const gamma = m_currentLook ? m_currentLook->GammaCurve().get() : choice.gamma;
+    if (!runDialog(colorSpace, gamma, choice))
+        return;
+    int const status =
+        TOVA::K7QClip::saveCreativeLut(choice.colorSpace, choice.gamma, choice.toneMap, choice.rollOff,
+                                       choice.hdrPeakNits, choice.cubeSize, choice.location);
+    // Success is only claimed when the library wrote the file.
+    QString text;
+    if (status == 0) {
+        text = tr("3D LUT saved successfully.");
+    } else {
+        Logger::Instance().log(1, "Saving the 3D LUT %s failed: %d",
+                               choice.location.toLocal8Bit().constData(), status);
+        text = tr("The 3D LUT could not be saved (error %1).").arg(status);
+    }
+    if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
+        showMessage(text, choice.title);
+}
+
 void ColorCorrection::enableCreativeLut(bool enabled)
 {
     run(makeEnableCreativeLutCommand(m_currentLook->EnableCreativeLUT().get(), enabled));
@@ -241,6 +274,37 @@ void ColorCorrection::setCreativeLut(ClipLookSettingsPtr look, QString const& pa
     Clipptr_t const clip = m_currentClip ? m_currentClip : m_editClip;
     if (clip)
         clip->loadCreativeLut(look->CreativeLutPath().get().toUtf8().toStdString());
+}
+
+// ---- Colour match of stereo eyes ----
+
+void ColorCorrection::handleColorMatch(std::size_t frame, QPointF const& leftPoint, QPointF const& rightPoint)
+{
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(m_currentClip);
+    if (!stereo)
+        return;
+    auto const result = boost::make_shared<TOVA::ColorMatchResult>();
+    stereo->getColorMatch(result, long(frame), leftPoint, rightPoint);
+    // A match the library refused leaves the new pair empty; the step then clears the eyes' data.
+    run(makeColorMatchCommand(QStringLiteral("Color Match"), result));
+}
+
+void ColorCorrection::clearColorMatch()
+{
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(m_currentClip);
+    if (!stereo)
+        return;
+    auto const result = boost::make_shared<TOVA::ColorMatchResult>();
+    TOVA::Clip3d::MatchDataPtr left;
+    TOVA::Clip3d::MatchDataPtr right;
+    stereo->getCurrentMatchData(left, right);
+    // Copies: the undo step must restore the data as it is now.
+    auto const copyOf = [](TOVA::Clip3d::MatchDataPtr const& data) {
+        return data ? boost::make_shared<K7QSDK::ClipMatchData>(*data) : TOVA::Clip3d::MatchDataPtr();
+    };
+    result->leftBefore = copyOf(left);
+    result->rightBefore = copyOf(right);
+    run(makeColorMatchCommand(QStringLiteral("Clear Color Match"), result));
 }
 
 void ColorCorrection::startPreviewLut(QString const& path)

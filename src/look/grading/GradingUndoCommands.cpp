@@ -97,6 +97,13 @@ QUndoCommand* makeLookPresetCommand(QString const& text, ClipPtr const& clip, Co
     return new ColorCorrectionLookPresetCommand(text, parent, clip, controller, preset);
 }
 
+QUndoCommand* makeColorMatchCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,
+                                    boost::shared_ptr<TOVA::ColorMatchResult> const& result,
+                                    QUndoCommand* parent)
+{
+    return new ColorMatchCommand(text, parent, controller, clip, result);
+}
+
 QUndoCommand* makeBatchCommand(QString const& text, ColorCorrection* controller, QUndoCommand* parent)
 {
     return new ColorCorrectionBatchCommand(text, parent, controller);

@@ -36,6 +36,9 @@ QUndoCommand* makeCdlCommand(QString const& text, ClipPtr const& clip, ClipLookS
                              QUndoCommand* parent = nullptr);
 QUndoCommand* makeLookPresetCommand(QString const& text, ClipPtr const& clip, ColorCorrection* controller,
                                     ClipLookPresetPtr const& preset, QUndoCommand* parent = nullptr);
+QUndoCommand* makeColorMatchCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,
+                                    boost::shared_ptr<TOVA::ColorMatchResult> const& result,
+                                    QUndoCommand* parent = nullptr);
 QUndoCommand* makeBatchCommand(QString const& text, ColorCorrection* controller,
                                QUndoCommand* parent = nullptr);
 QUndoCommand* makeCdlEnabledCommand(QString const& text, ColorCorrection* controller, ClipPtr const& clip,

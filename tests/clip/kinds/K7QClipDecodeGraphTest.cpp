@@ -400,4 +400,32 @@ TEST_F(K7QClipDecodeGraphTest, ClipLutOnMetalIsTheCpuOne)
         << "no LUT, no stage; the rest of the graph stands";
 }
 
+TEST_F(K7QClipDecodeGraphTest, GpuDecodeNeedsACapableContextAndNoSennavelBlend)
+{
+    EXPECT_FALSE(clip->canUseGpuForDecode(nullptr));
+    EXPECT_FALSE(clip->canUseGpuForDecode(&context)) << "a CPU-only decoding context";
+
+    // A context that offers the library's GPU decoder: every open clip is supported.
+    K7Q::Context gpu(boost::bind(&CpuMemoryPool::getAuto, processing.memoryPool.get(),
+                                 boost::placeholders::_1, boost::placeholders::_2));
+    K7Q::ContextOptions options;
+    options.asyncDecodeCount = 1;
+    options.gpuDecodeCapable = true;
+    options.gpuDecodeEnabled = true;
+    options.openCLEnabled = true;
+    ASSERT_TRUE(gpu.initialize(options));
+    TOVA::Context withGpu = context;
+    withGpu.decodeContext = &gpu;
+    EXPECT_EQ(clip->canUseGpuForDecode(&withGpu), gpu.isGpuDecodeCapable(clip->getClip()));
+    EXPECT_TRUE(clip->canUseGpuForDecode(&withGpu));
+
+    clip->setNumSubClipTracks(2);
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Sennavel);
+    EXPECT_FALSE(clip->areClipsSettingsGpuDecodeCapable());
+    EXPECT_FALSE(clip->canUseGpuForDecode(&withGpu)) << "the Sennavel blend decodes on the CPU";
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Duospan);
+    EXPECT_TRUE(clip->canUseGpuForDecode(&withGpu));
+    gpu.shutdown();
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
+#include "audio/ClipExternalAudio.h"
+#include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
@@ -9,11 +12,18 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "decode/sdk/Sdk.h"
+#include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "look/K7QClipLookSettings.h"
+#include "timeline/TimeCode.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
@@ -361,10 +371,19 @@ TEST_F(K7QClipTest, PixelMasksAndWhiteBalanceGoThroughTheLibrary)
     EXPECT_TRUE(twin->enabled);
     EXPECT_EQ(stored().size(), 2u);
     EXPECT_NE(clip->pixelMaskKey(), key);
+    // The key is the raw MD5 digest of the two packed locations the library got.
+    const std::vector<K7QSDK::PixelLocation> two = stored();
+    const std::string expected =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<char const*>(two.data()), 16),
+                                 QCryptographicHash::Md5)
+            .toStdString();
+    EXPECT_EQ(clip->pixelMaskKey(), expected);
+    EXPECT_EQ(clip->pixelMaskKey().size(), 16u);
     clip->removeAllPixelMasks();
     EXPECT_TRUE(stored().empty());
-    EXPECT_FALSE(clip->pixelMaskKey().empty()); // the digest of no masks
-    EXPECT_NE(clip->pixelMaskKey(), key);
+    EXPECT_EQ(QByteArray::fromStdString(clip->pixelMaskKey()).toHex(),
+              QByteArray("d41d8cd98f00b204e9800998ecf8427e"))
+        << "the digest of no bytes";
 
     TOVA::Clip::WhiteBalance balance;
     EXPECT_TRUE(clip->getWhiteBalance(balance, 0, 0.5f, 0.5f));
@@ -468,6 +487,337 @@ TEST_F(K7QClipTest, LookListAndActiveLook)
     EXPECT_EQ(clip->getLooks().size(), 2);
     clip->removeLook(first);
     EXPECT_EQ(clip->getLooks().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class K7QClipEditTest : public K7QClipTest
+{
+protected:
+    // A generated clip of `spec` in its own sub-folder.
+    RawClip openSpec(std::string const& folder, k7q::ClipSpec const& spec, std::uint64_t frames = 4)
+    {
+        const std::string where = m_dir.file(folder);
+        QDir().mkpath(QString::fromStdString(where));
+        return open(QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
+    }
+};
+
+struct Crop
+{
+    ClipFramingSettings::CropSetting setting;
+    bool enabled;
+    int x, y, w, h;
+    std::int32_t fit;
+};
+
+void expectCrop(boost::shared_ptr<ClipFramingSettings> const& framing, Crop const& crop, char const* what)
+{
+    ASSERT_TRUE(framing) << what;
+    EXPECT_EQ(framing->getCropSetting(), crop.setting) << what;
+    EXPECT_EQ(framing->isCropEnabled(), crop.enabled) << what;
+    EXPECT_EQ(QRect(framing->getCropOriginX(), framing->getCropOriginY(), framing->getCropWidth(),
+                    framing->getCropHeight()),
+              QRect(crop.x, crop.y, crop.w, crop.h))
+        << what;
+    EXPECT_EQ(framing->getFitType(), crop.fit) << what;
+    EXPECT_EQ(framing->getCropSourceWidth(), 64) << what;
+    EXPECT_EQ(framing->getCropSourceHeight(), 32) << what;
+}
+
+TEST_F(K7QClipEditTest, GuideFramingsComeFromTheFileAndTheClipFramingIsItsOwn)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    for (auto const& [item, value] :
+         std::vector<std::pair<char const*, char const*>>{{"frame_guide_enabled", "1"},
+                                                          {"frame_guide_topleft_x", "0.1"},
+                                                          {"frame_guide_width", "0.8"},
+                                                          {"anamorphic_mode", "2"},
+                                                          {"user_action_guide_enabled", "1"},
+                                                          {"user_action_guide_topleft_y", "0.25"},
+                                                          {"user_action_guide_height", "0.5"},
+                                                          {"user_title_guide_enabled", "0"},
+                                                          {"user_title_guide_topleft_x", "0.5"},
+                                                          {"flip_horizontal", "1"}})
+        ASSERT_TRUE(spec.setItem(item, value)) << item;
+    RawClip clip = openSpec("GUIDES", spec);
+    ASSERT_TRUE(clip->is_loaded());
+
+    // 0.1 x 64 = 6.4 and 0.8 x 64 = 51.2 truncate; missing y and height take 0 and 1.
+    expectCrop(clip->getMetaFramingSettings(), {ClipFramingSettings::FrameGuide, true, 6, 0, 51, 32, 10},
+               "frame guide with the anamorphic fit");
+    expectCrop(clip->getMetaFrameGuideFramingSettings(),
+               {ClipFramingSettings::FrameGuide, true, 6, 0, 51, 32, 0}, "frame guide without a fit");
+    expectCrop(clip->getMetaUserActionFramingSettings(),
+               {ClipFramingSettings::UserAction, true, 0, 8, 64, 16, 0}, "user action");
+    expectCrop(clip->getMetaUserTitleFramingSettings(),
+               {ClipFramingSettings::UserTitle, false, 0, 0, 64, 32, 0},
+               "a disabled guide ignores its rectangle");
+    EXPECT_TRUE(clip->getMetaUserActionFramingSettings()->getFlipHorizontally());
+    EXPECT_FALSE(clip->getMetaUserActionFramingSettings()->getFlipVertically());
+    EXPECT_TRUE(clip->getMetaFramingSettingsEnabled());
+    EXPECT_TRUE(clip->getMetaUserActionFramingSettingsEnabled());
+    EXPECT_FALSE(clip->getMetaUserTitleFramingSettingsEnabled());
+    EXPECT_EQ(clip->getMetaFramingSettings(), clip->getMetaFramingSettings()) << "made once and kept";
+
+    // The clip's own framing starts as a copy of the guide without a crop and stays apart from it.
+    auto const own = clip->getFramingSettings();
+    ASSERT_NE(own, clip->getMetaFramingSettings());
+    EXPECT_EQ(own->getCropSetting(), ClipFramingSettings::NoCrop);
+    EXPECT_EQ(own->getCropWidth(), 51);
+    int relayed = 0;
+    clip->framingChanged.connect([&] { ++relayed; });
+    auto preset = boost::make_shared<ClipFramingSettings>();
+    preset->setRotation(180.0f);
+    preset->setFlipVertically(true);
+    clip->setFramingSettings(preset);
+    EXPECT_EQ(clip->getFramingSettings(), own) << "the values are copied, the object stays";
+    EXPECT_EQ(own->getRotation(), 180.0f);
+    EXPECT_TRUE(own->getFlipVertically());
+    EXPECT_GT(relayed, 0) << "the relay reports the copy";
+    EXPECT_EQ(clip->getMetaFramingSettings()->getRotation(), 0.0f);
+    clip->setFramingSettings({});
+    EXPECT_EQ(own->getRotation(), 180.0f);
+
+    // A file without guides: everything disabled, the whole frame.
+    RawClip plain = open(makeClip("NOGUIDE"));
+    expectCrop(plain->getMetaFramingSettings(), {ClipFramingSettings::FrameGuide, false, 0, 0, 64, 32, 0},
+               "no guide items");
+    EXPECT_FALSE(plain->getMetaFramingSettingsEnabled());
+}
+
+TEST_F(K7QClipEditTest, NewLookNamesAndLooksById)
+{
+    RawClip clip = open(makeClip("NAMES"));
+    ASSERT_TRUE(clip->is_loaded());
+    struct Case
+    {
+        std::vector<QString> names;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{"Look 01", "Look 03"}, "Look 02"},
+        {{"Look 01", "Look 02"}, "Look 03"},
+        {{""}, "Look 02"},
+        {{"Grade", "Night"}, "Look 01"},
+        {{"Look 100"}, "Look 01"},
+        {{"Look 09", "Look 01", "Day 2", "Look 03", "Night 4", "Look 05", "Look 6", "Look 7", "Look 8"},
+         "Look 10"},
+    };
+    for (Case const& c : cases) {
+        QList<boost::shared_ptr<ClipLookSettings>> looks;
+        for (QString const& name : c.names) {
+            auto look = clip->createLook(false);
+            look->Name().set(name);
+            looks << look;
+        }
+        clip->setLooks(looks);
+        EXPECT_EQ(clip->constructNewLookName(), c.expected) << c.names.front().toStdString();
+    }
+
+    auto const a = clip->createLook(false);
+    auto const b = clip->createLook(false);
+    a->Id().set("A-ID");
+    b->Id().set("B-ID");
+    clip->setLooks({a, b});
+    EXPECT_EQ(clip->getLookById("B-ID"), b);
+    EXPECT_EQ(clip->getLookById("A-ID"), a);
+    EXPECT_FALSE(clip->getLookById("C-ID"));
+    EXPECT_FALSE(clip->getLookById(""));
+}
+
+TEST_F(K7QClipEditTest, CreativeLutAndColourVersionOfTheActiveBlock)
+{
+    RawClip clip = open(makeClip("LUTS"));
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getCreativeLut(), std::string());
+    EXPECT_EQ(clip->getIpsColorVersion(), int(clip->getK7QLookSettings()->getIps()->ColorVersion));
+    clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(1);
+    EXPECT_EQ(clip->getIpsColorVersion(), 1) << "read from the block, not the clip";
+
+    // The library writes the output transform's LUT; the clip loads it back by path.
+    const QString written = QString::fromStdString(m_dir.file("LUTS/out.cube"));
+    EXPECT_EQ(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceRec709, ClipLookTypes::GammaRec709,
+                                             ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(2),
+                                             100, 17, written),
+              0);
+    // The output transform's ACES AP0 has no look value; it reaches the library as its own space.
+    const QString ap0 = QString::fromStdString(m_dir.file("LUTS/ap0.cube"));
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType(-15), ClipLookTypes::GammaLinear,
+                                             ClipLookTypes::ToneMapType(3), ClipLookTypes::RollOffType(0),
+                                             100, 9, ap0),
+              0);
+    const std::string direct = m_dir.file("LUTS/direct.cube");
+    ASSERT_EQ(K7QSDK::SaveZWGLogM4PToOutputTransform3DLut(direct.c_str(), 9, K7QSDK::ImageColorSpace(10),
+                                                          K7QSDK::ImageGammaCurve(0), K7QSDK::ToneMap(3),
+                                                          K7QSDK::RollOff(0), 100),
+              0);
+    auto const bytes = [](QString const& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(bytes(ap0).isEmpty());
+    EXPECT_EQ(bytes(ap0), bytes(QString::fromStdString(direct)));
+    QFile cube(written);
+    ASSERT_TRUE(cube.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cube.readAll().contains("LUT_3D_SIZE 17"));
+    EXPECT_NE(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceRec709, ClipLookTypes::GammaRec709,
+                                             ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(2),
+                                             100, 17,
+                                             QString::fromStdString(m_dir.file("LUTS/no/such/out.cube"))),
+              0)
+        << "a failed write is reported";
+
+    EXPECT_TRUE(clip->loadCreativeLut(written.toStdString()));
+    EXPECT_EQ(clip->getCreativeLut(), written.toStdString());
+    void* const handle = clip->getK7QLookSettings()->getIps()->Creative3DLut;
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(clip->loadCreativeLut(written.toStdString()));
+    EXPECT_EQ(clip->getK7QLookSettings()->getIps()->Creative3DLut, handle)
+        << "the same file is not loaded again";
+
+    EXPECT_FALSE(clip->loadCreativeLut(m_dir.file("LUTS/missing.cube")));
+    EXPECT_EQ(clip->getK7QLookSettings()->getIps()->Creative3DLut, nullptr);
+    EXPECT_EQ(clip->getCreativeLut(), std::string());
+
+    // Without a settings block nothing is loaded.
+    RawClip failed = open(QString::fromStdString(m_dir.file("gone/A001_C001_001.K7Q")));
+    EXPECT_FALSE(failed->loadCreativeLut(written.toStdString()));
+    EXPECT_EQ(failed->getCreativeLut(), std::string());
+}
+
+TEST_F(K7QClipEditTest, RelaysExternalAudioAndHdrBlend)
+{
+    RawClip clip = open(makeClip("RELAYS", 8));
+    ASSERT_TRUE(clip->is_loaded());
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->getTotalFrameCount(), 8);
+    EXPECT_NEAR(audio->getFrameRate().fps, 24.0, 1e-9);
+    TimeCode start;
+    ASSERT_TRUE(clip->getAbsoluteTimeCode(start, 0));
+    EXPECT_EQ(audio->getStartAbsTimeCode().toString(), start.toString());
+
+    int info = 0;
+    int external = 0;
+    clip->zarnInfoChanged.connect([&] { ++info; });
+    clip->externalAudioChanged.connect([&] { ++external; });
+    clip->getZarnInfo()->setValue("scene", "7", "string");
+    audio->audioChanged();
+    EXPECT_EQ(info, 1);
+    EXPECT_EQ(external, 1);
+
+    // Without HDR there are no blend settings to take values.
+    EXPECT_FALSE(clip->getHdrBlendSettings());
+    auto values = boost::make_shared<HdrBlendSettings>();
+    values->setHdrSetting(HdrBlendSettings::HdrSetting(1));
+    values->setBias(0.25f);
+    clip->setHdrBlendSettings(values);
+    EXPECT_FALSE(clip->getHdrBlendSettings());
+
+    clip->setNumSubClipTracks(2);
+    EXPECT_EQ(audio->getTotalFrameCount(), 4) << "the external audio follows the frame count";
+    auto const own = clip->getHdrBlendSettings();
+    ASSERT_TRUE(own);
+    clip->setHdrBlendSettings(values);
+    EXPECT_EQ(clip->getHdrBlendSettings(), own) << "copied into the look's own settings";
+    EXPECT_EQ(int(own->getHdrSetting()), 1);
+    EXPECT_EQ(own->getBias(), 0.25f);
+    EXPECT_EQ(clip->getClipsDuospanMode(), 1);
+}
+
+TEST_F(K7QClipEditTest, TimeCodesCountOnFromTheFirstFrame)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    RawClip edge = openSpec("TCEDGE", spec, 30);
+    ASSERT_TRUE(spec.setItem("user_timecode_preference", "1"));
+    ASSERT_TRUE(spec.setItem("channel_mask", "5"));
+    RawClip absolute = openSpec("TCABS", spec, 30);
+    ASSERT_TRUE(edge->is_loaded() && absolute->is_loaded());
+
+    struct Case
+    {
+        long frame;
+        char const* absolute;
+        char const* edge;
+    };
+    for (Case const& c : {Case{0, "10:00:00:00", "01:00:00:00"}, Case{25, "10:00:01:01", "01:00:01:01"}}) {
+        TimeCode code;
+        ASSERT_TRUE(edge->getAbsoluteTimeCode(code, c.frame));
+        EXPECT_EQ(code.toString(), QString(c.absolute));
+        ASSERT_TRUE(edge->getEdgeTimeCode(code, c.frame));
+        EXPECT_EQ(code.toString(), QString(c.edge));
+        ASSERT_TRUE(edge->getPreferredTimeCode(code, c.frame));
+        EXPECT_EQ(code.toString(), QString(c.edge)) << "no preference gives the edge time code";
+        ASSERT_TRUE(absolute->getPreferredTimeCode(code, c.frame));
+        EXPECT_EQ(code.toString(), QString(c.absolute));
+    }
+    EXPECT_EQ(edge->audio_channel_mask(), 0u) << "no channel mask item";
+    EXPECT_EQ(absolute->audio_channel_mask(), 5u);
+    absolute->set_frame_rate(TOVA::framerate_t{24000, 1001, 0.0});
+    EXPECT_EQ(absolute->audio_channel_mask(), 0u) << "an overridden rate silences the audio";
+    // Counted on past the file's own frames.
+    TimeCode late;
+    ASSERT_TRUE(edge->getAbsoluteTimeCode(late, 48));
+    EXPECT_EQ(late.toString(), QString("10:00:02:00"));
+}
+
+TEST_F(K7QClipEditTest, CopiesCarryTheClipsStateAndSidecarPathsFollowTheLibrary)
+{
+    RawClip clip = open(makeClip("COPIES", 8));
+    ASSERT_TRUE(clip->is_loaded());
+    clip->getK7QLookSettings()->Saturation().set(1.5f);
+    clip->getFramingSettings()->setRotation(90.0f);
+    clip->getZarnInfo()->setValue("scene", "42", "string");
+    clip->setName("Hero");
+    clip->setLut("/luts/show.cube", 33);
+    clip->setInAndOut(2, 5);
+    clip->getLabel()->setType(ClipLabel::LabelType(2));
+
+    auto const copy = boost::dynamic_pointer_cast<TOVA::K7QClip>(clip->copy(false, false));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->getLookSettings(), clip->getLookSettings());
+    EXPECT_EQ(copy->getLookSettings()->Saturation().get(), 1.5f);
+    EXPECT_EQ(copy->getLooks(), QList<boost::shared_ptr<ClipLookSettings>>{copy->getLookSettings()});
+    EXPECT_NE(copy->getFramingSettings(), clip->getFramingSettings());
+    EXPECT_EQ(copy->getFramingSettings()->getRotation(), 90.0f);
+    EXPECT_EQ(copy->getZarnInfo()->getString("scene"), QString("42"));
+    EXPECT_EQ(copy->name(), QString("Hero"));
+    EXPECT_EQ(copy->getIn(), 2);
+    EXPECT_EQ(copy->getOut(), 5);
+    EXPECT_NE(copy->getLabel(), clip->getLabel());
+    EXPECT_EQ(int(copy->getLabel()->getType()), 2);
+    EXPECT_NE(copy->getStillStore(), clip->getStillStore());
+    // Editing the copy leaves the original alone.
+    copy->getLookSettings()->Saturation().set(0.5f);
+    EXPECT_EQ(clip->getLookSettings()->Saturation().get(), 1.5f);
+
+    RawClip target = open(makeClip("COPIES", 8));
+    target->copyMetadata(clip);
+    EXPECT_EQ(target->getLookSettings()->Saturation().get(), 1.5f);
+    EXPECT_EQ(target->getFramingSettings()->getRotation(), 90.0f);
+    EXPECT_EQ(target->getZarnInfo()->getString("scene"), QString("42"));
+    EXPECT_EQ(target->getOut(), 5);
+    target->copyMetadata(boost::shared_ptr<TOVA::Clip>());
+    EXPECT_EQ(target->getOut(), 5) << "nothing to take from";
+
+    // The library names the sidecar beside the clip; a folder takes its file name.
+    char const* library = clip->getClip()->GetVmkPath();
+    ASSERT_TRUE(library);
+    const QString sdkPath = QString::fromUtf8(library);
+    const QString fileName = QFileInfo(sdkPath).fileName();
+    EXPECT_EQ(clip->getVmkPath(QString()), sdkPath);
+    EXPECT_EQ(clip->getVmkPath("/sidecars"), "/sidecars/" + fileName);
+    const QString master = QString::fromStdString(m_dir.file("MASTER"));
+    TOVA::Clip::SetMasterVMKPath(master);
+    const QStringList paths = clip->getVmkPaths();
+    TOVA::Clip::SetMasterVMKPath(QString());
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(paths.at(0), master + "/" + fileName);
+    EXPECT_EQ(paths.at(1), sdkPath);
+    EXPECT_EQ(QFileInfo(paths.at(2)).fileName(), fileName);
 }
 
 } // namespace

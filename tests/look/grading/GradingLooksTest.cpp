@@ -2,10 +2,14 @@
 // LUT preview.
 #include "GradingTestSupport.h"
 
+#include "decode/sdk/Sdk.h"
 #include "look/grading/GradingUndoCommands.h"
+#include "look/grading/LutCreatorHooks.h"
 
 #include <QFile>
 #include <QSignalSpy>
+
+#include <cstdlib>
 
 namespace {
 
@@ -174,6 +178,79 @@ TEST_F(GradingLooksTest, LutPreviewSwitchesTheLutOnAndBackOff)
     EXPECT_FALSE(clip->look->EnableCreativeLUT().get());
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(stack().count(), 0);
+}
+
+// Registers the dialog and message hooks for one test and takes them away again.
+class LutCreatorHooksFixture
+{
+public:
+    LutCreatorHooksFixture()
+    {
+        LutCreatorHooks::setHooks(
+            [this](ClipLookTypes::ColorSpaceType space, ClipLookTypes::GammaCurveType gamma,
+                   LutCreatorChoice& choice) {
+                preselected = {int(space), int(gamma)};
+                if (!accept)
+                    return false;
+                choice = answer;
+                return true;
+            },
+            [this](QString const& text, QString const& title) {
+                messages << QStringList{text, title};
+            });
+    }
+    ~LutCreatorHooksFixture() { LutCreatorHooks::setHooks({}, {}); }
+
+    bool accept = true;
+    LutCreatorChoice answer;
+    std::pair<int, int> preselected{-1, -1};
+    QList<QStringList> messages;
+};
+
+TEST_F(GradingLooksTest, CreatedLutIsWrittenByTheLibraryAndOnlySuccessIsReportedAsSuch)
+{
+    char const* folder = std::getenv("K7QSDKPATH");
+    ASSERT_EQ(K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions), 0);
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    clip->look->ColorSpace().set(ClipLookTypes::ColorSpaceRec2020);
+    clip->look->GammaCurve().set(ClipLookTypes::GammaSRGB);
+    clip->look->EnableCreativeLUT().set(false);
+
+    // Without a registered dialog nothing is written.
+    cc.createCreativeLut();
+
+    LutCreatorHooksFixture hooks;
+    hooks.answer.location = QString::fromStdString(m_folder.file("created.cube"));
+    hooks.answer.cubeSize = 17;
+    hooks.answer.title = QStringLiteral("Create 3D LUT");
+    cc.createCreativeLut();
+    EXPECT_EQ(hooks.preselected,
+              std::make_pair(int(ClipLookTypes::ColorSpaceRec2020), int(ClipLookTypes::GammaSRGB)));
+    QFile written(hooks.answer.location);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the library wrote the file";
+    EXPECT_TRUE(written.readAll().contains("LUT_3D_SIZE 17"));
+    ASSERT_EQ(hooks.messages.size(), 1);
+    EXPECT_EQ(hooks.messages.at(0),
+              (QStringList{QStringLiteral("3D LUT saved successfully."), hooks.answer.title}));
+    EXPECT_EQ(clip->look->CreativeLUT().get(), nullptr) << "the new file is not loaded into the look";
+    EXPECT_FALSE(clip->look->EnableCreativeLUT().get());
+    EXPECT_EQ(stack().count(), 0);
+
+    // A file the library cannot write is reported as a failure.
+    hooks.answer.location = QString::fromStdString(m_folder.file("missing/folder/created.cube"));
+    cc.createCreativeLut();
+    ASSERT_EQ(hooks.messages.size(), 2);
+    EXPECT_NE(hooks.messages.at(1).at(0), QStringLiteral("3D LUT saved successfully."));
+    EXPECT_TRUE(hooks.messages.at(1).at(0).contains(QLatin1String("could not be saved")));
+    EXPECT_FALSE(QFile::exists(hooks.answer.location));
+
+    // A cancelled dialog writes and reports nothing.
+    hooks.accept = false;
+    hooks.answer.location = QString::fromStdString(m_folder.file("cancelled.cube"));
+    cc.createCreativeLut();
+    EXPECT_EQ(hooks.messages.size(), 2);
+    EXPECT_FALSE(QFile::exists(hooks.answer.location));
 }
 
 } // namespace
