@@ -167,6 +167,7 @@ boost::shared_ptr<ClipLookSettings> ClipVmkAdapter::addNewLook(bool activate)
 {
     return m_clip.addNewLook(activate);
 }
+// Kinds without creative LUTs refuse it; the look then keeps the LUT it had.
 void ClipVmkAdapter::loadCreativeLut(QString const& path)
 {
     m_clip.loadCreativeLut(QFile::encodeName(path).toStdString());
@@ -234,9 +235,10 @@ int ClipVmkAdapter::getHdrMode() const
     return int(m_clip.getHdrMode());
 }
 
-// The raw clip has setters for its pairing but no getters yet, and neither for the selected track: the
-// offset and the direction are read back through the frame conversion (frame x count + offset + track,
-// the track counted from the end when reversed); the selected track is not kept.
+// Gap: the raw clip has setters for its pairing but no getters, and nothing at all for the selected
+// sub-clip track. The offset and the direction are read back through the frame conversion (frame x count
+// + offset + track, the track counted from the end when reversed); the selected track is written as 0 and
+// a read one is not applied.
 VmkHdrPairing ClipVmkAdapter::getHdrPairing() const
 {
     VmkHdrPairing pairing;
