@@ -123,6 +123,10 @@ QString ClipVmkAdapter::getVmkPath() const
 {
     return m_clip.getVmkPaths().value(0);
 }
+void ClipVmkAdapter::notifyChanged()
+{
+    m_clip.vmkLoadFinished();
+}
 long ClipVmkAdapter::getIn() const
 {
     return m_clip.getIn();

@@ -28,6 +28,7 @@ public:
     QString path() const override;
     QStringList getVmkPaths() const override;
     QString getVmkPath() const override;
+    void notifyChanged() override;
     long getIn() const override;
     long getOut() const override;
     void setInAndOut(long in, long out) override;

@@ -124,7 +124,10 @@ TEST(VmkK7QClipTest, aGeneratedRawClipsDocumentRestoresEverySection)
     EXPECT_TRUE(xml.contains("clip_width=\"64\" clip_height=\"32\""));
 
     boost::shared_ptr<RawClipWithStills> const copy(new RawClipWithStills(path));
+    int loadsFinished = 0;
+    copy->vmkLoadFinished.connect([&loadsFinished] { ++loadsFinished; });
     ASSERT_TRUE(copy->loadVmk());
+    EXPECT_EQ(loadsFinished, 1);
     EXPECT_EQ(copy->getIn(), 1);
     EXPECT_EQ(copy->getOut(), 3);
     EXPECT_TRUE(copy->getFramingSettings()->isCropEnabled());
