@@ -1,17 +1,30 @@
 #include "sidecar/ClipVmkAdapter.h"
 
+#include "audio/AudioClipData.h"
+#include "audio/ClipExternalAudio.h"
 #include "clip/Clip.h"
+#include "clip/ClipLabel.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "clip/kinds/TlqReader.h"
+#include "core/Logger.h"
 #include "decode/Context.h"
+#include "decode/sdk/Clip.h"
 #include "sidecar/VmkLoader.h"
 #include "sidecar/VmkSaver.h"
 
 #include <QFile>
 
+#include <boost/make_shared.hpp>
+
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -25,7 +38,8 @@ template <typename Run> bool runOnAdapter(TOVA::Clip& clip, Run run)
 } // namespace
 
 ClipVmkAdapter::ClipVmkAdapter(TOVA::Clip& clip)
-    : m_clip(clip), m_sequence(dynamic_cast<TOVA::StillSequenceClip*>(&clip))
+    : m_clip(clip), m_raw(dynamic_cast<TOVA::K7QClip*>(&clip)),
+      m_sequence(dynamic_cast<TOVA::StillSequenceClip*>(&clip))
 {
 }
 
@@ -95,7 +109,7 @@ int ClipVmkAdapter::getClipType() const
 }
 bool ClipVmkAdapter::isRawClip() const
 {
-    return dynamic_cast<TOVA::K7QClip const*>(&m_clip) != nullptr;
+    return m_raw != nullptr;
 }
 QString ClipVmkAdapter::path() const
 {
@@ -108,6 +122,10 @@ QStringList ClipVmkAdapter::getVmkPaths() const
 QString ClipVmkAdapter::getVmkPath() const
 {
     return m_clip.getVmkPaths().value(0);
+}
+void ClipVmkAdapter::notifyChanged()
+{
+    m_clip.vmkLoadFinished();
 }
 long ClipVmkAdapter::getIn() const
 {
@@ -153,6 +171,11 @@ boost::shared_ptr<ClipLookSettings> ClipVmkAdapter::addNewLook(bool activate)
 {
     return m_clip.addNewLook(activate);
 }
+// Kinds without creative LUTs refuse it; the look then keeps the LUT it had.
+void ClipVmkAdapter::loadCreativeLut(QString const& path)
+{
+    m_clip.loadCreativeLut(QFile::encodeName(path).toStdString());
+}
 
 boost::shared_ptr<ClipFramingSettings> ClipVmkAdapter::getFramingSettings() const
 {
@@ -173,6 +196,79 @@ void ClipVmkAdapter::addPixelMask(VmkPixelMask const& mask)
     m_clip.addPixelMask(K7Q::PixelMaskFactory::createPixelMask(mask.enabled, mask.type, mask.x, mask.y));
 }
 
+VmkClip::MaskCamera ClipVmkAdapter::getMaskCamera() const
+{
+    MaskCamera camera;
+    K7QSDK::Clip const* const sdk = m_raw ? m_raw->getClip() : nullptr;
+    if (!sdk)
+        return camera;
+    camera.known = true;
+    camera.width = int(sdk->Width());
+    camera.height = int(sdk->Height());
+    camera.sensorVersion = int(sdk->MetadataItemAsInt("DEBUG_SVER"));
+    camera.hasFirmware = sdk->MetadataExists("camera_firmware_revision");
+    if (camera.hasFirmware)
+        camera.firmware = int(sdk->MetadataItemAsInt("camera_firmware_revision"));
+    return camera;
+}
+
+static_assert(sizeof(K7QSDK::ClipMatchData) == 16, "the sidecar stores the colour-match record's 16 bytes");
+
+QByteArray ClipVmkAdapter::getClipMatchData() const
+{
+    boost::shared_ptr<K7QSDK::ClipMatchData> const data = m_raw ? m_raw->getClipMatchData() : nullptr;
+    if (!data)
+        return {};
+    return QByteArray(reinterpret_cast<char const*>(data.get()), int(sizeof(K7QSDK::ClipMatchData)));
+}
+
+bool ClipVmkAdapter::takeClipMatchData(QByteArray const& record)
+{
+    if (!m_raw || !m_raw->getClip() || record.size() != int(sizeof(K7QSDK::ClipMatchData)))
+        return false;
+    auto const data = boost::make_shared<K7QSDK::ClipMatchData>();
+    std::memcpy(data.get(), record.constData(), sizeof(K7QSDK::ClipMatchData));
+    m_raw->enableUseOfMatchData();
+    m_raw->setMatchData(data);
+    m_raw->setClipMatchData(data);
+    return true;
+}
+
+int ClipVmkAdapter::getHdrMode() const
+{
+    return int(m_clip.getHdrMode());
+}
+
+// Gap: the raw clip has setters for its pairing but no getters, and nothing at all for the selected
+// sub-clip track. The offset and the direction are read back through the frame conversion (frame x count
+// + offset + track, the track counted from the end when reversed); the selected track is written as 0 and
+// a read one is not applied.
+VmkHdrPairing ClipVmkAdapter::getHdrPairing() const
+{
+    VmkHdrPairing pairing;
+    if (!m_raw)
+        return pairing;
+    pairing.subClipTrackCount = int(m_raw->getNumSubClipTracks());
+    if (pairing.subClipTrackCount > 1) {
+        long const first = m_raw->convertFrameNumber(0, 0);
+        long const second = m_raw->convertFrameNumber(1, 0);
+        pairing.inverseSubClipTracks = second < first;
+        pairing.subClipTrackIndexOffset =
+            int(first - (pairing.inverseSubClipTracks ? pairing.subClipTrackCount - 1 : 0));
+    }
+    return pairing;
+}
+
+void ClipVmkAdapter::setHdrPairing(VmkHdrPairing const& pairing)
+{
+    if (!m_raw)
+        return;
+    if (pairing.subClipTrackCount > 0)
+        m_raw->setNumSubClipTracks((unsigned long)pairing.subClipTrackCount);
+    m_raw->setSubClipTrackOffset(pairing.subClipTrackIndexOffset);
+    m_raw->setSubClipTracksReversed(pairing.inverseSubClipTracks);
+}
+
 QStringList ClipVmkAdapter::getUserInfoKeys() const
 {
     ClipZarnInfo const* info = m_clip.getZarnInfo();
@@ -189,6 +285,36 @@ void ClipVmkAdapter::setUserInfo(QString const& key, QString const& value, QStri
 {
     if (ClipZarnInfo* info = m_clip.getZarnInfo())
         info->setValue(key, value, type);
+}
+
+bool ClipVmkAdapter::hasLabel() const
+{
+    return m_clip.getLabel() != nullptr;
+}
+QString ClipVmkAdapter::getLabelKeyString() const
+{
+    boost::shared_ptr<ClipLabel> const label = m_clip.getLabel();
+    return label ? label->getAsKeyString() : QString();
+}
+void ClipVmkAdapter::setLabelFromKeyString(QString const& key)
+{
+    if (boost::shared_ptr<ClipLabel> const label = m_clip.getLabel())
+        label->setFromKeyString(key);
+}
+
+bool ClipVmkAdapter::hasBaseAudio() const
+{
+    return m_clip.getBaseAudio() != nullptr;
+}
+long ClipVmkAdapter::getVideoSlateFrame() const
+{
+    boost::shared_ptr<ClipBaseAudio> const audio = m_clip.getBaseAudio();
+    return audio ? audio->getVideoSlateFrame() : 0;
+}
+void ClipVmkAdapter::setVideoSlateFrame(long frame)
+{
+    if (boost::shared_ptr<ClipBaseAudio> const audio = m_clip.getBaseAudio())
+        audio->setVideoSlateFrame(frame);
 }
 
 long ClipVmkAdapter::getPosterFrame() const
@@ -213,13 +339,56 @@ void ClipVmkAdapter::setAddK7qMarkers(bool add)
     m_clip.setAddK7qMarkers(add);
 }
 
-// The clips keep no rate override of their own yet; none is written and one read is not applied.
 void ClipVmkAdapter::getFrameRate(int& numerator, int& denominator) const
 {
-    numerator = 0;
-    denominator = 0;
+    TOVA::framerate_t const rate = m_clip.frame_rate_ex();
+    numerator = int(rate.numerator);
+    denominator = int(rate.denominator);
 }
-void ClipVmkAdapter::setFrameRate(int, int, double) {}
+
+void ClipVmkAdapter::setFrameRate(int numerator, int denominator, double rate)
+{
+    // The reader hands only non-zero terms; a negative one is not a rate.
+    if (numerator <= 0 || denominator <= 0)
+        return;
+    TOVA::framerate_t value;
+    value.numerator = std::uint64_t(numerator);
+    value.denominator = std::uint64_t(denominator);
+    value.fps = rate;
+    m_clip.set_frame_rate(value);
+}
+
+bool ClipVmkAdapter::hasCameraInfo() const
+{
+    return m_raw && m_clip.getMetadata();
+}
+
+VmkCameraInfo ClipVmkAdapter::getCameraInfo() const
+{
+    VmkCameraInfo info;
+    boost::shared_ptr<ClipMetadataStore> const store = m_clip.getMetadata();
+    if (!store)
+        return info;
+    static std::pair<char const*, ClipMetadata::Key> const items[] = {
+        {"take", ClipMetadata::UserTake},
+        {"scene", ClipMetadata::UserScene},
+        {"shot", ClipMetadata::UserShot},
+        {"unit", ClipMetadata::UserUnit},
+        {"production_name", ClipMetadata::UserProductionName},
+        {"location", ClipMetadata::UserLocation},
+        {"director_of_photography", ClipMetadata::UserDirectorOfPhotography},
+        {"director", ClipMetadata::UserDirector},
+        {"copyright", ClipMetadata::UserCopyright},
+        {"camera_operator", ClipMetadata::UserCameraOperator},
+        {"aperture", ClipMetadata::LensAperture},
+        {"focal_length", ClipMetadata::LensFocalLength},
+        {"focus_distance", ClipMetadata::LensFocusDistance},
+    };
+    for (auto const& item : items)
+        info.items.insert(QLatin1String(item.first), store->getItem(item.second).value.toString());
+    info.clipId = store->getItem(ClipMetadata::ClipId).value.toString();
+    return info;
+}
 
 QList<boost::shared_ptr<K7QMarker>> ClipVmkAdapter::getMarkers() const
 {
@@ -228,6 +397,82 @@ QList<boost::shared_ptr<K7QMarker>> ClipVmkAdapter::getMarkers() const
 void ClipVmkAdapter::addMarker(boost::shared_ptr<K7QMarker> const& marker)
 {
     m_clip.addMarker(marker);
+}
+void ClipVmkAdapter::removeAllMarkers()
+{
+    m_clip.removeAllMarkers();
+}
+
+bool ClipVmkAdapter::hasStillStore() const
+{
+    return m_clip.getStillStore() != nullptr;
+}
+
+QList<VmkStill> ClipVmkAdapter::getStills() const
+{
+    QList<VmkStill> stills;
+    boost::shared_ptr<TOVA::ClipStillStore> const store = m_clip.getStillStore();
+    if (!store)
+        return stills;
+    for (boost::shared_ptr<TOVA::Clip> const& still : store->getStills()) {
+        if (!still)
+            continue;
+        VmkStill record{still->getId(), QByteArray()};
+        // A still whose own document cannot be written is left out rather than embedded half-written.
+        if (!still->saveToVmk(record.sidecar)) {
+            Logger::Instance().log(1, "Error saving the sidecar of still %s of clip %s",
+                                   record.id.toLocal8Bit().constData(),
+                                   m_clip.path().toLocal8Bit().constData());
+            continue;
+        }
+        stills.append(record);
+    }
+    return stills;
+}
+
+void ClipVmkAdapter::createStillFromVmk(QString const& id, QString const& name, long start, long end,
+                                        QByteArray const& sidecar)
+{
+    boost::shared_ptr<TOVA::ClipStillStore> const store = m_clip.getStillStore();
+    // A still is made over a copy of its parent, so only a clip held by a shared pointer can have one.
+    boost::shared_ptr<TOVA::Clip> const parent = m_clip.weak_from_this().lock();
+    if (!store || !parent) {
+        Logger::Instance().log(4, "Still %s of clip %s left out: the clip keeps no stills",
+                               id.toLocal8Bit().constData(), m_clip.path().toLocal8Bit().constData());
+        return;
+    }
+    boost::shared_ptr<TOVA::LazyClip> const lazy = store->createStillFromVmk(parent, id, start, end, sidecar);
+    lazy->setName(name);
+    if (boost::shared_ptr<TOVA::Clip> const still = lazy->getClip())
+        still->setId(id);
+}
+
+bool ClipVmkAdapter::getExternalAudioFile(VmkAudioClip& audio) const
+{
+    boost::shared_ptr<ClipExternalAudio> const external =
+        boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio());
+    boost::shared_ptr<AudioClipData> const file = external ? external->getAudioClip() : nullptr;
+    if (!file)
+        return false;
+    audio.id = file->GetId();
+    audio.file = file->GetFileName();
+    audio.offset = std::int32_t(file->GetOffset());
+    audio.slatePosition = std::int32_t(file->GetSlatePosition());
+    audio.tcFrequencyOverride = external->getAudioTCFrequencyOverride();
+    return true;
+}
+
+void ClipVmkAdapter::resetExternalAudio()
+{
+    if (boost::shared_ptr<ClipBaseAudio> const audio = m_clip.getBaseAudio())
+        audio->initAudioData();
+}
+
+void ClipVmkAdapter::setExternalAudioFile(VmkAudioClip const& audio)
+{
+    if (boost::shared_ptr<ClipBaseAudio> const base = m_clip.getBaseAudio())
+        base->setExternalAudioFile(audio.file, audio.id, audio.slatePosition, audio.offset,
+                                   audio.tcFrequencyOverride);
 }
 
 bool ClipVmkAdapter::isStillSequence() const

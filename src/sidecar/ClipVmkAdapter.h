@@ -4,6 +4,7 @@
 
 namespace TOVA {
 class Clip;
+class K7QClip;
 class StillSequenceClip;
 } // namespace TOVA
 
@@ -27,6 +28,7 @@ public:
     QString path() const override;
     QStringList getVmkPaths() const override;
     QString getVmkPath() const override;
+    void notifyChanged() override;
     long getIn() const override;
     long getOut() const override;
     void setInAndOut(long in, long out) override;
@@ -39,14 +41,27 @@ public:
     void setActiveLook(boost::shared_ptr<ClipLookSettings> const& look) override;
     boost::shared_ptr<ClipLookSettings> getLookById(QString const& id) const override;
     boost::shared_ptr<ClipLookSettings> addNewLook(bool activate) override;
+    void loadCreativeLut(QString const& path) override;
 
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override;
     QList<VmkPixelMask> getPixelMasks() const override;
     void addPixelMask(VmkPixelMask const& mask) override;
+    MaskCamera getMaskCamera() const override;
+    QByteArray getClipMatchData() const override;
+    bool takeClipMatchData(QByteArray const& record) override;
+    int getHdrMode() const override;
+    VmkHdrPairing getHdrPairing() const override;
+    void setHdrPairing(VmkHdrPairing const& pairing) override;
 
     QStringList getUserInfoKeys() const override;
     VmkUserInfoValue getUserInfo(QString const& key) const override;
     void setUserInfo(QString const& key, QString const& value, QString const& type) override;
+    bool hasLabel() const override;
+    QString getLabelKeyString() const override;
+    void setLabelFromKeyString(QString const& key) override;
+    bool hasBaseAudio() const override;
+    long getVideoSlateFrame() const override;
+    void setVideoSlateFrame(long frame) override;
     long getPosterFrame() const override;
     void setPosterFrame(long frame) override;
     unsigned long frameCount() const override;
@@ -54,9 +69,21 @@ public:
     void setAddK7qMarkers(bool add) override;
     void getFrameRate(int& numerator, int& denominator) const override;
     void setFrameRate(int numerator, int denominator, double rate) override;
+    bool hasCameraInfo() const override;
+    VmkCameraInfo getCameraInfo() const override;
 
     QList<boost::shared_ptr<K7QMarker>> getMarkers() const override;
     void addMarker(boost::shared_ptr<K7QMarker> const& marker) override;
+    void removeAllMarkers() override;
+
+    bool hasStillStore() const override;
+    QList<VmkStill> getStills() const override;
+    void createStillFromVmk(QString const& id, QString const& name, long start, long end,
+                            QByteArray const& sidecar) override;
+
+    bool getExternalAudioFile(VmkAudioClip& audio) const override;
+    void resetExternalAudio() override;
+    void setExternalAudioFile(VmkAudioClip const& audio) override;
 
     bool isStillSequence() const override;
     std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override;
@@ -64,5 +91,6 @@ public:
 
 private:
     TOVA::Clip& m_clip;
+    TOVA::K7QClip* m_raw;
     TOVA::StillSequenceClip* m_sequence;
 };

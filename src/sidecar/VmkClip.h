@@ -55,6 +55,23 @@ struct VmkHdrPairing
     int subClipTrackIndexOffset = 0;
 };
 
+// A still of the clip's still store as the writer embeds it: its id and its own complete sidecar.
+struct VmkStill
+{
+    QString id;
+    QByteArray sidecar;
+};
+
+// An external audio file paired with a clip.
+struct VmkAudioClip
+{
+    QString id;
+    QString file;
+    std::int32_t slatePosition = 0;
+    std::int32_t offset = 0;
+    std::int32_t tcFrequencyOverride = 0;
+};
+
 // The records of a clip that its sidecar reads and writes. Each clip kind implements it; the sidecar
 // reader and writer see nothing else of the clip.
 class VmkClip
@@ -165,6 +182,31 @@ public:
     // Frame markers, in the clip's order.
     virtual QList<boost::shared_ptr<K7QMarker>> getMarkers() const { return {}; }
     virtual void addMarker(boost::shared_ptr<K7QMarker> const& marker) { (void)marker; }
+    virtual void removeAllMarkers() {}
+
+    // Stills: whether the clip keeps a still store, its stills in the store's order, and a still read from
+    // a sidecar (frames start to end of this clip, with its own sidecar bytes) added to the store.
+    virtual bool hasStillStore() const { return false; }
+    virtual QList<VmkStill> getStills() const { return {}; }
+    virtual void createStillFromVmk(QString const& id, QString const& name, long start, long end,
+                                    QByteArray const& sidecar)
+    {
+        (void)id;
+        (void)name;
+        (void)start;
+        (void)end;
+        (void)sidecar;
+    }
+
+    // External audio of a clip with base audio: the paired file (false when there is none), dropping the
+    // pairing, and pairing a file read from a sidecar.
+    virtual bool getExternalAudioFile(VmkAudioClip& audio) const
+    {
+        (void)audio;
+        return false;
+    }
+    virtual void resetExternalAudio() {}
+    virtual void setExternalAudioFile(VmkAudioClip const& audio) { (void)audio; }
 
     // Still sequences: the applied edit commands in order, and the replay of one read from a sidecar
     // (false when the clip refuses it; it is then not recorded).

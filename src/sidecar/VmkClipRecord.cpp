@@ -87,3 +87,31 @@ void VmkClipRecord::loadCreativeLut(QString const& path)
     if (m_activeLook)
         m_activeLook->CreativeLUT().set(K7QSDK::Load3DLut(path.toUtf8().constData(), nullptr));
 }
+
+QList<VmkStill> VmkClipRecord::getStills() const
+{
+    QList<VmkStill> stills;
+    for (Still const& still : m_stills)
+        stills.append(VmkStill{still.id, still.sidecar});
+    return stills;
+}
+
+void VmkClipRecord::createStillFromVmk(QString const& id, QString const& name, long start, long end,
+                                       QByteArray const& sidecar)
+{
+    m_stills.append(Still{id, name, start, end, sidecar});
+}
+
+bool VmkClipRecord::getExternalAudioFile(VmkAudioClip& audio) const
+{
+    if (!m_hasBaseAudio || !m_hasExternalAudio)
+        return false;
+    audio = m_externalAudio;
+    return true;
+}
+
+void VmkClipRecord::setExternalAudioFile(VmkAudioClip const& audio)
+{
+    m_externalAudio = audio;
+    m_hasExternalAudio = true;
+}

@@ -43,6 +43,28 @@ public:
 
     QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
     void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
+    void removeAllMarkers() override { m_markers.clear(); }
+
+    // A still read from a sidecar, as the record keeps it.
+    struct Still
+    {
+        QString id;
+        QString name;
+        long start = 0;
+        long end = 0;
+        QByteArray sidecar;
+    };
+    bool hasStillStore() const override { return m_hasStillStore; }
+    void setHasStillStore(bool has) { m_hasStillStore = has; }
+    QList<VmkStill> getStills() const override;
+    void createStillFromVmk(QString const& id, QString const& name, long start, long end,
+                            QByteArray const& sidecar) override;
+    QList<Still> const& stills() const { return m_stills; }
+    void addStill(Still const& still) { m_stills.append(still); }
+
+    bool getExternalAudioFile(VmkAudioClip& audio) const override;
+    void resetExternalAudio() override { m_hasExternalAudio = false; }
+    void setExternalAudioFile(VmkAudioClip const& audio) override;
 
     QList<VmkPixelMask> getPixelMasks() const override { return m_masks; }
     void addPixelMask(VmkPixelMask const& mask) override { m_masks.append(mask); }
@@ -93,6 +115,10 @@ private:
     long m_out = 0;
     boost::shared_ptr<ClipFramingSettings> m_framing;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
+    bool m_hasStillStore = false;
+    QList<Still> m_stills;
+    bool m_hasExternalAudio = false;
+    VmkAudioClip m_externalAudio;
     QList<VmkPixelMask> m_masks;
     MaskCamera m_maskCamera;
     QByteArray m_clipMatch;

@@ -249,8 +249,7 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
         } else if (name == QLatin1String("edits")) {
             readEdits();
         } else if (name == QLatin1String("audioclips")) {
-            // External audio pairing is read with the clip audio; a rewrite keeps it as it is until then.
-            skipCurrentElement();
+            readAudioClips();
         } else {
             raiseUnexpectedElementWarning(QStringLiteral("sidecar"));
         }

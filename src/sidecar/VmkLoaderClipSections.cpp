@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,55 @@ QString commandFramePath(QString const& basePath, bool hasBasePath, QString cons
     if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
         throw std::runtime_error("Command frame path is not a clean absolute path.");
     return path;
+}
+
+// A paired audio file larger than a RIFF file can be is not an audio file.
+constexpr std::uintmax_t maxAudioFileSize = std::uintmax_t(4) * 1024u * 1024u * 1024u;
+
+// The next child start element of the element the reader is in; false at that element's end.
+bool readNextChild(QXmlStreamReader& reader)
+{
+    while (!reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = VmkXml::readNext(reader);
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            return false;
+    }
+    return false;
+}
+
+// Enters the first child element of that name, passing over the others.
+bool enterFirstChild(QXmlStreamReader& reader, QLatin1String name)
+{
+    while (readNextChild(reader)) {
+        if (reader.name() == name)
+            return true;
+        VmkXml::skipCurrentElement(reader);
+    }
+    return false;
+}
+
+// The frame range of an embedded still document: the `in` and `out` children of the first edit of its
+// root, 0 when missing. Markers and stills further on carry `in` and `out` of their own, which must not
+// move the range.
+std::pair<long, long> stillRange(QByteArray const& document)
+{
+    std::pair<long, long> range(0, 0);
+    QXmlStreamReader reader(document);
+    if (!readNextChild(reader) || !enterFirstChild(reader, QLatin1String("edits")) ||
+        !enterFirstChild(reader, QLatin1String("editlist")) ||
+        !enterFirstChild(reader, QLatin1String("edit")))
+        return range;
+    while (readNextChild(reader)) {
+        int const value = reader.attributes().value(QLatin1String("value")).toInt();
+        if (reader.name() == QLatin1String("in"))
+            range.first = value;
+        else if (reader.name() == QLatin1String("out"))
+            range.second = value;
+        VmkXml::skipCurrentElement(reader);
+    }
+    return range;
 }
 
 } // namespace
@@ -267,4 +318,88 @@ boost::shared_ptr<K7QMarker> VmkLoader::Private::readMarker()
             raiseUnexpectedElementWarning(QStringLiteral("marker"));
     }
     return marker;
+}
+
+void VmkLoader::Private::readStills()
+{
+    while (readNextStartElementUntil(QStringLiteral("stills"))) {
+        if (reader.name() != QLatin1String("still")) {
+            raiseUnexpectedElementWarning(QStringLiteral("stills"));
+            continue;
+        }
+        QXmlStreamAttributes const attributes = reader.attributes();
+        QString const name = attributes.value(QLatin1String("name")).toString();
+        QString const id = attributes.value(QLatin1String("id")).toString();
+        // The embedded document is kept as bytes for the still; whatever it nests is never read here.
+        QByteArray const content = VmkXml::readXmlUntilEndOfElement(reader, false);
+        if (reader.hasError())
+            return;
+        std::pair<long, long> const range = stillRange(content);
+        clip->createStillFromVmk(id, name, range.first, range.second, content);
+    }
+}
+
+void VmkLoader::Private::readAudioClips()
+{
+    QString primary;
+    audioClips.clear();
+    while (readNextStartElementUntil(QStringLiteral("audioclips"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("primary"))
+            primary = readValueAsString();
+        else if (name == QLatin1String("audiocliplist"))
+            readAudioClipList();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("audioclips"));
+    }
+    if (!reader.hasError())
+        applyAudioClips(primary);
+    audioClips.clear();
+}
+
+void VmkLoader::Private::readAudioClipList()
+{
+    while (readNextStartElementUntil(QStringLiteral("audiocliplist"))) {
+        if (reader.name() == QLatin1String("audioclip"))
+            readAudioClip();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("audiocliplist"));
+    }
+}
+
+void VmkLoader::Private::readAudioClip()
+{
+    VmkAudioClip record;
+    record.id = reader.attributes().value(QLatin1String("id")).toString();
+    while (readNextStartElementUntil(QStringLiteral("audioclip"))) {
+        QStringRef const name = reader.name();
+        if (name == QLatin1String("file"))
+            record.file = readValueAsString();
+        else if (name == QLatin1String("slate_position"))
+            record.slatePosition = readValueAsInt();
+        else if (name == QLatin1String("offset"))
+            record.offset = readValueAsInt();
+        else if (name == QLatin1String("audio_tc_frequency_override"))
+            record.tcFrequencyOverride = readValueAsInt();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("audioclip"));
+    }
+    audioClips.append(record);
+}
+
+void VmkLoader::Private::applyAudioClips(QString const& primary)
+{
+    if (!clip->hasBaseAudio() || clip->getClipType() == VmkClip::AudioClip)
+        return;
+    clip->resetExternalAudio();
+    for (VmkAudioClip const& record : audioClips) {
+        if (record.id != primary)
+            continue;
+        if (VmkXml::isRegularFileUpTo(record.file, maxAudioFileSize))
+            clip->setExternalAudioFile(record);
+        else
+            Logger::Instance().log(1, "Error loading external audio file %s",
+                                   record.file.toLocal8Bit().constData());
+        return;
+    }
 }

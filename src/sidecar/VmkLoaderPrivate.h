@@ -34,6 +34,8 @@ struct VmkLoader::Private
     bool lookPresetMode = false;
     // How many times the document was read from its start, the pre-scan and the probes included.
     int parseCount = 0;
+    // The entries of "audioclips" while it is read.
+    QList<VmkAudioClip> audioClips;
 
     // The document.
     bool loadVmk(QStringList const& paths, VmkClipPtr const& clip);
@@ -104,12 +106,18 @@ struct VmkLoader::Private
     VmkCommand readReplaceCommand();
     VmkCommand readReverseCommand();
 
-    // Markers.
+    // Markers, stills and external audio.
     void readMarkers();
     boost::shared_ptr<K7QMarker> readMarker();
+    void readStills();
+    void readAudioClips();
+    void readAudioClipList();
+    void readAudioClip();
+    void applyAudioClips(QString const& primary);
 
     // User metadata.
     void readClipUserInfo();
     void readUserInfoList();
     void readUserInfoZARNINFO();
+    void mergeCameraStillMarkers(QList<boost::shared_ptr<K7QMarker>> const& earlierMarkers);
 };

@@ -1,5 +1,6 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "sidecar/VmkFramingCodes.h"
@@ -115,6 +116,18 @@ void VmkLoader::Private::readHdrExtraData(QByteArray const& content)
                                hdrReader.errorString().toLocal8Bit().constData());
 }
 
+void VmkLoader::Private::mergeCameraStillMarkers(QList<boost::shared_ptr<K7QMarker>> const& earlierMarkers)
+{
+    // A file from before the flag existed: the clip's own camera still markers replace the file's.
+    QList<boost::shared_ptr<K7QMarker>> const fileMarkers = clip->getMarkers();
+    clip->removeAllMarkers();
+    for (boost::shared_ptr<K7QMarker> const& marker : fileMarkers)
+        if (marker && !marker->containsType(MarkerK7qStill))
+            clip->addMarker(marker);
+    for (boost::shared_ptr<K7QMarker> const& marker : earlierMarkers)
+        clip->addMarker(marker);
+}
+
 void VmkLoader::Private::readClipUserInfo()
 {
     while (readNextStartElementUntil(QStringLiteral("clipuserinfo"))) {
@@ -140,10 +153,14 @@ void VmkLoader::Private::readUserInfoList()
 
 void VmkLoader::Private::readUserInfoZARNINFO()
 {
+    QList<boost::shared_ptr<K7QMarker>> const earlierMarkers = clip->getMarkers();
+    clip->removeAllMarkers();
+    bool sawMarkerFlag = false;
     while (readNextStartElementUntil(QStringLiteral("userinfo"))) {
         QString const name = reader.name().toString();
         if (name == QLatin1String("added_k7q_markers")) {
             clip->setAddK7qMarkers(!readValueAsBool());
+            sawMarkerFlag = true;
         } else if (name == QLatin1String("label")) {
             if (clip->hasLabel())
                 clip->setLabelFromKeyString(readValueAsString());
@@ -170,15 +187,26 @@ void VmkLoader::Private::readUserInfoZARNINFO()
         } else if (name == QLatin1String("markers")) {
             readMarkers();
         } else if (name == QLatin1String("stills")) {
-            // Stills are read with the clip's still store, which the clip kinds bring.
-            skipCurrentElement();
+            if (clip->hasStillStore())
+                readStills();
+            else
+                skipCurrentElement();
         } else {
             // Elements nested in an entry are read as further entries.
             clip->setUserInfo(name, reader.attributes().value(QLatin1String("value")).toString(),
                               reader.attributes().value(QLatin1String("type")).toString());
         }
     }
-    if (reader.hasError() || !clip->hasCameraInfo())
+    if (reader.hasError()) {
+        // A broken file takes no markers from the clip.
+        clip->removeAllMarkers();
+        for (boost::shared_ptr<K7QMarker> const& marker : earlierMarkers)
+            clip->addMarker(marker);
+        return;
+    }
+    if (!sawMarkerFlag)
+        mergeCameraStillMarkers(earlierMarkers);
+    if (!clip->hasCameraInfo())
         return;
     VmkCameraInfo const camera = clip->getCameraInfo();
     static char const* const filledKeys[] = {"take",

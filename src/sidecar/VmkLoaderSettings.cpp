@@ -9,24 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
 
 namespace {
 
 // A LUT bigger than this is not a LUT.
 constexpr std::uintmax_t maxLutFileSize = 64u * 1024u * 1024u;
-
-// Follows a path from a file only to a regular file of a sane size (never a FIFO or a device).
-bool isReadableLutFile(QString const& path)
-{
-    std::error_code error;
-    std::filesystem::path const file(path.toStdString());
-    if (!std::filesystem::is_regular_file(file, error) || error)
-        return false;
-    std::uintmax_t const size = std::filesystem::file_size(file, error);
-    return !error && size <= maxLutFileSize;
-}
 
 bool isValidColorSpace(int value)
 {
@@ -255,7 +243,7 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
         else if (clip && !clip->path().isEmpty())
             resolved = QFileInfo(clip->path()).dir().filePath(path);
     }
-    if (!path.isEmpty() && !isReadableLutFile(resolved)) {
+    if (!path.isEmpty() && !VmkXml::isRegularFileUpTo(resolved, maxLutFileSize)) {
         Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
                                resolved.toLocal8Bit().constData());
         return;

@@ -144,10 +144,9 @@ void VmkSaver::Private::writeSidecar()
     writeSidecarAttributes();
     writeLooks();
     writeEdits();
-    // The external audio pairing is written with the clip audio; until then a rewrite keeps the file's
-    // own (see loadToPreserveSidecar).
     writeClipUserInfo();
     writeUserPixelMask();
+    writeAudioClips();
     writeOldTopLevelElements();
     writer.writeEndElement();
 }
@@ -213,7 +212,8 @@ bool VmkSaver::Private::loadToPreserveSidecar(QXmlStreamReader& reader)
         if (name == QLatin1String("clipuserinfo"))
             loadToPreserveClipUserInfo(reader);
         else if (name == QLatin1String("looks") || name == QLatin1String("looks2") ||
-                 name == QLatin1String("edits") || name == QLatin1String("userpixelmask"))
+                 name == QLatin1String("edits") || name == QLatin1String("userpixelmask") ||
+                 name == QLatin1String("audioclips"))
             VmkXml::skipCurrentElement(reader);
         else
             loadToPreserveUnknownTopLevelElement(reader);

@@ -150,3 +150,51 @@ void VmkSaver::Private::writeMarkers(QList<boost::shared_ptr<K7QMarker>> const& 
     }
     writer.writeEndElement();
 }
+
+void VmkSaver::Private::writeStills()
+{
+    if (clip->getClipType() == VmkClip::AudioClip || !clip->hasStillStore())
+        return;
+    writer.writeStartElement(QStringLiteral("stills"));
+    for (VmkStill const& still : clip->getStills()) {
+        writer.writeStartElement(QStringLiteral("still"));
+        writer.writeAttribute(QStringLiteral("id"), still.id);
+        writer.writeCharacters(QStringLiteral("\n"));
+        // The still's own document without its declaration and document type.
+        int const root = still.sidecar.indexOf("<sidecar");
+        if (root >= 0)
+            writeRaw(still.sidecar.mid(root));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void VmkSaver::Private::writeAudioClips()
+{
+    VmkAudioClip audio;
+    if (!clip->getExternalAudioFile(audio))
+        return;
+    audioClipId = ZarnUuid::generateUuid();
+    writer.writeStartElement(QStringLiteral("audioclips"));
+    writeProperty(QStringLiteral("primary"), audioClipId, QStringLiteral("guid"));
+    writeAudioClipList(audio);
+    writer.writeEndElement();
+}
+
+void VmkSaver::Private::writeAudioClipList(VmkAudioClip const& audio)
+{
+    writer.writeStartElement(QStringLiteral("audiocliplist"));
+    writeAudioClip(audio);
+    writer.writeEndElement();
+}
+
+void VmkSaver::Private::writeAudioClip(VmkAudioClip const& audio)
+{
+    writer.writeStartElement(QStringLiteral("audioclip"));
+    writer.writeAttribute(QStringLiteral("id"), audioClipId);
+    writeStringProperty(QStringLiteral("file"), audio.file);
+    writeIntProperty(QStringLiteral("offset"), audio.offset);
+    writeIntProperty(QStringLiteral("slate_position"), audio.slatePosition);
+    writeIntProperty(QStringLiteral("audio_tc_frequency_override"), audio.tcFrequencyOverride);
+    writer.writeEndElement();
+}

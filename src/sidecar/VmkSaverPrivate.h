@@ -86,8 +86,12 @@ struct VmkSaver::Private
     void writeEdit();
     void writeStillSequenceCommands(std::vector<TOVA::StillSequenceCmd> const& commands);
 
-    // Markers.
+    // Markers, stills and external audio.
     void writeMarkers(QList<boost::shared_ptr<K7QMarker>> const& markers);
+    void writeStills();
+    void writeAudioClips();
+    void writeAudioClipList(VmkAudioClip const& audio);
+    void writeAudioClip(VmkAudioClip const& audio);
 
     // User metadata.
     void writeClipUserInfo();

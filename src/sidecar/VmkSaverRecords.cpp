@@ -105,6 +105,7 @@ void VmkSaver::Private::writeUserInfoZARNINFO()
                      static_cast<unsigned long>(poster) < clip->frameCount() ? int(poster) : 0);
     writeBoolProperty(QStringLiteral("added_k7q_markers"), !clip->getAddK7qMarkers());
     writeMarkers(clip->getMarkers());
+    writeStills();
     int numerator = 0;
     int denominator = 0;
     clip->getFrameRate(numerator, denominator);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace VmkXml {
 
@@ -50,6 +52,16 @@ QByteArray readXmlUntilEndOfElement(QXmlStreamReader& reader, bool withElement)
     if (withElement)
         writer.writeEndElement();
     return bytes;
+}
+
+bool isRegularFileUpTo(QString const& path, std::uintmax_t maxSize)
+{
+    std::error_code error;
+    std::filesystem::path const file(path.toStdString());
+    if (!std::filesystem::is_regular_file(file, error) || error)
+        return false;
+    std::uintmax_t const size = std::filesystem::file_size(file, error);
+    return !error && size <= maxSize;
 }
 
 bool parseFloat(QString const& text, float& value)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <cstdint>
+#include <string>
+
 // Reading rules shared by every sidecar reader and by the saver's scan of the file it replaces.
 namespace VmkXml {
 
@@ -15,6 +18,10 @@ void skipCurrentElement(QXmlStreamReader& reader);
 // Copies the current element, its attributes and everything up to its matching end tag, as UTF-8 text;
 // without the element, only what lies between its tags.
 QByteArray readXmlUntilEndOfElement(QXmlStreamReader& reader, bool withElement = true);
+
+// Whether a path read from a file leads to a regular file of at most maxSize bytes (never a FIFO or a
+// device, which would block or never end).
+bool isRegularFileUpTo(QString const& path, std::uintmax_t maxSize);
 
 // A finite number, or false (empty texts, "nan" and "inf" are malformed).
 bool parseFloat(QString const& text, float& value);

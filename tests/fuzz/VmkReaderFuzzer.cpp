@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const clip = boost::make_shared<VmkClipRecord>(QStringLiteral("/nonexistent/A001.K7Q"));
     clip->setFrameCount(100);
     clip->setRawClip(true);
+    // Every section is read: stills into a store, external audio into base audio.
+    clip->setHasStillStore(true);
+    clip->setHasBaseAudio(true);
     VmkLoader loader;
     loader.loadVmk(bytes, clip);
     return 0;

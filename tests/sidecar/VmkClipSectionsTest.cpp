@@ -13,10 +13,12 @@ QByteArray editsDocument(QByteArray const& edits)
     return document("<edits><primary type=\"guid\" value=\"p\"/><editlist>" + edits + "</editlist></edits>");
 }
 
-QByteArray markersDocument(QByteArray const& markers)
+// Markers of a file that has the camera markers flag (without it, camera still markers are replaced).
+QByteArray markersDocument(QByteArray const& markers, bool withFlag = true)
 {
-    return document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\"><markers>" + markers +
-                    "</markers></userinfo></userinfolist></clipuserinfo>");
+    QByteArray const flag = withFlag ? "<added_k7q_markers type=\"bool\" value=\"true\"/>" : "";
+    return document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\">" + flag + "<markers>" +
+                    markers + "</markers></userinfo></userinfolist></clipuserinfo>");
 }
 
 } // namespace

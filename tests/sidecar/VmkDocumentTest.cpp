@@ -168,12 +168,12 @@ TEST(VmkDocumentTest, foreignElementsWarnAndSurviveARewrite)
         "<notes author=\"crew\"><notes>inner <b>bold</b></notes><!-- kept --></notes></sidecar>"))
         << xml.toStdString();
     EXPECT_EQ(xmllintErrors(path), QString());
-    // A second save with the same saver carries the kept element once; the audio pairing, whose section
-    // comes with the clip audio, is kept as it is meanwhile.
+    // A second save with the same saver carries the kept element once; the audio pairing is the clip's
+    // own, so a clip without external audio drops the file's.
     writeFile(path, readFile(path).replace("</sidecar>", "<audioclips><primary/></audioclips></sidecar>"));
     ASSERT_TRUE(saver.saveVmk(path, clip));
     EXPECT_EQ(readFile(path).count("<notes author"), 1);
-    EXPECT_EQ(readFile(path).count("<audioclips><primary/></audioclips>"), 1);
+    EXPECT_FALSE(readFile(path).contains("<audioclips"));
     EXPECT_EQ(readFile(path).count("<edits>"), 1);
     VmkLoader again;
     ASSERT_TRUE(again.loadVmk(path, makeClip()));

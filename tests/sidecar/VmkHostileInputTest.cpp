@@ -57,8 +57,13 @@ TEST(VmkHostileInputTest, hostileFilesFailOrSkipAtOnce)
          true},
         {"stills nested 50 deep",
          document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\">" +
-                  nested("<stills><still>", "</still></stills>", 50) +
+                  nested("<stills><still id=\"s\">", "</still></stills>", 50) +
                   "</userinfo></userinfolist></clipuserinfo>"),
+         true},
+        {"FIFO as audio path",
+         document("<audioclips><primary type=\"guid\" value=\"p\"/><audiocliplist><audioclip id=\"p\">"
+                  "<file type=\"string\" value=\"" +
+                  fifo.toUtf8() + "\"/></audioclip></audiocliplist></audioclips>"),
          true},
         {"nested modules", settingsDocument(nested("<module name=\"K7QIPS\" order=\"0\">", "</module>", 200)),
          true},
@@ -75,12 +80,22 @@ TEST(VmkHostileInputTest, hostileFilesFailOrSkipAtOnce)
          false},
     };
     for (Case const& c : cases) {
+        // A clip that keeps stills and pairs audio, so that every section is read.
         auto const clip = makeClip();
+        clip->setHasStillStore(true);
+        clip->setHasBaseAudio(true);
         VmkLoader loader;
         EXPECT_EQ(loader.loadVmk(c.xml, clip), c.loads)
             << c.name << ": " << loader.getErrorMessage().toStdString();
         if (!c.loads) {
             EXPECT_FALSE(loader.getErrorMessage().isEmpty()) << c.name;
+        }
+        VmkAudioClip audio;
+        EXPECT_FALSE(clip->getExternalAudioFile(audio)) << c.name;
+        if (QByteArray(c.name) == "stills nested 50 deep") {
+            // Only the outer still is the clip's; the others are data of its document.
+            ASSERT_EQ(clip->stills().size(), 1);
+            EXPECT_EQ(clip->stills().first().sidecar.count("<still id"), 49);
         }
     }
     K7QSDK::ImageProcessingSettings const s = loadSettings(cases[1].xml);

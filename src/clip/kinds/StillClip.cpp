@@ -6,6 +6,7 @@
 #include "clip/kinds/ClipBase.h"
 #include "core/BoostConnectionList.h"
 #include "sidecar/ClipVmkAdapter.h"
+#include "sidecar/VmkXml.h"
 
 #include <QFile>
 #include <QPainter>
@@ -174,22 +175,31 @@ QByteArray StillClip::getXmlStillPortion(QIODevice* device, QString const& id)
     QByteArray portion;
     if (!device)
         return portion;
+    // Read with the sidecar's rules: no entity declarations, nesting counted.
     QXmlStreamReader reader(device);
     while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement() || reader.name() != QLatin1String("still") ||
-            reader.attributes().value(QLatin1String("id")) != id)
+        VmkXml::readNext(reader);
+        if (!reader.isStartElement() || reader.name() != QLatin1String("still"))
             continue;
+        // Stills are one level deep: a still inside another still's document is not this clip's.
+        if (reader.attributes().value(QLatin1String("id")) != id) {
+            VmkXml::skipCurrentElement(reader);
+            continue;
+        }
         QXmlStreamWriter writer(&portion);
+        int depth = 1;
         while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("still"))
+            const QXmlStreamReader::TokenType token = VmkXml::readNext(reader);
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement && --depth == 0)
                 break;
             if (token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::DTD ||
                 token == QXmlStreamReader::Invalid)
                 continue;
             writer.writeCurrentToken(reader);
         }
+        break;
     }
     return portion;
 }

@@ -1,0 +1,178 @@
+#include "SidecarTestSupport.h"
+
+#include "audio/AudioClipData.h"
+#include "audio/ClipExternalAudio.h"
+#include "audio/WavFileBuilder.h"
+#include "clip/ClipLabel.h"
+#include "clip/ClipStillStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/K7QMarker.h"
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillClip.h"
+#include "decode/ClipFramingSettings.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageSaturationEffect.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace SidecarTest;
+
+namespace {
+
+bool rawSdkReady()
+{
+    static int const code = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    return code == 0;
+}
+
+// A raw clip that keeps its own still store, as raw clips do once their store is built in.
+class RawClipWithStills : public TOVA::K7QClip
+{
+public:
+    explicit RawClipWithStills(QString const& path) : K7QClip(path, true, 0, __FILE__, __LINE__) {}
+    boost::shared_ptr<TOVA::ClipStillStore> getStillStore() const override { return m_stills; }
+
+private:
+    boost::shared_ptr<TOVA::ClipStillStore> m_stills{new TOVA::ClipStillStore};
+};
+
+// The names of the root's children, in order.
+QStringList topLevelSections(QByteArray const& xml)
+{
+    QStringList names;
+    QXmlStreamReader reader(xml);
+    reader.readNextStartElement();
+    while (reader.readNextStartElement()) {
+        names << reader.name().toString();
+        reader.skipCurrentElement();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(VmkK7QClipTest, aGeneratedRawClipsDocumentRestoresEverySection)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 8));
+    QString const wav = QString::fromStdString(dir.file("take.wav"));
+    pellix::test::WavFileBuilder sound;
+    sound.fmt(1, 2, 48000, 16)
+        .bext("", "2026-12-19", 0)
+        .data(pellix::test::WavFileBuilder::samples(960, 2, 2));
+    sound.write(wav.toStdString());
+
+    boost::shared_ptr<RawClipWithStills> const clip(new RawClipWithStills(path));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    clip->getFramingSettings()->setCropEnabled(true);
+    clip->getFramingSettings()->setRotation(90.0f);
+    auto const look = clip->getLookSettings();
+    look->ColorVersion().set(ClipLookTypes::ColorVersionQlm2);
+    look->Kelvin().set(4300.0f);
+    look->getEffectStack()->setEffects({boost::make_shared<ZarnImageSaturationEffect>()});
+    clip->getLabel()->setType(ClipLabel::Red);
+    clip->getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("12"), QStringLiteral("string"));
+    clip->setPosterFrame(3);
+    TOVA::framerate_t rate;
+    rate.numerator = 25;
+    rate.denominator = 1;
+    rate.fps = 25.0;
+    clip->set_frame_rate(rate);
+    clip->removeAllMarkers();
+    clip->addMarker(
+        MarkerFactory::makeMarker(5, 3, QStringLiteral("take"), QStringLiteral("good"), QString()));
+    clip->addPixelMask(K7Q::PixelMaskFactory::createPixelMask(true, 1, 10, 20));
+    auto const match = boost::make_shared<K7QSDK::ClipMatchData>();
+    match->gainR = 1.25f;
+    match->gainB = 0.5f;
+    clip->setClipMatchData(match);
+    clip->setNumSubClipTracks(2);
+    clip->setSubClipTrackOffset(1);
+    clip->setSubClipTracksReversed(true);
+    // Two paired tracks halve the frame count to 4.
+    clip->setInAndOut(1, 3);
+    clip->getBaseAudio()->setExternalAudioFile(wav, QString(), 480, 2, 0);
+    clip->getStillStore()->addStill(clip, 2);
+    auto const still = clip->getStillStore()->getStills().first();
+    still->getLookSettings()->Kelvin().set(3000.0f);
+    QString const stillId = still->getId();
+
+    ASSERT_TRUE(clip->saveToVmk());
+    QString const vmk = clip->getVmkPaths().value(0);
+    QByteArray const xml = readFile(vmk);
+    EXPECT_EQ(xmllintErrors(vmk), QString());
+    EXPECT_EQ(topLevelSections(xml),
+              (QStringList{"looks", "looks2", "edits", "clipuserinfo", "userpixelmask", "audioclips"}))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<pairing>")) << "the HDR effect carries the pairing";
+    EXPECT_TRUE(xml.contains("<still id=\"" + stillId.toUtf8() + "\">\n<sidecar"));
+    EXPECT_TRUE(xml.contains("clip_width=\"64\" clip_height=\"32\""));
+
+    boost::shared_ptr<RawClipWithStills> const copy(new RawClipWithStills(path));
+    int loadsFinished = 0;
+    copy->vmkLoadFinished.connect([&loadsFinished] { ++loadsFinished; });
+    ASSERT_TRUE(copy->loadVmk());
+    EXPECT_EQ(loadsFinished, 1);
+    EXPECT_EQ(copy->getIn(), 1);
+    EXPECT_EQ(copy->getOut(), 3);
+    EXPECT_TRUE(copy->getFramingSettings()->isCropEnabled());
+    EXPECT_FLOAT_EQ(copy->getFramingSettings()->getRotation(), 90.0f);
+    EXPECT_FLOAT_EQ(copy->getLookSettings()->Kelvin().get(), 4300.0f);
+    // The file's effect comes first, then the standard effects the reader adds.
+    ASSERT_FALSE(copy->getLookSettings()->getEffectStack()->getEffects().isEmpty());
+    EXPECT_EQ(copy->getLookSettings()->getEffectStack()->getEffects().first()->getClassID().toQString(),
+              ZarnImageSaturationEffect().getClassID().toQString());
+    EXPECT_EQ(copy->getLabel()->getType(), ClipLabel::Red);
+    EXPECT_EQ(copy->getZarnInfo()->getString(QStringLiteral("scene")), QStringLiteral("12"));
+    // Empty user fields are filled from the camera, so every one of them exists after a load.
+    EXPECT_TRUE(copy->getZarnInfo()->getKeys().contains(QStringLiteral("take")));
+    EXPECT_EQ(copy->getPosterFrame(), 3);
+    EXPECT_EQ(copy->frame_rate_ex().numerator, 25u);
+    EXPECT_EQ(copy->frame_rate_ex().denominator, 1u);
+    ASSERT_EQ(copy->getMarkers().size(), 1);
+    EXPECT_EQ(copy->getMarkers().first()->getComment(), QStringLiteral("good"));
+    ASSERT_EQ(copy->getPixelMasks().size(), 1);
+    EXPECT_EQ(copy->getPixelMasks().first()->x, 10);
+    ASSERT_TRUE(copy->getClipMatchData());
+    EXPECT_FLOAT_EQ(copy->getClipMatchData()->gainR, 1.25f);
+    EXPECT_FLOAT_EQ(copy->getClipMatchData()->gainB, 0.5f);
+    EXPECT_EQ(copy->getNumSubClipTracks(), 2u);
+    EXPECT_EQ(copy->getHdrMode(), TOVA::Clip::ManualPairing);
+    // Reversed tracks with offset 1: track 0 of frame 0 is raw frame 0 * 2 + 1 + 1.
+    EXPECT_EQ(copy->convertFrameNumber(0, 0), 2);
+    EXPECT_EQ(copy->convertFrameNumber(1, 0), 1);
+
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(copy->getBaseAudio());
+    ASSERT_TRUE(audio && audio->getAudioClip());
+    EXPECT_EQ(audio->getAudioClip()->GetFileName(), wav);
+    EXPECT_EQ(audio->getAudioClip()->GetSlatePosition(), 480);
+    EXPECT_EQ(audio->getAudioClip()->GetOffset(), 2);
+
+    ASSERT_EQ(copy->getStillStore()->getStills().size(), 1);
+    auto const restored =
+        boost::dynamic_pointer_cast<TOVA::StillClip>(copy->getStillStore()->getStills().first());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getStillId(), stillId);
+    EXPECT_EQ(restored->getIn(), 2);
+    EXPECT_EQ(restored->getOut(), 2);
+    // No name in the file: the still answers its parent's base name.
+    EXPECT_EQ(restored->name(), copy->base_name());
+    // The still's own document is its portion of the clip's sidecar.
+    ASSERT_TRUE(restored->loadVmk());
+    EXPECT_FLOAT_EQ(restored->getLookSettings()->Kelvin().get(), 3000.0f);
+}
