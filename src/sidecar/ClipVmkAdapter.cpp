@@ -239,23 +239,15 @@ int ClipVmkAdapter::getHdrMode() const
     return int(m_clip.getHdrMode());
 }
 
-// Gap: the raw clip has setters for its pairing but no getters, and nothing at all for the selected
-// sub-clip track. The offset and the direction are read back through the frame conversion (frame x count
-// + offset + track, the track counted from the end when reversed); the selected track is written as 0 and
-// a read one is not applied.
 VmkHdrPairing ClipVmkAdapter::getHdrPairing() const
 {
     VmkHdrPairing pairing;
     if (!m_raw)
         return pairing;
     pairing.subClipTrackCount = int(m_raw->getNumSubClipTracks());
-    if (pairing.subClipTrackCount > 1) {
-        long const first = m_raw->convertFrameNumber(0, 0);
-        long const second = m_raw->convertFrameNumber(1, 0);
-        pairing.inverseSubClipTracks = second < first;
-        pairing.subClipTrackIndexOffset =
-            int(first - (pairing.inverseSubClipTracks ? pairing.subClipTrackCount - 1 : 0));
-    }
+    pairing.subClipTrackIndex = int(m_raw->getSubClipTrackIndex());
+    pairing.inverseSubClipTracks = m_raw->getSubClipTracksReversed();
+    pairing.subClipTrackIndexOffset = int(m_raw->getSubClipTrackOffset());
     return pairing;
 }
 
@@ -265,6 +257,7 @@ void ClipVmkAdapter::setHdrPairing(VmkHdrPairing const& pairing)
         return;
     if (pairing.subClipTrackCount > 0)
         m_raw->setNumSubClipTracks((unsigned long)pairing.subClipTrackCount);
+    m_raw->setSubClipTrackIndex(pairing.subClipTrackIndex);
     m_raw->setSubClipTrackOffset(pairing.subClipTrackIndexOffset);
     m_raw->setSubClipTracksReversed(pairing.inverseSubClipTracks);
 }

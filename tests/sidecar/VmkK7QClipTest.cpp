@@ -102,6 +102,7 @@ TEST(VmkK7QClipTest, aGeneratedRawClipsDocumentRestoresEverySection)
     match->gainB = 0.5f;
     clip->setClipMatchData(match);
     clip->setNumSubClipTracks(2);
+    clip->setSubClipTrackIndex(1);
     clip->setSubClipTrackOffset(1);
     clip->setSubClipTracksReversed(true);
     // Two paired tracks halve the frame count to 4.
@@ -152,6 +153,9 @@ TEST(VmkK7QClipTest, aGeneratedRawClipsDocumentRestoresEverySection)
     EXPECT_FLOAT_EQ(copy->getClipMatchData()->gainR, 1.25f);
     EXPECT_FLOAT_EQ(copy->getClipMatchData()->gainB, 0.5f);
     EXPECT_EQ(copy->getNumSubClipTracks(), 2u);
+    EXPECT_EQ(copy->getSubClipTrackIndex(), 1);
+    EXPECT_EQ(copy->getSubClipTrackOffset(), 1);
+    EXPECT_TRUE(copy->getSubClipTracksReversed());
     EXPECT_EQ(copy->getHdrMode(), TOVA::Clip::ManualPairing);
     // Reversed tracks with offset 1: track 0 of frame 0 is raw frame 0 * 2 + 1 + 1.
     EXPECT_EQ(copy->convertFrameNumber(0, 0), 2);

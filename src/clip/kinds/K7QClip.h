@@ -76,7 +76,12 @@ public:
     unsigned long getNumSubClipTracks() const { return m_numSubClipTracks; }
     // Refuses 0: the frame count divides by it.
     void setNumSubClipTracks(unsigned long count);
+    // The selected sub-clip track of a manually paired HDR clip and the pairing's offset and direction.
+    long getSubClipTrackIndex() const { return long(m_subClipTrackIndex); }
+    void setSubClipTrackIndex(long index) { m_subClipTrackIndex = index; }
+    long getSubClipTrackOffset() const { return long(m_subClipTrackOffset); }
     void setSubClipTrackOffset(long offset) { m_subClipTrackOffset = offset; }
+    bool getSubClipTracksReversed() const { return m_subClipTracksReversed; }
     void setSubClipTracksReversed(bool reversed) { m_subClipTracksReversed = reversed; }
     long convertFrameNumber(unsigned long track, long frame) const;
 
