@@ -24,7 +24,7 @@ TEST(InMemoryProjectIo, StoresAndRestoresABin)
     ASSERT_FALSE(bytes.isEmpty());
     LazyClipPtr const back = InMemoryProjectIo::loadBinFromMemory(bytes);
     ASSERT_TRUE(back);
-    auto const bin = ProjectClipAccess::toBinClip(*back);
+    auto const bin = back->toBinClip();
     ASSERT_TRUE(bin);
     EXPECT_EQ(bin->name(), "Sub bin");
     ASSERT_EQ(bin->getContents().size(), 1);

@@ -28,8 +28,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     EXPECT_EQ(all.at(1)->getPath(), right);
     all.at(0)->setPath("/new/L001.K7Q");
     all.at(1)->setPath("/new/R001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*pair),
-              TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
+    EXPECT_EQ(pair->getPath(), TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
 
     {
         CapturedLog const log;
@@ -46,8 +45,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     ASSERT_EQ(stillItems.size(), 1);
     EXPECT_EQ(stillItems.first()->getPath(), "/gone/S001.K7Q");
     stillItems.first()->setPath("/new/S001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*still),
-              TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
+    EXPECT_EQ(still->getPath(), TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
     EXPECT_TRUE(
         RelinkItemFactory::makeLazyClipRelinkItems(ProjectClipAccess::makeEntry("a|b|.still", "x", 2), true)
             .isEmpty());
@@ -57,7 +55,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     RelinkItemList const plainItems = RelinkItemFactory::makeLazyClipRelinkItems(plain, true);
     ASSERT_EQ(plainItems.size(), 1);
     plainItems.first()->setPath("/else/R001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*plain), "/else/R001.K7Q");
+    EXPECT_EQ(plain->getPath(), "/else/R001.K7Q");
     EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr(), true).isEmpty());
 }
 
