@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,79 @@ TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
         EXPECT_EQ(code, 0) << name.toStdString();
     }
     expectExampleTree(loadProject(file, true), "Example.plx");
+}
+
+// Each slug as a text of its track, id, kind, path, name and start, and the group it is in, numbered by
+// first appearance.
+QStringList describeTimeline(boost::shared_ptr<TOVA::SequenceClip> const& sequence)
+{
+    QStringList lines;
+    QList<void const*> groups;
+    SequenceRecord const record = ProjectTimelineAccess::read(*sequence);
+    lines << record.id + " " + record.name + " " + QString::number(record.audioLayout);
+    for (TrackRecord const& track : record.tracks)
+        for (SlugRecord const& slug : track.slugs) {
+            if (!groups.contains(slug.group))
+                groups << slug.group;
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 group %8")
+                         .arg(track.id, QString::number(track.type), track.locked ? "locked" : "open",
+                              slug.id,
+                              slug.clip ? slug.clip->path() + " " + slug.clip->name() : QString("gap"))
+                         .arg(slug.start)
+                         .arg(slug.clip ? QString::number(slug.clip->getClipType())
+                                        : QString::number(slug.end))
+                         .arg(groups.indexOf(slug.group));
+        }
+    return lines;
+}
+
+// Every entry of a project file by its name below the root folder. A sidecar gets a new edit id each time
+// it is written; that id is blanked.
+QMap<QString, QString> entriesOf(QString const& file)
+{
+    static QRegularExpression const editId(
+        QStringLiteral("(<edits>\\s*<primary type=\"guid\" value=\"|<edit id=\")[^\"]*"));
+    QMap<QString, QString> entries;
+    for (QString const& name :
+         QString::fromUtf8(run("zipinfo", {"-1", file})).split('\n', Qt::SkipEmptyParts))
+        entries.insert(name.section('/', 1),
+                       QString::fromUtf8(run("unzip", {"-p", file, name})).replace(editId, "\\1"));
+    return entries;
+}
+
+TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
+{
+    ExampleTree tree;
+    tree.addLinkedAudio();
+    save(tree, path("Linked.plx"));
+    Loaded const loaded = loadProject(path("Linked.plx"), true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    boost::shared_ptr<TOVA::SequenceClip> const sequence =
+        loaded.root->toBinClip()->getContentAt(2)->toSequenceClip();
+    ASSERT_TRUE(sequence);
+    QStringList const before = describeTimeline(tree.sequence);
+    EXPECT_EQ(describeTimeline(sequence), before);
+    EXPECT_EQ(before.size(), 5);
+    // slugC and slugD are linked, the gap and slugE stand alone.
+    EXPECT_TRUE(before.at(1).endsWith("group 0") && before.at(3).endsWith("group 0"))
+        << before.join("\n").toStdString();
+    EXPECT_EQ(sequence->getSequence()->getSlugGroupManager()->getSlugGroups().size(), 3);
+
+    // Saving what was loaded and loading it again changes nothing more.
+    ASSERT_TRUE(QDir().mkpath(path("again")) && QDir().mkpath(path("third")));
+    ExampleTree again;
+    again.root = loaded.root;
+    save(again, path("again/Linked.plx"));
+    Loaded const reloaded = loadProject(path("again/Linked.plx"), true);
+    ASSERT_TRUE(reloaded.root);
+    EXPECT_EQ(describeTimeline(reloaded.root->toBinClip()->getContentAt(2)->toSequenceClip()), before);
+    ExampleTree third;
+    third.root = reloaded.root;
+    save(third, path("third/Linked.plx"));
+    QMap<QString, QString> const second = entriesOf(path("again/Linked.plx"));
+    EXPECT_EQ(second.size(), 10);
+    EXPECT_EQ(second.value("clipA.VMK"), "<vmk a='1'/>");
+    EXPECT_EQ(entriesOf(path("third/Linked.plx")), second);
 }
 
 TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
