@@ -24,7 +24,7 @@ struct SlugRecord
     long end = 0; // start plus duration
     // Loading: a gap's own out point (a clip slug takes the clip's in and out).
     long clipOut = 0;
-    // Saving: the slug's group, compared by identity only (null for none).
+    // The slug's group, compared by identity only (null for none).
     void const* group = nullptr;
     // Loading: the key of the sequence's group map the slug joins.
     int groupKey = 0;
