@@ -1,4 +1,4 @@
-// A project of 5,000 clips with 8 KB sidecars and a sequence of two tracks of 500 slugs each, saved as a
+// A project of 5,000 clips with 8 KB sidecars and a sequence with two tracks of 500 linked slugs, saved as a
 // project file, loaded back, and its entries looked up by name.
 #include "project/ProjectTestTree.h"
 
@@ -26,20 +26,19 @@ struct BenchProject
         for (int i = 0; i < kClips; ++i)
             append(tree.root, ProjectClipAccess::makeEntry(QStringLiteral("/media/A%1.K7Q").arg(i),
                                                            QString::number(i), 2, sidecar));
-        SequenceRecord& record = tree.timelines->saved[tree.sequence.get()];
-        record.tracks.clear();
-        for (int t = 0; t < 2; ++t) {
-            TrackRecord track;
-            track.id = QStringLiteral("track%1").arg(t);
-            for (int s = 0; s < kSlugsPerTrack; ++s) {
-                SlugRecord slug;
-                slug.id = QStringLiteral("slug%1-%2").arg(t).arg(s);
-                slug.clip = testClip(slug.id, QStringLiteral("/media/S%1.K7Q").arg(s), slug.id, sidecar);
-                slug.start = s * 100;
-                slug.end = slug.start + 50;
-                track.slugs << slug;
+        // The example's sequence gets two more tracks of 500 slugs each: video slugs linked to audio ones.
+        TIMELINE::TrackPtr const tracks[2] = {tree.timeline->AppendNewTrack(TIMELINE::TrackVideo, true),
+                                              tree.timeline->AppendNewTrack(TIMELINE::TrackAudio, true)};
+        for (int s = 0; s < kSlugsPerTrack; ++s) {
+            TIMELINE::SlugList linked;
+            for (int t = 0; t < 2; ++t) {
+                QString const id = QStringLiteral("slug%1-%2").arg(t).arg(s);
+                linked << addSlug(tracks[t], id,
+                                  testClip(id, QStringLiteral("/media/S%1.%2").arg(s).arg(t ? "wav" : "K7Q"),
+                                           id, sidecar, t ? 4 : 2),
+                                  (unsigned long)(s * 100));
             }
-            record.tracks << track;
+            tree.timeline->getSlugGroupManager()->addSlugGroup(linked);
         }
         file = dir.filePath("Bench.plx");
     }
@@ -47,7 +46,6 @@ struct BenchProject
     void save() const
     {
         ProjectSaver saver;
-        saver.setTimelineAccess(tree.timelines);
         saver.saveZip(file, tree.root);
     }
 
@@ -82,7 +80,6 @@ void BM_LoadProject(benchmark::State& state)
     project().save();
     for (auto _ : state) {
         ProjectLoader loader;
-        loader.setTimelineAccess(boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess));
         loader.loadZip(project().file);
         if (!loader.getProjectRoot())
             state.SkipWithError("load failed");

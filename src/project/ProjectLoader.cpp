@@ -67,7 +67,7 @@ QString pathLengthSuffix(QString const& path)
 
 } // namespace
 
-ProjectLoader::ProjectLoader() : m_timelines(ProjectTimelineAccess::standard()) {}
+ProjectLoader::ProjectLoader() = default;
 
 ProjectLoader::~ProjectLoader() = default;
 
@@ -266,12 +266,11 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         reportError(path, QStringLiteral("Path '%1' doesn't exist").arg(path));
         return LazyClipPtr();
     }
-    BinViewSettings view;
-    view.visibleColumns = index.getMetadataList("visible_table_columns", QStringList());
-    view.visibleColumnsRestricted = index.getMetadataList("visible_table_columns_restricted", QStringList());
+    TOVA::BinClip::BinViewSettings& view = bin->viewSettings();
+    view.tableColumns = index.getMetadataList("visible_table_columns", QStringList());
+    view.restrictedTableColumns = index.getMetadataList("visible_table_columns_restricted", QStringList());
     view.viewType = index.getMetadata("view_type", QString());
     view.expanded = index.getMetadata("expanded", QString()) == QLatin1String("true");
-    ProjectClipAccess::setViewSettings(*bin, view);
     applyLabelAndRating(*bin, index);
 
     if (ChildXmlPtr const group = index.getMetadataChild("project_settings")) {
@@ -295,12 +294,12 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             m_settings->keyStore.addKey(key->getValue("key_name", QString()).toUtf8().toStdString(),
                                         {key->getValue("public_key", QString()).toUtf8().toStdString(),
                                          key->getValue("private_key", QString()).toUtf8().toStdString()});
-        ProjectClipAccess::setProjectSettings(*bin, m_settings);
+        bin->setProjectSettings(m_settings);
     }
 
     int const colorVersion = m_settings->colorScienceVersion;
-    LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
     bin->setId(lastComponent(path));
+    LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
 
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
@@ -328,7 +327,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                 Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
             entry = ProjectClipAccess::makeEntry(clipPath, child->getValue("name", QString()), colorVersion,
                                                  sidecar);
-            ProjectClipAccess::clip(*entry)->setId(id);
+            entry->setId(id);
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
             itemLoaded();
         } else {
@@ -337,12 +336,12 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             continue;
         }
         if (entry) {
-            ProjectClipAccess::setParent(*entry, lazy);
-            ProjectClipAccess::appendClip(*bin, entry);
+            entry->setParent(lazy);
+            bin->appendClip(entry);
             clipsAdded();
         }
     }
-    if (ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*bin)) {
+    if (ProjectSettingsPtr const settings = bin->getProjectSettings()) {
         settings->sequenceCounter = m_sequenceCount;
         settings->binCounter = m_binCount;
         QString const version = index.getMetadata("timeline_version", QString());
@@ -369,7 +368,6 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     record.name = index.getValue("name", QString());
     record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
     TOVA::framerate_t rate;
-    bool hasAudioTrack = false;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();
@@ -382,20 +380,13 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             return LazyClipPtr();
         TrackRecord track;
         track.type = decimal(trackIndex.getMetadata("track_type", QString())) == 1 ? 1 : 0;
-        hasAudioTrack = hasAudioTrack || track.type == 1;
         if (!loadTrack(trackPath, trackIndex, track, rate))
             return LazyClipPtr();
         track.locked = trackIndex.getMetadata("track_locked", QString()) == QLatin1String("true");
         record.tracks << track;
     }
-    if (!hasAudioTrack) {
-        TrackRecord audio;
-        audio.type = 1;
-        record.tracks << audio;
-    }
-    boost::shared_ptr<TOVA::SequenceClip> const sequence = m_timelines->build(record, m_relinkItems);
-    if (!sequence)
-        return LazyClipPtr();
+    boost::shared_ptr<TOVA::SequenceClip> const sequence =
+        ProjectTimelineAccess::build(record, m_relinkItems);
     applyLabelAndRating(*sequence, index);
     return ProjectClipAccess::wrap(sequence, m_settings->colorScienceVersion);
 }

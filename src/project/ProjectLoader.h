@@ -48,7 +48,6 @@ public:
 
     // The root folder inside a zip, from the name of its first entry.
     static QString rootPathOfFirstEntry(QString const& firstName);
-    void setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess> const& access) { m_timelines = access; }
 
 private:
     void countProject(QString const& path);
@@ -69,7 +68,6 @@ private:
     LazyClipPtr m_root;
     ProjectBundlePtr m_bundle;
     ProjectSettingsPtr m_settings;
-    boost::shared_ptr<ProjectTimelineAccess> m_timelines;
     int m_progress = 0;
     int m_knownItems = 0;
     bool m_foundError = false;

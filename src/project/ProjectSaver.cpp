@@ -44,14 +44,14 @@ bool endsWith(QString const& path, char const* suffix)
 
 } // namespace
 
-ProjectSaver::ProjectSaver() : m_timelines(ProjectTimelineAccess::standard()) {}
+ProjectSaver::ProjectSaver() = default;
 
 ProjectSaver::~ProjectSaver() = default;
 
 bool ProjectSaver::HasUnknownSettings(LazyClipPtr const& root)
 {
-    auto const bin = root ? ProjectClipAccess::toBinClip(*root) : boost::shared_ptr<TOVA::BinClip>();
-    ProjectSettingsPtr const settings = bin ? ProjectClipAccess::projectSettings(*bin) : ProjectSettingsPtr();
+    auto const bin = root ? root->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
+    ProjectSettingsPtr const settings = bin ? bin->getProjectSettings() : ProjectSettingsPtr();
     return settings && !settings->unsupportedSettings.isEmpty();
 }
 
@@ -93,9 +93,9 @@ void ProjectSaver::countProject()
     m_totalItems = 0;
     if (!m_root)
         return;
-    if (auto const bin = ProjectClipAccess::toBinClip(*m_root))
+    if (auto const bin = m_root->toBinClip())
         countBin(*bin);
-    else if (auto const sequence = ProjectClipAccess::toSequenceClip(*m_root))
+    else if (auto const sequence = m_root->toSequenceClip())
         countSequence(*sequence);
     else
         m_totalItems = 1;
@@ -108,12 +108,12 @@ void ProjectSaver::countBin(TOVA::BinClip& bin)
             return;
         if (!child)
             continue;
-        QString const path = ProjectClipAccess::path(*child);
-        auto const childBin = ProjectClipAccess::toBinClip(*child);
-        auto const sequence = ProjectClipAccess::toSequenceClip(*child);
-        if (childBin && !ProjectClipAccess::isTranscodeBinPath(path))
+        // A transcode bin counts as one item and is not opened.
+        if (child->isTranscodeBinClip())
+            ++m_totalItems;
+        else if (auto const childBin = child->toBinClip())
             countBin(*childBin);
-        else if (sequence)
+        else if (auto const sequence = child->toSequenceClip())
             countSequence(*sequence);
         else
             ++m_totalItems;
@@ -122,7 +122,7 @@ void ProjectSaver::countBin(TOVA::BinClip& bin)
 
 void ProjectSaver::countSequence(TOVA::SequenceClip& sequence)
 {
-    SequenceRecord const record = m_timelines->read(sequence);
+    SequenceRecord const record = ProjectTimelineAccess::read(sequence);
     for (TrackRecord const& track : record.tracks)
         for (SlugRecord const& slug : track.slugs) {
             if (canceled(QString()))
@@ -198,7 +198,7 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
         reportError(folder, QStringLiteral("Can't create directory ") + folder);
         return;
     }
-    auto const bin = ProjectClipAccess::toBinClip(*lazy);
+    auto const bin = lazy->toBinClip();
     if (!bin) {
         reportError(folder, QStringLiteral("Unknown error"));
         return;
@@ -209,10 +209,10 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
             return;
         if (!child)
             continue;
-        QString const path = ProjectClipAccess::path(*child);
+        QString const path = child->getPath();
         if (endsWith(path, ".transcodebinclip"))
             continue;
-        QString const id = ProjectClipAccess::id(*child);
+        QString const id = child->getId();
         if (!checkedId(folder, id))
             return;
         ChildXmlPtr const entry = index.addChild();
@@ -233,7 +233,7 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
                     Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
                     reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
                 }
-            } else if (ClipPtr const clip = ProjectClipAccess::clip(*child)) {
+            } else if (ClipPtr const clip = child->getClip()) {
                 saveClipSidecar(folder, id, *clip);
             } else {
                 Logger::Instance().log(1, "Error loading clip %s", saverLocal(id).constData());
@@ -243,7 +243,7 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
                                    saverLocal(path).constData());
             itemSaved();
             entry->setValue("path", path);
-            entry->setValue("name", ProjectClipAccess::name(*child));
+            entry->setValue("name", child->getName());
         }
         entry->setValue("type", kind);
     }
@@ -251,8 +251,8 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
         return;
 
     QString indexName = QStringLiteral("index.xml");
-    if (ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*bin)) {
-        settings->colorScienceVersion = ProjectClipAccess::colorVersion(*lazy);
+    if (ProjectSettingsPtr const settings = bin->getProjectSettings()) {
+        settings->colorScienceVersion = lazy->getColorVersion();
         ChildXmlPtr const group = index.addMetadataChild("project_settings");
         ChildXmlPtr const view = group->addChild("timeline_view");
         view->setValue("active_sequence_id", settings->timelineView.activeSequenceId);
@@ -268,11 +268,11 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
         if (settings->colorScienceVersion > 2)
             indexName = QStringLiteral("index2.xml");
     }
-    BinViewSettings const view = ProjectClipAccess::viewSettings(*bin);
+    TOVA::BinClip::BinViewSettings const& view = bin->getViewSettings();
     index.setValue("type", "bin");
     index.setValue("name", bin->name());
-    index.setMetadata("visible_table_columns", view.visibleColumns);
-    index.setMetadata("visible_table_columns_restricted", view.visibleColumnsRestricted);
+    index.setMetadata("visible_table_columns", view.tableColumns);
+    index.setMetadata("visible_table_columns_restricted", view.restrictedTableColumns);
     index.setMetadata("timeline_version", 2);
     index.setMetadata("view_type", view.viewType);
     index.setMetadata("expanded", view.expanded);
@@ -291,19 +291,17 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
         reportError(folder, QStringLiteral("Can't create directory ") + folder);
         return;
     }
-    auto const sequence = ProjectClipAccess::toSequenceClip(*lazy);
+    auto const sequence = lazy->toSequenceClip();
     if (!sequence) {
-        reportError(folder, QStringLiteral("Error saving sequence %1: bad sequence clip")
-                                .arg(ProjectClipAccess::name(*lazy)));
+        reportError(folder,
+                    QStringLiteral("Error saving sequence %1: bad sequence clip").arg(lazy->getName()));
         return;
     }
     if (!sequence->getSequence()) {
-        reportError(
-            folder,
-            QStringLiteral("Error saving sequence %1: bad sequence").arg(ProjectClipAccess::name(*lazy)));
+        reportError(folder, QStringLiteral("Error saving sequence %1: bad sequence").arg(lazy->getName()));
         return;
     }
-    SequenceRecord const record = m_timelines->read(*sequence);
+    SequenceRecord const record = ProjectTimelineAccess::read(*sequence);
     m_slugGroups.clear();
     IndexXml index;
     for (TrackRecord const& track : record.tracks) {

@@ -35,8 +35,6 @@ public:
     QStringList getWarningMessages() const { return m_warnings; }
 
     static bool HasUnknownSettings(LazyClipPtr const& root);
-    // The timeline side; the timeline model's by default.
-    void setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess> const& access) { m_timelines = access; }
 
 private:
     void countProject();
@@ -55,7 +53,6 @@ private:
 
     LazyClipPtr m_root;
     ProjectBundlePtr m_bundle;
-    boost::shared_ptr<ProjectTimelineAccess> m_timelines;
     int m_savedItems = 0;
     int m_totalItems = 0;
     bool m_foundError = false;

@@ -1,46 +1,89 @@
 #include "project/ProjectTimelineAccess.h"
 
 #include "clip/kinds/SequenceClip.h"
-#include "core/Logger.h"
+#include "project/RelinkItemFactory.h"
+#include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <map>
+#include <memory>
 
 namespace ZarnProject {
 
-namespace {
-
-// The timeline model does not hold tracks yet: a sequence keeps its id and name, and the tracks of a
-// loaded sequence are dropped with a warning in the log.
-class TimelineModelAccess : public ProjectTimelineAccess
+SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
 {
-public:
-    SequenceRecord read(TOVA::SequenceClip& sequence) override
-    {
-        SequenceRecord record;
-        record.id = sequence.getId();
-        record.name = sequence.name();
+    SequenceRecord record;
+    record.id = sequence.getId();
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline = sequence.getSequence();
+    if (!timeline)
         return record;
+    record.name = timeline->getName();
+    record.audioLayout = timeline->getAudioLayoutDropDown();
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+        if (!track)
+            continue;
+        TrackRecord trackRecord;
+        trackRecord.id = track->getId();
+        trackRecord.type = track->trackType() == TIMELINE::TrackAudio ? 1 : 0;
+        trackRecord.locked = track->isLocked();
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
+            if (!slug)
+                continue;
+            SlugRecord slugRecord;
+            slugRecord.id = slug->getId();
+            slugRecord.clip = slug->getClip();
+            slugRecord.start = long(slug->Start());
+            slugRecord.end = long(slug->End());
+            slugRecord.group = slug->getSlugGroup();
+            trackRecord.slugs << slugRecord;
+        }
+        record.tracks << trackRecord;
     }
+    return record;
+}
 
-    boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record, RelinkItemList&) override
-    {
-        boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
-        boost::shared_ptr<TOVA::SequenceClip> sequence(new TOVA::SequenceClip(timeline));
-        sequence->setId(record.id);
-        int slugs = 0;
-        for (TrackRecord const& track : record.tracks)
-            slugs += track.slugs.size();
-        if (slugs > 0)
-            Logger::Instance().log(4, "Sequence %s: %d slugs not restored, the timeline holds no tracks",
-                                   record.id.toLocal8Bit().constData(), slugs);
-        return sequence;
-    }
-};
-
-} // namespace
-
-boost::shared_ptr<ProjectTimelineAccess> ProjectTimelineAccess::standard()
+boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecord const& record,
+                                                                   RelinkItemList& relinkItems)
 {
-    return boost::shared_ptr<ProjectTimelineAccess>(new TimelineModelAccess);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
+    boost::shared_ptr<TOVA::SequenceClip> const sequence(new TOVA::SequenceClip(timeline));
+    timeline->setId(record.id);
+    timeline->setName(record.name);
+    timeline->saveAudioLayoutDropDown(record.audioLayout);
+
+    // Ordered by key: the manager receives the groups in ascending key order.
+    std::map<int, std::unique_ptr<SlugGroup>> groups;
+    bool hasAudioTrack = false;
+    for (TrackRecord const& trackRecord : record.tracks) {
+        bool const audio = trackRecord.type == 1;
+        hasAudioTrack = hasAudioTrack || audio;
+        TIMELINE::TrackPtr const track =
+            timeline->AppendNewTrack(audio ? TIMELINE::TrackAudio : TIMELINE::TrackVideo, true);
+        track->setId(trackRecord.id);
+        for (SlugRecord const& slugRecord : trackRecord.slugs) {
+            // A clip slug shows the clip's own in and out; a gap keeps its own.
+            TIMELINE::SlugPtr const slug(
+                slugRecord.clip ? new TIMELINE::Slug(slugRecord.clip, (unsigned long)slugRecord.start, 0, 0)
+                                : new TIMELINE::Slug(ClipPtr(), (unsigned long)slugRecord.start, 0,
+                                                     (unsigned long)slugRecord.clipOut));
+            slug->setId(slugRecord.id);
+            track->Add(TIMELINE::SlugList() << slug, boost::shared_ptr<TIMELINE::TrackUndoState>());
+            std::unique_ptr<SlugGroup>& group = groups[slugRecord.groupKey];
+            if (!group)
+                group.reset(new SlugGroup);
+            group->addSlugToGroup(slug);
+            relinkItems << RelinkItemFactory::makeSlugRelinkItems(slug, slugRecord.sidecar, false);
+        }
+        track->setLocked(trackRecord.locked);
+    }
+    if (!hasAudioTrack)
+        timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
+    for (auto& entry : groups)
+        timeline->getSlugGroupManager()->addSlugGroup(entry.second.release());
+    return sequence;
 }
 
 } // namespace ZarnProject

@@ -22,9 +22,9 @@ struct SlugRecord
     boost::shared_ptr<TOVA::Clip> clip; // empty for a gap
     long start = 0;
     long end = 0; // start plus duration
-    long clipIn = 0;
+    // Loading: a gap's own out point (a clip slug takes the clip's in and out).
     long clipOut = 0;
-    // Saving: the slug's group, compared by identity only (null for none).
+    // The slug's group, compared by identity only (null for none).
     void const* group = nullptr;
     // Loading: the key of the sequence's group map the slug joins.
     int groupKey = 0;
@@ -49,18 +49,16 @@ struct SequenceRecord
 };
 
 // The timeline side of the project saver and loader: reads a sequence's timeline into records and builds
-// a sequence clip from records. standard() maps them onto the timeline model.
+// a sequence clip over a new timeline from records.
 class ProjectTimelineAccess
 {
 public:
-    virtual ~ProjectTimelineAccess() = default;
-    virtual SequenceRecord read(TOVA::SequenceClip& sequence) = 0;
-    // Builds the timeline with its tracks, slugs and slug groups (one per group key) and appends the relink
-    // items of slugs whose media is missing.
-    virtual boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record,
-                                                        RelinkItemList& relinkItems) = 0;
-
-    static boost::shared_ptr<ProjectTimelineAccess> standard();
+    static SequenceRecord read(TOVA::SequenceClip& sequence);
+    // Builds the timeline with its tracks, slugs and slug groups (one per group key, handed to the
+    // timeline's group manager in ascending key order) and appends the relink items of slugs whose media
+    // is missing.
+    static boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record,
+                                                       RelinkItemList& relinkItems);
 };
 
 } // namespace ZarnProject

@@ -1,8 +1,10 @@
 #include "project/RelinkItemFactory.h"
 
 #include "clip/ClipPath.h"
+#include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
 #include "project/RelinkItems.h"
+#include "timeline/Slug.h"
 
 #include <QFileInfo>
 
@@ -22,10 +24,10 @@ RelinkItemList RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr const& laz
     RelinkItemList items;
     if (!lazy)
         return items;
-    QString const path = ProjectClipAccess::path(*lazy);
+    QString const path = lazy->getPath();
     Logger::Instance().log(11, "RelinkItemFactory::makeLazyClipRelinkItems(%s)",
                            path.toLocal8Bit().constData());
-    if (path.endsWith(QLatin1String(".clip3d"), Qt::CaseInsensitive)) {
+    if (lazy->is3dClip()) {
         QStringList const fields = TOVA::ClipPath::parse3dPath(path);
         if (fields.size() < 3) {
             Logger::Instance().log(1,
@@ -36,7 +38,7 @@ RelinkItemList RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr const& laz
             items << boost::shared_ptr<RelinkItem>(new LazyClip3dRelinkItem(lazy, true));
         if (missing(fields.at(1), all))
             items << boost::shared_ptr<RelinkItem>(new LazyClip3dRelinkItem(lazy, false));
-    } else if (path.endsWith(QLatin1String(".still"))) {
+    } else if (lazy->isStillClip()) {
         if (path.split('|').size() < 5) {
             Logger::Instance().log(
                 1, "RelinkItemFactory::makeLazyClipRelinkItems() - still clip has invalid path");
@@ -46,6 +48,49 @@ RelinkItemList RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr const& laz
             items << boost::shared_ptr<RelinkItem>(new LazyStillClipRelinkItem(lazy));
     } else if (missing(path, all)) {
         items << boost::shared_ptr<RelinkItem>(new LazyClipRelinkItem(lazy));
+    }
+    return items;
+}
+
+RelinkItemList RelinkItemFactory::makeSlugRelinkItems(boost::shared_ptr<TIMELINE::Slug> const& slug,
+                                                      QByteArray const& sidecar, bool all)
+{
+    RelinkItemList items;
+    if (!slug)
+        return items;
+    ClipPtr const clip = slug->getClip();
+    if (!clip) {
+        if (all)
+            items << boost::shared_ptr<RelinkItem>(new SlugRelinkItem(slug, sidecar));
+        return items;
+    }
+    Logger::Instance().log(11, "RelinkItemFactory::makeSlugRelinkItems()");
+    QString const path = clip->path();
+    switch (clip->getClipType()) {
+    case 3: {
+        QStringList const fields = TOVA::ClipPath::parse3dPath(path);
+        if (fields.size() < 3) {
+            Logger::Instance().log(1, "RelinkItemFactory::makeSlugRelinkItems() - 3d clip has invalid path");
+            return items;
+        }
+        if (missing(fields.at(0), all))
+            items << boost::shared_ptr<RelinkItem>(new Slug3dRelinkItem(slug, sidecar, true));
+        if (missing(fields.at(1), all))
+            items << boost::shared_ptr<RelinkItem>(new Slug3dRelinkItem(slug, sidecar, false));
+        break;
+    }
+    case 13:
+        if (path.split('|').size() < 5) {
+            Logger::Instance().log(1,
+                                   "RelinkItemFactory::makeSlugRelinkItems() - still clip has invalid path");
+            return items;
+        }
+        if (missing(path.section('|', 0, 0), all))
+            items << boost::shared_ptr<RelinkItem>(new SlugStillRelinkItem(slug, sidecar));
+        break;
+    default:
+        if (missing(path, all))
+            items << boost::shared_ptr<RelinkItem>(new SlugRelinkItem(slug, sidecar));
     }
     return items;
 }

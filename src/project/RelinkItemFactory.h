@@ -4,6 +4,10 @@
 #include "project/ProjectClipAccess.h"
 #include "project/RelinkItem.h"
 
+namespace TIMELINE {
+class Slug;
+} // namespace TIMELINE
+
 namespace ZarnProject {
 
 // Makes relink items; with all false, only for media that does not exist.
@@ -11,6 +15,9 @@ class RelinkItemFactory
 {
 public:
     static RelinkItemList makeLazyClipRelinkItems(LazyClipPtr const& lazy, bool all);
+    // The sidecar bytes go into every slug item made.
+    static RelinkItemList makeSlugRelinkItems(boost::shared_ptr<TIMELINE::Slug> const& slug,
+                                              QByteArray const& sidecar, bool all);
     static boost::shared_ptr<RelinkItem>
     makeLegacyRelinkItem(boost::shared_ptr<ExternalFileResource> const& resource);
     static boost::shared_ptr<RelinkItem> makeSimpleRelinkItem(QString const& path);

@@ -1,8 +1,36 @@
 #include "project/RelinkItems.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/ClipPath.h"
+#include "clip/kinds/AudioClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "timeline/Slug.h"
 
 namespace ZarnProject {
+
+namespace {
+
+int const AudioClipType = 4;
+// Relinked audio gets the rate early audio clips were made with.
+unsigned long const AudioRateNumerator = 24000;
+unsigned long const AudioRateDenominator = 1001;
+
+// Gives the slug the new clip, with the sidecar bytes read into it; no clip leaves the slug as it was.
+void replaceSlugClip(TIMELINE::Slug& slug, ClipPtr const& clip, QByteArray const& sidecar)
+{
+    if (!clip)
+        return;
+    if (!sidecar.isEmpty())
+        clip->loadVmk(sidecar);
+    slug.replaceClip(clip);
+}
+
+QString stillSource(QString const& path)
+{
+    return path.split('|').size() < 5 ? path : path.section('|', 0, 0);
+}
+
+} // namespace
 
 QString replace3dEye(QString const& path, bool leftEye, QString const& eyePath)
 {
@@ -27,20 +55,20 @@ QString replaceStillSource(QString const& path, QString const& rawPath)
 
 QString LazyClipRelinkItem::getPath() const
 {
-    return m_lazy ? ProjectClipAccess::path(*m_lazy) : QString();
+    return m_lazy ? m_lazy->getPath() : QString();
 }
 
 void LazyClipRelinkItem::setPath(QString const& path)
 {
     if (m_lazy)
-        ProjectClipAccess::relink(*m_lazy, path);
+        m_lazy->relink(path);
 }
 
 QString LazyClip3dRelinkItem::getPath() const
 {
     if (!m_lazy)
         return QString();
-    QString const path = ProjectClipAccess::path(*m_lazy);
+    QString const path = m_lazy->getPath();
     QStringList const fields = TOVA::ClipPath::parse3dPath(path);
     return fields.size() < 3 ? path : fields.at(m_leftEye ? 0 : 1);
 }
@@ -49,26 +77,89 @@ void LazyClip3dRelinkItem::setPath(QString const& path)
 {
     if (!m_lazy)
         return;
-    QString const rebuilt = replace3dEye(ProjectClipAccess::path(*m_lazy), m_leftEye, path);
+    QString const rebuilt = replace3dEye(m_lazy->getPath(), m_leftEye, path);
     if (!rebuilt.isEmpty())
-        ProjectClipAccess::relink(*m_lazy, rebuilt);
+        m_lazy->relink(rebuilt);
 }
 
 QString LazyStillClipRelinkItem::getPath() const
 {
     if (!m_lazy)
         return QString();
-    QString const path = ProjectClipAccess::path(*m_lazy);
-    return path.split('|').size() < 5 ? path : path.section('|', 0, 0);
+    return stillSource(m_lazy->getPath());
 }
 
 void LazyStillClipRelinkItem::setPath(QString const& path)
 {
     if (!m_lazy)
         return;
-    QString const rebuilt = replaceStillSource(ProjectClipAccess::path(*m_lazy), path);
+    QString const rebuilt = replaceStillSource(m_lazy->getPath(), path);
     if (!rebuilt.isEmpty())
-        ProjectClipAccess::relink(*m_lazy, rebuilt);
+        m_lazy->relink(rebuilt);
+}
+
+QString SlugRelinkItem::getPath() const
+{
+    ClipPtr const clip = m_slug ? m_slug->getClip() : ClipPtr();
+    return clip ? clip->path() : QString();
+}
+
+void SlugRelinkItem::setPath(QString const& path)
+{
+    if (!m_slug)
+        return;
+    ClipPtr const old = m_slug->getClip();
+    ClipPtr clip;
+    if (old && old->getClipType() == AudioClipType) {
+        clip = ClipFactory::audioclipWithoutVmk(path, AudioRateNumerator, AudioRateDenominator);
+        if (clip)
+            ProjectClipAccess::setAudioMask(*clip, ProjectClipAccess::audioMask(*old));
+    } else if (TOVA::AudioClip::isAudioPath(path)) {
+        // Audio does not replace the media of a picture slug.
+        if (old)
+            return;
+        clip = ClipFactory::audioclipWithoutVmk(path, AudioRateNumerator, AudioRateDenominator);
+        if (clip)
+            ProjectClipAccess::setAudioMask(*clip, 1);
+    } else {
+        clip = ClipFactory::clipWithoutVmk(path, 0);
+    }
+    replaceSlugClip(*m_slug, clip, m_sidecar);
+}
+
+QString Slug3dRelinkItem::getPath() const
+{
+    ClipPtr const clip = m_slug ? m_slug->getClip() : ClipPtr();
+    if (!clip)
+        return QString();
+    QStringList const fields = TOVA::ClipPath::parse3dPath(clip->path());
+    return fields.size() < 3 ? QString() : fields.at(m_leftEye ? 0 : 1);
+}
+
+void Slug3dRelinkItem::setPath(QString const& path)
+{
+    ClipPtr const clip = m_slug ? m_slug->getClip() : ClipPtr();
+    if (!clip)
+        return;
+    QString const rebuilt = replace3dEye(clip->path(), m_leftEye, path);
+    if (!rebuilt.isEmpty())
+        replaceSlugClip(*m_slug, ClipFactory::clipWithoutVmk(rebuilt, 0), m_sidecar);
+}
+
+QString SlugStillRelinkItem::getPath() const
+{
+    ClipPtr const clip = m_slug ? m_slug->getClip() : ClipPtr();
+    return clip ? stillSource(clip->path()) : QString();
+}
+
+void SlugStillRelinkItem::setPath(QString const& path)
+{
+    ClipPtr const clip = m_slug ? m_slug->getClip() : ClipPtr();
+    if (!clip)
+        return;
+    QString const rebuilt = replaceStillSource(clip->path(), path);
+    if (!rebuilt.isEmpty())
+        replaceSlugClip(*m_slug, ClipFactory::clipWithoutVmk(rebuilt, 0), m_sidecar);
 }
 
 } // namespace ZarnProject

@@ -4,10 +4,13 @@
 #include "project/ProjectClipAccess.h"
 #include "project/RelinkItem.h"
 
+namespace TIMELINE {
+class Slug;
+} // namespace TIMELINE
+
 namespace ZarnProject {
 
-// The relink items of bin entries, legacy file records and bare paths. The slug kinds come with the
-// timeline model (ProjectTimelineAccess builds them).
+// The relink items of bin entries, timeline slugs, legacy file records and bare paths.
 
 class LazyClipRelinkItem : public RelinkItem
 {
@@ -43,6 +46,51 @@ public:
 
 private:
     LazyClipPtr m_lazy;
+};
+
+typedef boost::shared_ptr<TIMELINE::Slug> SlugPtr;
+
+// A slug's clip (or a gap); relinking gives the slug a new clip made from the path, with the sidecar bytes.
+class SlugRelinkItem : public RelinkItem
+{
+public:
+    SlugRelinkItem(SlugPtr const& slug, QByteArray const& sidecar) : m_slug(slug), m_sidecar(sidecar) {}
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    SlugPtr m_slug;
+    QByteArray m_sidecar;
+};
+
+// One eye (true: left) of a slug's 3D clip.
+class Slug3dRelinkItem : public RelinkItem
+{
+public:
+    Slug3dRelinkItem(SlugPtr const& slug, QByteArray const& sidecar, bool leftEye)
+        : m_slug(slug), m_sidecar(sidecar), m_leftEye(leftEye)
+    {
+    }
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    SlugPtr m_slug;
+    QByteArray m_sidecar;
+    bool m_leftEye;
+};
+
+// The raw clip a slug's still was taken from.
+class SlugStillRelinkItem : public RelinkItem
+{
+public:
+    SlugStillRelinkItem(SlugPtr const& slug, QByteArray const& sidecar) : m_slug(slug), m_sidecar(sidecar) {}
+    QString getPath() const override;
+    void setPath(QString const& path) override;
+
+private:
+    SlugPtr m_slug;
+    QByteArray m_sidecar;
 };
 
 class LegacyRelinkItem : public RelinkItem

@@ -25,7 +25,7 @@ QByteArray XmlUtilities::saveTimelineToXml(boost::shared_ptr<TIMELINE::TimeLine_
 {
     boost::shared_ptr<TOVA::Clip> const sequence(new TOVA::SequenceClip(timeline));
     boost::shared_ptr<TOVA::BinClip> const bin = ProjectClipAccess::makeBin(QStringLiteral("root"));
-    ProjectClipAccess::appendClip(*bin, ProjectClipAccess::wrap(sequence, 0));
+    bin->appendClip(ProjectClipAccess::wrap(sequence, 0));
     return InMemoryProjectIo::storeBinInMemory(ProjectClipAccess::wrap(bin, 0)).toBase64();
 }
 
@@ -38,7 +38,7 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> XmlUtilities::loadTimelineFromXml(QBy
     ZarnProject::LazyClipPtr const root = InMemoryProjectIo::loadBinFromMemory(QByteArray::fromBase64(text));
     if (!root)
         return fail("loadTimelineFromXml() - no root clip");
-    boost::shared_ptr<TOVA::BinClip> const bin = ProjectClipAccess::toBinClip(*root);
+    boost::shared_ptr<TOVA::BinClip> const bin = root->toBinClip();
     if (!bin)
         return fail("loadTimelineFromXml() - root clip not a bin");
     QList<ZarnProject::LazyClipPtr> const contents = bin->getContents();
@@ -46,8 +46,7 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> XmlUtilities::loadTimelineFromXml(QBy
         return fail("loadTimelineFromXml() - root bin is empty");
     if (!contents.first())
         return fail("loadTimelineFromXml() - first clip is null");
-    boost::shared_ptr<TOVA::SequenceClip> const sequence =
-        ProjectClipAccess::toSequenceClip(*contents.first());
+    boost::shared_ptr<TOVA::SequenceClip> const sequence = contents.first()->toSequenceClip();
     if (!sequence)
         return fail("loadTimelineFromXml() - first clip is not a sequence");
     return sequence->getSequence();

@@ -24,7 +24,7 @@ TEST(InMemoryProjectIo, StoresAndRestoresABin)
     ASSERT_FALSE(bytes.isEmpty());
     LazyClipPtr const back = InMemoryProjectIo::loadBinFromMemory(bytes);
     ASSERT_TRUE(back);
-    auto const bin = ProjectClipAccess::toBinClip(*back);
+    auto const bin = back->toBinClip();
     ASSERT_TRUE(bin);
     EXPECT_EQ(bin->name(), "Sub bin");
     ASSERT_EQ(bin->getContents().size(), 1);
@@ -50,6 +50,24 @@ TEST(XmlUtilities, TimelineTextIsOneLineOfBase64AndReadsBack)
     boost::shared_ptr<TIMELINE::TimeLine_Core> const back = XmlUtilities::loadTimelineFromXml(text);
     ASSERT_TRUE(back);
     EXPECT_NE(back, timeline);
+
+    // A timeline with a locked video track of a clip slug and a gap comes back with them.
+    ExampleTree const tree;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const edit =
+        XmlUtilities::loadTimelineFromXml(XmlUtilities::saveTimelineToXml(tree.timeline));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->getId(), "seq");
+    EXPECT_EQ(edit->getName(), "Edit 1");
+    EXPECT_EQ(edit->getAudioLayoutDropDown(), 3);
+    ASSERT_EQ(edit->getTracks().size(), 2);
+    TIMELINE::TrackPtr const video = edit->getTracks().first();
+    EXPECT_EQ(video->getId(), "trackV");
+    EXPECT_TRUE(video->isLocked());
+    ASSERT_EQ(video->getSlugs().size(), 2);
+    ASSERT_TRUE(video->getSlugs().first()->getClip());
+    EXPECT_EQ(video->getSlugs().first()->getClip()->name(), "C001");
+    EXPECT_EQ(video->getSlugs().first()->Start(), 10u);
+    EXPECT_EQ(video->getSlugs().at(1)->End(), 148u);
 
     CapturedLog const log;
     EXPECT_FALSE(XmlUtilities::loadTimelineFromXml(QByteArray()));

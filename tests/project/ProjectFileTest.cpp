@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,20 +41,17 @@ struct Loaded
     ProjectSettingsPtr settings;
     QStringList errors;
     QStringList warnings;
-    QList<SequenceRecord> sequences;
 };
 
 Loaded loadProject(QString const& path, bool zip)
 {
-    auto const timelines = boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess);
     ProjectLoader loader;
-    loader.setTimelineAccess(timelines);
     if (zip)
         loader.loadZip(path);
     else
         loader.loadDirectory(path);
     return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(),
-            loader.getWarningMessages(), timelines->built};
+            loader.getWarningMessages()};
 }
 
 QByteArray sidecarOf(LazyClipPtr const& entry)
@@ -68,13 +66,13 @@ void expectExampleTree(Loaded const& loaded, QString const& rootId)
 {
     ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
     EXPECT_TRUE(loaded.errors.isEmpty());
-    auto const root = ProjectClipAccess::toBinClip(*loaded.root);
+    auto const root = loaded.root->toBinClip();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name(), "Project");
     EXPECT_EQ(root->getId(), rootId);
     EXPECT_EQ(root->getRating(), 4);
-    BinViewSettings const view = ProjectClipAccess::viewSettings(*root);
-    EXPECT_EQ(view.visibleColumns, (QStringList{"Name", "Duration"}));
+    TOVA::BinClip::BinViewSettings const& view = root->getViewSettings();
+    EXPECT_EQ(view.tableColumns, (QStringList{"Name", "Duration"}));
     EXPECT_EQ(view.viewType, "list");
     EXPECT_TRUE(view.expanded);
     EXPECT_EQ(loaded.settings->timelineView.openSequenceIds, (QStringList{"seq", "other"}));
@@ -87,22 +85,22 @@ void expectExampleTree(Loaded const& loaded, QString const& rootId)
 
     QList<LazyClipPtr> const contents = root->getContents();
     ASSERT_EQ(contents.size(), 3);
-    EXPECT_EQ(ProjectClipAccess::id(*contents[0]), "clipA");
-    EXPECT_EQ(ProjectClipAccess::path(*contents[0]), "/media/A001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::name(*contents[0]), "A001");
+    EXPECT_EQ(contents[0]->getId(), "clipA");
+    EXPECT_EQ(contents[0]->getPath(), "/media/A001.K7Q");
+    EXPECT_EQ(contents[0]->getName(), "A001");
+    EXPECT_FALSE(contents[0]->isClipLoaded());
     EXPECT_EQ(sidecarOf(contents[0]), "<vmk a='1'/>");
-    auto const sub = ProjectClipAccess::toBinClip(*contents[1]);
+    auto const sub = contents[1]->toBinClip();
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->getId(), "sub");
     EXPECT_EQ(sub->name(), "Sub bin");
     ASSERT_EQ(sub->getContents().size(), 1);
     EXPECT_EQ(sidecarOf(sub->getContents().first()), "<vmk b='2'/>");
     EXPECT_EQ(contents[1]->getParent(), loaded.root);
-    ASSERT_TRUE(ProjectClipAccess::toSequenceClip(*contents[2]));
-    EXPECT_EQ(ProjectClipAccess::toSequenceClip(*contents[2])->getId(), "seq");
-
-    ASSERT_EQ(loaded.sequences.size(), 1);
-    SequenceRecord const& sequence = loaded.sequences.first();
+    auto const sequenceClip = contents[2]->toSequenceClip();
+    ASSERT_TRUE(sequenceClip);
+    EXPECT_EQ(contents[2]->getId(), "seq");
+    SequenceRecord const sequence = ProjectTimelineAccess::read(*sequenceClip);
     EXPECT_EQ(sequence.id, "seq");
     EXPECT_EQ(sequence.name, "Edit 1");
     EXPECT_EQ(sequence.audioLayout, 3);
@@ -115,14 +113,14 @@ void expectExampleTree(Loaded const& loaded, QString const& rootId)
     EXPECT_EQ(video.slugs[0].id, "slugC");
     ASSERT_TRUE(video.slugs[0].clip);
     EXPECT_EQ(video.slugs[0].clip->path(), "/media/C001.K7Q");
+    EXPECT_EQ(video.slugs[0].clip->name(), "C001");
     EXPECT_EQ(video.slugs[0].start, 10);
-    EXPECT_EQ(video.slugs[0].sidecar, "<vmk c='3'/>");
-    EXPECT_EQ(video.slugs[0].groupKey, 1);
     EXPECT_FALSE(video.slugs[1].clip);
     EXPECT_EQ(video.slugs[1].start, 100);
-    // The gap keeps its length: 48 frames, clip out 47.
-    EXPECT_EQ(video.slugs[1].clipOut, 47);
-    EXPECT_EQ(video.slugs[1].groupKey, 999999);
+    // The gap keeps its length: 48 frames.
+    EXPECT_EQ(video.slugs[1].end, 148);
+    EXPECT_NE(video.slugs[0].group, video.slugs[1].group);
+    EXPECT_EQ(sequenceClip->getSequence()->getSlugGroupManager()->getSlugGroups().size(), 2);
 }
 
 class ProjectFileTest : public ::testing::Test
@@ -133,7 +131,6 @@ protected:
     void save(ExampleTree& tree, QString const& file, QStringList* errors = nullptr)
     {
         ProjectSaver saver;
-        saver.setTimelineAccess(tree.timelines);
         saver.saveZip(file, tree.root);
         if (errors)
             *errors = saver.getErrorMessages();
@@ -183,11 +180,83 @@ TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
     expectExampleTree(loadProject(file, true), "Example.plx");
 }
 
+// Each slug as a text of its track, id, kind, path, name and start, and the group it is in, numbered by
+// first appearance.
+QStringList describeTimeline(boost::shared_ptr<TOVA::SequenceClip> const& sequence)
+{
+    QStringList lines;
+    QList<void const*> groups;
+    SequenceRecord const record = ProjectTimelineAccess::read(*sequence);
+    lines << record.id + " " + record.name + " " + QString::number(record.audioLayout);
+    for (TrackRecord const& track : record.tracks)
+        for (SlugRecord const& slug : track.slugs) {
+            if (!groups.contains(slug.group))
+                groups << slug.group;
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 group %8")
+                         .arg(track.id, QString::number(track.type), track.locked ? "locked" : "open",
+                              slug.id,
+                              slug.clip ? slug.clip->path() + " " + slug.clip->name() : QString("gap"))
+                         .arg(slug.start)
+                         .arg(slug.clip ? QString::number(slug.clip->getClipType())
+                                        : QString::number(slug.end))
+                         .arg(groups.indexOf(slug.group));
+        }
+    return lines;
+}
+
+// Every entry of a project file by its name below the root folder. A sidecar gets a new edit id each time
+// it is written; that id is blanked.
+QMap<QString, QString> entriesOf(QString const& file)
+{
+    static QRegularExpression const editId(
+        QStringLiteral("(<edits>\\s*<primary type=\"guid\" value=\"|<edit id=\")[^\"]*"));
+    QMap<QString, QString> entries;
+    for (QString const& name :
+         QString::fromUtf8(run("zipinfo", {"-1", file})).split('\n', Qt::SkipEmptyParts))
+        entries.insert(name.section('/', 1),
+                       QString::fromUtf8(run("unzip", {"-p", file, name})).replace(editId, "\\1"));
+    return entries;
+}
+
+TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
+{
+    ExampleTree tree;
+    tree.addLinkedAudio();
+    save(tree, path("Linked.plx"));
+    Loaded const loaded = loadProject(path("Linked.plx"), true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    boost::shared_ptr<TOVA::SequenceClip> const sequence =
+        loaded.root->toBinClip()->getContentAt(2)->toSequenceClip();
+    ASSERT_TRUE(sequence);
+    QStringList const before = describeTimeline(tree.sequence);
+    EXPECT_EQ(describeTimeline(sequence), before);
+    EXPECT_EQ(before.size(), 5);
+    // slugC and slugD are linked, the gap and slugE stand alone.
+    EXPECT_TRUE(before.at(1).endsWith("group 0") && before.at(3).endsWith("group 0"))
+        << before.join("\n").toStdString();
+    EXPECT_EQ(sequence->getSequence()->getSlugGroupManager()->getSlugGroups().size(), 3);
+
+    // Saving what was loaded and loading it again changes nothing more.
+    ASSERT_TRUE(QDir().mkpath(path("again")) && QDir().mkpath(path("third")));
+    ExampleTree again;
+    again.root = loaded.root;
+    save(again, path("again/Linked.plx"));
+    Loaded const reloaded = loadProject(path("again/Linked.plx"), true);
+    ASSERT_TRUE(reloaded.root);
+    EXPECT_EQ(describeTimeline(reloaded.root->toBinClip()->getContentAt(2)->toSequenceClip()), before);
+    ExampleTree third;
+    third.root = reloaded.root;
+    save(third, path("third/Linked.plx"));
+    QMap<QString, QString> const second = entriesOf(path("again/Linked.plx"));
+    EXPECT_EQ(second.size(), 10);
+    EXPECT_EQ(second.value("clipA.VMK"), "<vmk a='1'/>");
+    EXPECT_EQ(entriesOf(path("third/Linked.plx")), second);
+}
+
 TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
 {
     ExampleTree tree;
     ProjectSaver saver;
-    saver.setTimelineAccess(tree.timelines);
     saver.save(ProjectBundleFactory::makeDirectoryBundle(), path("Folder"), tree.root);
     ASSERT_FALSE(saver.foundError());
     EXPECT_TRUE(QFileInfo(path("Folder/seq/trackV/slugC.VMK")).isFile());
@@ -197,8 +266,7 @@ TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
 TEST_F(ProjectFileTest, AnEmptyRootIsOneIndexFile)
 {
     LazyClipPtr const root = makeBinEntry("r", "Empty", 2);
-    ProjectClipAccess::setProjectSettings(*ProjectClipAccess::toBinClip(*root),
-                                          ProjectSettingsPtr(new ProjectSettings));
+    root->toBinClip()->setProjectSettings(ProjectSettingsPtr(new ProjectSettings));
     ProjectSaver saver;
     saver.saveZip(path("e.plx"), root);
     ASSERT_FALSE(saver.foundError());
@@ -248,7 +316,6 @@ TEST_F(ProjectFileTest, SavesThatFailKeepTheOldFile)
         bool failed = false;
         {
             ProjectSaver saver;
-            saver.setTimelineAccess(big.timelines);
             saver.saveZip(file, big.root);
             failed = saver.foundError();
         }
@@ -309,9 +376,8 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ExampleTree changed;
-            ProjectClipAccess::toBinClip(*changed.root)->setRating(1);
+            changed.root->toBinClip()->setRating(1);
             ProjectSaver saver;
-            saver.setTimelineAccess(changed.timelines);
             saver.save(ProjectBundlePtr(new KilledZipBundle(file, stage)), "Killed.plx", changed.root);
             _exit(0);
         }
@@ -320,7 +386,7 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
         ASSERT_TRUE(WIFSIGNALED(status));
         Loaded const loaded = loadProject(file, true);
         ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
-        int const rating = ProjectClipAccess::toBinClip(*loaded.root)->getRating();
+        int const rating = loaded.root->toBinClip()->getRating();
         EXPECT_EQ(rating, stage == KilledZipBundle::AfterRename ? 1 : 4);
         if (stage != KilledZipBundle::AfterRename) {
             EXPECT_EQ(readFile(file), old);

@@ -22,7 +22,6 @@ struct Load
     {
         for (auto it = files.begin(); it != files.end(); ++it)
             bundle->AddFile(it.value(), it.key());
-        loader.setTimelineAccess(timelines);
         loader.cancelQuery = cancel;
         if (validate)
             loader.validateSettings.connect(validate);
@@ -32,12 +31,28 @@ struct Load
     }
     boost::shared_ptr<TOVA::BinClip> root() const
     {
-        return loader.getProjectRoot() ? ProjectClipAccess::toBinClip(*loader.getProjectRoot())
+        return loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip()
                                        : boost::shared_ptr<TOVA::BinClip>();
+    }
+    // The timeline of the sequence at a position of the root, as the saver reads it.
+    SequenceRecord sequence(int index) const
+    {
+        LazyClipPtr const entry = root() ? root()->getContentAt(index) : LazyClipPtr();
+        boost::shared_ptr<TOVA::SequenceClip> const clip = entry ? entry->toSequenceClip() : nullptr;
+        return clip ? ProjectTimelineAccess::read(*clip) : SequenceRecord();
+    }
+    int groupCount(int index) const
+    {
+        return root()
+            ->getContentAt(index)
+            ->toSequenceClip()
+            ->getSequence()
+            ->getSlugGroupManager()
+            ->getSlugGroups()
+            .size();
     }
 
     boost::shared_ptr<ProjectMemoryBundle> bundle{new ProjectMemoryBundle};
-    boost::shared_ptr<RecordTimelineAccess> timelines{new RecordTimelineAccess};
     ProjectLoader loader;
     int maximum = -1;
     QList<int> values;
@@ -51,8 +66,8 @@ TEST(ProjectLoader, RootIndexFields)
     ASSERT_TRUE(empty.root());
     EXPECT_EQ(empty.maximum, 0);
     EXPECT_TRUE(empty.values.isEmpty());
-    EXPECT_FALSE(ProjectClipAccess::viewSettings(*empty.root()).expanded);
-    EXPECT_FALSE(ProjectClipAccess::projectSettings(*empty.root()));
+    EXPECT_FALSE(empty.root()->getViewSettings().expanded);
+    EXPECT_FALSE(empty.root()->getProjectSettings());
     EXPECT_FALSE(empty.loader.foundIndex2XmlFile());
 
     bool asked = false;
@@ -74,14 +89,14 @@ TEST(ProjectLoader, RootIndexFields)
     EXPECT_TRUE(asked);
     EXPECT_EQ(both.root()->name(), "new");
     EXPECT_TRUE(both.loader.foundIndex2XmlFile());
-    ProjectSettingsPtr const settings = ProjectClipAccess::projectSettings(*both.root());
+    ProjectSettingsPtr const settings = both.root()->getProjectSettings();
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->timelineView.openSequenceIds, (QStringList{"a", "b"}));
     EXPECT_EQ(settings->timelineVersion, 2);
     EXPECT_EQ(settings->colorScienceVersion, 3);
 
     Load const noVersion({{"R/index.xml", "<index><metadata><project_settings /></metadata></index>"}});
-    EXPECT_EQ(ProjectClipAccess::projectSettings(*noVersion.root())->timelineVersion, 1);
+    EXPECT_EQ(noVersion.root()->getProjectSettings()->timelineVersion, 1);
 
     Load const refused({{"R/index.xml", "<index><metadata><project_settings /></metadata></index>"}}, {},
                        [](ProjectSettingsPtr, QString&, bool, bool) { return false; });
@@ -114,17 +129,17 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
         {"R/s/index.xml",
          "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
         {"R/s/v/index.xml",
-         track(0, "<child id=\"v1\" type=\"clip\" path=\"/m/v1.K7Q\" start=\"0\" end=\"10\" sluggroup=\"7\"/>"
+         track(0, "<child id=\"v1\" type=\"clip\" path=\"/m/v1.K7Q\" name=\"V one\" start=\"0\" end=\"10\" "
+                  "sluggroup=\"7\"/>"
                   "<child id=\"g\" type=\"slug\" start=\"10\" end=\"5\"/>"
-                  "<child id=\"v2\" type=\"clip\" path=\"/m/v2.K7Q\" start=\"20\" end=\"30\"/>"
+                  "<child id=\"v2\" type=\"clip\" path=\"/m/v2.K7Q\" name=\"V two\" start=\"20\" end=\"30\"/>"
                   "<child id=\"w\" type=\"audioclip\" path=\"/m/w.wav\" start=\"0\" end=\"10\"/>"
                   "<child id=\"bad\" type=\"clip\" path=\"x|.clip3d\" start=\"40\" end=\"50\"/>"
                   "<child id=\"u\" type=\"future\"/>")},
         {"R/s/a/index.xml",
-         track(
-             1,
-             "<child id=\"a1\" type=\"audioclip\" path=\"/m/a1.wav\" start=\"0\" end=\"10\" sluggroup=\"7\" "
-             "audiomask=\"3\"/>")},
+         track(1,
+               "<child id=\"a1\" type=\"audioclip\" path=\"/m/a1.wav\" name=\"A one\" start=\"0\" end=\"10\" "
+               "sluggroup=\"7\" audiomask=\"3\"/>")},
         {"R/s2/index.xml", "<index><children><child id=\"v\"/></children></index>"},
         {"R/s2/v/index.xml",
          track(0, "<child id=\"x\" type=\"slug\" start=\"0\" end=\"4\" sluggroup=\"7\"/>")},
@@ -133,30 +148,47 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
     EXPECT_EQ(load.maximum, 8);
     EXPECT_EQ(load.values, (QList<int>{0, 1, 2, 3, 4}));
-    ASSERT_EQ(load.timelines->built.size(), 2);
-    SequenceRecord const& s = load.timelines->built.at(0);
+    SequenceRecord const s = load.sequence(0);
+    EXPECT_EQ(s.name, "S");
     ASSERT_EQ(s.tracks.size(), 2);
     QList<SlugRecord> const video = s.tracks.at(0).slugs;
-    ASSERT_EQ(video.size(),
-              2); // the bad gap, the audio clip on a video track and the clip that gave none are out
+    // The bad gap, the audio clip on a video track and the clip that gave none are out.
+    ASSERT_EQ(video.size(), 2);
     EXPECT_EQ(video.at(0).id, "v1");
     EXPECT_EQ(video.at(1).id, "v2");
-    EXPECT_EQ(video.at(0).groupKey, 7);
-    EXPECT_EQ(video.at(1).groupKey, 999999);
+    ASSERT_TRUE(video.at(0).clip && video.at(1).clip);
+    EXPECT_EQ(video.at(0).clip->name(), "V one");
+    EXPECT_EQ(video.at(1).clip->name(), "V two");
+    EXPECT_EQ(video.at(0).clip->path(), "/m/v1.K7Q");
+    EXPECT_EQ(video.at(1).start, 20);
     ASSERT_EQ(s.tracks.at(1).slugs.size(), 1);
-    EXPECT_EQ(s.tracks.at(1).slugs.at(0).groupKey, 7);
-    EXPECT_EQ(load.timelines->built.at(1).tracks.at(0).slugs.at(0).groupKey, 7);
-    EXPECT_EQ(load.timelines->built.at(1).tracks.size(), 2);
+    SlugRecord const audio = s.tracks.at(1).slugs.at(0);
+    ASSERT_TRUE(audio.clip);
+    EXPECT_EQ(audio.clip->name(), "A one");
+    EXPECT_EQ(ProjectClipAccess::audioMask(*audio.clip), 3u);
+    // Group 7 links v1 and a1; v2 has a group of its own.
+    EXPECT_EQ(audio.group, video.at(0).group);
+    EXPECT_NE(video.at(1).group, video.at(0).group);
+    EXPECT_EQ(load.groupCount(0), 2);
+    // The same number in another sequence is another group; that sequence gets an audio track.
+    SequenceRecord const s2 = load.sequence(1);
+    ASSERT_EQ(s2.tracks.size(), 2);
+    EXPECT_EQ(s2.tracks.at(1).type, 1);
+    ASSERT_EQ(s2.tracks.at(0).slugs.size(), 1);
+    EXPECT_NE(s2.tracks.at(0).slugs.at(0).group, video.at(0).group);
+    EXPECT_EQ(load.groupCount(1), 1);
     EXPECT_EQ(load.loader.getWarningMessages().size(), 2);
     EXPECT_TRUE(load.loader.getErrorMessages().isEmpty());
     // The bin entry is not opened and keeps its sidecar bytes for the next save.
     QByteArray held;
     ASSERT_EQ(load.root()->getContents().size(), 3);
-    EXPECT_TRUE(ProjectClipAccess::heldSidecar(*load.root()->getContents().at(2), held));
+    EXPECT_TRUE(ProjectClipAccess::heldSidecar(*load.root()->getContentAt(2), held));
     EXPECT_EQ(held, "bytes");
-    // Its media is missing: one relink item.
-    ASSERT_EQ(load.loader.getRelinkItems().size(), 1);
-    EXPECT_EQ(load.loader.getRelinkItems().first()->getPath(), "/m/c.K7Q");
+    // Every medium is missing: the slugs' relink items, then the bin entry's.
+    QStringList paths;
+    for (auto const& item : load.loader.getRelinkItems())
+        paths << item->getPath();
+    EXPECT_EQ(paths, (QStringList{"/m/v1.K7Q", "/m/v2.K7Q", "/m/a1.wav", "/m/c.K7Q"}));
 }
 
 // With an application and a cancel query the clip is awaited in an event loop that keeps asking it.
@@ -179,9 +211,11 @@ TEST(ProjectLoader, TimelineClipsAreAwaitedWhileTheCancelQueryIsAsked)
             return false;
         });
     ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
-    ASSERT_EQ(load.timelines->built.size(), 1);
-    ASSERT_EQ(load.timelines->built.first().tracks.first().slugs.size(), 1);
-    EXPECT_TRUE(load.timelines->built.first().tracks.first().slugs.first().clip);
+    SequenceRecord const s = load.sequence(0);
+    ASSERT_EQ(s.tracks.size(), 2);
+    ASSERT_EQ(s.tracks.first().slugs.size(), 1);
+    EXPECT_TRUE(s.tracks.first().slugs.first().clip);
+    EXPECT_EQ(s.tracks.first().slugs.first().start, 5);
     EXPECT_GE(asked, 4);
 }
 
@@ -243,7 +277,6 @@ TEST(ProjectLoader, CorruptZipTable)
     {
         ExampleTree tree;
         ProjectSaver saver;
-        saver.setTimelineAccess(tree.timelines);
         saver.saveZip(file, tree.root);
         ASSERT_FALSE(saver.foundError());
     }
@@ -253,7 +286,6 @@ TEST(ProjectLoader, CorruptZipTable)
         QStringList const before =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         ProjectLoader loader;
-        loader.setTimelineAccess(boost::shared_ptr<RecordTimelineAccess>(new RecordTimelineAccess));
         loader.loadZip(file);
         EXPECT_EQ(bool(loader.getProjectRoot()), !loader.foundError());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);

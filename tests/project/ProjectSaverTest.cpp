@@ -1,5 +1,6 @@
 #include "ProjectTestTree.h"
 
+#include "clip/kinds/TranscodeBinClip.h"
 #include "project/ProjectMemoryBundle.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectZipBundle.h"
@@ -36,7 +37,6 @@ struct SaveRun
 {
     explicit SaveRun(ExampleTree& tree, LazyClipPtr const& root = LazyClipPtr())
     {
-        saver.setTimelineAccess(tree.timelines);
         saver.progressMaximum.connect([this](int n) { maximum = n; });
         saver.progressValue.connect([this](int n) { values << n; });
         saver.save(bundle, "R", root ? root : tree.root);
@@ -107,22 +107,15 @@ TEST(ProjectSaver, ColourVersionThreeWritesIndex2ForTheRootOnly)
 TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
 {
     ExampleTree tree;
-    SequenceRecord& record = tree.timelines->saved[tree.sequence.get()];
-    int groupTwo = 2;
-    TrackRecord audio;
-    audio.id = "trackA";
-    audio.type = 1;
-    for (auto [id, group] :
-         {std::pair<char const*, void const*>{"s1", &tree.groupOne}, {"s2", &groupTwo}, {"s3", nullptr}}) {
-        SlugRecord slug;
-        slug.id = id;
-        slug.clip = testClip(id, "/media/a.wav", id, "", 4);
-        slug.group = group;
-        slug.end = 5;
-        audio.slugs << slug;
-    }
-    record.tracks << audio;
-    append(tree.root, ProjectClipAccess::wrap(ClipPtr(new TestClip("x", "Transcodes", "", 6)), 2));
+    TIMELINE::TrackPtr const audio = tree.timeline->AppendNewTrack(TIMELINE::TrackAudio, true);
+    audio->setId("trackA");
+    QList<TIMELINE::SlugPtr> slugs;
+    for (char const* id : {"s1", "s2", "s3"})
+        slugs << addSlug(audio, id, testClip(id, "/media/a.wav", id, "", 4), 0);
+    tree.slugC->getSlugGroup()->addSlugToGroup(slugs.at(0));
+    tree.timeline->getSlugGroupManager()->addSlugGroup(TIMELINE::SlugList() << slugs.at(1));
+    slugs.at(2)->setSlugGroup(nullptr);
+    append(tree.root, ProjectClipAccess::wrap(ClipPtr(new TOVA::TranscodeBinClip("Transcodes")), 2));
     append(tree.root, ProjectClipAccess::makeEntry("/media/held.K7Q", "held", 2, "held bytes"));
     append(tree.root, ProjectClipAccess::wrap(
                           testClip("broken", "/media/broken.K7Q", "Broken", "partial", 2, false), 2));
@@ -136,8 +129,7 @@ TEST(ProjectSaver, GroupsTranscodeBinsHeldSidecarsAndFailingSidecars)
     EXPECT_TRUE(track.contains("sluggroup=\"2\" />\n        <child id=\"s3\""));
     EXPECT_TRUE(track.contains("sluggroup=\"0\" />"));
     EXPECT_FALSE(run.file("R/index.xml").contains("Transcodes"));
-    QString const heldId =
-        ProjectClipAccess::id(*ProjectClipAccess::toBinClip(*tree.root)->getContents().at(4));
+    QString const heldId = tree.root->toBinClip()->getContents().at(4)->getId();
     EXPECT_EQ(run.file("R/" + heldId + ".VMK"), "held bytes");
     // A sidecar that failed is still written, named in a warning, and the backup is kept.
     EXPECT_EQ(run.file("R/broken.VMK"), "partial");
@@ -154,7 +146,6 @@ TEST(ProjectSaver, ErrorsStopTheSave)
         // A cancel while counting stops the save at the root's first child.
         boost::shared_ptr<OrderedBundle> const bundle(new OrderedBundle);
         ProjectSaver saver;
-        saver.setTimelineAccess(tree.timelines);
         saver.cancelQuery = [] { return true; };
         saver.save(bundle, "R", tree.root);
         EXPECT_TRUE(saver.foundError());

@@ -1,4 +1,4 @@
-// A small project tree for the saver and loader tests, and a timeline side that keeps its records.
+// A small project tree for the saver and loader tests, with a real timeline.
 #pragma once
 
 #include "clip/kinds/BinClip.h"
@@ -6,7 +6,10 @@
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
 #include "project/ProjectClipAccess.h"
+#include "project/ProjectSettings.h"
 #include "project/ProjectTimelineAccess.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QFile>
@@ -28,7 +31,7 @@ inline bool writeFile(QString const& path, QByteArray const& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A clip of a chosen kind that writes fixed sidecar bytes, or fails to.
+// A clip of a chosen kind that writes fixed sidecar bytes, or fails to; 48 frames long.
 class TestClip : public TOVA::ClipBase
 {
 public:
@@ -39,17 +42,24 @@ public:
     }
     int getClipType() const override { return m_type; }
     QString name() const override { return m_name; }
+    void setName(QString const& name) override { m_name = name; }
     bool saveToVmk(QByteArray& bytes) override
     {
         bytes = m_sidecar;
         return m_saves;
     }
+    long getIn() const override { return m_in; }
+    long getOut() const override { return m_out; }
+    void setIn(unsigned long frame) override { m_in = long(frame); }
+    void setOut(unsigned long frame) override { m_out = long(frame); }
 
 private:
     QString m_name;
     QByteArray m_sidecar;
     int m_type;
     bool m_saves;
+    long m_in = 0;
+    long m_out = 47;
 };
 
 inline ClipPtr testClip(QString const& id, QString const& path, QString const& name,
@@ -60,33 +70,6 @@ inline ClipPtr testClip(QString const& id, QString const& path, QString const& n
     return clip;
 }
 
-// Records stand for the timelines until the timeline model holds tracks.
-class RecordTimelineAccess : public ProjectTimelineAccess
-{
-public:
-    SequenceRecord read(TOVA::SequenceClip& sequence) override
-    {
-        auto const found = saved.constFind(&sequence);
-        if (found != saved.constEnd())
-            return *found;
-        SequenceRecord record;
-        record.id = sequence.getId();
-        return record;
-    }
-    boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record, RelinkItemList&) override
-    {
-        boost::shared_ptr<TOVA::SequenceClip> const sequence(
-            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core(false))));
-        sequence->setId(record.id);
-        built << record;
-        saved.insert(sequence.get(), record);
-        return sequence;
-    }
-
-    QMap<TOVA::SequenceClip const*, SequenceRecord> saved;
-    QList<SequenceRecord> built;
-};
-
 inline LazyClipPtr makeBinEntry(QString const& id, QString const& name, int colorVersion = 2)
 {
     boost::shared_ptr<TOVA::BinClip> const bin = ProjectClipAccess::makeBin(name);
@@ -96,29 +79,37 @@ inline LazyClipPtr makeBinEntry(QString const& id, QString const& name, int colo
 
 inline void append(LazyClipPtr const& bin, LazyClipPtr const& entry)
 {
-    ProjectClipAccess::appendClip(*ProjectClipAccess::toBinClip(*bin), entry);
-    ProjectClipAccess::setParent(*entry, bin);
+    bin->toBinClip()->appendClip(entry);
+    entry->setParent(bin);
 }
 
-// The tree of the saver's worked example: a clip, a sub-bin with one clip, and a sequence of one track
-// holding a clip slug and a gap.
+inline TIMELINE::SlugPtr addSlug(TIMELINE::TrackPtr const& track, QString const& id, ClipPtr const& clip,
+                                 unsigned long start, unsigned long out = 0)
+{
+    TIMELINE::SlugPtr const slug(new TIMELINE::Slug(clip, start, 0, out));
+    slug->setId(id);
+    track->Add(TIMELINE::SlugList() << slug, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    return slug;
+}
+
+// The tree of the saver's worked example: a clip, a sub-bin with one clip, and a sequence of one locked
+// video track holding a clip slug (in a group) and a gap.
 struct ExampleTree
 {
     explicit ExampleTree(int colorVersion = 2)
     {
         root = makeBinEntry("root-id", "Project", colorVersion);
-        auto const rootBin = ProjectClipAccess::toBinClip(*root);
+        auto const rootBin = root->toBinClip();
         settings.reset(new ProjectSettings);
         settings->timelineView.activeSequenceId = "seq";
         settings->timelineView.openSequenceIds = QStringList{"seq", "other"};
         settings->keyStore.addKey("zeta", {"pub-z", "priv-z"});
         settings->keyStore.addKey("alpha", {"pub-a", "priv-a"});
-        ProjectClipAccess::setProjectSettings(*rootBin, settings);
-        BinViewSettings view;
-        view.visibleColumns = QStringList{"Name", "Duration"};
+        rootBin->setProjectSettings(settings);
+        TOVA::BinClip::BinViewSettings& view = rootBin->viewSettings();
+        view.tableColumns = QStringList{"Name", "Duration"};
         view.viewType = "list";
         view.expanded = true;
-        ProjectClipAccess::setViewSettings(*rootBin, view);
         rootBin->setRating(4);
 
         append(root, ProjectClipAccess::wrap(testClip("clipA", "/media/A001.K7Q", "A001", "<vmk a='1'/>"),
@@ -128,39 +119,38 @@ struct ExampleTree
         append(sub, ProjectClipAccess::wrap(testClip("clipB", "/media/B001.K7Q", "B001", "<vmk b='2'/>"),
                                             colorVersion));
 
-        sequence.reset(
-            new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>(new TIMELINE::TimeLine_Core(false))));
-        sequence->setId("seq");
-        SequenceRecord record;
-        record.id = "seq";
-        record.name = "Edit 1";
-        record.audioLayout = 3;
-        TrackRecord video;
-        video.id = "trackV";
-        video.locked = true;
-        SlugRecord slug;
-        slug.id = "slugC";
-        slug.clip = testClip("slugC", "/media/C001.K7Q", "C001", "<vmk c='3'/>");
-        slug.start = 10;
-        slug.end = 58;
-        slug.group = &groupOne;
-        video.slugs << slug;
-        SlugRecord gap;
-        gap.id = "gap1";
-        gap.start = 100;
-        gap.end = 148;
-        video.slugs << gap;
-        record.tracks << video;
-        timelines->saved.insert(sequence.get(), record);
+        timeline.reset(new TIMELINE::TimeLine_Core(false));
+        sequence.reset(new TOVA::SequenceClip(timeline));
+        timeline->setId("seq");
+        timeline->setName("Edit 1");
+        timeline->saveAudioLayoutDropDown(3);
+        video = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+        video->setId("trackV");
+        slugC = addSlug(video, "slugC", testClip("slugC", "/media/C001.K7Q", "C001", "<vmk c='3'/>"), 10);
+        addSlug(video, "gap1", ClipPtr(), 100, 47);
+        video->setLocked(true);
+        timeline->getSlugGroupManager()->addSlugGroup(TIMELINE::SlugList() << slugC);
         append(root, ProjectClipAccess::wrap(sequence, colorVersion));
+    }
+
+    // An audio track with the audio slug linked to slugC and one audio slug of its own.
+    void addLinkedAudio()
+    {
+        TIMELINE::TrackPtr const audio = timeline->AppendNewTrack(TIMELINE::TrackAudio, true);
+        audio->setId("trackA");
+        TIMELINE::SlugPtr const linked = addSlug(
+            audio, "slugD", testClip("slugD", "/media/C001.wav", "C001 audio", "<vmk d='4'/>", 4), 10);
+        slugC->getSlugGroup()->addSlugToGroup(linked);
+        addSlug(audio, "slugE", testClip("slugE", "/media/E001.wav", "E001", "<vmk e='5'/>", 4), 70);
     }
 
     LazyClipPtr root;
     LazyClipPtr sub;
     ProjectSettingsPtr settings;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
     boost::shared_ptr<TOVA::SequenceClip> sequence;
-    boost::shared_ptr<RecordTimelineAccess> timelines{new RecordTimelineAccess};
-    int groupOne = 1;
+    TIMELINE::TrackPtr video;
+    TIMELINE::SlugPtr slugC;
 };
 
 } // namespace projecttest

@@ -1,9 +1,11 @@
 #include "ProjectTestTree.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/ClipPath.h"
 #include "core/CapturedLog.h"
 #include "project/RelinkItemFactory.h"
 #include "project/RelinkItems.h"
+#include "timeline/Slug.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,8 +30,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     EXPECT_EQ(all.at(1)->getPath(), right);
     all.at(0)->setPath("/new/L001.K7Q");
     all.at(1)->setPath("/new/R001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*pair),
-              TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
+    EXPECT_EQ(pair->getPath(), TOVA::ClipPath::make3dPath("/new/L001.K7Q", "/new/R001.K7Q", -2));
 
     {
         CapturedLog const log;
@@ -46,8 +47,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     ASSERT_EQ(stillItems.size(), 1);
     EXPECT_EQ(stillItems.first()->getPath(), "/gone/S001.K7Q");
     stillItems.first()->setPath("/new/S001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*still),
-              TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
+    EXPECT_EQ(still->getPath(), TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
     EXPECT_TRUE(
         RelinkItemFactory::makeLazyClipRelinkItems(ProjectClipAccess::makeEntry("a|b|.still", "x", 2), true)
             .isEmpty());
@@ -57,7 +57,7 @@ TEST(RelinkItems, LazyClipsOf3dPairsStillsAndPlainPaths)
     RelinkItemList const plainItems = RelinkItemFactory::makeLazyClipRelinkItems(plain, true);
     ASSERT_EQ(plainItems.size(), 1);
     plainItems.first()->setPath("/else/R001.K7Q");
-    EXPECT_EQ(ProjectClipAccess::path(*plain), "/else/R001.K7Q");
+    EXPECT_EQ(plain->getPath(), "/else/R001.K7Q");
     EXPECT_TRUE(RelinkItemFactory::makeLazyClipRelinkItems(LazyClipPtr(), true).isEmpty());
 }
 
@@ -85,6 +85,85 @@ TEST(RelinkItems, LegacyResourcesAndBarePaths)
     auto const simple = RelinkItemFactory::makeSimpleRelinkItem("/a");
     simple->setPath("/b");
     EXPECT_EQ(simple->getPath(), "/b");
+}
+
+} // namespace
+
+namespace {
+
+TIMELINE::SlugPtr slugOf(ClipPtr const& clip)
+{
+    return TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 30, 0, 9));
+}
+
+TEST(RelinkItems, SlugsOfStillsAudioPicturesAndGaps)
+{
+    QTemporaryDir dir;
+    QString const there = dir.filePath("R001.K7Q");
+    ASSERT_TRUE(writeFile(there, "r"));
+
+    // A still relinks its raw clip only: its id, start and end stay.
+    QString const stillPath = TOVA::ClipPath::makeStillPath("/gone/S001.K7Q", "still-7", "10", "20");
+    TIMELINE::SlugPtr const still = slugOf(testClip("st", stillPath, "still", "", 13));
+    RelinkItemList const stillItems = RelinkItemFactory::makeSlugRelinkItems(still, "sidecar", false);
+    ASSERT_EQ(stillItems.size(), 1);
+    EXPECT_EQ(stillItems.first()->getPath(), "/gone/S001.K7Q");
+    stillItems.first()->setPath("/new/S001.K7Q");
+    ASSERT_TRUE(still->getClip());
+    EXPECT_EQ(still->getClip()->path(),
+              TOVA::ClipPath::makeStillPath("/new/S001.K7Q", "still-7", "10", "20"));
+    EXPECT_EQ(still->Start(), 30u);
+
+    // One eye of a 3D pair is missing.
+    TIMELINE::SlugPtr const pair =
+        slugOf(testClip("p", TOVA::ClipPath::make3dPath("/gone/L001.K7Q", there, 2), "pair", "", 3));
+    RelinkItemList const pairItems = RelinkItemFactory::makeSlugRelinkItems(pair, QByteArray(), false);
+    ASSERT_EQ(pairItems.size(), 1);
+    EXPECT_EQ(pairItems.first()->getPath(), "/gone/L001.K7Q");
+    EXPECT_EQ(RelinkItemFactory::makeSlugRelinkItems(pair, QByteArray(), true).at(1)->getPath(), there);
+    {
+        CapturedLog const log;
+        EXPECT_TRUE(RelinkItemFactory::makeSlugRelinkItems(slugOf(testClip("b", "a|b.clip3d", "b", "", 3)),
+                                                           QByteArray(), true)
+                        .isEmpty());
+        EXPECT_TRUE(log.contains("makeSlugRelinkItems() - 3d clip has invalid path"));
+    }
+
+    // Audio does not replace a picture; a picture path does, keeping the slug where it is.
+    ClipPtr const picture = testClip("pic", "/gone/P001.K7Q", "pic", "");
+    TIMELINE::SlugPtr const pictureSlug = slugOf(picture);
+    RelinkItemList const pictureItems =
+        RelinkItemFactory::makeSlugRelinkItems(pictureSlug, QByteArray(), false);
+    ASSERT_EQ(pictureItems.size(), 1);
+    pictureItems.first()->setPath("/new/sound.wav");
+    EXPECT_EQ(pictureSlug->getClip(), picture);
+    pictureItems.first()->setPath(there);
+    ASSERT_NE(pictureSlug->getClip(), picture);
+    EXPECT_EQ(pictureSlug->getClip()->path(), there);
+    EXPECT_EQ(pictureSlug->Start(), 30u);
+    EXPECT_TRUE(RelinkItemFactory::makeSlugRelinkItems(pictureSlug, QByteArray(), false).isEmpty());
+
+    // Relinked audio keeps its playback channels.
+    ClipPtr const sound = ClipFactory::audioclipWithoutVmk("/gone/a.wav", 24000, 1001);
+    ProjectClipAccess::setAudioMask(*sound, 3);
+    TIMELINE::SlugPtr const soundSlug = slugOf(sound);
+    RelinkItemList const soundItems = RelinkItemFactory::makeSlugRelinkItems(soundSlug, QByteArray(), false);
+    ASSERT_EQ(soundItems.size(), 1);
+    soundItems.first()->setPath("/new/b.wav");
+    ASSERT_EQ(soundSlug->getClip()->getClipType(), 4);
+    EXPECT_EQ(soundSlug->getClip()->path(), "/new/b.wav");
+    EXPECT_EQ(ProjectClipAccess::audioMask(*soundSlug->getClip()), 3u);
+
+    // A gap has an item only when all are asked for; audio set on it plays channel 1.
+    TIMELINE::SlugPtr const gap = slugOf(ClipPtr());
+    EXPECT_TRUE(RelinkItemFactory::makeSlugRelinkItems(gap, QByteArray(), false).isEmpty());
+    RelinkItemList const gapItems = RelinkItemFactory::makeSlugRelinkItems(gap, QByteArray(), true);
+    ASSERT_EQ(gapItems.size(), 1);
+    EXPECT_TRUE(gapItems.first()->getPath().isEmpty());
+    gapItems.first()->setPath("/new/c.wav");
+    ASSERT_TRUE(gap->getClip());
+    EXPECT_EQ(ProjectClipAccess::audioMask(*gap->getClip()), 1u);
+    EXPECT_TRUE(RelinkItemFactory::makeSlugRelinkItems(TIMELINE::SlugPtr(), QByteArray(), true).isEmpty());
 }
 
 } // namespace
