@@ -250,7 +250,10 @@ TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
     QMap<QString, QString> const second = entriesOf(path("again/Linked.plx"));
     EXPECT_EQ(second.size(), 10);
     EXPECT_EQ(second.value("clipA.VMK"), "<vmk a='1'/>");
-    EXPECT_EQ(entriesOf(path("third/Linked.plx")), second);
+    QMap<QString, QString> const thirdEntries = entriesOf(path("third/Linked.plx"));
+    EXPECT_EQ(thirdEntries.keys(), second.keys());
+    for (auto entry = second.cbegin(); entry != second.cend(); ++entry)
+        EXPECT_EQ(thirdEntries.value(entry.key()).toStdString(), entry.value().toStdString()) << entry.key().toStdString();
 }
 
 TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
