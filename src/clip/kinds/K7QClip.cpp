@@ -25,6 +25,7 @@
 #include "timeline/Context.h"
 #include "timeline/TimeCode.h"
 
+#include <limits>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -477,22 +478,29 @@ long K7QClip::getOut() const
     return long(m_outPoint);
 }
 
+// A clip whose file did not open knows no length: its edit points (read from a project or sidecar) are
+// kept as they are, so that saving the project again does not cut the edit to one frame.
+std::uint64_t K7QClip::editLimit() const
+{
+    return m_loaded ? lastFrame() : std::numeric_limits<std::int64_t>::max();
+}
+
 void K7QClip::setIn(unsigned long frame)
 {
     QWriteLocker lock(&m_inOutLock);
-    m_inPoint = std::min<std::uint64_t>(frame, lastFrame());
+    m_inPoint = std::min<std::uint64_t>(frame, editLimit());
 }
 
 void K7QClip::setOut(unsigned long frame)
 {
     QWriteLocker lock(&m_inOutLock);
-    m_outPoint = std::min<std::uint64_t>(frame, lastFrame());
+    m_outPoint = std::min<std::uint64_t>(frame, editLimit());
 }
 
 void K7QClip::setInAndOut(long in, long out)
 {
     QWriteLocker lock(&m_inOutLock);
-    const std::uint64_t last = lastFrame();
+    const std::uint64_t last = editLimit();
     m_inPoint = std::min<std::uint64_t>(std::uint64_t(in), last);
     m_outPoint = std::max(std::min<std::uint64_t>(std::uint64_t(out), last), m_inPoint);
     boundsCheckInOutPointsInternal();
@@ -506,7 +514,7 @@ void K7QClip::boundsCheckInOutPoints()
 
 void K7QClip::boundsCheckInOutPointsInternal()
 {
-    const std::uint64_t last = lastFrame();
+    const std::uint64_t last = editLimit();
     if (m_inPoint > last)
         m_inPoint = 0;
     if (m_outPoint > last)

@@ -282,6 +282,7 @@ private:
     boost::shared_ptr<ClipStillStore> heldStillStore() const;
     void setStillStore(boost::shared_ptr<ClipStillStore> const& store);
     std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
+    std::uint64_t editLimit() const;
 
     std::int64_t m_transientId = 0;
     ZarnImage::PixelType m_pixelType = ZarnImage::PixelType(9);

@@ -111,6 +111,10 @@ TEST_F(K7QClipTest, AMissingFileGivesAClipThatIsNotLoaded)
         EXPECT_FALSE(clip->error_text().isEmpty());
         EXPECT_NE(clip->error_text(), QString("No error"));
         EXPECT_EQ(clip->getOut(), 0);
+        // Edit points from a project survive while the media is missing.
+        clip->setInAndOut(10, 50);
+        EXPECT_EQ(clip->getIn(), 10);
+        EXPECT_EQ(clip->getOut(), 50);
         EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 0);
     }
 }
