@@ -3,6 +3,7 @@
 #include "k7q/ByteOrder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace k7q {
 
@@ -135,6 +136,9 @@ private:
     unsigned bits_ = 0;
 };
 
+// The stream's next bits sit at the top of a 64-bit word, `count_` of them valid. While eight bytes remain,
+// every value first tops the word up from one unaligned load without a branch (the bits it loads below the
+// valid ones are the stream's own, so loading them again changes nothing); the last bytes go one by one.
 class BitReader
 {
 public:
@@ -146,38 +150,43 @@ public:
     {
         run = 0;
         for (;;) {
-            if (avail_ == 0 && !fill(1)) {
+            if (count_ == 0 && !fill(1)) {
                 return false;
             }
-            const uint64_t top = acc_ << (64 - avail_);
-            const unsigned lead = top == 0 ? avail_ : unsigned(__builtin_clzll(top));
+            const unsigned zeros = buf_ == 0 ? 64u : unsigned(__builtin_clzll(buf_));
+            const unsigned lead = std::min(zeros, count_);
             const unsigned want = limit - run;
             if (lead >= want) {
-                avail_ -= want;
+                consume(want);
                 run = limit;
                 return true;
             }
             run += lead;
-            avail_ -= lead;
-            if (top != 0) {
-                --avail_;
+            const bool found = zeros < count_;
+            consume(lead);
+            if (found) {
+                consume(1);
                 return true;
             }
         }
     }
     // One Rice-coded value with parameter k (k <= 24): a run of q zeros, a one and k low bits give
     // (q << k) | low; a run of kEscapeZeros zeros is followed by `escapeBits` bits of the value itself.
-    // Most values take the first branch: one look at the accumulator, no loop.
+    // Most values take the first branch: one refill, one look at the word, no loop.
     [[gnu::always_inline]] bool rice(unsigned k, unsigned escapeBits, uint32_t& u)
     {
-        if (avail_ >= kEscapeZeros + 1 + 24 || refill(kEscapeZeros + 1 + 24)) {
-            const uint64_t top = acc_ << (64 - avail_); // avail_ > 0 here
-            const unsigned lead = unsigned(__builtin_clzll(top | 1));
-            if (lead < kEscapeZeros) {
-                const uint64_t rest = top << lead << 1;
-                const uint32_t low = k ? uint32_t(rest >> (64 - k)) : 0;
+        if (pos_ + 8 <= size_) [[likely]] {
+            refillFast();
+            // At least 56 bits are valid now, and a value of this branch takes at most 24 + 1 + 24.
+            const unsigned lead = unsigned(__builtin_clzll(buf_ | 1));
+            if (lead < kEscapeZeros) [[likely]] {
+                const uint64_t rest = buf_ << lead << 1;
+                // Two shifts, so that k = 0 gives 0 without a branch.
+                const uint32_t low = uint32_t((rest >> 32) >> (32 - k));
                 u = (uint32_t(lead) << k) | low;
-                avail_ -= lead + 1 + k;
+                const unsigned n = lead + 1 + k;
+                buf_ <<= n;
+                count_ -= n;
                 return true;
             }
         }
@@ -213,35 +222,46 @@ public:
         if (!fill(count)) {
             return false;
         }
-        avail_ -= count;
-        value = uint32_t((acc_ >> avail_) & ((uint64_t(1) << count) - 1));
+        value = uint32_t(buf_ >> (64 - count));
+        consume(count);
         return true;
     }
 
 private:
-    // Tops the accumulator up to 56 bits or more (or what is left) when fewer than `need` are there:
-    // whole bytes at once from one 64-bit load while eight bytes remain, byte by byte at the end.
-    bool fill(unsigned need) { return avail_ >= need || refill(need); }
-    bool refill(unsigned need)
+    void consume(unsigned n)
     {
-        if (pos_ + 8 <= size_) {
-            const unsigned bytes = (63 - avail_) >> 3;
-            acc_ = (acc_ << (8 * bytes)) | (readBe64(data_ + pos_) >> (64 - 8 * bytes));
-            pos_ += bytes;
-            avail_ += 8 * bytes;
+        buf_ = n < 64 ? buf_ << n : 0;
+        count_ -= n;
+    }
+    // Needs eight bytes left; leaves 56 to 63 bits valid.
+    void refillFast()
+    {
+        uint64_t word;
+        std::memcpy(&word, data_ + pos_, sizeof word);
+        buf_ |= __builtin_bswap64(word) >> count_;
+        pos_ += (63 - count_) >> 3;
+        count_ |= 56;
+    }
+    bool fill(unsigned need)
+    {
+        if (count_ >= need) {
             return true;
         }
-        while (avail_ <= 56 && pos_ < size_) {
-            acc_ = (acc_ << 8) | data_[pos_++];
-            avail_ += 8;
+        if (pos_ + 8 <= size_) {
+            refillFast();
+        } else {
+            while (count_ <= 56 && pos_ < size_) {
+                buf_ |= uint64_t(data_[pos_++]) << (56 - count_);
+                count_ += 8;
+            }
         }
-        return avail_ >= need;
+        return count_ >= need;
     }
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
-    uint64_t acc_ = 0;
-    unsigned avail_ = 0;
+    uint64_t buf_ = 0;
+    unsigned count_ = 0;
 };
 
 } // namespace
