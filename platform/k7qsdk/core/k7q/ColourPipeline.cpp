@@ -461,13 +461,22 @@ template <PipelineTail tail>
     }
 }
 
-// Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
-// run eight values wide where the processor allows.
+// Each tail is built for plain x86-64 and for AVX2 with FMA, picked once by what the processor has: the
+// vector loops then run eight values wide and the polynomials fuse their multiplies and adds.
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
-    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, const PlanarRow& src,           \
-                                                        float* rgb, size_t n)                                \
+    void name##Plain(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                        \
     {                                                                                                        \
         developRow<tail>(in, src, rgb, n);                                                                   \
+    }                                                                                                        \
+    [[gnu::target("avx2,fma")]] void name##Avx2(const RowInputs& in, const PlanarRow& src, float* rgb,       \
+                                                size_t n)                                                    \
+    {                                                                                                        \
+        developRow<tail>(in, src, rgb, n);                                                                   \
+    }                                                                                                        \
+    void name(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                               \
+    {                                                                                                        \
+        static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");            \
+        (avx2 ? name##Avx2 : name##Plain)(in, src, rgb, n);                                                  \
     }
 K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
 K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)
