@@ -3,6 +3,7 @@
 #include "k7q/ByteOrder.h"
 
 #include <algorithm>
+#include <cpuid.h>
 #include <cstring>
 
 namespace k7q {
@@ -377,37 +378,74 @@ DecodeStatus R1Decoder::init(const uint8_t* payload, size_t length, const Mosaic
     return DecodeStatus::Ok;
 }
 
-DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
+namespace {
+
+// One slice of one plane from its stream.
+[[gnu::always_inline]] inline bool decodeSliceOf(const uint8_t* stream, size_t size, const MosaicGeometry& g,
+                                                 unsigned plane, uint32_t slice, uint16_t* mosaic)
 {
-    if (job >= jobs_ || !mosaic) {
-        return DecodeStatus::InvalidParameter;
-    }
-    const uint32_t slices = g_.sliceCount();
-    const unsigned plane = unsigned(job / slices);
-    const uint32_t slice = uint32_t(job % slices);
-    const uint32_t begin = readBe32(payload_ + 4 + 4 * job);
-    const uint32_t end = readBe32(payload_ + 4 + 4 * (job + 1));
-    BitReader r(payload_ + streamBase_ + begin, end - begin);
-    RiceState rice(g_.bitDepth);
-    const int32_t maxValue = int32_t((1u << g_.bitDepth) - 1);
-    const unsigned escapeBits = g_.bitDepth + 1u;
+    BitReader r(stream, size);
+    RiceState rice(g.bitDepth);
+    const int32_t maxValue = int32_t((1u << g.bitDepth) - 1);
+    const unsigned escapeBits = g.bitDepth + 1u;
     // Inlined into the walk, so the reader and the Rice state stay in registers.
-    const bool ok = walkSlice(
-        g_, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
+    return walkSlice(
+        g, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
             const unsigned k = rice.k();
             uint32_t u;
             if (k > 24 || !r.rice(k, escapeBits, u)) {
                 return false;
             }
-            const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
+            // Odd u is -(u + 1) / 2, even u is u / 2: as bit work, since the sign follows the noise and
+            // mispredicts as a branch.
+            const int32_t e = int32_t(u >> 1) ^ -int32_t(u & 1);
             const int32_t v = pred + e;
-            if (v < 0 || v > maxValue) {
+            if (uint32_t(v) > uint32_t(maxValue)) {
                 return false;
             }
             sample = uint16_t(v);
             rice.update(e);
             return true;
         });
+}
+
+bool decodeSlicePlain(const uint8_t* stream, size_t size, const MosaicGeometry& g, unsigned plane,
+                      uint32_t slice, uint16_t* mosaic)
+{
+    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+}
+
+// With a leading-zero count of one cycle and shifts by any register, which the per-value bit work is
+// made of.
+[[gnu::target("bmi,bmi2,lzcnt")]] bool decodeSliceBmi2(const uint8_t* stream, size_t size,
+                                                       const MosaicGeometry& g, unsigned plane,
+                                                       uint32_t slice, uint16_t* mosaic)
+{
+    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+}
+
+bool hasBmi2AndLzcnt()
+{
+    unsigned a, b, c, d;
+    const bool bmi2 = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI2) && (b & bit_BMI);
+    const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+    return bmi2 && lzcnt;
+}
+
+} // namespace
+
+DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
+{
+    if (job >= jobs_ || !mosaic) {
+        return DecodeStatus::InvalidParameter;
+    }
+    const uint32_t slices = g_.sliceCount();
+    const uint32_t begin = readBe32(payload_ + 4 + 4 * job);
+    const uint32_t end = readBe32(payload_ + 4 + 4 * (job + 1));
+    static const bool bmi2 = hasBmi2AndLzcnt();
+    const bool ok =
+        (bmi2 ? decodeSliceBmi2 : decodeSlicePlain)(payload_ + streamBase_ + begin, end - begin, g_,
+                                                    unsigned(job / slices), uint32_t(job % slices), mosaic);
     return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
 }
 
