@@ -49,8 +49,12 @@ struct RiceState
 // branch.
 inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
 {
-    const int32_t lo = std::min(a, b);
-    const int32_t hi = std::max(a, b);
+    // The lesser and greater of a and b by masks: as std::min and std::max the compiler may branch on
+    // one of them. Samples are below 2^16, so a - b does not overflow.
+    const int32_t d = a - b;
+    const int32_t less = d & (d >> 31); // a - b where a < b, else 0
+    const int32_t lo = b + less;
+    const int32_t hi = a - less;
     int32_t p = a + b - c;
     p = c <= lo ? hi : p;
     p = c >= hi ? lo : p;
