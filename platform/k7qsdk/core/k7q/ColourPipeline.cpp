@@ -280,16 +280,17 @@ constexpr size_t kBlockValues = 3 * kBlockPixels;
 {
     // The slope of LogM4P at zero, as the exact function has it.
     constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
-    // v - v is 0 for finite values and NaN otherwise, so the sum tells whether any value is special.
-    float special = 0.0f;
+    // v - v is +0 (no bit set) for finite values and NaN otherwise, so the bits joined by OR tell whether
+    // any value is special: an integer OR vectorises, where a float sum would be added lane by lane.
+    uint32_t special = 0;
     for (size_t k = 0; k < n; ++k) {
         const float v = x[k];
         const float positive = v >= 0.0f ? v : 0.0f;
         const float l = (fastmath::log2Positive(positive + 1.0f / 256.0f) + 8.0f) * (1.0f / 15.0f);
         out[k] = v >= 0.0f ? l : v * kSlopeAtZero;
-        special += v - v;
+        special |= std::bit_cast<uint32_t>(v - v);
     }
-    if (!(special == 0.0f))
+    if (special != 0)
         for (size_t k = 0; k < n; ++k)
             if (!std::isfinite(x[k]))
                 out[k] = colour::logM4P(x[k]);
