@@ -18,7 +18,7 @@ namespace {
     return uint32_t(int32_t(c * float(max) + 0.5f));
 }
 
-inline void putLe16(uint8_t* p, uint16_t v)
+[[maybe_unused]] inline void putLe16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
