@@ -170,13 +170,14 @@ void BM_OCIO_CDL(benchmark::State& state)
 }
 
 // The 3D LUT beside OpenColorIO's CPU processor of the same lattice on the same 4K frame, on 1, 8 and all
-// threads: ours splits the frame among its sub-tasks; the processor, which runs on the calling thread,
-// gets one band of rows per thread.
+// threads: ours splits the frame into as many sub-tasks as its context has sub-task threads, the calling
+// thread taking the first, so a context of n threads runs n sub-tasks on n threads (one of its own stays
+// idle); the processor, which runs on the calling thread, gets one band of rows per thread.
 void BM_LUT3DVsOpenColorIO(benchmark::State& state)
 {
     const int threads =
         state.range(0) > 0 ? int(state.range(0)) : int(std::max(1u, std::thread::hardware_concurrency()));
-    Context context(threads - 1);
+    Context context(threads > 1 ? threads : 0);
     auto component = boost::make_shared<LUT3D_Component>(&context);
     const auto values = lattice();
     auto* table = new float[values.size()];

@@ -238,4 +238,52 @@ BENCHMARK(BM_DemosaicVsOpenCv4K)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// Both demosaics as a development runs them: in strips of rows, each into a strip buffer of its thread
+// that stays in cache, so what is measured is the work rather than the memory bus. OpenCV demosaics each
+// strip with its two neighbouring rows on either side (an even count, so the pattern is the same), as a
+// strip cut out of the mosaic needs; ours reads the same rows.
+void BM_DemosaicStripsVsOpenCv4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    const int threads = int(state.range(0));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
+    const k7q::Demosaic demosaic(mosaicView(fx), k7q::DemosaicMethod::GradientCorrected, 0);
+    constexpr int kStrip = 16;
+    constexpr int kMargin = 2;
+    const size_t strips = size_t(kHeight + kStrip - 1) / kStrip;
+    const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, fx.mosaic.data());
+    cv::setNumThreads(threads);
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            pool.parallelFor(strips, 1, [&](size_t b0, size_t b1) {
+                thread_local std::vector<float> strip(3 * size_t(kStrip) * kWidth);
+                const size_t plane = size_t(kStrip) * kWidth;
+                float* const planes[3] = {strip.data(), strip.data() + plane, strip.data() + 2 * plane};
+                for (size_t b = b0; b < b1; ++b) {
+                    const int y0 = int(b) * kStrip;
+                    demosaic.developRowsPlanar(y0, std::min(int(kHeight), y0 + kStrip), planes, kWidth);
+                }
+                benchmark::DoNotOptimize(strip.data());
+            });
+        },
+        [&] {
+            cv::parallel_for_(cv::Range(0, int(strips)), [&](const cv::Range& range) {
+                thread_local cv::Mat strip;
+                for (int b = range.start; b < range.end; ++b) {
+                    const int y0 = std::max(0, b * kStrip - kMargin);
+                    const int y1 = std::min(int(kHeight), (b + 1) * kStrip + kMargin);
+                    cv::cvtColor(mosaic.rowRange(y0, y1), strip, cv::COLOR_BayerRG2RGB);
+                }
+                benchmark::DoNotOptimize(strip.data);
+            });
+        });
+}
+BENCHMARK(BM_DemosaicStripsVsOpenCv4K)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 } // namespace

@@ -48,78 +48,91 @@ namespace {
 
 constexpr int kBlock = 64;
 
-// The lattice cell of a block of pixels, worked out in loops that vectorise: per pixel the lower corner,
-// the steps to the upper corner along each axis and the eight trilinear weights, with the clamping and
-// weights of formulas::latticeAxis and formulas::lut3DValue.
-struct CellBlock
+// What the kernel reads of the component and the image.
+template <typename T> struct LutRows
 {
-    alignas(16) std::int32_t corner[kBlock];
-    alignas(16) std::int32_t step[3][kBlock];
-    alignas(16) float weight[8][kBlock];
+    const T* source;
+    T* destination;
+    const float (*lattice)[4]; // each point padded to four floats
+    int edge;
+    std::uint64_t width, height;
+    float fullScale;
+    int channel[3]; // sample index of R, G and B within a pixel
+    int channels;   // samples per pixel
 };
 
-template <typename T>
-void cellsOf(const T* source, const std::uint64_t* first, int n, float fullScale, const int channel[3],
-             int edge, CellBlock& cells)
+// Rows index, index + count, ... of an image of kChannels samples per pixel (0: in.channels, any number),
+// in blocks of kBlock pixels:
+// the samples are spread into planes, the lattice cell and the eight trilinear weights of every pixel are
+// worked out in loops that vectorise (with the clamping and weights of formulas::latticeAxis and
+// formulas::lut3DValue), each corner is then read with one vector load and the eight are summed on all
+// three channels at once in the order of formulas::lut3DValue: the same operations, so the same bits.
+template <typename T, int kChannels>
+[[gnu::always_inline]] inline void lutRows(const LutRows<T>& in, int index, int count)
 {
-    const int last = edge - 1;
-    const std::int32_t stride[3] = {1, edge, edge * edge};
-    alignas(16) float fraction[3][kBlock];
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < n; ++k) {
-            float p = sample::toFloat(source[first[k] + channel[c]]) / fullScale * static_cast<float>(last);
-            p = p >= 0.0f ? p : 0.0f; // NaN too
-            p = p > static_cast<float>(last) ? static_cast<float>(last) : p;
-            const std::int32_t lower = static_cast<std::int32_t>(p);
-            fraction[c][k] = p - static_cast<float>(lower);
-            cells.step[c][k] = lower < last ? stride[c] : 0;
-            if (c == 0)
-                cells.corner[k] = lower;
-            else
-                cells.corner[k] += lower * stride[c];
-        }
-    for (int k = 0; k < n; ++k) {
-        const float fr = fraction[0][k], fg = fraction[1][k], fb = fraction[2][k];
-        cells.weight[0][k] = (1.0f - fr) * (1.0f - fg) * (1.0f - fb);
-        cells.weight[1][k] = fr * (1.0f - fg) * (1.0f - fb);
-        cells.weight[2][k] = (1.0f - fr) * fg * (1.0f - fb);
-        cells.weight[3][k] = (1.0f - fr) * (1.0f - fg) * fb;
-        cells.weight[4][k] = fr * (1.0f - fg) * fb;
-        cells.weight[5][k] = (1.0f - fr) * fg * fb;
-        cells.weight[6][k] = fr * fg * (1.0f - fb);
-        cells.weight[7][k] = fr * fg * fb;
-    }
-}
-
-} // namespace
-
-template <typename T>
-void LUT3D_Component::applyLut(int index, int count, float fullScale, int r, int g, int b)
-{
-    const T* source = static_cast<const T*>(input->buffer.get());
-    T* destination = static_cast<T*>(output->buffer.get());
-    const PaddedPoint* lattice = padded.data();
-    const int m = static_cast<int>(edge);
-    const int channel[3] = {r, g, b};
-    const std::uint64_t width = input->width;
-    const std::uint64_t channels = input->numChannels;
-    CellBlock cells;
-    alignas(16) std::uint64_t first[kBlock];
-    alignas(16) float value[3][kBlock];
-    grading::forEachLine(index, count, input->height, [&](int y) {
-        const std::uint64_t row = static_cast<std::uint64_t>(y) * width * channels;
-        for (std::uint64_t x0 = 0; x0 < width; x0 += kBlock) {
-            const int n = static_cast<int>(std::min<std::uint64_t>(kBlock, width - x0));
-            for (int k = 0; k < n; ++k)
-                first[k] = row + (x0 + static_cast<std::uint64_t>(k)) * channels;
-            cellsOf(source, first, n, fullScale, channel, m, cells);
-            // The eight corners in the order of formulas::lut3DValue, each one vector load, summed on
-            // all three channels at once: the same operations, so the same bits.
+    const int last = in.edge - 1;
+    const float scale = static_cast<float>(last);
+    const float fullScale = in.fullScale;
+    const std::int32_t stride[3] = {1, in.edge, in.edge * in.edge};
+    const int channels = kChannels > 0 ? kChannels : in.channels;
+    // Every sample of a pixel when their number is known here, so the loads vectorise; else R, G and B.
+    constexpr int kPlanes = kChannels > 0 ? kChannels : 3;
+    alignas(32) float plane[kPlanes][kBlock];
+    const int planeOf[3] = {kChannels > 0 ? in.channel[0] : 0, kChannels > 0 ? in.channel[1] : 1,
+                            kChannels > 0 ? in.channel[2] : 2};
+    alignas(32) float fraction[3][kBlock];
+    alignas(32) std::int32_t corner[kBlock];
+    alignas(32) std::int32_t step[3][kBlock];
+    alignas(32) float weight[8][kBlock];
+    // Interleaved results, one float to spare for the last pixel's fourth lane.
+    alignas(32) float staged[3 * kBlock + 1];
+    // The rows of grading::forEachLine, as a plain loop: a lambda would be a function of its own, built
+    // without the variant's instructions.
+    for (std::uint64_t y = static_cast<std::uint64_t>(index); y < in.height;
+         y += static_cast<std::uint64_t>(std::max(count, 1))) {
+        const std::uint64_t row = y * in.width * static_cast<std::uint64_t>(channels);
+        for (std::uint64_t x0 = 0; x0 < in.width; x0 += kBlock) {
+            const int n = static_cast<int>(std::min<std::uint64_t>(kBlock, in.width - x0));
+            const std::uint64_t first = row + x0 * static_cast<std::uint64_t>(channels);
+            const T* px = in.source + first;
+            if constexpr (kChannels > 0) {
+                for (int k = 0; k < n; ++k)
+                    for (int c = 0; c < kChannels; ++c)
+                        plane[c][k] = sample::toFloat(px[k * kChannels + c]);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < n; ++k)
+                        plane[c][k] = sample::toFloat(px[k * channels + in.channel[c]]);
+            }
+            for (int c = 0; c < 3; ++c) {
+                const float* v = plane[planeOf[c]];
+                for (int k = 0; k < n; ++k) {
+                    float p = v[k] / fullScale * scale;
+                    p = p >= 0.0f ? p : 0.0f; // NaN too
+                    p = p > scale ? scale : p;
+                    const std::int32_t lower = static_cast<std::int32_t>(p);
+                    fraction[c][k] = p - static_cast<float>(lower);
+                    step[c][k] = lower < last ? stride[c] : 0;
+                    corner[k] = (c == 0 ? 0 : corner[k]) + lower * stride[c];
+                }
+            }
             for (int k = 0; k < n; ++k) {
-                const std::int32_t c000 = cells.corner[k];
-                const std::int32_t dr = cells.step[0][k], dg = cells.step[1][k], db = cells.step[2][k];
+                const float fr = fraction[0][k], fg = fraction[1][k], fb = fraction[2][k];
+                weight[0][k] = (1.0f - fr) * (1.0f - fg) * (1.0f - fb);
+                weight[1][k] = fr * (1.0f - fg) * (1.0f - fb);
+                weight[2][k] = (1.0f - fr) * fg * (1.0f - fb);
+                weight[3][k] = (1.0f - fr) * (1.0f - fg) * fb;
+                weight[4][k] = fr * (1.0f - fg) * fb;
+                weight[5][k] = (1.0f - fr) * fg * fb;
+                weight[6][k] = fr * fg * (1.0f - fb);
+                weight[7][k] = fr * fg * fb;
+            }
+            const bool rgbOrder = kChannels == 3 && in.channel[0] == 0 && in.channel[1] == 1;
+            for (int k = 0; k < n; ++k) {
+                const std::int32_t c000 = corner[k];
+                const std::int32_t dr = step[0][k], dg = step[1][k], db = step[2][k];
                 auto term = [&](std::int32_t i, int w) {
-                    return _mm_mul_ps(_mm_load_ps(lattice[i].v), _mm_set1_ps(cells.weight[w][k]));
+                    return _mm_mul_ps(_mm_load_ps(in.lattice[i]), _mm_set1_ps(weight[w][k]));
                 };
                 __m128 v = term(c000, 0);
                 v = _mm_add_ps(v, term(c000 + dr, 1));
@@ -129,16 +142,63 @@ void LUT3D_Component::applyLut(int index, int count, float fullScale, int r, int
                 v = _mm_add_ps(v, term(c000 + dg + db, 5));
                 v = _mm_add_ps(v, term(c000 + dr + dg, 6));
                 v = _mm_add_ps(v, term(c000 + dr + dg + db, 7));
-                alignas(16) float lanes[4];
-                _mm_store_ps(lanes, v);
-                for (int c = 0; c < 3; ++c)
-                    value[c][k] = lanes[c];
+                // R, G, B in the pixel's sample order when the pixel has just three samples.
+                float* out = staged + 3 * k;
+                if (rgbOrder) {
+                    _mm_storeu_ps(out, v); // the fourth lane is overwritten by the next pixel
+                } else {
+                    alignas(16) float lanes[4];
+                    _mm_store_ps(lanes, v);
+                    for (int c = 0; c < 3; ++c)
+                        out[kChannels == 3 ? in.channel[c] : c] = lanes[c];
+                }
             }
-            for (int c = 0; c < 3; ++c)
+            T* dst = in.destination + first;
+            if constexpr (kChannels == 3) {
+                for (int i = 0; i < 3 * n; ++i)
+                    dst[i] = lut::store<T>(staged[i] * fullScale, fullScale);
+            } else {
                 for (int k = 0; k < n; ++k)
-                    destination[first[k] + channel[c]] = lut::store<T>(value[c][k] * fullScale, fullScale);
+                    for (int c = 0; c < 3; ++c)
+                        dst[k * channels + in.channel[c]] =
+                            lut::store<T>(staged[3 * k + c] * fullScale, fullScale);
+            }
         }
-    });
+    }
+}
+
+// Built for plain x86-64 and for AVX2, picked when the library loads.
+#define PELLIX_LUT3D_ROWS(T)                                                                                 \
+    [[gnu::target_clones("avx2", "default")]] void lutRowsOf(const LutRows<T>& in, int channels, int index,  \
+                                                             int count)                                      \
+    {                                                                                                        \
+        if (channels == 3)                                                                                   \
+            lutRows<T, 3>(in, index, count);                                                                 \
+        else if (channels == 4)                                                                              \
+            lutRows<T, 4>(in, index, count);                                                                 \
+        else                                                                                                 \
+            lutRows<T, 0>(in, index, count);                                                                 \
+    }
+PELLIX_LUT3D_ROWS(unsigned char)
+PELLIX_LUT3D_ROWS(unsigned short)
+PELLIX_LUT3D_ROWS(Imath::half)
+#undef PELLIX_LUT3D_ROWS
+
+} // namespace
+
+template <typename T>
+void LUT3D_Component::applyLut(int index, int count, float fullScale, int r, int g, int b)
+{
+    const LutRows<T> in{static_cast<const T*>(input->buffer.get()),
+                        static_cast<T*>(output->buffer.get()),
+                        &padded.data()->v,
+                        static_cast<int>(edge),
+                        input->width,
+                        input->height,
+                        fullScale,
+                        {r, g, b},
+                        static_cast<int>(input->numChannels)};
+    lutRowsOf(in, static_cast<int>(input->numChannels), index, count);
 }
 
 void LUT3D_Component::doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex)

@@ -2,10 +2,13 @@
 
 #include "GradingTestImages.h"
 #include "imaging/core/LogCapture.h"
+#include "imaging/cpu/GradingFormulas.h"
+#include "imaging/cpu/LutComponentSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace ZarnImageProcessing;
 using namespace gradingtest;
@@ -125,6 +128,83 @@ TEST_F(LUT3DTest, NegativeNanAndInfiniteHalvesStayInsideTheLattice)
     EXPECT_EQ(float(s[2]), 1.0f);
     EXPECT_EQ(float(s[3]), 0.0f);
     EXPECT_EQ(float(s[4]), 1.0f);
+}
+
+// A smooth lattice that moves every channel, R fastest.
+std::vector<float> curvedLattice(int m)
+{
+    std::vector<float> table(3 * std::size_t(m) * m * m);
+    for (int b = 0; b < m; ++b)
+        for (int g = 0; g < m; ++g)
+            for (int r = 0; r < m; ++r) {
+                float* p = &table[3 * (r + m * g + m * m * b)];
+                const float fr = r / float(m - 1), fg = g / float(m - 1), fb = b / float(m - 1);
+                p[0] = fr * fr * 0.8f + 0.1f * fb;
+                p[1] = 0.5f * fg + 0.4f * fg * fr;
+                p[2] = 1.0f - 0.7f * fb + 0.05f * fg;
+            }
+    return table;
+}
+
+// Every output sample of an image of `channels` samples per pixel against formulas::latticeAxis and
+// formulas::lut3DValue on its pixel; samples other than R, G and B must come through unchanged.
+template <typename T>
+void expectTheFormula(LUT3D_Component& component, PixelType type, float fullScale, int channels,
+                      const int rgb[3], const std::vector<T>& samples, std::uint64_t width,
+                      std::uint64_t height, const std::vector<float>& table, int m)
+{
+    auto out = run(component, image(type, width, height, samples, std::uint64_t(channels)));
+    ASSERT_TRUE(out);
+    const auto s = samplesOf<T>(*out);
+    ASSERT_EQ(s.size(), samples.size());
+    for (std::size_t p = 0; p < width * height; ++p) {
+        const T* in = &samples[p * channels];
+        formulas::LatticeAxis axis[3];
+        for (int c = 0; c < 3; ++c)
+            axis[c] = formulas::latticeAxis(static_cast<float>(in[rgb[c]]) / fullScale, m);
+        float value[3];
+        formulas::lut3DValue(table.data(), std::size_t(m), axis[0], axis[1], axis[2], value);
+        for (int k = 0; k < channels; ++k) {
+            const int c = int(std::find(rgb, rgb + 3, k) - rgb);
+            const T expected = c < 3 ? lut::store<T>(value[c] * fullScale, fullScale) : in[k];
+            ASSERT_EQ(float(s[p * channels + k]), float(expected))
+                << "pixel " << p << " sample " << k << " of " << channels;
+        }
+    }
+}
+
+// Widths that end inside a block of the kernel, on every layout the component takes.
+TEST_F(LUT3DTest, EveryLayoutMatchesTheTrilinearFormulaToTheBit)
+{
+    const int m = 9;
+    const std::vector<float> table = curvedLattice(m);
+    auto* raw = new float[table.size()];
+    std::copy(table.begin(), table.end(), raw);
+    component->setup(boost::shared_ptr<void>(raw, [](void* p) { delete[] static_cast<float*>(p); }), m);
+    std::mt19937 random(50);
+    const std::uint64_t width = 131, height = 5;
+    const int rgbOrder[3] = {0, 1, 2}, bgrOrder[3] = {2, 1, 0}, skipFirst[3] = {1, 2, 3};
+    auto randomSamples = [&](std::size_t n, unsigned top) {
+        std::vector<unsigned> v(n);
+        for (auto& x : v)
+            x = random() % (top + 1);
+        return v;
+    };
+    for (int channels : {3, 4, 5}) {
+        SCOPED_TRACE(channels);
+        const int* rgb = channels == 4 ? skipFirst : rgbOrder;
+        const std::size_t n = width * height * std::size_t(channels);
+        const auto u16 = randomSamples(n, 65535);
+        expectTheFormula(*component, PixelType_RB6I, 65535.0f, channels, rgb,
+                         std::vector<unsigned short>(u16.begin(), u16.end()), width, height, table, m);
+        std::vector<Imath::half> h;
+        for (unsigned x : randomSamples(n, 1400))
+            h.emplace_back(float(x) / 1000.0f - 0.2f); // some below 0 and above 1
+        expectTheFormula(*component, PixelType_RBHA, 1.0f, channels, rgb, h, width, height, table, m);
+    }
+    const auto u8 = randomSamples(width * height * 3, 255);
+    expectTheFormula(*component, PixelType_BGR8, 255.0f, 3, bgrOrder,
+                     std::vector<unsigned char>(u8.begin(), u8.end()), width, height, table, m);
 }
 
 TEST_F(LUT3DTest, WithoutATablePassesTheInputOn)

@@ -420,4 +420,35 @@ TEST(ClipReader, TwoImageTracks)
     EXPECT_EQ(mosaicOf(r, 0, 2), fixtureMosaic(spec, 0, 2));
 }
 
+// A block of several megabytes read in pieces on workers, which here take the pieces last first, gives
+// the same bytes as one read.
+TEST(ClipReader, ABlockReadInPiecesEqualsOneRead)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.width = 1536;
+    spec.height = 1152;
+    spec.codec = k7q::Codec::Plain; // two bytes a sample: a 3.5 MB block
+    const std::string path = makeK7QClip(dir.path(), spec, 1);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(r.readImageBlock(0, 0, whole), DecodeStatus::Ok);
+    ASSERT_GT(whole.size(), size_t(3) << 20);
+    size_t calls = 0;
+    const k7q::ParallelFor lastFirst = [&](size_t count, const std::function<void(size_t)>& body) {
+        calls = count;
+        for (size_t i = count; i-- > 0;)
+            body(i);
+    };
+    std::vector<uint8_t> pieces(5, 0xEE); // a reused buffer with stale bytes
+    ASSERT_EQ(r.readImageBlock(0, 0, pieces, &lastFirst), DecodeStatus::Ok);
+    EXPECT_GE(calls, 4u);
+    EXPECT_EQ(pieces, whole);
+    k7q::DecodedBlockInfo info;
+    std::vector<uint8_t> again;
+    ASSERT_EQ(r.readFrameBlock(0, 0, again, info, &lastFirst), DecodeStatus::Ok);
+    EXPECT_EQ(again, whole);
+}
+
 } // namespace

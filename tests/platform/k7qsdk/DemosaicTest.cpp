@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -138,3 +139,94 @@ TEST(DemosaicTest, MaskedSitesTakeTheMeanOfTheirSameColourNeighbours)
     k7q::applyPixelMasks(c.data(), 4, 4, 4, corner);
     EXPECT_EQ(c[0], 1000);
 }
+
+namespace {
+
+// The full-size kernels written out per site from the normalised mosaic, mirrored at the borders without
+// repeating the edge: what the band layout and the vector loops of the library must give to the bit.
+struct KernelReference
+{
+    const std::vector<uint16_t>& samples;
+    int w, h;
+    float black, scale;
+
+    static int reflect(int i, int n)
+    {
+        if (i < 0)
+            i = -i;
+        if (i >= n)
+            i = 2 * (n - 1) - i;
+        return std::clamp(i, 0, n - 1);
+    }
+    float m(int x, int y) const
+    {
+        return (float(samples[size_t(reflect(y, h)) * w + reflect(x, w)]) - black) * scale;
+    }
+    // Sets out[0..2] to R, G, B of site (x, y).
+    void site(k7q::Cfa cfa, bool gradient, int x, int y, float out[3]) const
+    {
+        const float c = m(x, y);
+        const float cross = m(x, y - 1) + m(x, y + 1) + m(x - 1, y) + m(x + 1, y);
+        const float diag = m(x - 1, y - 1) + m(x + 1, y - 1) + m(x - 1, y + 1) + m(x + 1, y + 1);
+        const int colour = k7q::cfaColourAt(cfa, x, y);
+        if (colour != 1) {
+            const float far = m(x, y - 2) + m(x, y + 2) + m(x - 2, y) + m(x + 2, y);
+            out[colour] = c;
+            out[1] = gradient ? (4.0f * c + 2.0f * cross - far) * 0.125f : cross * 0.25f;
+            out[2 - colour] = gradient ? (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f : diag * 0.25f;
+            return;
+        }
+        const int rowColour = k7q::cfaColourAt(cfa, x + 1, y);
+        const float we = m(x - 1, y) + m(x + 1, y);
+        const float ns = m(x, y - 1) + m(x, y + 1);
+        const float farWe = m(x - 2, y) + m(x + 2, y);
+        const float farNs = m(x, y - 2) + m(x, y + 2);
+        out[1] = c;
+        out[rowColour] = gradient ? (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f : we * 0.5f;
+        out[2 - rowColour] =
+            gradient ? (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f : ns * 0.5f;
+    }
+};
+
+// Noise on every pattern, an odd width and bands that end inside the image.
+TEST(DemosaicTest, FullSizeKernelsEqualTheirSiteFormulasToTheBit)
+{
+    uint32_t state = 50;
+    for (int w : {37, 64}) {
+        const int h = 21;
+        std::vector<uint16_t> samples(size_t(w) * h);
+        for (auto& s : samples) {
+            state = state * 1664525u + 1013904223u;
+            s = uint16_t(state >> 16);
+        }
+        for (k7q::Cfa cfa : kPatterns)
+            for (bool gradient : {true, false}) {
+                k7q::MosaicView v = view(samples, cfa, w, h);
+                v.black = 512;
+                v.white = 60000;
+                const k7q::Demosaic d(
+                    v, gradient ? k7q::DemosaicMethod::GradientCorrected : k7q::DemosaicMethod::Bilinear, 0);
+                const size_t plane = size_t(w) * h;
+                std::vector<float> out(3 * plane);
+                float* const planes[3] = {out.data(), out.data() + plane, out.data() + 2 * plane};
+                for (int y0 = 0; y0 < h; y0 += 8) {
+                    const size_t row = size_t(y0) * w;
+                    float* const band[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
+                    d.developRowsPlanar(y0, y0 + 8, band, size_t(w));
+                }
+                const KernelReference ref{samples, w, h, v.black, 1.0f / (v.white - v.black)};
+                int mismatches = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        float want[3];
+                        ref.site(cfa, gradient, x, y, want);
+                        for (int c = 0; c < 3; ++c)
+                            mismatches += out[c * plane + size_t(y) * w + x] != want[c];
+                    }
+                EXPECT_EQ(mismatches, 0)
+                    << "width " << w << " pattern " << int(cfa) << " gradient " << gradient;
+            }
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "k7q/schema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -1177,7 +1178,8 @@ bool ClipReader::segmentAudioDataLocation(size_t segment, uint64_t localBlock, u
     return true;
 }
 
-DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block) const
+DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
+                                        const ParallelFor* parallel) const
 {
     if (!s_) {
         return DecodeStatus::ClipNotOpen;
@@ -1198,16 +1200,28 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
     } catch (const std::bad_alloc&) {
         return DecodeStatus::OutOfMemory;
     }
-    if (!s_->readAt(seg, where.offset, block.data(), block.size())) {
-        return DecodeStatus::IoError;
+    // The copy out of the page cache is a large part of a frame's time on one thread.
+    constexpr size_t kPiece = size_t(1) << 20;
+    const size_t pieces = (block.size() + kPiece - 1) / kPiece;
+    if (!parallel || !*parallel || pieces < 4) {
+        return s_->readAt(seg, where.offset, block.data(), block.size()) ? DecodeStatus::Ok
+                                                                         : DecodeStatus::IoError;
     }
-    return DecodeStatus::Ok;
+    std::atomic<bool> failed{false};
+    (*parallel)(pieces, [&](size_t piece) {
+        const size_t begin = piece * kPiece;
+        const size_t n = std::min(kPiece, block.size() - begin);
+        if (!s_->readAt(seg, where.offset + begin, block.data() + begin, n)) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    });
+    return failed.load() ? DecodeStatus::IoError : DecodeStatus::Ok;
 }
 
 DecodeStatus ClipReader::readFrameBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
-                                        DecodedBlockInfo& info) const
+                                        DecodedBlockInfo& info, const ParallelFor* parallel) const
 {
-    const DecodeStatus read = readImageBlock(track, frame, block);
+    const DecodeStatus read = readImageBlock(track, frame, block, parallel);
     if (read != DecodeStatus::Ok) {
         return read;
     }

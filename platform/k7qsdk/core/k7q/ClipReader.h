@@ -133,12 +133,14 @@ public:
     bool segmentAudioDataLocation(size_t segment, uint64_t localBlock, uint64_t& offset,
                                   uint64_t& bytes) const;
 
-    // The whole image block (unpadded) as stored; DroppedFrame for a dropped frame.
-    DecodeStatus readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block) const;
+    // The whole image block (unpadded) as stored; DroppedFrame for a dropped frame. With `parallel`, a
+    // large block is read in pieces on the workers.
+    DecodeStatus readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
+                                const ParallelFor* parallel = nullptr) const;
     // The frame's image block, read and checked against the track's geometry before anything is sized
     // from it.
     DecodeStatus readFrameBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
-                                DecodedBlockInfo& info) const;
+                                DecodedBlockInfo& info, const ParallelFor* parallel = nullptr) const;
     // The frame's mosaic, width × height samples. `outSamples` guards the buffer.
     DecodeStatus readMosaic(unsigned track, uint64_t frame, uint16_t* out, size_t outSamples,
                             const ParallelFor* parallel = nullptr, DecodedBlockInfo* info = nullptr) const;

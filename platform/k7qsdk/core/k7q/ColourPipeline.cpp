@@ -280,16 +280,17 @@ constexpr size_t kBlockValues = 3 * kBlockPixels;
 {
     // The slope of LogM4P at zero, as the exact function has it.
     constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
-    // v - v is 0 for finite values and NaN otherwise, so the sum tells whether any value is special.
-    float special = 0.0f;
+    // v - v is +0 (no bit set) for finite values and NaN otherwise, so the bits joined by OR tell whether
+    // any value is special: an integer OR vectorises, where a float sum would be added lane by lane.
+    uint32_t special = 0;
     for (size_t k = 0; k < n; ++k) {
         const float v = x[k];
         const float positive = v >= 0.0f ? v : 0.0f;
         const float l = (fastmath::log2Positive(positive + 1.0f / 256.0f) + 8.0f) * (1.0f / 15.0f);
         out[k] = v >= 0.0f ? l : v * kSlopeAtZero;
-        special += v - v;
+        special |= std::bit_cast<uint32_t>(v - v);
     }
-    if (!(special == 0.0f))
+    if (special != 0)
         for (size_t k = 0; k < n; ++k)
             if (!std::isfinite(x[k]))
                 out[k] = colour::logM4P(x[k]);
@@ -461,13 +462,22 @@ template <PipelineTail tail>
     }
 }
 
-// Each tail is built for plain x86-64 and for AVX2, picked when the library loads: the vector loops then
-// run eight values wide where the processor allows.
+// Each tail is built for plain x86-64 and for AVX2 with FMA, picked once by what the processor has: the
+// vector loops then run eight values wide and the polynomials fuse their multiplies and adds.
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
-    [[gnu::target_clones("avx2", "default")]] void name(const RowInputs& in, const PlanarRow& src,           \
-                                                        float* rgb, size_t n)                                \
+    void name##Plain(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                        \
     {                                                                                                        \
         developRow<tail>(in, src, rgb, n);                                                                   \
+    }                                                                                                        \
+    [[gnu::target("avx2,fma")]] void name##Avx2(const RowInputs& in, const PlanarRow& src, float* rgb,       \
+                                                size_t n)                                                    \
+    {                                                                                                        \
+        developRow<tail>(in, src, rgb, n);                                                                   \
+    }                                                                                                        \
+    void name(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                               \
+    {                                                                                                        \
+        static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");            \
+        (avx2 ? name##Avx2 : name##Plain)(in, src, rgb, n);                                                  \
     }
 K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
 K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)

@@ -28,19 +28,42 @@ inline int reflect(int i, int n)
 
 constexpr int kPad = 2;
 
-// The two kinds of site of the full demosaic, writing pixel x of three planes. In a row whose red or blue
-// sites have colour C, `same` is plane C, `green` plane 1 and `other` plane 2 - C; c0 points at the site
-// in a band of row pitch p.
-template <bool Gradient>
-[[gnu::always_inline]] inline void colourSite(const float* c0, ptrdiff_t p, float* same, float* green,
-                                              float* other, int x)
+// The band of the full demosaic holds each padded row split into its even and its odd sites, so that
+// every neighbour a site reads is a contiguous run for the vector loops rather than every other value.
+// A site's taps on rows y - 2 ... y + 2: s[k][i] is the site's own column (its parity), t[k][i] and
+// t[k][i + 1] the columns just left and right of it (the other parity).
+struct Taps
 {
-    const float c = c0[0];
-    const float cross = c0[-p] + c0[p] + c0[-1] + c0[1];
-    const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
+    const float* s[5];
+    const float* t[5];
+};
+
+// The taps of the sites of one parity of a row, from the split rows y - 2 ... y + 2 (padded by kPad).
+// Padded index 2j is even[j] and 2j + 1 is odd[j]; site x sits at padded index x + kPad.
+template <int Parity> Taps tapsOf(const float* const even[5], const float* const odd[5])
+{
+    Taps taps;
+    for (int k = 0; k < 5; ++k) {
+        taps.s[k] = (Parity == 0 ? even[k] : odd[k]) + 1;
+        taps.t[k] = (Parity == 0 ? odd[k] : even[k]) + Parity;
+    }
+    return taps;
+}
+
+// The two kinds of site of the full demosaic, writing pixel x of three planes from the taps of its pair
+// index i. In a row whose red or blue sites have colour C, `same` is plane C, `green` plane 1 and `other`
+// plane 2 - C. The sums run in the order up, down, left, right, so the values are those of the plain
+// 5x5 kernels.
+template <bool Gradient>
+[[gnu::always_inline]] inline void colourSite(const Taps& p, int i, float* same, float* green, float* other,
+                                              int x)
+{
+    const float c = p.s[2][i];
+    const float cross = p.s[1][i] + p.s[3][i] + p.t[2][i] + p.t[2][i + 1];
+    const float diag = p.t[1][i] + p.t[1][i + 1] + p.t[3][i] + p.t[3][i + 1];
     same[x] = c;
     if constexpr (Gradient) {
-        const float far = c0[-2 * p] + c0[2 * p] + c0[-2] + c0[2];
+        const float far = p.s[0][i] + p.s[4][i] + p.s[2][i - 1] + p.s[2][i + 1];
         green[x] = (4.0f * c + 2.0f * cross - far) * 0.125f;
         other[x] = (6.0f * c + 2.0f * diag - 1.5f * far) * 0.125f;
     } else {
@@ -51,17 +74,17 @@ template <bool Gradient>
 
 // A green site: its left and right neighbours have the row's colour, those above and below the other.
 template <bool Gradient>
-[[gnu::always_inline]] inline void greenSite(const float* c0, ptrdiff_t p, float* same, float* green,
-                                             float* other, int x)
+[[gnu::always_inline]] inline void greenSite(const Taps& p, int i, float* same, float* green, float* other,
+                                             int x)
 {
-    const float c = c0[0];
-    const float we = c0[-1] + c0[1];
-    const float ns = c0[-p] + c0[p];
+    const float c = p.s[2][i];
+    const float we = p.t[2][i] + p.t[2][i + 1];
+    const float ns = p.s[1][i] + p.s[3][i];
     green[x] = c;
     if constexpr (Gradient) {
-        const float diag = c0[-p - 1] + c0[-p + 1] + c0[p - 1] + c0[p + 1];
-        const float farWe = c0[-2] + c0[2];
-        const float farNs = c0[-2 * p] + c0[2 * p];
+        const float diag = p.t[1][i] + p.t[1][i + 1] + p.t[3][i] + p.t[3][i + 1];
+        const float farWe = p.s[2][i - 1] + p.s[2][i + 1];
+        const float farNs = p.s[0][i] + p.s[4][i];
         same[x] = (5.0f * c + 4.0f * we - farWe - diag + 0.5f * farNs) * 0.125f;
         other[x] = (5.0f * c + 4.0f * ns - farNs - diag + 0.5f * farWe) * 0.125f;
     } else {
@@ -73,39 +96,40 @@ template <bool Gradient>
 // One row into three planes. The colours of its even and odd sites are fixed, so the loop walks pairs of
 // sites, never branches on the filter and vectorises.
 template <bool Gradient, bool GreenFirst>
-[[gnu::always_inline]] inline void fullRowPairs(const float* __restrict c0, ptrdiff_t p, int w,
+[[gnu::always_inline]] inline void fullRowPairs(const float* const even[5], const float* const odd[5], int w,
                                                 float* __restrict same, float* __restrict green,
                                                 float* __restrict other)
 {
+    const Taps e = tapsOf<0>(even, odd);
+    const Taps o = tapsOf<1>(even, odd);
     const int pairs = w / 2;
     for (int i = 0; i < pairs; ++i) {
-        const int x = 2 * i;
         if constexpr (GreenFirst) {
-            greenSite<Gradient>(c0 + x, p, same, green, other, x);
-            colourSite<Gradient>(c0 + x + 1, p, same, green, other, x + 1);
+            greenSite<Gradient>(e, i, same, green, other, 2 * i);
+            colourSite<Gradient>(o, i, same, green, other, 2 * i + 1);
         } else {
-            colourSite<Gradient>(c0 + x, p, same, green, other, x);
-            greenSite<Gradient>(c0 + x + 1, p, same, green, other, x + 1);
+            colourSite<Gradient>(e, i, same, green, other, 2 * i);
+            greenSite<Gradient>(o, i, same, green, other, 2 * i + 1);
         }
     }
     if (w % 2) {
         if constexpr (GreenFirst)
-            greenSite<Gradient>(c0 + w - 1, p, same, green, other, w - 1);
+            greenSite<Gradient>(e, pairs, same, green, other, w - 1);
         else
-            colourSite<Gradient>(c0 + w - 1, p, same, green, other, w - 1);
+            colourSite<Gradient>(e, pairs, same, green, other, w - 1);
     }
 }
 
 template <bool Gradient>
-[[gnu::always_inline]] inline void fullRow(const float* c0, ptrdiff_t p, int w, int even, int odd,
-                                           float* const planes[3])
+[[gnu::always_inline]] inline void fullRow(const float* const even[5], const float* const odd[5], int w,
+                                           int evenColour, int oddColour, float* const planes[3])
 {
-    const bool greenFirst = even == 1;
-    const int colour = greenFirst ? odd : even;
+    const bool greenFirst = evenColour == 1;
+    const int colour = greenFirst ? oddColour : evenColour;
     if (greenFirst)
-        fullRowPairs<Gradient, true>(c0, p, w, planes[colour], planes[1], planes[2 - colour]);
+        fullRowPairs<Gradient, true>(even, odd, w, planes[colour], planes[1], planes[2 - colour]);
     else
-        fullRowPairs<Gradient, false>(c0, p, w, planes[colour], planes[1], planes[2 - colour]);
+        fullRowPairs<Gradient, false>(even, odd, w, planes[colour], planes[1], planes[2 - colour]);
 }
 
 // Planes of rows [0, rows) of width w, one row after another, to interleaved RGB and back.
@@ -206,13 +230,18 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch)
     const int h = mosaic_.height;
     const int pw = w + 2 * kPad;
     const int rows = fy1 - fy0 + 2 * kPad;
-    // Normalised band with a mirrored border of two sites, so the kernels need no bounds checks. Each
-    // worker keeps its own, so bands are neither allocated nor cleared per call.
+    // Each padded row split into its even and odd sites, with room for the pair after the last.
+    const int half = pw / 2 + 2;
+    const size_t rowPitch = 2 * size_t(half);
+    // The normalised band with a mirrored border of two sites, so the kernels need no bounds checks, and
+    // one padded row before it is split. Each worker keeps its own, so they are neither allocated nor
+    // cleared per call.
     thread_local std::vector<float> bandBuffer;
-    float* const band = scratch(bandBuffer, size_t(pw) * size_t(rows));
+    thread_local std::vector<float> rowBuffer;
+    float* const band = scratch(bandBuffer, rowPitch * size_t(rows));
+    float* const dst = scratch(rowBuffer, size_t(2 * half));
     for (int r = 0; r < rows; ++r) {
         const int sy = reflect(fy0 - kPad + r, h);
-        float* dst = band + size_t(r) * pw;
         if (mosaic_.normalised) {
             std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
         } else {
@@ -224,18 +253,32 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch)
             dst[kPad - k] = dst[kPad + reflect(-k, w)];
             dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
         }
+        // Beyond the padding only the unused spare pair reads; keep it defined.
+        for (int x = pw; x < 2 * half; ++x)
+            dst[x] = 0.0f;
+        float* const even = band + size_t(r) * rowPitch;
+        float* const odd = even + half;
+        for (int j = 0; j < half; ++j) {
+            even[j] = dst[2 * j];
+            odd[j] = dst[2 * j + 1];
+        }
     }
     const int* pattern = kPatterns[int(mosaic_.cfa)];
     for (int y = fy0; y < fy1; ++y) {
-        const float* c0 = band + size_t(y - fy0 + kPad) * pw + kPad;
+        const float* even[5];
+        const float* odd[5];
+        for (int k = 0; k < 5; ++k) {
+            even[k] = band + size_t(y - fy0 + k) * rowPitch;
+            odd[k] = even[k] + half;
+        }
         const size_t row = size_t(y - fy0) * pitch;
         float* const o[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
-        const int even = pattern[(y & 1) << 1];
-        const int odd = pattern[((y & 1) << 1) | 1];
+        const int evenColour = pattern[(y & 1) << 1];
+        const int oddColour = pattern[((y & 1) << 1) | 1];
         if (method_ == DemosaicMethod::GradientCorrected)
-            fullRow<true>(c0, pw, w, even, odd, o);
+            fullRow<true>(even, odd, w, evenColour, oddColour, o);
         else
-            fullRow<false>(c0, pw, w, even, odd, o);
+            fullRow<false>(even, odd, w, evenColour, oddColour, o);
     }
 }
 

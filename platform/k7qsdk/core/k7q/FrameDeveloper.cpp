@@ -58,10 +58,15 @@ DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLu
     const OutputBuffer& out = job.out;
     auto runBands = [&](size_t begin, size_t end) {
         // Each band is demosaicked into three planes, then coloured and packed row by row while the row
-        // is still in cache.
+        // is still in cache. The buffers are the worker's own and kept: a chunk is one band, and
+        // allocating (and clearing) them per band cost as much as the demosaic.
         const size_t plane = size_t(kBandRows) * size_t(w);
-        std::vector<float> band(3 * plane);
-        std::vector<float> row(size_t(w) * 3);
+        thread_local std::vector<float> band;
+        thread_local std::vector<float> row;
+        if (band.size() < 3 * plane)
+            band.resize(3 * plane);
+        if (row.size() < size_t(w) * 3)
+            row.resize(size_t(w) * 3);
         float* const planes[3] = {band.data(), band.data() + plane, band.data() + 2 * plane};
         for (size_t b = begin; b < end; ++b) {
             const int y0 = int(b) * kBandRows;

@@ -11,14 +11,14 @@ namespace {
 
 // Branch-free: clamped outputs sit at 0 and 1 often enough for branches to mispredict. NaN gives 0, and
 // 1 gives max since max + 0.5 truncates to max.
-inline uint32_t quantise(float v, uint32_t max)
+[[gnu::always_inline]] inline uint32_t quantise(float v, uint32_t max)
 {
     const float c = std::min(v > 0.0f ? v : 0.0f, 1.0f);
     // Through a signed conversion, which has a vector instruction; the value is never negative.
     return uint32_t(int32_t(c * float(max) + 0.5f));
 }
 
-inline void putLe16(uint8_t* p, uint16_t v)
+[[maybe_unused]] inline void putLe16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -26,7 +26,9 @@ inline void putLe16(uint8_t* p, uint16_t v)
 
 // Writes n 16-bit values from convert(i) little-endian. The values are made in a small local array
 // first: stored byte by byte into the row, whose bytes may alias the source, the loop would not vectorise.
-template <typename Convert> void putLe16Run(uint8_t* dst, size_t n, Convert convert)
+// Always inlined, so that it takes the instructions of the packer's variant.
+template <typename Convert>
+[[gnu::always_inline]] inline void putLe16Run(uint8_t* dst, size_t n, Convert convert)
 {
     constexpr size_t kChunk = 256;
     uint16_t values[kChunk];
@@ -104,7 +106,9 @@ OutputEncoding PixelPacker::encodingOf(uint32_t t)
     return OutputEncoding::Display;
 }
 
-void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
+// Built for plain x86-64 and for AVX2, picked when the library loads.
+[[gnu::target_clones("avx2", "default")]] void PixelPacker::packRow(const OutputBuffer& out, int y,
+                                                                    const float* rgb)
 {
     uint8_t* row = out.data + uint64_t(y) * out.bytesPerRow;
     const int w = out.width;

@@ -3,6 +3,8 @@
 #include "k7q/ByteOrder.h"
 
 #include <algorithm>
+#include <cpuid.h>
+#include <cstring>
 
 namespace k7q {
 
@@ -47,8 +49,12 @@ struct RiceState
 // branch.
 inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
 {
-    const int32_t lo = std::min(a, b);
-    const int32_t hi = std::max(a, b);
+    // The lesser and greater of a and b by masks: as std::min and std::max the compiler may branch on
+    // one of them. Samples are below 2^16, so a - b does not overflow.
+    const int32_t d = a - b;
+    const int32_t less = d & (d >> 31); // a - b where a < b, else 0
+    const int32_t lo = b + less;
+    const int32_t hi = a - less;
     int32_t p = a + b - c;
     p = c <= lo ? hi : p;
     p = c >= hi ? lo : p;
@@ -135,6 +141,9 @@ private:
     unsigned bits_ = 0;
 };
 
+// The stream's next bits sit at the top of a 64-bit word, `count_` of them valid. While eight bytes remain,
+// every value first tops the word up from one unaligned load without a branch (the bits it loads below the
+// valid ones are the stream's own, so loading them again changes nothing); the last bytes go one by one.
 class BitReader
 {
 public:
@@ -146,38 +155,43 @@ public:
     {
         run = 0;
         for (;;) {
-            if (avail_ == 0 && !fill(1)) {
+            if (count_ == 0 && !fill(1)) {
                 return false;
             }
-            const uint64_t top = acc_ << (64 - avail_);
-            const unsigned lead = top == 0 ? avail_ : unsigned(__builtin_clzll(top));
+            const unsigned zeros = buf_ == 0 ? 64u : unsigned(__builtin_clzll(buf_));
+            const unsigned lead = std::min(zeros, count_);
             const unsigned want = limit - run;
             if (lead >= want) {
-                avail_ -= want;
+                consume(want);
                 run = limit;
                 return true;
             }
             run += lead;
-            avail_ -= lead;
-            if (top != 0) {
-                --avail_;
+            const bool found = zeros < count_;
+            consume(lead);
+            if (found) {
+                consume(1);
                 return true;
             }
         }
     }
     // One Rice-coded value with parameter k (k <= 24): a run of q zeros, a one and k low bits give
     // (q << k) | low; a run of kEscapeZeros zeros is followed by `escapeBits` bits of the value itself.
-    // Most values take the first branch: one look at the accumulator, no loop.
+    // Most values take the first branch: one refill, one look at the word, no loop.
     [[gnu::always_inline]] bool rice(unsigned k, unsigned escapeBits, uint32_t& u)
     {
-        if (avail_ >= kEscapeZeros + 1 + 24 || refill(kEscapeZeros + 1 + 24)) {
-            const uint64_t top = acc_ << (64 - avail_); // avail_ > 0 here
-            const unsigned lead = unsigned(__builtin_clzll(top | 1));
-            if (lead < kEscapeZeros) {
-                const uint64_t rest = top << lead << 1;
-                const uint32_t low = k ? uint32_t(rest >> (64 - k)) : 0;
+        if (pos_ + 8 <= size_) [[likely]] {
+            refillFast();
+            // At least 56 bits are valid now, and a value of this branch takes at most 24 + 1 + 24.
+            const unsigned lead = unsigned(__builtin_clzll(buf_ | 1));
+            if (lead < kEscapeZeros) [[likely]] {
+                const uint64_t rest = buf_ << lead << 1;
+                // Two shifts, so that k = 0 gives 0 without a branch.
+                const uint32_t low = uint32_t((rest >> 32) >> (32 - k));
                 u = (uint32_t(lead) << k) | low;
-                avail_ -= lead + 1 + k;
+                const unsigned n = lead + 1 + k;
+                buf_ <<= n;
+                count_ -= n;
                 return true;
             }
         }
@@ -213,35 +227,46 @@ public:
         if (!fill(count)) {
             return false;
         }
-        avail_ -= count;
-        value = uint32_t((acc_ >> avail_) & ((uint64_t(1) << count) - 1));
+        value = uint32_t(buf_ >> (64 - count));
+        consume(count);
         return true;
     }
 
 private:
-    // Tops the accumulator up to 56 bits or more (or what is left) when fewer than `need` are there:
-    // whole bytes at once from one 64-bit load while eight bytes remain, byte by byte at the end.
-    bool fill(unsigned need) { return avail_ >= need || refill(need); }
-    bool refill(unsigned need)
+    void consume(unsigned n)
     {
-        if (pos_ + 8 <= size_) {
-            const unsigned bytes = (63 - avail_) >> 3;
-            acc_ = (acc_ << (8 * bytes)) | (readBe64(data_ + pos_) >> (64 - 8 * bytes));
-            pos_ += bytes;
-            avail_ += 8 * bytes;
+        buf_ = n < 64 ? buf_ << n : 0;
+        count_ -= n;
+    }
+    // Needs eight bytes left; leaves 56 to 63 bits valid.
+    void refillFast()
+    {
+        uint64_t word;
+        std::memcpy(&word, data_ + pos_, sizeof word);
+        buf_ |= __builtin_bswap64(word) >> count_;
+        pos_ += (63 - count_) >> 3;
+        count_ |= 56;
+    }
+    bool fill(unsigned need)
+    {
+        if (count_ >= need) {
             return true;
         }
-        while (avail_ <= 56 && pos_ < size_) {
-            acc_ = (acc_ << 8) | data_[pos_++];
-            avail_ += 8;
+        if (pos_ + 8 <= size_) {
+            refillFast();
+        } else {
+            while (count_ <= 56 && pos_ < size_) {
+                buf_ |= uint64_t(data_[pos_++]) << (56 - count_);
+                count_ += 8;
+            }
         }
-        return avail_ >= need;
+        return count_ >= need;
     }
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
-    uint64_t acc_ = 0;
-    unsigned avail_ = 0;
+    uint64_t buf_ = 0;
+    unsigned count_ = 0;
 };
 
 } // namespace
@@ -357,37 +382,74 @@ DecodeStatus R1Decoder::init(const uint8_t* payload, size_t length, const Mosaic
     return DecodeStatus::Ok;
 }
 
-DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
+namespace {
+
+// One slice of one plane from its stream.
+[[gnu::always_inline]] inline bool decodeSliceOf(const uint8_t* stream, size_t size, const MosaicGeometry& g,
+                                                 unsigned plane, uint32_t slice, uint16_t* mosaic)
 {
-    if (job >= jobs_ || !mosaic) {
-        return DecodeStatus::InvalidParameter;
-    }
-    const uint32_t slices = g_.sliceCount();
-    const unsigned plane = unsigned(job / slices);
-    const uint32_t slice = uint32_t(job % slices);
-    const uint32_t begin = readBe32(payload_ + 4 + 4 * job);
-    const uint32_t end = readBe32(payload_ + 4 + 4 * (job + 1));
-    BitReader r(payload_ + streamBase_ + begin, end - begin);
-    RiceState rice(g_.bitDepth);
-    const int32_t maxValue = int32_t((1u << g_.bitDepth) - 1);
-    const unsigned escapeBits = g_.bitDepth + 1u;
+    BitReader r(stream, size);
+    RiceState rice(g.bitDepth);
+    const int32_t maxValue = int32_t((1u << g.bitDepth) - 1);
+    const unsigned escapeBits = g.bitDepth + 1u;
     // Inlined into the walk, so the reader and the Rice state stay in registers.
-    const bool ok = walkSlice(
-        g_, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
+    return walkSlice(
+        g, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
             const unsigned k = rice.k();
             uint32_t u;
             if (k > 24 || !r.rice(k, escapeBits, u)) {
                 return false;
             }
-            const int32_t e = (u & 1) ? -int32_t((u + 1) >> 1) : int32_t(u >> 1);
+            // Odd u is -(u + 1) / 2, even u is u / 2: as bit work, since the sign follows the noise and
+            // mispredicts as a branch.
+            const int32_t e = int32_t(u >> 1) ^ -int32_t(u & 1);
             const int32_t v = pred + e;
-            if (v < 0 || v > maxValue) {
+            if (uint32_t(v) > uint32_t(maxValue)) {
                 return false;
             }
             sample = uint16_t(v);
             rice.update(e);
             return true;
         });
+}
+
+bool decodeSlicePlain(const uint8_t* stream, size_t size, const MosaicGeometry& g, unsigned plane,
+                      uint32_t slice, uint16_t* mosaic)
+{
+    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+}
+
+// With a leading-zero count of one cycle and shifts by any register, which the per-value bit work is
+// made of.
+[[gnu::target("bmi,bmi2,lzcnt")]] bool decodeSliceBmi2(const uint8_t* stream, size_t size,
+                                                       const MosaicGeometry& g, unsigned plane,
+                                                       uint32_t slice, uint16_t* mosaic)
+{
+    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+}
+
+bool hasBmi2AndLzcnt()
+{
+    unsigned a, b, c, d;
+    const bool bmi2 = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI2) && (b & bit_BMI);
+    const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+    return bmi2 && lzcnt;
+}
+
+} // namespace
+
+DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
+{
+    if (job >= jobs_ || !mosaic) {
+        return DecodeStatus::InvalidParameter;
+    }
+    const uint32_t slices = g_.sliceCount();
+    const uint32_t begin = readBe32(payload_ + 4 + 4 * job);
+    const uint32_t end = readBe32(payload_ + 4 + 4 * (job + 1));
+    static const bool bmi2 = hasBmi2AndLzcnt();
+    const bool ok =
+        (bmi2 ? decodeSliceBmi2 : decodeSlicePlain)(payload_ + streamBase_ + begin, end - begin, g_,
+                                                    unsigned(job / slices), uint32_t(job % slices), mosaic);
     return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
 }
 

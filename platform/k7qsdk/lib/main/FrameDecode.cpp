@@ -158,14 +158,14 @@ bool allocate(std::vector<uint16_t>& v, size_t n)
 int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned long frame,
                  std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel, k7q::DecodedBlockInfo& info)
 {
-    std::vector<uint8_t> block;
-    if (const auto st = reader.readFrameBlock(unsigned(track), frame, block, info);
+    k7q::BufferPool<uint8_t>::Lease block(LibraryState::instance().blockBuffers());
+    if (const auto st = reader.readFrameBlock(unsigned(track), frame, *block, info, parallel);
         st != k7q::DecodeStatus::Ok)
         return int(st);
     if (!allocate(mosaic, info.geometry.sampleCount()))
         return K7QSDK::DecodeOutOfMemory;
     return int(
-        k7q::decodeImageBlock(block.data(), block.size(), mosaic.data(), mosaic.size(), &info, parallel));
+        k7q::decodeImageBlock(block->data(), block->size(), mosaic.data(), mosaic.size(), &info, parallel));
 }
 
 int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
@@ -263,7 +263,8 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
     const k7q::ImageTrackInfo& info = reader->imageTrack(unsigned(track));
     if (const int st = checkJob(job, info.width, info.height))
         return st;
-    std::vector<uint16_t> mosaic;
+    k7q::BufferPool<uint16_t>::Lease lease(LibraryState::instance().mosaicBuffers());
+    std::vector<uint16_t>& mosaic = *lease;
     const k7q::ParallelFor parallel = poolParallelFor();
     k7q::DecodedBlockInfo block;
     if (const int st = decodeMosaic(*reader, track, frame, mosaic, &parallel, block))
@@ -275,7 +276,8 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
     const auto masks = clip.masks();
     const K7QSDK::HdrProcessingSettings* hdr = job->hdrProcessingSettings;
     if (hdr && hdr->BlendAlgorithm == K7QSDK::HdrMotionBlend && track == 0 && reader->imageTrackCount() > 1) {
-        std::vector<uint16_t> extra;
+        k7q::BufferPool<uint16_t>::Lease extraLease(LibraryState::instance().mosaicBuffers());
+        std::vector<uint16_t>& extra = *extraLease;
         k7q::DecodedBlockInfo blockX;
         if (const int st = decodeMosaic(*reader, 1, frame, extra, &parallel, blockX))
             return st;
@@ -307,7 +309,8 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
         return int(st);
     if (const int st = checkJob(job, block.geometry.width, block.geometry.height))
         return st;
-    std::vector<uint16_t> mosaic;
+    k7q::BufferPool<uint16_t>::Lease lease(LibraryState::instance().mosaicBuffers());
+    std::vector<uint16_t>& mosaic = *lease;
     if (!allocate(mosaic, size_t(block.geometry.width) * block.geometry.height))
         return K7QSDK::DecodeOutOfMemory;
     const k7q::ParallelFor parallel = poolParallelFor();

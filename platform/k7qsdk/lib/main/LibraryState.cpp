@@ -98,6 +98,8 @@ void LibraryState::finalize()
     pool.reset();
     colourLuts_.clear();
     luts_.clear();
+    blockBuffers_.clear();
+    mosaicBuffers_.clear();
 }
 
 } // namespace k7qlib

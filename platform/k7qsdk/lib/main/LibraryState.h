@@ -3,6 +3,7 @@
 // Finalisation empties it and joins every thread, so the loader may unload the library at any time after.
 #pragma once
 
+#include "k7q/BufferPool.h"
 #include "k7q/ColourPipeline.h"
 #include "k7q/CubeLut.h"
 #include "k7q/WorkerPool.h"
@@ -35,6 +36,9 @@ public:
     k7q::WorkerPool& pool();
     k7q::LutRegistry& luts() { return luts_; }
     k7q::ColourLutCache& colourLuts() { return colourLuts_; }
+    // The image-block and mosaic buffers of synchronous frame decodes, reused from frame to frame.
+    k7q::BufferPool<uint8_t>& blockBuffers() { return blockBuffers_; }
+    k7q::BufferPool<uint16_t>& mosaicBuffers() { return mosaicBuffers_; }
 
     void registerDecoder(AsyncDecoder* d);
     void unregisterDecoder(AsyncDecoder* d);
@@ -56,6 +60,9 @@ private:
     std::set<std::pair<std::string, int>> noted_;
     k7q::LutRegistry luts_;
     k7q::ColourLutCache colourLuts_;
+    // A few frames' worth: one per decode running at once in a usual player.
+    k7q::BufferPool<uint8_t> blockBuffers_{2};
+    k7q::BufferPool<uint16_t> mosaicBuffers_{3};
 };
 
 } // namespace k7qlib
