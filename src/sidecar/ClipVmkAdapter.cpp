@@ -353,7 +353,9 @@ void ClipVmkAdapter::setFrameRate(int numerator, int denominator, double rate)
 
 bool ClipVmkAdapter::hasCameraInfo() const
 {
-    return m_raw && m_clip.getMetadata();
+    // A raw clip whose file did not open has no camera metadata; filling its user fields from the
+    // empty store would only add empty fields that the clip did not have.
+    return m_raw && m_raw->is_loaded() && m_clip.getMetadata();
 }
 
 VmkCameraInfo ClipVmkAdapter::getCameraInfo() const

@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,63 @@ QStringList topLevelSections(QByteArray const& xml)
     return names;
 }
 
+// The document with the ids that every save renews (the edit's and the audio clip's) blanked.
+QByteArray withoutSaveIds(QByteArray xml)
+{
+    for (char const* element : {"edit", "audioclip"}) {
+        QRegularExpression const idAttribute(
+            QStringLiteral("<%1 id=\"([^\"]+)\"").arg(QLatin1String(element)));
+        QRegularExpressionMatch const match = idAttribute.match(QString::fromUtf8(xml));
+        if (match.hasMatch())
+            xml.replace(match.captured(1).toUtf8(), QByteArray(element) + "-id");
+    }
+    return xml;
+}
+
 } // namespace
+
+// What a load restores is what the next save writes: saving a clip, loading that into a fresh clip
+// of the same file and saving again gives the same document.
+TEST(VmkK7QClipTest, savingWhatWasLoadedWritesTheSameDocument)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    ASSERT_TRUE(spec.setItem("frame_guide_enabled", "1"));
+    ASSERT_TRUE(spec.setItem("frame_guide_topleft_x", "0.125"));
+    ASSERT_TRUE(spec.setItem("frame_guide_width", "0.75"));
+    ASSERT_TRUE(spec.setItem("user_scene", "12A"));
+    ASSERT_TRUE(spec.setItem("lens_focal_length", "35"));
+    QString const opened = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, 4));
+    QString const wav = QString::fromStdString(dir.file("take.wav"));
+    pellix::test::WavFileBuilder sound;
+    sound.fmt(1, 2, 48000, 16).data(pellix::test::WavFileBuilder::samples(960, 2, 2));
+    sound.write(wav.toStdString());
+    // A project keeps the clips whose raw file is gone; their documents come back as well.
+    QString const missing = QString::fromStdString(dir.file("gone/A001_C001_0101AB_001.K7Q"));
+
+    struct Case
+    {
+        char const* name;
+        QString path;
+        bool loaded;
+    };
+    for (Case const& c : {Case{"opened", opened, true}, Case{"missing raw file", missing, false}}) {
+        SCOPED_TRACE(c.name);
+        boost::shared_ptr<TOVA::K7QClip> const first(new TOVA::K7QClip(c.path, true, 0, __FILE__, __LINE__));
+        ASSERT_EQ(first->is_loaded(), c.loaded);
+        first->getBaseAudio()->setExternalAudioFile(wav, QString(), 480, 2, 0);
+        QByteArray saved;
+        ASSERT_TRUE(first->saveToVmk(saved));
+
+        boost::shared_ptr<TOVA::K7QClip> const second(new TOVA::K7QClip(c.path, true, 0, __FILE__, __LINE__));
+        ASSERT_TRUE(second->loadVmk(saved)) << second->getVmkErrorMessage().toStdString();
+        QByteArray again;
+        ASSERT_TRUE(second->saveToVmk(again));
+        EXPECT_TRUE(saved.contains("<audioclip id=")) << saved.toStdString();
+        EXPECT_EQ(withoutSaveIds(again).toStdString(), withoutSaveIds(saved).toStdString());
+    }
+}
 
 TEST(VmkK7QClipTest, aGeneratedRawClipsDocumentRestoresEverySection)
 {

@@ -1082,8 +1082,10 @@ boost::shared_ptr<ClipFramingSettings> K7QClip::metaFraming(boost::shared_ptr<Cl
             kept->setFitType(fits[mode - 1]);
     }
     const QSize source = source_size();
-    const float width = float(source.width());
-    const float height = float(source.height());
+    // A clip whose file did not open has no size yet (-1): its crop covers nothing, which a sidecar
+    // carries, rather than a negative size, which a sidecar reads back as 0.
+    const float width = float(std::max(source.width(), 0));
+    const float height = float(std::max(source.height(), 0));
     kept->setCropSetting(crop);
     kept->setCropSourceWidth(source.width());
     kept->setCropSourceHeight(source.height());
