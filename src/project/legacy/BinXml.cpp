@@ -77,14 +77,14 @@ LazyClipPtr loadBin(QDomElement const& element, QMap<QString, boost::shared_ptr<
         firstValue(metadata, QStringLiteral("TableColumnsRestricted"), QString()).split(kSeparator);
     loadContents(element, lazy, bin, clips, timelines);
     // A bin's id names its folder in a project bundle.
-    if (ZarnProject::isPlainName(id)) {
-        lazy->setId(id);
-    } else {
-        const QString fresh = ZarnUuid::generateUuid();
+    QString kept = id;
+    if (!ZarnProject::isPlainName(id)) {
+        kept = ZarnUuid::generateUuid();
         Logger::Instance().log(Logger::LevelInfo, "Bin id '%s' can't name a folder, the bin gets the id %s",
-                               id.toLocal8Bit().constData(), fresh.toLocal8Bit().constData());
-        lazy->setId(fresh);
+                               id.toLocal8Bit().constData(), kept.toLocal8Bit().constData());
     }
+    lazy->setId(kept);
+    bin->setId(kept);
     return lazy;
 }
 
