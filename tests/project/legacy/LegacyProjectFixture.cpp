@@ -52,10 +52,12 @@ QString LegacyMedia::cameraClip(unsigned number, uint64_t frames, bool hdr)
         spec.imageTracks = 2;
         EXPECT_TRUE(spec.setItem("hdr_mode", "2"));
     }
-    const QString existing = QString::fromStdString(pellix::test::firstSegment(m_dir.path(), spec));
-    if (QFileInfo::exists(existing))
-        return existing;
-    return QString::fromStdString(pellix::test::makeK7QClip(m_dir.path(), spec, frames));
+    const auto made = m_clips.constFind(number);
+    if (made != m_clips.constEnd())
+        return *made;
+    const QString path = QString::fromStdString(pellix::test::makeK7QClip(m_dir.path(), spec, frames));
+    m_clips.insert(number, path);
+    return path;
 }
 
 QString LegacyMedia::wav(QString const& name, int sampleFrames)
@@ -257,7 +259,8 @@ void describeNode(boost::shared_ptr<TOVA::LazyClip> const& node, int depth, QStr
             describeNode(child, depth + 1, lines);
         }
     } else if (auto sequence = node->toSequenceClip()) {
-        lines << indent + sequenceOf(*sequence->getSequence());
+        const auto timeline = sequence->getSequence();
+        lines << indent + (timeline ? sequenceOf(*timeline) : QStringLiteral("sequence none"));
     } else {
         lines << indent + describeClip(node->getClip());
     }

@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,7 @@ class LegacyMedia
 public:
     LegacyMedia();
 
-    // A generated camera clip named by its number, made once per folder; an HDR clip has a second image
+    // A generated camera clip named by its number, made once; an HDR clip has a second image
     // track.
     QString cameraClip(unsigned number, uint64_t frames = 8, bool hdr = false);
     // A 48 kHz stereo broadcast WAV file.
@@ -41,6 +42,7 @@ public:
 
 private:
     pellix::test::TempDir m_dir;
+    QMap<unsigned, QString> m_clips;
 };
 
 // The project every fixture test starts from. Files "file1" (HDR) and "file2" are camera clips of 8 frames,
