@@ -12,7 +12,8 @@ namespace AudioClipXml {
 
 void load(QDomElement const& clipEntry, boost::shared_ptr<TOVA::Clip> const& clip)
 {
-    const boost::shared_ptr<ClipBaseAudio> audio = clip ? clip->getBaseAudio() : boost::shared_ptr<ClipBaseAudio>();
+    const boost::shared_ptr<ClipBaseAudio> audio =
+        clip ? clip->getBaseAudio() : boost::shared_ptr<ClipBaseAudio>();
     if (!audio)
         return;
     const QDomElement block = XmlHelpers::firstElementOf(clipEntry, QStringLiteral("audioclips"));
@@ -41,25 +42,28 @@ void load(QDomElement const& clipEntry, boost::shared_ptr<TOVA::Clip> const& cli
 }
 
 void save(QDomDocument& document, QDomElement& clipEntry, int videoSlateFrame,
-          boost::shared_ptr<AudioClipData> const& current, QList<boost::shared_ptr<AudioClipData>> const& files)
+          boost::shared_ptr<AudioClipData> const& current,
+          QList<boost::shared_ptr<AudioClipData>> const& files)
 {
     if (videoSlateFrame > 0)
         clipEntry.appendChild(TypedValueXml::createElement(document, QStringLiteral("video_slate_position"),
-                                                           QStringLiteral("int"), QString::number(videoSlateFrame)));
+                                                           QStringLiteral("int"),
+                                                           QString::number(videoSlateFrame)));
     if (!current)
         return;
     QDomElement block = document.createElement(QStringLiteral("audioclips"));
-    block.appendChild(TypedValueXml::createElement(document, QStringLiteral("primary"), QStringLiteral("guid"),
-                                                   current->GetId()));
+    block.appendChild(TypedValueXml::createElement(document, QStringLiteral("primary"),
+                                                   QStringLiteral("guid"), current->GetId()));
     QDomElement list = document.createElement(QStringLiteral("audiocliplist"));
     for (auto const& file : files) {
         if (!file)
             continue;
         QDomElement item = document.createElement(QStringLiteral("audioclip"));
         item.setAttribute(QStringLiteral("id"), file->GetId());
-        item.appendChild(TypedValueXml::createElement(document, QStringLiteral("file"), QStringLiteral("string"),
-                                                      file->GetFileName()));
-        item.appendChild(TypedValueXml::createElement(document, QStringLiteral("offset"), QStringLiteral("int"),
+        item.appendChild(TypedValueXml::createElement(document, QStringLiteral("file"),
+                                                      QStringLiteral("string"), file->GetFileName()));
+        item.appendChild(TypedValueXml::createElement(document, QStringLiteral("offset"),
+                                                      QStringLiteral("int"),
                                                       QString::number(qint64(file->GetOffset()))));
         item.appendChild(TypedValueXml::createElement(document, QStringLiteral("slate_position"),
                                                       QStringLiteral("int"),

@@ -21,6 +21,7 @@ void load(QDomElement const& clipEntry, boost::shared_ptr<TOVA::Clip> const& cli
 
 // Appends "video_slate_position" (when above 0) and, when there is a current file, the "audioclips" block.
 void save(QDomDocument& document, QDomElement& clipEntry, int videoSlateFrame,
-          boost::shared_ptr<AudioClipData> const& current, QList<boost::shared_ptr<AudioClipData>> const& files);
+          boost::shared_ptr<AudioClipData> const& current,
+          QList<boost::shared_ptr<AudioClipData>> const& files);
 
 } // namespace AudioClipXml

@@ -48,7 +48,8 @@ void loadContents(QDomElement const& binElement, LazyClipPtr const& lazy, BinPtr
     const QDomElement contents = XmlHelpers::firstElementOf(binElement, QStringLiteral("BinContents"));
     if (contents.isNull())
         return;
-    for (QDomElement const& item : XmlHelpers::toElements(contents.elementsByTagName(QStringLiteral("BinItem")))) {
+    for (QDomElement const& item :
+         XmlHelpers::toElements(contents.elementsByTagName(QStringLiteral("BinItem")))) {
         const QString type = item.attribute(QStringLiteral("type"));
         const QString ref = item.attribute(QStringLiteral("ref"));
         if (type == QLatin1String("clip_reference")) {
@@ -101,9 +102,10 @@ struct TreeBuilder
         if (!lazy)
             return lazy;
         if (placed.contains(lazy.get())) {
-            Logger::Instance().log(Logger::LevelWarning,
-                                   "Bin %s is placed more than once in the bin tree; the later place is skipped",
-                                   id.toLocal8Bit().constData());
+            Logger::Instance().log(
+                Logger::LevelWarning,
+                "Bin %s is placed more than once in the bin tree; the later place is skipped",
+                id.toLocal8Bit().constData());
             return LazyClipPtr();
         }
         placed.insert(lazy.get());
@@ -202,7 +204,8 @@ LazyClipPtr load(QDomDocument const& document, QMap<QString, boost::shared_ptr<T
     return builder.build(XmlHelpers::firstElementOf(tree, QStringLiteral("BinNode")));
 }
 
-void save(QDomDocument& document, LazyClipPtr const& root, QMap<boost::shared_ptr<TOVA::Clip>, QString> const& clips,
+void save(QDomDocument& document, LazyClipPtr const& root,
+          QMap<boost::shared_ptr<TOVA::Clip>, QString> const& clips,
           QMap<boost::shared_ptr<TIMELINE::TimeLine_Core>, QString> const& timelines)
 {
     if (!root)

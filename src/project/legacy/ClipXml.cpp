@@ -32,7 +32,8 @@ struct Maps
 
 // The named attribute of each direct child of the entry whose tag is one of `tags`; of a repeated child the
 // last one counts.
-QHash<QString, QString> childAttributes(QDomElement const& entry, QStringList const& tags, QString const& attribute)
+QHash<QString, QString> childAttributes(QDomElement const& entry, QStringList const& tags,
+                                        QString const& attribute)
 {
     QHash<QString, QString> values;
     for (QDomElement const& child : XmlHelpers::toElements(entry.childNodes())) {
@@ -61,7 +62,8 @@ void applyLooks(QDomElement const& entry, QString const& gradeLook, ClipPtr cons
     const QDomElement list = XmlHelpers::firstElementOf(entry, QStringLiteral("Looks"));
     if (list.isNull())
         return;
-    for (QDomElement const& element : XmlHelpers::toElements(list.elementsByTagName(QStringLiteral("Look")))) {
+    for (QDomElement const& element :
+         XmlHelpers::toElements(list.elementsByTagName(QStringLiteral("Look")))) {
         const QString ref = element.attribute(QStringLiteral("ref"));
         const auto look = looks.constFind(ref);
         if (ref == gradeLook || look == looks.constEnd())
@@ -83,7 +85,8 @@ void applyHdrBlend(boost::shared_ptr<HdrBlendSettings> const& blend, TOVA::Clip&
 }
 
 // One raw entry; the path of a camera file that did not open goes to `unopened`.
-void loadRawClip(QDomElement const& entry, Maps const& maps, QMap<QString, ClipPtr>& clips, QStringList& unopened)
+void loadRawClip(QDomElement const& entry, Maps const& maps, QMap<QString, ClipPtr>& clips,
+                 QStringList& unopened)
 {
     const QHash<QString, QString> values = childAttributes(
         entry, {"Filename", "In", "Out", "HandleInSize", "HandleOutSize"}, QStringLiteral("value"));
@@ -96,8 +99,8 @@ void loadRawClip(QDomElement const& entry, Maps const& maps, QMap<QString, ClipP
     const ClipPtr clip = ClipFactory::clipWithoutVmk(path, 0);
     if (!clip || !clip->is_loaded()) {
         const QString error = clip ? clip->error_text() : QString();
-        Logger::Instance().log(Logger::LevelVerbose, "Clip %s couldn't be loaded: %s", path.toLocal8Bit().constData(),
-                               error.toLocal8Bit().constData());
+        Logger::Instance().log(Logger::LevelVerbose, "Clip %s couldn't be loaded: %s",
+                               path.toLocal8Bit().constData(), error.toLocal8Bit().constData());
         unopened.append(path);
         return;
     }
@@ -120,8 +123,8 @@ void load3dClip(QDomElement const& entry, QMap<QString, ClipPtr>& clips)
 {
     const QHash<QString, QString> values =
         childAttributes(entry,
-                        {"Offset3d", "LeftClipName", "RightClipName", "In", "Out", "HandleInSize", "HandleOutSize",
-                         "HorizontalConvergence", "VerticalConvergence", "ActiveEye"},
+                        {"Offset3d", "LeftClipName", "RightClipName", "In", "Out", "HandleInSize",
+                         "HandleOutSize", "HorizontalConvergence", "VerticalConvergence", "ActiveEye"},
                         QStringLiteral("value"));
     const ClipPtr left = clips.value(values.value(QStringLiteral("LeftClipName")));
     const ClipPtr right = clips.value(values.value(QStringLiteral("RightClipName")));
@@ -188,8 +191,8 @@ bool saveRawChildren(QDomDocument& document, QDomElement& entry, ClipPtr const& 
                                                             looks.value(clip->getLookSettings())));
     QDomElement list = document.createElement(QStringLiteral("Looks"));
     for (auto const& look : clip->getLooks())
-        list.appendChild(TypedValueXml::createReferenceElement(document, QStringLiteral("Look"),
-                                                               QStringLiteral("look_reference"), looks.value(look)));
+        list.appendChild(TypedValueXml::createReferenceElement(
+            document, QStringLiteral("Look"), QStringLiteral("look_reference"), looks.value(look)));
     entry.appendChild(list);
     const QString blend = hdrBlends.value(clip->getHdrBlendSettings());
     if (!blend.isEmpty())
@@ -197,8 +200,8 @@ bool saveRawChildren(QDomDocument& document, QDomElement& entry, ClipPtr const& 
                                                                 QStringLiteral("hdrblend_reference"), blend));
     const QString framing = framings.value(clip->getFramingSettings());
     if (!framing.isEmpty())
-        entry.appendChild(TypedValueXml::createReferenceElement(document, QStringLiteral("Framing"),
-                                                                QStringLiteral("framing_reference"), framing));
+        entry.appendChild(TypedValueXml::createReferenceElement(
+            document, QStringLiteral("Framing"), QStringLiteral("framing_reference"), framing));
     if (auto audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio()))
         AudioClipXml::save(document, entry, int(audio->getVideoSlateFrame()), audio->getAudioClip(),
                            audio->getAudioClips());
@@ -223,7 +226,8 @@ bool save3dChildren(QDomDocument& document, QDomElement& entry, ClipPtr const& c
     entry.appendChild(unsignedElement(document, QStringLiteral("HandleOutSize"), clip3d->getHandleOutSize()));
     entry.appendChild(
         intElement(document, QStringLiteral("HorizontalConvergence"), clip3d->getHorizontalConvergence()));
-    entry.appendChild(intElement(document, QStringLiteral("VerticalConvergence"), clip3d->getVerticalConvergence()));
+    entry.appendChild(
+        intElement(document, QStringLiteral("VerticalConvergence"), clip3d->getVerticalConvergence()));
     entry.appendChild(stringElement(QStringLiteral("ActiveEye"),
                                     clip3d->isLeftActive() ? QStringLiteral("L") : QStringLiteral("R")));
     return true;
@@ -238,13 +242,15 @@ QMap<QString, ClipPtr> load(QDomDocument const& document,
                             QMap<QString, boost::shared_ptr<ExternalFileResource>> const& files)
 {
     QMap<QString, ClipPtr> clips;
-    const QDomElement section = XmlHelpers::firstElementOf(document.documentElement(), QStringLiteral("Clips"));
+    const QDomElement section =
+        XmlHelpers::firstElementOf(document.documentElement(), QStringLiteral("Clips"));
     if (section.isNull())
         return clips;
     const Maps maps{looks, hdrBlends, framings, files};
     QList<QDomElement> pairs;
     QStringList unopened;
-    for (QDomElement const& entry : XmlHelpers::toElements(section.elementsByTagName(QStringLiteral("Clip")))) {
+    for (QDomElement const& entry :
+         XmlHelpers::toElements(section.elementsByTagName(QStringLiteral("Clip")))) {
         const QString type = entry.attribute(QStringLiteral("type"));
         if (type == kRawType)
             loadRawClip(entry, maps, clips, unopened);
@@ -255,9 +261,9 @@ QMap<QString, ClipPtr> load(QDomDocument const& document,
     for (QDomElement const& entry : pairs)
         load3dClip(entry, clips);
     if (!unopened.isEmpty())
-        Logger::Instance().log(Logger::LevelWarning,
-                               "Left out %d clip(s) whose camera files could not be opened: %s",
-                               int(unopened.size()), unopened.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        Logger::Instance().log(
+            Logger::LevelWarning, "Left out %d clip(s) whose camera files could not be opened: %s",
+            int(unopened.size()), unopened.join(QStringLiteral(", ")).toLocal8Bit().constData());
     return clips;
 }
 

@@ -15,7 +15,8 @@ QMap<QString, boost::shared_ptr<ExternalFileResource>> load(QDomDocument const& 
     const QDomElement list = XmlHelpers::firstElementOf(section, QStringLiteral("Files"));
     if (list.isNull())
         return files;
-    for (QDomElement const& element : XmlHelpers::toElements(list.elementsByTagName(QStringLiteral("File")))) {
+    for (QDomElement const& element :
+         XmlHelpers::toElements(list.elementsByTagName(QStringLiteral("File")))) {
         boost::shared_ptr<ExternalFileResource> file(new ExternalFileResource);
         file->setPath(element.attribute(QStringLiteral("path")));
         file->setId(element.attribute(QStringLiteral("name")));

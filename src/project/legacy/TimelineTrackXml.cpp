@@ -7,11 +7,12 @@
 
 namespace TimelineTrackXml {
 
-QList<QList<boost::shared_ptr<TIMELINE::Slug>>> load(QDomElement const& tracks,
-                                                     QMap<QString, boost::shared_ptr<TOVA::Clip>> const& clips)
+QList<QList<boost::shared_ptr<TIMELINE::Slug>>>
+load(QDomElement const& tracks, QMap<QString, boost::shared_ptr<TOVA::Clip>> const& clips)
 {
     QList<QList<boost::shared_ptr<TIMELINE::Slug>>> lists;
-    for (QDomElement const& track : XmlHelpers::toElements(tracks.elementsByTagName(QStringLiteral("Track")))) {
+    for (QDomElement const& track :
+         XmlHelpers::toElements(tracks.elementsByTagName(QStringLiteral("Track")))) {
         QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
         for (QDomElement const& item :
              XmlHelpers::toElements(track.elementsByTagName(QStringLiteral("TrackItem")))) {

@@ -21,7 +21,7 @@ namespace TimelineTrackXml {
 
 // One slug list per "Track" below the element, in document order; an empty list for a track whose items
 // all yield nothing.
-QList<QList<boost::shared_ptr<TIMELINE::Slug>>> load(QDomElement const& tracks,
-                                                     QMap<QString, boost::shared_ptr<TOVA::Clip>> const& clips);
+QList<QList<boost::shared_ptr<TIMELINE::Slug>>>
+load(QDomElement const& tracks, QMap<QString, boost::shared_ptr<TOVA::Clip>> const& clips);
 
 } // namespace TimelineTrackXml

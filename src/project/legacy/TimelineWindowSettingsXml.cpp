@@ -17,14 +17,16 @@ load(QDomDocument const& document, boost::shared_ptr<TOVA::LazyClip> const& binR
      QMap<QString, boost::shared_ptr<TIMELINE::TimeLine_Core>> const& timelines)
 {
     boost::shared_ptr<TimelineWindowSettings> settings(new TimelineWindowSettings);
-    const QDomElement widgets = XmlHelpers::firstElementOf(document.documentElement(), QStringLiteral("Widgets"));
+    const QDomElement widgets =
+        XmlHelpers::firstElementOf(document.documentElement(), QStringLiteral("Widgets"));
     const QDomElement control = XmlHelpers::firstElementOf(widgets, QStringLiteral("TimelineCtrl"));
     const QDomElement values = XmlHelpers::firstElementOf(control, QStringLiteral("Settings"));
     for (QDomElement const& child : XmlHelpers::toElements(values.childNodes())) {
         if (child.tagName() == QLatin1String("CurrentTimeline"))
             settings->setTimelineId(child.attribute(QStringLiteral("ref")));
     }
-    const boost::shared_ptr<TOVA::BinClip> bin = binRoot ? binRoot->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
+    const boost::shared_ptr<TOVA::BinClip> bin =
+        binRoot ? binRoot->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
     if (!bin)
         return settings;
     ZarnProject::ProjectSettingsPtr project = bin->getProjectSettings();
@@ -35,7 +37,8 @@ load(QDomDocument const& document, boost::shared_ptr<TOVA::LazyClip> const& binR
     const auto timeline = timelines.constFind(settings->getTimelineId());
     if (timeline != timelines.constEnd() && *timeline) {
         const QString id = (*timeline)->getId();
-        Logger::Instance().log(Logger::LevelVerbose, "Setting timeline id to %s", id.toLocal8Bit().constData());
+        Logger::Instance().log(Logger::LevelVerbose, "Setting timeline id to %s",
+                               id.toLocal8Bit().constData());
         project->timelineView.activeSequenceId = id;
         project->timelineView.openSequenceIds = QStringList{id};
     }

@@ -22,7 +22,8 @@ void setStoredId(TIMELINE::TimeLine_Core& timeline, QString const& id, QSet<QStr
     if (id.isEmpty())
         return;
     if (!ZarnProject::isPlainName(id) || usedIds.contains(id)) {
-        Logger::Instance().log(Logger::LevelWarning, "Sequence id %s can't be kept, the sequence gets a new one",
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Sequence id %s can't be kept, the sequence gets a new one",
                                id.toLocal8Bit().constData());
         return;
     }
@@ -110,8 +111,8 @@ void save(QDomDocument& document, QMap<TimelinePtr, QString> const& timelines,
         QDomElement element = document.createElement(QStringLiteral("Timeline"));
         element.setAttribute(QStringLiteral("name"), it.value());
         QDomElement metadata = document.createElement(QStringLiteral("Metadata"));
-        metadata.appendChild(TypedValueXml::createElement(document, QStringLiteral("Id"), QStringLiteral("uuid"),
-                                                          it.key()->getId()));
+        metadata.appendChild(TypedValueXml::createElement(document, QStringLiteral("Id"),
+                                                          QStringLiteral("uuid"), it.key()->getId()));
         metadata.appendChild(TypedValueXml::createElement(document, QStringLiteral("Name"),
                                                           QStringLiteral("string"), it.key()->getName()));
         QDomElement tracks = document.createElement(QStringLiteral("Tracks"));

@@ -5,8 +5,8 @@
 
 class QDomDocument;
 
-// The typed value elements ("type" and "value") and references ("type" and "ref") of the legacy sections. Reading goes by
-// the caller's choice of kind, never by "type"; what does not parse reads as 0 or false.
+// The typed value elements ("type" and "value") and references ("type" and "ref") of the legacy sections.
+// Reading goes by the caller's choice of kind, never by "type"; what does not parse reads as 0 or false.
 namespace TypedValueXml {
 
 inline QString readString(QDomElement const& element)

@@ -16,7 +16,8 @@ QByteArray decodeMarked(QByteArray const& text)
     QByteArray alphabet;
     alphabet.reserve(text.size());
     for (char const c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+            c == '/')
             alphabet.append(c);
     }
     return QByteArray::fromBase64(alphabet);

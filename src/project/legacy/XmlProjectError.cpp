@@ -64,7 +64,8 @@ QString XmlProjectFileIoError::getErrorMessage() const
         return text;
     if (text.contains(QLatin1String("%1")))
         text = text.arg(m_fileName);
-    return QStringLiteral("%1: \"%2\" (error code %3)").arg(text, m_deviceError, QString::number(int(m_code)));
+    return QStringLiteral("%1: \"%2\" (error code %3)")
+        .arg(text, m_deviceError, QString::number(int(m_code)));
 }
 
 XmlProjectParseError::XmlProjectParseError(QString const& message, int line, int column)

@@ -40,7 +40,8 @@ protected:
 
     QString clipLine(int number, int depth)
     {
-        return QString(depth * 2, QLatin1Char(' ')) + legacytest::describeClip(clips.value(QStringLiteral("clip%1").arg(number)));
+        return QString(depth * 2, QLatin1Char(' ')) +
+               legacytest::describeClip(clips.value(QStringLiteral("clip%1").arg(number)));
     }
 
     legacytest::LegacyMedia media;
@@ -61,12 +62,9 @@ TEST_F(BinXmlTest, BinsHoldTheirItemsThenTheirSubBins)
         "<Bin name=\"7\"><BinMetadata><Name value=\"later\"/></BinMetadata></Bin><Bin name=\"9\"/></Bins>"
         "<BinTree><BinNode id=\"1\"><BinNode id=\"7\"/><BinNode id=\"4\"/></BinNode></BinTree>");
     const QStringList expected{
-        "bin 1 'Root' list [Name||Reel] []",
-        clipLine(2, 1),
-        "  sequence timeline2-id 'timeline2' ",
-        clipLine(1, 1),
-        "  bin 7 'later' icon [] []",
-        "  bin 4 'Bin 5' icon [] []",
+        "bin 1 'Root' list [Name||Reel] []",    clipLine(2, 1),
+        "  sequence timeline2-id 'timeline2' ", clipLine(1, 1),
+        "  bin 7 'later' icon [] []",           "  bin 4 'Bin 5' icon [] []",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -76,13 +74,16 @@ TEST_F(BinXmlTest, WithoutNestingAnUntitledRootHoldsEveryBinAndSequence)
     const QStringList noSections = tree(QString());
     ASSERT_EQ(noSections.size(), 3);
     EXPECT_TRUE(noSections[0].contains("'Untitled'"));
-    EXPECT_EQ(noSections.mid(1), (QStringList{"  sequence timeline1-id 'timeline1' ", "  sequence timeline2-id 'timeline2' "}));
+    EXPECT_EQ(noSections.mid(1),
+              (QStringList{"  sequence timeline1-id 'timeline1' ", "  sequence timeline2-id 'timeline2' "}));
 
-    const QStringList emptyTree = tree("<Bins><Bin name=\"b\"/><Bin name=\"a\"><BinContents>"
-                                       "<BinItem type=\"clip_reference\" ref=\"clip1\"/></BinContents></Bin></Bins>"
-                                       "<BinTree/>");
+    const QStringList emptyTree =
+        tree("<Bins><Bin name=\"b\"/><Bin name=\"a\"><BinContents>"
+             "<BinItem type=\"clip_reference\" ref=\"clip1\"/></BinContents></Bin></Bins>"
+             "<BinTree/>");
     ASSERT_EQ(emptyTree.size(), 6);
-    EXPECT_EQ(emptyTree.mid(1, 3), (QStringList{"  bin a 'Bin 1' icon [] []", clipLine(1, 2), "  bin b 'Bin 1' icon [] []"}));
+    EXPECT_EQ(emptyTree.mid(1, 3),
+              (QStringList{"  bin a 'Bin 1' icon [] []", clipLine(1, 2), "  bin b 'Bin 1' icon [] []"}));
 
     // A tree whose first node names no bin gives no root at all.
     EXPECT_TRUE(tree("<Bins><Bin name=\"1\"/></Bins><BinTree><BinNode id=\"2\"/></BinTree>").isEmpty());
@@ -91,11 +92,13 @@ TEST_F(BinXmlTest, WithoutNestingAnUntitledRootHoldsEveryBinAndSequence)
 TEST_F(BinXmlTest, EachBinIsPlacedOnceAndNodesOfNoBinAreSkipped)
 {
     CapturedLog const log;
-    const QStringList lines = tree(
-        "<Bins><Bin name=\"1\"/><Bin name=\"2\"/><Bin name=\"3\"/></Bins><BinTree><BinNode id=\"1\">"
-        "<BinNode id=\"2\"><BinNode id=\"2\"/><BinNode id=\"1\"><BinNode id=\"3\"/></BinNode></BinNode>"
-        "<BinNode id=\"missing\"><BinNode id=\"3\"/></BinNode><BinNode id=\"3\"/><BinNode id=\"3\"/></BinNode></BinTree>");
-    EXPECT_EQ(lines, (QStringList{"bin 1 'Bin 2' icon [] []", "  bin 2 'Bin 3' icon [] []", "  bin 3 'Bin 4' icon [] []"}));
+    const QStringList lines =
+        tree("<Bins><Bin name=\"1\"/><Bin name=\"2\"/><Bin name=\"3\"/></Bins><BinTree><BinNode id=\"1\">"
+             "<BinNode id=\"2\"><BinNode id=\"2\"/><BinNode id=\"1\"><BinNode id=\"3\"/></BinNode></BinNode>"
+             "<BinNode id=\"missing\"><BinNode id=\"3\"/></BinNode><BinNode id=\"3\"/><BinNode "
+             "id=\"3\"/></BinNode></BinTree>");
+    EXPECT_EQ(lines, (QStringList{"bin 1 'Bin 2' icon [] []", "  bin 2 'Bin 3' icon [] []",
+                                  "  bin 3 'Bin 4' icon [] []"}));
     EXPECT_TRUE(log.contains("Bin 2 is placed more than once in the bin tree"));
     EXPECT_TRUE(log.contains("Bin 1 is placed more than once in the bin tree"));
     EXPECT_TRUE(log.contains("Bin 3 is placed more than once in the bin tree"));
@@ -103,10 +106,11 @@ TEST_F(BinXmlTest, EachBinIsPlacedOnceAndNodesOfNoBinAreSkipped)
 
 TEST_F(BinXmlTest, BinIdsThatCantNameAFolderGetFreshOnes)
 {
-    const auto root = BinXml::load(legacyDocument("<Bins><Bin name=\"../up\"><BinMetadata><Name value=\"Up\"/>"
-                                                  "</BinMetadata></Bin><Bin name=\"\"/></Bins>"
-                                                  "<BinTree><BinNode id=\"../up\"><BinNode id=\"\"/></BinNode></BinTree>"),
-                                   clips, timelines);
+    const auto root =
+        BinXml::load(legacyDocument("<Bins><Bin name=\"../up\"><BinMetadata><Name value=\"Up\"/>"
+                                    "</BinMetadata></Bin><Bin name=\"\"/></Bins>"
+                                    "<BinTree><BinNode id=\"../up\"><BinNode id=\"\"/></BinNode></BinTree>"),
+                     clips, timelines);
     ASSERT_TRUE(root);
     const QString id = root->getId();
     EXPECT_EQ(id.size(), 36) << id.toStdString();
@@ -123,7 +127,8 @@ TEST_F(BinXmlTest, WrittenBinsReadBackTheSame)
         "<TableColumnsRestricted value=\"C\"/></BinMetadata><BinContents>"
         "<BinItem type=\"clip_reference\" ref=\"clip2\"/></BinContents></Bin>"
         "<Bin name=\"1\"><BinMetadata><Name value=\"Root\"/></BinMetadata><BinContents>"
-        "<BinItem type=\"clip_reference\" ref=\"clip1\"/><BinItem type=\"sequence_reference\" ref=\"timeline1\"/>"
+        "<BinItem type=\"clip_reference\" ref=\"clip1\"/><BinItem type=\"sequence_reference\" "
+        "ref=\"timeline1\"/>"
         "</BinContents></Bin></Bins>"
         "<BinTree><BinNode id=\"1\"><BinNode id=\"3\"/></BinNode></BinTree>";
     const auto root = BinXml::load(legacyDocument(body), clips, timelines);
@@ -135,7 +140,8 @@ TEST_F(BinXmlTest, WrittenBinsReadBackTheSame)
         timelineNames.insert(it.value(), it.key());
     // A sequence without a timeline is written as an item without attributes.
     const boost::shared_ptr<TOVA::LazyClip> empty(new TOVA::LazyClip(
-        boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>())), 0));
+        boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core>())),
+        0));
     root->toBinClip()->appendClip(empty);
     empty->setParent(root);
 

@@ -4,8 +4,10 @@
 #include "project/legacy/LegacyXmlTestSupport.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/CapturedLog.h"
+#include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
 #include "look/ClipLookSettings.h"
@@ -15,11 +17,9 @@
 #include "project/legacy/HdrBlendXml.h"
 #include "project/legacy/LookSettingsConversions.h"
 #include "project/legacy/LookXml.h"
+#include "project/legacy/XmlHelpers.h"
 #include "project/legacy/XmlProject.h"
 #include "project/legacy/XmlProjectLoader.h"
-#include "clip/ClipFactory.h"
-#include "core/Logger.h"
-#include "project/legacy/XmlHelpers.h"
 
 #include <boost/pointer_cast.hpp>
 
@@ -37,9 +37,11 @@ protected:
     QMap<QString, ClipXml::ClipPtr> load(QString const& clips)
     {
         const QDomDocument document = legacyDocument(
-            QStringLiteral("<ExternalResources><Files><File name=\"f1\" path=\"%1\"/><File name=\"f2\" path=\"%2\"/>"
-                           "<File name=\"gone\" path=\"%3\"/></Files></ExternalResources>%4")
-                .arg(media.cameraClip(1), media.cameraClip(2), media.missing(QStringLiteral("x.K7Q")), clips));
+            QStringLiteral(
+                "<ExternalResources><Files><File name=\"f1\" path=\"%1\"/><File name=\"f2\" path=\"%2\"/>"
+                "<File name=\"gone\" path=\"%3\"/></Files></ExternalResources>%4")
+                .arg(media.cameraClip(1), media.cameraClip(2), media.missing(QStringLiteral("x.K7Q")),
+                     clips));
         return ClipXml::load(document, {}, {}, {}, FileXml::load(document));
     }
 
@@ -70,23 +72,26 @@ TEST_F(ClipXmlTest, EntriesYieldClipsOnlyWhenTheyCanLoad)
     const Case cases[] = {
         {"no section", QString(), {}},
         {"empty section", "<Clips/>", {}},
-        {"other kinds", "<Clips><Clip type=\"stillclip\" name=\"s\"/><Clip type=\"audio-clip\" name=\"a\"/>"
-                        "<Clip type=\"unknown\" name=\"u\"/><Clip name=\"none\"/><Clip type=\"K7QClip\" name=\"k\">"
-                        "<Filename value=\"f1\"/></Clip></Clips>",
+        {"other kinds",
+         "<Clips><Clip type=\"stillclip\" name=\"s\"/><Clip type=\"audio-clip\" name=\"a\"/>"
+         "<Clip type=\"unknown\" name=\"u\"/><Clip name=\"none\"/><Clip type=\"K7QClip\" name=\"k\">"
+         "<Filename value=\"f1\"/></Clip></Clips>",
          {}},
         {"file names no entry", "<Clips>" + raw("c", "f9") + raw("d", "") + "</Clips>", {}},
         {"nested entry", "<Clips><Group>" + raw("c", "f1") + "</Group></Clips>", {"c"}},
-        {"pair before its eyes", "<Clips>" + pair("p", "l", "r") + raw("l", "f1") + raw("r", "f2") + "</Clips>",
+        {"pair before its eyes",
+         "<Clips>" + pair("p", "l", "r") + raw("l", "f1") + raw("r", "f2") + "</Clips>",
          {"l", "p", "r"}},
-        {"pair of a missing eye", "<Clips>" + pair("p", "l", "x") + raw("l", "f1") + raw("x", "gone") + "</Clips>",
+        {"pair of a missing eye",
+         "<Clips>" + pair("p", "l", "x") + raw("l", "f1") + raw("x", "gone") + "</Clips>",
          {"l"}},
     };
     for (Case const& c : cases)
         EXPECT_EQ(load(c.clips).keys(), c.names) << c.what;
 
     // Two entries with one name: the later one counts.
-    const auto twice = load("<Clips>" + raw("c", "f1", "<In value=\"1\"/>") + raw("c", "f2", "<In value=\"3\"/>") +
-                            "</Clips>");
+    const auto twice = load("<Clips>" + raw("c", "f1", "<In value=\"1\"/>") +
+                            raw("c", "f2", "<In value=\"3\"/>") + "</Clips>");
     ASSERT_EQ(twice.size(), 1);
     EXPECT_EQ(twice.value("c")->path(), media.cameraClip(2));
     EXPECT_EQ(twice.value("c")->getIn(), 3);
@@ -118,8 +123,10 @@ TEST_F(ClipXmlTest, UnopenedCameraFilesAreNamedInOneWarning)
     const auto clips = load("<Clips>" + raw("a", "gone") + raw("b", "gone") + raw("c", "f1") + "</Clips>");
     EXPECT_EQ(clips.keys(), QStringList{"c"});
     EXPECT_TRUE(log.contains(("Clip " + path + " couldn't be loaded: ").toStdString()));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Left out 2 clip(s) whose camera files could not be opened: %1, %1").arg(path).toStdString()));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Left out 2 clip(s) whose camera files could not be opened: %1, %1")
+                         .arg(path)
+                         .toStdString()));
 }
 
 // The clips of the fixture, written by the section writer and read back: the same clips, and the
@@ -181,11 +188,11 @@ TEST_F(ClipXmlTest, WrittenClipsReadBackTheSame)
     ASSERT_EQ(entries.keys(), (QStringList{"clip1", "clip2", "clip3", "eyeL", "eyeR"}));
     EXPECT_EQ(entries.value("clip1").attribute("type"), QStringLiteral("k7qclip"));
     EXPECT_EQ(childTags(entries.value("clip1")),
-              (QStringList{"Filename", "In", "Out", "HandleInSize", "HandleOutSize", "GradeLook", "Looks", "HdrBlend",
-                           "Framing", "video_slate_position", "audioclips"}));
+              (QStringList{"Filename", "In", "Out", "HandleInSize", "HandleOutSize", "GradeLook", "Looks",
+                           "HdrBlend", "Framing", "video_slate_position", "audioclips"}));
     EXPECT_EQ(childTags(entries.value("clip3")),
-              (QStringList{"Offset3d", "LeftClipName", "RightClipName", "In", "Out", "HandleInSize", "HandleOutSize",
-                           "HorizontalConvergence", "VerticalConvergence", "ActiveEye"}));
+              (QStringList{"Offset3d", "LeftClipName", "RightClipName", "In", "Out", "HandleInSize",
+                           "HandleOutSize", "HorizontalConvergence", "VerticalConvergence", "ActiveEye"}));
     EXPECT_EQ(childTags(XmlHelpers::firstElementOf(entries.value("clip1"), "audioclips")),
               (QStringList{"primary", "audiocliplist"}));
 
@@ -193,7 +200,8 @@ TEST_F(ClipXmlTest, WrittenClipsReadBackTheSame)
                                       FramingXml::load(document), FileXml::load(document));
     ASSERT_EQ(reread.keys(), clips.keys());
     for (auto it = clips.constBegin(); it != clips.constEnd(); ++it)
-        EXPECT_EQ(legacytest::describeClip(reread.value(it.key())), legacytest::describeClip(it.value())) << it.key();
+        EXPECT_EQ(legacytest::describeClip(reread.value(it.key())), legacytest::describeClip(it.value()))
+            << it.key();
 
     // Kinds that carry nothing of their own are written by type and name alone.
     QDomDocument kinds = emptyLegacyDocument();

@@ -57,7 +57,8 @@ public:
         timeline->setId(record.id);
         timeline->setName(record.name);
         for (TrackRecord const& trackRecord : record.tracks) {
-            const TIMELINE::TrackPtr track = timeline->AppendNewTrack(TIMELINE::Track_Type(trackRecord.type), true);
+            const TIMELINE::TrackPtr track =
+                timeline->AppendNewTrack(TIMELINE::Track_Type(trackRecord.type), true);
             track->setId(trackRecord.id);
             TIMELINE::SlugList slugs;
             for (SlugRecord const& slug : trackRecord.slugs) {
@@ -89,8 +90,12 @@ QString sequenceView(TOVA::SequenceClip const& sequence)
                          .arg(slug->Start())
                          .arg(slug->ClipStart())
                          .arg(slug->ClipEnd())
-                         .arg(slug->getId(), slug->getClip() ? slug->getClip()->path() : QStringLiteral("blank"));
-        tracks << QStringLiteral("%1 %2[%3]").arg(track->getId()).arg(int(track->trackType())).arg(slugs.join(", "));
+                         .arg(slug->getId(),
+                              slug->getClip() ? slug->getClip()->path() : QStringLiteral("blank"));
+        tracks << QStringLiteral("%1 %2[%3]")
+                      .arg(track->getId())
+                      .arg(int(track->trackType()))
+                      .arg(slugs.join(", "));
     }
     return QStringLiteral("sequence %1 '%2' %3")
         .arg(sequence.getSequence()->getId(), sequence.getSequence()->getName(), tracks.join(' '));
@@ -103,12 +108,14 @@ void bundleView(LazyClipPtr const& node, int depth, QStringList& lines)
     const QString indent(depth * 2, QLatin1Char(' '));
     if (auto bin = ProjectClipAccess::toBinClip(*node)) {
         const BinViewSettings view = ProjectClipAccess::viewSettings(*bin);
-        QString line = QStringLiteral("%1bin %2 '%3' %4 [%5] [%6]")
-                           .arg(indent, depth > 0 ? ProjectClipAccess::id(*node) : QString(), bin->name(), view.viewType,
-                                view.visibleColumns.join('|'), view.visibleColumnsRestricted.join('|'));
+        QString line =
+            QStringLiteral("%1bin %2 '%3' %4 [%5] [%6]")
+                .arg(indent, depth > 0 ? ProjectClipAccess::id(*node) : QString(), bin->name(), view.viewType,
+                     view.visibleColumns.join('|'), view.visibleColumnsRestricted.join('|'));
         if (auto settings = ProjectClipAccess::projectSettings(*bin))
             line += QStringLiteral(" active=%1 open=%2")
-                        .arg(settings->timelineView.activeSequenceId, settings->timelineView.openSequenceIds.join(','));
+                        .arg(settings->timelineView.activeSequenceId,
+                             settings->timelineView.openSequenceIds.join(','));
         lines << line;
         for (auto const& child : bin->getContents())
             bundleView(child, depth + 1, lines);

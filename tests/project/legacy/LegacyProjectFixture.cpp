@@ -95,9 +95,11 @@ QByteArray fullProjectXml(LegacyMedia& media)
                "<File name=\"file9\" path=\"%4\" size=\"0\"/>"
                "</Files></ExternalResources>\n"
                "<Looks>"
-               "<Look name=\"look1\"><ImageProcessing><Kelvin type=\"float\" value=\"3200\"/></ImageProcessing>"
+               "<Look name=\"look1\"><ImageProcessing><Kelvin type=\"float\" "
+               "value=\"3200\"/></ImageProcessing>"
                "<Effects><Effect name=\"com.zarn.effect.saturation\" order=\"1\">%5</Effect></Effects></Look>"
-               "<Look name=\"look2\"><ImageProcessing><Kelvin type=\"float\" value=\"5600\"/></ImageProcessing>"
+               "<Look name=\"look2\"><ImageProcessing><Kelvin type=\"float\" "
+               "value=\"5600\"/></ImageProcessing>"
                "</Look>"
                "</Looks>\n"
                "<HdrBlends><HdrBlend name=\"hdrblend1\"><Bias type=\"float\" value=\"0.25\"/>"
@@ -117,16 +119,19 @@ QByteArray fullProjectXml(LegacyMedia& media)
                "<Filename type=\"file_reference\" value=\"file1\"/><In type=\"int\" value=\"2\"/>"
                "<Out type=\"int\" value=\"6\"/><HandleInSize type=\"int\" value=\"1\"/>"
                "<HandleOutSize type=\"int\" value=\"2\"/><GradeLook type=\"look_reference\" ref=\"look1\"/>"
-               "<Looks><Look type=\"look_reference\" ref=\"look1\"/><Look type=\"look_reference\" ref=\"look2\"/>"
+               "<Looks><Look type=\"look_reference\" ref=\"look1\"/><Look type=\"look_reference\" "
+               "ref=\"look2\"/>"
                "<Look type=\"look_reference\" ref=\"look7\"/></Looks>"
                "<HdrBlend type=\"hdrblend_reference\" ref=\"hdrblend1\"/>"
                "<Framing type=\"framing_reference\" ref=\"framing1\"/>"
                "<video_slate_position type=\"int\" value=\"3\"/>"
                "<audioclips><primary type=\"guid\" value=\"aud-1\"/><audiocliplist>"
-               "<audioclip id=\"aud-1\"><file type=\"string\" value=\"%6\"/><offset type=\"int\" value=\"-12\"/>"
+               "<audioclip id=\"aud-1\"><file type=\"string\" value=\"%6\"/><offset type=\"int\" "
+               "value=\"-12\"/>"
                "<slate_position type=\"int\" value=\"480\"/></audioclip>"
                "<audioclip id=\"aud-gone\"><file type=\"string\" value=\"%7\"/></audioclip>"
-               "<audioclip id=\"aud-2\"><file type=\"string\" value=\"%8\"/><offset type=\"int\" value=\"5\"/>"
+               "<audioclip id=\"aud-2\"><file type=\"string\" value=\"%8\"/><offset type=\"int\" "
+               "value=\"5\"/>"
                "</audioclip>"
                "</audiocliplist></audioclips>"
                "</Clip>"
@@ -134,7 +139,8 @@ QByteArray fullProjectXml(LegacyMedia& media)
                "<Filename type=\"file_reference\" value=\"file2\"/><Out type=\"int\" value=\"99\"/>"
                "<GradeLook type=\"look_reference\" ref=\"look1\"/><Looks/>"
                "</Clip>"
-               "<Clip type=\"k7qclip\" name=\"clip4\"><Filename type=\"file_reference\" value=\"file10\"/></Clip>"
+               "<Clip type=\"k7qclip\" name=\"clip4\"><Filename type=\"file_reference\" "
+               "value=\"file10\"/></Clip>"
                "<Clip type=\"stillclip\" name=\"clip5\"/>"
                "</Clips>\n"
                "<Timelines>"
@@ -158,7 +164,8 @@ QByteArray fullProjectXml(LegacyMedia& media)
                "</Timelines>\n"
                "<Bins>"
                "<Bin name=\"3\"><BinMetadata><View value=\"list\"/><TableColumns value=\"Name||Duration\"/>"
-               "</BinMetadata><BinContents><BinItem type=\"clip_reference\" ref=\"clip5\"/></BinContents></Bin>"
+               "</BinMetadata><BinContents><BinItem type=\"clip_reference\" "
+               "ref=\"clip5\"/></BinContents></Bin>"
                "<Bin name=\"2\"><BinMetadata><Name value=\"Dailies\"/></BinMetadata><BinContents>"
                "<BinItem type=\"bin_reference\" ref=\"3\"/>"
                "<BinItem type=\"clip_reference\" ref=\"clip3\"/>"
@@ -166,11 +173,13 @@ QByteArray fullProjectXml(LegacyMedia& media)
                "<Bin name=\"1\"><BinMetadata><Name value=\"Project\"/><View value=\"icon\"/>"
                "<TableColumns value=\"Name|Duration\"/><TableColumnsRestricted value=\"Name\"/></BinMetadata>"
                "<BinContents><BinItem type=\"bin_reference\" ref=\"2\"/>"
-               "<BinItem type=\"clip_reference\" ref=\"clip1\"/><BinItem type=\"clip_reference\" ref=\"clip2\"/>"
+               "<BinItem type=\"clip_reference\" ref=\"clip1\"/><BinItem type=\"clip_reference\" "
+               "ref=\"clip2\"/>"
                "<BinItem type=\"clip_reference\" ref=\"clip4\"/>"
                "<BinItem type=\"sequence_reference\" ref=\"timeline1\"/></BinContents></Bin>"
                "</Bins>\n"
-               "<BinTree><BinNode id=\"1\"><BinNode id=\"2\"><BinNode id=\"3\"/></BinNode></BinNode></BinTree>\n"
+               "<BinTree><BinNode id=\"1\"><BinNode id=\"2\"><BinNode "
+               "id=\"3\"/></BinNode></BinNode></BinTree>\n"
                "<Widgets><TimelineCtrl><Settings><ThumbnailSize type=\"int\" value=\"3\"/>"
                "<CurrentTimeline type=\"timeline_reference\" ref=\"timeline1\"/></Settings></TimelineCtrl>"
                "</Widgets>\n"
@@ -247,8 +256,8 @@ void describeNode(boost::shared_ptr<TOVA::LazyClip> const& node, int depth, QStr
     if (auto bin = node->toBinClip()) {
         auto const& view = bin->getViewSettings();
         QString line = QStringLiteral("%1bin %2 '%3' %4 [%5] [%6]")
-                           .arg(indent, node->getId(), bin->name(), view.viewType, view.tableColumns.join('|'),
-                                view.restrictedTableColumns.join('|'));
+                           .arg(indent, node->getId(), bin->name(), view.viewType,
+                                view.tableColumns.join('|'), view.restrictedTableColumns.join('|'));
         if (auto settings = bin->getProjectSettings())
             line += QStringLiteral(" active=%1 open=%2")
                         .arg(settings->timelineView.activeSequenceId,
@@ -274,7 +283,8 @@ QString describeClip(boost::shared_ptr<TOVA::Clip> const& clip)
         return QStringLiteral("none");
     if (auto pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip))
         return QStringLiteral("3d %1+%2 offset=%3 %4-%5 handles=%6/%7 convergence=%8/%9 %10")
-            .arg(QFileInfo(pair->getLeftClip()->path()).fileName(), QFileInfo(pair->getRightClip()->path()).fileName())
+            .arg(QFileInfo(pair->getLeftClip()->path()).fileName(),
+                 QFileInfo(pair->getRightClip()->path()).fileName())
             .arg(pair->getOffsetBetweenEyes())
             .arg(pair->getIn())
             .arg(pair->getOut())
@@ -288,7 +298,8 @@ QString describeClip(boost::shared_ptr<TOVA::Clip> const& clip)
         looks << lookPropertyOf(*look, "Kelvin");
     const auto blend = clip->getHdrBlendSettings();
     const auto framing = clip->getFramingSettings();
-    return QStringLiteral("clip %1 type=%2 %3-%4 handles=%5/%6 looks=[%7] kelvin=%8 hdr=%9/%10 framing=%11/%12/%13")
+    return QStringLiteral(
+               "clip %1 type=%2 %3-%4 handles=%5/%6 looks=[%7] kelvin=%8 hdr=%9/%10 framing=%11/%12/%13")
                .arg(QFileInfo(clip->path()).fileName())
                .arg(clip->getClipType())
                .arg(clip->getIn())

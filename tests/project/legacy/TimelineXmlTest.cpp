@@ -39,8 +39,8 @@ protected:
     QString slugOf(QString const& item)
     {
         const QDomDocument document = legacyDocument(item);
-        const auto slug = TimelineSlugXml::load(XmlHelpers::firstElementOf(document.documentElement(), "TrackItem"),
-                                                clips);
+        const auto slug =
+            TimelineSlugXml::load(XmlHelpers::firstElementOf(document.documentElement(), "TrackItem"), clips);
         if (!slug)
             return QStringLiteral("none");
         return QStringLiteral("%1:%2-%3 %4")
@@ -91,7 +91,8 @@ TEST_F(TimelineXmlTest, TrackItemsByType)
         {"no type", item(nullptr, nullptr, "0", "5"), "none"},
         {"negative position", item("slug", nullptr, "-5", "2"), "0:0-1 blank"},
         {"word position", item("slug", nullptr, "ten", "2"), "0:0-1 blank"},
-        {"last child counts", "<TrackItem type=\"slug\"><Duration value=\"9\"/><Duration value=\"3\"/></TrackItem>",
+        {"last child counts",
+         "<TrackItem type=\"slug\"><Duration value=\"9\"/><Duration value=\"3\"/></TrackItem>",
          "0:0-2 blank"},
     };
     for (Case const& c : cases)
@@ -103,10 +104,11 @@ TEST_F(TimelineXmlTest, SequencesAreRebuiltWithVideoTracksAndNames)
     const QDomDocument document = legacyDocument(
         "<Timelines>"
         "<Timeline name=\"t1\"><Tracks><Track>" +
-        item("clip_reference", "clip1", "0", "45") + item("clip_reference", "gone", "45", "3") + item("slug", nullptr, "45", "5") +
-        "</Track><Track>" + item("clip_reference", "gone", "0", "3") +
+        item("clip_reference", "clip1", "0", "45") + item("clip_reference", "gone", "45", "3") +
+        item("slug", nullptr, "45", "5") + "</Track><Track>" + item("clip_reference", "gone", "0", "3") +
         "</Track></Tracks></Timeline>"
-        "<Timeline name=\"t2\"><Metadata><Id value=\"kept-id\"/><Name value=\"Named\"/></Metadata><Tracks/></Timeline>"
+        "<Timeline name=\"t2\"><Metadata><Id value=\"kept-id\"/><Name "
+        "value=\"Named\"/></Metadata><Tracks/></Timeline>"
         "<Timeline name=\"t3\"><Metadata><Id value=\"\"/></Metadata><Tracks><Track/></Tracks></Timeline>"
         "<Timeline name=\"no-tracks\"><Metadata><Name value=\"x\"/></Metadata></Timeline>"
         "<Timeline name=\"t4\"><Metadata><Id value=\"a/b\"/></Metadata><Tracks/></Timeline>"
@@ -153,7 +155,8 @@ TEST_F(TimelineXmlTest, SequencesAreRebuiltWithVideoTracksAndNames)
     const QDomElement firstEntry = XmlHelpers::firstElementOf(written.documentElement(), "Timeline");
     EXPECT_EQ(childTags(firstEntry), (QStringList{"Metadata", "Tracks"}));
     EXPECT_EQ(childTags(XmlHelpers::firstElementOf(firstEntry, "Metadata")), (QStringList{"Id", "Name"}));
-    EXPECT_EQ(childTags(XmlHelpers::firstElementOf(firstEntry, "TrackItem")), (QStringList{"Position", "Duration"}));
+    EXPECT_EQ(childTags(XmlHelpers::firstElementOf(firstEntry, "TrackItem")),
+              (QStringList{"Position", "Duration"}));
     const auto reread = TimelineXml::load(written, clips);
     ASSERT_EQ(reread.keys(), timelines.keys());
     for (auto it = timelines.constBegin(); it != timelines.constEnd(); ++it) {
@@ -185,10 +188,12 @@ TEST_F(TimelineXmlTest, TheCurrentSequenceBecomesTheActiveAndOnlyOpenOne)
     };
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
     timeline->setId(QStringLiteral("seq-id"));
-    const QMap<QString, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines{{QStringLiteral("timeline1"), timeline}};
+    const QMap<QString, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines{
+        {QStringLiteral("timeline1"), timeline}};
     auto window = [](char const* children) {
         return legacyDocument(
-            QStringLiteral("<Widgets><TimelineCtrl><Settings>%1</Settings></TimelineCtrl></Widgets>").arg(children));
+            QStringLiteral("<Widgets><TimelineCtrl><Settings>%1</Settings></TimelineCtrl></Widgets>")
+                .arg(children));
     };
 
     // Without "Widgets" nothing becomes active, but the root gets project settings.
@@ -203,15 +208,17 @@ TEST_F(TimelineXmlTest, TheCurrentSequenceBecomesTheActiveAndOnlyOpenOne)
     // The entry name selects the sequence; its unique id is stored.
     project->timelineView.openSequenceIds = QStringList{"a", "b"};
     settings = TimelineWindowSettingsXml::load(
-        window("<ThumbnailSize value=\"9\"/><CurrentTimeline type=\"timeline_reference\" ref=\"timeline1\"/>"), root,
-        timelines);
+        window(
+            "<ThumbnailSize value=\"9\"/><CurrentTimeline type=\"timeline_reference\" ref=\"timeline1\"/>"),
+        root, timelines);
     EXPECT_EQ(settings->getTimelineId(), QStringLiteral("timeline1"));
     EXPECT_EQ(root->toBinClip()->getProjectSettings(), project);
     EXPECT_EQ(project->timelineView.activeSequenceId, QStringLiteral("seq-id"));
     EXPECT_EQ(project->timelineView.openSequenceIds, QStringList{"seq-id"});
 
     // A reference to no sequence leaves them as they were; an empty root is no error.
-    settings = TimelineWindowSettingsXml::load(window("<CurrentTimeline ref=\"timeline7\"/>"), root, timelines);
+    settings =
+        TimelineWindowSettingsXml::load(window("<CurrentTimeline ref=\"timeline7\"/>"), root, timelines);
     EXPECT_EQ(settings->getTimelineId(), QStringLiteral("timeline7"));
     EXPECT_EQ(project->timelineView.activeSequenceId, QStringLiteral("seq-id"));
     EXPECT_TRUE(TimelineWindowSettingsXml::load(window(""), boost::shared_ptr<TOVA::LazyClip>(), timelines));
@@ -220,7 +227,8 @@ TEST_F(TimelineXmlTest, TheCurrentSequenceBecomesTheActiveAndOnlyOpenOne)
     QDomDocument written = emptyLegacyDocument();
     WidgetSettingsXml::save(written, settings);
     const QDomElement current = XmlHelpers::firstElementOf(written.documentElement(), "CurrentTimeline");
-    EXPECT_EQ(current.parentNode().parentNode().parentNode().toElement().tagName(), QStringLiteral("Widgets"));
+    EXPECT_EQ(current.parentNode().parentNode().parentNode().toElement().tagName(),
+              QStringLiteral("Widgets"));
     EXPECT_EQ(current.attribute("type"), QStringLiteral("timeline_reference"));
     EXPECT_EQ(current.attribute("ref"), QStringLiteral("timeline7"));
     QDomDocument none = emptyLegacyDocument();

@@ -11,6 +11,7 @@
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageSaturationEffect.h"
 #include "look/ClipLookSettings.h"
+#include "project/ExternalFileResource.h"
 #include "project/RelinkItem.h"
 #include "project/legacy/LookXml.h"
 #include "timeline/TimeLine_Core.h"
@@ -41,12 +42,13 @@ LoadResult loadBytes(QByteArray const& bytes)
 {
     LoadResult result;
     XmlProject project;
-    QObject::connect(&project, &XmlProject::projectOnLoadFileMap, [&](ZarnProject::RelinkItemList const& items) {
-        QStringList paths;
-        for (auto const& item : items)
-            paths << item->getPath();
-        result.relinkLists << paths;
-    });
+    QObject::connect(&project, &XmlProject::projectOnLoadFileMap,
+                     [&](ZarnProject::RelinkItemList const& items) {
+                         QStringList paths;
+                         for (auto const& item : items)
+                             paths << item->getPath();
+                         result.relinkLists << paths;
+                     });
     result.loader = project.loadString(bytes);
     return result;
 }
@@ -110,8 +112,9 @@ TEST_F(XmlProjectTest, OneFixtureLoadsPlainAndMarkedToTheSameTree)
         "  clip " + a +
             " type=2 2-6 handles=1/2 looks=[3200,5600] kelvin=3200 hdr=1/0.25 framing=1/1/90"
             " audio=[one.wav#aud-1@-12/480 two.wav#aud-2@5/0] current=two.wav slate=3",
-        "  clip " + b + " type=2 0-7 handles=0/0 looks=[3200] kelvin=3200 hdr=-1/-1 framing=0/0/0 audio=[] current= "
-                        "slate=0",
+        "  clip " + b +
+            " type=2 0-7 handles=0/0 looks=[3200] kelvin=3200 hdr=-1/-1 framing=0/0/0 audio=[] current= "
+            "slate=0",
         "  sequence seq-one 'Edit' 0[0:2-6 " + a + ", 5:0-23 blank] 0[10:1-5 " + pair + "]",
         "  bin 2 'Dailies' icon [] []",
         "    3d " + a + "+" + b + " offset=1 1-5 handles=2/3 convergence=4/-2 R",
@@ -152,7 +155,8 @@ TEST_F(XmlProjectTest, ErrorsGiveTheFormatsMessages)
         {"lower-case marker", "plx" + noDeclaration.toBase64(), invalid},
         {"plain without declaration", noDeclaration, invalid},
         {"marked without declaration", "PLX" + noDeclaration.toBase64(), QString()},
-        {"malformed", "<?xml version=\"1.0\"?>\n<PlxProject><Clips></PlxProject>", "Xml Parse Error|XML Error: "},
+        {"malformed", "<?xml version=\"1.0\"?>\n<PlxProject><Clips></PlxProject>",
+         "Xml Parse Error|XML Error: "},
         {"marked junk", "PLX!!!!****", "Xml Parse Error|XML Error: "},
         {"marked malformed", "PLX" + QByteArray("<a><b></a>").toBase64(), "Xml Parse Error|XML Error: "},
     };
@@ -164,14 +168,17 @@ TEST_F(XmlProjectTest, ErrorsGiveTheFormatsMessages)
             EXPECT_TRUE(error.startsWith(c.error)) << c.what << ": " << error;
     }
     // Line and column count in the decoded text; the parser's own words stand between.
-    const QString malformed = errorOf([] { loadBytes("<?xml version=\"1.0\"?>\n<PlxProject><Clips></PlxProject>"); });
-    EXPECT_TRUE(malformed.contains(QRegularExpression(QStringLiteral("^Xml Parse Error\\|XML Error: .+ at 2:\\d+$"))))
+    const QString malformed =
+        errorOf([] { loadBytes("<?xml version=\"1.0\"?>\n<PlxProject><Clips></PlxProject>"); });
+    EXPECT_TRUE(
+        malformed.contains(QRegularExpression(QStringLiteral("^Xml Parse Error\\|XML Error: .+ at 2:\\d+$"))))
         << malformed;
 
     // A file that can't be opened: code 5, its text, the device's text and the code.
     const QString missing = media.missing(QStringLiteral("project.xml"));
     const QString openError = errorOf([&] { XmlProject().load(missing); });
-    EXPECT_TRUE(openError.startsWith(QStringLiteral("File Error|The file %1 could not be opened: \"").arg(missing)))
+    EXPECT_TRUE(
+        openError.startsWith(QStringLiteral("File Error|The file %1 could not be opened: \"").arg(missing)))
         << openError;
     EXPECT_TRUE(openError.endsWith(QStringLiteral("\" (error code 5)"))) << openError;
     const QString locked = media.folder() + QStringLiteral("/locked.xml");
@@ -273,14 +280,15 @@ TEST_F(XmlProjectTest, HostileDocumentsAreRefusedOrReadWithoutHanging)
     };
     const Case cases[] = {
         {"billion laughs", laughs, true},
-        {"count of 2e9", head + "<Looks><Look name=\"look1\"><ImageProcessing>"
-                                "<RedCurve type=\"float_list\" v0=\"1\" v1999999999=\"2\" count=\"2000000000\"/>"
-                                "</ImageProcessing></Look></Looks></PlxProject>",
+        {"count of 2e9",
+         head + "<Looks><Look name=\"look1\"><ImageProcessing>"
+                "<RedCurve type=\"float_list\" v0=\"1\" v1999999999=\"2\" count=\"2000000000\"/>"
+                "</ImageProcessing></Look></Looks></PlxProject>",
          false},
         {"deep elements", head + nested("<a>", "</a>", 30000) + "</PlxProject>", true},
-        {"deep preset folders", head + "<LookPresets>" +
-                                    nested("<PresetFolder name=\"f\">", "</PresetFolder>", 200) +
-                                    "</LookPresets></PlxProject>",
+        {"deep preset folders",
+         head + "<LookPresets>" + nested("<PresetFolder name=\"f\">", "</PresetFolder>", 200) +
+             "</LookPresets></PlxProject>",
          false},
         {"junk Base64", "PLX" + QByteArray(4096, '\x9c') + "QUJD+/==\n\x01", true},
     };
@@ -297,12 +305,12 @@ TEST_F(XmlProjectTest, HostileDocumentsAreRefusedOrReadWithoutHanging)
 
     // A bin tree that nests a bin in itself, and places another twice: each bin once, with a warning.
     CapturedLog const log;
-    const auto loader = loadBytes(head +
-                                  "<Bins><Bin name=\"1\"/><Bin name=\"2\"/></Bins><BinTree><BinNode id=\"1\">"
-                                  "<BinNode id=\"1\"/><BinNode id=\"2\"><BinNode id=\"1\"><BinNode id=\"2\"/>"
-                                  "</BinNode></BinNode><BinNode id=\"2\"/><BinNode id=\"none\"/></BinNode></BinTree>"
-                                  "</PlxProject>")
-                            .loader;
+    const auto loader =
+        loadBytes(head + "<Bins><Bin name=\"1\"/><Bin name=\"2\"/></Bins><BinTree><BinNode id=\"1\">"
+                         "<BinNode id=\"1\"/><BinNode id=\"2\"><BinNode id=\"1\"><BinNode id=\"2\"/>"
+                         "</BinNode></BinNode><BinNode id=\"2\"/><BinNode id=\"none\"/></BinNode></BinTree>"
+                         "</PlxProject>")
+            .loader;
     EXPECT_EQ(legacytest::describeTree(loader->getBinRoot()),
               (QStringList{"bin 1 'Bin 2' icon [] [] active= open=", "  bin 2 'Bin 3' icon [] []"}));
     EXPECT_TRUE(log.contains("Bin 1 is placed more than once in the bin tree; the later place is skipped"));
@@ -321,21 +329,19 @@ TEST_F(XmlProjectTest, ValuesFollowTheirTexts)
         long expectedOut;
     };
     const Case cases[] = {
-        {"plain numbers", "3", "30", 3, 30},
-        {"no values", QString(), QString(), 0, 0},
-        {"signs and words", "-4", "twelve", 0, 0},
-        {"plus sign", "+5", "10", 5, 10},
-        {"beyond the end", "2", "4000000000", 2, 39},
-        {"beyond 32 bits", "4294967296", "7", 0, 7},
+        {"plain numbers", "3", "30", 3, 30},          {"no values", QString(), QString(), 0, 0},
+        {"signs and words", "-4", "twelve", 0, 0},    {"plus sign", "+5", "10", 5, 10},
+        {"beyond the end", "2", "4000000000", 2, 39}, {"beyond 32 bits", "4294967296", "7", 0, 7},
     };
     for (Case const& c : cases) {
         auto attribute = [](QString const& value) {
             return value.isNull() ? QString() : QStringLiteral(" value=\"%1\"").arg(value);
         };
         const QByteArray text =
-            QStringLiteral("<?xml version=\"1.0\"?><PlxProject><ExternalResources><Files>"
-                           "<File name=\"f\" path=\"%1\"/></Files></ExternalResources><Clips><Clip type=\"k7qclip\" "
-                           "name=\"c\"><Filename value=\"f\"/><In%2/><Out%3/></Clip></Clips></PlxProject>")
+            QStringLiteral(
+                "<?xml version=\"1.0\"?><PlxProject><ExternalResources><Files>"
+                "<File name=\"f\" path=\"%1\"/></Files></ExternalResources><Clips><Clip type=\"k7qclip\" "
+                "name=\"c\"><Filename value=\"f\"/><In%2/><Out%3/></Clip></Clips></PlxProject>")
                 .arg(clipPath, attribute(c.in), attribute(c.out))
                 .toUtf8();
         const auto clip = loadBytes(text).loader->getClipMap().value(QStringLiteral("c"));
@@ -352,7 +358,10 @@ TEST_F(XmlProjectTest, ValuesFollowTheirTexts)
                      (i == 2 ? "<Name value=\"Named\"/>" : "") + "</Metadata><Tracks/></Timeline>";
     timelines += "<Timeline name=\"skipped\"/></Timelines><Bins><Bin name=\"4\"/><Bin name=\"x\"/>"
                  "<Bin name=\"2147483647\"/></Bins></PlxProject>";
-    const auto loader = loadBytes(timelines).loader;
+    const LoadResult result = loadBytes(timelines);
+    // Without files the relink list is still emitted, once and empty.
+    EXPECT_EQ(result.relinkLists, QList<QStringList>{QStringList()});
+    const auto loader = result.loader;
     const auto names = loader->getTimelineMap();
     EXPECT_EQ(names.value("t1")->getName(), QStringLiteral("Sequence 01"));
     EXPECT_EQ(names.value("t2")->getName(), QStringLiteral("Named"));
@@ -365,6 +374,27 @@ TEST_F(XmlProjectTest, ValuesFollowTheirTexts)
     EXPECT_TRUE(tree[1].startsWith("  bin 2147483647 'Bin 2147483648'")) << tree[1];
     EXPECT_TRUE(tree[2].startsWith("  bin 4 'Bin 5'")) << tree[2];
     EXPECT_TRUE(tree[3].startsWith("  bin x 'Bin 1'")) << tree[3];
+}
+
+TEST_F(XmlProjectTest, FilesAreKeptByIdWhateverTheRootIsCalled)
+{
+    const QString present = media.cameraClip(1);
+    const LoadResult result = loadBytes(
+        QStringLiteral(
+            "<?xml version=\"1.0\"?><Other version=\"7\"><Wrap><ExternalResources><Files>"
+            "<File name=\"file2\" path=\"%1\" size=\"5\"/><File name=\"file1\" path=\"%2\" size=\"9\"/>"
+            "<File name=\"file10\" path=\"%3\"/><File name=\"file1\" path=\"%4\"/><File path=\"%5\"/>"
+            "</Files></ExternalResources></Wrap></Other>")
+            .arg(media.missing("two"), present, media.missing("ten"), media.missing("one"),
+                 media.missing("none"))
+            .toUtf8());
+    const auto files = result.loader->getFileMap();
+    EXPECT_EQ(files.keys(), (QStringList{QString(), "file1", "file10", "file2"}));
+    // The later "File" of one id replaces the earlier; the size is never read.
+    EXPECT_EQ(files.value("file1")->getPath(), media.missing("one"));
+    EXPECT_EQ(files.value("file1")->getFileSize(), -1);
+    EXPECT_EQ(result.relinkLists, (QList<QStringList>{{media.missing("none"), media.missing("one"),
+                                                       media.missing("ten"), media.missing("two")}}));
 }
 
 } // namespace
