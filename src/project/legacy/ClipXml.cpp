@@ -133,8 +133,9 @@ void load3dClip(QDomElement const& entry, QMap<QString, ClipPtr>& clips)
     auto clip3d = boost::dynamic_pointer_cast<TOVA::Clip3d>(pair);
     if (!clip3d)
         return;
-    clip3d->setIn(static_cast<unsigned long>(toSigned(values.value(QStringLiteral("In")))));
-    clip3d->setOut(static_cast<unsigned long>(toSigned(values.value(QStringLiteral("Out")))));
+    // A negative frame would wrap to a huge unsigned one, which the pair takes as a negative in or out.
+    clip3d->setIn(static_cast<unsigned long>(qMax(0, toSigned(values.value(QStringLiteral("In"))))));
+    clip3d->setOut(static_cast<unsigned long>(qMax(0, toSigned(values.value(QStringLiteral("Out"))))));
     clip3d->setHandleInSize(toUnsigned(values.value(QStringLiteral("HandleInSize"))));
     clip3d->setHandleOutSize(toUnsigned(values.value(QStringLiteral("HandleOutSize"))));
     clip3d->setHorizontalConvergence(toSigned(values.value(QStringLiteral("HorizontalConvergence"))));

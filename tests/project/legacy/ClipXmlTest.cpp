@@ -113,6 +113,18 @@ TEST_F(ClipXmlTest, OnlyACapitalRSelectsTheRightEye)
     EXPECT_EQ(eye("upper"), 'R');
     EXPECT_EQ(eye("lower"), 'L');
     EXPECT_EQ(eye("none"), 'L');
+    EXPECT_EQ(clips.value("upper")->getIn(), 0);
+
+    // Frames of a pair are signed in the file; a negative one reads as 0.
+    const auto framed =
+        load("<Clips>" + raw("l", "f1") + raw("r", "f2") +
+             "<Clip type=\"clip3d\" name=\"p\"><LeftClipName value=\"l\"/><RightClipName value=\"r\"/>"
+             "<In value=\"-4\"/><Out value=\"-1\"/><HandleInSize value=\"-2\"/></Clip></Clips>")
+            .value("p");
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->getIn(), 0);
+    EXPECT_EQ(framed->getOut(), 0);
+    EXPECT_EQ(framed->getHandleInSize(), 0);
 }
 
 TEST_F(ClipXmlTest, UnopenedCameraFilesAreNamedInOneWarning)
