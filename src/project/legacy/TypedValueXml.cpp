@@ -13,6 +13,15 @@ QDomElement createElement(QDomDocument& document, QString const& tag, QString co
     return element;
 }
 
+QDomElement createReferenceElement(QDomDocument& document, QString const& tag, QString const& type,
+                                   QString const& ref)
+{
+    QDomElement element = document.createElement(tag);
+    element.setAttribute(QStringLiteral("type"), type);
+    element.setAttribute(QStringLiteral("ref"), ref);
+    return element;
+}
+
 QDomElement createFloatElement(QDomDocument& document, QString const& tag, float value)
 {
     return createElement(document, tag, QStringLiteral("float"), QString::number(double(value), 'g', 6));
