@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace TOVA {
@@ -484,25 +485,31 @@ void Clip3d::loadVmkValues()
     ClipZarnInfo const* const info = m_left ? static_cast<Clip const&>(*m_left).getZarnInfo() : nullptr;
     if (!info)
         return;
-    // Each read copies the text: the setters below rewrite the keys.
-    auto const text = [info](char const* key) { return info->getString(QLatin1String(key)); };
-    auto const has = [info](char const* key) { return info->contains(QLatin1String(key)); };
-    if (has("offset3d"))
-        setOffsetBetweenEyes(text("offset3d").toInt());
-    if (has("in_3d"))
-        setIn((unsigned long)text("in_3d").toLongLong());
-    if (has("out_3d"))
-        setOut((unsigned long)text("out_3d").toLongLong());
-    if (has("vertical_convergence_3d")) {
-        m_verticalConvergence = text("vertical_convergence_3d").toInt();
+    // Every value is taken before any is applied: the setters rewrite the keys (a new offset resets the
+    // stored out point to the last frame).
+    auto const value = [info](char const* key) {
+        return info->contains(QLatin1String(key)) ? std::optional<QString>(info->getString(QLatin1String(key)))
+                                                  : std::nullopt;
+    };
+    std::optional<QString> const offset = value("offset3d"), in = value("in_3d"), out = value("out_3d"),
+                                 vertical = value("vertical_convergence_3d"),
+                                 horizontal = value("horizontal_convergence_3d"), eye = value("active_eye_3d");
+    if (offset)
+        setOffsetBetweenEyes(offset->toInt());
+    if (in)
+        setIn((unsigned long)in->toLongLong());
+    if (out)
+        setOut((unsigned long)out->toLongLong());
+    if (vertical) {
+        m_verticalConvergence = vertical->toInt();
         updateVmkVerticalConvergence();
     }
-    if (has("horizontal_convergence_3d")) {
-        m_horizontalConvergence = text("horizontal_convergence_3d").toInt();
+    if (horizontal) {
+        m_horizontalConvergence = horizontal->toInt();
         updateVmkHorizontalConvergence();
     }
-    if (has("active_eye_3d"))
-        m_leftActive = text("active_eye_3d") != QLatin1String("R");
+    if (eye)
+        m_leftActive = *eye != QLatin1String("R");
 }
 
 bool Clip3d::loadVmk()

@@ -256,6 +256,10 @@ TEST_F(Clip3dTest, LoadingTheKeysRestoresThePair)
     EXPECT_EQ(pair->getHorizontalConvergence(), 12);
     EXPECT_EQ(keyOf(left, "out_3d"), "89");
     EXPECT_EQ(emitted, 0);
+    // A stored out point inside the pair survives the offset, which resets the out point when applied.
+    info->setValue("out_3d", "40", "int");
+    pair->loadVmkValues();
+    EXPECT_EQ(pair->getOut(), 40);
     EXPECT_TRUE(left->isAutoSaveEnabled());
     EXPECT_FALSE(right->isAutoSaveEnabled());
 

@@ -8,10 +8,8 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
-#include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
-#include "project/ProjectTimelineAccess.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -21,61 +19,6 @@
 namespace {
 
 using namespace ZarnProject;
-
-// Sequences as the timeline model holds them, in the records of the bundle saver and loader.
-class TimelineModelRecords : public ProjectTimelineAccess
-{
-public:
-    SequenceRecord read(TOVA::SequenceClip& sequence) override
-    {
-        SequenceRecord record;
-        record.id = sequence.getId();
-        record.name = sequence.name();
-        for (TIMELINE::TrackPtr const& track : sequence.getSequence()->getTracks()) {
-            TrackRecord trackRecord;
-            trackRecord.id = track->getId();
-            trackRecord.type = int(track->trackType());
-            trackRecord.locked = track->isLocked();
-            for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
-                SlugRecord slugRecord;
-                slugRecord.id = slug->getId();
-                slugRecord.clip = slug->getClip();
-                slugRecord.start = long(slug->Start());
-                slugRecord.end = long(slug->End());
-                slugRecord.clipIn = long(slug->ClipStart());
-                slugRecord.clipOut = long(slug->ClipEnd());
-                trackRecord.slugs << slugRecord;
-            }
-            record.tracks << trackRecord;
-        }
-        return record;
-    }
-
-    boost::shared_ptr<TOVA::SequenceClip> build(SequenceRecord const& record, RelinkItemList&) override
-    {
-        boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
-        timeline->setId(record.id);
-        timeline->setName(record.name);
-        for (TrackRecord const& trackRecord : record.tracks) {
-            const TIMELINE::TrackPtr track =
-                timeline->AppendNewTrack(TIMELINE::Track_Type(trackRecord.type), true);
-            track->setId(trackRecord.id);
-            TIMELINE::SlugList slugs;
-            for (SlugRecord const& slug : trackRecord.slugs) {
-                // A clip slug takes the clip's own in and out, and answers the clip's id as its own.
-                const TIMELINE::SlugPtr made(new TIMELINE::Slug(slug.clip, (unsigned long)slug.start, 0,
-                                                                slug.clip ? 0 : (unsigned long)slug.clipOut));
-                if (slug.clip)
-                    slug.clip->setId(slug.id);
-                else
-                    made->setId(slug.id);
-                slugs << made;
-            }
-            track->Add(slugs, boost::shared_ptr<TIMELINE::TrackUndoState>());
-        }
-        return boost::shared_ptr<TOVA::SequenceClip>(new TOVA::SequenceClip(timeline));
-    }
-};
 
 QString sequenceView(TOVA::SequenceClip const& sequence)
 {
@@ -106,25 +49,22 @@ QString sequenceView(TOVA::SequenceClip const& sequence)
 void bundleView(LazyClipPtr const& node, int depth, QStringList& lines)
 {
     const QString indent(depth * 2, QLatin1Char(' '));
-    if (auto bin = ProjectClipAccess::toBinClip(*node)) {
-        const BinViewSettings view = ProjectClipAccess::viewSettings(*bin);
-        QString line =
-            QStringLiteral("%1bin %2 '%3' %4 [%5] [%6]")
-                .arg(indent, depth > 0 ? ProjectClipAccess::id(*node) : QString(), bin->name(), view.viewType,
-                     view.visibleColumns.join('|'), view.visibleColumnsRestricted.join('|'));
-        if (auto settings = ProjectClipAccess::projectSettings(*bin))
+    if (auto bin = node->toBinClip()) {
+        TOVA::BinClip::BinViewSettings const& view = bin->getViewSettings();
+        QString line = QStringLiteral("%1bin %2 '%3' %4 [%5] [%6]")
+                           .arg(indent, depth > 0 ? node->getId() : QString(), bin->name(), view.viewType,
+                                view.tableColumns.join('|'), view.restrictedTableColumns.join('|'));
+        if (auto settings = bin->getProjectSettings())
             line += QStringLiteral(" active=%1 open=%2")
                         .arg(settings->timelineView.activeSequenceId,
                              settings->timelineView.openSequenceIds.join(','));
         lines << line;
         for (auto const& child : bin->getContents())
             bundleView(child, depth + 1, lines);
-    } else if (auto sequence = ProjectClipAccess::toSequenceClip(*node)) {
+    } else if (auto sequence = node->toSequenceClip()) {
         lines << indent + sequenceView(*sequence);
     } else {
-        lines << QStringLiteral("%1clip %2 %3 '%4'")
-                     .arg(indent, ProjectClipAccess::id(*node), ProjectClipAccess::path(*node),
-                          ProjectClipAccess::name(*node));
+        lines << QStringLiteral("%1clip %2 %3 '%4'").arg(indent, node->getId(), node->getPath(), node->getName());
     }
 }
 
@@ -144,20 +84,17 @@ TEST(LegacyProjectBundleTest, ALoadedLegacyProjectSavesAsABundleThatLoadsBackIde
     const auto legacy = project.loadString(legacytest::fullProjectXml(media));
     const LazyClipPtr root = legacy->getBinRoot();
     ASSERT_TRUE(root);
-    // A 3D clip reopened from its sidecar comes back with its out point at its last frame; until the 3D
-    // clip keeps it, the pair's out point starts there.
+    // The 3D pair keeps its own out point through its sidecar.
     const auto pair = legacy->getClipMap().value(QStringLiteral("clip3"));
     ASSERT_TRUE(pair);
-    pair->setOut((unsigned long)pair->getLastFrame());
+    ASSERT_LT(pair->getOut(), pair->getLastFrame());
 
     const QString path = media.folder() + QStringLiteral("/converted.plx");
     ProjectSaver saver;
-    saver.setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess>(new TimelineModelRecords));
     saver.saveZip(path, root);
     ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
 
     ProjectLoader loader;
-    loader.setTimelineAccess(boost::shared_ptr<ProjectTimelineAccess>(new TimelineModelRecords));
     loader.loadZip(path);
     ASSERT_FALSE(loader.foundError()) << loader.getErrorMessages().join('\n').toStdString();
 
