@@ -236,6 +236,26 @@ TEST_F(FrameListTest, ARepeatedRequestIsServedFromTheCache)
     EXPECT_EQ(other.first().image->getErrorText(), "Finished");
 }
 
+TEST_F(FrameListTest, ACacheHitKeepsItsOutcomeWhateverItsRunDoes)
+{
+    start(false);
+    TOVA::FrameList const first = frameList();
+    waitAll(first);
+    ASSERT_EQ(first.first().image->getErrorText(), "Finished");
+
+    // The hit's stand-in run stays queued and is aborted: the hit still reads as served.
+    timeline.graphProcessorPool->shutdown();
+    TOVA::FrameList const second = frameList();
+    ASSERT_EQ(second.size(), 1);
+    auto& again = *second.first().image;
+    ASSERT_EQ(again.getErrorText(), "None");
+    again.abortDecode();
+    EXPECT_TRUE(again.isDecodeOk());
+    EXPECT_EQ(again.getErrorText(), "None");
+    EXPECT_EQ(pixels(again), pixels(*first.first().image));
+    timeline.graphProcessorPool->start();
+}
+
 TEST_F(FrameListTest, AnEncoderRequestNeverUsesTheCache)
 {
     start(false);
