@@ -18,6 +18,9 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/cpu/Rotate_Component.h"
 #include "imaging/metal/MetalDebayerComponent.h"
+#include "imaging/metal/components/Flip_MetalComponent.h"
+#include "imaging/metal/components/Resize_MetalComponent.h"
+#include "imaging/metal/components/Rotate_MetalComponent.h"
 #include "imaging/opencl/Flip_OCLComponent.h"
 #include "imaging/opencl/LUT3D_OCLComponent.h"
 #include "imaging/opencl/OCLHdr_SimpleBlend_Component.h"
@@ -403,7 +406,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                 } else {
                     auto debayer =
                         boost::make_shared<MetalDebayerComponent>(processing, context->metalContext);
-                    debayer->useGpuDecode(gpuDecode);
+                    // The source hands the raw frame in host memory whether or not it decoded on the GPU,
+                    // and the Metal debayer reads it only from there: without the host route no frame
+                    // would reach it.
+                    debayer->useGpuDecode(true);
                     debayer->setup(false, decodeMode, *ips, pixelType);
                     appendRawGraphStage(tail, debayer);
                 }
@@ -433,6 +439,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             auto resizer = boost::make_shared<Resize_OCLComponent>(processing, context->openCLContext);
             resizer->setup(false, pixelType, resize);
             appendRawGraphStage(tail, resizer);
+        } else if (resizeBackend == RawGraphBackend::Metal) {
+            auto resizer = boost::make_shared<Resize_MetalComponent>(processing, context->metalContext);
+            resizer->setup(false, pixelType, resize);
+            appendRawGraphStage(tail, resizer);
         } else {
             auto resizer = boost::make_shared<Resize_SoftwareComponent>(processing);
             resizer->setup(resize);
@@ -449,6 +459,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     if (rotate) {
         if (backend == RawGraphBackend::OpenCL) {
             auto rotator = boost::make_shared<Rotate_OCLComponent>(processing, context->openCLContext);
+            rotator->setup(false, rotation, pixelType);
+            appendRawGraphStage(tail, rotator);
+        } else if (backend == RawGraphBackend::Metal) {
+            auto rotator = boost::make_shared<Rotate_MetalComponent>(processing, context->metalContext);
             rotator->setup(false, rotation, pixelType);
             appendRawGraphStage(tail, rotator);
         } else {
@@ -481,6 +495,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     if (framing && (framing->getFlipHorizontally() || framing->getFlipVertically())) {
         if (backend == RawGraphBackend::OpenCL) {
             auto flip = boost::make_shared<Flip_OCLComponent>(processing, context->openCLContext);
+            flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
+            appendRawGraphStage(tail, flip);
+        } else if (backend == RawGraphBackend::Metal) {
+            auto flip = boost::make_shared<Flip_MetalComponent>(processing, context->metalContext);
             flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
             appendRawGraphStage(tail, flip);
         } else {

@@ -9,6 +9,7 @@
 #include "imaging/cpu/Histogram_SoftwareComponent.h"
 #include "imaging/cpu/Resize_Component_NEW.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
+#include "imaging/metal/Context.h"
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "timeline/Context.h"
 #include "timeline/FrameContext.h"
@@ -178,6 +179,24 @@ TEST_F(DecodeGraphTest, OpenCLStagesEndInATransferBeforeTheCpuConverter)
     root = build();
     EXPECT_EQ(stages(1), (std::vector<std::string>{"Black Image component", "Resize Software",
                                                    "Convert PixelType to 8-bit BGR"}));
+}
+
+TEST_F(DecodeGraphTest, MetalStagesStayOnTheDeviceUntilTheTransfer)
+{
+    Metal::Context metal;
+    ASSERT_TRUE(metal.enable());
+    context.metalContext = &metal;
+    request.useMetal = true;
+    request.applyCrop = true;
+    request.softClamp = true;
+    request.outputs = {output(32, 16, PixelType_RBHA), output(32, 16, PixelType_BGR8)};
+    root = build();
+    EXPECT_EQ(stages(0), (std::vector<std::string>{"Black Image component", "Resize Metal",
+                                                   "Restricted Range Metal", "Metal Transfer Component"}));
+    EXPECT_EQ(stages(1),
+              (std::vector<std::string>{"Black Image component", "Resize Metal", "Metal Transfer Component",
+                                        "Convert PixelType to 8-bit BGR"}));
+    metal.disable();
 }
 
 TEST_F(DecodeGraphTest, HistogramLeavesComeAfterTheOutputsWithoutAKey)

@@ -81,7 +81,7 @@ protected:
         return opened;
     }
 
-    void start(bool openCL)
+    void start(bool openCL, bool withMetal = false)
     {
         processing.simultaneousRenders = 2;
         processing.maxMemory = 256ull << 20;
@@ -91,6 +91,18 @@ protected:
         openCL_.queueCount = openCL ? 2 : 0;
         if (openCL)
             openCLSelection.push_back(OpenCLDeviceInfo());
+        if (withMetal) {
+            // The first device of the Metal layer's list, chosen as the preferences would.
+            decode.metalEnabled = true;
+            metal.numberOfCommandQueues = 2;
+            timeline.metalContext->initPreContextInfo(false);
+            for (auto const& device : timeline.metalContext->deviceList()) {
+                MetalDeviceInfo chosen;
+                chosen.deviceName = device.name;
+                metalSelection.push_back(chosen);
+                break;
+            }
+        }
         timeline.init(&processing, &decode, &openCL_, openCLSelection, &metal, metalSelection);
     }
 
@@ -103,6 +115,21 @@ protected:
     {
         for (auto const& frame : list)
             frame.image->waitForAsync(-1);
+    }
+
+    // 16-bit samples; a device debayers and filters in single precision: within 1/256 of full scale.
+    void expectDeviceFrameAgrees(std::vector<std::uint8_t> const& cpu,
+                                 std::vector<std::uint8_t> const& device)
+    {
+        ASSERT_EQ(device.size(), cpu.size());
+        ASSERT_FALSE(cpu.empty());
+        auto const* a = reinterpret_cast<std::uint16_t const*>(cpu.data());
+        auto const* b = reinterpret_cast<std::uint16_t const*>(device.data());
+        int worst = 0;
+        for (std::size_t i = 0; i < cpu.size() / 2; ++i)
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        EXPECT_LE(worst, 256);
+        RecordProperty("worstSampleDifference", worst);
     }
 
     static std::vector<std::uint8_t> pixels(TOVA::TovaZarnImage& image)
@@ -333,16 +360,31 @@ TEST_F(FrameListTest, CpuAndPoclFramesAgree)
     };
     std::vector<std::uint8_t> const cpu = decodeOnce(true);
     std::vector<std::uint8_t> const ocl = decodeOnce(false);
-    ASSERT_EQ(ocl.size(), cpu.size());
-    ASSERT_FALSE(cpu.empty());
-    // 16-bit samples; the device debayers and filters in single precision: within 1/256 of full scale.
-    auto const* a = reinterpret_cast<std::uint16_t const*>(cpu.data());
-    auto const* b = reinterpret_cast<std::uint16_t const*>(ocl.data());
-    int worst = 0;
-    for (std::size_t i = 0; i < cpu.size() / 2; ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    EXPECT_LE(worst, 256);
-    RecordProperty("worstSampleDifference", worst);
+    expectDeviceFrameAgrees(cpu, ocl);
+}
+
+TEST_F(FrameListTest, CpuAndMetalFramesAgree)
+{
+    start(false, true);
+    ASSERT_TRUE(timeline.metalContext && timeline.metalContext->isEnabled()) << "the Metal layer is ours";
+    request.outputs = {frameType(32, 16, ZarnImage::RGB16I)};
+    request.requestType = TOVA::RequestExport; // no cache: each request decodes
+    auto decodeOnce = [&](bool cpuOnly) {
+        request.noGpu = cpuOnly;
+        TOVA::FrameContext fc;
+        EXPECT_TRUE(FrameListBuilder::makeFrameContext(*timeline.clipContext, request, *clip, 1, fc));
+        EXPECT_FALSE(fc.useOpenCL);
+        EXPECT_EQ(fc.useMetal, !cpuOnly);
+        TOVA::FrameList const list = frameList();
+        waitAll(list);
+        EXPECT_TRUE(list.first().image->isDecodeOk()) << list.first().image->getErrorText().toStdString();
+        EXPECT_EQ(list.first().image->getImageWidth(), 32);
+        EXPECT_EQ(list.first().image->getImageHeight(), 16);
+        return pixels(*list.first().image);
+    };
+    std::vector<std::uint8_t> const cpu = decodeOnce(true);
+    std::vector<std::uint8_t> const metalFrame = decodeOnce(false);
+    expectDeviceFrameAgrees(cpu, metalFrame);
 }
 
 } // namespace
