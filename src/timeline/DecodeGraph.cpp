@@ -28,6 +28,7 @@
 #include "imaging/cpu/Watermark_Component.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
 #include "imaging/cpu/blit/Watermark_Settings.h"
+#include "imaging/metal/MetalComponent.h"
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/metal/components/ColorspaceConversion_MetalComponent.h"
 #include "imaging/metal/components/MetalBurnIn_Component.h"
@@ -73,6 +74,12 @@ Device stageDevice(TOVA::FrameContext const& request)
     if (request.useMetal && !request.cpuOnly())
         return Device::Metal;
     return Device::Cpu;
+}
+
+bool handsDeviceImage(GraphNode const& node)
+{
+    return !node.components.empty() &&
+           boost::dynamic_pointer_cast<MetalComponent>(node.components.front()) != nullptr;
 }
 
 // Adds a node holding `component` below `parent` and answers it.
@@ -326,7 +333,8 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
     bool const pad = (outputWidth == sourceWidth || outputHeight == sourceHeight) &&
                      outputWidth >= sourceWidth && outputHeight >= sourceHeight;
 
-    Device const device = stageDevice(request);
+    Device const requestDevice = stageDevice(request);
+    bool const metalRequest = requestDevice == Device::Metal;
     Context* const processing = context->imageProcessingContext;
     std::vector<NodePtr> clipLeaves;
     collectLeaves(root, clipLeaves);
@@ -338,6 +346,9 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
             continue;
         }
         NodePtr trunk = clipLeaf;
+        // Metal components take only device images: a clip leaf that hands a host image is followed
+        // on the CPU.
+        Device const device = metalRequest && !handsDeviceImage(*clipLeaf) ? Device::Cpu : requestDevice;
         if (request.fit()) {
             if (pad) {
                 Pad_Component_Settings settings;

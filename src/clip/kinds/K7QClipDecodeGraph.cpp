@@ -18,6 +18,7 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/cpu/Rotate_Component.h"
 #include "imaging/metal/MetalDebayerComponent.h"
+#include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/metal/components/Flip_MetalComponent.h"
 #include "imaging/metal/components/Resize_MetalComponent.h"
 #include "imaging/metal/components/Rotate_MetalComponent.h"
@@ -366,7 +367,14 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     bool const rotate = std::abs(rotation % 360) == 180 || std::abs(rotation % 180) == 90;
     if (rotate && outH == std::uint64_t(decoded.width()) && outW == std::uint64_t(decoded.height()))
         resizeNeeded = false;
-    RawGraphBackend const resizeBackend = resizeNeeded ? backend : RawGraphBackend::Cpu;
+    // A Metal component takes only device images, and on Metal only the debayer puts the frame there: a
+    // finished frame from the source stays on the CPU stages.
+    bool const rawHandOff = !hdr && (debayerKind == 1 || debayerKind == 3 || debayerKind == 4);
+    RawGraphBackend const stages =
+        backend == RawGraphBackend::Metal && !rawHandOff ? RawGraphBackend::Cpu : backend;
+    // A crop alone resizes on the CPU, except where the frame is already on the Metal device.
+    RawGraphBackend const resizeBackend =
+        resizeNeeded || stages == RawGraphBackend::Metal ? stages : RawGraphBackend::Cpu;
 
     // Decode source, with a GPU debayer after a raw hand-off.
     auto source = boost::make_shared<ImageSource_Software_K7Q_Component>(processing, context->decodeContext);
@@ -390,7 +398,6 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                           (unsigned long)frame, (unsigned long)track, ips, hdr.get(), nullptr,
                           request.cacheDecodedFrames, false, false, maskKey, nullptr, nullptr);
         } else {
-            bool const rawHandOff = debayerKind == 1 || debayerKind == 3 || debayerKind == 4;
             K7QSDK::VideoPixelType const decodeType =
                 rawHandOff ? K7QSDK::VideoPixelType(0x52573650) : K7QSDK::VideoPixelType(request.pixelType);
             source->setup(decodeMode, decodeType, m_sdkClip, (unsigned long)frame, (unsigned long)track, ips,
@@ -461,7 +468,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             auto rotator = boost::make_shared<Rotate_OCLComponent>(processing, context->openCLContext);
             rotator->setup(false, rotation, pixelType);
             appendRawGraphStage(tail, rotator);
-        } else if (backend == RawGraphBackend::Metal) {
+        } else if (stages == RawGraphBackend::Metal) {
             auto rotator = boost::make_shared<Rotate_MetalComponent>(processing, context->metalContext);
             rotator->setup(false, rotation, pixelType);
             appendRawGraphStage(tail, rotator);
@@ -482,7 +489,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             effects = stack->getEffects();
         bool const fullRender = request.requestKind != 7;
         NodePtr last;
-        if (backend == RawGraphBackend::Metal)
+        if (stages == RawGraphBackend::Metal)
             last = createMetalEffectsGraph(context, tail, data, pixelType, effects, fullRender);
         else if (backend == RawGraphBackend::OpenCL)
             last = createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
@@ -497,7 +504,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             auto flip = boost::make_shared<Flip_OCLComponent>(processing, context->openCLContext);
             flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
             appendRawGraphStage(tail, flip);
-        } else if (backend == RawGraphBackend::Metal) {
+        } else if (stages == RawGraphBackend::Metal) {
             auto flip = boost::make_shared<Flip_MetalComponent>(processing, context->metalContext);
             flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
             appendRawGraphStage(tail, flip);
@@ -517,6 +524,14 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                 stage->setup(false, pixelType, lut, (unsigned long)m_lutSize);
                 appendRawGraphStage(tail, stage);
             } else {
+                // The CPU LUT serves Metal requests too: a frame on the device comes to host memory first.
+                if (stages == RawGraphBackend::Metal) {
+                    auto transfer =
+                        boost::make_shared<MetalTransferComponent>(processing, context->metalContext);
+                    transfer->setup(true, pixelType);
+                    transfer->convertResults = true;
+                    appendRawGraphStage(tail, transfer);
+                }
                 auto stage = boost::make_shared<LUT3D_Component>(processing);
                 stage->setup(lut, (unsigned long)m_lutSize);
                 appendRawGraphStage(tail, stage);

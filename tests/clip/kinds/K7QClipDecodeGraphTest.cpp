@@ -326,7 +326,6 @@ TEST_F(K7QClipDecodeGraphTest, MetalGraphRunsOnTheMetalLayerAndMatchesTheCpuGrap
     framing->setRotation(90);
     framing->setFlipHorizontally(true);
     request.frame = 1;
-    request.debayerMode = 1;
     request.outputs = {output(16, 32)};
 
     // The frame read back to host memory, on the CPU or through the device's transfer stage.
@@ -335,15 +334,7 @@ TEST_F(K7QClipDecodeGraphTest, MetalGraphRunsOnTheMetalLayerAndMatchesTheCpuGrap
         request.softwareOnly = !onMetal;
         Node root = build();
         Node tail = TOVA::K7QClip::findLeafNode(root);
-        if (onMetal) {
-            EXPECT_EQ(stageLine(root),
-                      (std::vector<std::string>{"Software K7Q ImageSource", "Metal Debayer Component",
-                                                "Resize Metal", "Rotate", "Flip Metal"}));
-            // Every stage after the source stays on the device.
-            for (Node node = root->children.front(); node;
-                 node = node->children.empty() ? Node() : node->children.front())
-                EXPECT_TRUE(boost::dynamic_pointer_cast<MetalComponent>(node->components.front()))
-                    << node->components.front()->friendlyName();
+        if (boost::dynamic_pointer_cast<MetalComponent>(tail->components.front())) {
             auto transfer = boost::make_shared<MetalTransferComponent>(&processing, &metal);
             transfer->setup(true, PixelType_RB6I);
             transfer->convertResults = true;
@@ -357,19 +348,42 @@ TEST_F(K7QClipDecodeGraphTest, MetalGraphRunsOnTheMetalLayerAndMatchesTheCpuGrap
         EXPECT_TRUE(processor.processGraph(root, onMetal ? "raw clip graph on Metal" : "raw clip graph"));
         return capture->image;
     };
+    auto const expectSameFrame = [](HostImageParameter const& cpu, HostImageParameter const& device) {
+        EXPECT_EQ(device.width, cpu.width);
+        EXPECT_EQ(device.height, cpu.height);
+        std::vector<std::uint8_t> const a = bytesOf(cpu), b = bytesOf(device);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        // 16-bit samples; the device filters in single precision: within 1/256 of full scale.
+        int worst = 0;
+        for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+            worst = std::max(worst, std::abs((a[i] | a[i + 1] << 8) - (b[i] | b[i + 1] << 8)));
+        EXPECT_LE(worst, 256);
+    };
+
+    // A raw hand-off is debayered on the device and every stage after it stays there.
+    request.debayerMode = 1;
     auto const cpu = run(false);
     auto const device = run(true);
     ASSERT_TRUE(cpu && device);
-    EXPECT_EQ(device->width, cpu->width);
-    EXPECT_EQ(device->height, cpu->height);
-    std::vector<std::uint8_t> const a = bytesOf(*cpu), b = bytesOf(*device);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_FALSE(a.empty());
-    // 16-bit samples; the device filters in single precision: within 1/256 of full scale.
-    int worst = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); i += 2)
-        worst = std::max(worst, std::abs((a[i] | a[i + 1] << 8) - (b[i] | b[i + 1] << 8)));
-    EXPECT_LE(worst, 256);
+    expectSameFrame(*cpu, *device);
+    request.useMetal = true;
+    request.softwareOnly = false;
+    Node root = build();
+    EXPECT_EQ(stageLine(root),
+              (std::vector<std::string>{"Software K7Q ImageSource", "Metal Debayer Component", "Resize Metal",
+                                        "Rotate", "Flip Metal"}));
+    for (Node node = root->children.front(); node;
+         node = node->children.empty() ? Node() : node->children.front())
+        EXPECT_TRUE(boost::dynamic_pointer_cast<MetalComponent>(node->components.front()))
+            << node->components.front()->friendlyName();
+
+    // A finished frame from the source has no way onto the device: its stages stay on the CPU.
+    request.debayerMode = 0;
+    auto const finishedCpu = run(false);
+    auto const finishedMetal = run(true);
+    ASSERT_TRUE(finishedCpu && finishedMetal);
+    expectSameFrame(*finishedCpu, *finishedMetal);
     metal.disable();
 }
 

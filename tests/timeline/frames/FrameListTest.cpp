@@ -24,6 +24,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -385,6 +386,19 @@ TEST_F(FrameListTest, CpuAndMetalFramesAgree)
     std::vector<std::uint8_t> const cpu = decodeOnce(true);
     std::vector<std::uint8_t> const metalFrame = decodeOnce(false);
     expectDeviceFrameAgrees(cpu, metalFrame);
+
+    // A clip LUT runs on the CPU: the device frame comes to host memory for it and stays there.
+    std::string const lut = dir.path() + "/identity.cube";
+    {
+        FILE* file = std::fopen(lut.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n", file);
+        std::fclose(file);
+    }
+    clip->setLut(lut, 2);
+    std::vector<std::uint8_t> const cpuLut = decodeOnce(true);
+    std::vector<std::uint8_t> const metalLut = decodeOnce(false);
+    expectDeviceFrameAgrees(cpuLut, metalLut);
 }
 
 } // namespace
