@@ -28,11 +28,13 @@
 #include "imaging/cpu/Watermark_Component.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
 #include "imaging/cpu/blit/Watermark_Settings.h"
+#include "imaging/metal/MetalComponent.h"
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/metal/components/ColorspaceConversion_MetalComponent.h"
 #include "imaging/metal/components/MetalBurnIn_Component.h"
 #include "imaging/metal/components/MetalWatermark_Component.h"
 #include "imaging/metal/components/Pad_MetalComponent.h"
+#include "imaging/metal/components/Resize_MetalComponent.h"
 #include "imaging/metal/components/RestrictedRange_MetalComponent.h"
 #include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
 #include "imaging/opencl/OCLBurnIn_Component.h"
@@ -72,6 +74,12 @@ Device stageDevice(TOVA::FrameContext const& request)
     if (request.useMetal && !request.cpuOnly())
         return Device::Metal;
     return Device::Cpu;
+}
+
+bool handsDeviceImage(GraphNode const& node)
+{
+    return !node.components.empty() &&
+           boost::dynamic_pointer_cast<MetalComponent>(node.components.front()) != nullptr;
 }
 
 // Adds a node holding `component` below `parent` and answers it.
@@ -325,7 +333,8 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
     bool const pad = (outputWidth == sourceWidth || outputHeight == sourceHeight) &&
                      outputWidth >= sourceWidth && outputHeight >= sourceHeight;
 
-    Device const device = stageDevice(request);
+    Device const requestDevice = stageDevice(request);
+    bool const metalRequest = requestDevice == Device::Metal;
     Context* const processing = context->imageProcessingContext;
     std::vector<NodePtr> clipLeaves;
     collectLeaves(root, clipLeaves);
@@ -337,6 +346,9 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
             continue;
         }
         NodePtr trunk = clipLeaf;
+        // Metal components take only device images: a clip leaf that hands a host image is followed
+        // on the CPU.
+        Device const device = metalRequest && !handsDeviceImage(*clipLeaf) ? Device::Cpu : requestDevice;
         if (request.fit()) {
             if (pad) {
                 Pad_Component_Settings settings;
@@ -386,31 +398,29 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
                     int(outputWidth), int(outputHeight), int(sourceWidth), int(sourceHeight), 0, 0,
                     int(sourceWidth), int(sourceHeight), request.mode, request.resizeFilter, fitValue,
                     int(request.ppp), int(request.borderlessResize));
-                if (device == Device::OpenCL) {
-                    auto c = boost::make_shared<Resize_OCLComponent>(processing, context->openCLContext);
-                    c->setup(false, decodePixelType, settings);
-                    trunk = addStage(trunk, c);
-                } else {
-                    // No Metal resizer exists yet: a Metal graph hands its image to host memory here and
-                    // resizes on the CPU; the stages below follow it there.
-                    if (device == Device::Metal) {
-                        auto transfer =
-                            boost::make_shared<MetalTransferComponent>(processing, context->metalContext);
-                        transfer->setup(true, decodePixelType);
-                        trunk = addStage(trunk, transfer);
-                    }
-                    auto c = boost::make_shared<Resize_SoftwareComponent>(processing);
-                    c->setup(settings);
-                    trunk = addStage(trunk, c);
-                }
+                trunk = addStage(trunk, deviceComponent(
+                                            device, context,
+                                            [&](Context* p) {
+                                                auto c = boost::make_shared<Resize_SoftwareComponent>(p);
+                                                c->setup(settings);
+                                                return ComponentPtr(c);
+                                            },
+                                            [&](Context* p, OpenCL::Context* cl) {
+                                                auto c = boost::make_shared<Resize_OCLComponent>(p, cl);
+                                                c->setup(false, decodePixelType, settings);
+                                                return ComponentPtr(c);
+                                            },
+                                            [&](Context* p, Metal::Context* mtl) {
+                                                auto c = boost::make_shared<Resize_MetalComponent>(p, mtl);
+                                                c->setup(false, decodePixelType, settings);
+                                                return ComponentPtr(c);
+                                            }));
             }
         }
-        bool const onHost = device == Device::Cpu || (device == Device::Metal && request.fit() && !pad);
-        Device const trunkDevice = onHost ? Device::Cpu : device;
 
         if (auto const burnIn = overlays.burnInSettings) {
             trunk = addStage(trunk, deviceComponent(
-                                        trunkDevice, context,
+                                        device, context,
                                         [&](Context* p) {
                                             auto c = boost::make_shared<BurnIn_Component>(p);
                                             c->setup(*burnIn);
@@ -429,7 +439,7 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
         }
         if (auto const watermark = overlays.watermarkSettings) {
             trunk = addStage(trunk, deviceComponent(
-                                        trunkDevice, context,
+                                        device, context,
                                         [&](Context* p) {
                                             auto c = boost::make_shared<Watermark_Component>(p);
                                             c->setup(*watermark);
@@ -463,7 +473,7 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
                 });
         };
         if (request.smpteRestricted())
-            trunk = addStage(trunk, restrictedRange(trunkDevice));
+            trunk = addStage(trunk, restrictedRange(device));
 
         pixel::ColorSpace const sourceSpace =
             request.colourSpaceConversion ? clipColorSpace(clip, request.frame) : pixel::ColorSpace();
@@ -473,19 +483,19 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
             bool const halfFloat =
                 out.decodePixelType == PixelType_RBHF || out.decodePixelType == PixelType_RBHA;
             if (halfFloat && request.softClamp) {
-                if (trunkDevice == Device::Cpu) {
+                if (device == Device::Cpu) {
                     auto c = boost::make_shared<SoftClampEXR_SoftwareComponent>(processing);
                     c->setup();
                     chain = addStage(chain, c);
                 } else {
-                    chain = addStage(chain, restrictedRange(trunkDevice));
+                    chain = addStage(chain, restrictedRange(device));
                 }
             }
             if (request.colourSpaceConversion) {
                 pixel::ColorSpace const target = out.targetColorSpace;
                 chain = addStage(
                     chain, deviceComponent(
-                               trunkDevice, context,
+                               device, context,
                                [&](Context* p) {
                                    auto c = boost::make_shared<ColorspaceConversion_SoftwareComponent>(p);
                                    c->setup(decodePixelType, sourceSpace, target);
@@ -502,11 +512,11 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
                                    return ComponentPtr(c);
                                }));
             }
-            if (trunkDevice == Device::OpenCL) {
+            if (device == Device::OpenCL) {
                 auto c = boost::make_shared<OpenCLTransferComponent>(processing, context->openCLContext);
                 c->setup(true, out.decodePixelType);
                 chain = addStage(chain, c);
-            } else if (trunkDevice == Device::Metal) {
+            } else if (device == Device::Metal) {
                 auto c = boost::make_shared<MetalTransferComponent>(processing, context->metalContext);
                 c->setup(!out.deviceResident, out.decodePixelType);
                 c->convertResults = true;

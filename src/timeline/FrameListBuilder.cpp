@@ -361,10 +361,14 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
         frame.image = image;
         list.append(frame);
 
-        auto const bound = boost::make_shared<BoundImage>(image);
-        guard->images.push_back(bound);
-        connections.push_back(operation->stateChanged.connect(
-            boost::bind(&onGraphProcessed, bound, clipFrameRef, boost::placeholders::_1)));
+        // A hit is finished already: the run that stands in for its graph must not end it again, nor
+        // fail it when the run is aborted or dropped.
+        if (!allHit) {
+            auto const bound = boost::make_shared<BoundImage>(image);
+            guard->images.push_back(bound);
+            connections.push_back(operation->stateChanged.connect(
+                boost::bind(&onGraphProcessed, bound, clipFrameRef, boost::placeholders::_1)));
+        }
         connections.push_back(image->m_abortSignal.connect([weakOperation] {
             if (auto const op = weakOperation.lock())
                 op->abort();

@@ -18,6 +18,10 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/cpu/Rotate_Component.h"
 #include "imaging/metal/MetalDebayerComponent.h"
+#include "imaging/metal/MetalTransferComponent.h"
+#include "imaging/metal/components/Flip_MetalComponent.h"
+#include "imaging/metal/components/Resize_MetalComponent.h"
+#include "imaging/metal/components/Rotate_MetalComponent.h"
 #include "imaging/opencl/Flip_OCLComponent.h"
 #include "imaging/opencl/LUT3D_OCLComponent.h"
 #include "imaging/opencl/OCLHdr_SimpleBlend_Component.h"
@@ -363,7 +367,14 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     bool const rotate = std::abs(rotation % 360) == 180 || std::abs(rotation % 180) == 90;
     if (rotate && outH == std::uint64_t(decoded.width()) && outW == std::uint64_t(decoded.height()))
         resizeNeeded = false;
-    RawGraphBackend const resizeBackend = resizeNeeded ? backend : RawGraphBackend::Cpu;
+    // A Metal component takes only device images, and on Metal only the debayer puts the frame there: a
+    // finished frame from the source stays on the CPU stages.
+    bool const rawHandOff = !hdr && (debayerKind == 1 || debayerKind == 3 || debayerKind == 4);
+    RawGraphBackend const stages =
+        backend == RawGraphBackend::Metal && !rawHandOff ? RawGraphBackend::Cpu : backend;
+    // A crop alone resizes on the CPU, except where the frame is already on the Metal device.
+    RawGraphBackend const resizeBackend =
+        resizeNeeded || stages == RawGraphBackend::Metal ? stages : RawGraphBackend::Cpu;
 
     // Decode source, with a GPU debayer after a raw hand-off.
     auto source = boost::make_shared<ImageSource_Software_K7Q_Component>(processing, context->decodeContext);
@@ -387,7 +398,6 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                           (unsigned long)frame, (unsigned long)track, ips, hdr.get(), nullptr,
                           request.cacheDecodedFrames, false, false, maskKey, nullptr, nullptr);
         } else {
-            bool const rawHandOff = debayerKind == 1 || debayerKind == 3 || debayerKind == 4;
             K7QSDK::VideoPixelType const decodeType =
                 rawHandOff ? K7QSDK::VideoPixelType(0x52573650) : K7QSDK::VideoPixelType(request.pixelType);
             source->setup(decodeMode, decodeType, m_sdkClip, (unsigned long)frame, (unsigned long)track, ips,
@@ -403,7 +413,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                 } else {
                     auto debayer =
                         boost::make_shared<MetalDebayerComponent>(processing, context->metalContext);
-                    debayer->useGpuDecode(gpuDecode);
+                    // The source hands the raw frame in host memory whether or not it decoded on the GPU,
+                    // and the Metal debayer reads it only from there: without the host route no frame
+                    // would reach it.
+                    debayer->useGpuDecode(true);
                     debayer->setup(false, decodeMode, *ips, pixelType);
                     appendRawGraphStage(tail, debayer);
                 }
@@ -433,6 +446,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             auto resizer = boost::make_shared<Resize_OCLComponent>(processing, context->openCLContext);
             resizer->setup(false, pixelType, resize);
             appendRawGraphStage(tail, resizer);
+        } else if (resizeBackend == RawGraphBackend::Metal) {
+            auto resizer = boost::make_shared<Resize_MetalComponent>(processing, context->metalContext);
+            resizer->setup(false, pixelType, resize);
+            appendRawGraphStage(tail, resizer);
         } else {
             auto resizer = boost::make_shared<Resize_SoftwareComponent>(processing);
             resizer->setup(resize);
@@ -449,6 +466,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     if (rotate) {
         if (backend == RawGraphBackend::OpenCL) {
             auto rotator = boost::make_shared<Rotate_OCLComponent>(processing, context->openCLContext);
+            rotator->setup(false, rotation, pixelType);
+            appendRawGraphStage(tail, rotator);
+        } else if (stages == RawGraphBackend::Metal) {
+            auto rotator = boost::make_shared<Rotate_MetalComponent>(processing, context->metalContext);
             rotator->setup(false, rotation, pixelType);
             appendRawGraphStage(tail, rotator);
         } else {
@@ -468,7 +489,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             effects = stack->getEffects();
         bool const fullRender = request.requestKind != 7;
         NodePtr last;
-        if (backend == RawGraphBackend::Metal)
+        if (stages == RawGraphBackend::Metal)
             last = createMetalEffectsGraph(context, tail, data, pixelType, effects, fullRender);
         else if (backend == RawGraphBackend::OpenCL)
             last = createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
@@ -481,6 +502,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     if (framing && (framing->getFlipHorizontally() || framing->getFlipVertically())) {
         if (backend == RawGraphBackend::OpenCL) {
             auto flip = boost::make_shared<Flip_OCLComponent>(processing, context->openCLContext);
+            flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
+            appendRawGraphStage(tail, flip);
+        } else if (stages == RawGraphBackend::Metal) {
+            auto flip = boost::make_shared<Flip_MetalComponent>(processing, context->metalContext);
             flip->setup(false, pixelType, framing->getFlipHorizontally(), framing->getFlipVertically());
             appendRawGraphStage(tail, flip);
         } else {
@@ -499,6 +524,14 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
                 stage->setup(false, pixelType, lut, (unsigned long)m_lutSize);
                 appendRawGraphStage(tail, stage);
             } else {
+                // The CPU LUT serves Metal requests too: a frame on the device comes to host memory first.
+                if (stages == RawGraphBackend::Metal) {
+                    auto transfer =
+                        boost::make_shared<MetalTransferComponent>(processing, context->metalContext);
+                    transfer->setup(true, pixelType);
+                    transfer->convertResults = true;
+                    appendRawGraphStage(tail, transfer);
+                }
                 auto stage = boost::make_shared<LUT3D_Component>(processing);
                 stage->setup(lut, (unsigned long)m_lutSize);
                 appendRawGraphStage(tail, stage);

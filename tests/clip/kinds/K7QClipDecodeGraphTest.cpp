@@ -16,6 +16,8 @@
 #include "imaging/cpu/ComponentSupport.h"
 #include "imaging/cpu/ImageSource_Software_K7Q_Component.h"
 #include "imaging/cpu/Resize_SoftwareComponent.h"
+#include "imaging/metal/Context.h"
+#include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Context.h"
@@ -302,17 +304,87 @@ TEST_F(K7QClipDecodeGraphTest, GpuRequestsPickTheirComponents)
     request.outputs = {output(32, 16)};
     EXPECT_EQ(stageLine(build()), (std::vector<std::string>{"Software K7Q ImageSource", "Resize Software"}));
 
-    // A Metal request with a raw hand-off gets the device debayer, and the stages without a Metal
-    // component run on the CPU.
+    // A Metal request with a raw hand-off gets the device debayer and the Metal resize.
     request.softwareOnly = false;
     request.useOpenCL = false;
     request.useMetal = true;
     request.debayerMode = 1;
     EXPECT_EQ(stageLine(build()), (std::vector<std::string>{"Software K7Q ImageSource",
-                                                            "Metal Debayer Component", "Resize Software"}));
+                                                            "Metal Debayer Component", "Resize Metal"}));
     // A finished image needs no debayer.
     request.debayerMode = 0;
     EXPECT_FALSE(hasStage(build(), "Metal Debayer Component"));
+}
+
+TEST_F(K7QClipDecodeGraphTest, MetalGraphRunsOnTheMetalLayerAndMatchesTheCpuGraph)
+{
+    Metal::Context metal;
+    ASSERT_TRUE(metal.enable()) << "the Metal layer is ours and always present";
+    context.metalContext = &metal;
+    auto const framing = clip->getFramingSettings();
+    ASSERT_TRUE(framing);
+    framing->setRotation(90);
+    framing->setFlipHorizontally(true);
+    request.frame = 1;
+    request.outputs = {output(16, 32)};
+
+    // The frame read back to host memory, on the CPU or through the device's transfer stage.
+    auto run = [&](bool onMetal) -> boost::shared_ptr<HostImageParameter> {
+        request.useMetal = onMetal;
+        request.softwareOnly = !onMetal;
+        Node root = build();
+        Node tail = TOVA::K7QClip::findLeafNode(root);
+        if (boost::dynamic_pointer_cast<MetalComponent>(tail->components.front())) {
+            auto transfer = boost::make_shared<MetalTransferComponent>(&processing, &metal);
+            transfer->setup(true, PixelType_RB6I);
+            transfer->convertResults = true;
+            auto node = boost::make_shared<GraphNode>();
+            node->addComponent(transfer);
+            tail->addChild(node);
+            tail = node;
+        }
+        auto const capture = captureAfter(tail, &processing);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(root, onMetal ? "raw clip graph on Metal" : "raw clip graph"));
+        return capture->image;
+    };
+    auto const expectSameFrame = [](HostImageParameter const& cpu, HostImageParameter const& device) {
+        EXPECT_EQ(device.width, cpu.width);
+        EXPECT_EQ(device.height, cpu.height);
+        std::vector<std::uint8_t> const a = bytesOf(cpu), b = bytesOf(device);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        // 16-bit samples; the device filters in single precision: within 1/256 of full scale.
+        int worst = 0;
+        for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+            worst = std::max(worst, std::abs((a[i] | a[i + 1] << 8) - (b[i] | b[i + 1] << 8)));
+        EXPECT_LE(worst, 256);
+    };
+
+    // A raw hand-off is debayered on the device and every stage after it stays there.
+    request.debayerMode = 1;
+    auto const cpu = run(false);
+    auto const device = run(true);
+    ASSERT_TRUE(cpu && device);
+    expectSameFrame(*cpu, *device);
+    request.useMetal = true;
+    request.softwareOnly = false;
+    Node root = build();
+    EXPECT_EQ(stageLine(root),
+              (std::vector<std::string>{"Software K7Q ImageSource", "Metal Debayer Component", "Resize Metal",
+                                        "Rotate", "Flip Metal"}));
+    for (Node node = root->children.front(); node;
+         node = node->children.empty() ? Node() : node->children.front())
+        EXPECT_TRUE(boost::dynamic_pointer_cast<MetalComponent>(node->components.front()))
+            << node->components.front()->friendlyName();
+
+    // A finished frame from the source has no way onto the device: its stages stay on the CPU.
+    request.debayerMode = 0;
+    auto const finishedCpu = run(false);
+    auto const finishedMetal = run(true);
+    ASSERT_TRUE(finishedCpu && finishedMetal);
+    expectSameFrame(*finishedCpu, *finishedMetal);
+    metal.disable();
 }
 
 TEST_F(K7QClipDecodeGraphTest, OpenCLGraphRunsOnPocl)

@@ -4,6 +4,7 @@
 #include "imaging/core/GraphNode.h"
 #include "imaging/core/ImageProcessingComponent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
@@ -109,6 +110,39 @@ TEST(GraphImageProcessorTest, NodesWithoutImageComponentsAndNotReadyComponents)
     auto notReady = boost::make_shared<TestComponent>(1);
     EXPECT_EQ(processor.processNode(nodeWith({notReady}), false, nullptr, nodeResources, "n"), 1);
     EXPECT_EQ(notReady->runs, 0);
+}
+
+TEST(GraphImageProcessorTest, ANodeWithSeveralParentsRunsOnceWithAllTheirResults)
+{
+    // Three branches of different lengths meet in one node, in every order of the root's children.
+    std::vector<int> lengths{1, 2, 3};
+    do {
+        auto root = nodeWith({boost::make_shared<TestComponent>()});
+        auto join = boost::make_shared<TestComponent>(3);
+        auto joinNode = nodeWith({join});
+        auto after = boost::make_shared<TestComponent>(1);
+        joinNode->addChild(nodeWith({after}));
+        std::vector<boost::shared_ptr<Parameter>> tails;
+        for (int length : lengths) {
+            NodePtr tail = root;
+            boost::shared_ptr<TestComponent> last;
+            for (int i = 0; i < length; ++i) {
+                last = boost::make_shared<TestComponent>(1);
+                auto node = nodeWith({last});
+                tail->addChild(node);
+                tail = node;
+            }
+            tail->addChild(joinNode);
+            tails.push_back(last->output);
+        }
+        GraphImageProcessor processor(false, nullptr);
+        ASSERT_TRUE(processor.processGraph(root, "join"));
+        EXPECT_EQ(join->runs, 1) << lengths[0] << lengths[1] << lengths[2];
+        ASSERT_EQ(join->received.size(), 3u);
+        for (const auto& tail : tails)
+            EXPECT_NE(std::find(join->received.begin(), join->received.end(), tail), join->received.end());
+        EXPECT_EQ(after->runs, 1);
+    } while (std::next_permutation(lengths.begin(), lengths.end()));
 }
 
 TEST(GraphImageProcessorTest, FailureTextCarriesStatusCodesOnlyWhenSet)

@@ -9,6 +9,8 @@
 #include "imaging/cpu/Histogram_SoftwareComponent.h"
 #include "imaging/cpu/Resize_Component_NEW.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
+#include "imaging/metal/Context.h"
+#include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "timeline/Context.h"
 #include "timeline/FrameContext.h"
@@ -23,7 +25,8 @@ using ZarnImageProcessing::GraphNode;
 using Node = boost::shared_ptr<GraphNode>;
 using namespace ZarnImageProcessing;
 
-// A clip whose own graph is one source node of a fixed size, with a histogram leaf when asked.
+// A clip whose own graph is one source node of a fixed size, with a histogram leaf or a Metal leaf when
+// asked.
 class SizedClip : public TOVA::ClipBase
 {
 public:
@@ -41,6 +44,12 @@ public:
                 boost::make_shared<Histogram_SoftwareComponent>(context->imageProcessingContext));
             root->addChild(node);
         }
+        if (deviceLeaf) {
+            auto node = boost::make_shared<GraphNode>();
+            node->addComponent(boost::make_shared<MetalTransferComponent>(context->imageProcessingContext,
+                                                                          context->metalContext));
+            root->addChild(node);
+        }
         key += lookKey;
         w = width;
         h = height;
@@ -52,6 +61,7 @@ public:
     unsigned long width, height;
     bool builds = true;
     bool histogram = false;
+    bool deviceLeaf = false;
     int clipType = 0;
     std::string lookKey = "look";
 };
@@ -178,6 +188,31 @@ TEST_F(DecodeGraphTest, OpenCLStagesEndInATransferBeforeTheCpuConverter)
     root = build();
     EXPECT_EQ(stages(1), (std::vector<std::string>{"Black Image component", "Resize Software",
                                                    "Convert PixelType to 8-bit BGR"}));
+}
+
+TEST_F(DecodeGraphTest, MetalStagesFollowALeafOnTheDeviceAndTheCpuOnesAHostLeaf)
+{
+    Metal::Context metal;
+    ASSERT_TRUE(metal.enable());
+    context.metalContext = &metal;
+    request.useMetal = true;
+    request.applyCrop = true;
+    request.softClamp = true;
+    request.outputs = {output(32, 16, PixelType_RBHA), output(32, 16, PixelType_BGR8)};
+    clip->deviceLeaf = true;
+    root = build();
+    EXPECT_EQ(stages(0),
+              (std::vector<std::string>{"Black Image component", "Metal Transfer Component", "Resize Metal",
+                                        "Restricted Range Metal", "Metal Transfer Component"}));
+    EXPECT_EQ(stages(1),
+              (std::vector<std::string>{"Black Image component", "Metal Transfer Component", "Resize Metal",
+                                        "Metal Transfer Component", "Convert PixelType to 8-bit BGR"}));
+    // A clip graph that ends in host memory keeps the output stage there.
+    clip->deviceLeaf = false;
+    root = build();
+    EXPECT_EQ(stages(1), (std::vector<std::string>{"Black Image component", "Resize Software",
+                                                   "Convert PixelType to 8-bit BGR"}));
+    metal.disable();
 }
 
 TEST_F(DecodeGraphTest, HistogramLeavesComeAfterTheOutputsWithoutAKey)

@@ -24,6 +24,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -81,7 +82,7 @@ protected:
         return opened;
     }
 
-    void start(bool openCL)
+    void start(bool openCL, bool withMetal = false)
     {
         processing.simultaneousRenders = 2;
         processing.maxMemory = 256ull << 20;
@@ -91,6 +92,18 @@ protected:
         openCL_.queueCount = openCL ? 2 : 0;
         if (openCL)
             openCLSelection.push_back(OpenCLDeviceInfo());
+        if (withMetal) {
+            // The first device of the Metal layer's list, chosen as the preferences would.
+            decode.metalEnabled = true;
+            metal.numberOfCommandQueues = 2;
+            timeline.metalContext->initPreContextInfo(false);
+            for (auto const& device : timeline.metalContext->deviceList()) {
+                MetalDeviceInfo chosen;
+                chosen.deviceName = device.name;
+                metalSelection.push_back(chosen);
+                break;
+            }
+        }
         timeline.init(&processing, &decode, &openCL_, openCLSelection, &metal, metalSelection);
     }
 
@@ -103,6 +116,21 @@ protected:
     {
         for (auto const& frame : list)
             frame.image->waitForAsync(-1);
+    }
+
+    // 16-bit samples; a device debayers and filters in single precision: within 1/256 of full scale.
+    void expectDeviceFrameAgrees(std::vector<std::uint8_t> const& cpu,
+                                 std::vector<std::uint8_t> const& device)
+    {
+        ASSERT_EQ(device.size(), cpu.size());
+        ASSERT_FALSE(cpu.empty());
+        auto const* a = reinterpret_cast<std::uint16_t const*>(cpu.data());
+        auto const* b = reinterpret_cast<std::uint16_t const*>(device.data());
+        int worst = 0;
+        for (std::size_t i = 0; i < cpu.size() / 2; ++i)
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        EXPECT_LE(worst, 256);
+        RecordProperty("worstSampleDifference", worst);
     }
 
     static std::vector<std::uint8_t> pixels(TOVA::TovaZarnImage& image)
@@ -236,6 +264,26 @@ TEST_F(FrameListTest, ARepeatedRequestIsServedFromTheCache)
     EXPECT_EQ(other.first().image->getErrorText(), "Finished");
 }
 
+TEST_F(FrameListTest, ACacheHitKeepsItsOutcomeWhateverItsRunDoes)
+{
+    start(false);
+    TOVA::FrameList const first = frameList();
+    waitAll(first);
+    ASSERT_EQ(first.first().image->getErrorText(), "Finished");
+
+    // The hit's stand-in run stays queued and is aborted: the hit still reads as served.
+    timeline.graphProcessorPool->shutdown();
+    TOVA::FrameList const second = frameList();
+    ASSERT_EQ(second.size(), 1);
+    auto& again = *second.first().image;
+    ASSERT_EQ(again.getErrorText(), "None");
+    again.abortDecode();
+    EXPECT_TRUE(again.isDecodeOk());
+    EXPECT_EQ(again.getErrorText(), "None");
+    EXPECT_EQ(pixels(again), pixels(*first.first().image));
+    timeline.graphProcessorPool->start();
+}
+
 TEST_F(FrameListTest, AnEncoderRequestNeverUsesTheCache)
 {
     start(false);
@@ -313,16 +361,44 @@ TEST_F(FrameListTest, CpuAndPoclFramesAgree)
     };
     std::vector<std::uint8_t> const cpu = decodeOnce(true);
     std::vector<std::uint8_t> const ocl = decodeOnce(false);
-    ASSERT_EQ(ocl.size(), cpu.size());
-    ASSERT_FALSE(cpu.empty());
-    // 16-bit samples; the device debayers and filters in single precision: within 1/256 of full scale.
-    auto const* a = reinterpret_cast<std::uint16_t const*>(cpu.data());
-    auto const* b = reinterpret_cast<std::uint16_t const*>(ocl.data());
-    int worst = 0;
-    for (std::size_t i = 0; i < cpu.size() / 2; ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    EXPECT_LE(worst, 256);
-    RecordProperty("worstSampleDifference", worst);
+    expectDeviceFrameAgrees(cpu, ocl);
+}
+
+TEST_F(FrameListTest, CpuAndMetalFramesAgree)
+{
+    start(false, true);
+    ASSERT_TRUE(timeline.metalContext && timeline.metalContext->isEnabled()) << "the Metal layer is ours";
+    request.outputs = {frameType(32, 16, ZarnImage::RGB16I)};
+    request.requestType = TOVA::RequestExport; // no cache: each request decodes
+    auto decodeOnce = [&](bool cpuOnly) {
+        request.noGpu = cpuOnly;
+        TOVA::FrameContext fc;
+        EXPECT_TRUE(FrameListBuilder::makeFrameContext(*timeline.clipContext, request, *clip, 1, fc));
+        EXPECT_FALSE(fc.useOpenCL);
+        EXPECT_EQ(fc.useMetal, !cpuOnly);
+        TOVA::FrameList const list = frameList();
+        waitAll(list);
+        EXPECT_TRUE(list.first().image->isDecodeOk()) << list.first().image->getErrorText().toStdString();
+        EXPECT_EQ(list.first().image->getImageWidth(), 32);
+        EXPECT_EQ(list.first().image->getImageHeight(), 16);
+        return pixels(*list.first().image);
+    };
+    std::vector<std::uint8_t> const cpu = decodeOnce(true);
+    std::vector<std::uint8_t> const metalFrame = decodeOnce(false);
+    expectDeviceFrameAgrees(cpu, metalFrame);
+
+    // A clip LUT runs on the CPU: the device frame comes to host memory for it and stays there.
+    std::string const lut = dir.path() + "/identity.cube";
+    {
+        FILE* file = std::fopen(lut.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n", file);
+        std::fclose(file);
+    }
+    clip->setLut(lut, 2);
+    std::vector<std::uint8_t> const cpuLut = decodeOnce(true);
+    std::vector<std::uint8_t> const metalLut = decodeOnce(false);
+    expectDeviceFrameAgrees(cpuLut, metalLut);
 }
 
 } // namespace
