@@ -1,15 +1,290 @@
 #include "timeline/TimeLine_Core.h"
 
+#include "core/BoostConnectionList.h"
+#include "core/ZarnUuid.h"
+#include "imaging/cpu/blit/BurnIn_Settings.h"
+#include "imaging/cpu/blit/Watermark_Settings.h"
+#include "timeline/BlackSlug.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
+#include "timeline/TimelineLock.h"
+
+#include <algorithm>
+
 namespace TIMELINE {
 
-TOVA::FrameList TimeLine_Core::getFrameList(frame_t const&) const
+std::mutex TimeLine_Core::sGetFrameMutex;
+
+TimeLine_Core::TimeLine_Core(bool const& viewerTimeline)
+    : m_trackLock(new TimelineLock), m_slugGroupManager(new SlugGroupManager), m_blackSlug(new BlackSlug),
+      m_connections(new BoostConnectionList), m_viewerTimeline(viewerTimeline)
 {
-    return TOVA::FrameList();
+    m_connections->add(m_slugGroupManager->deleteSlug.connect([this](SlugPtr slug) { onDeleteSlug(slug); }));
+    m_connections->add(m_slugGroupManager->addSlug.connect([this](SlugPtr slug) { onAddSlug(slug); }));
 }
 
-TOVA::Frame TimeLine_Core::getFittedFrame(frame_t const&) const
+TimeLine_Core::TimeLine_Core(ClipPtr const& clip, bool const& viewerTimeline) : TimeLine_Core(viewerTimeline)
 {
-    return TOVA::Frame();
+    AppendVideoAudioClips(ClipList() << clip);
+}
+
+TimeLine_Core::TimeLine_Core(ClipList const& clips, bool const& viewerTimeline)
+    : TimeLine_Core(viewerTimeline)
+{
+    AppendVideoAudioClips(clips);
+}
+
+TimeLine_Core::TimeLine_Core(SlugList const& slugs, bool const& viewerTimeline)
+    : TimeLine_Core(viewerTimeline)
+{
+    AppendNewTrack(TrackVideo, false)->Add(slugs, boost::shared_ptr<TrackUndoState>());
+}
+
+TimeLine_Core::~TimeLine_Core()
+{
+    // The manager's relays go first, so dissolving its groups reaches no half-destroyed timeline.
+    m_connections.reset();
+    m_trackConnections.clear();
+    m_slugGroupManager.reset();
+}
+
+QString TimeLine_Core::getId() const
+{
+    if (m_id.isEmpty())
+        m_id = ZarnUuid::generateUuid();
+    return m_id;
+}
+
+void TimeLine_Core::setId(QString const& id)
+{
+    m_id = id;
+}
+
+QString TimeLine_Core::getName() const
+{
+    return m_name;
+}
+
+void TimeLine_Core::setName(QString const& name)
+{
+    m_name = name;
+    nameChanged();
+}
+
+TrackPtr TimeLine_Core::AppendNewTrack(Track_Type type, bool appendVideo)
+{
+    TrackPtr const track(new Track(m_trackLock, type));
+    InternalAddTrack(track, -1, appendVideo);
+    return track;
+}
+
+void TimeLine_Core::InternalAddTrack(TrackPtr const& track, int index, bool appendVideo)
+{
+    if (!track)
+        return;
+    {
+        TimelineWriteLocker locker(lock());
+        bool const video = track->trackType() == TrackVideo;
+        if (index >= 0) {
+            index = std::min(index, int(m_tracks.size()));
+        } else if (!video) {
+            index = int(m_tracks.size());
+        } else {
+            index = appendVideo ? m_audioTrackIdx : 0;
+        }
+        m_tracks.insert(index, track);
+        if (video) {
+            ++m_audioTrackIdx;
+            ++m_videoTrackCount;
+        } else {
+            ++m_audioTrackCount;
+        }
+        boost::shared_ptr<BoostConnectionList> connections(new BoostConnectionList);
+        Track& t = *track;
+        connections->add(t.boundsChanged.connect([this] { onTrackBoundsChanged(); }));
+        connections->add(t.aboutToClose.connect([this] { return onTrackAboutToClose(); }));
+        connections->add(t.slugsInserted.connect([this](SlugList slugs) { onTrackSlugsInserted(slugs); }));
+        connections->add(t.slugsRemoved.connect([this](SlugList slugs) { onTrackSlugsRemoved(slugs); }));
+        connections->add(t.visibilityChanged.connect([this] { onTrackVisibilityChanged(); }));
+        connections->add(t.insertSlugGroupFromSplit.connect(
+            [this](SlugPtr slug, SlugGroup* group) { onInsertSlugGroupFromSplit(slug, group); }));
+        connections->add(
+            t.createSlugGroupsFromSplit.connect([this](int i) { onCreateSlugGroupsFromSplit(i); }));
+        m_trackConnections.insert(track, connections);
+    }
+    trackAdded(index);
+    updateTrackIndexes();
+    for (SlugPtr const& slug : track->getSlugs())
+        slug->setIsOnTrack(true);
+}
+
+void TimeLine_Core::DeleteTrack(TrackPtr const& track)
+{
+    if (!track)
+        return;
+    {
+        TimelineWriteLocker locker(lock());
+        int const at = int(std::find(m_tracks.cbegin(), m_tracks.cend(), track) - m_tracks.cbegin());
+        // A track that is not on the timeline changes no counter.
+        if (at >= m_tracks.size())
+            return;
+        if (track->trackType() == TrackVideo) {
+            --m_videoTrackCount;
+            --m_audioTrackIdx;
+        } else {
+            --m_audioTrackCount;
+        }
+        m_trackConnections.remove(track);
+        m_tracks.removeAt(at);
+    }
+    // The slugs stay on the track, so that an undo can add it back unchanged.
+    for (SlugPtr const& slug : track->getSlugs())
+        slug->setIsOnTrack(false);
+    trackRemoved();
+    updateTrackIndexes();
+}
+
+void TimeLine_Core::moveTrackUp(TrackPtr const& track)
+{
+    int from = -1;
+    int to = -1;
+    {
+        TimelineWriteLocker locker(lock());
+        int const i = m_tracks.indexOf(track);
+        if (i > 0 && (track->trackType() == TrackVideo || m_audioTrackIdx < i)) {
+            from = i;
+            to = i - 1;
+            m_tracks.move(from, to);
+        }
+    }
+    if (from < 0)
+        return;
+    trackMoved(from, to);
+    updateTrackIndexes();
+}
+
+void TimeLine_Core::moveTrackDown(TrackPtr const& track)
+{
+    int from = -1;
+    int to = -1;
+    {
+        TimelineWriteLocker locker(lock());
+        int const i = m_tracks.indexOf(track);
+        if (i >= 0 && i < m_tracks.size() - 1 &&
+            (track->trackType() == TrackAudio || i + 1 < m_audioTrackIdx)) {
+            from = i;
+            to = i + 1;
+            m_tracks.move(from, to);
+        }
+    }
+    if (from < 0)
+        return;
+    trackMoved(from, to);
+    updateTrackIndexes();
+}
+
+void TimeLine_Core::updateTrackIndexes()
+{
+    QList<TrackPtr> const tracks = getTracks();
+    for (int p = 0; p < tracks.size(); ++p)
+        tracks.at(p)->setTrackIndex(p);
+}
+
+void TimeLine_Core::onAddSlug(SlugPtr slug)
+{
+    if (!slug)
+        return;
+    TrackPtr const track = getTrack(static_cast<unsigned long>(std::max(-1, slug->getTrackIndex())));
+    if (slug->getTrackIndex() < 0 || !track) {
+        slug->setIsOnTrack(false);
+        return;
+    }
+    track->Add(SlugList() << slug, boost::shared_ptr<TrackUndoState>());
+}
+
+void TimeLine_Core::onDeleteSlug(SlugPtr slug)
+{
+    for (TrackPtr const& track : getTracks()) {
+        SlugList const slugs = track->getSlugs();
+        if (std::any_of(slugs.cbegin(), slugs.cend(),
+                        [&](SlugPtr const& s) { return s.get() == slug.get(); })) {
+            track->Delete(SlugList() << slug, boost::shared_ptr<TrackUndoState>());
+            return;
+        }
+    }
+}
+
+void TimeLine_Core::onInsertSlugGroupFromSplit(SlugPtr slug, SlugGroup* group)
+{
+    TimelineWriteLocker locker(lock());
+    m_splitGroups.insert(slug, group);
+}
+
+void TimeLine_Core::onCreateSlugGroupsFromSplit(int trackIndex)
+{
+    TimelineWriteLocker locker(lock());
+    if (trackIndex < m_tracks.size() - 1)
+        return;
+    while (!m_splitGroups.isEmpty()) {
+        SlugGroup* const regrouped = new SlugGroup;
+        SlugGroup* const former = m_splitGroups.cbegin().value();
+        for (auto it = m_splitGroups.begin(); it != m_splitGroups.end();) {
+            if (it.value() == former) {
+                regrouped->addSlugToGroup(it.key());
+                it = m_splitGroups.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_slugGroupManager->addSlugGroup(regrouped);
+    }
+}
+
+boost::shared_ptr<TimeLine_Core> TimeLine_Core::copy(bool newIds, bool selectedOnly) const
+{
+    boost::shared_ptr<TimeLine_Core> result(new TimeLine_Core(true));
+    TimelineReadLocker locker(lock());
+    if (!newIds)
+        result->setId(getId());
+    result->setName(m_name);
+    QMap<SlugGroup*, SlugGroup*> groups;
+    for (TrackPtr const& source : m_tracks) {
+        TrackPtr const track = result->AppendNewTrack(source->trackType(), true);
+        SlugList copies;
+        for (SlugPtr const& slug : source->getSlugs()) {
+            if (selectedOnly && !slug->isSelected())
+                continue;
+            SlugPtr const copied = slug->copy(newIds);
+            copies.append(copied);
+            SlugGroup*& group = groups[slug->getSlugGroup()];
+            if (!group) {
+                group = new SlugGroup;
+                // Owned by the copy, but its requests reach no timeline.
+                result->m_slugGroupManager->adoptUnregisteredSlugGroup(group);
+            }
+            group->addSlugToGroup(copied);
+        }
+        track->Add(copies, boost::shared_ptr<TrackUndoState>());
+        track->setVisible(source->isVisible());
+        track->setLocked(source->isLocked());
+    }
+    result->m_viewerTimeline = m_viewerTimeline;
+    return result;
+}
+
+boost::shared_ptr<TOVA::Clip> TimeLine_Core::getBlackClip() const
+{
+    return m_blackSlug->getClip();
+}
+
+void TimeLine_Core::setBurnInSettings(boost::shared_ptr<Blit::BurnIn_Settings> const& settings)
+{
+    m_burnInSettings = settings;
+}
+
+void TimeLine_Core::setWatermarkSettings(boost::shared_ptr<Blit::Watermark_Settings> const& settings)
+{
+    m_watermarkSettings = settings;
 }
 
 } // namespace TIMELINE

@@ -1,17 +1,217 @@
 #pragma once
 
+#include "clip/Clip.h"
+#include "clip/FrameRequest.h"
 #include "timeline/Frame.h"
+#include "timeline/Track.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSize>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include <memory>
+#include <mutex>
+
+class BoostConnectionList;
+class SlugGroup;
+class SlugGroupManager;
+
+namespace Blit {
+struct BurnIn_Settings;
+struct Watermark_Settings;
+} // namespace Blit
 
 namespace TIMELINE {
 
+class BlackSlug;
+class TimelineLock;
 struct frame_t;
 
-// Stand-in until the timeline model is built: a timeline without slugs, which decodes no frames.
+// The model of one timeline: its tracks (video before audio), a lock shared with them, its id and name,
+// the black slug shown where nothing covers a frame, the slug groups of linked slugs, and the signals
+// through which views and players follow every change of any track.
 class TimeLine_Core
 {
 public:
+    boost::signals2::signal<void()> boundsChanged;
+    boost::signals2::signal<bool(), TOVA::FalseIfAnyFalse> aboutToClose;
+    boost::signals2::signal<void()> nameChanged;
+    boost::signals2::signal<void(SlugList)> slugsInserted;
+    boost::signals2::signal<void(SlugList)> slugsRemoved;
+    boost::signals2::signal<void()> visibilityChanged;
+    boost::signals2::signal<void(int)> trackAdded;
+    boost::signals2::signal<void()> trackRemoved;
+    boost::signals2::signal<void(int, int)> trackMoved;
+    boost::signals2::signal<void(int)> setAudioLayoutDropDownSig;
+
+    typedef boost::shared_ptr<TOVA::Clip> ClipPtr;
+    typedef QList<ClipPtr> ClipList;
+
+    explicit TimeLine_Core(bool const& viewerTimeline);
+    TimeLine_Core(ClipPtr const& clip, bool const& viewerTimeline);
+    TimeLine_Core(ClipList const& clips, bool const& viewerTimeline);
+    TimeLine_Core(SlugList const& slugs, bool const& viewerTimeline);
+    virtual ~TimeLine_Core();
+    TimeLine_Core(TimeLine_Core const&) = delete;
+    TimeLine_Core& operator=(TimeLine_Core const&) = delete;
+
+    // Identity.
+    QString getId() const;
+    void setId(QString const& id);
+    QString getName() const;
+    void setName(QString const& name);
+    bool isViewerTimeline() const { return m_viewerTimeline; }
+
+    // Tracks.
+    TrackPtr AppendNewTrack(Track_Type type, bool appendVideo);
+    void InternalAddTrack(TrackPtr const& track, int index, bool appendVideo);
+    void DeleteTrack(TrackPtr const& track);
+    void moveTrackUp(TrackPtr const& track);
+    void moveTrackDown(TrackPtr const& track);
+    void updateTrackIndexes();
+
+    // Relays of the tracks' signals.
+    void onTrackBoundsChanged() { boundsChanged(); }
+    bool onTrackAboutToClose() { return aboutToClose(); }
+    void onTrackSlugsInserted(SlugList slugs) { slugsInserted(slugs); }
+    void onTrackSlugsRemoved(SlugList slugs) { slugsRemoved(slugs); }
+    void onTrackVisibilityChanged() { visibilityChanged(); }
+    void onAddSlug(SlugPtr slug);
+    void onDeleteSlug(SlugPtr slug);
+    void onInsertSlugGroupFromSplit(SlugPtr slug, SlugGroup* group);
+    void onCreateSlugGroupsFromSplit(int trackIndex);
+
+    boost::shared_ptr<TimeLine_Core> copy(bool newIds, bool selectedOnly) const;
+
+    // Building from clips.
+    void AppendVideoAudioClips(ClipList const& clips);
+    void generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount, SlugList& videoSlugs,
+                                 QList<SlugList>& audioLists, long& position, QList<SlugList>& groups);
+    void AppendClip(ClipPtr const& clip, unsigned long trackIndex);
+    void AppendClips(ClipList const& clips, unsigned long trackIndex);
+
+    // Queries at a frame.
+    SlugPtr findSlug(unsigned long frame) const;
+    SlugPtr findVideoSlug(unsigned long frame) const;
+    ClipPtr getClip(long frame) const;
+    ClipPtr getVideoClip(long frame) const;
+    QString clip_name(long frame) const;
+    CLIP::frame_t getClipFrame(long frame) const;
+    TrackPtr findTrack(unsigned long frame) const;
+    QList<int> findAudioTracksContainingSlugs(unsigned long frame) const;
+
+    // Queries over the whole timeline.
+    QList<TrackPtr> getTracks() const;
+    QList<TrackPtr> getVisibleTracks() const;
+    TrackPtr getTrack(unsigned long index) const;
+    int indexOfTrack(TrackPtr const& track) const;
+    ClipPtr getFirstClip() const;
+    unsigned long getSampleRate() const;
+    ClipList getAllClips() const;
+    ClipList getAllClips(unsigned long trackIndex) const;
+    ClipList getSortedClips(unsigned long trackIndex) const;
+    ClipList findSelectedClips() const;
+    bool hasClip(ClipPtr const& clip) const;
+    int trackIndexOfClip(ClipPtr const& clip) const;
+    long clipFrameToTimelineFrame(ClipPtr const& clip, unsigned long clipFrame) const;
+    bool hasOnlyOneClip() const;
+    bool hasStillSequenceClips() const;
+    long totalSlugCount() const;
+    long numExportAudioTracks() const;
+    QList<int> findAudioTracksContainingSlugs() const;
+
+    // Lengths and navigation.
+    unsigned long Total() const;
+    unsigned long TotalVideo() const;
+    unsigned long TotalAudio() const;
+    QPair<unsigned long, unsigned long> getCurrBounds(unsigned long frame) const;
+    unsigned long getStartOfPreviousSlug(unsigned long frame) const;
+    unsigned long getStartOfNextSlug(unsigned long frame) const;
+    SlugPtr findSlug(ClipPtr const& clip) const;
+    SlugList findSelectedSlugs() const;
+
+    // Audio channels.
+    unsigned int getAudioChannelMask() const;
+    unsigned int getExtAudioChannelMask() const;
+    int getMaxAudioChannelCount() const;
+    int getMaxExtAudioChannelCount() const;
+    int audioTrackIdx() const;
+
+    // Frame rates of the first clip.
+    float getFrameRate() const;
+    TOVA::framerate_t getFrameRateEx() const;
+    float getTimecodeFrameRate() const;
+
+    // Derived timelines.
+    boost::shared_ptr<TimeLine_Core> getMarkedFramesAsTimeline() const;
+    boost::shared_ptr<TimeLine_Core> getStillClipsAsTimeline() const;
+
+    // Drag placeholders.
+    void RemovePlaceholders(QMap<TrackPtr, QList<TrackPlaceholderPtr>> const& placeholders);
+    void SetPlaceholderPivotPosition(long position) { m_placeholderPivotPosition = position; }
+    long GetPlaceholderPivotPosition() const { return m_placeholderPivotPosition; }
+    void MovePlaceholders(long position);
+
+    // Black filler.
+    boost::shared_ptr<BlackSlug> getBlackSlug() const { return m_blackSlug; }
+    ClipPtr getBlackClip() const;
+
+    // Audio layout drop-down.
+    void saveAudioLayoutDropDown(int index);
+    int getAudioLayoutDropDown() const;
+
+    void updateClipOnTimelineTrack(ClipPtr const& clip);
+    void updateMarkersVisibility();
+
+    void setBurnInSettings(boost::shared_ptr<Blit::BurnIn_Settings> const& settings);
+    void setWatermarkSettings(boost::shared_ptr<Blit::Watermark_Settings> const& settings);
+    boost::shared_ptr<Blit::BurnIn_Settings> getBurnInSettings() const { return m_burnInSettings; }
+    boost::shared_ptr<Blit::Watermark_Settings> getWatermarkSettings() const { return m_watermarkSettings; }
+
+    SlugGroupManager* getSlugGroupManager() const { return m_slugGroupManager.get(); }
+
+    // Frame lists (built in TimeLine_CoreFrames.cpp).
     TOVA::FrameList getFrameList(frame_t const& frame) const;
     TOVA::Frame getFittedFrame(frame_t const& frame) const;
+    QSize maxSourcesize(bool selectedOnly) const;
+    QSize minFramesize(bool selectedOnly) const;
+
+    // The decode-graph debayer default of every new frame request.
+    static int sDefaultDebayer;
+    // Held while a frame list is built, process-wide.
+    static std::mutex sGetFrameMutex;
+
+private:
+    TimelineLock* lock() const { return m_trackLock.get(); }
+    // The first visible track's shown slug at the frame; `videoOnly` skips audio tracks.
+    TrackPtr findTrackWithSlug(unsigned long frame, bool videoOnly, SlugPtr* slug) const;
+    ClipList clipsOf(SlugList const& slugs, bool selectedOnly) const;
+    unsigned int audioChannelMask(bool external) const;
+    void emptyForViewer();
+
+    // Released last (declared first): tracks that outlive the timeline keep their own reference.
+    boost::shared_ptr<TimelineLock> m_trackLock;
+    std::unique_ptr<SlugGroupManager> m_slugGroupManager;
+    QList<TrackPtr> m_tracks;
+    QMap<TrackPtr, boost::shared_ptr<BoostConnectionList>> m_trackConnections;
+    mutable QString m_id;
+    QString m_name;
+    long m_placeholderPivotPosition = 0;
+    boost::shared_ptr<BlackSlug> m_blackSlug;
+    int m_audioTrackIdx = 0;
+    long m_videoTrackCount = 0;
+    long m_audioTrackCount = 0;
+    boost::shared_ptr<BoostConnectionList> m_connections;
+    bool m_viewerTimeline;
+    int m_audioLayoutDropDown = 0;
+    QMap<SlugPtr, SlugGroup*> m_splitGroups;
+    boost::shared_ptr<Blit::BurnIn_Settings> m_burnInSettings;
+    boost::shared_ptr<Blit::Watermark_Settings> m_watermarkSettings;
 };
 
 } // namespace TIMELINE

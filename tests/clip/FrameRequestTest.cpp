@@ -86,8 +86,8 @@ TEST(FrameRequestTest, FrameReferences)
     EXPECT_EQ(clipFrame.frame, 7u);
     EXPECT_EQ(clipFrame.source, clip);
 
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core);
-    boost::shared_ptr<TIMELINE::TimeLine_Core> other(new TIMELINE::TimeLine_Core);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
+    boost::shared_ptr<TIMELINE::TimeLine_Core> other(new TIMELINE::TimeLine_Core(false));
     const TIMELINE::frame_t a(timeline, 12);
     const TIMELINE::frame_t b(TOVA::frame_spec(), timeline, 13);
     EXPECT_EQ(a.frame, 12u);

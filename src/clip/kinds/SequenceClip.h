@@ -8,14 +8,24 @@ class TimeLine_Core;
 
 namespace TOVA {
 
-// Stand-in until the clip kinds are built: a sequence clip wrapping a timeline.
+// A sequence in a bin: wraps one timeline, shared with whoever else holds it, and forwards its name and id
+// to it.
 class SequenceClip : public ClipBase
 {
 public:
-    explicit SequenceClip(QString const& path);
+    // A new sequence of one video and four audio tracks, named `name`.
+    explicit SequenceClip(QString const& name);
     explicit SequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
+    ~SequenceClip() override;
+
     int getClipType() const override { return 8; }
-    boost::shared_ptr<TIMELINE::TimeLine_Core> getTimeline() const { return m_timeline; }
+    boost::shared_ptr<TIMELINE::TimeLine_Core> getSequence() const { return m_timeline; }
+    QString name() const override;
+    void setName(QString const& name) override;
+    QString path() const override;
+    QString getId() override;
+    void setId(QString const& id) override;
+    boost::shared_ptr<Clip> copy(bool first, bool second) override;
 
 private:
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;

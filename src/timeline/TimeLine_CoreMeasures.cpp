@@ -1,0 +1,276 @@
+#include "timeline/TimeLine_Core.h"
+
+#include "audio/ClipBaseAudio.h"
+#include "clip/ClipStillStore.h"
+#include "clip/K7QMarker.h"
+#include "core/Logger.h"
+#include "timeline/BlackSlug.h"
+#include "timeline/ClipAudioAccess.h"
+#include "timeline/TimelineLock.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace TIMELINE {
+
+unsigned long TimeLine_Core::Total() const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long total = 0;
+    for (TrackPtr const& track : m_tracks)
+        total = std::max(total, track->Total());
+    return total;
+}
+
+unsigned long TimeLine_Core::TotalVideo() const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long total = 0;
+    for (TrackPtr const& track : m_tracks) {
+        if (track->trackType() == TrackVideo)
+            total = std::max(total, track->Total());
+    }
+    return total;
+}
+
+unsigned long TimeLine_Core::TotalAudio() const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long total = 0;
+    for (TrackPtr const& track : m_tracks) {
+        if (track->trackType() == TrackAudio)
+            total += track->Total();
+    }
+    return total;
+}
+
+QPair<unsigned long, unsigned long> TimeLine_Core::getCurrBounds(unsigned long frame) const
+{
+    TimelineReadLocker locker(lock());
+    SlugPtr const slug = findSlug(frame);
+    return qMakePair(slug->Start(), slug->End() - 1);
+}
+
+unsigned long TimeLine_Core::getStartOfPreviousSlug(unsigned long frame) const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long result = 0;
+    for (TrackPtr const& track : getVisibleTracks()) {
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (!slug->isHidden() && slug->Start() < frame)
+                result = std::max(result, slug->Start());
+        }
+    }
+    return result;
+}
+
+unsigned long TimeLine_Core::getStartOfNextSlug(unsigned long frame) const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long const total = Total();
+    unsigned long result = total ? total - 1 : 0;
+    for (TrackPtr const& track : getVisibleTracks()) {
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (!slug->isHidden() && slug->Start() > frame && slug->Start() <= result)
+                result = slug->Start();
+        }
+    }
+    return result;
+}
+
+SlugPtr TimeLine_Core::findSlug(ClipPtr const& clip) const
+{
+    TimelineReadLocker locker(lock());
+    for (TrackPtr const& track : getVisibleTracks()) {
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (slug->getClip() == clip)
+                return slug;
+        }
+    }
+    return m_blackSlug;
+}
+
+SlugList TimeLine_Core::findSelectedSlugs() const
+{
+    TimelineReadLocker locker(lock());
+    SlugList result;
+    for (TrackPtr const& track : m_tracks)
+        result += track->findSelectedSlugs();
+    return result;
+}
+
+unsigned int TimeLine_Core::audioChannelMask(bool external) const
+{
+    TimelineReadLocker locker(lock());
+    unsigned int mask = 0;
+    for (TrackPtr const& track : m_tracks) {
+        if (track->trackType() != TrackAudio)
+            continue;
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (slug->isEmpty())
+                continue;
+            boost::shared_ptr<ClipBaseAudio> const audio = clipBaseAudio(*slug->getClip());
+            if (audio && audio->isExternalAudio() == external)
+                mask |= static_cast<unsigned int>(audio->audio_channel_mask());
+        }
+    }
+    return mask;
+}
+
+unsigned int TimeLine_Core::getAudioChannelMask() const
+{
+    return audioChannelMask(false);
+}
+
+unsigned int TimeLine_Core::getExtAudioChannelMask() const
+{
+    return audioChannelMask(true);
+}
+
+int TimeLine_Core::getMaxAudioChannelCount() const
+{
+    return std::popcount(getAudioChannelMask());
+}
+
+int TimeLine_Core::getMaxExtAudioChannelCount() const
+{
+    return std::popcount(getExtAudioChannelMask());
+}
+
+int TimeLine_Core::audioTrackIdx() const
+{
+    TimelineReadLocker locker(lock());
+    return m_audioTrackIdx;
+}
+
+float TimeLine_Core::getFrameRate() const
+{
+    ClipPtr const clip = getFirstClip();
+    return clip ? float(clip->frame_rate().fps) : 0.0f;
+}
+
+TOVA::framerate_t TimeLine_Core::getFrameRateEx() const
+{
+    ClipPtr const clip = getFirstClip();
+    return clip ? clip->frame_rate_ex() : TOVA::framerate_t();
+}
+
+float TimeLine_Core::getTimecodeFrameRate() const
+{
+    ClipPtr const clip = getFirstClip();
+    return clip ? float(clip->timecode_frame_rate().fps) : 0.0f;
+}
+
+boost::shared_ptr<TimeLine_Core> TimeLine_Core::getMarkedFramesAsTimeline() const
+{
+    TimelineReadLocker locker(lock());
+    boost::shared_ptr<TimeLine_Core> const result = copy(false, false);
+    for (TrackPtr const& track : result->getTracks())
+        result->DeleteTrack(track);
+    for (TrackPtr const& source : m_tracks) {
+        TrackPtr const track = result->AppendNewTrack(source->trackType(), true);
+        track->Add(source->getMarkedFramesAsSlugs(), boost::shared_ptr<TrackUndoState>());
+    }
+    return result;
+}
+
+boost::shared_ptr<TimeLine_Core> TimeLine_Core::getStillClipsAsTimeline() const
+{
+    TimelineReadLocker locker(lock());
+    ClipList stills;
+    for (ClipPtr const& clip : getAllClips()) {
+        if (boost::shared_ptr<TOVA::ClipStillStore> const store = clip->getStillStore())
+            stills += store->getStills();
+    }
+    return boost::shared_ptr<TimeLine_Core>(new TimeLine_Core(stills, true));
+}
+
+void TimeLine_Core::RemovePlaceholders(QMap<TrackPtr, QList<TrackPlaceholderPtr>> const& placeholders)
+{
+    for (TrackPtr const& track : getTracks())
+        track->RemovePlaceholders(placeholders.value(track));
+}
+
+void TimeLine_Core::MovePlaceholders(long position)
+{
+    long const delta = position - m_placeholderPivotPosition;
+    m_placeholderPivotPosition = position;
+    long shift = delta;
+    QList<TrackPtr> const tracks = getTracks();
+    for (TrackPtr const& track : tracks)
+        shift = std::max(shift, track->CalculateMaxPlaceholderShift(delta));
+    for (TrackPtr const& track : tracks)
+        track->ShiftPlaceholders(shift);
+}
+
+void TimeLine_Core::saveAudioLayoutDropDown(int index)
+{
+    TimelineWriteLocker locker(lock());
+    m_audioLayoutDropDown = index;
+}
+
+int TimeLine_Core::getAudioLayoutDropDown() const
+{
+    TimelineReadLocker locker(lock());
+    return m_audioLayoutDropDown;
+}
+
+void TimeLine_Core::emptyForViewer()
+{
+    for (TrackPtr const& track : getTracks()) {
+        track->Delete(track->getSlugs(), boost::shared_ptr<TrackUndoState>());
+        bool const video = track->trackType() == TrackVideo;
+        if ((video && m_videoTrackCount >= 2) || (!video && m_audioTrackCount >= 2))
+            DeleteTrack(track);
+    }
+}
+
+void TimeLine_Core::updateClipOnTimelineTrack(ClipPtr const& clip)
+{
+    if (m_viewerTimeline) {
+        emptyForViewer();
+        AppendVideoAudioClips(ClipList() << clip);
+        return;
+    }
+    for (TrackPtr const& track : getTracks()) {
+        if (track->trackType() == TrackVideo)
+            track->updateClipOnTrack(clip);
+    }
+}
+
+void TimeLine_Core::updateMarkersVisibility()
+{
+    Logger::Instance().log(Logger::LevelVerbose, " >>  %s \n", "updateMarkersVisibility");
+    QList<TrackPtr> const tracks = getTracks();
+    for (TrackPtr const& track : tracks) {
+        if (track->trackType() != TrackVideo)
+            continue;
+        int const index = track->getTrackIndex();
+        for (SlugPtr const& slug : track->getSlugs()) {
+            ClipPtr const clip = slug->getClip();
+            if (!clip)
+                continue;
+            for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers()) {
+                if (!marker)
+                    continue;
+                marker->setThumbnailVisible(true);
+                long const f = marker->getFrameNumber();
+                long const p = f + long(slug->Start()) - long(slug->ClipStart());
+                bool const onScreen = p >= 0 && long(slug->ClipStart()) <= f && f <= long(slug->ClipEnd()) &&
+                                      track->isVisible();
+                if (!onScreen) {
+                    marker->setThumbnailVisible(false);
+                    continue;
+                }
+                for (TrackPtr const& above : getVisibleTracks()) {
+                    if (above->getTrackIndex() < index && above->findSlug(static_cast<unsigned long>(p))) {
+                        marker->setThumbnailVisible(false);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace TIMELINE

@@ -1,0 +1,507 @@
+#include "timeline/Track.h"
+
+#include "core/BoostConnectionList.h"
+#include "core/ZarnUuid.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/TimelineLock.h"
+#include "timeline/TrackUndoState.h"
+
+#include <algorithm>
+
+namespace TIMELINE {
+
+namespace {
+
+unsigned long totalDuration(SlugList const& slugs)
+{
+    unsigned long total = 0;
+    for (SlugPtr const& slug : slugs)
+        total += slug->Duration();
+    return total;
+}
+
+bool sameSlug(SlugPtr const& a, SlugPtr const& b)
+{
+    return a.get() == b.get();
+}
+
+} // namespace
+
+Track::Track(boost::shared_ptr<TimelineLock> const& lock, Track_Type type) : m_lock(lock), m_type(type) {}
+
+Track::~Track()
+{
+    m_placeholders.clear();
+    m_slugConnections.clear();
+    m_slugs.clear();
+}
+
+SlugList Track::getSlugs() const
+{
+    TimelineReadLocker locker(lock());
+    return m_slugs;
+}
+
+unsigned long Track::numSlugs() const
+{
+    if (m_slugs.size() == 1 && m_slugs.first()->isEmpty())
+        return 0;
+    return static_cast<unsigned long>(m_slugs.size());
+}
+
+SlugPtr Track::getSlug(unsigned long index) const
+{
+    TimelineReadLocker locker(lock());
+    if (index >= static_cast<unsigned long>(m_slugs.size()))
+        return SlugPtr();
+    return m_slugs.at(int(index));
+}
+
+SlugList Track::getSortedSlugs() const
+{
+    SlugList sorted = getSlugs();
+    std::sort(sorted.begin(), sorted.end(),
+              [](SlugPtr const& a, SlugPtr const& b) { return a && b && *a < *b; });
+    return sorted;
+}
+
+SlugPtr Track::findSlug(unsigned long frame) const
+{
+    TimelineReadLocker locker(lock());
+    for (SlugPtr const& slug : m_slugs) {
+        if (!slug->isHidden() && slug->Contains(frame))
+            return slug;
+    }
+    return SlugPtr();
+}
+
+SlugList Track::findSelectedSlugs() const
+{
+    TimelineReadLocker locker(lock());
+    SlugList result;
+    for (SlugPtr const& slug : m_slugs) {
+        if (slug->isSelected())
+            result.append(slug);
+    }
+    return result;
+}
+
+bool Track::hasStillSequenceClips() const
+{
+    TimelineReadLocker locker(lock());
+    return std::any_of(m_slugs.cbegin(), m_slugs.cend(), [](SlugPtr const& slug) {
+        return slug->getClip() && slug->getClip()->getClipType() == 10;
+    });
+}
+
+unsigned long Track::Total() const
+{
+    TimelineReadLocker locker(lock());
+    unsigned long total = 0;
+    for (SlugPtr const& slug : m_slugs)
+        total = std::max(total, slug->End());
+    return total;
+}
+
+QSize Track::maxSourcesize(bool selectedOnly) const
+{
+    TimelineReadLocker locker(lock());
+    QSize result(0, 0);
+    for (SlugPtr const& slug : m_slugs) {
+        QSize const size = slug->maxSourcesize(selectedOnly);
+        result = QSize(std::max(result.width(), size.width()), std::max(result.height(), size.height()));
+    }
+    return result;
+}
+
+QSize Track::minFramesize(bool selectedOnly) const
+{
+    TimelineReadLocker locker(lock());
+    QSize result(2147483647, 2147483647);
+    for (SlugPtr const& slug : m_slugs) {
+        QSize const size = slug->minFramesize(selectedOnly);
+        result = QSize(std::min(result.width(), size.width()), std::min(result.height(), size.height()));
+    }
+    return result;
+}
+
+SlugList Track::getMarkedFramesAsSlugs() const
+{
+    TimelineReadLocker locker(lock());
+    SlugList result;
+    unsigned long position = 0;
+    for (SlugPtr const& slug : m_slugs)
+        result += slug->getMarkedFramesAsSlugs(position);
+    return result;
+}
+
+QString Track::getId()
+{
+    if (m_id.isEmpty())
+        m_id = ZarnUuid::generateUuid();
+    return m_id;
+}
+
+bool Track::isVisible() const
+{
+    TimelineReadLocker locker(lock());
+    return m_visible;
+}
+
+void Track::setVisible(bool visible)
+{
+    {
+        TimelineWriteLocker locker(lock());
+        m_visible = visible;
+    }
+    visibilityChanged();
+    SlugPtr const first = getSlug(0);
+    if (first && first->getClip())
+        first->getClip()->markersChanged();
+}
+
+bool Track::isLocked() const
+{
+    TimelineReadLocker locker(lock());
+    return m_locked;
+}
+
+void Track::setLocked(bool locked)
+{
+    TimelineWriteLocker locker(lock());
+    m_locked = locked;
+}
+
+int Track::getTrackIndex() const
+{
+    TimelineReadLocker locker(lock());
+    return m_index;
+}
+
+void Track::setTrackIndex(int index)
+{
+    {
+        TimelineWriteLocker locker(lock());
+        m_index = index;
+    }
+    setTrackIndexOfSlugs();
+}
+
+void Track::setTrackIndexOfSlugs()
+{
+    TimelineReadLocker locker(lock());
+    for (SlugPtr const& slug : m_slugs)
+        slug->setTrackIndex(m_index);
+}
+
+bool Track::Insert(SlugPtr const& slug)
+{
+    slug->setIsOnTrack(true);
+    slug->setTrackIndex(m_index);
+    m_slugs.append(slug);
+    boost::shared_ptr<BoostConnectionList> connections(new BoostConnectionList);
+    connections->add(slug->boundsChanged.connect([this] { onSlugBoundsChanged(); }));
+    connections->add(slug->aboutToClose.connect([this] { return onSlugAboutToClose(); }));
+    m_slugConnections.insert(slug, connections);
+    return true;
+}
+
+bool Track::Delete(SlugPtr const& slug)
+{
+    auto const it =
+        std::find_if(m_slugs.begin(), m_slugs.end(), [&](SlugPtr const& s) { return sameSlug(s, slug); });
+    if (it == m_slugs.end())
+        return false;
+    SlugPtr const held = *it;
+    held->setIsOnTrack(false);
+    m_slugConnections.remove(held);
+    m_slugs.erase(it);
+    return true;
+}
+
+void Track::placeFrom(SlugList const& slugs, unsigned long pos)
+{
+    for (SlugPtr const& slug : slugs) {
+        slug->SetOffset(long(pos));
+        Insert(slug);
+        pos += slug->Duration();
+    }
+}
+
+void Track::Add(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    if (slugs.isEmpty())
+        return;
+    if (undo)
+        undo->rememberInserted(slugs);
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& slug : slugs)
+            Insert(slug);
+    }
+    slugsInserted(slugs);
+}
+
+void Track::AddEx(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    if (slugs.isEmpty())
+        return;
+    if (undo)
+        undo->rememberInserted(slugs);
+    for (SlugPtr const& slug : slugs)
+        Insert(slug);
+}
+
+void Track::Append(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    if (slugs.isEmpty())
+        return;
+    unsigned long const end = Total();
+    if (undo)
+        undo->rememberInserted(slugs);
+    {
+        TimelineWriteLocker locker(lock());
+        placeFrom(slugs, end);
+    }
+    slugsInserted(slugs);
+}
+
+void Track::Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    if (slugs.isEmpty())
+        return;
+    if (undo)
+        undo->rememberInserted(slugs);
+    SlugList rightParts;
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& s : SlugList(m_slugs)) {
+            if (!s->Contains(pos) || s->Start() == pos)
+                continue;
+            unsigned long const e = s->ClipEnd();
+            long const c = s->timelineFrameToClipFrame(long(pos));
+            if (undo)
+                undo->rememberInOut(s);
+            s->SetClipEndGroup(c <= 0 ? 0 : static_cast<unsigned long>(c - 1));
+            SlugPtr const right = s->copy(true);
+            if (undo)
+                undo->rememberInserted(SlugList() << right);
+            right->SetOffset(long(pos));
+            // The end first: the group keeps an in point at or below the out point, which at this moment
+            // is still the left part's.
+            right->SetClipEndGroup(e);
+            right->SetClipStartGroup(static_cast<unsigned long>(std::max(0L, c)));
+            rightParts.append(right);
+        }
+        for (SlugPtr const& right : rightParts)
+            Insert(right);
+        unsigned long const total = totalDuration(slugs);
+        for (SlugPtr const& s : SlugList(m_slugs)) {
+            if (s->Start() < pos)
+                continue;
+            if (undo)
+                undo->rememberPosition(s);
+            s->Shift(long(total));
+        }
+        placeFrom(slugs, pos);
+    }
+    slugsInserted(slugs + rightParts);
+}
+
+void Track::Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap)
+{
+    overlayRange(slugs, pos, pos + totalDuration(slugs), true, undoMap);
+}
+
+void Track::OverlayDropClips(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd,
+                             TrackUndoMap* undoMap)
+{
+    overlayRange(slugs, rangeStart, rangeEnd, false, undoMap);
+}
+
+void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long end, bool place,
+                         TrackUndoMap* undoMap)
+{
+    if (slugs.isEmpty())
+        return;
+    boost::shared_ptr<TrackUndoState> undo;
+    if (undoMap) {
+        for (auto it = undoMap->cbegin(); it != undoMap->cend(); ++it) {
+            if (it.key().get() == this) {
+                undo = it.value();
+                break;
+            }
+        }
+    }
+    SlugList removed;
+    // The cuts move whole groups; their members' boundsChanged wait until the lock is released, so that no
+    // reader on another thread sees a slug half cut and no receiver runs under the lock.
+    SlugList cut;
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& s : SlugList(m_slugs)) {
+            long const groupStart =
+                s->getSlugGroup() ? s->getSlugGroup()->findSmallestStart() : long(s->Start());
+            if (s->Start() >= pos && s->End() <= end)
+                removed.append(s);
+            else if (groupStart < long(pos) && s->Start() >= pos)
+                removed.append(s);
+            else if (s->End() > pos && s->Start() < pos)
+                s->moveGroupEdge(pos, true, undoMap, &cut);
+            else if (s->End() > end && s->Start() < end)
+                s->moveGroupEdge(end, false, undoMap, &cut);
+        }
+        if (undo)
+            undo->rememberInserted(slugs);
+        if (place) {
+            placeFrom(slugs, pos);
+        } else {
+            for (SlugPtr const& slug : slugs)
+                Insert(slug);
+        }
+        if (undo)
+            undo->rememberDeleted(removed);
+        for (SlugPtr const& slug : removed)
+            Delete(slug);
+    }
+    for (SlugPtr const& slug : cut)
+        slug->boundsChanged();
+    slugsInserted(slugs);
+    if (!removed.isEmpty())
+        slugsRemoved(removed);
+}
+
+void Track::Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    if (slugs.isEmpty())
+        return;
+    if (undo) {
+        for (SlugPtr const& slug : slugs)
+            undo->rememberPosition(slug);
+        undo->rememberDeleted(slugs);
+    }
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& slug : slugs)
+            Delete(slug);
+    }
+    slugsRemoved(slugs);
+}
+
+void Track::DeleteAll(boost::shared_ptr<TrackUndoState> const& undo)
+{
+    Delete(getSlugs(), undo);
+}
+
+void Track::RippleDelete(SlugList const& slugs, unsigned long from, unsigned long length,
+                         boost::shared_ptr<TrackUndoState> const& undo)
+{
+    // An empty list still shifts what follows `from`: callers close a range that way.
+    if (undo) {
+        undo->rememberRippleDeleted(slugs);
+        for (SlugPtr const& slug : slugs)
+            undo->rememberPosition(slug);
+    }
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& s : SlugList(m_slugs)) {
+            if (s->Start() <= from)
+                continue;
+            if (undo)
+                undo->rememberPosition(s);
+            s->Shift(-long(length));
+        }
+        for (SlugPtr const& slug : slugs)
+            Delete(slug);
+    }
+    slugsRemoved(slugs);
+}
+
+void Track::DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    {
+        TimelineWriteLocker locker(lock());
+        for (SlugPtr const& s : SlugList(m_slugs)) {
+            if (long(s->Start()) <= pos)
+                continue;
+            if (undo && s->getSlugGroup()) {
+                for (SlugPtr const& member : s->getSlugGroup()->getGroupSlugList())
+                    undo->rememberPosition(member);
+            }
+            s->Shift(-long(length));
+        }
+    }
+    slugsRemoved(SlugList());
+}
+
+void Track::Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    SlugPtr const s = findSlug(frame);
+    if (!s) {
+        piece.reset();
+        createSlugGroupsFromSplit(getTrackIndex());
+        return;
+    }
+    s->SetSelected(false);
+    if (!piece)
+        piece = s->copy(true);
+    {
+        TimelineWriteLocker locker(lock());
+        if (s->Start() == frame)
+            return;
+        long const c = s->timelineFrameToClipFrame(long(frame));
+        unsigned long const e = s->ClipEnd();
+        piece->SetOffset(long(frame));
+        piece->Trim(static_cast<unsigned long>(c), e);
+        Insert(piece);
+        if (undo) {
+            undo->rememberInserted(SlugList() << piece);
+            undo->rememberInOut(s);
+        }
+        s->Trim(s->ClipStart(), static_cast<unsigned long>(c - 1));
+    }
+    s->boundsChanged();
+    slugsInserted(SlugList() << piece);
+    insertSlugGroupFromSplit(piece, s->getSlugGroup());
+    createSlugGroupsFromSplit(getTrackIndex());
+}
+
+void Track::AddPlaceholders(QList<TrackPlaceholderPtr> const& placeholders)
+{
+    m_placeholders += placeholders;
+    placeholdersInserted(placeholders);
+}
+
+void Track::RemovePlaceholders(QList<TrackPlaceholderPtr> const& placeholders)
+{
+    for (TrackPlaceholderPtr const& placeholder : placeholders)
+        m_placeholders.removeOne(placeholder);
+    placeholdersRemoved(placeholders);
+}
+
+void Track::ShiftPlaceholders(long dx)
+{
+    for (TrackPlaceholderPtr const& placeholder : m_placeholders)
+        placeholder->Shift(dx);
+}
+
+long Track::CalculateMaxPlaceholderShift(long dx) const
+{
+    long shift = dx;
+    for (TrackPlaceholderPtr const& placeholder : m_placeholders) {
+        if (placeholder->Start() + dx < 0)
+            shift = std::max(shift, -placeholder->Start());
+    }
+    return shift;
+}
+
+TrackPlaceholderPtr Track::GetPlaceholderAt(long frame) const
+{
+    for (TrackPlaceholderPtr const& placeholder : m_placeholders) {
+        if (placeholder->Contains(frame))
+            return placeholder;
+    }
+    return TrackPlaceholderPtr();
+}
+
+} // namespace TIMELINE

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "clip/Clip.h"
+#include "timeline/Slug.h"
+#include "timeline/TrackPlaceholder.h"
+
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
+
+class BoostConnectionList;
+class SlugGroup;
+
+namespace TIMELINE {
+
+class TimelineLock;
+class TrackUndoState;
+
+enum Track_Type : int
+{
+    TrackVideo = 0,
+    TrackAudio = 1
+};
+
+// One video or audio track: its slugs in the order they were put there, the edit operations the timeline's
+// undo commands use, the frame look-up playback uses, and the drag placeholders. Edits take the shared
+// lock for writing, queries for reading, and signal after releasing it.
+class Track
+{
+public:
+    boost::signals2::signal<void()> boundsChanged;
+    boost::signals2::signal<bool(), TOVA::FalseIfAnyFalse> aboutToClose;
+    boost::signals2::signal<void(SlugList)> slugsInserted;
+    boost::signals2::signal<void(SlugList)> slugsRemoved;
+    boost::signals2::signal<void()> visibilityChanged;
+    boost::signals2::signal<void(QString)> dragStatusText;
+    boost::signals2::signal<void()> clearSelection;
+    boost::signals2::signal<void(bool)> lockTrackToggled;
+    boost::signals2::signal<void(boost::shared_ptr<TOVA::Clip>)> updateClipOnTrack;
+    boost::signals2::signal<void(SlugPtr, SlugGroup*)> insertSlugGroupFromSplit;
+    boost::signals2::signal<void(int)> createSlugGroupsFromSplit;
+    boost::signals2::signal<void(QList<TrackPlaceholderPtr>)> placeholdersInserted;
+    boost::signals2::signal<void(QList<TrackPlaceholderPtr>)> placeholdersRemoved;
+
+    Track(boost::shared_ptr<TimelineLock> const& lock, Track_Type type);
+    ~Track();
+    Track(Track const&) = delete;
+    Track& operator=(Track const&) = delete;
+
+    Track_Type trackType() const { return m_type; }
+    SlugList getSlugs() const;
+    unsigned long numSlugs() const;
+    SlugPtr getSlug(unsigned long index) const;
+    SlugList getSortedSlugs() const;
+    SlugPtr findSlug(unsigned long frame) const;
+    SlugList findSelectedSlugs() const;
+    bool hasStillSequenceClips() const;
+    unsigned long Total() const;
+    QSize maxSourcesize(bool selectedOnly) const;
+    QSize minFramesize(bool selectedOnly) const;
+    SlugList getMarkedFramesAsSlugs() const;
+
+    QString getId();
+    void setId(QString const& id) { m_id = id; }
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool isLocked() const;
+    void setLocked(bool locked);
+    int getTrackIndex() const;
+    void setTrackIndex(int index);
+    void setTrackIndexOfSlugs();
+    void ClearSelection() { clearSelection(); }
+
+    void onSlugBoundsChanged() { boundsChanged(); }
+    bool onSlugAboutToClose() { return aboutToClose(); }
+
+    void Add(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
+    void AddEx(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
+    bool Insert(SlugPtr const& slug);
+    void Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<TrackUndoState> const& undo);
+    void Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap);
+    void OverlayDropClips(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd,
+                          TrackUndoMap* undoMap);
+    void Append(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
+    bool Delete(SlugPtr const& slug);
+    void Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
+    void DeleteAll(boost::shared_ptr<TrackUndoState> const& undo);
+    void RippleDelete(SlugList const& slugs, unsigned long from, unsigned long length,
+                      boost::shared_ptr<TrackUndoState> const& undo);
+    void DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> const& undo);
+    void Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUndoState> const& undo);
+
+    void AddPlaceholders(QList<TrackPlaceholderPtr> const& placeholders);
+    void RemovePlaceholders(QList<TrackPlaceholderPtr> const& placeholders);
+    void ShiftPlaceholders(long dx);
+    long CalculateMaxPlaceholderShift(long dx) const;
+    TrackPlaceholderPtr GetPlaceholderAt(long frame) const;
+    QList<TrackPlaceholderPtr> getPlaceholders() const { return m_placeholders; }
+
+private:
+    // The overwrite of [rangeStart, rangeEnd); `place` moves the new slugs there back to back.
+    void overlayRange(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd, bool place,
+                      TrackUndoMap* undoMap);
+    // Sets each slug's start to a running position from `pos` and puts it on the track (lock held).
+    void placeFrom(SlugList const& slugs, unsigned long pos);
+    TimelineLock* lock() const { return m_lock.get(); }
+
+    SlugList m_slugs;
+    boost::shared_ptr<TimelineLock> m_lock;
+    QMap<SlugPtr, boost::shared_ptr<BoostConnectionList>> m_slugConnections;
+    QString m_id;
+    bool m_visible = true;
+    QList<TrackPlaceholderPtr> m_placeholders;
+    Track_Type m_type;
+    bool m_locked = false;
+    int m_index = -1;
+};
+
+typedef boost::shared_ptr<Track> TrackPtr;
+
+} // namespace TIMELINE

@@ -1,0 +1,613 @@
+#include "timeline/TimeLine_Core.h"
+
+#include "audio/ClipBaseAudio.h"
+#include "clip/kinds/AudioClip.h"
+#include "timeline/BlackSlug.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
+#include "timeline/TimelineLock.h"
+#include "timeline/TimelineTestSupport.h"
+#include "timeline/TrackUndoState.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace TIMELINE;
+using pellix::test::makeClip;
+using pellix::test::makeSlug;
+using pellix::test::TestClipPtr;
+
+namespace {
+
+typedef boost::shared_ptr<TimeLine_Core> TimelinePtr;
+
+std::vector<int> kinds(TimeLine_Core const& timeline)
+{
+    std::vector<int> result;
+    for (TrackPtr const& track : timeline.getTracks())
+        result.push_back(track->trackType());
+    return result;
+}
+
+void expectIndexesInOrder(TimeLine_Core const& timeline)
+{
+    QList<TrackPtr> const tracks = timeline.getTracks();
+    for (int i = 0; i < tracks.size(); ++i) {
+        EXPECT_EQ(tracks.at(i)->getTrackIndex(), i);
+        for (SlugPtr const& slug : tracks.at(i)->getSlugs())
+            EXPECT_EQ(slug->getTrackIndex(), i);
+    }
+}
+
+SlugPtr addSlug(TrackPtr const& track, unsigned long start, long in, long out)
+{
+    SlugPtr const slug = makeSlug(start, in, out);
+    track->Add(SlugList() << slug, nullptr);
+    return slug;
+}
+
+} // namespace
+
+TEST(TimeLine_CoreTest, AnEmptyTimelineAnswersWithTheBlackSlug)
+{
+    TimeLine_Core timeline(false);
+    EXPECT_TRUE(timeline.getTracks().isEmpty());
+    EXPECT_EQ(timeline.audioTrackIdx(), 0);
+    EXPECT_TRUE(timeline.getName().isEmpty());
+    QString const id = timeline.getId();
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_EQ(timeline.getId(), id);
+
+    EXPECT_EQ(timeline.findSlug(10), SlugPtr(timeline.getBlackSlug()));
+    EXPECT_EQ(timeline.findVideoSlug(10), SlugPtr(timeline.getBlackSlug()));
+    EXPECT_TRUE(timeline.getBlackSlug()->isBlackSlug());
+    ASSERT_TRUE(timeline.getClip(10));
+    EXPECT_EQ(timeline.getClip(10)->getClipType(), 1);
+    EXPECT_EQ(timeline.getClipFrame(10).source, timeline.getBlackClip());
+    EXPECT_EQ(timeline.getClipFrame(10).clipFrame, 10) << "the black slug maps frames from 0";
+    EXPECT_FALSE(timeline.findTrack(10));
+    EXPECT_FALSE(timeline.getFirstClip());
+    EXPECT_EQ(timeline.getSampleRate(), 48000u);
+    EXPECT_TRUE(timeline.hasOnlyOneClip());
+    EXPECT_EQ(timeline.totalSlugCount(), 0);
+    EXPECT_EQ(timeline.numExportAudioTracks(), 0);
+    EXPECT_EQ(timeline.trackIndexOfClip(makeClip(5)), 0);
+    EXPECT_EQ(timeline.indexOfTrack(TrackPtr()), -1);
+    EXPECT_EQ(timeline.Total(), 0u);
+    EXPECT_EQ(timeline.getStartOfNextSlug(5), 0u);
+    EXPECT_EQ(timeline.getFrameRate(), 0.0f);
+    EXPECT_EQ(timeline.maxSourcesize(false), QSize(0, 0));
+    EXPECT_EQ(timeline.minFramesize(false), QSize(2147483647, 2147483647));
+    EXPECT_FALSE(makeSlug(0, 0, 1)->isBlackSlug());
+}
+
+TEST(TimeLine_CoreTest, TracksGoWhereTheirKindAndFlagSay)
+{
+    TimeLine_Core timeline(false);
+    std::vector<int> added;
+    timeline.trackAdded.connect([&](int index) { added.push_back(index); });
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const v2 = timeline.AppendNewTrack(TrackVideo, true);
+    EXPECT_EQ(timeline.getTracks(), QList<TrackPtr>() << v1 << v2 << a1);
+    TrackPtr const v0 = timeline.AppendNewTrack(TrackVideo, false);
+    EXPECT_EQ(timeline.getTracks(), QList<TrackPtr>() << v0 << v1 << v2 << a1);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, true);
+    EXPECT_EQ(timeline.getTracks().last(), a2);
+    EXPECT_EQ(added, (std::vector<int>{0, 1, 1, 0, 4}));
+    EXPECT_EQ(timeline.audioTrackIdx(), 3);
+    expectIndexesInOrder(timeline);
+}
+
+TEST(TimeLine_CoreTest, MovesStayWithinTheirKind)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const v2 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    addSlug(v2, 0, 0, 9);
+    std::vector<std::pair<int, int>> moves;
+    timeline.trackMoved.connect([&](int from, int to) { moves.push_back({from, to}); });
+    timeline.moveTrackUp(a1);
+    timeline.moveTrackDown(v2);
+    timeline.moveTrackUp(v1);
+    timeline.moveTrackDown(a2);
+    timeline.moveTrackUp(TrackPtr(new Track(boost::shared_ptr<TimelineLock>(), TrackVideo)));
+    EXPECT_TRUE(moves.empty());
+
+    timeline.moveTrackUp(v2);
+    timeline.moveTrackDown(a1);
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}}));
+    EXPECT_EQ(timeline.getTracks(), QList<TrackPtr>() << v2 << v1 << a2 << a1);
+    expectIndexesInOrder(timeline);
+}
+
+TEST(TimeLine_CoreTest, ADeletedTrackComesBackWithItsSlugs)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugPtr const slug = addSlug(v1, 0, 0, 9);
+    int removed = 0;
+    timeline.trackRemoved.connect([&] { ++removed; });
+    timeline.DeleteTrack(v1);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(slug->isOnTrack());
+    EXPECT_EQ(timeline.audioTrackIdx(), 0);
+    EXPECT_EQ(a1->getTrackIndex(), 0);
+    int relayed = 0;
+    timeline.slugsInserted.connect([&](SlugList) { ++relayed; });
+    addSlug(v1, 20, 0, 9);
+    EXPECT_EQ(relayed, 0) << "a deleted track no longer reaches the timeline";
+
+    timeline.InternalAddTrack(v1, 0, false);
+    EXPECT_TRUE(slug->isOnTrack());
+    EXPECT_EQ(timeline.audioTrackIdx(), 1);
+    expectIndexesInOrder(timeline);
+
+    // A track that is not on the timeline changes no counter.
+    timeline.DeleteTrack(TrackPtr(new Track(boost::shared_ptr<TimelineLock>(), TrackVideo)));
+    EXPECT_EQ(timeline.audioTrackIdx(), 1);
+    EXPECT_EQ(removed, 1);
+}
+
+TEST(TimeLine_CoreTest, ATrackOutlivesItsTimeline)
+{
+    TrackPtr kept;
+    {
+        TimeLine_Core timeline(false);
+        kept = timeline.AppendNewTrack(TrackVideo, false);
+        addSlug(kept, 0, 0, 49);
+        timeline.DeleteTrack(kept);
+    }
+    // The lock the track shares is still there.
+    addSlug(kept, 50, 0, 9);
+    SlugPtr piece;
+    kept->Split(20, piece, newTrackUndoState());
+    EXPECT_EQ(kept->getSlugs().size(), 3);
+    EXPECT_EQ(kept->Total(), 60u);
+}
+
+TEST(TimeLine_CoreTest, GroupRequestsReachTheTracks)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugPtr const video = addSlug(v1, 0, 0, 9);
+    SlugPtr const audio = addSlug(a1, 0, 0, 9);
+    timeline.getSlugGroupManager()->addSlugGroup(SlugList() << video << audio);
+    video->getSlugGroup()->deleteSlug(audio);
+    EXPECT_FALSE(audio->isOnTrack());
+    EXPECT_TRUE(a1->getSlugs().isEmpty());
+    video->getSlugGroup()->addSlug(audio);
+    EXPECT_EQ(a1->getSlugs(), SlugList() << audio);
+
+    audio->setTrackIndex(7);
+    video->getSlugGroup()->deleteSlug(audio);
+    video->getSlugGroup()->addSlug(audio);
+    EXPECT_FALSE(audio->isOnTrack()) << "no track 7: the slug stays off-track";
+}
+
+TEST(TimeLine_CoreTest, SplitsRegroupWhenTheLastTrackReports)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugList const slugs = SlugList()
+                           << addSlug(v1, 0, 0, 99) << addSlug(a1, 0, 0, 99) << addSlug(a2, 0, 0, 99);
+    SlugGroupManager* const manager = timeline.getSlugGroupManager();
+    manager->addSlugGroup(slugs);
+    ASSERT_EQ(manager->getSlugGroups().size(), 1);
+    SlugList pieces;
+    for (TrackPtr const& track : timeline.getTracks()) {
+        EXPECT_EQ(manager->getSlugGroups().size(), 1) << "regrouped before the last track reported";
+        SlugPtr piece;
+        track->Split(40, piece, nullptr);
+        pieces.append(piece);
+    }
+    ASSERT_EQ(manager->getSlugGroups().size(), 2);
+    SlugGroup* const regrouped = manager->getSlugGroups().last();
+    EXPECT_EQ(regrouped->getGroupSlugList().size(), 3);
+    for (SlugPtr const& piece : pieces)
+        EXPECT_EQ(piece->getSlugGroup(), regrouped);
+    EXPECT_EQ(slugs.first()->getSlugGroup(), manager->getSlugGroups().first());
+}
+
+TEST(TimeLine_CoreTest, CopiesKeepGroupsTracksAndOptionallyTheId)
+{
+    TimeLine_Core timeline(false);
+    timeline.setName(QStringLiteral("Reel 1"));
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    a2->setVisible(false);
+    a1->setLocked(true);
+    SlugList const slugs = SlugList() << addSlug(v1, 0, 0, 9) << addSlug(a1, 0, 0, 9) << addSlug(a2, 0, 0, 9);
+    timeline.getSlugGroupManager()->addSlugGroup(slugs);
+
+    TimelinePtr const same = timeline.copy(false, false);
+    EXPECT_EQ(same->getId(), timeline.getId());
+    EXPECT_EQ(same->getName(), QStringLiteral("Reel 1"));
+    EXPECT_FALSE(same->isViewerTimeline());
+    QList<TrackPtr> const tracks = same->getTracks();
+    ASSERT_EQ(tracks.size(), 3);
+    SlugGroup* const group = tracks.at(0)->getSlugs().first()->getSlugGroup();
+    EXPECT_EQ(group->getGroupSlugList().size(), 3);
+    EXPECT_EQ(tracks.at(2)->getSlugs().first()->getSlugGroup(), group);
+    EXPECT_NE(tracks.at(0)->getSlugs().first(), slugs.first());
+
+    TimelinePtr const fresh = timeline.copy(true, true);
+    EXPECT_NE(fresh->getId(), timeline.getId());
+    EXPECT_EQ(kinds(*fresh), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(fresh->totalSlugCount(), 0);
+    EXPECT_TRUE(fresh->getTracks().at(1)->isLocked());
+    EXPECT_FALSE(fresh->getTracks().at(2)->isVisible());
+}
+
+TEST(TimeLine_CoreTest, FrameLookupPrefersTheTopVisibleTrack)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const v2 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugPtr const top = addSlug(v1, 0, 0, 9);
+    SlugPtr const below = addSlug(v2, 0, 0, 9);
+    SlugPtr const sound = addSlug(a2, 0, 0, 49);
+    EXPECT_EQ(timeline.findSlug(5), top);
+    EXPECT_EQ(timeline.findTrack(5), v1);
+    v1->setVisible(false);
+    EXPECT_EQ(timeline.findSlug(5), below);
+    below->Hide(true);
+    EXPECT_EQ(timeline.findSlug(5), sound) << "only the audio track shows something now";
+    EXPECT_EQ(timeline.findVideoSlug(5), SlugPtr(timeline.getBlackSlug()));
+    EXPECT_EQ(timeline.findAudioTracksContainingSlugs(10), QList<int>() << 1);
+    EXPECT_EQ(timeline.findAudioTracksContainingSlugs(), QList<int>() << 1);
+    EXPECT_EQ(timeline.numExportAudioTracks(), 2);
+    EXPECT_EQ(timeline.getClipFrame(7).frame, 7u);
+    EXPECT_EQ(timeline.getClipFrame(7).clipFrame, 7);
+    EXPECT_EQ(timeline.clip_name(7), QStringLiteral("A001"));
+    a1->Add(SlugList() << SlugPtr(new Slug(nullptr, 0, 0, 9)), nullptr);
+    EXPECT_EQ(timeline.totalSlugCount(), 3) << "a lone empty slug counts nothing";
+}
+
+TEST(TimeLine_CoreTest, ClipQueriesWalkTracksThenSlugs)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const v2 = timeline.AppendNewTrack(TrackVideo, true);
+    TestClipPtr const clip = makeClip(100);
+    clip->setInAndOut(20, 40);
+    SlugPtr const first(new Slug(clip, 100, 0, 0));
+    v2->Add(SlugList() << first, nullptr);
+    SlugPtr const second(new Slug(clip, 300, 0, 0));
+    v2->Add(SlugList() << second, nullptr);
+    SlugPtr const other = addSlug(v1, 0, 0, 9);
+    other->SetSelected(true);
+    EXPECT_EQ(timeline.clipFrameToTimelineFrame(clip, 25), 105);
+    EXPECT_EQ(timeline.trackIndexOfClip(clip), 1);
+    EXPECT_TRUE(timeline.hasClip(clip));
+    EXPECT_EQ(timeline.getAllClips().size(), 3);
+    EXPECT_EQ(timeline.getSortedClips(1).size(), 2);
+    EXPECT_TRUE(timeline.getAllClips(9).isEmpty());
+    EXPECT_EQ(timeline.findSelectedClips(), QList<boost::shared_ptr<TOVA::Clip>>() << other->getClip());
+    EXPECT_EQ(timeline.findSlug(boost::shared_ptr<TOVA::Clip>(clip)), first);
+    EXPECT_FALSE(timeline.hasOnlyOneClip());
+    EXPECT_EQ(timeline.getFirstClip(), other->getClip());
+    EXPECT_EQ(timeline.getFrameRate(), 24.0f);
+    EXPECT_EQ(timeline.getSampleRate(), 48000u);
+}
+
+TEST(TimeLine_CoreTest, LengthsAndNavigation)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    addSlug(v1, 0, 0, 59);
+    addSlug(v1, 60, 0, 59);
+    addSlug(a1, 0, 0, 99);
+    addSlug(a2, 0, 0, 79);
+    SlugPtr const hidden = addSlug(v1, 30, 0, 4);
+    hidden->Hide(true);
+    EXPECT_EQ(timeline.Total(), 120u);
+    EXPECT_EQ(timeline.TotalVideo(), 120u);
+    EXPECT_EQ(timeline.TotalAudio(), 180u);
+    EXPECT_EQ(timeline.getStartOfNextSlug(10), 60u) << "the hidden slug at 30 is no target";
+    EXPECT_EQ(timeline.getStartOfNextSlug(70), 119u);
+    EXPECT_EQ(timeline.getStartOfPreviousSlug(50), 0u);
+    EXPECT_EQ(timeline.getStartOfPreviousSlug(100), 60u);
+    EXPECT_EQ(timeline.getStartOfPreviousSlug(0), 0u);
+    EXPECT_EQ(timeline.getCurrBounds(70), qMakePair(60ul, 119ul));
+}
+
+TEST(TimeLine_CoreTest, PlaceholdersMoveFromThePivot)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPlaceholderPtr const placeholder(new TrackPlaceholder(30, 10, true, SlugPtr()));
+    v1->AddPlaceholders({placeholder});
+    timeline.SetPlaceholderPivotPosition(100);
+    timeline.MovePlaceholders(40);
+    EXPECT_EQ(placeholder->Start(), 0);
+    EXPECT_EQ(timeline.GetPlaceholderPivotPosition(), 40);
+    QMap<TrackPtr, QList<TrackPlaceholderPtr>> remove;
+    remove.insert(v1, {placeholder});
+    timeline.RemovePlaceholders(remove);
+    EXPECT_TRUE(v1->getPlaceholders().isEmpty());
+}
+
+TEST(TimeLine_CoreTest, AViewerTimelineIsRebuiltAroundAReplacedClip)
+{
+    TimeLine_Core timeline(true);
+    timeline.AppendNewTrack(TrackVideo, false);
+    timeline.AppendNewTrack(TrackVideo, false);
+    timeline.AppendNewTrack(TrackAudio, false);
+    timeline.AppendNewTrack(TrackAudio, false);
+    addSlug(timeline.getTrack(0), 0, 0, 9);
+    TestClipPtr const clip = makeClip(30);
+    timeline.updateClipOnTimelineTrack(clip);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0, 1}));
+    ASSERT_EQ(timeline.getTrack(0)->getSlugs().size(), 1);
+    EXPECT_EQ(timeline.getTrack(0)->getSlugs().first()->getClip(), clip);
+
+    TimeLine_Core sequence(false);
+    TrackPtr const v1 = sequence.AppendNewTrack(TrackVideo, false);
+    boost::shared_ptr<TOVA::Clip> told;
+    v1->updateClipOnTrack.connect([&](boost::shared_ptr<TOVA::Clip> c) { told = c; });
+    sequence.updateClipOnTimelineTrack(clip);
+    EXPECT_EQ(told, clip);
+}
+
+TEST(TimeLine_CoreTest, MarkerThumbnailsShowWhereTheirFrameIsSeen)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const v2 = timeline.AppendNewTrack(TrackVideo, true);
+    TestClipPtr const clip = makeClip(100);
+    clip->setInAndOut(10, 50);
+    boost::shared_ptr<K7QMarker> const marker(new MarkerNamespace::FrameMarker(20, 0, {}, {}, {}));
+    boost::shared_ptr<K7QMarker> const outside(new MarkerNamespace::FrameMarker(60, 0, {}, {}, {}));
+    clip->markers = {marker, outside};
+    v2->Add(SlugList() << SlugPtr(new Slug(clip, 100, 0, 0)), nullptr);
+    addSlug(v1, 105, 0, 9);
+    timeline.updateMarkersVisibility();
+    EXPECT_FALSE(marker->isThumbnailVisible()) << "frame 110 is covered by the top track";
+    EXPECT_FALSE(outside->isThumbnailVisible());
+    v1->setVisible(false);
+    timeline.updateMarkersVisibility();
+    EXPECT_TRUE(marker->isThumbnailVisible());
+}
+
+TEST(TimeLine_CoreTest, DerivedTimelinesOfMarkedFrames)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TestClipPtr const clip = makeClip(100);
+    clip->markedRanges = {{0, 9}, {50, 54}};
+    v1->Add(SlugList() << SlugPtr(new Slug(clip, 200, 0, 0)), nullptr);
+    TimelinePtr const marked = timeline.getMarkedFramesAsTimeline();
+    EXPECT_EQ(kinds(*marked), (std::vector<int>{0, 1}));
+    EXPECT_EQ(marked->audioTrackIdx(), 1);
+    EXPECT_EQ(marked->getTrack(0)->getSlugs().size(), 2);
+    EXPECT_EQ(marked->Total(), 15u);
+    EXPECT_TRUE(timeline.getStillClipsAsTimeline()->getTrack(0)->getSlugs().isEmpty());
+}
+
+TEST(TimeLine_CoreTest, TwoChannelsMakeTwoAudioTracksAndOneGroup)
+{
+    TimeLine_Core timeline(true);
+    int layoutSignals = 0;
+    timeline.setAudioLayoutDropDownSig.connect([&](int index) {
+        EXPECT_EQ(index, 0);
+        ++layoutSignals;
+    });
+    TestClipPtr const clip = makeClip(100);
+    clip->channels = 2;
+    clip->channelMask = 3;
+    timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(layoutSignals, 1);
+    ASSERT_EQ(timeline.getTrack(0)->getSlugs().size(), 1);
+    SlugPtr const video = timeline.getTrack(0)->getSlugs().first();
+    EXPECT_EQ(video->getClip(), clip);
+    ASSERT_EQ(timeline.getSlugGroupManager()->getSlugGroups().size(), 1);
+    EXPECT_EQ(video->getSlugGroup()->getGroupSlugList().size(), 3);
+    for (int track = 1; track <= 2; ++track) {
+        SlugList const audio = timeline.getTrack(track)->getSlugs();
+        ASSERT_EQ(audio.size(), 1);
+        EXPECT_EQ(audio.first()->getSlugGroup(), video->getSlugGroup());
+        EXPECT_EQ(audio.first()->getClip()->getClipType(), 4);
+    }
+}
+
+TEST(TimeLine_CoreTest, ChannelNamesFollowTheChannelLayout)
+{
+    // Names are given only where the audio clip keeps them.
+    TOVA::AudioClip probe(QStringLiteral("/media/probe.wav"), 24, 1, nullptr);
+    probe.setName(QStringLiteral("renamed"));
+    if (probe.name() != QStringLiteral("renamed"))
+        GTEST_SKIP() << "the audio clip does not keep a name yet";
+
+    struct Case
+    {
+        unsigned long channels;
+        unsigned long mask;
+        QStringList names;
+        std::vector<unsigned long> masks;
+    };
+    for (Case const& c :
+         {Case{2, 3, {"A001_ch1", "A001_ch2"}, {1, 2}}, Case{2, 10, {"A001_ch2", "A001_ch4"}, {2, 8}},
+          Case{2, 0, {"A001_ch1", "A001_ch2"}, {1, 2}}}) {
+        TimeLine_Core timeline(true);
+        TestClipPtr const clip = makeClip(100);
+        clip->channels = c.channels;
+        clip->channelMask = c.mask;
+        timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+        QStringList names;
+        std::vector<unsigned long> masks;
+        for (int track = 1; track < timeline.getTracks().size(); ++track) {
+            boost::shared_ptr<TOVA::Clip> const audio =
+                timeline.getTrack(track)->getSlugs().first()->getClip();
+            names << audio->name();
+            masks.push_back(audio->audio_channel_mask());
+        }
+        EXPECT_EQ(names, c.names) << "mask " << c.mask;
+        EXPECT_EQ(masks, c.masks) << "mask " << c.mask;
+    }
+}
+
+TEST(TimeLine_CoreTest, ClipsLieBackToBack)
+{
+    TimeLine_Core timeline(false);
+    timeline.AppendNewTrack(TrackVideo, false);
+    TestClipPtr const single = makeClip(50, QStringLiteral("B002"));
+    single->channels = 1;
+    SlugList video;
+    QList<SlugList> audio;
+    QList<SlugList> groups;
+    long position = 0;
+    timeline.generateVideoAudioGroup(makeClip(100), 0, video, audio, position, groups);
+    EXPECT_EQ(position, 100);
+    timeline.generateVideoAudioGroup(single, 0, video, audio, position, groups);
+    EXPECT_EQ(position, 150);
+    ASSERT_EQ(video.size(), 2);
+    EXPECT_EQ(video.at(1)->Start(), 100u);
+    ASSERT_EQ(audio.size(), 1);
+    EXPECT_EQ(audio.first().first()->getClip()->name(),
+              TOVA::AudioClip(single->path(), 24, 1, nullptr).name())
+        << "a single channel keeps the audio clip's own name";
+    EXPECT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(1).size(), 2);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0, 1}))
+        << "one audio list beyond the count brought one track";
+    for (SlugList const& group : groups)
+        EXPECT_EQ(group.first()->getSlugGroup()->getGroupSlugList().size(), 1)
+            << "groups are the caller's to make";
+}
+
+TEST(TimeLine_CoreTest, AppendClipsFollowTheTrackEnd)
+{
+    TimeLine_Core timeline(false);
+    timeline.AppendNewTrack(TrackVideo, false);
+    TestClipPtr const a = makeClip(10);
+    TestClipPtr const b = makeClip(20);
+    timeline.AppendClip(a, 0);
+    timeline.AppendClips(QList<boost::shared_ptr<TOVA::Clip>>() << b << a, 0);
+    timeline.AppendClip(a, 3);
+    EXPECT_EQ(timeline.Total(), 40u);
+    EXPECT_EQ(timeline.getTrack(0)->getSlugs().size(), 3);
+}
+
+TEST(TimeLine_CoreTest, ASlugTimelineKeepsPositionsAndGroups)
+{
+    SlugPtr const a = makeSlug(40, 0, 9);
+    SlugPtr const b = makeSlug(0, 0, 9);
+    TimeLine_Core timeline(SlugList() << a << b, false);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0}));
+    EXPECT_EQ(a->Start(), 40u);
+    EXPECT_TRUE(timeline.getSlugGroupManager()->getSlugGroups().isEmpty());
+}
+
+TEST(TimeLine_CoreTest, EditsRunWhileAnotherThreadReads)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    for (unsigned long start = 0; start < 400; start += 10)
+        addSlug(v1, start, 0, 9);
+    // Receivers of the edits' signals read the timeline as the views do.
+    unsigned long seen = 0;
+    timeline.boundsChanged.connect([&] { seen = timeline.Total(); });
+    timeline.slugsInserted.connect([&](SlugList) { seen = timeline.findSlug(105)->Start(); });
+
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            SlugPtr const slug = timeline.findSlug(105);
+            EXPECT_TRUE(slug->Contains(105) || slug->isBlackSlug());
+            reads += long(timeline.Total() > 0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        TrackUndoMap undoMap;
+        undoMap.insert(v1, newTrackUndoState());
+        v1->Overlay(SlugList() << makeSlug(0, 0, 14), 95, &undoMap);
+        undoMap.value(v1)->undo(v1);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(v1->Total(), 400u);
+    EXPECT_EQ(v1->getSlugs().size(), 40);
+    EXPECT_GT(seen, 0u);
+}
+
+#if __has_include("clip/kinds/BlackClip.h")
+// From the clip kinds on, a clip hands out its audio object.
+namespace {
+
+class AttachedAudio final : public ClipBaseAudio
+{
+public:
+    AttachedAudio(unsigned long channels, unsigned long playbackMask, unsigned long rate)
+        : m_channels(channels), m_rate(rate)
+    {
+        setPlaybackAudioChannelMask(playbackMask);
+    }
+    boost::shared_ptr<ClipBaseAudio> copy() const override { return {}; }
+    unsigned long audio_channel_count() const override { return m_channels; }
+    unsigned long audio_sample_rate() const override { return m_rate; }
+    unsigned long audio_channel_mask() const override { return (1ul << m_channels) - 1; }
+    unsigned long long audio_num_samples() const override { return 0; }
+    unsigned long audio_bits_per_sample() const override { return 24; }
+    QString getMatchedAudioTimeCode() const override { return {}; }
+    QString getFrameAudioTimeCode(long) const override { return {}; }
+    void setAudioTCFrequencyOverride(unsigned long) override {}
+    void initAudioData() override {}
+    void setExternalAudioFile(QString const&, QString const&, int, int, int) override {}
+    bool audioDataExists() override { return true; }
+    bool isExternalAudio() override { return true; }
+    QString getFileName() override { return QStringLiteral("/media/sound.wav"); }
+
+private:
+    unsigned long m_channels;
+    unsigned long m_rate;
+};
+
+class ClipWithAudio : public pellix::test::TimelineTestClip
+{
+public:
+    ClipWithAudio(long frames, boost::shared_ptr<ClipBaseAudio> audio)
+        : TimelineTestClip(frames), m_audio(std::move(audio))
+    {
+    }
+    boost::shared_ptr<ClipBaseAudio> getBaseAudio() const override { return m_audio; }
+
+private:
+    boost::shared_ptr<ClipBaseAudio> m_audio;
+};
+
+} // namespace
+
+TEST(TimeLine_CoreTest, APlaybackMaskMakesOneAudioSlug)
+{
+    boost::shared_ptr<ClipWithAudio> const clip(
+        new ClipWithAudio(100, boost::shared_ptr<ClipBaseAudio>(new AttachedAudio(2, 6, 44100))));
+    clip->channels = 2;
+    clip->channelMask = 3;
+    TimeLine_Core timeline(true);
+    timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip);
+    EXPECT_EQ(kinds(timeline), (std::vector<int>{0, 1})) << "no second audio track";
+    SlugList const audio = timeline.getTrack(1)->getSlugs();
+    ASSERT_EQ(audio.size(), 1);
+    EXPECT_EQ(audio.first()->getClip()->audio_channel_mask(), 6u);
+    EXPECT_EQ(audio.first()->getClip()->name(), QStringLiteral("A001_ch2"));
+    EXPECT_EQ(timeline.getSampleRate(), 44100u) << "attached audio with channels decides the rate";
+}
+#endif

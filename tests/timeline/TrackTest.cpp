@@ -1,0 +1,323 @@
+#include "timeline/Track.h"
+
+#include "timeline/SlugGroup.h"
+#include "timeline/TimelineLock.h"
+#include "timeline/TimelineTestSupport.h"
+#include "timeline/TrackUndoState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace TIMELINE;
+using pellix::test::makeClip;
+using pellix::test::makeSlug;
+using pellix::test::snapshot;
+using pellix::test::spans;
+
+namespace {
+
+typedef std::vector<std::pair<unsigned long, unsigned long>> Spans;
+
+// A track with its own lock, and a log of the signals it emits.
+struct TrackFixture : ::testing::Test
+{
+    TrackFixture() : track(new Track(boost::shared_ptr<TimelineLock>(new TimelineLock), TrackVideo))
+    {
+        track->slugsInserted.connect([this](SlugList slugs) { events.push_back({"inserted", slugs}); });
+        track->slugsRemoved.connect([this](SlugList slugs) { events.push_back({"removed", slugs}); });
+        track->boundsChanged.connect([this] { events.push_back({"bounds", {}}); });
+    }
+
+    SlugPtr put(unsigned long start, long in, long out)
+    {
+        SlugPtr const slug = makeSlug(start, in, out);
+        track->Add(SlugList() << slug, nullptr);
+        return slug;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (auto const& event : events)
+            result.push_back(event.first);
+        return result;
+    }
+
+    TrackPtr track;
+    std::vector<std::pair<std::string, SlugList>> events;
+};
+
+} // namespace
+
+TEST_F(TrackFixture, RippleInsertCutsTheSpanningSlugAndUndoesExactly)
+{
+    SlugPtr const spanned = put(100, 0, 49);
+    auto const before = snapshot(*track);
+    SlugPtr const a = makeSlug(0, 0, 9);
+    SlugPtr const b = makeSlug(0, 0, 19);
+    events.clear();
+    boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+    track->Insert(SlugList() << a << b, 120, undo);
+
+    EXPECT_EQ(spanned->ClipStart(), 0u);
+    EXPECT_EQ(spanned->ClipEnd(), 19u);
+    EXPECT_EQ(a->Start(), 120u);
+    EXPECT_EQ(b->Start(), 130u);
+    EXPECT_EQ(spans(*track), (Spans{{100, 120}, {120, 130}, {130, 150}, {150, 180}}));
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].second.size(), 3);
+    EXPECT_EQ(events[0].second.at(0), a);
+    EXPECT_EQ(events[0].second.at(1), b);
+    SlugPtr const right = events[0].second.at(2);
+    EXPECT_EQ(right->ClipStart(), 20u);
+    EXPECT_EQ(right->ClipEnd(), 49u);
+    EXPECT_EQ(right->Start(), 150u);
+
+    events.clear();
+    undo->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+    EXPECT_EQ(names(), (std::vector<std::string>{"bounds", "removed", "removed"}));
+    EXPECT_EQ(events[1].second.size(), 3);
+    EXPECT_TRUE(events[2].second.isEmpty());
+    EXPECT_FALSE(right->isOnTrack());
+}
+
+TEST_F(TrackFixture, RippleInsertAtASlugStartMovesItWhole)
+{
+    SlugPtr const first = put(0, 0, 49);
+    SlugPtr const second = put(50, 0, 9);
+    track->Insert(SlugList() << makeSlug(0, 0, 24), 50, nullptr);
+    EXPECT_EQ(first->End(), 50u);
+    EXPECT_EQ(second->Start(), 75u);
+    EXPECT_EQ(second->Duration(), 10u);
+    EXPECT_EQ(track->getSlugs().size(), 3);
+}
+
+TEST_F(TrackFixture, OverwriteCutsNeighboursRemovesCoveredAndUndoesExactly)
+{
+    SlugPtr const left = put(90, 0, 19);
+    SlugPtr const covered = put(110, 0, 14);
+    SlugPtr const right = put(125, 0, 14);
+    auto const before = snapshot(*track);
+    SlugPtr const fresh = makeSlug(0, 0, 29);
+    TrackUndoMap undoMap;
+    undoMap.insert(track, newTrackUndoState());
+    events.clear();
+    track->Overlay(SlugList() << fresh, 100, &undoMap);
+
+    EXPECT_EQ(left->End(), 100u);
+    EXPECT_EQ(right->Start(), 130u);
+    EXPECT_EQ(right->ClipStart(), 5u);
+    EXPECT_FALSE(covered->isOnTrack());
+    EXPECT_EQ(spans(*track), (Spans{{90, 100}, {100, 130}, {130, 140}}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"bounds", "bounds", "inserted", "removed"}));
+    EXPECT_EQ(events[2].second, SlugList() << fresh);
+    EXPECT_EQ(events[3].second, SlugList() << covered);
+
+    undoMap.value(track)->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+    EXPECT_TRUE(covered->isOnTrack());
+    EXPECT_FALSE(fresh->isOnTrack());
+}
+
+TEST_F(TrackFixture, OverwriteInsideOneSlugDropsItsTail)
+{
+    SlugPtr const whole = put(0, 0, 199);
+    track->Overlay(SlugList() << makeSlug(0, 0, 9), 50, nullptr);
+    EXPECT_EQ(whole->End(), 50u);
+    EXPECT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}}));
+}
+
+TEST_F(TrackFixture, OverwriteDropsLaterMembersOfAGroupBeginningBefore)
+{
+    SlugPtr const head = put(0, 0, 9);
+    SlugPtr const member = put(40, 0, 99);
+    SlugGroup group(SlugList() << head << member);
+    track->Overlay(SlugList() << makeSlug(0, 0, 9), 30, nullptr);
+    EXPECT_FALSE(member->isOnTrack()) << "kept as written: the group begins before the range";
+}
+
+TEST_F(TrackFixture, SplitCutsAtTheFrameAndUndoes)
+{
+    SlugPtr const slug = put(100, 0, 49);
+    auto const before = snapshot(*track);
+    SlugGroup* reportedGroup = nullptr;
+    int finished = -2;
+    track->insertSlugGroupFromSplit.connect([&](SlugPtr, SlugGroup* g) {
+        events.push_back({"group", {}});
+        reportedGroup = g;
+    });
+    track->createSlugGroupsFromSplit.connect([&](int index) {
+        events.push_back({"created", {}});
+        finished = index;
+    });
+    track->setTrackIndex(0);
+    SlugPtr piece;
+    boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+    events.clear();
+    track->Split(120, piece, undo);
+
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(slug->ClipEnd(), 19u);
+    EXPECT_EQ(slug->End(), 120u);
+    EXPECT_EQ(piece->Start(), 120u);
+    EXPECT_EQ(piece->ClipStart(), 20u);
+    EXPECT_EQ(piece->ClipEnd(), 49u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"bounds", "inserted", "group", "created"}));
+    EXPECT_EQ(reportedGroup, slug->getSlugGroup());
+    EXPECT_EQ(finished, 0);
+
+    undo->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+
+    // A redo places the same piece again.
+    SlugPtr const again = piece;
+    track->Split(120, piece, newTrackUndoState());
+    EXPECT_EQ(piece, again);
+    EXPECT_TRUE(piece->isOnTrack());
+}
+
+TEST_F(TrackFixture, SplitAtAFirstFrameOrInAGapCutsNothing)
+{
+    put(100, 0, 49);
+    int created = 0;
+    track->createSlugGroupsFromSplit.connect([&](int) { ++created; });
+    SlugPtr piece;
+    events.clear();
+    track->Split(100, piece, nullptr);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(track->getSlugs().size(), 1);
+
+    track->Split(10, piece, nullptr);
+    EXPECT_FALSE(piece);
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TrackFixture, DeleteGapMovesOnlyLaterSlugsAndUndoes)
+{
+    SlugPtr const at = put(100, 0, 9);
+    SlugPtr const later = put(130, 0, 9);
+    auto const before = snapshot(*track);
+    boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+    events.clear();
+    track->DeleteGap(100, 20, undo);
+    EXPECT_EQ(at->Start(), 100u);
+    EXPECT_EQ(later->Start(), 110u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"removed"}));
+    undo->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+}
+
+TEST_F(TrackFixture, RippleDeleteClosesTheRangeAndUndoes)
+{
+    SlugPtr const first = put(0, 0, 9);
+    SlugPtr const gone = put(10, 0, 19);
+    SlugPtr const last = put(30, 0, 9);
+    auto const before = snapshot(*track);
+    boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+    track->RippleDelete(SlugList() << gone, 10, 20, undo);
+    EXPECT_EQ(spans(*track), (Spans{{0, 10}, {10, 20}}));
+    undo->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+
+    // Kept as written: with no slug named it still shifts what follows.
+    events.clear();
+    track->RippleDelete(SlugList(), 0, 5, nullptr);
+    EXPECT_EQ(last->Start(), 25u);
+    EXPECT_EQ(first->Start(), 0u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"removed"}));
+}
+
+TEST_F(TrackFixture, AppendFollowsTheEndAndDeleteRefusesStrangers)
+{
+    put(0, 0, 9);
+    SlugPtr const a = makeSlug(500, 0, 4);
+    SlugPtr const b = makeSlug(500, 0, 4);
+    track->Append(SlugList() << a << b, nullptr);
+    EXPECT_EQ(a->Start(), 10u);
+    EXPECT_EQ(b->Start(), 15u);
+    EXPECT_EQ(track->Total(), 20u);
+    EXPECT_FALSE(track->Delete(makeSlug(0, 0, 1)));
+    EXPECT_EQ(track->getSlugs().size(), 3);
+    EXPECT_FALSE(track->getSlug(3));
+    EXPECT_EQ(track->getSlug(2), b);
+}
+
+TEST_F(TrackFixture, CountsAndLookupsOfEmptyTracks)
+{
+    EXPECT_EQ(track->Total(), 0u);
+    EXPECT_EQ(track->numSlugs(), 0u);
+    track->Add(SlugList() << SlugPtr(new Slug(nullptr, 0, 0, 9)), nullptr);
+    EXPECT_EQ(track->numSlugs(), 0u) << "a lone empty slug counts nothing";
+    SlugPtr const hidden = put(20, 0, 9);
+    hidden->Hide(true);
+    EXPECT_FALSE(track->findSlug(25));
+    EXPECT_EQ(track->numSlugs(), 2u);
+}
+
+TEST_F(TrackFixture, SlugsFollowTheTrackIndexAndDisconnectOnRemoval)
+{
+    SlugPtr const slug = put(0, 0, 9);
+    track->setTrackIndex(4);
+    EXPECT_EQ(slug->getTrackIndex(), 4);
+    events.clear();
+    slug->boundsChanged();
+    EXPECT_EQ(names(), (std::vector<std::string>{"bounds"}));
+    track->Delete(SlugList() << slug, nullptr);
+    events.clear();
+    slug->boundsChanged();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(slug->getTrackIndex(), 4) << "a removed slug keeps its index";
+}
+
+TEST_F(TrackFixture, PlaceholdersShiftNoFurtherThanFrameZero)
+{
+    TrackPlaceholderPtr const early(new TrackPlaceholder(30, 10, true, SlugPtr()));
+    TrackPlaceholderPtr const late(new TrackPlaceholder(80, 10, true, SlugPtr()));
+    track->AddPlaceholders({early, late});
+    EXPECT_EQ(track->CalculateMaxPlaceholderShift(-50), -30);
+    EXPECT_EQ(track->GetPlaceholderAt(85), late);
+    EXPECT_FALSE(track->GetPlaceholderAt(40));
+    track->RemovePlaceholders({early, early});
+    EXPECT_EQ(track->getPlaceholders(), QList<TrackPlaceholderPtr>() << late);
+
+    TrackPlaceholder placeholder(100, 30, false, SlugPtr());
+    int moved = 0;
+    placeholder.moved.connect([&] { ++moved; });
+    EXPECT_EQ(placeholder.End(), 130);
+    EXPECT_TRUE(placeholder.Contains(100));
+    EXPECT_TRUE(placeholder.Contains(129));
+    EXPECT_FALSE(placeholder.Contains(130));
+    EXPECT_FALSE(placeholder.Contains(99));
+    placeholder.Shift(-150);
+    EXPECT_EQ(placeholder.Start(), -50);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST(TrackUndoStateTest, RippleDeletedKeepStartOrder)
+{
+    TrackUndoStateClass state;
+    SlugPtr const s50 = makeSlug(50, 0, 1);
+    SlugPtr const s10 = makeSlug(10, 0, 1);
+    SlugPtr const s30 = makeSlug(30, 0, 1);
+    SlugPtr const s30b = makeSlug(30, 0, 1);
+    state.rememberRippleDeleted(SlugList() << s50 << s10 << s30);
+    state.rememberRippleDeleted(SlugList() << s30b);
+    EXPECT_EQ(state.rippleDeleted(), SlugList() << s10 << s30 << s30b << s50);
+}
+
+TEST_F(TrackFixture, UndoOfNothingOnlyRefreshes)
+{
+    put(0, 0, 9);
+    int cleared = 0;
+    track->clearSelection.connect([&] { ++cleared; });
+    events.clear();
+    newTrackUndoState()->undo(track);
+    EXPECT_EQ(cleared, 1);
+    ASSERT_EQ(names(), (std::vector<std::string>{"removed"}));
+    EXPECT_TRUE(events[0].second.isEmpty());
+}
