@@ -329,10 +329,9 @@ bool save_bwf_file(QString const& path, boost::shared_ptr<TIMELINE::TimeLine_Cor
             // Sample positions follow the frame rule from the slug's start, so consecutive frames of a
             // slug read consecutive samples.
             uint64_t const clipRate = audio->audio_sample_rate();
-            long const clipFrame = long(slug->ClipStart()) - audio->getAudioSyncFrameOffset();
-            int64_t const clipStart = TIMELINE::sampleOfFrame(clipFrame, clipRate, rate) +
-                                      TIMELINE::sampleOfFrame(f, clipRate, rate) -
-                                      TIMELINE::sampleOfFrame(long(slug->Start()), clipRate, rate);
+            int64_t const clipStart =
+                clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(),
+                                  TIMELINE::sampleOfFrame(f, clipRate, rate), clipRate, rate);
             builder.addSource(audio, clipStart, uint64_t(TIMELINE::samplesInFrame(f, clipRate, rate)),
                               audio->getPlaybackAudioChannelMask(), uint64_t(audio->getVideoSlateFrame()),
                               audio->getAudioSlatePosition(), frameRate);
