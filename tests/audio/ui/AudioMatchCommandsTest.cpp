@@ -17,13 +17,14 @@ using pellix::test::WavFileBuilder;
 
 namespace {
 
-QApplication& app()
+void app()
 {
+    if (QApplication::instance())
+        return;
     static int argc = 1;
-    static char name[] = "test_audio_ui";
+    static char name[] = "test_audio";
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
-    return application;
 }
 
 // A clip with external audio (the clip base's own) at 24 fps from 10:00:00:00, 100 frames.
