@@ -454,9 +454,10 @@ void AudioPlayer::shutdown()
             m_finishedCondition.wait(&m_finishedMutex, 250);
     }
     wait();
-    // The device goes first, so no callback reaches a player that is being taken apart.
-    m_output.reset();
+    // A load in progress finishes and queues first; then the device goes, so no callback reaches a player
+    // that is being taken apart.
     m_decoders.clear();
+    m_output.reset();
     {
         QMutexLocker position(&m_positionMutex);
         m_timeline.reset();

@@ -131,6 +131,32 @@ TEST(AudioOutputSDLTest, EachRequestTakesOneBufferAndAnUnderrunIsSilence)
     EXPECT_EQ(output.queuedChunkCount(), 0);
 }
 
+TEST(AudioOutputSDLTest, TheDummyDriverDrainsTheQueueOneBufferPerRequest)
+{
+    AudioOutputSDL output;
+    RecordingTarget target;
+    output.setSampleRequestTarget(&target);
+    ASSERT_TRUE(output.setup(48000, 2, 256));
+    QByteArray const a = pattern(1024, 5);
+    for (int i = 0; i < 3; ++i)
+        output.enqueueMoreSamples(reinterpret_cast<unsigned char const*>(a.constData()), 1024);
+    QThread::msleep(50);
+    EXPECT_EQ(output.queuedChunkCount(), 3); // paused: nothing is taken
+    output.play();
+    QElapsedTimer clock;
+    clock.start();
+    while (target.emptyReports < 2 && clock.elapsed() < 20000)
+        QThread::msleep(5);
+    output.stop();
+    output.setSampleRequestTarget(nullptr);
+    EXPECT_EQ(output.queuedChunkCount(), 0);
+    std::lock_guard<std::mutex> lock(target.mutex);
+    // 1, 2, 3 as queued; then 2, 1, 0 as played; then 0 for each underrun.
+    ASSERT_GE(target.counts.size(), 7u);
+    EXPECT_EQ(std::vector<uint64_t>(target.counts.begin(), target.counts.begin() + 6),
+              (std::vector<uint64_t>{1, 2, 3, 2, 1, 0}));
+}
+
 TEST(AudioOutputSDLTest, AFailedOpenIsLoggedOncePerProcess)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
