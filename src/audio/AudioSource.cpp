@@ -123,22 +123,14 @@ int64_t AudioSource::channelUnderMask(uint64_t clipMask, uint64_t channel)
     return std::popcount(upTo) - 1;
 }
 
-bool AudioSource::readStoredSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
-                                   uint64_t channel) const
+namespace {
+
+// One stored sample in the destination format, as the little-endian bytes of the result.
+uint64_t convertStored(unsigned char const* s, Format stored, Format destination)
 {
-    if (destination < 2 || destination > 8 || !m_buffer)
-        return false;
-    if (channel >= m_channelCount || sampleIndex < 0 || uint64_t(sampleIndex) >= m_sampleCount) {
-        out = 0;
-        return true;
-    }
-    uint64_t const size = getFormatSampleByteSize();
-    uint64_t const at = size * (uint64_t(sampleIndex) * m_channelCount + channel);
     unsigned char hi[3];
-    if (size == 0 || at + size > m_bufferCapacity || !topBytes(m_buffer + at, m_format, hi)) {
-        out = 0;
-        return true;
-    }
+    if (!topBytes(s, stored, hi))
+        return 0;
     unsigned char const sign = (hi[0] & 0x80) ? 0xFF : 0x00;
     unsigned char o[4] = {0, 0, 0, 0};
     switch (destination) {
@@ -149,10 +141,10 @@ bool AudioSource::readStoredSample(uint64_t& out, AudioBufferFormat destination,
         o[2] = hi[2];
         break;
     case AudioStreamBuilder::Format24LEIn32:
-        if (m_format == AudioStreamBuilder::Format16LE) {
+        if (stored == AudioStreamBuilder::Format16LE) {
             // 16-bit samples stay unscaled in the two low bytes here.
-            o[0] = m_buffer[at];
-            o[1] = m_buffer[at + 1];
+            o[0] = s[0];
+            o[1] = s[1];
             break;
         }
         [[fallthrough]];
@@ -178,8 +170,47 @@ bool AudioSource::readStoredSample(uint64_t& out, AudioBufferFormat destination,
     default:
         break;
     }
-    out = uint64_t(o[0]) | (uint64_t(o[1]) << 8) | (uint64_t(o[2]) << 16) | (uint64_t(o[3]) << 24);
+    return uint64_t(o[0]) | (uint64_t(o[1]) << 8) | (uint64_t(o[2]) << 16) | (uint64_t(o[3]) << 24);
+}
+
+} // namespace
+
+bool AudioSource::readStoredSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
+                                   uint64_t channel) const
+{
+    if (destination < 2 || destination > 8 || !m_buffer)
+        return false;
+    out = 0;
+    if (channel >= m_channelCount || sampleIndex < 0 || uint64_t(sampleIndex) >= m_sampleCount)
+        return true;
+    uint64_t const size = getFormatSampleByteSize();
+    uint64_t const at = size * (uint64_t(sampleIndex) * m_channelCount + channel);
+    if (size != 0 && at + size <= m_bufferCapacity)
+        out = convertStored(m_buffer + at, m_format, destination);
     return true;
+}
+
+int64_t AudioSource::bufferChannel(uint64_t channel)
+{
+    return int64_t(channel);
+}
+
+void AudioSource::fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes,
+                              AudioBufferFormat destination, uint64_t rows, uint64_t channel)
+{
+    int64_t const stored = m_buffer ? bufferChannel(channel) : -1;
+    uint64_t const size = getFormatSampleByteSize();
+    bool const readable = stored >= 0 && uint64_t(stored) < m_channelCount && size != 0;
+    for (uint64_t i = 0; i < rows; ++i, out += stride) {
+        uint64_t value = 0;
+        if (readable && i < m_sampleCount) {
+            uint64_t const at = size * (i * m_channelCount + uint64_t(stored));
+            if (at + size <= m_bufferCapacity)
+                value = convertStored(m_buffer + at, m_format, destination);
+        }
+        for (uint64_t b = 0; b < bytes; ++b)
+            out[b] = static_cast<unsigned char>(value >> (8 * b));
+    }
 }
 
 bool AudioSource::getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
@@ -222,6 +253,11 @@ bool AudioSourceBlank::decodeSamples(uint64_t& count)
     return true;
 }
 
+int64_t AudioSourceBlank::bufferChannel(uint64_t)
+{
+    return -1;
+}
+
 bool AudioSourceBlank::getSample(uint64_t& out, AudioBufferFormat, int64_t, uint64_t, uint64_t)
 {
     out = 0;
@@ -248,6 +284,11 @@ bool AudioSourceK7Q::setup(K7QSDK::Clip const* clip, int64_t startSample, uint64
 bool AudioSourceK7Q::decodeSamples(uint64_t& count)
 {
     return decodeFromClip(m_clip, count);
+}
+
+int64_t AudioSourceK7Q::bufferChannel(uint64_t channel)
+{
+    return channelUnderMask(m_clipChannelMask, channel);
 }
 
 bool AudioSourceK7Q::getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
@@ -423,6 +464,11 @@ bool AudioSourceClipBaseAudio::decodeSamples(uint64_t& count)
         return false;
     }
     return decodeFromClip(raw->getClip(), count);
+}
+
+int64_t AudioSourceClipBaseAudio::bufferChannel(uint64_t channel)
+{
+    return m_external ? int64_t(channel) : channelUnderMask(m_clipChannelMask, channel);
 }
 
 bool AudioSourceClipBaseAudio::getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,

@@ -42,12 +42,18 @@ public:
     virtual int32_t getSampleRate() { return static_cast<int32_t>(m_sampleRate); }
     virtual int32_t getChannelCount() { return static_cast<int32_t>(m_channelCount); }
     virtual uint64_t getFormatSampleByteSize() const;
+    // The samples of stream channel `channel` for rows 0 to rows - 1, each as the low `bytes` bytes of
+    // what getSample gives, written `stride` bytes apart: one call per channel instead of one per sample.
+    void fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes, AudioBufferFormat destination,
+                     uint64_t rows, uint64_t channel);
 
     unsigned char const* buffer() const { return m_buffer; }
     uint64_t bufferCapacity() const { return m_bufferCapacity; }
     AudioBufferFormat format() const { return m_format; }
 
 protected:
+    // The buffer channel that stream channel `channel` reads; -1 when it is silent.
+    virtual int64_t bufferChannel(uint64_t channel);
     // Reads the stored sample of buffer channel `channel` (no clip-mask mapping) into `out`.
     bool readStoredSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
                           uint64_t channel) const;
@@ -82,6 +88,9 @@ public:
     bool getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex, uint64_t channel,
                    uint64_t streamSampleRate) override;
     bool isExtAudio() override { return false; }
+
+protected:
+    int64_t bufferChannel(uint64_t channel) override;
 };
 
 // A raw clip's own audio through the SDK handle (not owned).
@@ -99,6 +108,8 @@ public:
     uint64_t clipChannelMask() const { return m_clipChannelMask; }
 
 protected:
+    int64_t bufferChannel(uint64_t channel) override;
+
     K7QSDK::Clip const* m_clip = nullptr;
     uint32_t m_clipChannelMask = 0;
 };
@@ -145,6 +156,9 @@ public:
     bool getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex, uint64_t channel,
                    uint64_t streamSampleRate) override;
     bool isExtAudio() override;
+
+protected:
+    int64_t bufferChannel(uint64_t channel) override;
 
 private:
     boost::shared_ptr<ClipBaseAudio> m_audio;

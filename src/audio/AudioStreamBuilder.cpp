@@ -303,36 +303,32 @@ bool AudioStreamBuilder::mux(uint64_t sampleCount)
     }
     if (m_sampleCount == 0)
         return true;
-    for (uint64_t i = 0; i < m_sampleCount && i < sampleCount; ++i) {
-        QReadLocker locker(&m_listLock);
-        unsigned char* const row = m_buffer + i * c * b;
-        uint64_t p = 0;
-        for (std::unique_ptr<AudioSource> const& source : m_sources) {
-            if (p >= c)
-                break;
-            if (!source)
+    // Column by column: each source converts a whole channel in one call; the layout is that of reading
+    // every row source by source in ascending channel order.
+    uint64_t const rows = std::min(m_sampleCount, sampleCount);
+    uint64_t const stride = c * b;
+    QReadLocker locker(&m_listLock);
+    uint64_t p = 0;
+    for (std::unique_ptr<AudioSource> const& source : m_sources) {
+        if (p >= c)
+            break;
+        if (!source)
+            continue;
+        uint64_t const mask = source->getChannelMask();
+        if (mask == 0)
+            continue;
+        uint64_t j = 0;
+        for (uint64_t k = 0; k < 32 && p + j < c; ++k) {
+            if (!(mask & (uint64_t(1) << k)))
                 continue;
-            uint64_t const mask = source->getChannelMask();
-            if (mask == 0)
-                continue;
-            uint64_t j = 0;
-            for (uint64_t k = 0; k < 32; ++k) {
-                if (!(mask & (uint64_t(1) << k)))
-                    continue;
-                if (p + j >= c)
-                    break;
-                uint64_t out = 0;
-                if (!source->getSample(out, m_format, int64_t(i), k, m_sampleRate))
-                    out = 0;
-                for (uint64_t byte = 0; byte < b; ++byte)
-                    row[(p + j) * b + byte] = static_cast<unsigned char>(out >> (8 * byte));
-                ++j;
-            }
-            p += CountChannelsByMask(mask);
+            source->fillChannel(m_buffer + (p + j) * b, stride, b, m_format, rows, k);
+            ++j;
         }
-        if (p < c)
-            std::memset(row + p * b, 0, (c - p) * b);
+        p += CountChannelsByMask(mask);
     }
+    for (uint64_t position = p; position < c; ++position)
+        for (uint64_t i = 0; i < rows; ++i)
+            std::memset(m_buffer + i * stride + position * b, 0, b);
     return true;
 }
 
