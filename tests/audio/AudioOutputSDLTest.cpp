@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -89,8 +90,8 @@ TEST(AudioOutputSDLTest, EachRequestTakesOneBufferAndAnUnderrunIsSilence)
 {
     AudioOutputSDL output;
     RecordingTarget target;
-    output.setSampleRequestTarget(&target);
     ASSERT_TRUE(output.setup(48000, 2, 4));
+    output.setSampleRequestTarget(&target); // after the device's possible request while it opens
     QByteArray const a = pattern(16, 1), b = pattern(16, 2);
     output.enqueueMoreSamples(reinterpret_cast<unsigned char const*>(a.constData()), 16);
     output.enqueueMoreSamples(reinterpret_cast<unsigned char const*>(b.constData()), 16);
@@ -135,8 +136,8 @@ TEST(AudioOutputSDLTest, TheDummyDriverDrainsTheQueueOneBufferPerRequest)
 {
     AudioOutputSDL output;
     RecordingTarget target;
-    output.setSampleRequestTarget(&target);
     ASSERT_TRUE(output.setup(48000, 2, 256));
+    output.setSampleRequestTarget(&target);
     QByteArray const a = pattern(1024, 5);
     for (int i = 0; i < 3; ++i)
         output.enqueueMoreSamples(reinterpret_cast<unsigned char const*>(a.constData()), 1024);
@@ -151,10 +152,11 @@ TEST(AudioOutputSDLTest, TheDummyDriverDrainsTheQueueOneBufferPerRequest)
     output.setSampleRequestTarget(nullptr);
     EXPECT_EQ(output.queuedChunkCount(), 0);
     std::lock_guard<std::mutex> lock(target.mutex);
-    // 1, 2, 3 as queued; then 2, 1, 0 as played; then 0 for each underrun.
-    ASSERT_GE(target.counts.size(), 7u);
-    EXPECT_EQ(std::vector<uint64_t>(target.counts.begin(), target.counts.begin() + 6),
-              (std::vector<uint64_t>{1, 2, 3, 2, 1, 0}));
+    // 1, 2, 3 as queued; then 2, 1, 0 as played; then 0 for each underrun. (The device may ask once
+    // while it is opened, before anything is queued.)
+    auto const first = std::find(target.counts.begin(), target.counts.end(), 1u);
+    ASSERT_GE(target.counts.end() - first, 7);
+    EXPECT_EQ(std::vector<uint64_t>(first, first + 6), (std::vector<uint64_t>{1, 2, 3, 2, 1, 0}));
 }
 
 TEST(AudioOutputSDLTest, AFailedOpenIsLoggedOncePerProcess)
