@@ -30,6 +30,8 @@ if(PELLIX_BUILD_TESTS)
 endif()
 if(PELLIX_BUILD_BENCH)
     find_package(benchmark REQUIRED)
-    # The peer of the audio file benchmark, nothing else.
+endif()
+if(PELLIX_BUILD_TESTS OR PELLIX_BUILD_BENCH)
+    # The outside reader the audio tests and benchmarks check our WAV files against.
     pkg_check_modules(Sndfile REQUIRED IMPORTED_TARGET sndfile)
 endif()

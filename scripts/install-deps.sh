@@ -19,7 +19,7 @@ packages=(
   libqt5multimedia5-plugins fonts-dejavu-core fonts-liberation fonts-ocr-a
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg libxml2-utils
-  libopencv-dev libsndfile1-dev libopenimageio-dev clang-14 libclang-rt-14-dev
+  libopencv-dev libsndfile1-dev sox libopenimageio-dev clang-14 libclang-rt-14-dev
   uuid-dev
 )
 

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "look/PLXUndoCommand.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+class ClipExternalAudio;
+
+namespace TOVA {
+class Clip;
+}
+
+// The undo commands of audio matching: every change matching makes to a clip's external audio.
+namespace AudioMatchCommands {
+
+typedef boost::shared_ptr<TOVA::Clip> ClipPtr;
+
+// The state of one clip's external audio, saved for undo.
+struct MatchInfo
+{
+    QString fileName;
+    QString fileId;
+    int32_t slatePosition = 0;
+    int32_t audioOffset = 0;
+    int32_t audioTCFrequencyOverride = 0;
+    bool isSaved = false;
+};
+
+void saveMatchInfo(MatchInfo& info, ClipExternalAudio& audio);
+void restoreMatchInfo(MatchInfo const& info, ClipExternalAudio& audio);
+// The clip's external audio, or null for a missing clip, a clip without audio or with in-camera audio.
+boost::shared_ptr<ClipExternalAudio> externalAudioOf(ClipPtr const& clip);
+
+class AttachAudioCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    AttachAudioCommand(ClipPtr const& clip, QString const& path, int32_t rateOverride, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    ClipPtr clip() const override { return m_clip; }
+
+private:
+    ClipPtr m_clip;
+    int32_t m_rateOverride;
+    QString m_path;
+    MatchInfo m_info;
+};
+
+class AutoMatchCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    struct ClipData
+    {
+        ClipPtr clip;
+        MatchInfo info;
+    };
+
+    AutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files, int32_t rateOverride,
+                     bool override, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    int clipCount() const { return m_clips.size(); }
+
+private:
+    QList<boost::shared_ptr<ClipData>> m_clips;
+    QStringList m_files;
+    int32_t m_rateOverride;
+};
+
+class ClearAudioCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    struct ClipData
+    {
+        ClipPtr clip;
+        MatchInfo info;
+    };
+
+    ClearAudioCommand(QList<ClipPtr> const& clips, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    int clipCount() const { return m_clips.size(); }
+
+private:
+    QList<boost::shared_ptr<ClipData>> m_clips;
+};
+
+class SetAudioSlatePointCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    SetAudioSlatePointCommand(ClipPtr const& clip, int32_t position, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    ClipPtr clip() const override { return m_clip; }
+
+private:
+    ClipPtr m_clip;
+    int32_t m_new;
+    int32_t m_old = 0;
+};
+
+class SetVideoSlatePointCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    SetVideoSlatePointCommand(ClipPtr const& clip, int64_t frame, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    ClipPtr clip() const override { return m_clip; }
+
+private:
+    ClipPtr m_clip;
+    int64_t m_new;
+    int64_t m_old = 0;
+};
+
+class SetAudioTCRateOverrideCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    SetAudioTCRateOverrideCommand(ClipPtr const& clip, int32_t rate, QUndoCommand* parent);
+    void redo() override;
+    void undo() override;
+    ClipPtr clip() const override { return m_clip; }
+
+private:
+    ClipPtr m_clip;
+    int32_t m_new;
+    int32_t m_old = 0;
+};
+
+QUndoCommand* makeAttachAudioCommand(ClipPtr const& clip, QString const& path, int32_t rateOverride,
+                                     QUndoCommand* parent = nullptr);
+QUndoCommand* makeAutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files,
+                                   int32_t rateOverride, bool override, QUndoCommand* parent = nullptr);
+QUndoCommand* makeClearAudioCommand(ClipPtr const& clip, QUndoCommand* parent = nullptr);
+QUndoCommand* makeClearAudioCommand(QList<ClipPtr> const& clips, QUndoCommand* parent = nullptr);
+QUndoCommand* makeSetAudioSlatePointCommand(ClipPtr const& clip, int32_t position,
+                                            QUndoCommand* parent = nullptr);
+QUndoCommand* makeSetVideoSlatePointCommand(ClipPtr const& clip, int64_t frame,
+                                            QUndoCommand* parent = nullptr);
+QUndoCommand* makeSetAudioTCRateOverrideCommand(ClipPtr const& clip, int32_t rate,
+                                                QUndoCommand* parent = nullptr);
+
+} // namespace AudioMatchCommands
