@@ -41,8 +41,8 @@ bool writeRawZip(QString const& path, QByteArray const& name, QByteArray const& 
     zip_fileinfo info{};
     info.external_fa = uLong(mode) << 16;
     bool ok = zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
-                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20,
-                                      0, 0) == ZIP_OK;
+                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                      (3 << 8) | 20, 0, 0) == ZIP_OK;
     ok = ok && zipWriteInFileInZip(zip, content.constData(), unsigned(content.size())) == ZIP_OK;
     ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
     return zipClose(zip, nullptr) == ZIP_OK && ok;
@@ -53,7 +53,8 @@ QStringList zipInfo(QString const& path)
     QProcess process;
     process.start(QStringLiteral("zipinfo"), {QStringLiteral("-l"), path});
     process.waitForFinished(30000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromLocal8Bit(process.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -108,9 +109,11 @@ TEST_F(PresetModelTest, AdditionsFindTheirFolderAndAFailedSaveChangesNothing)
     EXPECT_EQ(besidePreset.parent(), folder);
     QModelIndex const intoReadOnly = model->addNewData(&persister, defaults, QStringLiteral("C"));
     EXPECT_EQ(intoReadOnly.parent(), defaults);
-    QModelIndex const besideFactoryPreset = model->addNewData(&persister, model->index(0, 0, defaults), QStringLiteral("D"));
+    QModelIndex const besideFactoryPreset =
+        model->addNewData(&persister, model->index(0, 0, defaults), QStringLiteral("D"));
     EXPECT_FALSE(besideFactoryPreset.parent().isValid());
-    EXPECT_EQ(model->getDataFile(besideFactoryPreset), m_root + QLatin1Char('/') + model->index(besideFactoryPreset.row(), 2).data().toString());
+    EXPECT_EQ(model->getDataFile(besideFactoryPreset),
+              m_root + QLatin1Char('/') + model->index(besideFactoryPreset.row(), 2).data().toString());
 
     QStringList const before = PresetUiTest::childIds(m_root);
     QStringList const files = QDir(m_root).entryList(QDir::Files);
@@ -138,7 +141,8 @@ TEST_F(PresetModelTest, RemovingFoldersPresetsAndTemporaryItems)
     model->removeData(model->index(0, 0));
     EXPECT_FALSE(QFileInfo::exists(folderDir));
     EXPECT_FALSE(PresetUiTest::childIds(m_root).contains(folderId));
-    EXPECT_FALSE(QSettings(PresetIndexFile::pathIn(m_root), QSettings::IniFormat).childGroups().contains(folderId));
+    EXPECT_FALSE(
+        QSettings(PresetIndexFile::pathIn(m_root), QSettings::IniFormat).childGroups().contains(folderId));
 
     model->removeData(model->index(0, 0));
     EXPECT_FALSE(QFileInfo::exists(presetFile));
@@ -231,11 +235,12 @@ TEST_F(PresetModelTest, HostileBundlesAreRefusedWithNothingWritten)
         char const* reason;
     };
     QByteArray const big(1 << 17, 'x');
-    for (Case const& c : {Case{"parent", "../x", "escape", S_IFREG | 0644, "no plain relative name"},
-                          Case{"nested parent", "a/../../x", "escape", S_IFREG | 0644, "no plain relative name"},
-                          Case{"absolute", "/x", "escape", S_IFREG | 0644, "no plain relative name"},
-                          Case{"symlink", "link", "/etc", S_IFLNK | 0777, "is a symbolic link"},
-                          Case{"oversize", "big", big, S_IFREG | 0644, "more than 65536 bytes"}}) {
+    for (Case const& c :
+         {Case{"parent", "../x", "escape", S_IFREG | 0644, "no plain relative name"},
+          Case{"nested parent", "a/../../x", "escape", S_IFREG | 0644, "no plain relative name"},
+          Case{"absolute", "/x", "escape", S_IFREG | 0644, "no plain relative name"},
+          Case{"symlink", "link", "/etc", S_IFLNK | 0777, "is a symbolic link"},
+          Case{"oversize", "big", big, S_IFREG | 0644, "more than 65536 bytes"}}) {
         SCOPED_TRACE(c.label);
         QString const bundle = QString::fromStdString(m_dir.file(std::string(c.label) + ".zip"));
         ASSERT_TRUE(writeRawZip(bundle, c.name, c.content, c.mode));

@@ -48,8 +48,10 @@ TEST_F(PresetModelTest, FlagsHeadersAndRenamingWriteTheRightIndexFile)
     ASSERT_TRUE(preset.isValid());
 
     Qt::ItemFlags const base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    EXPECT_EQ(model->flags(folder), base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    EXPECT_EQ(model->flags(folder.sibling(folder.row(), 1)), base | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    EXPECT_EQ(model->flags(folder),
+              base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    EXPECT_EQ(model->flags(folder.sibling(folder.row(), 1)),
+              base | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     EXPECT_EQ(model->flags(preset), base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     EXPECT_EQ(model->flags(dummy), base);
     EXPECT_EQ(model->flags(dummy.sibling(dummy.row(), 1)), base);
@@ -67,8 +69,9 @@ TEST_F(PresetModelTest, FlagsHeadersAndRenamingWriteTheRightIndexFile)
     EXPECT_EQ(PresetUiTest::indexValue(folderNode->getDirectory(), QStringLiteral("name")).toString(),
               QStringLiteral("Night"));
     EXPECT_TRUE(model->setData(preset, QStringLiteral("Cold")));
-    EXPECT_EQ(PresetUiTest::indexValue(folderNode->getDirectory(), presetNode->getId() + QStringLiteral("/name")),
-              QStringLiteral("Cold"));
+    EXPECT_EQ(
+        PresetUiTest::indexValue(folderNode->getDirectory(), presetNode->getId() + QStringLiteral("/name")),
+        QStringLiteral("Cold"));
     QString const date = model->index(preset.row(), 1, folder).data().toString();
     EXPECT_FALSE(model->setData(model->index(preset.row(), 1, folder), QStringLiteral("x")));
     EXPECT_FALSE(model->setData(model->index(preset.row(), 2, folder), QStringLiteral("x")));
@@ -86,7 +89,8 @@ TEST_F(PresetModelTest, ExpandedFoldersAreRequestedDownToTheFirstCollapsedOne)
     QString const bId = model->getNodePtr(b)->getId();
     model->onExpanded(b);
     model->onExpanded(a);
-    EXPECT_TRUE(PresetUiTest::indexValue(m_root + QLatin1Char('/') + aId, QStringLiteral("expanded")).toBool());
+    EXPECT_TRUE(
+        PresetUiTest::indexValue(m_root + QLatin1Char('/') + aId, QStringLiteral("expanded")).toBool());
 
     model = makeModel();
     QSignalSpy requests(model.get(), &PresetTreeModel::requestExpand);

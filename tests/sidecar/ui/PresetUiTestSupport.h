@@ -81,7 +81,8 @@ protected:
     void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
 
     template <typename Model = PresetTreeModel>
-    std::unique_ptr<Model> makeModel(QString const& factory = QString(), QString const& kind = QStringLiteral("Look"))
+    std::unique_ptr<Model> makeModel(QString const& factory = QString(),
+                                     QString const& kind = QStringLiteral("Look"))
     {
         auto model = std::make_unique<Model>(kind);
         model->setFactoryPresetPath(factory);
