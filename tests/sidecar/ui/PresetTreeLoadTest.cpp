@@ -1,6 +1,8 @@
 #include "PresetUiTestSupport.h"
 
+#include "sidecar/PresetFactoryInstaller.h"
 #include "sidecar/PresetFileNameDecorator.h"
+#include "sidecar/PresetLegacyDataConverter.h"
 
 using PresetUiTest::PresetModelTest;
 using PresetUiTest::TestPersister;
@@ -70,4 +72,39 @@ TEST_F(PresetModelTest, DecoratedNamesAreShownWhileTheStoredNameStays)
     EXPECT_EQ(PresetUiTest::indexValue(m_root, id + QStringLiteral("/name")).toString(),
               QStringLiteral("Film"));
     EXPECT_TRUE(model.nameExists(QModelIndex(), QStringLiteral("Film"), false, false));
+}
+
+TEST_F(PresetModelTest, AnOlderSingleFileTreeIsConvertedWhenTheRootHasNoIndexYet)
+{
+    class Converter : public PresetLegacyDataConverter
+    {
+    public:
+        bool saveData(QString const& legacyId, QString const& dataFile) override
+        {
+            return PresetTest::writeAll(dataFile, legacyId.toUtf8());
+        }
+    };
+    QString const legacyFile = QString::fromStdString(m_dir.file("Looks.xml"));
+    ASSERT_TRUE(PresetTest::writeAll(legacyFile, "<old/>"));
+    EXPECT_TRUE(PresetTreeModel::needsInitFromLegacy(m_root, legacyFile));
+
+    auto const root = boost::make_shared<PresetTreeData>(true);
+    auto const folder = boost::make_shared<PresetTreeData>(true);
+    folder->name = QStringLiteral("Night");
+    auto const preset = boost::make_shared<PresetTreeData>(false);
+    preset->name = QStringLiteral("Blue");
+    preset->id = QStringLiteral("L1");
+    folder->children = {preset};
+    root->children = {folder};
+
+    PresetTreeModel model(QStringLiteral("Look"));
+    model.setFactoryPresetPath(PresetFactoryInstaller::lookFactoryPath());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.initFromLegacyBundle(m_root, root, boost::make_shared<Converter>());
+    ASSERT_TRUE(reset.wait(10000));
+    EXPECT_EQ(names(model), (QStringList{QStringLiteral("Defaults"), QStringLiteral("Night")}));
+    QModelIndex const blue = model.index(0, 0, model.index(1, 0));
+    EXPECT_EQ(blue.data().toString(), QStringLiteral("Blue"));
+    EXPECT_EQ(PresetTest::readAll(model.getDataFile(blue)), QByteArray("L1"));
+    EXPECT_FALSE(PresetTreeModel::needsInitFromLegacy(m_root, legacyFile));
 }
