@@ -4,6 +4,8 @@
 #include "sidecar/ui/PresetTreeModelExport.h"
 #include "sidecar/ui/PresetTreeViewExport.h"
 
+#include <QAction>
+
 #include <QKeyEvent>
 
 using PresetUiTest::PresetModelTest;
@@ -129,4 +131,31 @@ TEST_F(PresetModelTest, ExportModelShowsTheExportColumnsAndItsViewDeletesTheSele
     QApplication::sendEvent(&view, &press);
     EXPECT_EQ(names(*model), QStringList{QStringLiteral("Export Preset 03")});
     EXPECT_EQ(PresetUiTest::childIds(m_root).size(), 1);
+}
+
+TEST_F(PresetModelTest, ViewHidesDateAndIdAndTogglesColumnsFromItsMenuActions)
+{
+    auto const model = makeModel();
+    PresetTreeView view;
+    view.setModel(model.get());
+    EXPECT_EQ(view.columnWidth(0), 225);
+    EXPECT_TRUE(view.isColumnHidden(1));
+    EXPECT_TRUE(view.isColumnHidden(2));
+    EXPECT_EQ(view.getModel(), model.get());
+
+    QAction date(QStringLiteral("Date"));
+    date.setData(1);
+    QObject::connect(&date, &QAction::triggered, &view, &PresetTreeView::toggleColumn);
+    date.trigger();
+    EXPECT_FALSE(view.isColumnHidden(1));
+    date.trigger();
+    EXPECT_TRUE(view.isColumnHidden(1));
+
+    // Delete removes the current item.
+    TestPersister persister;
+    QModelIndex const preset = model->addNewData(&persister, QModelIndex(), QStringLiteral("gone"));
+    view.setCurrentIndex(preset);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    EXPECT_EQ(model->rowCount(), 0);
 }
