@@ -7,6 +7,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+class ClipFramingSettings;
+class ClipLookSettings;
+
 // Reads a clip's metadata sidecar from its files, a file or bytes. One loader per load: every operation
 // returns whether it succeeded and leaves the reason of a failure in getErrorMessage().
 class VmkLoader
@@ -31,6 +34,13 @@ public:
     // Reads a look-preset document into the clip's active look; the path is the sidecar the look's LUT is
     // resolved against (may be empty).
     bool loadVmkLookPreset(QByteArray const& bytes, VmkClipPtr const& clip, QString const& sidecarPath);
+
+    // Look and framing presets: documents holding one look or one framing. A preset whose look or framing
+    // is not found leaves the target as it was and still succeeds.
+    bool loadVmkLookPreset(QByteArray const& bytes, boost::shared_ptr<ClipLookSettings> const& look,
+                           QString const& sourcePath);
+    bool loadVmkFramingPreset(QString const& path, boost::shared_ptr<ClipFramingSettings> const& framing);
+    bool loadVmkFramingPreset(QByteArray const& bytes, boost::shared_ptr<ClipFramingSettings> const& framing);
 
 private:
     boost::shared_ptr<Private> d;

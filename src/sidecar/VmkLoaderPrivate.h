@@ -67,6 +67,14 @@ struct VmkLoader::Private
     void readHdrManualPairing(QXmlStreamReader& reader);
     void setQLM1CDLIPS();
 
+    // Look and framing presets.
+    bool loadVmkLookPreset(QIODevice& device, boost::shared_ptr<ClipLookSettings> const& look);
+    bool readLookPresetById(boost::shared_ptr<ClipLookSettings> const& look, QString const& id,
+                            bool looks2Form, QString const& path, QString const& listName,
+                            ClipLookTypes::ColorVersionType version, qint64 position, bool reset);
+    bool loadVmkFramingPreset(QIODevice& device, boost::shared_ptr<ClipFramingSettings> const& framing);
+    bool findFramingPresetEdit(boost::shared_ptr<ClipFramingSettings> const& framing);
+
     // Image-processing settings.
     void readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& settings);
     void readFloat(float& value);

@@ -1,7 +1,6 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 
 #include "look/ClipLookSettings.h"
-#include "sidecar/VmkClipRecord.h"
 #include "sidecar/VmkLoader.h"
 #include "sidecar/VmkSaver.h"
 
@@ -11,10 +10,8 @@ bool VmkLookPresetSidecar::saveVmkLookPreset(QByteArray& xml, boost::shared_ptr<
 {
     if (!look)
         return false;
-    auto const record = boost::make_shared<VmkClipRecord>();
-    record->setActiveLook(look);
     VmkSaver saver;
-    return saver.saveVmkLookPreset(xml, record);
+    return saver.saveVmkLookPreset(xml, look);
 }
 
 bool VmkLookPresetSidecar::loadVmkLookPreset(QByteArray const& xml,
@@ -23,13 +20,11 @@ bool VmkLookPresetSidecar::loadVmkLookPreset(QByteArray const& xml,
 {
     if (!look)
         return false;
-    // Every look of the preset is read into the one look, which keeps its own name and id.
+    // The preset's look is read into the one look, which keeps its own name and id.
     QString const name = look->Name().get();
     QString const id = look->Id().get();
-    auto const record = boost::make_shared<VmkClipRecord>(QString(), 0, [look] { return look; });
-    record->setActiveLook(look);
     VmkLoader loader;
-    bool const loaded = loader.loadVmkLookPreset(xml, record, sidecarPath);
+    bool const loaded = loader.loadVmkLookPreset(xml, look, sidecarPath);
     look->Name().set(name);
     look->Id().set(id);
     return loaded;

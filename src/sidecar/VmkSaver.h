@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+class ClipFramingSettings;
 class ClipLookSettings;
 
 // Writes a clip's metadata sidecar to its file, a file or bytes. One saver per save: every operation
@@ -30,6 +31,12 @@ public:
     bool saveVmk(QByteArray& bytes, VmkClipPtr const& clip);
     // Writes the clip's active look alone, as a look preset.
     bool saveVmkLookPreset(QByteArray& bytes, VmkClipPtr const& clip);
+
+    // Look and framing presets: a document holding the one look (in both look lists) or the one framing.
+    bool saveVmkLookPreset(QString const& path, boost::shared_ptr<ClipLookSettings> const& look);
+    bool saveVmkLookPreset(QByteArray& bytes, boost::shared_ptr<ClipLookSettings> const& look);
+    bool saveVmkFramingPreset(QString const& path, boost::shared_ptr<ClipFramingSettings> const& framing);
+    bool saveVmkFramingPreset(QByteArray& bytes, boost::shared_ptr<ClipFramingSettings> const& framing);
 
 private:
     boost::shared_ptr<Private> d;

@@ -9,6 +9,7 @@
 
 #include <boost/optional.hpp>
 
+#include <functional>
 #include <vector>
 
 class ClipFramingSettings;
@@ -53,6 +54,13 @@ struct VmkSaver::Private
     void writeLook(boost::shared_ptr<ClipLookSettings> const& look, bool looks2);
     void writeLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2);
     bool writeLookModule(boost::shared_ptr<ZarnImageEffect> const& effect, int order);
+
+    // Look and framing presets.
+    bool saveVmkLookPreset(QIODevice& device, boost::shared_ptr<ClipLookSettings> const& look);
+    bool saveVmkFramingPreset(QIODevice& device, boost::shared_ptr<ClipFramingSettings> const& framing);
+    // Writes a preset document to the file through a backup copy, removed once the write succeeded.
+    bool savePresetFile(QString const& path, std::function<bool(QIODevice&)> const& write);
+    bool finishDocument(QIODevice& device);
 
     // Image-processing settings.
     void writeLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& settings, bool looks2);

@@ -1,0 +1,64 @@
+#include "sidecar/PresetIndexFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QSettings>
+#include <QStringList>
+
+namespace PresetIndexFile {
+
+QString pathIn(QString const& directory)
+{
+    return QDir(directory).filePath(QStringLiteral("index.ini"));
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+bool isPlainId(QString const& id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
+           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !id.contains(QChar(0));
+}
+
+void insertChild(QString const& directory, int position, QString const& id, Keys const& section)
+{
+    QSettings index(pathIn(directory), QSettings::IniFormat);
+    QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
+    if (position < 0 || position > ids.size())
+        position = ids.size();
+    ids.insert(position, id);
+    index.setValue(QStringLiteral("child_ids"), ids);
+    index.beginGroup(id);
+    for (auto const& key : section)
+        index.setValue(key.first, key.second);
+    index.endGroup();
+}
+
+void removeChild(QString const& directory, QString const& id)
+{
+    QSettings index(pathIn(directory), QSettings::IniFormat);
+    QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
+    ids.removeOne(id);
+    index.setValue(QStringLiteral("child_ids"), ids);
+    index.remove(id);
+}
+
+void writeKeys(QString const& directory, Keys const& keys)
+{
+    QSettings index(pathIn(directory), QSettings::IniFormat);
+    for (auto const& key : keys)
+        index.setValue(key.first, key.second);
+}
+
+void writeChildKey(QString const& directory, QString const& id, QString const& key, QVariant const& value)
+{
+    QSettings index(pathIn(directory), QSettings::IniFormat);
+    index.beginGroup(id);
+    index.setValue(key, value);
+    index.endGroup();
+}
+
+} // namespace PresetIndexFile

@@ -1,0 +1,57 @@
+#include "sidecar/ui/PresetTreeViewExport.h"
+
+#include "sidecar/ui/PresetTreeModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+PresetTreeViewExport::PresetTreeViewExport(QWidget* parent) : PresetTreeView(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    header()->setSortIndicator(0, Qt::AscendingOrder);
+    setSortingEnabled(true);
+}
+
+void PresetTreeViewExport::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    setColumnWidth(0, 225);
+    setColumnHidden(1, true);
+    setColumnHidden(2, true);
+    setColumnHidden(3, false);
+    setColumnWidth(3, 200);
+    setColumnHidden(4, false);
+    setColumnHidden(5, false);
+}
+
+void PresetTreeViewExport::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) {
+        PresetTreeView::keyPressEvent(event);
+        return;
+    }
+    PresetTreeModel* const presets = getModel();
+    if (!presets || !selectionModel())
+        return;
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    int const count = selectionModel()->selectedRows(0).size();
+    for (int i = 0; i < count; ++i) {
+        QModelIndexList const rows = selectionModel()->selectedRows(0);
+        if (rows.isEmpty())
+            break;
+        presets->removeData(rows.first());
+    }
+}
+
+void PresetTreeViewExport::showHeaderContextMenu()
+{
+    showColumnMenu({QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Id"),
+                    QStringLiteral("Format"), QStringLiteral("Resolution"), QStringLiteral("Framerate"),
+                    QStringLiteral("Output Folder")});
+}
+
+void PresetTreeViewExport::toggleColumn()
+{
+    toggleColumnResizing(5);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sidecar/ui/PresetTreeView.h"
+
+// The export presets' view: several items can be selected and deleted at once.
+class PresetTreeViewExport : public PresetTreeView
+{
+    Q_OBJECT
+public:
+    explicit PresetTreeViewExport(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+public slots:
+    void toggleColumn() override;
+    void showHeaderContextMenu() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

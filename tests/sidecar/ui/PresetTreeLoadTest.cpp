@@ -1,0 +1,110 @@
+#include "PresetUiTestSupport.h"
+
+#include "sidecar/PresetFactoryInstaller.h"
+#include "sidecar/PresetFileNameDecorator.h"
+#include "sidecar/PresetLegacyDataConverter.h"
+
+using PresetUiTest::PresetModelTest;
+using PresetUiTest::TestPersister;
+
+namespace {
+
+class PrefixingDecorator : public PresetFileNameDecorator
+{
+public:
+    QString decorateName(PresetTreeModel*, QString const& name,
+                         boost::shared_ptr<ClipLookSettings> const&) override
+    {
+        return name;
+    }
+    QString decorateName(QStringList const& prefixes, QString const& name, QString const&) override
+    {
+        return prefixes.value(0) + QLatin1Char(' ') + name;
+    }
+};
+
+} // namespace
+
+TEST_F(PresetModelTest, OnlyTheNewestOfQuickRootChangesIsShown)
+{
+    QString const first = QString::fromStdString(m_dir.file("first"));
+    QString const second = QString::fromStdString(m_dir.file("second"));
+    TestPersister persister;
+    for (QString const& root : {first, second}) {
+        PresetTreeModel writer(QStringLiteral("Look"));
+        QSignalSpy reset(&writer, &QAbstractItemModel::modelReset);
+        writer.setRootFolder(root);
+        ASSERT_TRUE(reset.wait(10000));
+        for (int i = 0; i < 40; ++i)
+            writer.addNewData(&persister, QModelIndex(), QFileInfo(root).fileName());
+    }
+
+    PresetTreeModel model(QStringLiteral("Look"));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    for (int round = 0; round < 20; ++round) {
+        model.setRootFolder(first);
+        model.setRootFolder(second);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reset.size(), 1);
+    ASSERT_TRUE(model.getRoot());
+    EXPECT_EQ(model.getRoot()->getDirectory(), second);
+    EXPECT_EQ(names(model).count(QStringLiteral("second")), 40);
+}
+
+TEST_F(PresetModelTest, DecoratedNamesAreShownWhileTheStoredNameStays)
+{
+    {
+        auto const model = makeModel();
+        TestPersister persister;
+        model->addNewData(&persister, QModelIndex(), QStringLiteral("Film"));
+    }
+    PresetTreeModel model(QStringLiteral("Look"));
+    model.setNameDecorationPrefixes({QStringLiteral("QLM2:")});
+    PrefixingDecorator decorator;
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setRootFolderNameDecorator(&decorator, m_root);
+    ASSERT_TRUE(reset.wait(10000));
+    ASSERT_EQ(names(model), QStringList{QStringLiteral("QLM2: Film")});
+    QString const id = model.index(0, 2).data().toString();
+    EXPECT_EQ(PresetUiTest::indexValue(m_root, id + QStringLiteral("/name")).toString(),
+              QStringLiteral("Film"));
+    EXPECT_TRUE(model.nameExists(QModelIndex(), QStringLiteral("Film"), false, false));
+}
+
+TEST_F(PresetModelTest, AnOlderSingleFileTreeIsConvertedWhenTheRootHasNoIndexYet)
+{
+    class Converter : public PresetLegacyDataConverter
+    {
+    public:
+        bool saveData(QString const& legacyId, QString const& dataFile) override
+        {
+            return PresetTest::writeAll(dataFile, legacyId.toUtf8());
+        }
+    };
+    QString const legacyFile = QString::fromStdString(m_dir.file("Looks.xml"));
+    ASSERT_TRUE(PresetTest::writeAll(legacyFile, "<old/>"));
+    EXPECT_TRUE(PresetTreeModel::needsInitFromLegacy(m_root, legacyFile));
+
+    auto const root = boost::make_shared<PresetTreeData>(true);
+    auto const folder = boost::make_shared<PresetTreeData>(true);
+    folder->name = QStringLiteral("Night");
+    auto const preset = boost::make_shared<PresetTreeData>(false);
+    preset->name = QStringLiteral("Blue");
+    preset->id = QStringLiteral("L1");
+    folder->children = {preset};
+    root->children = {folder};
+
+    PresetTreeModel model(QStringLiteral("Look"));
+    model.setFactoryPresetPath(PresetFactoryInstaller::lookFactoryPath());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.initFromLegacyBundle(m_root, root, boost::make_shared<Converter>());
+    ASSERT_TRUE(reset.wait(10000));
+    EXPECT_EQ(names(model), (QStringList{QStringLiteral("Defaults"), QStringLiteral("Night")}));
+    QModelIndex const blue = model.index(0, 0, model.index(1, 0));
+    EXPECT_EQ(blue.data().toString(), QStringLiteral("Blue"));
+    EXPECT_EQ(PresetTest::readAll(model.getDataFile(blue)), QByteArray("L1"));
+    EXPECT_FALSE(PresetTreeModel::needsInitFromLegacy(m_root, legacyFile));
+}
