@@ -21,11 +21,7 @@ namespace {
 
 using namespace metaltest;
 
-struct DetailFrame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using DetailFrame = TestFrame;
 
 const DetailFrame kDetailFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},
                                      {PixelType_RBHF, 37, 23},  {PixelType_BGR8, 1920, 8},
@@ -157,11 +153,7 @@ TEST_P(MetalDetailTwins, SkinAgreesWithinACode)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MetalDetailTwins, ::testing::ValuesIn(kDetailFrames),
                          [](const ::testing::TestParamInfo<DetailFrame>& info) {
-                             const char* type = info.param.type == PixelType_BGR8   ? "BGR8"
-                                                : info.param.type == PixelType_RB6I ? "RB6I"
-                                                                                    : "RBHF";
-                             return std::string(type) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return testFrameName(info.param);
                          });
 
 struct MetalDetailArguments : ::testing::Test, DetailFixture

@@ -16,11 +16,7 @@ namespace metalgeometrytest {
 
 using namespace metaltest;
 
-struct GeometryFrame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using GeometryFrame = TestFrame;
 
 const GeometryFrame kGeometryFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},
                                          {PixelType_RBHF, 37, 23},  {PixelType_BGR8, 1920, 8},

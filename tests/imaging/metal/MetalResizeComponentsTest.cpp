@@ -17,11 +17,7 @@ namespace {
 using namespace metaltest;
 using Filter = Resize_Component_NEW::FilterType;
 
-struct Frame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using Frame = TestFrame;
 
 const Frame kFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},  {PixelType_RBHF, 37, 23},
                          {PixelType_BGR8, 1920, 8}, {PixelType_RB6I, 1920, 8}, {PixelType_RBHF, 1920, 8}};
@@ -159,11 +155,7 @@ TEST_P(MetalResizeTwins, FilmGrainAgreesWithinACode)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MetalResizeTwins, ::testing::ValuesIn(kFrames),
                          [](const ::testing::TestParamInfo<Frame>& info) {
-                             const char* type = info.param.type == PixelType_BGR8   ? "BGR8"
-                                                : info.param.type == PixelType_RB6I ? "RB6I"
-                                                                                    : "RBHF";
-                             return std::string(type) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return testFrameName(info.param);
                          });
 
 struct MetalResizeArguments : ::testing::Test, ResizeFixture

@@ -27,11 +27,28 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace metaltest {
 
 using namespace ZarnImageProcessing;
+
+// A frame the twin tests run on.
+struct TestFrame
+{
+    PixelType type;
+    std::uint64_t width, height;
+};
+
+// The test name of a frame, "BGR8_37x23"; `halfName` names the half-float type.
+inline std::string testFrameName(TestFrame const& frame, char const* halfName = "RBHF")
+{
+    char const* type = frame.type == PixelType_BGR8   ? "BGR8"
+                       : frame.type == PixelType_RB6I ? "RB6I"
+                                                      : halfName;
+    return std::string(type) + "_" + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+}
 
 // An enabled context on the first device, for one test.
 struct EnabledContext
