@@ -87,14 +87,19 @@ QMap<SlugGroup::SlugPtr, long>& SlugGroup::trimDetached(Edge edge)
     return edge == Edge::In ? m_inTrimDetached : m_outTrimDetached;
 }
 
+void SlugGroup::setClipEdge(SlugPtr const& m, Edge edge, long frame)
+{
+    if (edge == Edge::In)
+        setClipIn(m, frame);
+    else
+        setClipOut(m, frame);
+}
+
 void SlugGroup::detachMember(SlugPtr const& m, SlugPtr const& source, Edge edge, long position,
                              TOVA::Clip::SlugShiftMap const& slugRecord)
 {
     slugRecord->insert(m, position);
-    if (edge == Edge::In)
-        setClipIn(m, firstFrameOf(m));
-    else
-        setClipOut(m, lastFrameOf(m));
+    setClipEdge(m, edge, edge == Edge::In ? firstFrameOf(m) : lastFrameOf(m));
     trimDetached(edge).insert(m, detachCorrection(source));
     deleteSlug(m);
 }
@@ -109,12 +114,8 @@ void SlugGroup::restoreDetached(SlugPtr const& m, Edge edge, TOVA::Clip::ClipShi
                                 TOVA::Clip::SlugShiftMap const& slugRecord)
 {
     boost::shared_ptr<TOVA::Clip> const clip = m->getClip();
-    if (clipRecord->contains(clip)) {
-        if (edge == Edge::In)
-            setClipIn(m, clipRecord->value(clip));
-        else
-            setClipOut(m, clipRecord->value(clip));
-    }
+    if (clipRecord->contains(clip))
+        setClipEdge(m, edge, clipRecord->value(clip));
     setStart(m, slugRecord->value(m));
     reattachMember(m, edge);
 }

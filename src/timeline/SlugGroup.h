@@ -92,6 +92,7 @@ private:
         Out
     };
     QMap<SlugPtr, long>& trimDetached(Edge edge);
+    static void setClipEdge(SlugPtr const& m, Edge edge, long frame);
     // Takes the member off its track with its clip trimmed to the edge's last usable frame, recording
     // `position` for the undo.
     void detachMember(SlugPtr const& m, SlugPtr const& source, Edge edge, long position,
