@@ -31,12 +31,7 @@ struct DetailFixture
 {
     boost::shared_ptr<MetalMemImageParameter> device(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     // The component's one result after a run (empty when it failed), and the dispatches it made.

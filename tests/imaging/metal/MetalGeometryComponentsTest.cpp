@@ -26,12 +26,7 @@ struct GeometryFixture
 {
     boost::shared_ptr<MetalMemImageParameter> toDevice(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     // The component's single result, copied to the host.

@@ -41,12 +41,7 @@ struct ResizeFixture
 {
     boost::shared_ptr<MetalMemImageParameter> device(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     boost::shared_ptr<MetalMemImageParameter> run(MetalComponent& component, const ParameterSet& input,

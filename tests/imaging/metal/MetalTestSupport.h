@@ -99,6 +99,18 @@ inline boost::shared_ptr<MetalMemImageParameter> metalImage(Metal::Context& meta
     return image;
 }
 
+// A host image's pixels in a Metal buffer with the same description.
+inline boost::shared_ptr<MetalMemImageParameter> onDevice(Metal::Context& metal,
+                                                          const HostImageParameter& host)
+{
+    const auto* p = static_cast<const unsigned char*>(host.buffer.get());
+    auto image = metalImage(metal, host.pixelType, host.width, host.height, host.pixelSize,
+                            std::vector<unsigned char>(p, p + host.bufferSize));
+    image->numChannels = host.numChannels;
+    image->bitDepth = host.bitDepth;
+    return image;
+}
+
 inline boost::shared_ptr<HostImageParameter> hostImage(PixelType type, std::uint64_t width,
                                                        std::uint64_t height, std::uint64_t pixelSize,
                                                        const std::vector<unsigned char>& bytes)
