@@ -211,6 +211,20 @@ SlugGroup::SlugList SlugGroup::getGroupSlugList() const
     return result;
 }
 
+template <typename F> long SlugGroup::minOverOnTrack(F value) const
+{
+    bool found = false;
+    long result = 0;
+    for (SlugPtr const& m : getGroupSlugList()) {
+        if (!m->isOnTrack())
+            continue;
+        long const v = value(m);
+        result = found ? std::min(result, v) : v;
+        found = true;
+    }
+    return result;
+}
+
 long SlugGroup::findSmallestEnd() const
 {
     long result = 2147483647;
@@ -224,16 +238,7 @@ long SlugGroup::findSmallestEnd() const
 long SlugGroup::findSmallestStart() const
 {
     // The smallest start, a member at frame 0 included.
-    bool found = false;
-    long result = 0;
-    for (SlugPtr const& m : m_members) {
-        if (!m->isOnTrack())
-            continue;
-        if (!found || startOf(m) < result)
-            result = startOf(m);
-        found = true;
-    }
-    return result;
+    return minOverOnTrack(startOf);
 }
 
 long SlugGroup::findBiggestStart() const
@@ -242,20 +247,6 @@ long SlugGroup::findBiggestStart() const
     for (SlugPtr const& m : m_members) {
         if (m->isOnTrack())
             result = std::max(result, startOf(m));
-    }
-    return result;
-}
-
-template <typename F> long SlugGroup::minOverOnTrack(F value) const
-{
-    bool found = false;
-    long result = 0;
-    for (SlugPtr const& m : getGroupSlugList()) {
-        if (!m->isOnTrack())
-            continue;
-        long const v = value(m);
-        result = found ? std::min(result, v) : v;
-        found = true;
     }
     return result;
 }
