@@ -192,23 +192,29 @@ void ProjectLoader::countProject(QString const& path)
     Logger::Instance().log(11, "Loading project: project has %d known items.", m_knownItems);
 }
 
-void ProjectLoader::countBin(QString const& path, int depth)
+template <typename F> void ProjectLoader::countChildren(QString const& path, F visit)
 {
     IndexXml index;
+    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+        return;
+    for (ChildXmlPtr const& child : index.getChildren()) {
+        if (canceled(path) || !visit(child))
+            return;
+    }
+}
+
+void ProjectLoader::countBin(QString const& path, int depth)
+{
     if (depth > MaxProjectDepth) {
         reportError(path, Corrupted);
         return;
     }
-    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
-        return;
-    for (ChildXmlPtr const& child : index.getChildren()) {
-        if (canceled(path))
-            return;
+    countChildren(path, [&](ChildXmlPtr const& child) {
         QString const type = child->getValue("type", QString());
         QString const id = child->getValue("id", QString());
         if (type == "bin" || type == "sequence") {
             if (!childId(path, id))
-                return;
+                return false;
             if (type == "bin")
                 countBin(path + "/" + id, depth + 1);
             else
@@ -216,36 +222,29 @@ void ProjectLoader::countBin(QString const& path, int depth)
         } else if (type == "clip") {
             ++m_knownItems;
         }
-    }
+        return true;
+    });
 }
 
 void ProjectLoader::countSequence(QString const& path)
 {
-    IndexXml index;
-    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
-        return;
-    for (ChildXmlPtr const& child : index.getChildren()) {
-        if (canceled(path))
-            return;
+    countChildren(path, [&](ChildXmlPtr const& child) {
         QString const id = child->getValue("id", QString());
         if (!childId(path, id))
-            return;
+            return false;
         countTrack(path + "/" + id);
-    }
+        return true;
+    });
 }
 
 void ProjectLoader::countTrack(QString const& path)
 {
-    IndexXml index;
-    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
-        return;
-    for (ChildXmlPtr const& child : index.getChildren()) {
-        if (canceled(path))
-            return;
+    countChildren(path, [&](ChildXmlPtr const& child) {
         QString const type = child->getValue("type", QString());
         if (type == "clip" || type == "audioclip" || type == "slug")
             ++m_knownItems;
-    }
+        return true;
+    });
 }
 
 LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)

@@ -54,6 +54,8 @@ private:
     void countBin(QString const& path, int depth);
     void countSequence(QString const& path);
     void countTrack(QString const& path);
+    // Calls `visit` on each child of the index at `path` until it returns false or the load is canceled.
+    template <typename F> void countChildren(QString const& path, F visit);
     LazyClipPtr loadBin(QString const& path, int depth);
     LazyClipPtr loadSequence(QString const& path);
     bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate);

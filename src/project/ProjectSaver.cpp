@@ -179,9 +179,26 @@ bool ProjectSaver::saveClipSidecar(QString const& folder, QString const& id, TOV
         reportWarning(folder,
                       QStringLiteral("Error saving clip VMK file to %1 (clip %2)").arg(name, clip.name()));
     }
-    if (!m_bundle->AddFile(bytes, name)) {
-        Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
-        reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
+    return addSidecar(folder, name, bytes);
+}
+
+bool ProjectSaver::addSidecar(QString const& folder, QString const& name, QByteArray const& bytes)
+{
+    if (m_bundle->AddFile(bytes, name))
+        return true;
+    Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
+    reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
+    return false;
+}
+
+bool ProjectSaver::makeItemFolder(QString const& folder, LazyClipPtr const& lazy)
+{
+    if (!lazy) {
+        reportError(folder, QStringLiteral("Fatal Error"));
+        return false;
+    }
+    if (!m_bundle->MakeDirectory(folder)) {
+        reportError(folder, QStringLiteral("Can't create directory ") + folder);
         return false;
     }
     return true;
@@ -190,14 +207,8 @@ bool ProjectSaver::saveClipSidecar(QString const& folder, QString const& id, TOV
 void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
 {
     Logger::Instance().log(11, "ProjectSaver::saveBin(%s)", saverLocal(folder).constData());
-    if (!lazy) {
-        reportError(folder, QStringLiteral("Fatal Error"));
+    if (!makeItemFolder(folder, lazy))
         return;
-    }
-    if (!m_bundle->MakeDirectory(folder)) {
-        reportError(folder, QStringLiteral("Can't create directory ") + folder);
-        return;
-    }
     auto const bin = lazy->toBinClip();
     if (!bin) {
         reportError(folder, QStringLiteral("Unknown error"));
@@ -229,10 +240,7 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
             QString const name = sidecarName(folder, id);
             QByteArray held;
             if (ProjectClipAccess::heldSidecar(*child, held)) {
-                if (!m_bundle->AddFile(held, name)) {
-                    Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
-                    reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
-                }
+                addSidecar(folder, name, held);
             } else if (ClipPtr const clip = child->getClip()) {
                 saveClipSidecar(folder, id, *clip);
             } else {
@@ -283,14 +291,8 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
 
 void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
 {
-    if (!lazy) {
-        reportError(folder, QStringLiteral("Fatal Error"));
+    if (!makeItemFolder(folder, lazy))
         return;
-    }
-    if (!m_bundle->MakeDirectory(folder)) {
-        reportError(folder, QStringLiteral("Can't create directory ") + folder);
-        return;
-    }
     auto const sequence = lazy->toSequenceClip();
     if (!sequence) {
         reportError(folder,

@@ -44,6 +44,9 @@ private:
     void saveSequence(QString const& folder, LazyClipPtr const& lazy);
     bool saveSequenceTrack(QString const& folder, TrackRecord const& track);
     bool saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
+    bool addSidecar(QString const& folder, QString const& name, QByteArray const& bytes);
+    // Whether there is an item to save and its folder could be made; reports the error otherwise.
+    bool makeItemFolder(QString const& folder, LazyClipPtr const& lazy);
     void addIndex(QString const& folder, QString const& name, IndexXml const& index);
     bool canceled(QString const& folder);
     bool checkedId(QString const& folder, QString const& id);

@@ -49,6 +49,15 @@ void setClipOut(SlugPtr const& m, long out)
         m->SetClipEndGroup(static_cast<unsigned long>(std::max(0L, out)));
 }
 
+// The clip in back at a recorded frame; returns the member's start moved by as many timeline frames.
+long restoreClipIn(SlugPtr const& m, long recorded)
+{
+    long const a = m->clipFrameToTimelineFrame(recorded);
+    long const b = m->clipFrameToTimelineFrame(long(m->ClipStart()));
+    setClipIn(m, recorded);
+    return startOf(m) + (a - b);
+}
+
 long firstFrameOf(SlugPtr const& m)
 {
     boost::shared_ptr<TOVA::Clip> clip = m->getClip();
@@ -72,6 +81,44 @@ long detachCorrection(SlugPtr const& source)
 }
 
 } // namespace
+
+QMap<SlugGroup::SlugPtr, long>& SlugGroup::trimDetached(Edge edge)
+{
+    return edge == Edge::In ? m_inTrimDetached : m_outTrimDetached;
+}
+
+void SlugGroup::setClipEdge(SlugPtr const& m, Edge edge, long frame)
+{
+    if (edge == Edge::In)
+        setClipIn(m, frame);
+    else
+        setClipOut(m, frame);
+}
+
+void SlugGroup::detachMember(SlugPtr const& m, SlugPtr const& source, Edge edge, long position,
+                             TOVA::Clip::SlugShiftMap const& slugRecord)
+{
+    slugRecord->insert(m, position);
+    setClipEdge(m, edge, edge == Edge::In ? firstFrameOf(m) : lastFrameOf(m));
+    trimDetached(edge).insert(m, detachCorrection(source));
+    deleteSlug(m);
+}
+
+void SlugGroup::reattachMember(SlugPtr const& m, Edge edge)
+{
+    addSlug(m);
+    trimDetached(edge).remove(m);
+}
+
+void SlugGroup::restoreDetached(SlugPtr const& m, Edge edge, TOVA::Clip::ClipShiftMap const& clipRecord,
+                                TOVA::Clip::SlugShiftMap const& slugRecord)
+{
+    boost::shared_ptr<TOVA::Clip> const clip = m->getClip();
+    if (clipRecord->contains(clip))
+        setClipEdge(m, edge, clipRecord->value(clip));
+    setStart(m, slugRecord->value(m));
+    reattachMember(m, edge);
+}
 
 SlugGroup::SlugGroup(SlugList const& slugs)
 {
@@ -164,6 +211,20 @@ SlugGroup::SlugList SlugGroup::getGroupSlugList() const
     return result;
 }
 
+template <typename F> long SlugGroup::minOverOnTrack(F value) const
+{
+    bool found = false;
+    long result = 0;
+    for (SlugPtr const& m : getGroupSlugList()) {
+        if (!m->isOnTrack())
+            continue;
+        long const v = value(m);
+        result = found ? std::min(result, v) : v;
+        found = true;
+    }
+    return result;
+}
+
 long SlugGroup::findSmallestEnd() const
 {
     long result = 2147483647;
@@ -177,16 +238,7 @@ long SlugGroup::findSmallestEnd() const
 long SlugGroup::findSmallestStart() const
 {
     // The smallest start, a member at frame 0 included.
-    bool found = false;
-    long result = 0;
-    for (SlugPtr const& m : m_members) {
-        if (!m->isOnTrack())
-            continue;
-        if (!found || startOf(m) < result)
-            result = startOf(m);
-        found = true;
-    }
-    return result;
+    return minOverOnTrack(startOf);
 }
 
 long SlugGroup::findBiggestStart() const
@@ -195,20 +247,6 @@ long SlugGroup::findBiggestStart() const
     for (SlugPtr const& m : m_members) {
         if (m->isOnTrack())
             result = std::max(result, startOf(m));
-    }
-    return result;
-}
-
-template <typename F> long SlugGroup::minOverOnTrack(F value) const
-{
-    bool found = false;
-    long result = 0;
-    for (SlugPtr const& m : getGroupSlugList()) {
-        if (!m->isOnTrack())
-            continue;
-        long const v = value(m);
-        result = found ? std::min(result, v) : v;
-        found = true;
     }
     return result;
 }
@@ -359,27 +397,16 @@ void SlugGroup::setClipInSlugGroupAbsAndShift(bool clearing, bool inSequence, bo
                     shifted.append(m);
             } else {
                 clipRecord->insert(clip, long(m->ClipStart()));
-                slugRecord->insert(m, startOf(m));
-                setClipIn(m, firstFrameOf(m));
-                m_inTrimDetached.insert(m, detachCorrection(source));
-                deleteSlug(m);
+                detachMember(m, source, Edge::In, startOf(m), slugRecord);
             }
         } else if (!clearing && undoing) {
             if (slugRecord->contains(m)) {
-                if (clipRecord->contains(clip))
-                    setClipIn(m, clipRecord->value(clip));
-                setStart(m, slugRecord->value(m));
-                addSlug(m);
-                m_inTrimDetached.remove(m);
+                restoreDetached(m, Edge::In, clipRecord, slugRecord);
             } else if (!clipRecord->contains(clip)) {
                 if (m->isOnTrack() && !inSequence)
                     shifted.append(m);
             } else if (m->isOnTrack()) {
-                long const recorded = clipRecord->value(clip);
-                long const a = m->clipFrameToTimelineFrame(recorded);
-                long const b = m->clipFrameToTimelineFrame(long(m->ClipStart()));
-                setClipIn(m, recorded);
-                long const start = startOf(m) + (a - b);
+                long const start = restoreClipIn(m, clipRecord->value(clip));
                 setStart(m, inSequence ? std::max(0L, start) : start + delta);
             }
         } else if (clearing && !undoing) {
@@ -390,8 +417,7 @@ void SlugGroup::setClipInSlugGroupAbsAndShift(bool clearing, bool inSequence, bo
                 if (r >= 0) {
                     setStart(m, std::max(p, t));
                     setClipIn(m, std::max(0L, long(m->ClipEnd()) - r));
-                    addSlug(m);
-                    m_inTrimDetached.remove(m);
+                    reattachMember(m, Edge::In);
                 }
             } else if (m->isOnTrack()) {
                 clipRecord->insert(clip, long(m->ClipStart()));
@@ -407,16 +433,9 @@ void SlugGroup::setClipInSlugGroupAbsAndShift(bool clearing, bool inSequence, bo
             }
         } else if (m->isOnTrack()) {
             if (slugRecord->contains(m)) {
-                slugRecord->insert(m, startOf(m));
-                setClipIn(m, firstFrameOf(m));
-                m_inTrimDetached.insert(m, detachCorrection(source));
-                deleteSlug(m);
+                detachMember(m, source, Edge::In, startOf(m), slugRecord);
             } else if (clipRecord->contains(clip)) {
-                long const recorded = clipRecord->value(clip);
-                long const a = m->clipFrameToTimelineFrame(recorded);
-                long const b = m->clipFrameToTimelineFrame(long(m->ClipStart()));
-                setClipIn(m, recorded);
-                setStart(m, startOf(m) + (a - b));
+                setStart(m, restoreClipIn(m, clipRecord->value(clip)));
                 if (!inSequence)
                     setStart(m, startOf(m) + delta);
             }
@@ -426,10 +445,7 @@ void SlugGroup::setClipInSlugGroupAbsAndShift(bool clearing, bool inSequence, bo
         if (m->isOnTrack())
             setStart(m, startOf(m) + delta);
     }
-    for (SlugPtr const& m : getGroupSlugList()) {
-        if (m->isOnTrack())
-            m->selectSlugItem(true);
-    }
+    selectSlugGroup(nullptr, true);
 }
 
 void SlugGroup::setClipOutSlugGroupAbs(bool clearing, bool undoing, SlugPtr const& source, long t,
@@ -449,18 +465,11 @@ void SlugGroup::setClipOutSlugGroupAbs(bool clearing, bool undoing, SlugPtr cons
                 clipRecord->insert(clip, c);
             } else if (t < startOf(m)) {
                 clipRecord->insert(clip, long(m->ClipEnd()));
-                slugRecord->insert(m, startOf(m));
-                setClipOut(m, lastFrameOf(m));
-                m_outTrimDetached.insert(m, detachCorrection(source));
-                deleteSlug(m);
+                detachMember(m, source, Edge::Out, startOf(m), slugRecord);
             }
         } else if (!clearing && undoing) {
             if (slugRecord->contains(m)) {
-                if (clipRecord->contains(clip))
-                    setClipOut(m, clipRecord->value(clip));
-                setStart(m, slugRecord->value(m));
-                addSlug(m);
-                m_outTrimDetached.remove(m);
+                restoreDetached(m, Edge::Out, clipRecord, slugRecord);
             } else if (clipRecord->contains(clip)) {
                 setClipOut(m, clipRecord->value(clip));
             }
@@ -472,8 +481,7 @@ void SlugGroup::setClipOutSlugGroupAbs(bool clearing, bool undoing, SlugPtr cons
                 if (o >= 0) {
                     setStart(m, p);
                     setClipOut(m, o);
-                    addSlug(m);
-                    m_outTrimDetached.remove(m);
+                    reattachMember(m, Edge::Out);
                 }
             } else if (m->isOnTrack()) {
                 long const c = long(m->ClipEnd());
@@ -482,19 +490,13 @@ void SlugGroup::setClipOutSlugGroupAbs(bool clearing, bool undoing, SlugPtr cons
             }
         } else if (m->isOnTrack()) {
             if (slugRecord->contains(m)) {
-                slugRecord->insert(m, endOf(m));
-                setClipOut(m, lastFrameOf(m));
-                m_outTrimDetached.insert(m, detachCorrection(source));
-                deleteSlug(m);
+                detachMember(m, source, Edge::Out, endOf(m), slugRecord);
             } else if (clipRecord->contains(clip)) {
                 setClipOut(m, clipRecord->value(clip));
             }
         }
     }
-    for (SlugPtr const& m : getGroupSlugList()) {
-        if (m->isOnTrack())
-            m->selectSlugItem(true);
-    }
+    selectSlugGroup(nullptr, true);
 }
 
 void SlugGroup::clipBoundsChangedSlugGroup()

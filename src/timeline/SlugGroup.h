@@ -85,6 +85,24 @@ private:
     // Forget the member; a slug that still points here is given an empty group when this one goes.
     void release(SlugPtr const& slug);
 
+    // Which clip edge an absolute trim of the group moves.
+    enum class Edge
+    {
+        In,
+        Out
+    };
+    QMap<SlugPtr, long>& trimDetached(Edge edge);
+    static void setClipEdge(SlugPtr const& m, Edge edge, long frame);
+    // Takes the member off its track with its clip trimmed to the edge's last usable frame, recording
+    // `position` for the undo.
+    void detachMember(SlugPtr const& m, SlugPtr const& source, Edge edge, long position,
+                      TOVA::Clip::SlugShiftMap const& slugRecord);
+    // Puts a detached member back on its track.
+    void reattachMember(SlugPtr const& m, Edge edge);
+    // Undoes a detach: the recorded clip edge and start come back with the member.
+    void restoreDetached(SlugPtr const& m, Edge edge, TOVA::Clip::ClipShiftMap const& clipRecord,
+                         TOVA::Clip::SlugShiftMap const& slugRecord);
+
     SlugList m_members;
     QList<boost::weak_ptr<TIMELINE::Slug>> m_formerMembers;
     QMap<SlugPtr, long> m_inTrimDetached;

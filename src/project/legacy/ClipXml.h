@@ -1,21 +1,13 @@
 #pragma once
 
+#include "project/legacy/LegacyXmlMaps.h"
 #include "project/legacy/LookSettings.h"
-
-#include <QMap>
-#include <QString>
-
-#include <boost/shared_ptr.hpp>
 
 class ClipFramingSettings;
 class ClipLookSettings;
 class ExternalFileResource;
 class HdrBlendSettings;
 class QDomDocument;
-
-namespace TOVA {
-class Clip;
-} // namespace TOVA
 
 // The "Clips" section of a legacy project: every clip once, referred to by the later sections by name.
 namespace ClipXml {

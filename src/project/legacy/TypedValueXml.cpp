@@ -2,24 +2,31 @@
 
 #include <QDomDocument>
 
+namespace {
+
+QDomElement typedElement(QDomDocument& document, QString const& tag, QString const& type,
+                         QString const& attribute, QString const& value)
+{
+    QDomElement element = document.createElement(tag);
+    element.setAttribute(QStringLiteral("type"), type);
+    element.setAttribute(attribute, value);
+    return element;
+}
+
+} // namespace
+
 namespace TypedValueXml {
 
 QDomElement createElement(QDomDocument& document, QString const& tag, QString const& type,
                           QString const& value)
 {
-    QDomElement element = document.createElement(tag);
-    element.setAttribute(QStringLiteral("type"), type);
-    element.setAttribute(QStringLiteral("value"), value);
-    return element;
+    return typedElement(document, tag, type, QStringLiteral("value"), value);
 }
 
 QDomElement createReferenceElement(QDomDocument& document, QString const& tag, QString const& type,
                                    QString const& ref)
 {
-    QDomElement element = document.createElement(tag);
-    element.setAttribute(QStringLiteral("type"), type);
-    element.setAttribute(QStringLiteral("ref"), ref);
-    return element;
+    return typedElement(document, tag, type, QStringLiteral("ref"), ref);
 }
 
 QDomElement createFloatElement(QDomDocument& document, QString const& tag, float value)

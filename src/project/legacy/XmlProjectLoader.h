@@ -2,28 +2,16 @@
 
 #include "project/PresetTreeData.h"
 #include "project/RelinkItem.h"
+#include "project/legacy/LegacyXmlMaps.h"
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/TimelineWindowSettings.h"
 
-#include <QMap>
 #include <QObject>
-#include <QString>
-
-#include <boost/shared_ptr.hpp>
 
 class ClipFramingSettings;
 class ExternalFileResource;
 class HdrBlendSettings;
 class QDomDocument;
-
-namespace TIMELINE {
-class TimeLine_Core;
-} // namespace TIMELINE
-
-namespace TOVA {
-class Clip;
-class LazyClip;
-} // namespace TOVA
 
 // What one legacy document held, section by section, keyed by the document's ids (ordered as strings).
 // Filled by one load and then only read; the objects are shared with whoever takes them.
@@ -43,8 +31,8 @@ public:
     QMap<QString, boost::shared_ptr<LookSettings>> getLookMap() const { return m_looks; }
     QMap<QString, boost::shared_ptr<HdrBlendSettings>> getHdrBlendMap() const { return m_hdrBlends; }
     QMap<QString, boost::shared_ptr<ClipFramingSettings>> getFramingMap() const { return m_framings; }
-    QMap<QString, boost::shared_ptr<TOVA::Clip>> getClipMap() const { return m_clips; }
-    QMap<QString, boost::shared_ptr<TIMELINE::TimeLine_Core>> getTimelineMap() const { return m_timelines; }
+    LegacyXml::ClipMap getClipMap() const { return m_clips; }
+    LegacyXml::TimelineMap getTimelineMap() const { return m_timelines; }
     boost::shared_ptr<PresetTreeData> getLookPresetTree() const { return m_lookPresets; }
     boost::shared_ptr<PresetTreeData> getFramingPresetTree() const { return m_framingPresets; }
     boost::shared_ptr<TOVA::LazyClip> getBinRoot() const { return m_binRoot; }
@@ -61,8 +49,8 @@ private:
     boost::shared_ptr<PresetTreeData> m_lookPresets;
     QMap<QString, boost::shared_ptr<ClipFramingSettings>> m_framings;
     boost::shared_ptr<PresetTreeData> m_framingPresets;
-    QMap<QString, boost::shared_ptr<TOVA::Clip>> m_clips;
+    LegacyXml::ClipMap m_clips;
     boost::shared_ptr<TOVA::LazyClip> m_binRoot;
-    QMap<QString, boost::shared_ptr<TIMELINE::TimeLine_Core>> m_timelines;
+    LegacyXml::TimelineMap m_timelines;
     boost::shared_ptr<TimelineWindowSettings> m_windowSettings;
 };

@@ -49,6 +49,20 @@ struct DisplayImageGuard
     boost::shared_ptr<TOVA::TovaZarnImage> saved;
 };
 
+// A clip of a missing file with the contexts its decode graph is built and run in.
+struct GraphSetup
+{
+    GraphSetup()
+    {
+        context.imageProcessingContext = &processing;
+        request.pixelType = int(ZarnImageProcessing::PixelType_BGR8);
+    }
+    ZarnImageProcessing::Context processing{1};
+    TOVA::Context context;
+    ClipPtr const clip{new AudioClip("/nonexistent/take.wav")};
+    TOVA::FrameContext request;
+};
+
 boost::shared_ptr<TOVA::TovaZarnImage> pictureOf(int width, int height)
 {
     boost::shared_ptr<TOVA::TovaZarnImage> image(new TOVA::TovaZarnImage(width, height, ZarnImage::BGR8));
@@ -207,13 +221,9 @@ TEST(AudioClipTest, ViewerGetsThePictureAtItsOwnSizeAndExportsGetBlack)
 {
     DisplayImageGuard guard;
     AudioClip::setDisplayImage(pictureOf(4, 2));
-    ZarnImageProcessing::Context processing{1};
-    TOVA::Context context;
-    context.imageProcessingContext = &processing;
-    ClipPtr const clip(new AudioClip("/nonexistent/take.wav"));
-
-    TOVA::FrameContext request;
-    request.pixelType = int(ZarnImageProcessing::PixelType_BGR8);
+    GraphSetup setup;
+    ClipPtr const& clip = setup.clip;
+    TOVA::FrameContext& request = setup.request;
     TOVA::OutputRequest output;
     output.width = 1920;
     output.height = 1080;
@@ -221,12 +231,12 @@ TEST(AudioClipTest, ViewerGetsThePictureAtItsOwnSizeAndExportsGetBlack)
 
     std::string key;
     unsigned long width = 0, height = 0;
-    auto root = clip->createDecodeGraph(&context, request, key, width, height);
+    auto root = clip->createDecodeGraph(&setup.context, request, key, width, height);
     ASSERT_TRUE(root);
     EXPECT_EQ(width, 4u);
     EXPECT_EQ(height, 2u);
     EXPECT_EQ(key, "SI4:2");
-    auto image = pellix::test::runSourceGraph(root, &processing);
+    auto image = pellix::test::runSourceGraph(root, &setup.processing);
     ASSERT_TRUE(image);
     auto const* picture = reinterpret_cast<unsigned char const*>(AudioClip::displayImage()->getImageBuffer());
     EXPECT_EQ(pellix::test::pixelBytes(*image), std::vector<std::uint8_t>(picture, picture + 4 * 2 * 3));
@@ -234,10 +244,10 @@ TEST(AudioClipTest, ViewerGetsThePictureAtItsOwnSizeAndExportsGetBlack)
     for (int kind : {3, 4}) {
         request.requestKind = kind;
         key.clear();
-        root = clip->createDecodeGraph(&context, request, key, width, height);
+        root = clip->createDecodeGraph(&setup.context, request, key, width, height);
         ASSERT_TRUE(root);
         EXPECT_EQ(key, "BC1920:1080");
-        image = pellix::test::runSourceGraph(root, &processing);
+        image = pellix::test::runSourceGraph(root, &setup.processing);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 1920u);
         auto const bytes = pellix::test::pixelBytes(*image);
@@ -259,19 +269,15 @@ TEST(AudioClipTest, WithoutAPictureTheViewerGetsBlack)
     DisplayImageGuard guard;
     AudioClip::setDisplayImage(
         boost::shared_ptr<TOVA::TovaZarnImage>(new TOVA::TovaZarnImage(0, 0, ZarnImage::PixelType(0))));
-    ZarnImageProcessing::Context processing{1};
-    TOVA::Context context;
-    context.imageProcessingContext = &processing;
-    ClipPtr const clip(new AudioClip("/nonexistent/take.wav"));
-
-    TOVA::FrameContext request;
-    request.pixelType = int(ZarnImageProcessing::PixelType_BGR8);
+    GraphSetup setup;
+    ClipPtr const& clip = setup.clip;
+    TOVA::FrameContext& request = setup.request;
     std::string key;
     unsigned long width = 0, height = 0;
-    auto const root = clip->createDecodeGraph(&context, request, key, width, height);
+    auto const root = clip->createDecodeGraph(&setup.context, request, key, width, height);
     ASSERT_TRUE(root);
     EXPECT_EQ(key, "BC62:62");
-    auto const image = pellix::test::runSourceGraph(root, &processing);
+    auto const image = pellix::test::runSourceGraph(root, &setup.processing);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 62u);
 

@@ -1,3 +1,4 @@
+#include "SourceGraphRun.h"
 #include "TestClipKinds.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -236,18 +237,7 @@ TEST_F(Clip3dDecodeGraphTest, OpenClCompositorWithSoftwareOnlyPads)
 }
 
 // Keeps the image its node hands on.
-class CaptureImage : public ImageProcessingComponent
-{
-public:
-    using ImageProcessingComponent::ImageProcessingComponent;
-    bool process() override
-    {
-        if (!parameterSets.empty())
-            image = ComponentSupport::lastHostImage(parameterSets.front());
-        return ImageProcessingComponent::process();
-    }
-    boost::shared_ptr<HostImageParameter> image;
-};
+using CaptureImage = pellix::test::CaptureSourceImage;
 
 std::vector<std::uint8_t> rowBytes(HostImageParameter const& image, std::uint64_t row)
 {

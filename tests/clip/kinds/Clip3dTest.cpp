@@ -16,8 +16,6 @@
 #include "look/DummyClipLookSettings.h"
 #include "project/ProjectXmlBundle.h"
 
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,11 +43,7 @@ class Clip3dTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_clip_kinds";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);
+        pellix::test::ensureGuiApplication();
         AutoSaveVmkManager::Init();
     }
     void SetUp() override

@@ -1,3 +1,4 @@
+#include "SourceGraphRun.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
@@ -64,18 +65,7 @@ bool hasStage(Node const& root, std::string const& friendly)
 }
 
 // Keeps the image its node hands on, after the run has released the graph's own results.
-class CaptureImage : public ImageProcessingComponent
-{
-public:
-    using ImageProcessingComponent::ImageProcessingComponent;
-    bool process() override
-    {
-        if (!parameterSets.empty())
-            image = ComponentSupport::lastHostImage(parameterSets.front());
-        return ImageProcessingComponent::process();
-    }
-    boost::shared_ptr<HostImageParameter> image;
-};
+using CaptureImage = pellix::test::CaptureSourceImage;
 
 boost::shared_ptr<CaptureImage> captureAfter(Node const& node, ZarnImageProcessing::Context* processing)
 {

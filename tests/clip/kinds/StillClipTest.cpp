@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -35,11 +34,7 @@ class StillClipTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_clip_kinds";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);
+        pellix::test::ensureGuiApplication();
         ZarnResourcesInit();
         AutoSaveVmkManager::Init();
     }

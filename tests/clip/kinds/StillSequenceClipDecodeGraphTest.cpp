@@ -1,5 +1,6 @@
 #include "clip/kinds/StillSequenceClip.h"
 
+#include "SourceGraphRun.h"
 #include "decode/ClipFramingSettings.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/Context.h"
@@ -13,6 +14,7 @@
 #include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
 #include "imaging/opencl/Flip_OCLComponent.h"
 #include "imaging/opencl/OpenCLComponent.h"
+#include "imaging/opencl/OpenCLPassThrough.h"
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "imaging/opencl/Rotate_OCLComponent.h"
 #include "look/ClipLookSettings.h"
@@ -59,33 +61,10 @@ template <typename T> boost::shared_ptr<T> stageOf(Node node)
 }
 
 // Keeps the image its node is handed, after the run has released the graph's own results.
-class CaptureImage : public ImageProcessingComponent
-{
-public:
-    using ImageProcessingComponent::ImageProcessingComponent;
-    bool process() override
-    {
-        if (!parameterSets.empty())
-            image = ComponentSupport::lastHostImage(parameterSets.front());
-        return ImageProcessingComponent::process();
-    }
-    boost::shared_ptr<HostImageParameter> image;
-};
+using CaptureImage = pellix::test::CaptureSourceImage;
 
 // Brings the device image back to the host as 16-bit ARGB.
-class ReadBack : public OpenCLComponent
-{
-public:
-    using OpenCLComponent::OpenCLComponent;
-    bool processOpenCL() override
-    {
-        auto input = getOneImageParameter();
-        if (!input)
-            return false;
-        results.push_back(input);
-        return true;
-    }
-};
+using ReadBack = pellix::test::OpenCLPassThrough;
 
 void appendStage(Node const& tail, boost::shared_ptr<Component> const& component)
 {

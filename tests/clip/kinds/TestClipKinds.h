@@ -10,11 +10,23 @@
 #include "timeline/TimeCode.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <boost/make_shared.hpp>
 
 #include <vector>
 
 namespace pellix::test {
+
+// The binary's one application object, made on first use: the still and stereo clips draw with Qt's
+// image classes.
+inline void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_clip_kinds";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QGuiApplication(argc, argv);
+}
 
 // A graph stage that does nothing; its name says which eye built it.
 class NamedStage : public ZarnImageProcessing::ImageProcessingComponent

@@ -27,25 +27,10 @@ namespace {
 
 using namespace metaltest;
 
-struct Frame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using Frame = TestFrame;
 
 const Frame kFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},  {PixelType_RBHF, 37, 23},
                          {PixelType_BGR8, 1920, 8}, {PixelType_RB6I, 1920, 8}, {PixelType_RBHF, 1920, 8}};
-
-// A host image's pixels in a Metal buffer with the same description.
-boost::shared_ptr<MetalMemImageParameter> onDevice(Metal::Context& metal, const HostImageParameter& host)
-{
-    const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-    auto image = metalImage(metal, host.pixelType, host.width, host.height, host.pixelSize,
-                            std::vector<unsigned char>(p, p + host.bufferSize));
-    image->numChannels = host.numChannels;
-    image->bitDepth = host.bitDepth;
-    return image;
-}
 
 // The result of a Metal component on the device, copied into a host image.
 boost::shared_ptr<HostImageParameter> onHost(const ParameterSet& results)
@@ -225,11 +210,7 @@ TEST_P(MetalColourTwins, Lut3DAgreesWithinACode)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MetalColourTwins, ::testing::ValuesIn(kFrames),
                          [](const ::testing::TestParamInfo<Frame>& info) {
-                             const char* type = info.param.type == PixelType_BGR8   ? "BGR8"
-                                                : info.param.type == PixelType_RB6I ? "RB6I"
-                                                                                    : "Half";
-                             return std::string(type) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return testFrameName(info.param, "Half");
                          });
 
 struct MetalColourArguments : ::testing::Test, ColourFixture

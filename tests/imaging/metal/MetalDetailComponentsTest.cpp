@@ -21,11 +21,7 @@ namespace {
 
 using namespace metaltest;
 
-struct DetailFrame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using DetailFrame = TestFrame;
 
 const DetailFrame kDetailFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},
                                      {PixelType_RBHF, 37, 23},  {PixelType_BGR8, 1920, 8},
@@ -35,12 +31,7 @@ struct DetailFixture
 {
     boost::shared_ptr<MetalMemImageParameter> device(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     // The component's one result after a run (empty when it failed), and the dispatches it made.
@@ -157,11 +148,7 @@ TEST_P(MetalDetailTwins, SkinAgreesWithinACode)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MetalDetailTwins, ::testing::ValuesIn(kDetailFrames),
                          [](const ::testing::TestParamInfo<DetailFrame>& info) {
-                             const char* type = info.param.type == PixelType_BGR8   ? "BGR8"
-                                                : info.param.type == PixelType_RB6I ? "RB6I"
-                                                                                    : "RBHF";
-                             return std::string(type) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return testFrameName(info.param);
                          });
 
 struct MetalDetailArguments : ::testing::Test, DetailFixture

@@ -16,11 +16,7 @@ namespace metalgeometrytest {
 
 using namespace metaltest;
 
-struct GeometryFrame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using GeometryFrame = TestFrame;
 
 const GeometryFrame kGeometryFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},
                                          {PixelType_RBHF, 37, 23},  {PixelType_BGR8, 1920, 8},
@@ -30,12 +26,7 @@ struct GeometryFixture
 {
     boost::shared_ptr<MetalMemImageParameter> toDevice(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     // The component's single result, copied to the host.

@@ -17,11 +17,7 @@ namespace {
 using namespace metaltest;
 using Filter = Resize_Component_NEW::FilterType;
 
-struct Frame
-{
-    PixelType type;
-    std::uint64_t width, height;
-};
+using Frame = TestFrame;
 
 const Frame kFrames[] = {{PixelType_BGR8, 37, 23},  {PixelType_RB6I, 37, 23},  {PixelType_RBHF, 37, 23},
                          {PixelType_BGR8, 1920, 8}, {PixelType_RB6I, 1920, 8}, {PixelType_RBHF, 1920, 8}};
@@ -45,12 +41,7 @@ struct ResizeFixture
 {
     boost::shared_ptr<MetalMemImageParameter> device(const HostImageParameter& host)
     {
-        const auto* p = static_cast<const unsigned char*>(host.buffer.get());
-        auto image = metalImage(e.metal, host.pixelType, host.width, host.height, host.pixelSize,
-                                std::vector<unsigned char>(p, p + host.bufferSize));
-        image->numChannels = host.numChannels;
-        image->bitDepth = host.bitDepth;
-        return image;
+        return onDevice(e.metal, host);
     }
 
     boost::shared_ptr<MetalMemImageParameter> run(MetalComponent& component, const ParameterSet& input,
@@ -159,11 +150,7 @@ TEST_P(MetalResizeTwins, FilmGrainAgreesWithinACode)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MetalResizeTwins, ::testing::ValuesIn(kFrames),
                          [](const ::testing::TestParamInfo<Frame>& info) {
-                             const char* type = info.param.type == PixelType_BGR8   ? "BGR8"
-                                                : info.param.type == PixelType_RB6I ? "RB6I"
-                                                                                    : "RBHF";
-                             return std::string(type) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return testFrameName(info.param);
                          });
 
 struct MetalResizeArguments : ::testing::Test, ResizeFixture

@@ -27,11 +27,28 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace metaltest {
 
 using namespace ZarnImageProcessing;
+
+// A frame the twin tests run on.
+struct TestFrame
+{
+    PixelType type;
+    std::uint64_t width, height;
+};
+
+// The test name of a frame, "BGR8_37x23"; `halfName` names the half-float type.
+inline std::string testFrameName(TestFrame const& frame, char const* halfName = "RBHF")
+{
+    char const* type = frame.type == PixelType_BGR8   ? "BGR8"
+                       : frame.type == PixelType_RB6I ? "RB6I"
+                                                      : halfName;
+    return std::string(type) + "_" + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+}
 
 // An enabled context on the first device, for one test.
 struct EnabledContext
@@ -79,6 +96,18 @@ inline boost::shared_ptr<MetalMemImageParameter> metalImage(Metal::Context& meta
     image->bitDepth = 16;
     image->pixelType = type;
     image->bufferSize = bytes.size();
+    return image;
+}
+
+// A host image's pixels in a Metal buffer with the same description.
+inline boost::shared_ptr<MetalMemImageParameter> onDevice(Metal::Context& metal,
+                                                          const HostImageParameter& host)
+{
+    const auto* p = static_cast<const unsigned char*>(host.buffer.get());
+    auto image = metalImage(metal, host.pixelType, host.width, host.height, host.pixelSize,
+                            std::vector<unsigned char>(p, p + host.bufferSize));
+    image->numChannels = host.numChannels;
+    image->bitDepth = host.bitDepth;
     return image;
 }
 

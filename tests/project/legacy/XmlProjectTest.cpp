@@ -38,7 +38,8 @@ struct LoadResult
     QList<QStringList> relinkLists;
 };
 
-LoadResult loadBytes(QByteArray const& bytes)
+// Runs `load` on a new project, keeping the paths of each relink list it offers.
+template <typename F> LoadResult loadWith(F load)
 {
     LoadResult result;
     XmlProject project;
@@ -49,8 +50,13 @@ LoadResult loadBytes(QByteArray const& bytes)
                              paths << item->getPath();
                          result.relinkLists << paths;
                      });
-    result.loader = project.loadString(bytes);
+    result.loader = load(project);
     return result;
+}
+
+LoadResult loadBytes(QByteArray const& bytes)
+{
+    return loadWith([&](XmlProject& project) { return project.loadString(bytes); });
 }
 
 bool writeBytes(QString const& path, QByteArray const& bytes)
@@ -78,15 +84,7 @@ TEST_F(XmlProjectTest, OneFixtureLoadsPlainAndMarkedToTheSameTree)
     LoadResult fromFile;
     {
         CapturedLog const log;
-        XmlProject project;
-        QObject::connect(&project, &XmlProject::projectOnLoadFileMap,
-                         [&](ZarnProject::RelinkItemList const& items) {
-                             QStringList paths;
-                             for (auto const& item : items)
-                                 paths << item->getPath();
-                             fromFile.relinkLists << paths;
-                         });
-        fromFile.loader = project.load(path);
+        fromFile = loadWith([&](XmlProject& project) { return project.load(path); });
         // The clip on the missing camera file is named in one warning.
         EXPECT_TRUE(log.contains("Left out 1 clip(s) whose camera files could not be opened: " +
                                  media.missing(QStringLiteral("C001.K7Q")).toStdString()));

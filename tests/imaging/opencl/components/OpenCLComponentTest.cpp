@@ -1,6 +1,7 @@
 // The component base: stream binding, failures, read-back conversions against the CPU converters, and
 // worked values of the components.
 #include "OCLComponentFixture.h"
+#include "imaging/opencl/OpenCLPassThrough.h"
 
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/cpu/Hdr_SimpleBlend_Component.h"
@@ -37,19 +38,7 @@ public:
 };
 
 // Hands the uploaded device image on unchanged, so that the read-back alone is tested.
-class PassThrough : public OpenCLComponent
-{
-public:
-    using OpenCLComponent::OpenCLComponent;
-    bool processOpenCL() override
-    {
-        auto input = getOneImageParameter();
-        if (!input)
-            return false;
-        results.push_back(input);
-        return true;
-    }
-};
+using PassThrough = pellix::test::OpenCLPassThrough;
 
 class OpenCLComponentTest : public ::testing::Test
 {
