@@ -77,6 +77,13 @@ ZarnTovaProject::ZarnTovaProject(QString const& name, ZarnTovaProjectSettingsPtr
       m_undoStack(new QUndoStack(this)), m_name(name), m_projectSettings(projectSettings),
       m_generalSettings(generalSettings), m_autoSaveSettings(autoSaveSettings)
 {
+    // For queued connections and spies on the project's signals.
+    static bool const registered = [] {
+        qRegisterMetaType<ZarnTovaProjectPtr>("ZarnTovaProjectPtr");
+        qRegisterMetaType<ZarnProject::RelinkItemList>("ZarnProject::RelinkItemList");
+        return true;
+    }();
+    (void)registered;
     Application* application = Application::get();
     if (application && application->getUndoGroup())
         application->getUndoGroup()->addStack(m_undoStack);

@@ -6,6 +6,7 @@
 #include "project/RelinkItem.h"
 #include "project/ZarnTovaProjectSettings.h"
 
+#include <QMetaType>
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
@@ -126,3 +127,6 @@ private:
     bool m_updateRequired = false;
     bool m_busy = false;
 };
+
+Q_DECLARE_METATYPE(ZarnTovaProjectPtr)
+Q_DECLARE_METATYPE(ZarnProject::RelinkItemList)

@@ -243,7 +243,7 @@ void ZarnTovaProjectManager::onProjectSaveError(ZarnTovaProjectPtr const& projec
 
 void ZarnTovaProjectManager::updateRecentFiles(QString const& path)
 {
-    if (!m_projectSettings)
+    if (!m_projectSettings || path.isEmpty())
         return;
     BrowserClipThumbnailHandler::setProjectPath(path);
     QStringList& recent = m_projectSettings->recentProjects;
