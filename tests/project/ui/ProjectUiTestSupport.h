@@ -141,10 +141,15 @@ private:
     void tick()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || !modal->isVisible())
+        if (!modal || !modal->isVisible())
+            return;
+        // The same dialog is offered again once another modal widget came and went in between.
+        if (modal == m_last)
             return;
         if (qobject_cast<QProgressDialog*>(modal))
             return;
+        if (m_last && modal != m_last)
+            m_last = nullptr;
         if (!m_steps.empty() && m_steps.front()(modal)) {
             m_steps.pop_front();
             m_last = modal;
