@@ -528,6 +528,10 @@ void ZarnTovaProject::updateProject(QString const& path)
 
 void ZarnTovaProject::markRestored()
 {
+    // The vault file's name is a UUID; the root bin keeps the name the project had.
+    boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot();
+    if (root && !root->name().isEmpty())
+        m_name = root->name();
     m_path.clear();
     m_undoStack->resetClean();
     m_model->setClean(false);

@@ -238,6 +238,7 @@ TEST_F(ProjectAutoSaveVaultTest, RestoreListsNewestFirstAndTheRestoredProjectHas
     ASSERT_TRUE(restored);
     EXPECT_EQ(rootEntryNames(restored).size(), 3);
     EXPECT_TRUE(restored->getPath().isEmpty());
+    EXPECT_EQ(restored->getName(), QStringLiteral("Project 03"));
     EXPECT_TRUE(restored->isModified());
     EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
 
