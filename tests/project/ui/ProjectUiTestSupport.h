@@ -89,6 +89,13 @@ public:
         m_timer.start();
     }
 
+    // A dialog that no step took is a failure of the test that ran it.
+    ~ModalScript()
+    {
+        for (QString const& text : m_unexpected)
+            ADD_FAILURE() << "unexpected dialog " << text.toStdString();
+    }
+
     ModalScript& then(Step step)
     {
         m_steps.push_back(std::move(step));

@@ -502,9 +502,14 @@ TEST_F(ValidationTest, AFolderProjectCannotBeArchivedAndAsksToGoOn)
     }
     m_panel.openProject(factory()->createProject());
     ModalScript script;
-    script.answer(QStringLiteral("Warning, project archive failed"), QStringLiteral("Yes"));
+    // Going on asks for the save in place, which a zip bundle cannot make over a folder: the error is
+    // shown and the folder stays as it was.
+    script.answer(QStringLiteral("Warning, project archive failed"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
     m_manager.load(folder);
     EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.xml")).isFile());
     ZarnTovaProjectPtr const loaded = m_panel.getActiveProject();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getModel()->getColorVersion(), 3);
