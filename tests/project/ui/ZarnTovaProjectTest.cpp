@@ -318,8 +318,21 @@ TEST_F(ZarnTovaProjectTest, ArchivePathsFollowTheStampAndCountOnWhenTaken)
         EXPECT_FALSE(zipEntries(archive).isEmpty());
         archives.insert(archive);
     }
-    // Copies made within one millisecond get _1, _2, ...
     EXPECT_EQ(archives.size(), 5);
+
+    // A copy whose stamped name is taken (another copy in the same millisecond) gets _1 before the
+    // suffix: every name of the next few seconds is taken beforehand.
+    QString const folder = QDir(m_dir.path()).canonicalPath();
+    QDateTime const now = QDateTime::currentDateTime();
+    for (int ms = 0; ms < 3000; ++ms) {
+        QFile taken(folder + QStringLiteral("/Day1-Legacy_") +
+                    now.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz")) +
+                    QStringLiteral(".plx"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    QString const counted = project->archiveProjectFile(QStringLiteral("Legacy"));
+    EXPECT_TRUE(counted.endsWith(QStringLiteral("_1.plx"))) << counted.toStdString();
+    EXPECT_TRUE(project->archiveSucceeded());
 }
 
 // Bundles edited as an older or newer version would have written them.
