@@ -1,14 +1,13 @@
 #include "project/ui/LegacyProjectRoute.h"
 
-#include <stdexcept>
-
 namespace LegacyProjectRoute {
 
-ZarnProject::LazyClipPtr readProject(QString const&,
-                                     std::function<void(ZarnProject::RelinkItemList const&)> const&)
+ZarnProject::LazyClipPtr
+readProject(QString const&, std::function<void(ZarnProject::RelinkItemList const&)> const&, QString& error)
 {
-    // The legacy file reader is not part of this build yet; its entry replaces this body.
-    throw std::runtime_error("Legacy project files cannot be read by this version.");
+    // Stands in until the legacy file reader is part of this build; its entry replaces this body.
+    error = QStringLiteral("Legacy project files cannot be read by this version.");
+    return ZarnProject::LazyClipPtr();
 }
 
 } // namespace LegacyProjectRoute

@@ -164,15 +164,15 @@ void ZarnTovaProject::loadLegacy(QString const& path)
     ZarnProject::LazyClipPtr root;
     try {
         root = LegacyProjectRoute::readProject(
-            path, [this](ZarnProject::RelinkItemList const& items) { emit projectOnLoadFileMap(items); });
+            path, [this](ZarnProject::RelinkItemList const& items) { emit projectOnLoadFileMap(items); },
+            error);
     } catch (std::exception const& exception) {
-        // The reader's own error kinds derive from std::exception; anything else it throws is reported
-        // the same way rather than ending the program.
+        // Whatever the reader lets through is reported like its own errors rather than ending the program.
         error = QString::fromLocal8Bit(exception.what());
     } catch (...) {
         error = QStringLiteral("Unknown error reading the project file.");
     }
-    if (!error.isNull()) {
+    if (!error.isEmpty()) {
         onBinLoadError(error);
         return;
     }
