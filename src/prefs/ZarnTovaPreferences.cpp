@@ -1,6 +1,9 @@
 #include "prefs/ZarnTovaPreferences.h"
 
 #include "core/TovaSettings.h"
+#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "project/ProjectAutoSaveSettings.h"
+#include "project/ZarnTovaProjectSettings.h"
 #include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
@@ -40,7 +43,10 @@ void ZarnTovaPreferences::setSDISettingsHooks(SDISettingsHook load, SDISettingsH
 }
 
 ZarnTovaPreferences::ZarnTovaPreferences(QObject* parent)
-    : QObject(parent), mSdiOutputSettings(boost::make_shared<SDIOutputSettings>())
+    : QObject(parent), mSdiOutputSettings(boost::make_shared<SDIOutputSettings>()),
+      mProjectSettings(boost::make_shared<ZarnTovaProjectSettings>()),
+      mAutoSaveSettings(boost::make_shared<ProjectAutoSaveSettings>()),
+      mGeneralSettings(boost::make_shared<ZarnTovaGeneralSettings>())
 {
     loadPreferences();
 }
@@ -49,21 +55,34 @@ ZarnTovaPreferences::~ZarnTovaPreferences() = default;
 
 void ZarnTovaPreferences::loadPreferences()
 {
-    if (auto const load = hook(&SDIHooks::load)) {
-        TovaSettings store;
+    TovaSettings store;
+    mProjectSettings->loadSettings(store);
+    mAutoSaveSettings->loadSettings(store);
+    if (auto const load = hook(&SDIHooks::load))
         load(mSdiOutputSettings, store);
-    }
 }
 
 void ZarnTovaPreferences::savePreferences()
 {
-    if (auto const save = hook(&SDIHooks::save)) {
-        TovaSettings store;
+    TovaSettings store;
+    mProjectSettings->saveSettings(store);
+    mAutoSaveSettings->saveSettings(store);
+    if (auto const save = hook(&SDIHooks::save))
         save(mSdiOutputSettings, store);
-    }
 }
 
 void ZarnTovaPreferences::notifyStartup()
 {
+    triggerSignals();
+}
+
+void ZarnTovaPreferences::triggerSignals()
+{
     mSdiOutputSettings->notifyChanged();
+    emit projectAutoSaveSettingsChanged();
+}
+
+void ZarnTovaPreferences::notifyProjectAutoSaveSettingsChanged()
+{
+    emit projectAutoSaveSettingsChanged();
 }

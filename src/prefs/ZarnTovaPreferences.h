@@ -1,15 +1,18 @@
 #pragma once
-// The preferences model, as far as the SDI output needs it for now: it owns the one SDIOutputSettings
-// and loads and saves it through hooks that the SDI module registers at start-up (that module sits
-// above this one).
+// The preferences model, as far as the SDI output and the project layer need it for now: it owns the one
+// SDIOutputSettings (loaded and saved through hooks that the SDI module registers at start-up, as that
+// module sits above this one) and the project layer's records.
 #include <boost/shared_ptr.hpp>
 
 #include <QObject>
 
 #include <functional>
 
+class ProjectAutoSaveSettings;
 class QSettings;
 class SDIOutputSettings;
+class ZarnTovaGeneralSettings;
+class ZarnTovaProjectSettings;
 
 class ZarnTovaPreferences : public QObject
 {
@@ -29,8 +32,25 @@ public:
     // Fires the settings' start-up signals.
     void notifyStartup();
 
+    // Emits the settings signals once (the autosave one included).
+    void triggerSignals();
+    // Called by the preferences page after it wrote the autosave record.
+    void notifyProjectAutoSaveSettingsChanged();
+
     boost::shared_ptr<SDIOutputSettings> getSDIOutputSettings() const { return mSdiOutputSettings; }
+    boost::shared_ptr<ZarnTovaProjectSettings> getProjectSettings() const { return mProjectSettings; }
+    boost::shared_ptr<ProjectAutoSaveSettings> getProjectAutoSaveSettings() const
+    {
+        return mAutoSaveSettings;
+    }
+    boost::shared_ptr<ZarnTovaGeneralSettings> getGeneralSettings() const { return mGeneralSettings; }
+
+signals:
+    void projectAutoSaveSettingsChanged();
 
 private:
     boost::shared_ptr<SDIOutputSettings> mSdiOutputSettings;
+    boost::shared_ptr<ZarnTovaProjectSettings> mProjectSettings;
+    boost::shared_ptr<ProjectAutoSaveSettings> mAutoSaveSettings;
+    boost::shared_ptr<ZarnTovaGeneralSettings> mGeneralSettings;
 };

@@ -24,7 +24,7 @@
 
 namespace {
 
-QByteArray local(QString const& text)
+QByteArray localText(QString const& text)
 {
     return text.toLocal8Bit();
 }
@@ -533,9 +533,9 @@ void PresetTreeModel::removeData(QModelIndex const& index)
         removeDirectoryRecursive(node->getDirectory(), failed);
         if (failed)
             Logger::Instance().log(1, "Error removing preset folder %s",
-                                   local(node->getDirectory()).constData());
+                                   localText(node->getDirectory()).constData());
     } else if (!QFile::remove(node->getDataFile())) {
-        Logger::Instance().log(1, "Error removing preset file %s", local(node->getDataFile()).constData());
+        Logger::Instance().log(1, "Error removing preset file %s", localText(node->getDataFile()).constData());
     }
     PresetIndexFile::removeChild(parent->getDirectory(), node->getId());
 }
@@ -571,8 +571,8 @@ bool PresetTreeModel::importBundle(QString const& path)
 {
     QString refusal;
     if (!PresetBundleCheck::check(path, m_maxBundleSize, refusal)) {
-        Logger::Instance().log(1, "Refusing the preset bundle %s: %s", local(path).constData(),
-                               local(refusal).constData());
+        Logger::Instance().log(1, "Refusing the preset bundle %s: %s", localText(path).constData(),
+                               localText(refusal).constData());
         return false;
     }
     QModelIndex const folderIndex = addNewFolder(QModelIndex());
@@ -583,7 +583,7 @@ bool PresetTreeModel::importBundle(QString const& path)
     unzip.setMaxEntrySize(m_maxBundleSize);
     if (!unzip.isOpen() || !unzip.UnzipTo(folder->getDirectory()) ||
         PresetBundleCheck::sizeOnDisk(folder->getDirectory()) > m_maxBundleSize) {
-        Logger::Instance().log(1, "Error extracting the preset bundle %s", local(path).constData());
+        Logger::Instance().log(1, "Error extracting the preset bundle %s", localText(path).constData());
         removeData(folderIndex);
         return false;
     }
@@ -618,7 +618,7 @@ void PresetTreeModel::importLegacyItem(PresetTreeNodePtr const& folder, QModelIn
         node->setDirectory(folder->getDirectory());
         node->setDataFile(QDir(node->getDirectory()).filePath(node->getId()));
         if (!converter || !converter->saveData(data->id, node->getDataFile()))
-            Logger::Instance().log(1, "Error saving preset %s", local(node->getName()).constData());
+            Logger::Instance().log(1, "Error saving preset %s", localText(node->getName()).constData());
         appendRow(folder, folderIndex, node);
         PresetIndexFile::insertChild(folder->getDirectory(), -1, node->getId(), presetSection(node));
         return;
@@ -629,7 +629,7 @@ void PresetTreeModel::importLegacyItem(PresetTreeNodePtr const& folder, QModelIn
     node->setExpanded(data->expanded);
     node->setDirectory(QDir(folder->getDirectory()).filePath(node->getId()));
     if (!QDir().mkpath(node->getDirectory()))
-        Logger::Instance().log(1, "Error creating directory %s", local(node->getDirectory()).constData());
+        Logger::Instance().log(1, "Error creating directory %s", localText(node->getDirectory()).constData());
     QModelIndex const nodeIndex = appendRow(folder, folderIndex, node);
     for (PresetTreeDataPtr const& child : data->children)
         importLegacyItem(node, nodeIndex, child, converter);
@@ -756,8 +756,8 @@ bool PresetTreeModel::moveRowTo(PresetTreeNodePtr const& node, PresetTreeNodePtr
     QString error;
     if (oldPath != newPath && !MediaHelpers::moveFile(oldPath, newPath, error)) {
         Logger::Instance().log(4, "PresetTreeModel::dropMimeData() - error moving %s to %s: %s",
-                               local(oldPath).constData(), local(newPath).constData(),
-                               local(error).constData());
+                               localText(oldPath).constData(), localText(newPath).constData(),
+                               localText(error).constData());
         return false;
     }
     if (!beginMoveRows(sourceParentIndex, sourceRow, sourceRow, targetIndex, destination)) {

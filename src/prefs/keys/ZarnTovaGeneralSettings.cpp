@@ -1,0 +1,3 @@
+#include "prefs/keys/ZarnTovaGeneralSettings.h"
+
+ZarnTovaGeneralSettings::ZarnTovaGeneralSettings() = default;

@@ -1,0 +1,63 @@
+#include "project/ui/OpenFolderHandler.h"
+
+#include "core/TovaSettings.h"
+#include "project/ui/OpenFolderDialog.h"
+#include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString const lastFolderKey = QStringLiteral("open_folder/last_dir");
+
+} // namespace
+
+OpenFolderHandler::OpenFolderHandler(QObject* parent) : QObject(parent) {}
+
+void OpenFolderHandler::connectTo(QAction* action, ClipSelectionInterface* selection)
+{
+    m_selection = selection;
+    if (action)
+        connect(action, &QAction::triggered, this, &OpenFolderHandler::showOpenDialog);
+}
+
+void OpenFolderHandler::loadSettings()
+{
+    TovaSettings settings;
+    m_lastFolder = settings.value(lastFolderKey, QDir::homePath()).toString();
+}
+
+void OpenFolderHandler::saveSettings()
+{
+    TovaSettings settings;
+    settings.setValue(lastFolderKey, m_lastFolder);
+}
+
+void OpenFolderHandler::showOpenDialog()
+{
+    loadSettings();
+    QString const folder = TovaWidgetFactory::getExistingDirectory(QStringLiteral("Open Folder"),
+                                                                   m_lastFolder, QFileDialog::Options());
+    if (folder.isEmpty())
+        return;
+    m_lastFolder = folder;
+    saveSettings();
+    openFolder(folder);
+}
+
+void OpenFolderHandler::openFolder(QString const& folder)
+{
+    QStringList files;
+    {
+        OpenFolderDialog dialog(ScanDepth, nullptr);
+        if (!dialog.exec(folder))
+            return;
+        files = dialog.getFilesToLoad();
+    }
+    if (m_selection)
+        m_selection->openNewBinWithFiles(QFileInfo(QDir::cleanPath(folder)).fileName(), files,
+                                         QStringLiteral("Open Folder"));
+}

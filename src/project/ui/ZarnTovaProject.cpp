@@ -1,0 +1,552 @@
+#include "project/ui/ZarnTovaProject.h"
+
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "core/Application.h"
+#include "core/ZarnApplication.h"
+#include "core/ZarnUuid.h"
+#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/ui/LegacyProjectRoute.h"
+#include "project/ui/ProjectUiLog.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaProgressDialog.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <exception>
+
+using ProjectUiLog::local;
+using ProjectUiLog::logger;
+
+namespace {
+
+// The load and save progress dialogs: window-modal, shown after 100 ms.
+std::unique_ptr<TovaProgressDialog> newProgressDialog(QString const& title)
+{
+    std::unique_ptr<TovaProgressDialog> dialog(new TovaProgressDialog(nullptr));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumDuration(100);
+    return dialog;
+}
+
+void showBox(QString const& text, QString const& title)
+{
+    TovaMessageBox box(text, title, nullptr);
+    box.exec();
+}
+
+QString const errorLoadingTitle = QStringLiteral("Error Loading Project");
+
+} // namespace
+
+// Marks the project busy for one load or save and keeps it alive meanwhile: a dialog's event loop may
+// drop every other owner.
+class ZarnTovaProject::BusyScope
+{
+public:
+    explicit BusyScope(ZarnTovaProject& project) : m_project(project), m_self(project.weak_from_this().lock())
+    {
+        m_project.m_busy = true;
+    }
+    ~BusyScope() { m_project.m_busy = false; }
+
+private:
+    ZarnTovaProject& m_project;
+    ZarnTovaProjectPtr m_self;
+};
+
+ZarnTovaProject::ZarnTovaProject(QString const& name, ZarnTovaProjectSettingsPtr const& projectSettings,
+                                 boost::shared_ptr<ZarnTovaGeneralSettings> const& generalSettings,
+                                 ProjectAutoSaveSettingsPtr const& autoSaveSettings,
+                                 ThumbnailRenderQueue* queue, QObject* parent)
+    : QObject(parent), m_sortModel(new BinTreeSortModel(this)), m_model(new BinTreeModel(queue, true, this)),
+      m_undoStack(new QUndoStack(this)), m_name(name), m_projectSettings(projectSettings),
+      m_generalSettings(generalSettings), m_autoSaveSettings(autoSaveSettings)
+{
+    // For queued connections and spies on the project's signals.
+    static bool const registered = [] {
+        qRegisterMetaType<ZarnTovaProjectPtr>("ZarnTovaProjectPtr");
+        qRegisterMetaType<ZarnProject::RelinkItemList>("ZarnProject::RelinkItemList");
+        return true;
+    }();
+    (void)registered;
+    Application* application = Application::get();
+    if (application && application->getUndoGroup())
+        application->getUndoGroup()->addStack(m_undoStack);
+    m_undoStack->setClean();
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, &ZarnTovaProject::onCleanChanged);
+
+    boost::shared_ptr<TOVA::BinClip> const root(new TOVA::BinClip(name));
+    ZarnProject::ProjectSettingsPtr const settings(new ZarnProject::ProjectSettings);
+    int const newVersion = m_generalSettings ? m_generalSettings->getNewProjectsColorVersion() : 0;
+    settings->colorScienceVersion = newVersion == 0 ? 3 : 2;
+    m_model->setColorVersion(settings->colorScienceVersion);
+    m_sortModel->setSourceModel(m_model);
+    root->setProjectSettings(settings);
+    m_model->setRoot(root);
+
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ZarnTovaProject::onBinsRemoved);
+}
+
+ZarnTovaProject::~ZarnTovaProject() = default;
+
+QModelIndex ZarnTovaProject::addTranscodeBin()
+{
+    return m_model->addTranscodeBin();
+}
+
+bool ZarnTovaProject::isModified() const
+{
+    return !m_undoStack->isClean();
+}
+
+void ZarnTovaProject::onBinsRemoved(QModelIndex const&, int, int)
+{
+    emit binsRemovedFrom(m_model);
+    emit sequencesRemoved();
+}
+
+void ZarnTovaProject::onCleanChanged(bool clean)
+{
+    m_model->setClean(clean);
+}
+
+void ZarnTovaProject::setActive()
+{
+    logger().log(11, "Setting %s active", local(m_name).constData());
+    Application* application = Application::get();
+    if (application && application->getUndoGroup())
+        application->getUndoGroup()->setActiveStack(m_undoStack);
+}
+
+bool ZarnTovaProject::isLegacyFile(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.peek(3) == QByteArrayLiteral("PLX");
+}
+
+// ---- loading
+
+void ZarnTovaProject::load(QString const& path)
+{
+    if (m_busy)
+        return;
+    BusyScope const busy(*this);
+    bool const legacy = isLegacyFile(path);
+    m_path = path;
+    m_name = QFileInfo(path).completeBaseName();
+    if (legacy)
+        loadLegacy(path);
+    else
+        loadBundle(path);
+}
+
+void ZarnTovaProject::loadLegacy(QString const& path)
+{
+    logger().log(11, "ZarnTovaProject::load(%s) - v1", local(path).constData());
+    QString error;
+    ZarnProject::LazyClipPtr root;
+    try {
+        root = LegacyProjectRoute::readProject(
+            path, [this](ZarnProject::RelinkItemList const& items) { emit projectOnLoadFileMap(items); },
+            error);
+    } catch (std::exception const& exception) {
+        // Whatever the reader lets through is reported like its own errors rather than ending the program.
+        error = QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error reading the project file.");
+    }
+    if (!error.isEmpty()) {
+        onBinLoadError(error);
+        return;
+    }
+    onBinLoaded(path, root);
+}
+
+void ZarnTovaProject::loadBundle(QString const& path)
+{
+    logger().log(11, "ZarnTovaProject::load(%s) - v2", local(path).constData());
+    QFileInfo const info(path);
+    if (!info.exists()) {
+        showBox(QStringLiteral("The file \"%1\" was not found.").arg(path), errorLoadingTitle);
+        return;
+    }
+    std::unique_ptr<TovaProgressDialog> dialog = newProgressDialog(QStringLiteral("Loading Project"));
+    TovaProgressDialog* progress = dialog.get();
+    ZarnProject::ProjectLoader loader;
+    loader.progressMaximum.connect([progress](int maximum) { progress->setMaximum(maximum); });
+    loader.progressValue.connect([progress](int value) { progress->setValue(value); });
+    loader.cancelQuery = [progress] { return progress->wasCanceled(); };
+    loader.clipsAdded.connect([this] { emit clipsAddedToBin(); });
+    loader.validateSettings.connect([this, progress](ZarnProject::ProjectSettingsPtr settings,
+                                                     QString& projectPath, bool hasVersion, bool hasMarker) {
+        return validateProjectSettings(progress, settings, projectPath, hasVersion, hasMarker);
+    });
+    onBinAboutToBeLoaded(QString());
+    if (info.isDir())
+        loader.loadDirectory(path);
+    else
+        loader.loadZip(path);
+    if (progress->wasCanceled())
+        return;
+    progress->reset();
+    if (loader.foundError()) {
+        onBinLoadError(loader.getErrorMessages().join(QLatin1Char('\n')));
+        return;
+    }
+    if (loader.foundWarning())
+        onBinLoadWarning(loader.getWarningMessages().join(QLatin1Char('\n')));
+    if (!loader.getRelinkItems().isEmpty())
+        emit projectOnLoadFileMap(loader.getRelinkItems());
+    onBinLoaded(path, loader.getProjectRoot());
+}
+
+void ZarnTovaProject::onBinAboutToBeLoaded(QString const& directory)
+{
+    logger().log(11, "ZarnTovaProject::onBinAboutToBeLoaded(%s)", local(directory).constData());
+}
+
+void ZarnTovaProject::onBinLoaded(QString const& directory, ZarnProject::LazyClipPtr const& root)
+{
+    logger().log(11, "ZarnTovaProject::onBinLoaded(%s)", local(directory).constData());
+    if (!root) {
+        logger().log(1, "Error loading project %s", local(directory).constData());
+        return;
+    }
+    m_model->setLazyRoot(root);
+    emit projectLoaded(shared_from_this());
+}
+
+void ZarnTovaProject::onBinLoadError(QString const& error)
+{
+    showBox(error, errorLoadingTitle);
+    emit projectLoadError(shared_from_this(), error);
+}
+
+void ZarnTovaProject::onBinLoadWarning(QString const& warning)
+{
+    showBox(warning, QStringLiteral("Warning Loading Project"));
+}
+
+// ---- validation
+
+void ZarnTovaProject::sleepBeforeMsg(void* widget, bool earlierBox)
+{
+    auto* shown = static_cast<QWidget*>(widget);
+    if (earlierBox) {
+        QThread::msleep(500);
+        return;
+    }
+    if (!shown)
+        return;
+    shown->show();
+    for (int attempt = 0; attempt < 20 && !shown->isVisible(); ++attempt)
+        QThread::msleep(500);
+}
+
+bool ZarnTovaProject::askYesNo(void* dialog, bool& earlierBox, QString const& title, QString const& text)
+{
+    auto* progress = static_cast<QWidget*>(dialog);
+    sleepBeforeMsg(dialog, earlierBox);
+    if (progress)
+        progress->hide();
+    TovaYesNoMessageBox box(text, title, nullptr);
+    bool const yes = box.exec() != 0;
+    if (progress)
+        progress->show();
+    return yes;
+}
+
+bool ZarnTovaProject::validateProjectSettings(void* dialog, ZarnProject::ProjectSettingsPtr const& settings,
+                                              QString& path, bool hasColourVersion, bool hasQlm2Marker)
+{
+    if (!settings)
+        return true;
+    QString tag;
+    bool earlierBox = false;
+    if (!settings->unsupportedSettings.isEmpty()) {
+        QString const text = QStringLiteral("Warning ") + m_name +
+                             QStringLiteral(" contains settings that are not supported by this version of "
+                                            "PELLIX Pro.  If the ") +
+                             m_name +
+                             QStringLiteral(" is saved the additional settings will be lost.  \n\nWould you "
+                                            "like to load ") +
+                             m_name + QStringLiteral(", anyway?");
+        if (!askYesNo(dialog, earlierBox,
+                      QStringLiteral("Warning, project was created by a newer version of PELLIX Pro"), text))
+            return false;
+        tag = QStringLiteral("Uncompatible");
+        earlierBox = true;
+    }
+    if (!hasColourVersion && !hasQlm2Marker && settings->colorScienceVersion <= 2) {
+        int const choice = m_generalSettings ? m_generalSettings->getUpgradeProjectsColorVersion() : 0;
+        if (choice == ZarnTovaGeneralSettings::UpgradeAlways) {
+            settings->colorScienceVersion = 3;
+            logger().log(8, "Project %s was automatically converted to QLM2", local(path).constData());
+            tag = QStringLiteral("Legacy");
+        } else if (choice == ZarnTovaGeneralSettings::UpgradePrompt) {
+            QString const text = m_name +
+                                 QStringLiteral(" is a legacy project.  \n\nWould you like to upgrade ") +
+                                 m_name + QStringLiteral(" to QLM2?");
+            if (askYesNo(dialog, earlierBox, QStringLiteral("Warning, Legacy Project"), text)) {
+                settings->colorScienceVersion = 3;
+                logger().log(8, "User chose to convert project %s to QLM2", local(path).constData());
+                tag = QStringLiteral("Legacy");
+            }
+            earlierBox = true;
+        }
+        if (settings->colorScienceVersion <= 0) {
+            settings->colorScienceVersion = 2;
+            logger().log(8, "Project %s's Color Science Version was set to 2", local(path).constData());
+            m_updateRequired = true;
+        }
+    }
+    m_model->setColorVersion(settings->colorScienceVersion);
+    if (tag.isEmpty())
+        return true;
+    QString const archive = archiveProjectFile(tag);
+    if (m_archiveSucceeded)
+        return true;
+    QString const text = QStringLiteral("Failed to archive ") + m_name + QStringLiteral(" to ") +
+                         QFileInfo(archive).completeBaseName() +
+                         QStringLiteral(".\n\nWould you like to continue to load ") + m_name +
+                         QStringLiteral(", without archiving a copy of the previous version ? ");
+    if (!askYesNo(dialog, earlierBox, QStringLiteral("Warning, project archive failed"), text))
+        return false;
+    m_updateRequired = true;
+    return true;
+}
+
+QString ZarnTovaProject::getArchivePath(QString const& prefix, QString const& suffix, int n) const
+{
+    if (n == 0)
+        return prefix + suffix;
+    return prefix + QLatin1Char('_') + QString::number(n) + suffix;
+}
+
+QString ZarnTovaProject::archiveProjectFile(QString const& tag)
+{
+    QFileInfo const info(m_path);
+    QString const stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz"));
+    QString const prefix = info.absoluteDir().canonicalPath() + QDir::separator() + info.baseName() +
+                           QLatin1Char('-') + tag + QLatin1Char('_') + stamp;
+    QString suffix;
+    if (!info.completeSuffix().isEmpty())
+        suffix = QLatin1Char('.') + info.completeSuffix();
+    else if (m_path.endsWith(QLatin1Char('.')))
+        suffix = QStringLiteral(".");
+    int n = 0;
+    QString candidate = getArchivePath(prefix, suffix, n);
+    while (QFileInfo::exists(candidate))
+        candidate = getArchivePath(prefix, suffix, ++n);
+    m_archiveSucceeded = QFile::copy(m_path, candidate);
+    return candidate;
+}
+
+// ---- saving
+
+bool ZarnTovaProject::OkToSaveProject(ZarnProject::ProjectSaver&, ZarnProject::LazyClipPtr const& root,
+                                      bool askUser)
+{
+    if (m_saveConfirmed)
+        return true;
+    m_saveConfirmed = !ZarnProject::ProjectSaver::HasUnknownSettings(root);
+    if (m_saveConfirmed)
+        return true;
+    if (!askUser)
+        return false;
+    TovaYesNoMessageBox box(QStringLiteral("Warning, saving the project will lose some of the saved projects "
+                                           "current settings.  \nThis project contains settings that are not "
+                                           "supported by this version of PELLIX Pro.  \n\nWould you like to "
+                                           "save the project, anyway?"),
+                            QStringLiteral("Warning, Downgrading Saved Project"), nullptr);
+    m_saveConfirmed = box.exec() != 0;
+    return m_saveConfirmed;
+}
+
+bool ZarnTovaProject::save()
+{
+    if (m_busy)
+        return false;
+    if (m_path.isEmpty())
+        return saveAs();
+    SaverPtr saver(new ZarnProject::ProjectSaver);
+    if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
+        return false;
+    return saveTo(std::move(saver), m_path, true);
+}
+
+bool ZarnTovaProject::saveAs()
+{
+    if (m_busy)
+        return false;
+    SaverPtr saver(new ZarnProject::ProjectSaver);
+    if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
+        return false;
+    QFileInfo const recent(getMostRecentFilename());
+    QString const defaultFile = QFileInfo(recent.absoluteDir(), m_name).absoluteFilePath();
+    QString answer = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Project As"), defaultFile,
+                                                        QStringLiteral("PELLIX Project Files (*.plx)"));
+    if (answer.isEmpty())
+        return false;
+    if (QFileInfo(answer).suffix() != QLatin1String("plx")) {
+        if (!answer.endsWith(QLatin1Char('.')))
+            answer += QLatin1Char('.');
+        answer += QStringLiteral("plx");
+    }
+    m_path = answer;
+    m_name = QFileInfo(answer).completeBaseName();
+    emit nameChanged(shared_from_this(), m_name);
+    return saveTo(std::move(saver), m_path, true);
+}
+
+bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean)
+{
+    if (!saver)
+        return false;
+    BusyScope const busy(*this);
+    ZarnTovaProjectPtr const self = shared_from_this();
+    // Nothing writes the legacy format, so the first save over such a file keeps a copy of it (its preset
+    // trees live nowhere else).
+    if (markClean && path == m_path && isLegacyFile(path)) {
+        QString const archive = archiveProjectFile(QStringLiteral("Legacy"));
+        if (!m_archiveSucceeded) {
+            QString const error = QStringLiteral("The legacy project file could not be archived to \"%1\"; "
+                                                 "it was left unchanged.")
+                                      .arg(archive);
+            showBox(error, QStringLiteral("Error Saving Project"));
+            emit projectSaveError(self, error);
+            return false;
+        }
+    }
+    std::unique_ptr<TovaProgressDialog> dialog = newProgressDialog(QStringLiteral("Saving Project"));
+    TovaProgressDialog* progress = dialog.get();
+    saver->progressMaximum.connect([progress](int maximum) { progress->setMaximum(maximum); });
+    saver->progressValue.connect([progress](int value) { progress->setValue(value); });
+    saver->cancelQuery = [progress] { return progress->wasCanceled(); };
+    emit projectAboutToBeSaved(self);
+    saver->saveZip(path, m_model->getLazyRoot());
+    bool const failed = saver->foundError();
+    QString const error = saver->getErrorMessages().join(QLatin1Char('\n'));
+    // The bundle is complete on disk (or rolled back) once its saver is gone.
+    saver.reset();
+    if (progress->wasCanceled())
+        return false;
+    progress->reset();
+    dialog.reset();
+    if (failed) {
+        showBox(error, QStringLiteral("Error Saving Project"));
+        emit projectSaveError(self, error);
+        return false;
+    }
+    if (markClean) {
+        m_undoStack->setClean();
+        m_model->setClean(true);
+        emit projectSaved(self);
+    }
+    return true;
+}
+
+bool ZarnTovaProject::close()
+{
+    if (m_busy)
+        return false;
+    if (m_undoStack->isClean())
+        return true;
+    TovaSaveDiscardCancelDialog dialog(nullptr);
+    dialog.setText(QStringLiteral("The project %1 has been modified.").arg(m_name));
+    dialog.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+    switch (dialog.exec()) {
+    case 1:
+        // A save that failed or was cancelled keeps the project open, so the changes are not lost.
+        return save();
+    case TovaSaveDiscardCancelDialog::Discarded:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString ZarnTovaProject::autoSaveFolder()
+{
+    return ZarnApplication::appSettingsPath() + QStringLiteral("/Autosaves");
+}
+
+bool ZarnTovaProject::purgeAutoSaves(QString const& folder)
+{
+    std::unique_ptr<TovaProgressDialog> dialog = newProgressDialog(QStringLiteral("Purging Old Autosaves"));
+    dialog->setRange(0, 1);
+    dialog->setValue(0);
+    dialog->setRange(0, 0);
+    QFileInfoList entries =
+        QDir(folder).entryInfoList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Time);
+    while (entries.size() >= 10 && !dialog->wasCanceled()) {
+        QFile::remove(entries.takeLast().absoluteFilePath());
+        dialog->setValue(dialog->value() + 1);
+    }
+    return !dialog->wasCanceled();
+}
+
+bool ZarnTovaProject::autoSave()
+{
+    if (m_busy || m_undoStack->isClean() || QApplication::activeModalWidget())
+        return false;
+    SaverPtr saver(new ZarnProject::ProjectSaver);
+    if (!OkToSaveProject(*saver, m_model->getLazyRoot(), false))
+        return false;
+    QString const folder = autoSaveFolder();
+    if (QFileInfo::exists(folder))
+        purgeAutoSaves(folder);
+    QDir().mkpath(folder);
+    QString const file = folder + QLatin1Char('/') + ZarnUuid::generateUuid() + QStringLiteral(".xml");
+    logger().log(11, "Auto saving to %s", local(file).constData());
+    return saveTo(std::move(saver), file, false);
+}
+
+void ZarnTovaProject::updateProject(QString const& path)
+{
+    saveTo(SaverPtr(new ZarnProject::ProjectSaver), path, true);
+    logger().log(8, "%s was automatically saved with the new settings.",
+                 local(QFileInfo(path).completeBaseName()).constData());
+}
+
+void ZarnTovaProject::markRestored()
+{
+    // The vault file's name is a UUID; the root bin keeps the name the project had.
+    boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot();
+    if (root && !root->name().isEmpty())
+        m_name = root->name();
+    m_path.clear();
+    m_undoStack->resetClean();
+    m_model->setClean(false);
+}
+
+QString ZarnTovaProject::getOpenFileName(QString const& folder)
+{
+    return TovaWidgetFactory::getOpenFileName(
+        QStringLiteral("Open Project"), folder,
+        QStringLiteral("PELLIX Project Files (*.plx);;All Files (*.*)"));
+}
+
+QString ZarnTovaProject::getMostRecentFilename() const
+{
+    if (!m_projectSettings || m_projectSettings->recentProjects.isEmpty())
+        return QDir::homePath();
+    return m_projectSettings->recentProjects.first();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "project/ProjectAutoSaveSettings.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectSettings.h"
+#include "project/RelinkItem.h"
+#include "project/ZarnTovaProjectSettings.h"
+
+#include <QMetaType>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+class BinTreeModel;
+class BinTreeSortModel;
+class QUndoStack;
+class ThumbnailRenderQueue;
+class ZarnTovaGeneralSettings;
+
+namespace ZarnProject {
+class ProjectSaver;
+} // namespace ZarnProject
+
+class ZarnTovaProject;
+typedef boost::shared_ptr<ZarnTovaProject> ZarnTovaProjectPtr;
+
+// One open project: its bin tree, its undo stack, its name and file, and every file operation on it,
+// each reported by a signal. GUI thread only; always owned by a shared pointer.
+class ZarnTovaProject : public QObject, public boost::enable_shared_from_this<ZarnTovaProject>
+{
+    Q_OBJECT
+public:
+    typedef std::unique_ptr<ZarnProject::ProjectSaver> SaverPtr;
+
+    ZarnTovaProject(QString const& name, ZarnTovaProjectSettingsPtr const& projectSettings,
+                    boost::shared_ptr<ZarnTovaGeneralSettings> const& generalSettings,
+                    ProjectAutoSaveSettingsPtr const& autoSaveSettings, ThumbnailRenderQueue* queue,
+                    QObject* parent = nullptr);
+    ~ZarnTovaProject() override;
+
+    BinTreeModel* getModel() const { return m_model; }
+    BinTreeSortModel* getSortModel() const { return m_sortModel; }
+    QUndoStack* getUndoStack() const { return m_undoStack; }
+    QString getPath() const { return m_path; }
+    QString getName() const { return m_name; }
+    void setName(QString const& name) { m_name = name; }
+    ZarnTovaProjectSettingsPtr getProjectSettings() const { return m_projectSettings; }
+    QModelIndex addTranscodeBin();
+
+    void setActive();
+    // True while a load or save runs; the progress dialogs run the event loop meanwhile.
+    bool isBusy() const { return m_busy; }
+    bool isModified() const;
+
+    void load(QString const& path);
+    // Each answers whether the project was written.
+    bool save();
+    bool saveAs();
+    bool autoSave();
+    bool saveTo(SaverPtr saver, QString const& path, bool markClean = true);
+    // True when the project may close; false after a cancel or a save that did not write it.
+    bool close();
+    bool updateRequired() const { return m_updateRequired; }
+    void updateProject(QString const& path);
+    // A project read from the autosave vault: no path (Save asks for one) and modified.
+    void markRestored();
+
+    static QString getOpenFileName(QString const& folder);
+    QString getMostRecentFilename() const;
+    bool OkToSaveProject(ZarnProject::ProjectSaver& saver, ZarnProject::LazyClipPtr const& root,
+                         bool askUser);
+    bool validateProjectSettings(void* dialog, ZarnProject::ProjectSettingsPtr const& settings, QString& path,
+                                 bool hasColourVersion, bool hasQlm2Marker);
+    void sleepBeforeMsg(void* widget, bool earlierBox);
+    QString archiveProjectFile(QString const& tag);
+    QString getArchivePath(QString const& prefix, QString const& suffix, int n) const;
+    bool archiveSucceeded() const { return m_archiveSucceeded; }
+
+    // The autosave vault below the application settings folder.
+    static QString autoSaveFolder();
+    // Whether the file begins with the legacy marker.
+    static bool isLegacyFile(QString const& path);
+
+signals:
+    void binsRemovedFrom(BinTreeModel* model);
+    void sequencesRemoved();
+    void nameChanged(ZarnTovaProjectPtr project, QString const& name);
+    void projectLoaded(ZarnTovaProjectPtr project);
+    void projectLoadError(ZarnTovaProjectPtr project, QString const& error);
+    void projectLoadWarning(ZarnTovaProjectPtr project, QString const& warning);
+    void projectAboutToBeSaved(ZarnTovaProjectPtr project);
+    void projectSaved(ZarnTovaProjectPtr project);
+    void projectSaveError(ZarnTovaProjectPtr project, QString const& error);
+    void projectOnLoadFileMap(ZarnProject::RelinkItemList const& items);
+    void clipsAddedToBin();
+
+public slots:
+    void onBinsRemoved(QModelIndex const& parentIndex, int start, int end);
+    void onBinAboutToBeLoaded(QString const& directory);
+    void onBinLoaded(QString const& directory, ZarnProject::LazyClipPtr const& root);
+    void onBinLoadError(QString const& error);
+    void onBinLoadWarning(QString const& warning);
+    void onCleanChanged(bool clean);
+
+private:
+    class BusyScope;
+    void loadLegacy(QString const& path);
+    void loadBundle(QString const& path);
+    bool askYesNo(void* dialog, bool& earlierBox, QString const& title, QString const& text);
+    bool purgeAutoSaves(QString const& folder);
+
+    BinTreeSortModel* m_sortModel;
+    BinTreeModel* m_model;
+    QUndoStack* m_undoStack;
+    QString m_name;
+    QString m_path;
+    ZarnTovaProjectSettingsPtr m_projectSettings;
+    boost::shared_ptr<ZarnTovaGeneralSettings> m_generalSettings;
+    ProjectAutoSaveSettingsPtr m_autoSaveSettings;
+    bool m_saveConfirmed = false;
+    bool m_archiveSucceeded = false;
+    bool m_updateRequired = false;
+    bool m_busy = false;
+};
+
+Q_DECLARE_METATYPE(ZarnTovaProjectPtr)
+Q_DECLARE_METATYPE(ZarnProject::RelinkItemList)

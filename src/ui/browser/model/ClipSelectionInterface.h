@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+namespace TOVA {
+class Clip;
+} // namespace TOVA
+
+// Where opened media goes: the active bin, or a new bin of the active project (the bin panel does it).
+class ClipSelectionInterface
+{
+public:
+    virtual ~ClipSelectionInterface() = default;
+    virtual void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips) = 0;
+    // One undoable step with the given text; an empty list adds no bin.
+    virtual void openNewBinWithFiles(QString const& binName, QStringList const& files,
+                                     QString const& undoText) = 0;
+};

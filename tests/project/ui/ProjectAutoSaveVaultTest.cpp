@@ -1,0 +1,278 @@
+// Autosave into the vault, its purge, a kill in the middle of a write, Restore, and the busy guard.
+#include "ProjectUiTestSupport.h"
+
+#include "clip/kinds/ClipBase.h"
+#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/widgets/TovaDialog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+using namespace projectui;
+
+namespace {
+
+QFileInfoList vaultEntries()
+{
+    return QDir(ZarnTovaProject::autoSaveFolder())
+        .entryInfoList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Time);
+}
+
+// A stand-in file in the vault, dated the given number of minutes ago.
+void makeOldAutoSave(QString const& name, int minutesAgo)
+{
+    QDir().mkpath(ZarnTovaProject::autoSaveFolder());
+    QFile file(ZarnTovaProject::autoSaveFolder() + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.flush(); // a later flush would date the file again
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                 QFileDevice::FileModificationTime));
+}
+
+class ProjectAutoSaveVaultTest : public ProjectUiTest
+{
+protected:
+    ProjectAutoSaveVaultTest() : m_panel(factory()), m_manager(m_projectSettings, &m_panel, factory()) {}
+
+    ZarnTovaProjectPtr modifiedProject(int clips = 1)
+    {
+        ZarnTovaProjectPtr const project = factory()->createProject();
+        m_panel.openProject(project);
+        addClips(project, clips);
+        return project;
+    }
+
+    TestBinPanel m_panel;
+    ZarnTovaProjectManager m_manager;
+};
+
+TEST_F(ProjectAutoSaveVaultTest, PurgeKeepsTheNineNewestBesideTheNewFile)
+{
+    for (int i = 0; i < 12; ++i)
+        makeOldAutoSave(QStringLiteral("old%1.xml").arg(i), 100 - i); // old0 is the oldest
+    ZarnTovaProjectPtr const project = modifiedProject();
+    QSignalSpy aboutToSave(project.get(), &ZarnTovaProject::projectAboutToBeSaved);
+    QSignalSpy saved(project.get(), &ZarnTovaProject::projectSaved);
+    EXPECT_TRUE(project->autoSave());
+
+    QFileInfoList const entries = vaultEntries();
+    ASSERT_EQ(entries.size(), 10);
+    QStringList names;
+    for (QFileInfo const& entry : entries)
+        names << entry.fileName();
+    for (char const* gone : {"old0.xml", "old1.xml", "old2.xml"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(gone))) << gone;
+    QRegularExpression const uuidName(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.xml$"));
+    EXPECT_TRUE(uuidName.match(names.first()).hasMatch()) << names.first().toStdString();
+    // A zip bundle in spite of its name.
+    EXPECT_FALSE(zipEntries(entries.first().absoluteFilePath()).isEmpty());
+
+    // The project itself is untouched by an autosave.
+    EXPECT_TRUE(project->getPath().isEmpty());
+    EXPECT_EQ(project->getName(), QStringLiteral("Project 01"));
+    EXPECT_TRUE(project->isModified());
+    EXPECT_EQ(aboutToSave.count(), 1);
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+}
+
+TEST_F(ProjectAutoSaveVaultTest, NineOrFewerAreKeptAndAMissingVaultIsCreated)
+{
+    ZarnTovaProjectPtr const project = modifiedProject();
+    ASSERT_FALSE(QFileInfo::exists(ZarnTovaProject::autoSaveFolder()));
+    m_manager.autoSave();
+    EXPECT_EQ(vaultEntries().size(), 1);
+    for (int i = 0; i < 8; ++i)
+        makeOldAutoSave(QStringLiteral("old%1.xml").arg(i), 50 + i);
+    m_manager.autoSave();
+    EXPECT_EQ(vaultEntries().size(), 10);
+}
+
+TEST_F(ProjectAutoSaveVaultTest, CleanProjectsAndOpenModalDialogsWriteNothing)
+{
+    ZarnTovaProjectPtr const clean = factory()->createProject();
+    m_panel.openProject(clean);
+    m_manager.autoSave();
+    EXPECT_TRUE(vaultEntries().isEmpty());
+
+    ZarnTovaProjectPtr const project = modifiedProject();
+    TovaDialog dialog(nullptr);
+    bool wrote = true;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        if (modal != &dialog)
+            return false;
+        wrote = project->autoSave();
+        dialog.reject();
+        return true;
+    });
+    dialog.exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(vaultEntries().isEmpty());
+}
+
+// A clip whose sidecar write never ends: the autosave is in the middle of its bundle while it waits.
+class StuckClip : public TOVA::ClipBase
+{
+public:
+    explicit StuckClip(QString const& marker) : ClipBase(QStringLiteral("/media/stuck.K7Q")), m_marker(marker)
+    {
+    }
+    QString name() const override { return QStringLiteral("stuck"); }
+    int getClipType() const override { return 2; }
+    bool saveToVmk(QByteArray& bytes) override
+    {
+        bytes = "<vmk/>";
+        QFile marker(m_marker);
+        if (marker.open(QIODevice::WriteOnly))
+            marker.close();
+        QThread::sleep(120);
+        return true;
+    }
+
+private:
+    QString m_marker;
+};
+
+// Run by the test below in a process of its own, which it kills mid-autosave.
+TEST_F(ProjectAutoSaveVaultTest, ChildAutoSavesUntilKilled)
+{
+    QByteArray const vault = qgetenv("PELLIX_TEST_VAULT_HOME");
+    if (vault.isEmpty())
+        GTEST_SKIP() << "run by KillDuringAutoSaveLeavesNothingToRestore";
+    qputenv("XDG_DATA_HOME", vault);
+    ZarnTovaProjectPtr const project = modifiedProject(2);
+    boost::shared_ptr<TOVA::LazyClip> const stuck(
+        new TOVA::LazyClip(boost::shared_ptr<TOVA::Clip>(
+                               new StuckClip(QString::fromLocal8Bit(vault) + QStringLiteral("/marker"))),
+                           0));
+    project->getUndoStack()->push(new InsertItemsCommand(
+        project->getModel(), project->getModel()->rootIndex(), {stuck}, QStringLiteral("Add Clips")));
+    project->autoSave();
+    ADD_FAILURE() << "the autosave was expected to be killed";
+}
+
+TEST_F(ProjectAutoSaveVaultTest, KillDuringAutoSaveLeavesNothingToRestore)
+{
+    QString const home = path(QStringLiteral("data"));
+    QDir().mkpath(home);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELLIX_TEST_VAULT_HOME"), home);
+    environment.insert(QStringLiteral("TMPDIR"), m_dir.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        QStringList() << QStringLiteral("--gtest_filter=ProjectAutoSaveVaultTest.ChildAutoSavesUntilKilled"));
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(home + QStringLiteral("/marker")) && clock.elapsed() < 60000 &&
+           child.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(home + QStringLiteral("/marker")));
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished(30000));
+
+    // The half-written bundle exists only under a name Restore never lists.
+    EXPECT_TRUE(vaultEntries().isEmpty());
+    ModalScript script;
+    script.answer(QStringLiteral("No Projects To Restore"), QStringLiteral("OK"));
+    m_manager.restoreProject();
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[0].text, QStringLiteral("There are no projects in the autosave vault."));
+}
+
+TEST_F(ProjectAutoSaveVaultTest, RestoreListsNewestFirstAndTheRestoredProjectHasNoPath)
+{
+    // Three autosaves with one, two and three clips, the last one newest.
+    for (int clips = 1; clips <= 3; ++clips) {
+        ZarnTovaProjectPtr const project = modifiedProject(clips);
+        ASSERT_TRUE(project->autoSave());
+        QFileInfoList const entries = vaultEntries();
+        QFile newest(entries.first().absoluteFilePath());
+        ASSERT_TRUE(newest.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(newest.setFileTime(QDateTime::currentDateTime().addSecs(-3600 + 600 * clips),
+                                       QFileDevice::FileModificationTime));
+    }
+    QFileInfoList const vault = vaultEntries();
+    ASSERT_EQ(vault.size(), 3);
+    m_panel.openProject(factory()->createProject());
+
+    QStringList listed;
+    QString current;
+    ModalScript script;
+    script.then([&](QWidget* dialog) {
+        if (dialog->windowTitle() != QStringLiteral("Restore Project"))
+            return false;
+        auto* list = dialog->findChild<QTreeWidget*>();
+        for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+            listed << list->topLevelItem(row)->text(1);
+            EXPECT_TRUE(list->topLevelItem(row)->text(0).startsWith(QStringLiteral("Autosaved at ")));
+        }
+        if (list && list->currentItem())
+            current = list->currentItem()->text(1);
+        findButton(dialog, QStringLiteral("Restore"))->click();
+        return true;
+    });
+    m_manager.restoreProject();
+    ASSERT_TRUE(script.done());
+    QStringList expected;
+    for (QFileInfo const& entry : vault)
+        expected << entry.absoluteFilePath();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(current, expected.first());
+
+    ZarnTovaProjectPtr const restored = m_panel.getActiveProject();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(rootEntryNames(restored).size(), 3);
+    EXPECT_TRUE(restored->getPath().isEmpty());
+    EXPECT_EQ(restored->getName(), QStringLiteral("Project 03"));
+    EXPECT_TRUE(restored->isModified());
+    EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+
+    // Save asks for a name instead of writing into the vault.
+    QString caption;
+    ModalScript save;
+    save.chooseFile(QString(), &caption);
+    m_manager.save();
+    EXPECT_EQ(caption, QStringLiteral("Save Project As"));
+    EXPECT_EQ(vaultEntries().size(), 3);
+}
+
+TEST_F(ProjectAutoSaveVaultTest, FileCommandsWaitWhileAProjectSaves)
+{
+    ZarnTovaProjectPtr const project = modifiedProject();
+    QString const other = path(QStringLiteral("Other.plx"));
+    bool quitAllowed = true;
+    bool busyDuringSave = false;
+    QObject::connect(project.get(), &ZarnTovaProject::projectAboutToBeSaved, [&] {
+        busyDuringSave = m_manager.isBusy();
+        quitAllowed = m_manager.closeForExit();
+        m_manager.autoSave();
+        m_manager.load(other);
+        m_manager.close();
+    });
+    ModalScript script;
+    script.chooseFile(path(QStringLiteral("Busy")));
+    EXPECT_TRUE(project->saveAs());
+    EXPECT_TRUE(busyDuringSave);
+    EXPECT_FALSE(quitAllowed);
+    EXPECT_TRUE(vaultEntries().isEmpty());
+    EXPECT_EQ(m_panel.getActiveProject(), project);
+    EXPECT_FALSE(m_manager.isBusy());
+    EXPECT_TRUE(m_manager.closeForExit());
+}
+
+} // namespace

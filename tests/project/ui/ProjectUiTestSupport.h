@@ -1,0 +1,371 @@
+// What the project UI suites share: the application, a private settings and autosave folder per test, a
+// script that answers the real modal dialogs from a timer, and a bin panel stand-in.
+#pragma once
+
+#include "ui/widgets/model/ModelWidgetsTestSupport.h"
+
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "core/TovaSettings.h"
+#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "project/ui/ZarnTovaProject.h"
+#include "project/ui/ZarnTovaProjectFactory.h"
+#include "project/ui/ZarnTovaProjectProvider.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/model/ClipSelectionInterface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include <ostream>
+
+inline void PrintTo(QString const& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(QStringList const& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace projectui {
+
+// Every label and message text of a dialog, joined by new lines.
+inline QString dialogText(QWidget* dialog)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        return box->text();
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+inline QAbstractButton* findButton(QWidget* dialog, QString const& caption)
+{
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+// Answers the modal dialogs one after the other, as they become the active modal widget. A step sees
+// each new modal widget and tells whether it handled it; progress dialogs are passed over. A modal widget
+// that no step takes is rejected after 20 s so that a failing test cannot hang.
+class ModalScript
+{
+public:
+    struct Seen
+    {
+        QString title;
+        QString text;
+    };
+    using Step = std::function<bool(QWidget*)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start();
+    }
+
+    // A dialog that no step took is a failure of the test that ran it.
+    ~ModalScript()
+    {
+        for (QString const& text : m_unexpected)
+            ADD_FAILURE() << "unexpected dialog " << text.toStdString();
+    }
+
+    ModalScript& then(Step step)
+    {
+        m_steps.push_back(std::move(step));
+        return *this;
+    }
+    // A box or question with this title; the button with this caption is clicked.
+    ModalScript& answer(QString const& title, QString const& button)
+    {
+        return then([this, title, button](QWidget* dialog) {
+            if (dialog->windowTitle() != title)
+                return false;
+            QAbstractButton* target = findButton(dialog, button);
+            if (!target)
+                return false;
+            m_seen.push_back({dialog->windowTitle(), dialogText(dialog)});
+            target->click();
+            return true;
+        });
+    }
+    // A file dialog: the path is chosen, or the dialog cancelled when the path is empty.
+    ModalScript& chooseFile(QString const& path, QString* caption = nullptr, QString* start = nullptr)
+    {
+        return then([path, caption, start](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            if (caption)
+                *caption = dialog->windowTitle();
+            if (start)
+                *start = dialog->directory().absolutePath();
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Typed into the name field, as a user would (selectFile drops a trailing dot).
+                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->setText(path);
+                else
+                    dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+            return true;
+        });
+    }
+
+    bool done() const { return m_steps.empty(); }
+    std::vector<Seen> const& seen() const { return m_seen; }
+    std::vector<QString> const& unexpected() const { return m_unexpected; }
+
+private:
+    void tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // The same dialog is offered again once another modal widget came and went in between.
+        if (modal == m_last)
+            return;
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
+        if (m_last && modal != m_last)
+            m_last = nullptr;
+        if (!m_steps.empty() && m_steps.front()(modal)) {
+            m_steps.pop_front();
+            m_last = modal;
+            m_waiting.invalidate();
+            return;
+        }
+        if (m_waitingFor != modal) {
+            m_waitingFor = modal;
+            m_waiting.start();
+        } else if (m_waiting.isValid() && m_waiting.elapsed() > 20000) {
+            m_unexpected.push_back(modal->windowTitle() + QStringLiteral(": ") + dialogText(modal));
+            m_last = modal;
+            QMetaObject::invokeMethod(modal, "reject");
+        }
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_last;
+    QPointer<QWidget> m_waitingFor;
+    QElapsedTimer m_waiting;
+    std::vector<Seen> m_seen;
+    std::vector<QString> m_unexpected;
+};
+
+// Edits of the bin tree as the bin panel makes them: one undoable step.
+class InsertItemsCommand : public QUndoCommand
+{
+public:
+    InsertItemsCommand(BinTreeModel* model, QModelIndex const& bin,
+                       QList<boost::shared_ptr<TOVA::LazyClip>> items, QString const& text)
+        : QUndoCommand(text), m_model(model), m_bin(bin), m_items(std::move(items))
+    {
+    }
+    void redo() override
+    {
+        int const start = m_model->rowCount(m_bin);
+        for (int i = 0; i < m_items.size(); ++i)
+            m_model->insertItem(m_bin, start + i, m_items[i]);
+    }
+    void undo() override
+    {
+        for (int i = m_items.size() - 1; i >= 0; --i) {
+            int const row = m_model->rowCount(m_bin) - 1;
+            if (row >= 0)
+                m_model->removeItem(m_model->index(row, 0, m_bin));
+        }
+    }
+
+private:
+    BinTreeModel* m_model;
+    QPersistentModelIndex m_bin;
+    QList<boost::shared_ptr<TOVA::LazyClip>> m_items;
+};
+
+// The bin panel, as far as the manager and the open commands use it.
+class TestBinPanel : public ZarnTovaProjectProvider, public ClipSelectionInterface
+{
+public:
+    explicit TestBinPanel(ZarnTovaProjectFactory* factory) : m_factory(factory) {}
+
+    ZarnTovaProjectPtr getActiveProject() const override { return m_active; }
+    void openProject(ZarnTovaProjectPtr const& project) override
+    {
+        m_active = project;
+        if (project)
+            project->setActive();
+    }
+    bool closeActiveProject() override
+    {
+        if (!m_active || !m_active->close())
+            return false;
+        m_active.reset();
+        return true;
+    }
+    ZarnTovaProjectPtr closeActiveProjectAndKeepOneOpen() override
+    {
+        return closeProjectAndKeepOneOpen(m_active);
+    }
+    ZarnTovaProjectPtr closeProjectAndKeepOneOpen(ZarnTovaProjectPtr const& project) override
+    {
+        if (!project || !project->close())
+            return ZarnTovaProjectPtr();
+        ZarnTovaProjectPtr const fresh = m_factory->createProject();
+        openProject(fresh);
+        return fresh;
+    }
+
+    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips) override
+    {
+        addedClips += clips;
+        if (!m_active)
+            return;
+        QList<boost::shared_ptr<TOVA::LazyClip>> items;
+        for (auto const& clip : clips)
+            items << boost::shared_ptr<TOVA::LazyClip>(
+                new TOVA::LazyClip(clip, m_active->getModel()->getColorVersion()));
+        m_active->getUndoStack()->push(new InsertItemsCommand(
+            m_active->getModel(), m_active->getModel()->rootIndex(), items, QStringLiteral("Add Clips")));
+    }
+    void openNewBinWithFiles(QString const& name, QStringList const& files, QString const& undoText) override
+    {
+        binName = name;
+        binFiles = files;
+        if (files.isEmpty() || !m_active)
+            return;
+        boost::shared_ptr<TOVA::BinClip> const bin(new TOVA::BinClip(name));
+        boost::shared_ptr<TOVA::LazyClip> const binNode(
+            new TOVA::LazyClip(bin, m_active->getModel()->getColorVersion()));
+        for (QString const& file : files) {
+            boost::shared_ptr<TOVA::LazyClip> const entry(
+                new TOVA::LazyClip(file, m_active->getModel()->getColorVersion()));
+            entry->setParent(binNode);
+            bin->appendClip(entry);
+        }
+        m_active->getUndoStack()->push(new InsertItemsCommand(
+            m_active->getModel(), m_active->getModel()->rootIndex(), {binNode}, undoText));
+    }
+
+    QList<boost::shared_ptr<TOVA::Clip>> addedClips;
+    QString binName;
+    QStringList binFiles;
+
+private:
+    ZarnTovaProjectFactory* m_factory;
+    ZarnTovaProjectPtr m_active;
+};
+
+// A private preferences file and application data folder (where the autosave vault lives) per test.
+class ProjectUiTest : public ::testing::Test
+{
+protected:
+    ProjectUiTest()
+    {
+        modelWidgetsApp();
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
+        TovaSettings::App_Preferences_Path = m_dir.filePath(QStringLiteral("Preferences.ini"));
+        m_projectSettings.reset(new ZarnTovaProjectSettings);
+        m_generalSettings.reset(new ZarnTovaGeneralSettings);
+        m_autoSaveSettings.reset(new ProjectAutoSaveSettings);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(k7qSdkReady());
+    }
+
+    QString path(QString const& name) const { return m_dir.filePath(name); }
+    std::string root() const { return m_dir.path().toStdString(); }
+
+    ZarnTovaProjectFactory* factory()
+    {
+        if (!m_factory)
+            m_factory.reset(
+                new ZarnTovaProjectFactory(m_projectSettings, m_generalSettings, m_autoSaveSettings));
+        return m_factory.get();
+    }
+
+    // Adds lazy clips over generated clips to the project's root bin, as one undo step.
+    void addClips(ZarnTovaProjectPtr const& project, int count)
+    {
+        QList<boost::shared_ptr<TOVA::LazyClip>> items;
+        for (int i = 0; i < count; ++i)
+            items << lazyClip(makeNumberedClip(root() + "/media", m_nextClip++));
+        project->getUndoStack()->push(new InsertItemsCommand(
+            project->getModel(), project->getModel()->rootIndex(), items, QStringLiteral("Add Clips")));
+    }
+
+    QTemporaryDir m_dir;
+    ZarnTovaProjectSettingsPtr m_projectSettings;
+    boost::shared_ptr<ZarnTovaGeneralSettings> m_generalSettings;
+    ProjectAutoSaveSettingsPtr m_autoSaveSettings;
+    std::unique_ptr<ZarnTovaProjectFactory> m_factory;
+    unsigned m_nextClip = 1;
+};
+
+// The entry names of a zip file, as zipinfo lists them; empty when zipinfo cannot read it.
+inline QStringList zipEntries(QString const& path)
+{
+    QProcess zipinfo;
+    zipinfo.start(QStringLiteral("zipinfo"), QStringList() << QStringLiteral("-1") << path);
+    if (!zipinfo.waitForFinished(30000) || zipinfo.exitStatus() != QProcess::NormalExit ||
+        zipinfo.exitCode() != 0)
+        return QStringList();
+    return QString::fromUtf8(zipinfo.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One entry of a zip file, as unzip extracts it.
+inline QString zipEntryText(QString const& path, QString const& entry)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), QStringList() << QStringLiteral("-p") << path << entry);
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// The names of the entries directly below the root bin.
+inline QStringList rootEntryNames(ZarnTovaProjectPtr const& project)
+{
+    QStringList names;
+    auto const root = project->getModel()->getRoot();
+    if (!root)
+        return names;
+    for (auto const& entry : root->getContents()) {
+        if (!entry->isTranscodeBinClip())
+            names << entry->getName();
+    }
+    return names;
+}
+
+} // namespace projectui

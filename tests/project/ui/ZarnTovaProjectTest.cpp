@@ -1,0 +1,581 @@
+// Full project cycles over generated clips: new, save, Save As, open, close, validation rows, archive
+// copies, the legacy route and the save check.
+#include "ProjectUiTestSupport.h"
+
+#include "project/ProjectBundleFactory.h"
+#include "project/ProjectSaver.h"
+#include "project/ui/ZarnTovaProjectManager.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+
+using namespace projectui;
+
+namespace {
+
+class ZarnTovaProjectTest : public ProjectUiTest
+{
+protected:
+    ZarnTovaProjectTest() : m_panel(factory()), m_manager(m_projectSettings, &m_panel, factory()) {}
+
+    // A project with clips, saved as a bundle at the given path.
+    ZarnTovaProjectPtr savedProject(QString const& file, int clips = 2)
+    {
+        ZarnTovaProjectPtr const project = factory()->createProject();
+        m_panel.openProject(project);
+        addClips(project, clips);
+        ModalScript script;
+        script.chooseFile(file);
+        EXPECT_TRUE(project->saveAs());
+        EXPECT_EQ(project->getPath(), file);
+        return project;
+    }
+
+    TestBinPanel m_panel;
+    ZarnTovaProjectManager m_manager;
+};
+
+TEST_F(ZarnTovaProjectTest, NewProjectsAreNumberedWithTwoDigitsAtLeast)
+{
+    EXPECT_EQ(ZarnTovaProjectFactory::projectName(1), QStringLiteral("Project 01"));
+    EXPECT_EQ(ZarnTovaProjectFactory::projectName(9), QStringLiteral("Project 09"));
+    EXPECT_EQ(ZarnTovaProjectFactory::projectName(10), QStringLiteral("Project 10"));
+    EXPECT_EQ(ZarnTovaProjectFactory::projectName(100), QStringLiteral("Project 100"));
+    ZarnTovaProjectPtr const first = factory()->createProject();
+    ZarnTovaProjectPtr const second = factory()->createProject();
+    EXPECT_EQ(first->getName(), QStringLiteral("Project 01"));
+    EXPECT_EQ(second->getName(), QStringLiteral("Project 02"));
+    EXPECT_TRUE(first->getPath().isEmpty());
+    EXPECT_FALSE(first->isModified());
+    // QLM2 for new projects by default.
+    EXPECT_EQ(first->getModel()->getColorVersion(), 3);
+    EXPECT_EQ(first->getModel()->getRoot()->getProjectSettings()->colorScienceVersion, 3);
+}
+
+TEST_F(ZarnTovaProjectTest, SaveWithoutPathAsksForANameAndTheBundleReadsBack)
+{
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    m_panel.openProject(project);
+    addClips(project, 2);
+    ASSERT_TRUE(project->isModified());
+    QSignalSpy names(project.get(), &ZarnTovaProject::nameChanged);
+    QSignalSpy saved(project.get(), &ZarnTovaProject::projectSaved);
+
+    ModalScript script;
+    QString caption;
+    script.chooseFile(path(QStringLiteral("Day1")), &caption);
+    m_manager.save();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(caption, QStringLiteral("Save Project As"));
+
+    QString const file = path(QStringLiteral("Day1.plx"));
+    EXPECT_EQ(project->getPath(), file);
+    EXPECT_EQ(project->getName(), QStringLiteral("Day1"));
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(project->isModified());
+    EXPECT_EQ(m_manager.getRecentProjectFilenames(), QStringList() << file);
+    // The list is on disk at once.
+    TovaSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("project_io/recent_projects")).toStringList(), QStringList()
+                                                                                               << file);
+
+    QStringList const entries = zipEntries(file);
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_TRUE(entries.filter(QRegularExpression(QStringLiteral("^Day1\\.plx/index2?\\.xml$"))).size() == 1)
+        << entries.join(' ').toStdString();
+    EXPECT_EQ(entries.filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 2)
+        << entries.join(' ').toStdString();
+
+    // Open it again: the clean project closes without a question, the loaded one becomes active.
+    m_manager.load(file);
+    ZarnTovaProjectPtr const reopened = m_panel.getActiveProject();
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened, project);
+    EXPECT_EQ(reopened->getName(), QStringLiteral("Day1"));
+    EXPECT_EQ(reopened->getPath(), file);
+    EXPECT_EQ(rootEntryNames(reopened), rootEntryNames(project));
+    EXPECT_EQ(rootEntryNames(reopened).size(), 2);
+    EXPECT_FALSE(reopened->isModified());
+    EXPECT_EQ(m_manager.getRecentProjectFilenames(), QStringList() << file);
+}
+
+TEST_F(ZarnTovaProjectTest, SaveAsAddsThePlxSuffixCaseSensitively)
+{
+    struct Case
+    {
+        char const* answer;
+        char const* saved;
+    };
+    for (Case const c : {Case{"Day1", "Day1.plx"}, Case{"Day2.", "Day2.plx"},
+                         Case{"Day3.PLX", "Day3.PLX.plx"}, Case{"Day4.plx", "Day4.plx"}}) {
+        ZarnTovaProjectPtr const project = factory()->createProject();
+        addClips(project, 1);
+        ModalScript script;
+        script.chooseFile(path(QString::fromLatin1(c.answer)));
+        EXPECT_TRUE(project->saveAs()) << c.answer;
+        EXPECT_EQ(project->getPath(), path(QString::fromLatin1(c.saved)));
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromLatin1(c.saved)))) << c.saved;
+        EXPECT_FALSE(zipEntries(project->getPath()).isEmpty());
+    }
+    // The last save leads the list; each save went in front once.
+    EXPECT_EQ(m_manager.getRecentProjectFilenames().size(), 4);
+    EXPECT_EQ(m_manager.getRecentProjectFilenames().first(), path(QStringLiteral("Day4.plx")));
+}
+
+TEST_F(ZarnTovaProjectTest, SaveAsStartsBesideTheNewestRecentProject)
+{
+    QDir().mkpath(path(QStringLiteral("projects")));
+    m_projectSettings->recentProjects << path(QStringLiteral("projects/Old.plx"));
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    QString start;
+    ModalScript script;
+    script.chooseFile(QString(), nullptr, &start);
+    EXPECT_FALSE(project->saveAs());
+    EXPECT_EQ(start, path(QStringLiteral("projects")));
+    EXPECT_TRUE(project->getPath().isEmpty());
+}
+
+TEST_F(ZarnTovaProjectTest, CloseAsksAboutChangesAndStaysOpenUnlessTheyAreSavedOrDiscarded)
+{
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    m_panel.openProject(project);
+    EXPECT_TRUE(project->close()); // clean: no question
+
+    addClips(project, 1);
+    {
+        ModalScript script;
+        script.answer(QString(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(project->close());
+        ASSERT_TRUE(script.done());
+        EXPECT_NE(script.seen()[0].text.indexOf(QStringLiteral("The project Project 01 has been modified.")),
+                  -1);
+    }
+    {
+        // Save, then cancel the name: nothing was written, so the project stays open.
+        ModalScript script;
+        script.answer(QString(), QStringLiteral("Save")).chooseFile(QString());
+        EXPECT_FALSE(project->close());
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(project->isModified());
+    }
+    {
+        ModalScript script;
+        script.answer(QString(), QStringLiteral("Save")).chooseFile(path(QStringLiteral("Kept")));
+        EXPECT_TRUE(project->close());
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kept.plx"))));
+    }
+    addClips(project, 1);
+    {
+        ModalScript script;
+        script.answer(QString(), QStringLiteral("Discard"));
+        EXPECT_TRUE(project->close());
+    }
+}
+
+TEST_F(ZarnTovaProjectTest, NewAndCloseKeepAFreshProjectOpenAndAlwaysAnnounceIt)
+{
+    ZarnTovaProjectPtr const first = factory()->createProject();
+    m_panel.openProject(first);
+    QSignalSpy announced(&m_manager, &ZarnTovaProjectManager::newProjectLoadedSig);
+    m_manager.newProject();
+    EXPECT_EQ(announced.count(), 1);
+    ZarnTovaProjectPtr const second = m_panel.getActiveProject();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+
+    addClips(second, 1);
+    ModalScript script;
+    script.answer(QString(), QStringLiteral("Cancel"));
+    m_manager.close();
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_EQ(m_panel.getActiveProject(), second);
+
+    // Quitting: the cancelled question keeps the application running.
+    ModalScript quit;
+    quit.answer(QString(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(m_manager.closeForExit());
+    EXPECT_EQ(m_panel.getActiveProject(), second);
+}
+
+TEST_F(ZarnTovaProjectTest, MissingFileShowsTheBoxAndEmitsNothing)
+{
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    QSignalSpy loaded(project.get(), &ZarnTovaProject::projectLoaded);
+    QSignalSpy failed(project.get(), &ZarnTovaProject::projectLoadError);
+    ModalScript script;
+    script.answer(QStringLiteral("Error Loading Project"), QStringLiteral("OK"));
+    QString const missing = path(QStringLiteral("Gone.plx"));
+    project->load(missing);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[0].text, QStringLiteral("The file \"%1\" was not found.").arg(missing));
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(project->getName(), QStringLiteral("Gone"));
+}
+
+TEST_F(ZarnTovaProjectTest, UnreadableFilesFailWithTheErrorBoxAndNeverBecomeActive)
+{
+    // A plain-XML legacy file is not recognised and fails on the bundle route; a marked file takes the
+    // legacy route.
+    QFile plain(path(QStringLiteral("Plain.xml")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("<?xml version=\"1.0\"?><project/>");
+    plain.close();
+    QFile marked(path(QStringLiteral("Marked.bin")));
+    ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+    marked.write("PLXnot really base64");
+    marked.close();
+    EXPECT_FALSE(ZarnTovaProject::isLegacyFile(plain.fileName()));
+    EXPECT_TRUE(ZarnTovaProject::isLegacyFile(marked.fileName()));
+
+    ZarnTovaProjectPtr const active = factory()->createProject();
+    for (QString const& file : {plain.fileName(), marked.fileName()}) {
+        m_panel.openProject(active);
+        ModalScript script;
+        script.answer(QStringLiteral("Error Loading Project"), QStringLiteral("OK"));
+        m_manager.load(file);
+        EXPECT_TRUE(script.done()) << file.toStdString();
+        EXPECT_FALSE(m_panel.getActiveProject()) << file.toStdString();
+        EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+    }
+}
+
+TEST_F(ZarnTovaProjectTest, RecentListHoldsEachPathOnceAndTenAtMost)
+{
+    QStringList files;
+    for (int i = 0; i < 11; ++i) {
+        files << path(QStringLiteral("P%1.plx").arg(i));
+        savedProject(files.last(), 0);
+    }
+    QStringList expected;
+    for (int i = 10; i >= 1; --i)
+        expected << files[i];
+    EXPECT_EQ(m_manager.getRecentProjectFilenames(), expected);
+
+    m_manager.load(files[5]);
+    m_manager.load(files[5]);
+    EXPECT_EQ(m_manager.getRecentProjectFilenames().first(), files[5]);
+    EXPECT_EQ(m_manager.getRecentProjectFilenames().count(files[5]), 1);
+    EXPECT_EQ(m_manager.getRecentProjectFilenames().size(), 10);
+}
+
+TEST_F(ZarnTovaProjectTest, DesktopRequestsOpenProjectFilesOnly)
+{
+    QString const file = path(QStringLiteral("Desk.PLX"));
+    savedProject(path(QStringLiteral("Desk.plx")), 1);
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("Desk.plx")), file));
+    m_panel.openProject(factory()->createProject());
+    PlxApplication* app = modelWidgetsApp();
+    emit app->openFileRequested(makeNumberedClip(root() + "/media", 40));
+    EXPECT_EQ(m_panel.getActiveProject()->getName(), QStringLiteral("Project 02"));
+    emit app->openFileRequested(file);
+    ASSERT_TRUE(m_panel.getActiveProject());
+    EXPECT_EQ(m_panel.getActiveProject()->getPath(), file);
+}
+
+TEST_F(ZarnTovaProjectTest, OpenProjectStartsInTheHomeOrTheNewestProjectsFolder)
+{
+    QString start;
+    {
+        ModalScript script;
+        script.chooseFile(QString(), nullptr, &start);
+        m_manager.load();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(start, QDir::homePath());
+    }
+    QString const file = path(QStringLiteral("Start.plx"));
+    savedProject(file, 1);
+    m_panel.openProject(factory()->createProject());
+    QString caption;
+    ModalScript script;
+    script.chooseFile(file, &caption, &start);
+    m_manager.load();
+    EXPECT_EQ(caption, QStringLiteral("Open Project"));
+    EXPECT_EQ(start, m_dir.path());
+    EXPECT_EQ(m_panel.getActiveProject()->getPath(), file);
+}
+
+TEST_F(ZarnTovaProjectTest, ArchivePathsFollowTheStampAndCountOnWhenTaken)
+{
+    QString const file = path(QStringLiteral("Day1.plx"));
+    ZarnTovaProjectPtr const project = savedProject(file, 0);
+    EXPECT_EQ(project->getArchivePath(QStringLiteral("/p/Day1-Legacy_x"), QStringLiteral(".plx"), 0),
+              QStringLiteral("/p/Day1-Legacy_x.plx"));
+    EXPECT_EQ(project->getArchivePath(QStringLiteral("/p/Day1-Legacy_x"), QStringLiteral(".plx"), 1),
+              QStringLiteral("/p/Day1-Legacy_x_1.plx"));
+    QRegularExpression const pattern(
+        QStringLiteral("^%1/Day1-Legacy_\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}(_\\d+)?\\.plx$")
+            .arg(QRegularExpression::escape(QDir(m_dir.path()).canonicalPath())));
+    QSet<QString> archives;
+    for (int i = 0; i < 5; ++i) {
+        QString const archive = project->archiveProjectFile(QStringLiteral("Legacy"));
+        EXPECT_TRUE(project->archiveSucceeded());
+        EXPECT_TRUE(pattern.match(archive).hasMatch()) << archive.toStdString();
+        EXPECT_FALSE(zipEntries(archive).isEmpty());
+        archives.insert(archive);
+    }
+    EXPECT_EQ(archives.size(), 5);
+
+    // A copy whose stamped name is taken (another copy in the same millisecond) gets _1 before the
+    // suffix: every name of the next few seconds is taken beforehand.
+    QString const folder = QDir(m_dir.path()).canonicalPath();
+    QDateTime const now = QDateTime::currentDateTime();
+    for (int ms = 0; ms < 3000; ++ms) {
+        QFile taken(folder + QStringLiteral("/Day1-Legacy_") +
+                    now.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz")) +
+                    QStringLiteral(".plx"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    QString const counted = project->archiveProjectFile(QStringLiteral("Legacy"));
+    EXPECT_TRUE(counted.endsWith(QStringLiteral("_1.plx"))) << counted.toStdString();
+    EXPECT_TRUE(project->archiveSucceeded());
+}
+
+// Bundles edited as an older or newer version would have written them.
+class ValidationTest : public ZarnTovaProjectTest
+{
+protected:
+    enum Edit
+    {
+        NoColourVersion,
+        NewerSettings
+    };
+
+    // Saves a legacy-colour project into a folder bundle, edits its root index and, unless asFolder,
+    // packs it into a zip bundle at <name>.plx.
+    QString editedBundle(QString const& name, Edit edit, bool asFolder)
+    {
+        m_generalSettings->setNewProjectsColorVersion(ZarnTovaGeneralSettings::NewProjectsLegacy);
+        ZarnTovaProjectPtr const project = factory()->createProject();
+        addClips(project, 1);
+        QString const folder = path(name + QStringLiteral(".folder"));
+        QDir().mkpath(folder);
+        ZarnProject::ProjectSaver saver;
+        saver.save(ZarnProject::ProjectBundleFactory::makeDirectoryBundle(), folder,
+                   project->getModel()->getLazyRoot());
+        EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
+        QFile index(folder + QStringLiteral("/index.xml"));
+        EXPECT_TRUE(index.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(index.readAll());
+        index.close();
+        if (edit == NoColourVersion) {
+            xml.remove(QRegularExpression(
+                QStringLiteral(
+                    "<color_science_version[^>]*/>|<color_science_version.*?</color_science_version>"),
+                QRegularExpression::DotMatchesEverythingOption));
+        } else {
+            xml.replace(QStringLiteral("<timeline_view"), QStringLiteral("<future_grading/><timeline_view"));
+        }
+        EXPECT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(xml.toUtf8());
+        index.close();
+        m_generalSettings->setNewProjectsColorVersion(ZarnTovaGeneralSettings::NewProjectsQlm2);
+        if (asFolder)
+            return folder;
+        QString const file = path(name + QStringLiteral(".plx"));
+        ZarnProject::ProjectBundlePtr const zip =
+            ZarnProject::ProjectBundleFactory::makeZipBundle(file, false);
+        EXPECT_TRUE(zip->PreSave());
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QString const entry = it.next();
+            QFile source(entry);
+            EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(zip->AddFile(source.readAll(), QFileInfo(file).fileName() + QLatin1Char('/') +
+                                                           QDir(folder).relativeFilePath(entry)));
+        }
+        EXPECT_TRUE(zip->PostSave());
+        return file;
+    }
+
+    QStringList archivesOf(QString const& base) const
+    {
+        return QDir(m_dir.path()).entryList(QStringList() << base + QStringLiteral("-*"), QDir::Files);
+    }
+};
+
+TEST_F(ValidationTest, IndexWithoutColourVersionFollowsTheUpgradeChoice)
+{
+    struct Case
+    {
+        int choice;
+        char const* answer; // to the upgrade question, or null when none is asked
+        int version;
+        bool archived;
+        bool savedAgain;
+    };
+    int n = 0;
+    for (Case const c : {Case{ZarnTovaGeneralSettings::UpgradeLeaveAsIs, nullptr, 2, false, true},
+                         Case{ZarnTovaGeneralSettings::UpgradeAlways, nullptr, 3, true, false},
+                         Case{ZarnTovaGeneralSettings::UpgradePrompt, "Yes", 3, true, false},
+                         Case{ZarnTovaGeneralSettings::UpgradePrompt, "No", 2, false, true}}) {
+        QString const name = QStringLiteral("Old%1").arg(++n);
+        QString const file = editedBundle(name, NoColourVersion, false);
+        m_generalSettings->setUpgradeProjectsColorVersion(c.choice);
+        m_panel.openProject(factory()->createProject());
+        ModalScript script;
+        if (c.answer)
+            script.answer(QStringLiteral("Warning, Legacy Project"), QString::fromLatin1(c.answer));
+        m_manager.load(file);
+        EXPECT_TRUE(script.done()) << n;
+        EXPECT_TRUE(script.unexpected().empty()) << n;
+        if (c.answer) {
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(script.seen()[0].text,
+                      name + QStringLiteral(" is a legacy project.  \n\nWould you like to upgrade ") + name +
+                          QStringLiteral(" to QLM2?"));
+        }
+        ZarnTovaProjectPtr const loaded = m_panel.getActiveProject();
+        ASSERT_TRUE(loaded) << n;
+        EXPECT_EQ(loaded->getModel()->getColorVersion(), c.version) << n;
+        EXPECT_EQ(archivesOf(name).size(), c.archived ? 1 : 0) << n;
+        if (c.archived) {
+            EXPECT_TRUE(archivesOf(name)[0].startsWith(name + QStringLiteral("-Legacy_")));
+        }
+        // Saved again in place at once, with its colour version this time.
+        QString const index = zipEntryText(file, name + QStringLiteral(".plx/index.xml"));
+        EXPECT_EQ(index.contains(QStringLiteral("color_science_version")), c.savedAgain) << n;
+    }
+}
+
+TEST_F(ValidationTest, NewerSettingsAskBeforeLoadingAndArchiveTheFile)
+{
+    QString const file = editedBundle(QStringLiteral("Newer"), NewerSettings, false);
+    {
+        m_panel.openProject(factory()->createProject());
+        ModalScript script;
+        script.answer(QStringLiteral("Warning, project was created by a newer version of PELLIX Pro"),
+                      QStringLiteral("No"));
+        m_manager.load(file);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.startsWith(QStringLiteral("Warning Newer contains settings")));
+        EXPECT_FALSE(m_panel.getActiveProject());
+        EXPECT_TRUE(archivesOf(QStringLiteral("Newer")).isEmpty());
+        EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+    }
+    m_panel.openProject(factory()->createProject());
+    ModalScript script;
+    script
+        .answer(QStringLiteral("Warning, project was created by a newer version of PELLIX Pro"),
+                QStringLiteral("Yes"))
+        .answer(QStringLiteral("Warning, Downgrading Saved Project"), QStringLiteral("No"))
+        .answer(QStringLiteral("Warning, Downgrading Saved Project"), QStringLiteral("Yes"));
+    m_manager.load(file);
+    ZarnTovaProjectPtr const loaded = m_panel.getActiveProject();
+    ASSERT_TRUE(loaded);
+    QStringList const archives = archivesOf(QStringLiteral("Newer"));
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(archives[0].startsWith(QStringLiteral("Newer-Uncompatible_")));
+
+    // Saving would lose the newer settings: asked until the user agrees, then never again.
+    addClips(loaded, 1);
+    EXPECT_FALSE(loaded->save());
+    EXPECT_TRUE(loaded->save());
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(loaded->save());
+    addClips(loaded, 1);
+    EXPECT_TRUE(loaded->autoSave());
+    EXPECT_TRUE(script.unexpected().empty());
+}
+
+TEST_F(ValidationTest, NeverAgreedNewerSettingsAreNotAutosaved)
+{
+    QString const file = editedBundle(QStringLiteral("Keep"), NewerSettings, false);
+    m_panel.openProject(factory()->createProject());
+    ModalScript script;
+    script.answer(QStringLiteral("Warning, project was created by a newer version of PELLIX Pro"),
+                  QStringLiteral("Yes"));
+    m_manager.load(file);
+    ZarnTovaProjectPtr const loaded = m_panel.getActiveProject();
+    ASSERT_TRUE(loaded);
+    addClips(loaded, 1);
+    EXPECT_FALSE(loaded->autoSave());
+    EXPECT_FALSE(QFileInfo::exists(ZarnTovaProject::autoSaveFolder()) &&
+                 !QDir(ZarnTovaProject::autoSaveFolder()).entryList(QStringList() << "*.xml").isEmpty());
+}
+
+TEST_F(ValidationTest, AFolderProjectCannotBeArchivedAndAsksToGoOn)
+{
+    m_generalSettings->setUpgradeProjectsColorVersion(ZarnTovaGeneralSettings::UpgradeAlways);
+    QString const folder = editedBundle(QStringLiteral("Dir"), NoColourVersion, true);
+    {
+        m_panel.openProject(factory()->createProject());
+        ModalScript script;
+        script.answer(QStringLiteral("Warning, project archive failed"), QStringLiteral("No"));
+        m_manager.load(folder);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.startsWith(QStringLiteral("Failed to archive Dir to Dir-Legacy_")));
+        EXPECT_FALSE(m_panel.getActiveProject());
+    }
+    m_panel.openProject(factory()->createProject());
+    ModalScript script;
+    // Going on asks for the save in place, which a zip bundle cannot make over a folder: the error is
+    // shown and the folder stays as it was.
+    script.answer(QStringLiteral("Warning, project archive failed"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
+    m_manager.load(folder);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.xml")).isFile());
+    ZarnTovaProjectPtr const loaded = m_panel.getActiveProject();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getModel()->getColorVersion(), 3);
+    EXPECT_EQ(rootEntryNames(loaded).size(), 1);
+}
+
+TEST_F(ZarnTovaProjectTest, TheFirstSaveOverALegacyFileArchivesItFirst)
+{
+    QString const file = path(QStringLiteral("Old.plx"));
+    QFile legacy(file);
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write("PLXlegacy project bytes");
+    legacy.close();
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    // The legacy reader is reached through its route; here the project stands as if it had read the file.
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Error Loading Project"), QStringLiteral("OK"));
+        project->load(file);
+    }
+    ASSERT_EQ(project->getPath(), file);
+    addClips(project, 1);
+    EXPECT_TRUE(project->save());
+    QStringList const archives =
+        QDir(m_dir.path()).entryList(QStringList() << QStringLiteral("Old-Legacy_*.plx"), QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    QFile copy(path(archives[0]));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("PLXlegacy project bytes"));
+    EXPECT_FALSE(zipEntries(file).isEmpty());
+    // Later saves write the bundle only.
+    addClips(project, 1);
+    EXPECT_TRUE(project->save());
+    EXPECT_EQ(
+        QDir(m_dir.path()).entryList(QStringList() << QStringLiteral("Old-Legacy_*.plx"), QDir::Files).size(),
+        1);
+}
+
+TEST_F(ZarnTovaProjectTest, ASaveErrorShowsTheBoxAndKeepsTheChanges)
+{
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    addClips(project, 1);
+    QSignalSpy errors(project.get(), &ZarnTovaProject::projectSaveError);
+    QSignalSpy saved(project.get(), &ZarnTovaProject::projectSaved);
+    ModalScript script;
+    script.answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
+    EXPECT_FALSE(project->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
+                                 path(QStringLiteral("no/such/folder/P.plx"))));
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(project->isModified());
+    EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+}
+
+} // namespace
