@@ -32,7 +32,7 @@ class K7QMarker;
 class TimeCode;
 
 namespace K7Q {
-class PixelMask;
+struct PixelMask;
 } // namespace K7Q
 
 namespace TIMELINE {
@@ -55,7 +55,7 @@ namespace TOVA {
 
 class ClipStillStore;
 class Context;
-class FrameContext;
+struct FrameContext;
 
 // Combiner of veto signals: asks the slots in connection order, the first false answer decides; no slot
 // means true.

@@ -106,9 +106,11 @@ OutputEncoding PixelPacker::encodingOf(uint32_t t)
     return OutputEncoding::Display;
 }
 
-// Built for plain x86-64 and for AVX2, picked when the library loads.
-[[gnu::target_clones("avx2", "default")]] void PixelPacker::packRow(const OutputBuffer& out, int y,
-                                                                    const float* rgb)
+namespace {
+
+// Built for plain x86-64 and for AVX2, picked when the library loads. A free function: clang does not
+// emit the dispatcher of a cloned class member defined out of line.
+[[gnu::target_clones("avx2", "default")]] void packRowCloned(const OutputBuffer& out, int y, const float* rgb)
 {
     uint8_t* row = out.data + uint64_t(y) * out.bytesPerRow;
     const int w = out.width;
@@ -152,7 +154,7 @@ OutputEncoding PixelPacker::encodingOf(uint32_t t)
         }
         break;
     case pixel::BR12: {
-        std::memset(row, 0, minimumBytesPerRow(pixel::BR12, w));
+        std::memset(row, 0, PixelPacker::minimumBytesPerRow(pixel::BR12, w));
         uint64_t bit = 0;
         for (int x = 0; x < 3 * w; ++x) {
             const uint32_t v = quantise(rgb[x], 4095);
@@ -164,11 +166,18 @@ OutputEncoding PixelPacker::encodingOf(uint32_t t)
     }
     case pixel::RBHF:
     case pixel::RBHA:
-        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return floatToHalf(rgb[i]); });
+        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return PixelPacker::floatToHalf(rgb[i]); });
         break;
     default:
         break;
     }
+}
+
+} // namespace
+
+void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
+{
+    packRowCloned(out, y, rgb);
 }
 
 uint16_t PixelPacker::floatToHalf(float f)
