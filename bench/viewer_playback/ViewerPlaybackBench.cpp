@@ -18,8 +18,8 @@
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/Track.h"
 #include "timeline/TimelineContext.h"
+#include "timeline/Track.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,8 +156,9 @@ void BM_ViewerPlayback(benchmark::State& state)
                     engine.runStopTest(*frame);
                     engine.frameShown(*frame);
                     if (frame->frame == seekTarget.load() && seekMicros.load() < 0)
-                        seekMicros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - seekStart)
-                                         .count();
+                        seekMicros =
+                            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - seekStart)
+                                .count();
                     std::lock_guard<std::mutex> lock(mutex);
                     if (playing.load())
                         shown.push_back(frame->frame);
@@ -185,7 +186,8 @@ void BM_ViewerPlayback(benchmark::State& state)
         auto const playStart = Clock::now();
         playing = true;
         engine.setSceneState(SCENE::Playing);
-        while (engine.getSceneState() == SCENE::Playing && Clock::now() - playStart < std::chrono::seconds(20))
+        while (engine.getSceneState() == SCENE::Playing &&
+               Clock::now() - playStart < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         double const seconds = std::chrono::duration<double>(Clock::now() - playStart).count();
         playing = false;

@@ -84,7 +84,10 @@ public:
     void setParam(HostBufferType type, boost::shared_ptr<ZarnImageProcessing::Parameter> const& parameter);
     boost::shared_ptr<ZarnImageProcessing::Parameter> getParam(HostBufferType type) const;
     void setMetalImage(boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> const& image);
-    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> getMetalImage() const { return m_metalImage; }
+    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> getMetalImage() const
+    {
+        return m_metalImage;
+    }
     // The viewer's Metal view of the host pixels: made once by the drawing thread, which alone uses it;
     // the host pixels stay the image's own (no read-back, no copy).
     void setViewerMetalImage(boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> const& image)

@@ -40,7 +40,9 @@ protected:
         s->setAspectLocked(locked);
         s->setFlipHorizontally(flipH);
         s->setRotation(rotation);
-        framing.setOnUpdateCallback([this](int a, int b, int c, int d, bool m) { reports.push_back({a, b, c, d, m}); });
+        framing.setOnUpdateCallback([this](int a, int b, int c, int d, bool m) {
+            reports.push_back({a, b, c, d, m});
+        });
         Vertex v[4];
         v[0].x = -0.5f;
         v[0].y = 0.5f;
@@ -82,7 +84,8 @@ TEST_F(ViewFramingContextTest, CentreCropCornerDragsMirrorAndKeepTheMinimumSize)
     expectRect(0.1f, 0.2f, 0.9f, 0.8f, "top-left to (0.1, 0.2)");
     ASSERT_FALSE(reports.empty());
     Report const last = reports.back();
-    EXPECT_EQ(std::tie(last.x, last.y, last.w, last.h, last.moved), std::make_tuple(100, 200, 800, 600, false));
+    EXPECT_EQ(std::tie(last.x, last.y, last.w, last.h, last.moved),
+              std::make_tuple(100, 200, 800, 600, false));
 
     drag(Region::RegionBottomRight, 0.3f, 0.4f); // past the middle
     expectRect(0.485f, 0.485f, 0.515f, 0.515f, "minimum around the centre");
@@ -141,9 +144,10 @@ TEST_F(ViewFramingContextTest, HitTestRegionsAndTolerance)
     {
         float x, y;
         int region;
-    } const cases[] = {{0.4f, 0.4f, 9},   {0.2f, 0.4f, 7},   {0.6f, 0.4f, 8},   {0.4f, 0.2f, 5},  {0.4f, 0.6f, 6},
-                       {0.2f, 0.2f, 1},   {0.6f, 0.2f, 2},   {0.2f, 0.6f, 3},   {0.6f, 0.6f, 4},  {0.205f, 0.8f, 0},
-                       {0.195f, 0.4f, 7}, {0.185f, 0.4f, 0}, {0.8f, 0.605f, 0}, {0.0f, 0.0f, 0}};
+    } const cases[] = {{0.4f, 0.4f, 9},   {0.2f, 0.4f, 7},   {0.6f, 0.4f, 8},   {0.4f, 0.2f, 5},
+                       {0.4f, 0.6f, 6},   {0.2f, 0.2f, 1},   {0.6f, 0.2f, 2},   {0.2f, 0.6f, 3},
+                       {0.6f, 0.6f, 4},   {0.205f, 0.8f, 0}, {0.195f, 0.4f, 7}, {0.185f, 0.4f, 0},
+                       {0.8f, 0.605f, 0}, {0.0f, 0.0f, 0}};
     for (auto const& c : cases)
         EXPECT_EQ(int(regionAt(c.x, c.y)), c.region) << c.x << "," << c.y;
 }
@@ -165,7 +169,9 @@ TEST_F(ViewFramingContextTest, NoSourceSizeIsSkippedAndAZeroAspectCountsAsOne)
     auto s = boost::make_shared<ClipFramingSettings>();
     s->setCropEnabled(true);
     s->setCropSetting(ClipFramingSettings::CustomCrop);
-    framing.setOnUpdateCallback([this](int a, int b, int c, int d, bool m) { reports.push_back({a, b, c, d, m}); });
+    framing.setOnUpdateCallback([this](int a, int b, int c, int d, bool m) {
+        reports.push_back({a, b, c, d, m});
+    });
     framing.setFramingSettings(s, 0.0f, 0, 0);
     drag(Region::RegionTopLeft, 0.1f, 0.1f);
     EXPECT_TRUE(reports.empty()) << "nothing to report in source pixels yet";
