@@ -1587,8 +1587,13 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
     }
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
-        m_requested.timeline = activeParams().timeline;
-        m_requested.frame = m_displayedFrame.load();
+        // A timeline the precache has not taken yet is newer than the one on screen: keep it.
+        bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
+                             m_playbackChanges.end();
+        if (!pending) {
+            m_requested.timeline = activeParams().timeline;
+            m_requested.frame = m_displayedFrame.load();
+        }
         m_playbackChanges.push_back(TimelineChanged);
     }
     updatePlaybackParameters();
