@@ -45,6 +45,22 @@ boost::shared_ptr<ZarnSDI::SDIOutputDevice> onlyDevice(char const* family, Devic
     return devices.at(0);
 }
 
+TEST(VideoQuadSdi, EveryOutputFormatAsksForItsOwnRaster)
+{
+    struct
+    {
+        int format, width, height;
+    } const cases[] = {{0, 1280, 720},   {3, 1920, 1080},  {10, 1920, 1080}, {11, 2048, 1080},
+                       {15, 2048, 1556}, {19, 3840, 2160}, {22, 3840, 2160}, {24, 3840, 2160},
+                       {25, 4096, 2160}, {28, 7680, 4320}, {34, 8192, 4320}, {39, 8192, 4320},
+                       {40, -1, -1},     {-1, -1, -1}};
+    for (auto const& c : cases) {
+        int w = 0, h = 0;
+        sdiOutputFrameSize(c.format, w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.format;
+    }
+}
+
 TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
 {
     struct Case
