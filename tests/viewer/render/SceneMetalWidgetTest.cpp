@@ -1,5 +1,6 @@
 #include "VideoQuadTestSupport.h"
 
+#include "viewer/render/Camera.h"
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/SceneMetalWidget.h"
@@ -146,6 +147,23 @@ TEST_F(SceneMetalWidgetTest, PicksOnThePictureAndTheColourMatchSequence)
     EXPECT_EQ(window->videoQuad()->requestedParams().activeFrameType, 1) << "began on frame type 1";
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(250, 100));
     EXPECT_EQ(match.count(), 1) << "a third release does nothing more";
+}
+
+TEST_F(SceneMetalWidgetTest, APlainDragPansTheView)
+{
+    showFrame(64, 32);
+    auto const eye = [&] {
+        return window->scene()->withCamera([](Camera& camera) {
+            float position[3];
+            camera.getEyePosition(position);
+            return position[0];
+        });
+    };
+    float const before = eye();
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(window.get(), QPoint(240, 100));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(240, 100));
+    EXPECT_NE(eye(), before) << "no crop guides: the drag pans";
 }
 
 TEST_F(SceneMetalWidgetTest, DoubleClicksPixelMaskingAndKeys)
