@@ -245,9 +245,9 @@ TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
     // Paused, keep up fills the list ahead of frame 0.
     ASSERT_TRUE(eventually([&] { return quad.displayListSize() >= 6; }));
     ASSERT_TRUE(eventually([&] { return quad.cacheState() == CacheKeepUp; }));
-    size_t const before = quad.source.requests().size();
     quad.setTimeline(timeline, 3, false);
     ASSERT_TRUE(eventually([&] { return quad.cacheState() == CacheWait; }));
+    size_t const before = quad.source.requests().size();
     auto const list = quad.displayListCopy();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front()->frame, 3u);

@@ -91,6 +91,7 @@ TEST_F(VideoQuadMetalTest, UploadWrapsTheHostBytesAndAnUnchangedRecordMakesNoTex
     pass();
     pass();
     EXPECT_EQ(quad->texturesMade(), 1u);
+    presented(passes); // the passes have read the bytes before the test changes them
 
     // A changed pixel shows through the shared bytes on the next upload of a new record.
     auto* bytes = reinterpret_cast<uint8_t*>(image->getImageBuffer());
