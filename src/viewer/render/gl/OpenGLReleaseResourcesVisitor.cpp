@@ -2,6 +2,7 @@
 
 #include "viewer/render/gl/GLConstants.h"
 #include "viewer/render/gl/SceneUtil.h"
+#include "viewer/render/gl/VideoQuad.h"
 
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/PixelMaskingContext.h"
@@ -36,7 +37,10 @@ void OpenGLReleaseResourcesVisitor::deleteObjects(void const* owner)
     m_sceneUtil->forgetGLObjects(owner);
 }
 
-void OpenGLReleaseResourcesVisitor::visit(VideoQuad*) {}
+void OpenGLReleaseResourcesVisitor::visit(VideoQuad* quad)
+{
+    quad->deinitGLResources(m_info);
+}
 
 void OpenGLReleaseResourcesVisitor::visit(DelayIndicator* indicator)
 {

@@ -35,7 +35,8 @@ void uploadArray(QOpenGLFunctions_2_0* gl, GLenum target, GLuint buffer, void co
 }
 
 // Positions only, stride 12, for the line and ring drawing of the overlays.
-void drawPositions(QOpenGLFunctions_2_0* gl, Shader& shader, GLuint buffer, std::vector<float> const& xyz, GLenum mode)
+void drawPositions(QOpenGLFunctions_2_0* gl, Shader& shader, GLuint buffer, std::vector<float> const& xyz,
+                   GLenum mode)
 {
     if (shader.vertexLocation() < 0)
         return;
@@ -94,8 +95,8 @@ void OpenGLRenderer::bind(QuadBuffer* buffer)
                 if (status[slot] != QuadBuffer::InUse)
                     continue;
                 auto const v = uint16_t(4 * slot);
-                indices.insert(indices.end(), {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2),
-                                               uint16_t(v + 3), v});
+                indices.insert(indices.end(),
+                               {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v});
             }
             if (indices.empty())
                 return;
@@ -119,7 +120,8 @@ void OpenGLRenderer::bind(QuadBuffer* buffer)
                     Logger::Instance().log(1, "GLERR QB: %d Line: %d. verts = %d %p\n", int(error), 562,
                                            int(indices.size()), static_cast<void const*>(indices.data()));
             } else {
-                m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), indices.data(), GL_STREAM_DRAW);
+                m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), indices.data(),
+                                   GL_STREAM_DRAW);
                 objects.indexBytes = indexBytes;
             }
             buffer->clearDirty();
@@ -255,14 +257,15 @@ void OpenGLRenderer::visit(ViewFramingContext* framing)
     m_gl->glColor4f(s.r, s.g, s.b, 1.0f);
     auto const corner = [&](size_t i) { return s.corners[i]; };
     auto const c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(3);
-    drawPositions(m_gl, *shader, buffer, {c0.x, c0.y, c0.z, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z},
-                  GL_LINE_LOOP);
+    drawPositions(m_gl, *shader, buffer,
+                  {c0.x, c0.y, c0.z, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z}, GL_LINE_LOOP);
     float const z = 0.1f, g = 0.005f;
     auto const grip = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
         drawPositions(m_gl, *shader, buffer, {ax, ay, z, bx, by, z, cx, cy, z, dx, dy, z}, GL_LINE_LOOP);
     };
     // Grips only on an upright, unflipped crop, as on Metal.
-    if (c1.x > c0.x && c0.y > c2.y && !s.flipHorizontal && !s.flipVertical && std::fabs(s.rotation) <= 0.001f) {
+    if (c1.x > c0.x && c0.y > c2.y && !s.flipHorizontal && !s.flipVertical &&
+        std::fabs(s.rotation) <= 0.001f) {
         float const my = (c2.y - c0.y) * 0.5f + c0.y + 0.0025f;
         float const mx = (c1.x - c0.x) * 0.5f + c0.x + 0.0025f;
         grip(c0.x, my, c0.x + g, my, c0.x + g, my - g, c0.x, my - g);
@@ -278,8 +281,9 @@ void OpenGLRenderer::visit(ViewFramingContext* framing)
     }
     m_gl->glColor4f(0, 0, 0, 0.8f);
     drawPositions(m_gl, *shader, buffer,
-                  {s.left, s.top, z, c0.x, c0.y, z, s.left, s.bottom, z, c3.x, c3.y, z, s.right, s.bottom, z,
-                   c2.x, c2.y, z, s.right, s.top, z, c1.x, c1.y, z, s.left, s.top, z, c0.x, c0.y, z},
+                  {s.left, s.top, z,       c0.x,     c0.y,   z,     s.left, s.bottom, z,       c3.x,
+                   c3.y,   z,     s.right, s.bottom, z,      c2.x,  c2.y,   z,        s.right, s.top,
+                   z,      c1.x,  c1.y,    z,        s.left, s.top, z,      c0.x,     c0.y,    z},
                   GL_TRIANGLE_STRIP);
     shader->release();
 }
@@ -300,7 +304,8 @@ void OpenGLRenderer::visit(PixelMaskingContext* masking)
         loop->program().setUniformValue(modeLocation, masking->displayChannelMode());
     m_gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
     m_gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof q), q.data(), GL_STATIC_DRAW);
-    auto const vertexLocation = GLuint(loop->vertexLocation()), texLocation = GLuint(loop->texCoordLocation());
+    auto const vertexLocation = GLuint(loop->vertexLocation()),
+               texLocation = GLuint(loop->texCoordLocation());
     m_gl->glEnableVertexAttribArray(vertexLocation);
     m_gl->glVertexAttribPointer(vertexLocation, 3, GL_FLOAT, GL_FALSE, 20, offset(0));
     m_gl->glEnableVertexAttribArray(texLocation);

@@ -3,6 +3,7 @@
 #include "viewer/render/gl/GLConstants.h"
 #include "viewer/render/gl/SceneUtil.h"
 #include "viewer/render/gl/Shader.h"
+#include "viewer/render/gl/VideoQuad.h"
 
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/PixelMaskingContext.h"
@@ -53,9 +54,9 @@ OpenGLResourcesVisitor::OpenGLResourcesVisitor(boost::shared_ptr<SceneUtil> scen
 {
 }
 
-void OpenGLResourcesVisitor::visit(VideoQuad*)
+void OpenGLResourcesVisitor::visit(VideoQuad* quad)
 {
-    // The OpenGL video quad makes its own resources; it is not part of this backend yet.
+    quad->initGLResources(m_info);
 }
 
 void OpenGLResourcesVisitor::visit(DelayIndicator* indicator)
@@ -92,9 +93,8 @@ void OpenGLResourcesVisitor::visit(DelayIndicator* indicator)
     gl->glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
 
     registerProgram(m_sceneUtil, indicator, 0, new TileTextureShader(m_sceneUtil), QString(),
-                    Shader::SharedVertexShader, [&](TileTextureShader& shader) {
-                        return shader.init_uniforms(int(width), int(height));
-                    });
+                    Shader::SharedVertexShader,
+                    [&](TileTextureShader& shader) { return shader.init_uniforms(int(width), int(height)); });
 }
 
 void OpenGLResourcesVisitor::visit(ScreenText* text)
@@ -111,12 +111,13 @@ void OpenGLResourcesVisitor::visit(ScreenText* text)
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(ScreenText::AtlasWidth), GLsizei(ScreenText::AtlasHeight),
-                     0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(ScreenText::AtlasWidth),
+                     GLsizei(ScreenText::AtlasHeight), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     // The first draw uploads the whole atlas.
     objects.uploaded = false;
-    registerProgram(m_sceneUtil, text, 0, new Font_TextureShader(m_sceneUtil), QString(), Shader::SharedVertexShader,
+    registerProgram(m_sceneUtil, text, 0, new Font_TextureShader(m_sceneUtil), QString(),
+                    Shader::SharedVertexShader,
                     [](Font_TextureShader& shader) { return shader.init_uniforms(0); });
 }
 
@@ -161,8 +162,8 @@ void OpenGLResourcesVisitor::visit(ViewFramingContext* framing)
     QOpenGLFunctions_2_0* gl = m_sceneUtil->functions();
     if (!gl)
         return;
-    registerProgram(m_sceneUtil, framing, 0, new Shader(QString(), m_sceneUtil), QString(), "vert_framing_matrix.h",
-                    [](Shader& shader) { return shader.matrixLocation() >= 0; });
+    registerProgram(m_sceneUtil, framing, 0, new Shader(QString(), m_sceneUtil), QString(),
+                    "vert_framing_matrix.h", [](Shader& shader) { return shader.matrixLocation() >= 0; });
     GLActorObjects& objects = m_sceneUtil->glObjects(framing);
     gl->glGenBuffers(1, &objects.buffers[0]);
 }
@@ -174,16 +175,16 @@ void OpenGLResourcesVisitor::visit(PixelMaskingContext* masking)
         return;
     auto* loop = new Shader("frag_pixelmaskloop.h", m_sceneUtil);
     QString const defines = loop->getStartupDefines();
-    bool const made = registerProgram(m_sceneUtil, masking, 0, loop, defines, Shader::SharedVertexShader,
-                                      [](Shader& shader) {
-                                          return shader.vertexLocation() >= 0 && shader.texCoordLocation() >= 0 &&
-                                                 shader.matrixLocation() >= 0 && shader.uniformLocation("img") >= 0 &&
-                                                 shader.uniformLocation("display_channel_mode") >= 0;
-                                      });
+    bool const made = registerProgram(
+        m_sceneUtil, masking, 0, loop, defines, Shader::SharedVertexShader, [](Shader& shader) {
+            return shader.vertexLocation() >= 0 && shader.texCoordLocation() >= 0 &&
+                   shader.matrixLocation() >= 0 && shader.uniformLocation("img") >= 0 &&
+                   shader.uniformLocation("display_channel_mode") >= 0;
+        });
     if (!made)
         return;
-    registerProgram(m_sceneUtil, masking, 1, new Shader(QString(), m_sceneUtil), QString(), "vert_framing_matrix.h",
-                    noUniforms);
+    registerProgram(m_sceneUtil, masking, 1, new Shader(QString(), m_sceneUtil), QString(),
+                    "vert_framing_matrix.h", noUniforms);
     GLActorObjects& objects = m_sceneUtil->glObjects(masking);
     gl->glGenBuffers(1, &objects.buffers[0]);
 }

@@ -309,8 +309,8 @@ void Scene::unProject(float x, float y, float const* matrix, float& sceneX, floa
     auto const ny = float(2.0 * double(y) / double(m_viewport[3]) - 1.0);
     // Row-major for column vectors; Imath multiplies row vectors, so it takes the transpose.
     Imath::M44f const transposed(matrix[0], matrix[4], matrix[8], matrix[12], matrix[1], matrix[5], matrix[9],
-                                 matrix[13], matrix[2], matrix[6], matrix[10], matrix[14], matrix[3], matrix[7],
-                                 matrix[11], matrix[15]);
+                                 matrix[13], matrix[2], matrix[6], matrix[10], matrix[14], matrix[3],
+                                 matrix[7], matrix[11], matrix[15]);
     Imath::V4f const scene = Imath::V4f(nx, ny, 0.0f, 1.0f) * transposed.gjInverse();
     sceneX = scene.x;
     sceneY = scene.y;
@@ -459,7 +459,8 @@ void Scene::renderScene()
     float matrix[16];
     m_camera->getOrthoMatrix(matrix);
     {
-        OpenGLRenderer renderer(m_sceneUtil.get(), matrix, m_pacing.pacedFrameInterval(), m_pacing.lastFrameDuration());
+        OpenGLRenderer renderer(m_sceneUtil.get(), matrix, m_pacing.pacedFrameInterval(),
+                                m_pacing.lastFrameDuration());
         boost::mutex::scoped_lock lock(m_actorListMutex);
         for (auto const& actor : m_actors)
             actor->sceneDraw(&renderer);

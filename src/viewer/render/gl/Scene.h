@@ -33,8 +33,8 @@ public:
     static constexpr char const* ScreenFontPath = ":/fonts/Arial Narrow.ttf";
     static constexpr unsigned long GraphCount = 15;
 
-    Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsigned long height, GraphicsCardInfo& info,
-          std::shared_ptr<SceneClock> clock = std::make_shared<SteadySceneClock>());
+    Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsigned long height,
+          GraphicsCardInfo& info, std::shared_ptr<SceneClock> clock = std::make_shared<SteadySceneClock>());
     ~Scene() override;
 
     boost::signals2::signal<void(float)> frameRateMeasured;
@@ -73,7 +73,10 @@ public:
     void setDisplayFrameRate(float fps) { m_pacing.setDisplayFrameRate(fps); }
     void autoAdjustFramerateEnable(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax);
     float getAutoAdjustFramerate() const { return m_pacing.getAutoAdjustFramerate(); }
-    float getAutoAdjustFramerateStableSeconds() const { return m_pacing.getAutoAdjustFramerateStableSeconds(); }
+    float getAutoAdjustFramerateStableSeconds() const
+    {
+        return m_pacing.getAutoAdjustFramerateStableSeconds();
+    }
     void resetTimingInfo() { m_pacing.resetTimingInfo(); }
 
     float getFramerate() const { return m_pacing.actualFrameRate(); }

@@ -2,6 +2,7 @@
 
 #include "viewer/render/gl/Scene.h"
 #include "viewer/render/gl/SceneUtil.h"
+#include "viewer/render/gl/VideoQuad.h"
 
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/ZarnTovaMemorySettings.h"
@@ -33,7 +34,10 @@ SceneWidget::~SceneWidget()
     m_notificationTimer->stop();
     if (m_scene)
         m_scene->stop();
+    if (m_videoQuad)
+        m_videoQuad->stop();
     m_scene.reset();
+    m_videoQuad.reset();
     m_delayIndicator.reset();
     // The contexts go before the window they may be children of.
     m_sceneUtil->clearShaders();
@@ -51,12 +55,14 @@ void SceneWidget::initQtWidgetSettings(boost::shared_ptr<ZarnTovaMemorySettings>
     if (!sheet.isNull()) {
         std::vector<char> pixels(size_t(sheet.sizeInBytes()));
         std::memcpy(pixels.data(), sheet.constBits(), pixels.size());
-        m_delayIndicator = boost::shared_ptr<DelayIndicator>(
-            new DelayIndicator(m_scene.get(), unsigned(sheet.width()), unsigned(sheet.height()), pixels.data()));
+        m_delayIndicator = boost::shared_ptr<DelayIndicator>(new DelayIndicator(
+            m_scene.get(), unsigned(sheet.width()), unsigned(sheet.height()), pixels.data()));
         m_delayIndicator->setRectangle(0, unsigned(std::max(0, height() - 64)), 64, 64);
         m_delayIndicator->setVisible(false);
         m_scene->addActor(m_delayIndicator);
     }
+    m_videoQuad = boost::shared_ptr<VideoQuad>(new VideoQuad(m_scene.get(), m_sceneUtil));
+    m_scene->addActor(m_videoQuad);
     if (m_memorySettings)
         connect(m_memorySettings.get(), &ZarnTovaMemorySettings::onMaxMemoryChanged, this,
                 &SceneWidget::onMaxMemoryChanged);
@@ -77,7 +83,8 @@ GraphicsCardInfo SceneWidget::gatherGraphicsCardInfo(QOpenGLFunctions_2_0* gl)
     info.maxTextureSize = maxTexture;
     // Mesa's software rasterisers do both stages on the processor.
     char const* renderer = reinterpret_cast<char const*>(gl->glGetString(GL_RENDERER));
-    bool const software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    bool const software =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     info.softwareVertexProcessing = software;
     info.softwareFragmentProcessing = software;
     return info;
@@ -133,6 +140,8 @@ void SceneWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax
     if (!m_scene)
         return;
     m_scene->start();
+    if (m_videoQuad)
+        m_videoQuad->setSceneState(Playing);
     if (m_delayIndicator)
         m_delayIndicator->setVisible(false);
     m_scene->autoAdjustFramerateEnable(autoAdjustFrameRate, autoAdjustFrameRateFromMax);
@@ -144,6 +153,8 @@ void SceneWidget::pause()
         m_delayIndicator->setVisible(false);
     if (m_scene)
         m_scene->pause();
+    if (m_videoQuad)
+        m_videoQuad->setSceneState(Paused);
 }
 
 void SceneWidget::stop()
@@ -166,6 +177,8 @@ void SceneWidget::setPlayMode(PlayMode mode, float frameRate)
 {
     if (m_scene)
         m_scene->setPlayMode(mode, frameRate);
+    if (m_videoQuad)
+        m_videoQuad->setPlayMode(mode, frameRate);
 }
 
 void SceneWidget::setBackgroundColor(float r, float g, float b, float a)
@@ -204,9 +217,10 @@ bool SceneWidget::isAutoAdjustFramerateEnabled() const
     return m_scene && m_scene->isAutoAdjustFramerateEnabled();
 }
 
-void SceneWidget::onMaxMemoryChanged(int)
+void SceneWidget::onMaxMemoryChanged(int percent)
 {
-    // The OpenGL video quad takes the percentage once it exists; the scene has no cache of its own.
+    if (m_videoQuad)
+        m_videoQuad->onMaxMemoryChanged(percent);
 }
 
 } // namespace SCENE

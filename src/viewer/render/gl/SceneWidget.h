@@ -17,6 +17,7 @@ namespace SCENE {
 class DelayIndicator;
 class Scene;
 class SceneUtil;
+class VideoQuad;
 
 // The OpenGL scene window: one scene drawn into this window through its scene utility. The viewer
 // window never builds it; it is the only way into the OpenGL backend.
@@ -49,6 +50,7 @@ public:
     boost::shared_ptr<Scene> const& scene() const { return m_scene; }
     boost::shared_ptr<SceneUtil> const& sceneUtil() const { return m_sceneUtil; }
     boost::shared_ptr<DelayIndicator> const& delayIndicator() const { return m_delayIndicator; }
+    boost::shared_ptr<VideoQuad> const& videoQuad() const { return m_videoQuad; }
     bool glInitialized() const { return m_glInitialized; }
 
 public slots:
@@ -66,6 +68,7 @@ private:
     boost::shared_ptr<SceneUtil> m_sceneUtil;
     boost::shared_ptr<Scene> m_scene;
     boost::shared_ptr<DelayIndicator> m_delayIndicator;
+    boost::shared_ptr<VideoQuad> m_videoQuad;
     boost::shared_ptr<ZarnTovaMemorySettings> m_memorySettings;
     std::unique_ptr<QTimer> m_notificationTimer;
     bool m_glInitialized = false;

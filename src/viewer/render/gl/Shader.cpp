@@ -135,7 +135,8 @@ bool TileTextureShader::init_uniforms(int sheetWidth, int sheetHeight)
     m_tileSizeLocation = uniformLocation("tileSize");
     m_tilesWideLocation = uniformLocation("tilesWide");
     m_indexLocation = uniformLocation("index");
-    return m_imageLocation >= 0 && m_tileSizeLocation >= 0 && m_tilesWideLocation >= 0 && m_indexLocation >= 0;
+    return m_imageLocation >= 0 && m_tileSizeLocation >= 0 && m_tilesWideLocation >= 0 &&
+           m_indexLocation >= 0;
 }
 
 void TileTextureShader::bind_uniforms(float const* matrix, int textureUnit, int tilesPerRow, int tileRows,

@@ -31,8 +31,8 @@ public:
         if (pipe(fds) != 0)
             return;
         std::string const fd = std::to_string(fds[1]);
-        char const* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                              nullptr};
+        char const* args[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x800x24", "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&m_xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
             close(fds[0]);
             close(fds[1]);

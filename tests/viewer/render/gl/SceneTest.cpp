@@ -3,6 +3,7 @@
 #include "viewer/render/gl/Scene.h"
 #include "viewer/render/gl/SceneUtil.h"
 #include "viewer/render/gl/SceneWidget.h"
+#include "viewer/render/gl/VideoQuad.h"
 
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/ScreenText.h"
@@ -63,7 +64,8 @@ TEST_F(SceneTest, TheActorListHoldsTheFifteenGraphsInTableOrderThenTextAndCamera
     EXPECT_EQ(actor->get(), util->getCamera().get());
     // The window's actors go in front.
     char sheet[176 * 88 * 4] = {};
-    auto indicator = boost::shared_ptr<SCENE::DelayIndicator>(new SCENE::DelayIndicator(scene.get(), 176, 88, sheet));
+    auto indicator =
+        boost::shared_ptr<SCENE::DelayIndicator>(new SCENE::DelayIndicator(scene.get(), 176, 88, sheet));
     scene->addActor(indicator);
     EXPECT_EQ(scene->actors().front().get(), indicator.get());
 }
@@ -132,7 +134,10 @@ TEST_F(GLTest, TheSceneWindowDrawsTheBackgroundAndTheGraphsThroughPassesOnTheGui
     ASSERT_TRUE(gltest::processUntil([&] { return window.glInitialized() && scene->passesRun() > 2; }));
     EXPECT_GT(scene->getHardwareInfo().maxTextureSize, 0);
     EXPECT_TRUE(scene->getHardwareInfo().softwareFragmentProcessing); // llvmpipe
-    EXPECT_EQ(scene->actors().front().get(), window.delayIndicator().get());
+    // The window's actors lead the list: video quad, then delay indicator.
+    ASSERT_GE(scene->actors().size(), 2u);
+    EXPECT_EQ(scene->actors().front().get(), static_cast<SCENE::Actor*>(window.videoQuad().get()));
+    EXPECT_EQ((++scene->actors().begin())->get(), window.delayIndicator().get());
 
     window.setBackgroundColor(0.0f, 0.5f, 0.0f, 1.0f);
     if (!Scene::graphsVisible())
