@@ -137,14 +137,10 @@ VideoQuad::~VideoQuad()
     // GL names go with the context they were made in, when it is still there.
     if (QOpenGLFunctions_2_0* gl = m_sceneUtil ? m_sceneUtil->getExistingContext() : nullptr) {
         if (m_sceneUtil->makeCurrent()) {
-            for (auto const& texture : m_allTextures)
-                gl->glDeleteTextures(1, &texture->textureId);
-            for (auto const& pbo : m_allPixelBuffers)
-                gl->glDeleteBuffers(1, &pbo->bufferId);
-            if (m_vertexBuffer)
-                gl->glDeleteBuffers(1, &m_vertexBuffer);
-            if (m_indexBuffer)
-                gl->glDeleteBuffers(1, &m_indexBuffer);
+            if (!m_madeTextures.empty())
+                gl->glDeleteTextures(GLsizei(m_madeTextures.size()), m_madeTextures.data());
+            if (!m_madeBuffers.empty())
+                gl->glDeleteBuffers(GLsizei(m_madeBuffers.size()), m_madeBuffers.data());
             if (m_simpleTexture)
                 gl->glDeleteTextures(1, &m_simpleTexture);
         }
@@ -196,6 +192,7 @@ void VideoQuad::initGLResources(GraphicsCardInfo&)
         m_allTextures.clear();
         m_textureNames.assign(PoolSize, 0);
         gl->glGenTextures(GLsizei(PoolSize), m_textureNames.data());
+        m_madeTextures.insert(m_madeTextures.end(), m_textureNames.begin(), m_textureNames.end());
         if (GLenum const error = gl->glGetError()) {
             m_usePboPath = false;
             Logger::Instance().log(
@@ -215,6 +212,7 @@ void VideoQuad::initGLResources(GraphicsCardInfo&)
         m_inUsePixelBuffers.clear();
         m_bufferNames.assign(PoolSize, 0);
         gl->glGenBuffers(GLsizei(PoolSize), m_bufferNames.data());
+        m_madeBuffers.insert(m_madeBuffers.end(), m_bufferNames.begin(), m_bufferNames.end());
         if (GLenum const error = gl->glGetError()) {
             Logger::Instance().log(
                 1, "Video Card Initialization Failed: Failed to generate GL buffers for PBO. gl err: %d",
@@ -242,10 +240,12 @@ void VideoQuad::initGLResources(GraphicsCardInfo&)
         }
     }
     gl->glGenBuffers(1, &m_vertexBuffer);
+    m_madeBuffers.push_back(m_vertexBuffer);
     gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     gl->glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl->glGenBuffers(1, &m_indexBuffer);
+    m_madeBuffers.push_back(m_indexBuffer);
     gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, 4 * 2, nullptr, GL_STREAM_DRAW);
     gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

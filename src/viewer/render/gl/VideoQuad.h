@@ -92,6 +92,9 @@ public:
     // hardware threads; empty when the conversion runs on the calling thread.
     static std::vector<std::pair<uint64_t, uint64_t>> conversionSlices(uint64_t pixels,
                                                                        unsigned hardwareThreads);
+    // Converts an image of a pixel type to BGRA as the upload does: inline when small, else split over
+    // the "PBConv" workers (BGRA) or one short-lived thread a slice (the other types).
+    void convertSlices(uint8_t* destination, uint8_t const* source, uint64_t pixels, int pixelType);
     // Bytes per pixel the upload reads for an image pixel type.
     static uint64_t sourceBytesPerPixel(int pixelType);
 
@@ -124,7 +127,6 @@ protected:
 
 private:
     void report(FrameDisplayInfoPtr const& entry);
-    void convertSlices(uint8_t* destination, uint8_t const* source, uint64_t pixels, int pixelType);
 
     boost::shared_ptr<SceneUtil> m_sceneUtil;
     std::atomic<bool> m_redrawNeeded{false};
@@ -143,6 +145,9 @@ private:
     std::vector<boost::shared_ptr<GLPBOResource>> m_inUsePixelBuffers;
     std::vector<uint32_t> m_textureNames;
     std::vector<uint32_t> m_bufferNames;
+    // Every name of every initialisation: a new one replaces the pools, the destructor deletes them all.
+    std::vector<uint32_t> m_madeTextures;
+    std::vector<uint32_t> m_madeBuffers;
 
     bool m_usePboPath = false;
     bool m_glUnavailable = false;
