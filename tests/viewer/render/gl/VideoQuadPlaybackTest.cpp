@@ -19,7 +19,11 @@
 #include "timeline/sdi/SDIOutputSettings.h"
 #include "timeline/sdi/SDIOutputSystem.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWindow>
+
+#include <cstdlib>
 
 #include <boost/make_shared.hpp>
 
@@ -177,6 +181,44 @@ TEST_F(VideoQuadPlaybackTest, PlayedFramesReachTheTexturesAndTheSimulatedCard)
         ASSERT_EQ(requests.back().outputs.size(), 2u);
         EXPECT_EQ(requests.back().outputs[1].pixelType, c.image);
     }
+}
+
+// The whole machine at once: the scene's render thread queues passes on this thread, the precache thread
+// and the converters feed the quad. PELLIX_GL_PLAYBACK_SECONDS lengthens the run (for ThreadSanitizer).
+TEST_F(VideoQuadPlaybackTest, TheSceneRenderThreadPlaysTheQuadThroughGuiThreadPasses)
+{
+    auto quad = boost::shared_ptr<FakeGLQuad>(new FakeGLQuad(scene.get(), util));
+    quad->frames = 48;
+    quad->setLoop(true);
+    scene->addActor(quad);
+    scene->initializeGLResources(info);
+    quad->setTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(false), 0, false);
+    quad->startCache();
+    scene->start();
+    quad->setSceneState(SCENE::Playing);
+    std::set<uint64_t> shown;
+    auto const watch = [&] {
+        shown.insert(quad->displayedFrame());
+        return false;
+    };
+    ASSERT_TRUE(gltest::processUntil([&] {
+        watch();
+        return shown.size() >= 4;
+    }));
+    char const* const seconds = std::getenv("PELLIX_GL_PLAYBACK_SECONDS");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 const length = seconds ? qint64(std::atof(seconds) * 1000) : 0;
+    while (clock.elapsed() < length) {
+        watch();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_TRUE(quad->hasShader());
+    EXPECT_GE(shown.size(), 4u);
+    // The release pass after the render thread's end drops the quad's program.
+    scene->stop();
+    quad->stop();
+    EXPECT_TRUE(gltest::processUntil([&] { return !quad->hasShader(); }));
 }
 
 } // namespace
