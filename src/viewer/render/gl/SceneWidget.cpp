@@ -202,6 +202,37 @@ void SceneWidget::setZoom(ZoomMode mode, float factor)
     m_scene->setZoom(mode, factor);
 }
 
+void SceneWidget::setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline, unsigned long frame,
+                              bool reload)
+{
+    if (m_videoQuad)
+        m_videoQuad->setTimeline(std::move(timeline), frame, reload);
+}
+
+void SceneWidget::enableCache()
+{
+    if (m_videoQuad)
+        m_videoQuad->startCache();
+}
+
+void SceneWidget::disableCache()
+{
+    if (m_videoQuad)
+        m_videoQuad->stopCache();
+}
+
+void SceneWidget::clearVideoQuadCache()
+{
+    disableCache();
+    enableCache();
+}
+
+void SceneWidget::setSdiOutputSystem(boost::shared_ptr<SDIOutputSystem> system)
+{
+    if (m_videoQuad)
+        m_videoQuad->setSdiSystem(system);
+}
+
 float SceneWidget::getFramerate() const
 {
     return m_scene ? m_scene->getFramerate() : 0.0f;

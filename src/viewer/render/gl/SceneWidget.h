@@ -9,8 +9,13 @@
 #include <memory>
 
 class QOpenGLFunctions_2_0;
+class SDIOutputSystem;
 class QTimer;
 class ZarnTovaMemorySettings;
+
+namespace TIMELINE {
+class TimeLine_Core;
+}
 
 namespace SCENE {
 
@@ -41,6 +46,12 @@ public:
     void setBackgroundColor(float r, float g, float b, float a);
     void toggleGraphs();
     void setZoom(ZoomMode mode, float factor);
+    // The quad's precache and what it shows.
+    void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline, unsigned long frame, bool reload);
+    void enableCache();
+    void disableCache();
+    void clearVideoQuadCache();
+    void setSdiOutputSystem(boost::shared_ptr<SDIOutputSystem> system);
     float getFramerate() const;
     float getDisplayFramerate() const;
     bool isAutoAdjustFramerateEnabled() const;
