@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 namespace SCENE {
 
@@ -633,6 +634,15 @@ void VideoQuad::shaderBasedRender(IRenderer* renderer)
     gl->glActiveTexture(GL_TEXTURE0);
     m_displayedFrame.store(m_activeTextures.back()->frameNumber);
     report(m_shownFrame);
+    // What the scene window learnt of the renderer stands in for the per-context query.
+    static std::once_flag checked;
+    std::call_once(checked, [this] {
+        GraphicsCardInfo const& card = m_scene ? m_scene->getHardwareInfo() : GraphicsCardInfo();
+        if (card.softwareVertexProcessing)
+            Logger::Instance().log(8, "VideoQuad::Intialized software fallback vertex shader!");
+        if (card.softwareFragmentProcessing)
+            Logger::Instance().log(8, "VideoQuad::Intialized software fallback fragment shader!");
+    });
 }
 
 void VideoQuad::report(FrameDisplayInfoPtr const& entry)
