@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QOpenGLFunctions_2_0>
+#include <QProcess>
 
 #include <memory>
 
@@ -142,6 +143,7 @@ TEST_F(GLTest, TheSceneWindowDrawsTheBackgroundAndTheGraphsThroughPassesOnTheGui
     window.setBackgroundColor(0.0f, 0.5f, 0.0f, 1.0f);
     if (!Scene::graphsVisible())
         window.toggleGraphs();
+    window.delayIndicator()->setVisible(true);
     uint64_t const after = scene->passesRun() + 2;
     ASSERT_TRUE(gltest::processUntil([&] { return scene->passesRun() > after; }));
     window.stop();
@@ -159,7 +161,70 @@ TEST_F(GLTest, TheSceneWindowDrawsTheBackgroundAndTheGraphsThroughPassesOnTheGui
     EXPECT_NEAR(qBlue(graph), 64, 2);
     EXPECT_NEAR(qGreen(graph), 96, 2);
     EXPECT_EQ(qRed(graph), 0);
+    // The spinner's tile in its 32 × 32 overlay corner (bottom right) covers some of the background.
+    int covered = 0;
+    for (int y = 600 - 32; y < 600; ++y)
+        for (int x = 1200 - 32; x < 1200; ++x)
+            covered += image->pixel(x, y) != background;
+    EXPECT_GT(covered, 50);
+    EXPECT_EQ(image->pixel(1200 - 40, 600 - 10), background);
     window.toggleGraphs();
+}
+
+} // namespace
+
+namespace {
+
+// Run by the next case in a child on a screen of device pixel ratio 2.
+TEST_F(GLTest, ScaledScreenPassDrawsIntoTheDevicePixels)
+{
+    if (qgetenv("PELLIX_GL_SCALED_CHILD").isEmpty())
+        GTEST_SKIP() << "only run in the scaled child";
+    QWindow window;
+    window.setSurfaceType(QWindow::OpenGLSurface);
+    window.resize(300, 150);
+    window.show();
+    ASSERT_TRUE(gltest::processUntil([&] { return window.isExposed(); }));
+    ASSERT_EQ(window.devicePixelRatio(), 2.0);
+    boost::shared_ptr<SceneUtil> util(new SceneUtil(nullptr));
+    util->setSurface(&window);
+    QSurfaceFormat format = window.format();
+    util->setSurfaceFormat(format);
+    ASSERT_TRUE(util->makeCurrent());
+    QOpenGLFunctions_2_0* gl = util->functions();
+    ASSERT_NE(gl, nullptr);
+    SCENE::GraphicsCardInfo info;
+    {
+        Scene scene(util, 300, 150, info);
+        scene.initializeGLResources(info);
+        scene.renderPass();
+        GLint viewport[4] = {};
+        ASSERT_TRUE(util->makeCurrent());
+        gl->glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], 600);
+        EXPECT_EQ(viewport[3], 300);
+    }
+    util->clearShaders();
+    util->clearQOpenGLFunctionsMap();
+    util->clearQOpenGLContextMap();
+}
+
+TEST_F(GLTest, EveryPassSetsTheViewportInDevicePixels)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PELLIX_GL_SCALED_CHILD", "1");
+    environment.insert("QT_SCALE_FACTOR", "2");
+    environment.remove("DISPLAY");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=GLTest.ScaledScreenPassDrawsIntoTheDevicePixels"});
+    bool const finished = child.waitForFinished(60000);
+    QByteArray const output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace
