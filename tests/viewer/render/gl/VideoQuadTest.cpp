@@ -311,6 +311,51 @@ TEST_F(VideoQuadGLTest, WithoutAFunctionTableNothingIsMadeAndTheQuadRemembersIt)
     orphan.stop();
 }
 
+// Counts the frame-updated posts of the drawing.
+class CountingQuad : public VideoQuad
+{
+public:
+    using VideoQuad::VideoQuad;
+    int posts = 0;
+
+protected:
+    void onFrameUpdatePosted() override
+    {
+        ++posts;
+        VideoQuad::onFrameUpdatePosted();
+    }
+};
+
+TEST_F(VideoQuadGLTest, AnEntryDrawnAgainIsReportedOnceAndAPausedQuadLeavesTheListAlone)
+{
+    CountingQuad counting(scene.get(), util);
+    counting.initGLResources(info);
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SCENE::OpenGLRenderer renderer(util.get(), matrix, 0, 0);
+    TOVA::FrameList frames = makeEntry({makeImage(7, 5, ZarnImage::BGRA8, randomBytes(140, 1))}, 1)->frames;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    counting.addFrameList(frames, timeline); // shown at once
+    counting.draw(&renderer);                // staged into the PBO
+    counting.draw(&renderer);                // copied into the texture and drawn
+    ASSERT_EQ(counting.activeTextures().size(), 1u);
+    int const afterFirst = counting.posts;
+    EXPECT_EQ(afterFirst, 1);
+    counting.draw(&renderer); // nothing new: the same textures again, no second report
+    counting.draw(&renderer);
+    EXPECT_EQ(counting.posts, afterFirst);
+    EXPECT_EQ(counting.activeTextures().size(), 1u);
+
+    // Not playing: an entry without the display-now flag waits in the list.
+    auto waiting = makeEntry({makeImage(7, 5, ZarnImage::BGRA8, randomBytes(140, 2))}, 2);
+    counting.clearDisplayList();
+    counting.addFrameList(waiting->frames, timeline);
+    counting.displayListCopy().front()->immediate = false;
+    counting.draw(&renderer);
+    EXPECT_EQ(counting.displayListSize(), 1u);
+    EXPECT_EQ(counting.activeTextures().front()->frame.image, frames.first().image);
+    counting.stop();
+}
+
 // The quad in the scene window: a frame list shown at once is drawn by the GUI-thread passes; the grab
 // matches the picture the CPU computes for each channel mode.
 TEST_F(GLTest, TheSceneWindowShowsTheFrameInEachChannelMode)
