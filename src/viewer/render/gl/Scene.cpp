@@ -28,7 +28,7 @@ namespace {
 
 std::atomic<bool> s_graphsVisible{false};
 
-struct GraphSpec
+struct GraphLayout
 {
     unsigned long statId;
     char const* label;
@@ -43,22 +43,22 @@ struct GraphSpec
     uint64_t threshold;
 };
 
-constexpr GraphSpec Graphs[Scene::GraphCount] = {
-    {110, "OCLMemPool%Aloc", 0, 0, GraphSpec::Percent, 0},
-    {111, "OCLMemPool%Used", 0, 136, GraphSpec::Percent, 0},
-    {100, "CPUMemPool%Aloc", 260, 0, GraphSpec::Percent, 0},
-    {101, "CPUMemPool%Used", 260, 136, GraphSpec::Percent, 0},
-    {90, "Effects", 520, 136, GraphSpec::Threshold, 42},
-    {80, "ViewerUpload", 778, 0, GraphSpec::Threshold, 42},
-    {81, "PBO2TEX", 778, 136, GraphSpec::Threshold, 42},
-    {0, "Decode", 520, 0, GraphSpec::Threshold, 42},
-    {116, "SIM_OCL_COMPS", 520, 272, GraphSpec::Threshold, 8},
-    {20, "SIM_THRUMM_DECODES", 0, 272, GraphSpec::Threshold, 8},
-    {150, "SIM_SOFTA_DECODES", 260, 272, GraphSpec::HardwareThreads, 0},
-    {11, "SIM_GRAPHS", 778, 272, GraphSpec::HardwareThreads, 0},
-    {16, "D2HCPU", 520, 408, GraphSpec::None, 0},
-    {13, "DEBAYER", 0, 408, GraphSpec::None, 0},
-    {14, "NODE", 778, 408, GraphSpec::None, 0},
+constexpr GraphLayout Graphs[Scene::GraphCount] = {
+    {110, "OCLMemPool%Aloc", 0, 0, GraphLayout::Percent, 0},
+    {111, "OCLMemPool%Used", 0, 136, GraphLayout::Percent, 0},
+    {100, "CPUMemPool%Aloc", 260, 0, GraphLayout::Percent, 0},
+    {101, "CPUMemPool%Used", 260, 136, GraphLayout::Percent, 0},
+    {90, "Effects", 520, 136, GraphLayout::Threshold, 42},
+    {80, "ViewerUpload", 778, 0, GraphLayout::Threshold, 42},
+    {81, "PBO2TEX", 778, 136, GraphLayout::Threshold, 42},
+    {0, "Decode", 520, 0, GraphLayout::Threshold, 42},
+    {116, "SIM_OCL_COMPS", 520, 272, GraphLayout::Threshold, 8},
+    {20, "SIM_THRUMM_DECODES", 0, 272, GraphLayout::Threshold, 8},
+    {150, "SIM_SOFTA_DECODES", 260, 272, GraphLayout::HardwareThreads, 0},
+    {11, "SIM_GRAPHS", 778, 272, GraphLayout::HardwareThreads, 0},
+    {16, "D2HCPU", 520, 408, GraphLayout::None, 0},
+    {13, "DEBAYER", 0, 408, GraphLayout::None, 0},
+    {14, "NODE", 778, 408, GraphLayout::None, 0},
 };
 
 } // namespace
@@ -72,20 +72,20 @@ Scene::Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsign
     m_screenText->setFont(64, ScreenFontPath);
     m_pacing.setFramerateLock(DefaultFrameRate);
     m_camera = boost::shared_ptr<Camera>(new Camera(this));
-    for (GraphSpec const& spec : Graphs) {
-        auto graph = boost::shared_ptr<StatGraph>(new StatGraph(this, spec.statId, spec.label));
-        graph->setRectangle(spec.x, spec.y, 256, 128);
-        switch (spec.scale) {
-        case GraphSpec::Percent:
+    for (GraphLayout const& layout : Graphs) {
+        auto graph = boost::shared_ptr<StatGraph>(new StatGraph(this, layout.statId, layout.label));
+        graph->setRectangle(layout.x, layout.y, 256, 128);
+        switch (layout.scale) {
+        case GraphLayout::Percent:
             graph->setPercentScale(true);
             break;
-        case GraphSpec::Threshold:
-            graph->setThreshold(spec.threshold);
+        case GraphLayout::Threshold:
+            graph->setThreshold(layout.threshold);
             break;
-        case GraphSpec::HardwareThreads:
+        case GraphLayout::HardwareThreads:
             graph->setThreshold(std::max(1u, std::thread::hardware_concurrency()));
             break;
-        case GraphSpec::None:
+        case GraphLayout::None:
             break;
         }
         m_actors.push_back(graph);
