@@ -368,12 +368,20 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
     std::vector<uint16_t>& mosaic = *lease;
     if (!allocate(mosaic, size_t(block.geometry.width) * block.geometry.height))
         return K7QSDK::DecodeOutOfMemory;
+    // A block in memory has no clip folder, so no camera LUT is looked up for it.
+    k7q::ImageBlockBands bands;
+    if (bands.init(data, block, mosaic.data(), mosaic.size()) == k7q::DecodeStatus::Ok) {
+        const int st = developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1},
+                                   std::string(), *job, nullptr, &bands);
+        if (st == K7QSDK::DecodeOK)
+            fillMetadata(job->metadata, block.header.items);
+        return st;
+    }
     const k7q::ParallelFor parallel = poolParallelFor();
     if (const auto st = k7q::decodeImageBlock(data, size, mosaic.data(), mosaic.size(), &block, &parallel);
         st != k7q::DecodeStatus::Ok)
         return int(st);
     fillMetadata(job->metadata, block.header.items);
-    // A block in memory has no clip folder, so no camera LUT is looked up for it.
     return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, std::string(), *job);
 }
 
