@@ -203,7 +203,10 @@ BENCHMARK(BM_Develop4K)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// The gradient-corrected demosaic alone against OpenCV's bilinear one, on 1 and 8 threads.
+// The gradient-corrected demosaic alone against OpenCV's bilinear one, on 1 and 8 threads, each writing
+// a whole frame: ours three float planes (12 bytes a pixel), OpenCV interleaved 16-bit RGB (6 bytes), so
+// on many threads this row measures the memory bus more than the kernels. The development never writes
+// a whole float frame; the like-for-like row is BM_DemosaicStripsVsOpenCv4K below.
 void BM_DemosaicVsOpenCv4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
@@ -230,6 +233,8 @@ void BM_DemosaicVsOpenCv4K(benchmark::State& state)
             benchmark::DoNotOptimize(out.data());
         },
         [&] { openCvDemosaic(fx, rgb); });
+    state.counters["ours_bytes_per_px"] = double(sizeof(float) * 3);
+    state.counters["peer_bytes_per_px"] = double(rgb.elemSize());
 }
 BENCHMARK(BM_DemosaicVsOpenCv4K)
     ->Arg(1)

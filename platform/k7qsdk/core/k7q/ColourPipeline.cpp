@@ -462,8 +462,9 @@ template <PipelineTail tail>
     }
 }
 
-// Each tail is built for plain x86-64 and for AVX2 with FMA, picked once by what the processor has: the
-// vector loops then run eight values wide and the polynomials fuse their multiplies and adds.
+// Each tail is built for plain x86-64, for AVX2 with FMA and for AVX-512, picked once by what the
+// processor has: the vector loops then run eight or sixteen values wide and the polynomials fuse their
+// multiplies and adds. The two vector builds contract the same operations, so they give the same bits.
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
     void name##Plain(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                        \
     {                                                                                                        \
@@ -474,10 +475,22 @@ template <PipelineTail tail>
     {                                                                                                        \
         developRow<tail>(in, src, rgb, n);                                                                   \
     }                                                                                                        \
+    [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw,avx2,fma")]] void name##Avx512(                        \
+        const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                                     \
+    {                                                                                                        \
+        developRow<tail>(in, src, rgb, n);                                                                   \
+    }                                                                                                        \
     void name(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                               \
     {                                                                                                        \
-        static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");            \
-        (avx2 ? name##Avx2 : name##Plain)(in, src, rgb, n);                                                  \
+        static const auto row = [] {                                                                         \
+            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&                   \
+                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))                    \
+                return name##Avx512;                                                                         \
+            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))                             \
+                return name##Avx2;                                                                           \
+            return name##Plain;                                                                              \
+        }();                                                                                                 \
+        row(in, src, rgb, n);                                                                                \
     }
 K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
 K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)

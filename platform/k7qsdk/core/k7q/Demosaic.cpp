@@ -308,6 +308,15 @@ void Demosaic::developRowsPlanar(int y0, int y1, float* const planes[3], size_t 
     deinterleave(rgb, y1 - y0, outWidth_, planes, pitch);
 }
 
+void Demosaic::mosaicRowsOf(int y0, int y1, int& m0, int& m1) const
+{
+    // An output row covers 2^r mosaic rows; the full-size kernels reach kPad rows further (mirrored
+    // inside the image at its edges).
+    const int reach = mosaic_.cfa == Cfa::Mono || method_ == DemosaicMethod::Superpixel ? 0 : kPad;
+    m0 = std::clamp((y0 << reduction_) - reach, 0, mosaic_.height);
+    m1 = std::clamp((y1 << reduction_) + reach, m0, mosaic_.height);
+}
+
 void Demosaic::superpixelRows(int y0, int y1, float* out) const
 {
     const int box = 1 << (reduction_ - 1); // quads per output pixel along each axis

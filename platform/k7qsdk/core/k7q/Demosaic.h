@@ -48,6 +48,8 @@ public:
     // The same rows as three planes: row y of colour c at planes[c] + (y - y0) * pitch. The full-size
     // methods work in planes, so this form is the quicker one for them.
     void developRowsPlanar(int y0, int y1, float* const planes[3], size_t pitch) const;
+    // The mosaic rows [m0, m1) that output rows [y0, y1) read.
+    void mosaicRowsOf(int y0, int y1, int& m0, int& m1) const;
 
 private:
     void fullRows(int fy0, int fy1, float* out) const;

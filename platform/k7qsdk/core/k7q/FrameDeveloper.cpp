@@ -2,6 +2,8 @@
 
 #include "k7q/WorkerPool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace k7q {
@@ -41,50 +43,133 @@ void FrameDeveloper::outputSize(uint32_t m, int width, int height, int& outWidth
     outHeight = height >> r;
 }
 
-DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLutCache& cache)
+namespace {
+
+// One frame's development in bands of output rows: each band is demosaicked into three planes, then
+// coloured and packed row by row while the row is still in cache.
+class BandDeveloper
+{
+public:
+    BandDeveloper(const DevelopJob& job, ColourLutCache& cache)
+        : demosaic_(job.mosaic, FrameDeveloper::methodOf(job.decodeMode, job.settings.detail),
+                    FrameDeveloper::reductionOf(job.decodeMode)),
+          pipeline_(job.settings, job.sensor, job.matchGains,
+                    cache.get(job.settings, PixelPacker::encodingOf(job.out.pixelType))),
+          out_(job.out)
+    {
+    }
+
+    size_t bandCount() const { return size_t((demosaic_.outputHeight() + kBandRows - 1) / kBandRows); }
+
+    // The mosaic rows [m0, m1) that band `band` reads.
+    void mosaicRowsOf(size_t band, int& m0, int& m1) const
+    {
+        const int y0 = int(band) * kBandRows;
+        demosaic_.mosaicRowsOf(y0, std::min(demosaic_.outputHeight(), y0 + kBandRows), m0, m1);
+    }
+
+    void run(size_t band) const
+    {
+        // The buffers are the worker's own and kept: allocating (and clearing) them per band cost as
+        // much as the demosaic.
+        const size_t w = size_t(demosaic_.outputWidth());
+        const size_t plane = size_t(kBandRows) * w;
+        thread_local std::vector<float> bandPlanes;
+        thread_local std::vector<float> row;
+        if (bandPlanes.size() < 3 * plane)
+            bandPlanes.resize(3 * plane);
+        if (row.size() < w * 3)
+            row.resize(w * 3);
+        float* const planes[3] = {bandPlanes.data(), bandPlanes.data() + plane,
+                                  bandPlanes.data() + 2 * plane};
+        const int y0 = int(band) * kBandRows;
+        const int y1 = std::min(demosaic_.outputHeight(), y0 + kBandRows);
+        demosaic_.developRowsPlanar(y0, y1, planes, w);
+        for (int y = y0; y < y1; ++y) {
+            const size_t offset = size_t(y - y0) * w;
+            pipeline_.processPlanarRow({{planes[0] + offset, planes[1] + offset, planes[2] + offset}},
+                                       row.data(), w);
+            PixelPacker::packRow(out_, y, row.data());
+        }
+    }
+
+private:
+    Demosaic demosaic_;
+    ColourPipeline pipeline_;
+    const OutputBuffer& out_;
+};
+
+DecodeStatus prepare(DevelopJob& job)
 {
     if ((!job.mosaic.samples && !job.mosaic.normalised) || job.mosaic.width <= 0 || job.mosaic.height <= 0)
         return DecodeStatus::InvalidParameter;
-    outputSize(job.decodeMode, job.mosaic.width, job.mosaic.height, job.out.width, job.out.height);
-    if (const DecodeStatus st = PixelPacker::check(job.out); st != DecodeStatus::Ok)
-        return st;
-    const Demosaic demosaic(job.mosaic, methodOf(job.decodeMode, job.settings.detail),
-                            reductionOf(job.decodeMode));
-    const OutputEncoding enc = PixelPacker::encodingOf(job.out.pixelType);
-    const ColourPipeline pipeline(job.settings, job.sensor, job.matchGains, cache.get(job.settings, enc));
-    const int w = demosaic.outputWidth();
-    const int h = demosaic.outputHeight();
-    const size_t bands = size_t((h + kBandRows - 1) / kBandRows);
-    const OutputBuffer& out = job.out;
-    auto runBands = [&](size_t begin, size_t end) {
-        // Each band is demosaicked into three planes, then coloured and packed row by row while the row
-        // is still in cache. The buffers are the worker's own and kept: a chunk is one band, and
-        // allocating (and clearing) them per band cost as much as the demosaic.
-        const size_t plane = size_t(kBandRows) * size_t(w);
-        thread_local std::vector<float> band;
-        thread_local std::vector<float> row;
-        if (band.size() < 3 * plane)
-            band.resize(3 * plane);
-        if (row.size() < size_t(w) * 3)
-            row.resize(size_t(w) * 3);
-        float* const planes[3] = {band.data(), band.data() + plane, band.data() + 2 * plane};
-        for (size_t b = begin; b < end; ++b) {
-            const int y0 = int(b) * kBandRows;
-            const int y1 = std::min(h, y0 + kBandRows);
-            demosaic.developRowsPlanar(y0, y1, planes, size_t(w));
-            for (int y = y0; y < y1; ++y) {
-                const size_t offset = size_t(y - y0) * size_t(w);
-                pipeline.processPlanarRow({{planes[0] + offset, planes[1] + offset, planes[2] + offset}},
-                                          row.data(), size_t(w));
-                PixelPacker::packRow(out, y, row.data());
-            }
-        }
+    FrameDeveloper::outputSize(job.decodeMode, job.mosaic.width, job.mosaic.height, job.out.width,
+                               job.out.height);
+    return PixelPacker::check(job.out);
+}
+
+void runOn(WorkerPool* pool, size_t count, const std::function<void(size_t)>& body)
+{
+    auto chunk = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            body(i);
     };
     if (pool)
-        pool->parallelFor(bands, 1, runBands);
+        pool->parallelFor(count, 1, chunk);
     else
-        runBands(0, bands);
+        chunk(0, count);
+}
+
+} // namespace
+
+DecodeStatus FrameDeveloper::develop(DevelopJob& job, WorkerPool* pool, ColourLutCache& cache)
+{
+    if (const DecodeStatus st = prepare(job); st != DecodeStatus::Ok)
+        return st;
+    const BandDeveloper developer(job, cache);
+    runOn(pool, developer.bandCount(), [&](size_t band) { developer.run(band); });
     return DecodeStatus::Ok;
+}
+
+DecodeStatus FrameDeveloper::developBands(DevelopJob& job, const MosaicBands& source, WorkerPool* pool,
+                                          ColourLutCache& cache)
+{
+    if (source.count == 0 || source.rows <= 0 || !source.fill ||
+        size_t(source.rows) * source.count < size_t(job.mosaic.height))
+        return DecodeStatus::InvalidParameter;
+    if (const DecodeStatus st = prepare(job); st != DecodeStatus::Ok)
+        return st;
+    const BandDeveloper developer(job, cache);
+    const size_t bands = developer.bandCount();
+    // waiting[b]: the mosaic bands output band b still waits for; the source bands each output band
+    // reads, and the output bands each source band feeds, are runs of consecutive bands.
+    std::vector<std::atomic<int>> waiting(bands);
+    std::vector<size_t> firstFed(source.count, bands), lastFed(source.count, 0);
+    for (size_t b = 0; b < bands; ++b) {
+        int m0, m1;
+        developer.mosaicRowsOf(b, m0, m1);
+        const size_t s0 = size_t(m0 / source.rows);
+        const size_t s1 = std::max(s0, size_t((m1 - 1) / source.rows));
+        waiting[b].store(int(s1 - s0 + 1), std::memory_order_relaxed);
+        for (size_t s = s0; s <= s1; ++s) {
+            firstFed[s] = std::min(firstFed[s], b);
+            lastFed[s] = std::max(lastFed[s], b);
+        }
+    }
+    std::atomic<bool> failed{false};
+    // The pool hands out source bands in order, so the pass runs down the frame; the acquire-release
+    // count makes every fill an output band reads visible to the worker that develops it.
+    runOn(pool, source.count, [&](size_t s) {
+        if (!source.fill(s)) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        for (size_t b = firstFed[s]; b <= lastFed[s] && b < bands; ++b)
+            if (waiting[b].fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+                !failed.load(std::memory_order_relaxed))
+                developer.run(b);
+    });
+    return failed.load() ? DecodeStatus::Corrupt : DecodeStatus::Ok;
 }
 
 } // namespace k7q

@@ -7,7 +7,9 @@
 #include "k7q/PixelPacker.h"
 #include "k7q/Status.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace k7q {
 
@@ -33,6 +35,15 @@ struct DevelopJob
     OutputBuffer out; // width and height are set from the mosaic and the mode
 };
 
+// A mosaic that arrives in bands of rows, each filled on its own (the R1 slices of a block): fill(b)
+// writes mosaic rows [b * rows, (b + 1) * rows) into the job's mosaic and answers false when it fails.
+struct MosaicBands
+{
+    size_t count = 0;
+    int rows = 0;
+    std::function<bool(size_t band)> fill;
+};
+
 class FrameDeveloper
 {
 public:
@@ -44,6 +55,12 @@ public:
 
     // Checks the output buffer, then develops. `pool` may be null (runs on the caller's thread).
     static DecodeStatus develop(DevelopJob& job, WorkerPool* pool, ColourLutCache& cache);
+    // The same development, fused with filling the mosaic: in one pass over the pool, each band of output
+    // rows is developed as soon as the mosaic rows it reads are in, by the worker that filled the last of
+    // them, while those rows are still in its cache. Corrupt when a fill failed (the output is then
+    // incomplete).
+    static DecodeStatus developBands(DevelopJob& job, const MosaicBands& source, WorkerPool* pool,
+                                     ColourLutCache& cache);
 };
 
 } // namespace k7q

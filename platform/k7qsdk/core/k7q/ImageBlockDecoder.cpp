@@ -74,45 +74,79 @@ DecodeStatus decodeImageBlock(const void* block, size_t size, uint16_t* out, siz
     const uint8_t* payload = static_cast<const uint8_t*>(block) + i.header.payloadOffset;
     const size_t length = i.header.payloadLength;
     const MetadataItem* crcItem = i.header.items.find(tag::PayloadCrc32);
-    const bool parallelDecode = parallel && *parallel && i.header.codec == uint16_t(Codec::R1);
-    if (crcItem && !parallelDecode && crc32Of(payload, length) != crcItem->asUInt()) {
-        return DecodeStatus::Corrupt;
-    }
     if (i.header.codec == uint16_t(Codec::Plain)) {
+        if (crcItem && crc32Of(payload, length) != crcItem->asUInt()) {
+            return DecodeStatus::Corrupt;
+        }
         return decodePlain(payload, length, i.geometry, out);
     }
-    R1Decoder decoder;
-    const DecodeStatus ready = decoder.init(payload, length, i.geometry);
-    if (ready != DecodeStatus::Ok) {
+    ImageBlockBands bands;
+    if (const DecodeStatus ready = bands.init(block, i, out, outSamples); ready != DecodeStatus::Ok) {
         return ready;
     }
-    if (!parallelDecode) {
-        return decoder.decodeAll(out);
+    if (parallel && *parallel) {
+        (*parallel)(bands.count(), [&](size_t band) { bands.decode(band); });
+    } else {
+        for (size_t band = 0; band < bands.count(); ++band) {
+            if (!bands.decode(band)) {
+                return DecodeStatus::Corrupt;
+            }
+        }
     }
-    // The checksum runs on the workers beside the slices, in pieces that zlib then joins; a mismatch
-    // fails the decode as before, only later.
-    const size_t crcJobs = crcItem ? (length + kCrcPiece - 1) / kCrcPiece : 0;
-    std::vector<uint32_t> pieces(crcJobs);
-    std::atomic<bool> failed{false};
-    (*parallel)(decoder.jobCount() + crcJobs, [&](size_t job) {
-        if (job >= decoder.jobCount()) {
-            const size_t piece = job - decoder.jobCount();
-            const size_t begin = piece * kCrcPiece;
-            pieces[piece] = crc32Of(payload + begin, std::min(kCrcPiece, length - begin));
-            return;
+    return bands.finish();
+}
+
+DecodeStatus ImageBlockBands::init(const void* block, const DecodedBlockInfo& info, uint16_t* out,
+                                   size_t outSamples)
+{
+    if (info.header.codec != uint16_t(Codec::R1)) {
+        return DecodeStatus::Unsupported;
+    }
+    if (!out || outSamples < info.geometry.sampleCount()) {
+        return DecodeStatus::InvalidBuffer;
+    }
+    payload_ = static_cast<const uint8_t*>(block) + info.header.payloadOffset;
+    length_ = info.header.payloadLength;
+    out_ = out;
+    failed_ = false;
+    const MetadataItem* crc = info.header.items.find(tag::PayloadCrc32);
+    checked_ = crc != nullptr;
+    expectedCrc_ = crc ? crc->asUInt() : 0;
+    pieces_.assign(checked_ ? (length_ + kCrcPiece - 1) / kCrcPiece : 0, 0);
+    return decoder_.init(payload_, length_, info.geometry);
+}
+
+bool ImageBlockBands::decode(size_t band)
+{
+    // The checksum runs beside the slices in pieces that zlib joins in finish(); a mismatch fails the
+    // decode as a whole checksum first would, only later.
+    const size_t n = count();
+    for (size_t p = band * pieces_.size() / n; p < (band + 1) * pieces_.size() / n; ++p) {
+        const size_t begin = p * kCrcPiece;
+        pieces_[p] = crc32Of(payload_ + begin, std::min(kCrcPiece, length_ - begin));
+    }
+    if (decoder_.decodeSlice(uint32_t(band), out_) == DecodeStatus::Ok) {
+        return true;
+    }
+    failed_.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+DecodeStatus ImageBlockBands::finish() const
+{
+    if (failed_.load()) {
+        return DecodeStatus::Corrupt;
+    }
+    if (checked_ && !pieces_.empty()) {
+        uLong crc = pieces_[0];
+        for (size_t p = 1; p < pieces_.size(); ++p) {
+            crc = crc32_combine(crc, pieces_[p], z_off_t(std::min(kCrcPiece, length_ - p * kCrcPiece)));
         }
-        if (!failed.load(std::memory_order_relaxed) && decoder.decodeJob(job, out) != DecodeStatus::Ok) {
-            failed.store(true, std::memory_order_relaxed);
-        }
-    });
-    if (crcJobs) {
-        uLong crc = pieces[0];
-        for (size_t p = 1; p < crcJobs; ++p)
-            crc = crc32_combine(crc, pieces[p], z_off_t(std::min(kCrcPiece, length - p * kCrcPiece)));
-        if (uint32_t(crc) != crcItem->asUInt())
+        if (uint32_t(crc) != expectedCrc_) {
             return DecodeStatus::Corrupt;
+        }
     }
-    return failed.load() ? DecodeStatus::Corrupt : DecodeStatus::Ok;
+    return DecodeStatus::Ok;
 }
 
 } // namespace k7q

@@ -453,6 +453,20 @@ DecodeStatus R1Decoder::decodeJob(size_t job, uint16_t* mosaic) const
     return ok ? DecodeStatus::Ok : DecodeStatus::Corrupt;
 }
 
+DecodeStatus R1Decoder::decodeSlice(uint32_t slice, uint16_t* mosaic) const
+{
+    if (slice >= sliceCount()) {
+        return DecodeStatus::InvalidParameter;
+    }
+    for (size_t plane = 0; plane < g_.planeCount(); ++plane) {
+        if (const DecodeStatus s = decodeJob(plane * g_.sliceCount() + slice, mosaic);
+            s != DecodeStatus::Ok) {
+            return s;
+        }
+    }
+    return DecodeStatus::Ok;
+}
+
 DecodeStatus R1Decoder::decodeAll(uint16_t* mosaic) const
 {
     for (size_t i = 0; i < jobs_; ++i) {

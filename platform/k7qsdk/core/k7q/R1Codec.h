@@ -41,6 +41,10 @@ public:
     DecodeStatus init(const uint8_t* payload, size_t length, const MosaicGeometry& g);
     size_t jobCount() const { return jobs_; }
     DecodeStatus decodeJob(size_t job, uint16_t* mosaic) const;
+    // Slice `slice` of every plane: mosaic rows [slice * mosaicRowsPerSlice(), ...), decoded on their own.
+    DecodeStatus decodeSlice(uint32_t slice, uint16_t* mosaic) const;
+    uint32_t sliceCount() const { return jobs_ ? g_.sliceCount() : 0; }
+    uint32_t mosaicRowsPerSlice() const { return g_.planeCount() == 1 ? g_.sliceRows : 2u * g_.sliceRows; }
     // All jobs in turn.
     DecodeStatus decodeAll(uint16_t* mosaic) const;
 

@@ -5,6 +5,7 @@
 #include "k7q/FrameDeveloper.h"
 #include "k7q/ImageBlockDecoder.h"
 #include "k7q/RawHandoff.h"
+#include "k7q/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,10 +59,12 @@ void fillMetadata(void* handle, const k7q::MetadataSet& items)
         MetadataHandle::from(handle)->assign(items);
 }
 
-// Develops a masked mosaic into the job's output.
+// Develops a masked mosaic into the job's output. With `bands`, the mosaic is still to be decoded: each
+// band of it is decoded and developed in one pass (no masks then).
 int developInto(std::vector<uint16_t>& mosaic, const k7q::MosaicGeometry& g, const k7q::MetadataSet& items,
                 const PixelMaskSet* masks, const k7q::Vec3& matchGains, const std::string& folder,
-                const K7QSDK::VideoDecodeJob& job, const std::vector<float>* normalised = nullptr)
+                const K7QSDK::VideoDecodeJob& job, const std::vector<float>* normalised = nullptr,
+                k7q::ImageBlockBands* bands = nullptr)
 {
     if (masks && !normalised) {
         const auto sites = maskedSites(*masks);
@@ -90,8 +93,19 @@ int developInto(std::vector<uint16_t>& mosaic, const k7q::MosaicGeometry& g, con
     dj.out.size = job.outputBufferSize;
     dj.out.bytesPerRow = job.bytesPerRow;
     dj.out.pixelType = job.pixelType;
-    return int(k7q::FrameDeveloper::develop(dj, &LibraryState::instance().pool(),
-                                            LibraryState::instance().colourLuts()));
+    LibraryState& state = LibraryState::instance();
+    if (!bands)
+        return int(k7q::FrameDeveloper::develop(dj, &state.pool(), state.colourLuts()));
+    k7q::MosaicBands source;
+    source.count = bands->count();
+    source.rows = bands->rows();
+    source.fill = [bands](size_t band) { return bands->decode(band); };
+    const k7q::DecodeStatus developed =
+        k7q::FrameDeveloper::developBands(dj, source, &state.pool(), state.colourLuts());
+    if (developed != k7q::DecodeStatus::Ok && developed != k7q::DecodeStatus::Corrupt)
+        return int(developed);
+    const k7q::DecodeStatus decoded = bands->finish();
+    return int(decoded != k7q::DecodeStatus::Ok ? decoded : developed);
 }
 
 float smoothstep(float e0, float e1, float x)
@@ -153,17 +167,24 @@ bool allocate(std::vector<uint16_t>& v, size_t n)
     }
 }
 
-// Reads and checks the frame's block first, so the mosaic is sized from a block that holds it, never from
-// the header alone.
+// Reads and checks the frame's block, then sizes the mosaic from a block that holds it, never from the
+// header alone.
+int readBlock(const k7q::ClipReader& reader, unsigned long track, unsigned long frame,
+              std::vector<uint8_t>& block, std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel,
+              k7q::DecodedBlockInfo& info)
+{
+    if (const auto st = reader.readFrameBlock(unsigned(track), frame, block, info, parallel);
+        st != k7q::DecodeStatus::Ok)
+        return int(st);
+    return allocate(mosaic, info.geometry.sampleCount()) ? K7QSDK::DecodeOK : K7QSDK::DecodeOutOfMemory;
+}
+
 int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned long frame,
                  std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel, k7q::DecodedBlockInfo& info)
 {
     k7q::BufferPool<uint8_t>::Lease block(LibraryState::instance().blockBuffers());
-    if (const auto st = reader.readFrameBlock(unsigned(track), frame, *block, info, parallel);
-        st != k7q::DecodeStatus::Ok)
-        return int(st);
-    if (!allocate(mosaic, info.geometry.sampleCount()))
-        return K7QSDK::DecodeOutOfMemory;
+    if (const int st = readBlock(reader, track, frame, *block, mosaic, parallel, info))
+        return st;
     return int(
         k7q::decodeImageBlock(block->data(), block->size(), mosaic.data(), mosaic.size(), &info, parallel));
 }
@@ -189,6 +210,40 @@ std::shared_ptr<const k7q::ClipReader> frameReader(const ClipHandle& clip, unsig
     auto reader = clip.readerRef();
     status = reader ? checkFrame(clip, track, frame) : int(K7QSDK::DecodeClipNotOpen);
     return status == K7QSDK::DecodeOK ? reader : nullptr;
+}
+
+// A two-track frame with the motion blend: both mosaics decoded and masked, blended, then developed.
+int decodeBlended(const k7q::ClipReader& reader, unsigned long frame, std::vector<uint16_t>& mosaic,
+                  const k7q::ParallelFor& parallel, const PixelMaskSet& masks, const ClipHandle& clip,
+                  const K7QSDK::VideoDecodeJob& job)
+{
+    k7q::DecodedBlockInfo block;
+    if (const int st = decodeMosaic(reader, 0, frame, mosaic, &parallel, block))
+        return st;
+    k7q::MetadataSet items;
+    if (const auto st = reader.frameMetadata(0, frame, items); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    fillMetadata(job.metadata, items);
+    k7q::BufferPool<uint16_t>::Lease extraLease(LibraryState::instance().mosaicBuffers());
+    std::vector<uint16_t>& extra = *extraLease;
+    k7q::DecodedBlockInfo blockX;
+    if (const int st = decodeMosaic(reader, 1, frame, extra, &parallel, blockX))
+        return st;
+    const k7q::MosaicGeometry& g = block.geometry;
+    if (blockX.geometry.width != g.width || blockX.geometry.height != g.height)
+        return K7QSDK::DecodeFailed;
+    k7q::MetadataSet itemsX;
+    if (const auto st = reader.frameMetadata(1, frame, itemsX); st != k7q::DecodeStatus::Ok)
+        return int(st);
+    const auto sites = maskedSites(masks);
+    if (!sites.empty()) {
+        k7q::applyPixelMasks(mosaic.data(), int(g.width), int(g.height), g.width, sites);
+        k7q::applyPixelMasks(extra.data(), int(g.width), int(g.height), g.width, sites);
+    }
+    const float stops = floatItem(reader.clipMetadata(), "hdr_stops_over", 0.0f);
+    const std::vector<float> blended =
+        blendTracks(mosaic, extra, g, items, itemsX, stops, job.hdrProcessingSettings->Bias);
+    return developInto(mosaic, g, items, nullptr, clip.matchGains(), clip.folder(), job, &blended);
 }
 
 } // namespace
@@ -266,38 +321,38 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
     k7q::BufferPool<uint16_t>::Lease lease(LibraryState::instance().mosaicBuffers());
     std::vector<uint16_t>& mosaic = *lease;
     const k7q::ParallelFor parallel = poolParallelFor();
+    const auto masks = clip.masks();
+    const K7QSDK::HdrProcessingSettings* hdr = job->hdrProcessingSettings;
+    if (hdr && hdr->BlendAlgorithm == K7QSDK::HdrMotionBlend && track == 0 && reader->imageTrackCount() > 1)
+        return decodeBlended(*reader, frame, mosaic, parallel, *masks, clip, *job);
+    k7q::BufferPool<uint8_t>::Lease blockData(LibraryState::instance().blockBuffers());
     k7q::DecodedBlockInfo block;
-    if (const int st = decodeMosaic(*reader, track, frame, mosaic, &parallel, block))
+    if (const int st = readBlock(*reader, track, frame, *blockData, mosaic, &parallel, block))
         return st;
+    // An R1 frame with no masked sites is decoded and developed band by band in one pass; masks need the
+    // whole mosaic first.
+    k7q::ImageBlockBands bands;
+    const bool fused = maskedSites(*masks).empty() && bands.init(blockData->data(), block, mosaic.data(),
+                                                                 mosaic.size()) == k7q::DecodeStatus::Ok;
+    if (!fused) {
+        if (const auto st = k7q::decodeImageBlock(blockData->data(), blockData->size(), mosaic.data(),
+                                                  mosaic.size(), &block, &parallel);
+            st != k7q::DecodeStatus::Ok)
+            return int(st);
+    }
     k7q::MetadataSet items;
     if (const auto st = reader->frameMetadata(unsigned(track), frame, items); st != k7q::DecodeStatus::Ok)
         return int(st);
-    fillMetadata(job->metadata, items);
-    const auto masks = clip.masks();
-    const K7QSDK::HdrProcessingSettings* hdr = job->hdrProcessingSettings;
-    if (hdr && hdr->BlendAlgorithm == K7QSDK::HdrMotionBlend && track == 0 && reader->imageTrackCount() > 1) {
-        k7q::BufferPool<uint16_t>::Lease extraLease(LibraryState::instance().mosaicBuffers());
-        std::vector<uint16_t>& extra = *extraLease;
-        k7q::DecodedBlockInfo blockX;
-        if (const int st = decodeMosaic(*reader, 1, frame, extra, &parallel, blockX))
-            return st;
-        if (blockX.geometry.width != block.geometry.width || blockX.geometry.height != block.geometry.height)
-            return K7QSDK::DecodeFailed;
-        k7q::MetadataSet itemsX;
-        if (const auto st = reader->frameMetadata(1, frame, itemsX); st != k7q::DecodeStatus::Ok)
-            return int(st);
-        const auto sites = maskedSites(*masks);
-        if (!sites.empty()) {
-            k7q::applyPixelMasks(mosaic.data(), int(info.width), int(info.height), info.width, sites);
-            k7q::applyPixelMasks(extra.data(), int(info.width), int(info.height), info.width, sites);
-        }
-        const float stops = floatItem(reader->clipMetadata(), "hdr_stops_over", 0.0f);
-        const std::vector<float> blended =
-            blendTracks(mosaic, extra, block.geometry, items, itemsX, stops, hdr->Bias);
-        return developInto(mosaic, block.geometry, items, nullptr, clip.matchGains(), clip.folder(), *job,
-                           &blended);
+    if (!fused) {
+        fillMetadata(job->metadata, items);
+        return developInto(mosaic, block.geometry, items, masks.get(), clip.matchGains(), clip.folder(),
+                           *job);
     }
-    return developInto(mosaic, block.geometry, items, masks.get(), clip.matchGains(), clip.folder(), *job);
+    const int st = developInto(mosaic, block.geometry, items, nullptr, clip.matchGains(), clip.folder(), *job,
+                               nullptr, &bands);
+    if (st == K7QSDK::DecodeOK)
+        fillMetadata(job->metadata, items);
+    return st;
 }
 
 int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecodeJob* job)
@@ -313,12 +368,20 @@ int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecode
     std::vector<uint16_t>& mosaic = *lease;
     if (!allocate(mosaic, size_t(block.geometry.width) * block.geometry.height))
         return K7QSDK::DecodeOutOfMemory;
+    // A block in memory has no clip folder, so no camera LUT is looked up for it.
+    k7q::ImageBlockBands bands;
+    if (bands.init(data, block, mosaic.data(), mosaic.size()) == k7q::DecodeStatus::Ok) {
+        const int st = developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1},
+                                   std::string(), *job, nullptr, &bands);
+        if (st == K7QSDK::DecodeOK)
+            fillMetadata(job->metadata, block.header.items);
+        return st;
+    }
     const k7q::ParallelFor parallel = poolParallelFor();
     if (const auto st = k7q::decodeImageBlock(data, size, mosaic.data(), mosaic.size(), &block, &parallel);
         st != k7q::DecodeStatus::Ok)
         return int(st);
     fillMetadata(job->metadata, block.header.items);
-    // A block in memory has no clip folder, so no camera LUT is looked up for it.
     return developInto(mosaic, block.geometry, block.header.items, nullptr, {1, 1, 1}, std::string(), *job);
 }
 
