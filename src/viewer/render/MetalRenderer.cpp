@@ -1,14 +1,13 @@
 #include "viewer/render/MetalRenderer.h"
 
 #include "viewer/render/DelayIndicator.h"
+#include "viewer/render/FramingGrips.h"
 #include "viewer/render/PixelMaskingContext.h"
 #include "viewer/render/SceneShaders.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/render/ViewFramingContext.h"
 
 #include "platform/metal/SystemLog.h"
-
-#include <cmath>
 
 namespace SCENE {
 
@@ -136,32 +135,14 @@ void MetalRenderer::visit(ViewFramingContext* framing)
     ViewFramingContext::Settings const& s = framing->settings();
     encoder->setVertexBytes(m_metalMatrix, sizeof m_metalMatrix, 1);
     Float4 const colour{s.r, s.g, s.b, 1.0f};
-    auto const corner = [&](int i) {
-        return Float3{s.corners[size_t(i)].x, s.corners[size_t(i)].y, s.corners[size_t(i)].z};
-    };
-    Float3 const c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(3);
+    auto const at = [](ViewFramingContext::Corner const& c) { return Float3{c.x, c.y, c.z}; };
+    Float3 const c0 = at(s.corners[0]), c1 = at(s.corners[1]), c2 = at(s.corners[2]), c3 = at(s.corners[3]);
     drawRectangle(*encoder, c0, c1, c2, c3, 0.001f, colour);
+    for (FramingGrip const& grip : framingGrips(s))
+        drawRectangle(*encoder, at(grip.corners[0]), at(grip.corners[1]), at(grip.corners[2]),
+                      at(grip.corners[3]), 0.001f, colour);
 
-    auto const grip = [&](Float3 a, Float3 b, Float3 c, Float3 e) {
-        drawRectangle(*encoder, a, b, c, e, 0.001f, colour);
-    };
-    float const z = 0.1f, g = 0.005f;
-    if (c1[0] > c0[0] && c0[1] > c2[1] && !s.flipHorizontal && !s.flipVertical &&
-        std::fabs(s.rotation) <= 0.001f) {
-        float const my = (c2[1] - c0[1]) * 0.5f + c0[1] + 0.0025f;
-        float const mx = (c1[0] - c0[0]) * 0.5f + c0[0] + 0.0025f;
-        grip({c0[0], my, z}, {c0[0] + g, my, z}, {c0[0] + g, my - g, z}, {c0[0], my - g, z});
-        grip({c1[0], my, z}, {c1[0] - g, my, z}, {c1[0] - g, my - g, z}, {c1[0], my - g, z});
-        grip({mx, c0[1], z}, {mx - g, c0[1], z}, {mx - g, c0[1] - g, z}, {mx, c0[1] - g, z});
-        grip({mx, c2[1], z}, {mx - g, c2[1], z}, {mx - g, c2[1] + g, z}, {mx, c2[1] + g, z});
-        if (!s.aspectLocked) {
-            grip({c0[0], c0[1], z}, {c0[0] + g, c0[1], z}, {c0[0] + g, c0[1] - g, z}, {c0[0], c0[1] - g, z});
-            grip({c1[0], c1[1], z}, {c1[0] - g, c1[1], z}, {c1[0] - g, c1[1] - g, z}, {c1[0], c1[1] - g, z});
-            grip({c2[0], c2[1], z}, {c2[0] - g, c2[1], z}, {c2[0] - g, c2[1] + g, z}, {c2[0], c2[1] + g, z});
-            grip({c3[0], c3[1], z}, {c3[0] + g, c3[1], z}, {c3[0] + g, c3[1] + g, z}, {c3[0], c3[1] + g, z});
-        }
-    }
-
+    float const z = FramingOverlayDepth;
     Float4 const dark{0, 0, 0, 0.8f};
     auto const ring = [&](float x, float y) { return metalVertex(x, y, z, 0, 0, dark); };
     MetalVertex const strip[10] = {ring(s.left, s.top),  ring(c0[0], c0[1]),      ring(s.left, s.bottom),

@@ -7,6 +7,7 @@
 #include "platform/metal/TextureDescriptor.h"
 #include "viewer/render/Camera.h"
 #include "viewer/render/PixelMaskingContext.h"
+#include "viewer/render/QuadGeometry.h"
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/ViewFramingContext.h"
 
@@ -192,25 +193,11 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
 void VideoQuadMetal::updateQuad(float width, float height, float)
 {
     VideoQuadConfigurationParameters const a = activeParams();
-    float const ratio = width > 0 && height != 0 ? height / width : 0.75f;
-    float const e = a.aspectRatioMode == 0   ? ratio
-                    : a.aspectRatioMode == 1 ? ratio * a.aspectRatioValue
-                                             : 1.0f;
+    float const e = quadHeight(a.aspectRatioMode, a.aspectRatioValue, width, height);
     m_aspectRatio.store(e != 0 ? 1.0f / e : 1.0f);
     if (auto* metalScene = dynamic_cast<SceneMetal*>(m_scene))
         metalScene->passCamera().setTarget(1.0f, e, width, height, 0.0f);
-    std::array<Vertex, 4> v{};
-    auto const set = [](Vertex& vertex, float x, float y, float u, float t) {
-        vertex.x = x;
-        vertex.y = y;
-        vertex.z = 0;
-        vertex.u = u;
-        vertex.v = t;
-    };
-    set(v[0], -0.5f, e / 2, 0, 0);
-    set(v[1], -0.5f, -e / 2, 0, 1);
-    set(v[2], 0.5f, -e / 2, 1, 1);
-    set(v[3], 0.5f, e / 2, 1, 0);
+    std::array<Vertex, 4> const v = centredQuad(e);
     {
         boost::mutex::scoped_lock lock(m_geometryMutex);
         m_vertices = v;
@@ -236,10 +223,7 @@ bool VideoQuadMetal::getNormalizedCoords(float x, float y, float& nx, float& ny)
 {
     if (activeParams().displayMode != 0)
         return false;
-    std::array<Vertex, 4> const v = vertices();
-    float const w = v[2].x - v[0].x, h = v[2].y - v[0].y;
-    nx = std::clamp(w != 0 ? (x - v[0].x) / w : 0.0f, 0.0f, 1.0f);
-    ny = std::clamp(h != 0 ? (y - v[0].y) / h : 0.0f, 0.0f, 1.0f);
+    normalizedQuadCoords(vertices(), x, y, nx, ny);
     return true;
 }
 

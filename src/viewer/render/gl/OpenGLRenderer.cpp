@@ -5,6 +5,7 @@
 #include "viewer/render/gl/Shader.h"
 
 #include "viewer/render/DelayIndicator.h"
+#include "viewer/render/FramingGrips.h"
 #include "viewer/render/PixelMaskingContext.h"
 #include "viewer/render/QuadBuffer.h"
 #include "viewer/render/ScreenText.h"
@@ -16,7 +17,6 @@
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLShaderProgram>
 
-#include <cmath>
 #include <vector>
 
 namespace SCENE {
@@ -259,26 +259,13 @@ void OpenGLRenderer::visit(ViewFramingContext* framing)
     auto const c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(3);
     drawPositions(m_gl, *shader, buffer,
                   {c0.x, c0.y, c0.z, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z}, GL_LINE_LOOP);
-    float const z = 0.1f, g = 0.005f;
-    auto const grip = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
-        drawPositions(m_gl, *shader, buffer, {ax, ay, z, bx, by, z, cx, cy, z, dx, dy, z}, GL_LINE_LOOP);
-    };
-    // Grips only on an upright, unflipped crop, as on Metal.
-    if (c1.x > c0.x && c0.y > c2.y && !s.flipHorizontal && !s.flipVertical &&
-        std::fabs(s.rotation) <= 0.001f) {
-        float const my = (c2.y - c0.y) * 0.5f + c0.y + 0.0025f;
-        float const mx = (c1.x - c0.x) * 0.5f + c0.x + 0.0025f;
-        grip(c0.x, my, c0.x + g, my, c0.x + g, my - g, c0.x, my - g);
-        grip(c1.x, my, c1.x - g, my, c1.x - g, my - g, c1.x, my - g);
-        grip(mx, c0.y, mx - g, c0.y, mx - g, c0.y - g, mx, c0.y - g);
-        grip(mx, c2.y, mx - g, c2.y, mx - g, c2.y + g, mx, c2.y + g);
-        if (!s.aspectLocked) {
-            grip(c0.x, c0.y, c0.x + g, c0.y, c0.x + g, c0.y - g, c0.x, c0.y - g);
-            grip(c1.x, c1.y, c1.x - g, c1.y, c1.x - g, c1.y - g, c1.x, c1.y - g);
-            grip(c2.x, c2.y, c2.x - g, c2.y, c2.x - g, c2.y + g, c2.x, c2.y + g);
-            grip(c3.x, c3.y, c3.x + g, c3.y, c3.x + g, c3.y + g, c3.x, c3.y + g);
-        }
+    for (FramingGrip const& grip : framingGrips(s)) {
+        std::vector<float> xyz;
+        for (ViewFramingContext::Corner const& c : grip.corners)
+            xyz.insert(xyz.end(), {c.x, c.y, c.z});
+        drawPositions(m_gl, *shader, buffer, xyz, GL_LINE_LOOP);
     }
+    float const z = FramingOverlayDepth;
     m_gl->glColor4f(0, 0, 0, 0.8f);
     drawPositions(m_gl, *shader, buffer,
                   {s.left, s.top, z,       c0.x,     c0.y,   z,     s.left, s.bottom, z,       c3.x,

@@ -9,9 +9,6 @@
 #include "viewer/render/StatGraph.h"
 
 #include "core/Logger.h"
-#include "core/ThreadName.h"
-
-#include <Imath/ImathMatrix.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -26,7 +23,7 @@ namespace SCENE {
 
 namespace {
 
-std::atomic<bool> s_graphsVisible{false};
+std::atomic<bool> s_glGraphsVisible{false};
 
 struct GraphLayout
 {
@@ -65,13 +62,9 @@ constexpr GraphLayout Graphs[Scene::GraphCount] = {
 
 Scene::Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsigned long height,
              GraphicsCardInfo& info, std::shared_ptr<SceneClock> clock)
-    : m_sceneUtil(std::move(sceneUtil)), m_graphicsCardInfo(info), m_pacing(std::move(clock)), m_width(width),
-      m_height(height), m_viewport{0, 0, int(width), int(height)}, m_passTarget(std::make_unique<QObject>())
+    : SceneBase(width, height, info, std::move(clock), s_glGraphsVisible), m_sceneUtil(std::move(sceneUtil)),
+      m_passTarget(std::make_unique<QObject>())
 {
-    m_screenText = boost::shared_ptr<ScreenText>(new ScreenText(this));
-    m_screenText->setFont(64, ScreenFontPath);
-    m_pacing.setFramerateLock(DefaultFrameRate);
-    m_camera = boost::shared_ptr<Camera>(new Camera(this));
     for (GraphLayout const& layout : Graphs) {
         auto graph = boost::shared_ptr<StatGraph>(new StatGraph(this, layout.statId, layout.label));
         graph->setRectangle(layout.x, layout.y, 256, 128);
@@ -110,27 +103,10 @@ Scene::~Scene()
     m_actors.clear();
 }
 
-void Scene::getSize(unsigned long& width, unsigned long& height)
-{
-    width = m_width;
-    height = m_height;
-}
-
-void Scene::getUnzoomedOrthoMatrix(float* matrix)
-{
-    m_camera->getUnzoomedOrthoMatrix(matrix);
-}
-
 std::array<int, 4> Scene::viewport()
 {
     boost::mutex::scoped_lock lock(m_renderMutex);
     return {m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]};
-}
-
-std::list<boost::shared_ptr<Actor>> Scene::actors()
-{
-    boost::mutex::scoped_lock lock(m_actorListMutex);
-    return m_actors;
 }
 
 void Scene::initializeGLResources(GraphicsCardInfo& info)
@@ -152,84 +128,6 @@ void Scene::initializeGLResources(GraphicsCardInfo& info)
         resizeNonLocking(m_width, m_height, true, false);
     }
     m_resourcesPending.store(true);
-}
-
-void Scene::addActor(boost::shared_ptr<Actor> actor)
-{
-    boost::mutex::scoped_lock lock(m_actorListMutex);
-    m_actors.push_front(std::move(actor));
-}
-
-std::array<float, 4> Scene::backgroundColor() const
-{
-    boost::mutex::scoped_lock lock(m_backgroundMutex);
-    return m_backgroundColor;
-}
-
-void Scene::start()
-{
-    SceneState requested;
-    {
-        boost::mutex::scoped_lock lock(m_playbackParameterMutex);
-        requested = m_requestedSceneState;
-    }
-    switch (requested) {
-    case Stopped:
-        setSceneState(Playing);
-        spawnDisplayThread();
-        break;
-    case Paused:
-        if (!m_displayThread.joinable())
-            spawnDisplayThread();
-        setSceneState(Playing);
-        break;
-    case Playing:
-        break;
-    }
-}
-
-void Scene::resume()
-{
-    if (!m_displayThread.joinable())
-        spawnDisplayThread();
-    setSceneState(Playing);
-}
-
-void Scene::pause()
-{
-    setSceneState(Paused);
-    float width = 0, height = 0;
-    {
-        boost::mutex::scoped_lock lock(m_renderMutex);
-        width = m_camera->targetPixelWidth();
-        height = m_camera->targetPixelHeight();
-    }
-    if (std::optional<float> const fps = m_pacing.playbackReport(int(width), int(height)))
-        frameRateMeasured(*fps);
-}
-
-void Scene::stop()
-{
-    setSceneState(Stopped);
-    m_stopRequested.store(true);
-    m_pacing.clock().wake();
-    if (m_displayThread.joinable())
-        m_displayThread.join();
-}
-
-void Scene::setSceneState(SceneState state)
-{
-    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
-    m_requestedSceneState = state;
-    m_playbackChanges.push_back(SceneStateChanged);
-}
-
-void Scene::spawnDisplayThread()
-{
-    if (m_displayThread.joinable())
-        return;
-    m_stopRequested.store(false);
-    m_displayThread = boost::thread([this] { renderThread(); });
 }
 
 void Scene::resize(unsigned long width, unsigned long height, bool force, bool)
@@ -262,134 +160,9 @@ void Scene::resizeNonLocking(unsigned long width, unsigned long height, bool for
     m_camera->setViewportSize(int(width), int(height));
 }
 
-void Scene::setZoom(ZoomMode mode, float factor)
-{
-    boost::mutex::scoped_lock lock(m_renderMutex);
-    if (mode == ZoomFitWidth || mode == ZoomFitHeight || mode == ZoomFitBoth)
-        m_camera->resetPosition();
-    m_camera->setViewportZoom(mode, factor);
-}
-
-float Scene::getZoom(ZoomMode mode)
-{
-    boost::mutex::scoped_lock lock(m_renderMutex);
-    return m_camera->getViewportZoom(mode, 1.0f);
-}
-
-void Scene::moveViewport(float dx, float dy)
-{
-    boost::mutex::scoped_lock lock(m_renderMutex);
-    if (m_camera)
-        m_camera->moveViewport(dx, dy);
-}
-
-void Scene::mapWindowToSceneCoords(float x, float y, float& sceneX, float& sceneY)
-{
-    float m[16];
-    {
-        boost::mutex::scoped_lock lock(m_renderMutex);
-        m_camera->getOrthoMatrix(m);
-    }
-    unProject(x, y, m, sceneX, sceneY);
-}
-
-void Scene::mapWindowToUnzoomedSceneCoords(float x, float y, float& sceneX, float& sceneY)
-{
-    float m[16];
-    {
-        boost::mutex::scoped_lock lock(m_renderMutex);
-        m_camera->getUnzoomedOrthoMatrix(m);
-    }
-    unProject(x, y, m, sceneX, sceneY);
-}
-
-void Scene::unProject(float x, float y, float const* matrix, float& sceneX, float& sceneY)
-{
-    auto const nx = float(2.0 * double(x) / double(m_viewport[2]) - 1.0);
-    auto const ny = float(2.0 * double(y) / double(m_viewport[3]) - 1.0);
-    // Row-major for column vectors; Imath multiplies row vectors, so it takes the transpose.
-    Imath::M44f const transposed(matrix[0], matrix[4], matrix[8], matrix[12], matrix[1], matrix[5], matrix[9],
-                                 matrix[13], matrix[2], matrix[6], matrix[10], matrix[14], matrix[3],
-                                 matrix[7], matrix[11], matrix[15]);
-    Imath::V4f const scene = Imath::V4f(nx, ny, 0.0f, 1.0f) * transposed.gjInverse();
-    sceneX = scene.x;
-    sceneY = scene.y;
-}
-
-void Scene::setBackgroundColor(float r, float g, float b, float a)
-{
-    boost::mutex::scoped_lock lock(m_displayParameterMutex);
-    m_requestedBackgroundColor = {r, g, b, a};
-    m_displayChanges.push_back(BackgroundColorChanged);
-}
-
-void Scene::setPlayMode(PlayMode mode, float frameRate)
-{
-    boost::mutex::scoped_lock lock(m_displayParameterMutex);
-    m_requestedPlayMode = mode;
-    m_requestedFrameRate = frameRate;
-    m_displayChanges.push_back(PlayModeChanged);
-}
-
-void Scene::toggleGraphs()
-{
-    bool const visible = !s_graphsVisible.load();
-    s_graphsVisible.store(visible);
-    for (auto const& graph : m_graphs)
-        graph->setVisible(visible);
-}
-
 bool Scene::graphsVisible()
 {
-    return s_graphsVisible.load();
-}
-
-void Scene::notificationCheck()
-{
-    std::vector<boost::shared_ptr<Actor>> copy;
-    {
-        boost::mutex::scoped_lock lock(m_actorListMutex);
-        copy.assign(m_actors.begin(), m_actors.end());
-    }
-    for (auto const& actor : copy)
-        actor->notificationCheck();
-}
-
-void Scene::autoAdjustFramerateEnable(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax)
-{
-    float requested = 0;
-    {
-        boost::mutex::scoped_lock lock(m_displayParameterMutex);
-        requested = m_requestedFrameRate;
-    }
-    m_pacing.autoAdjustFramerateEnable(autoAdjustFrameRate, autoAdjustFrameRateFromMax, requested);
-}
-
-void Scene::takeChanges()
-{
-    {
-        boost::mutex::scoped_lock lock(m_displayParameterMutex);
-        while (!m_displayChanges.empty()) {
-            ParameterChange const change = m_displayChanges.front();
-            m_displayChanges.pop_front();
-            if (change == BackgroundColorChanged) {
-                std::array<float, 4> const colour = m_requestedBackgroundColor;
-                {
-                    boost::mutex::scoped_lock colourLock(m_backgroundMutex);
-                    m_backgroundColor = colour;
-                }
-                if (m_sceneUtil)
-                    m_sceneUtil->setClearColor(colour[0], colour[1], colour[2], colour[3]);
-            } else if (change == PlayModeChanged) {
-                m_pacing.setFramerateLock(m_requestedFrameRate);
-            }
-        }
-    }
-    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
-    for (ParameterChange const change : m_playbackChanges)
-        if (change == SceneStateChanged)
-            m_appliedSceneState.store(m_requestedSceneState);
-    m_playbackChanges.clear();
+    return s_glGraphsVisible.load();
 }
 
 void Scene::queueOnGuiThread(void (Scene::*pass)())
@@ -398,21 +171,22 @@ void Scene::queueOnGuiThread(void (Scene::*pass)())
         m_passTarget.get(), [this, pass] { (this->*pass)(); }, Qt::QueuedConnection);
 }
 
-void Scene::renderThread()
+void Scene::backgroundColorApplied(std::array<float, 4> const& colour)
 {
-    VOS::thread_setname("Scene Render");
-    m_resourcesPending.store(true);
-    m_pacing.resetTimingInfo();
-    auto const stopping = [this] { return m_stopRequested.load(); };
-    while (!m_stopRequested.load()) {
-        // A GUI thread that falls behind gets no second pass of the same frame on top.
-        if (!m_passQueued.exchange(true))
-            queueOnGuiThread(&Scene::renderPass);
-        bool const repeated = m_repeatedPass.load();
-        m_pacing.delayBetweenFrames(repeated, stopping);
-        m_pacing.updateFpsDisplayValues(repeated, m_appliedSceneState.load());
-        m_pacing.endPass();
-    }
+    if (m_sceneUtil)
+        m_sceneUtil->setClearColor(colour[0], colour[1], colour[2], colour[3]);
+}
+
+bool Scene::renderThreadPass()
+{
+    // A GUI thread that falls behind gets no second pass of the same frame on top.
+    if (!m_passQueued.exchange(true))
+        queueOnGuiThread(&Scene::renderPass);
+    return m_repeatedPass.load();
+}
+
+void Scene::renderThreadFinished()
+{
     m_releasePending.store(true);
     queueOnGuiThread(&Scene::releasePass);
 }
@@ -422,21 +196,12 @@ void Scene::renderPass()
     if (m_sceneUtil)
         m_sceneUtil->makeCurrent();
     takeChanges();
-    bool repeated = false;
-    {
-        boost::mutex::scoped_lock lock(m_actorListMutex);
-        for (auto const& actor : m_actors)
-            if (!actor->sceneUpdate() && actor->isVideoQuad())
-                repeated = true;
-    }
-    m_repeatedPass.store(repeated);
+    m_repeatedPass.store(updateActors());
     {
         boost::mutex::scoped_lock lock(m_renderMutex);
         if (m_resourcesPending.load() && m_sceneUtil && m_sceneUtil->getExistingContext()) {
-            boost::mutex::scoped_lock actorsLock(m_actorListMutex);
             OpenGLResourcesVisitor visitor(m_sceneUtil, m_graphicsCardInfo);
-            for (auto const& actor : m_actors)
-                actor->accept(&visitor);
+            visitActors(visitor);
             m_resourcesPending.store(false);
         }
         renderScene();
@@ -461,9 +226,7 @@ void Scene::renderScene()
     {
         OpenGLRenderer renderer(m_sceneUtil.get(), matrix, m_pacing.pacedFrameInterval(),
                                 m_pacing.lastFrameDuration());
-        boost::mutex::scoped_lock lock(m_actorListMutex);
-        for (auto const& actor : m_actors)
-            actor->sceneDraw(&renderer);
+        drawActors(renderer);
     }
     m_sceneUtil->makeCurrent();
     m_sceneUtil->swapBuffers();
@@ -475,10 +238,8 @@ void Scene::releasePass()
         return;
     m_sceneUtil->makeCurrent();
     {
-        boost::mutex::scoped_lock lock(m_actorListMutex);
         OpenGLReleaseResourcesVisitor visitor(m_sceneUtil, m_graphicsCardInfo);
-        for (auto const& actor : m_actors)
-            actor->accept(&visitor);
+        visitActors(visitor);
     }
     m_sceneUtil->clearShaders();
     m_sceneUtil->doneCurrent();

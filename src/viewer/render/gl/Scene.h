@@ -1,18 +1,9 @@
 #pragma once
 
-#include "viewer/render/Actor.h"
-#include "viewer/render/Camera.h"
-#include "viewer/render/FramePacing.h"
-#include "viewer/render/IScene.h"
-
-#include <boost/shared_ptr.hpp>
-#include <boost/signals2/signal.hpp>
-#include <boost/thread/mutex.hpp>
-#include <boost/thread/thread.hpp>
+#include "viewer/render/SceneBase.h"
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <list>
 #include <memory>
 
@@ -21,118 +12,41 @@ class QObject;
 namespace SCENE {
 
 class SceneUtil;
-class ScreenText;
-class StatGraph;
 
 // The OpenGL scene: the same states, queues, pacing and actors as the Metal scene, drawn through the
 // scene utility's context. Its "Scene Render" thread only paces; every pass runs on the GUI thread,
 // where the context lives, with at most one pass queued at a time.
-class Scene : public IScene
+class Scene : public SceneBase
 {
 public:
-    static constexpr char const* ScreenFontPath = ":/fonts/Arial Narrow.ttf";
     static constexpr unsigned long GraphCount = 15;
 
     Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsigned long height,
           GraphicsCardInfo& info, std::shared_ptr<SceneClock> clock = std::make_shared<SteadySceneClock>());
     ~Scene() override;
 
-    boost::signals2::signal<void(float)> frameRateMeasured;
-
-    void getSize(unsigned long& width, unsigned long& height) override;
-    void autoAdjustFramerate(AutoAdjustFrameRate step) override { m_pacing.autoAdjustFramerate(step); }
-    GraphicsCardInfo& getHardwareInfo() override { return m_graphicsCardInfo; }
-    void getUnzoomedOrthoMatrix(float* matrix) override;
-    boost::shared_ptr<ScreenText> screenText() override { return m_screenText; }
-
     void initializeGLResources(GraphicsCardInfo& info);
-    void addActor(boost::shared_ptr<Actor> actor);
-    void start();
-    void resume();
-    void pause();
-    void stop();
-    void setSceneState(SceneState state);
-    void spawnDisplayThread();
     void resize(unsigned long width, unsigned long height, bool force, bool notExposed);
     void resizeNonLocking(unsigned long width, unsigned long height, bool force, bool contextNotReady);
-    void setZoom(ZoomMode mode, float factor);
-    float getZoom(ZoomMode mode);
-    void moveViewport(float dx, float dy);
-    void mapWindowToSceneCoords(float x, float y, float& sceneX, float& sceneY);
-    void mapWindowToUnzoomedSceneCoords(float x, float y, float& sceneX, float& sceneY);
-    void unProject(float x, float y, float const* matrix, float& sceneX, float& sceneY);
-    void setBackgroundColor(float r, float g, float b, float a);
-    void setPlayMode(PlayMode mode, float frameRate);
-    void toggleGraphs();
     static bool graphsVisible();
-    void notificationCheck();
-    void forceRedraw() {}
 
-    void setFramerateLock(float fps) { m_pacing.setFramerateLock(fps); }
-    void localSetFramerateLock(float fps) { m_pacing.localSetFramerateLock(fps); }
-    void setDisplayFrameRate(float fps) { m_pacing.setDisplayFrameRate(fps); }
-    void autoAdjustFramerateEnable(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax);
-    float getAutoAdjustFramerate() const { return m_pacing.getAutoAdjustFramerate(); }
-    float getAutoAdjustFramerateStableSeconds() const
-    {
-        return m_pacing.getAutoAdjustFramerateStableSeconds();
-    }
-    void resetTimingInfo() { m_pacing.resetTimingInfo(); }
-
-    float getFramerate() const { return m_pacing.actualFrameRate(); }
-    float getDisplayFramerate() const { return m_pacing.displayFrameRate(); }
-    bool isAutoAdjustFramerateEnabled() const { return m_pacing.isAutoAdjustFramerateEnabled(); }
-    bool isStopRequested() const { return m_stopRequested.load(); }
-    bool isRenderThreadRunning() { return m_displayThread.joinable(); }
-    FramePacing& pacing() { return m_pacing; }
-    SceneState appliedSceneState() const { return m_appliedSceneState.load(); }
-    std::array<float, 4> backgroundColor() const;
     std::array<int, 4> viewport();
     std::list<boost::shared_ptr<StatGraph>> const& graphs() const { return m_graphs; }
-    std::list<boost::shared_ptr<Actor>> actors();
+    std::list<boost::shared_ptr<Actor>> actors() { return actorsCopy(); }
     boost::shared_ptr<SceneUtil> const& sceneUtil() const { return m_sceneUtil; }
     uint64_t passesRun() const { return m_passesRun.load(); }
     // One render pass as the render thread queues it; callable on the GUI thread.
     void renderPass();
-    template <class F> auto withCamera(F&& f)
-    {
-        boost::mutex::scoped_lock lock(m_renderMutex);
-        return f(*m_camera);
-    }
 
 private:
-    void renderThread();
-    void takeChanges();
+    bool renderThreadPass() override;
+    void renderThreadFinished() override;
+    void backgroundColorApplied(std::array<float, 4> const& colour) override;
     void renderScene();
     void releasePass();
     void queueOnGuiThread(void (Scene::*pass)());
 
     boost::shared_ptr<SceneUtil> m_sceneUtil;
-    GraphicsCardInfo m_graphicsCardInfo;
-    boost::thread m_displayThread;
-    std::atomic<bool> m_stopRequested{false};
-    FramePacing m_pacing;
-    std::atomic<SceneState> m_appliedSceneState{Stopped};
-    mutable boost::mutex m_backgroundMutex;
-    std::array<float, 4> m_backgroundColor{0, 0, 0, 255};
-    SceneState m_requestedSceneState = Stopped;
-    std::array<float, 4> m_requestedBackgroundColor{0, 0, 0, 255};
-    PlayMode m_requestedPlayMode = PlayMode1;
-    float m_requestedFrameRate = DefaultFrameRate;
-    boost::mutex m_playbackParameterMutex;
-    std::list<ParameterChange> m_playbackChanges;
-    boost::mutex m_displayParameterMutex;
-    std::deque<ParameterChange> m_displayChanges;
-    boost::mutex m_actorListMutex;
-    std::list<boost::shared_ptr<Actor>> m_actors;
-    boost::mutex m_renderMutex;
-    unsigned long m_width;
-    unsigned long m_height;
-    int m_viewport[4];
-    boost::shared_ptr<Camera> m_camera;
-    std::list<boost::shared_ptr<StatGraph>> m_graphs;
-    boost::shared_ptr<ScreenText> m_screenText;
-    std::atomic<bool> m_resourcesPending{false};
     std::atomic<bool> m_repeatedPass{false};
     std::atomic<bool> m_passQueued{false};
     std::atomic<bool> m_releasePending{false};

@@ -7,6 +7,7 @@
 
 #include "viewer/render/Camera.h"
 #include "viewer/render/PixelMaskingContext.h"
+#include "viewer/render/QuadGeometry.h"
 #include "viewer/render/ViewFramingContext.h"
 
 #include "clip/TovaZarnImage.h"
@@ -546,8 +547,7 @@ void VideoQuad::renderGL(IRenderer* renderer)
 void VideoQuad::updateQuad(float width, float height, float)
 {
     VideoQuadConfigurationParameters const a = activeParams();
-    float const base = width > 0 && height != 0 ? height / width : 0.75f;
-    float const c = a.aspectRatioMode == 0 ? base : a.aspectRatioMode == 1 ? base * a.aspectRatioValue : 1.0f;
+    float const c = quadHeight(a.aspectRatioMode, a.aspectRatioValue, width, height);
     m_aspectRatio.store(c != 0 ? 1.0f / c : 1.0f);
     if (width == 0 && height == 0 && c == m_lastRatio)
         return;
@@ -555,17 +555,7 @@ void VideoQuad::updateQuad(float width, float height, float)
     if (m_sceneUtil)
         if (boost::shared_ptr<Camera> camera = m_sceneUtil->getCamera())
             camera->setTarget(1.0f, c, width, height, 0.0f);
-    auto const set = [](Vertex& v, float x, float y, float s, float t) {
-        v.x = x;
-        v.y = y;
-        v.z = 0;
-        v.u = s;
-        v.v = t;
-    };
-    set(m_vertices[0], -0.5f, c / 2, 0, 0);
-    set(m_vertices[1], -0.5f, -c / 2, 0, 1);
-    set(m_vertices[2], 0.5f, -c / 2, 1, 1);
-    set(m_vertices[3], 0.5f, c / 2, 1, 0);
+    m_vertices = centredQuad(c);
     m_indices = {0, 1, 3, 2};
     if (m_shader && m_sceneUtil)
         if (QOpenGLFunctions_2_0* gl = m_sceneUtil->getExistingContext()) {
@@ -732,9 +722,7 @@ bool VideoQuad::getNormalizedCoords(float x, float y, float& nx, float& ny) cons
 {
     if (activeParams().displayMode != 0)
         return false;
-    float const w = m_vertices[2].x - m_vertices[0].x, h = m_vertices[2].y - m_vertices[0].y;
-    nx = std::clamp(w != 0 ? (x - m_vertices[0].x) / w : 0.0f, 0.0f, 1.0f);
-    ny = std::clamp(h != 0 ? (y - m_vertices[0].y) / h : 0.0f, 0.0f, 1.0f);
+    normalizedQuadCoords(m_vertices, x, y, nx, ny);
     return true;
 }
 

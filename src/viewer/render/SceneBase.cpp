@@ -1,0 +1,285 @@
+#include "viewer/render/SceneBase.h"
+
+#include "viewer/render/ScreenText.h"
+#include "viewer/render/StatGraph.h"
+
+#include "core/ThreadName.h"
+
+#include <Imath/ImathMatrix.h>
+
+namespace SCENE {
+
+SceneBase::SceneBase(unsigned long width, unsigned long height, GraphicsCardInfo& info,
+                     std::shared_ptr<SceneClock> clock, std::atomic<bool>& graphsVisible)
+    : m_graphicsCardInfo(info), m_pacing(std::move(clock)), m_width(width),
+      m_height(height), m_viewport{0, 0, int(width), int(height)}, m_graphsVisible(graphsVisible)
+{
+    m_screenText = boost::shared_ptr<ScreenText>(new ScreenText(this));
+    m_screenText->setFont(64, ScreenFontPath);
+    m_pacing.setFramerateLock(DefaultFrameRate);
+    m_camera = boost::shared_ptr<Camera>(new Camera(this));
+}
+
+// The backend stops the thread in its own destructor, while its pass can still run.
+SceneBase::~SceneBase() = default;
+
+void SceneBase::getSize(unsigned long& width, unsigned long& height)
+{
+    width = m_width;
+    height = m_height;
+}
+
+void SceneBase::getUnzoomedOrthoMatrix(float* matrix)
+{
+    // Called by actors while they draw, when the render thread already holds the render lock.
+    m_camera->getUnzoomedOrthoMatrix(matrix);
+}
+
+void SceneBase::addActor(boost::shared_ptr<Actor> actor)
+{
+    boost::mutex::scoped_lock lock(m_actorListMutex);
+    m_actors.push_front(std::move(actor));
+}
+
+std::list<boost::shared_ptr<Actor>> SceneBase::actorsCopy()
+{
+    boost::mutex::scoped_lock lock(m_actorListMutex);
+    return m_actors;
+}
+
+SceneState SceneBase::requestedSceneState()
+{
+    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
+    return m_requestedSceneState;
+}
+
+std::array<float, 4> SceneBase::backgroundColor() const
+{
+    boost::mutex::scoped_lock lock(m_backgroundMutex);
+    return m_backgroundColor;
+}
+
+void SceneBase::start()
+{
+    switch (requestedSceneState()) {
+    case Stopped:
+        setSceneState(Playing);
+        spawnDisplayThread();
+        break;
+    case Paused:
+        if (!m_displayThread.joinable())
+            spawnDisplayThread();
+        setSceneState(Playing);
+        break;
+    case Playing:
+        break;
+    }
+}
+
+void SceneBase::resume()
+{
+    if (!m_displayThread.joinable())
+        spawnDisplayThread();
+    setSceneState(Playing);
+}
+
+void SceneBase::pause()
+{
+    setSceneState(Paused);
+    float width = 0, height = 0;
+    {
+        boost::mutex::scoped_lock lock(m_renderMutex);
+        width = m_camera->targetPixelWidth();
+        height = m_camera->targetPixelHeight();
+    }
+    if (std::optional<float> const fps = m_pacing.playbackReport(int(width), int(height)))
+        frameRateMeasured(*fps);
+}
+
+void SceneBase::stop()
+{
+    setSceneState(Stopped);
+    m_stopRequested.store(true);
+    m_pacing.clock().wake();
+    if (m_displayThread.joinable())
+        m_displayThread.join();
+}
+
+void SceneBase::setSceneState(SceneState state)
+{
+    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
+    m_requestedSceneState = state;
+    m_playbackChanges.push_back(SceneStateChanged);
+}
+
+void SceneBase::spawnDisplayThread()
+{
+    // A second thread beside a running one would draw into the same surface: one at a time.
+    if (m_displayThread.joinable())
+        return;
+    m_stopRequested.store(false);
+    ++m_threadsStarted;
+    m_displayThread = boost::thread([this] { renderThread(); });
+}
+
+void SceneBase::setZoom(ZoomMode mode, float factor)
+{
+    boost::mutex::scoped_lock lock(m_renderMutex);
+    if (mode == ZoomFitWidth || mode == ZoomFitHeight || mode == ZoomFitBoth)
+        m_camera->resetPosition();
+    m_camera->setViewportZoom(mode, factor);
+}
+
+float SceneBase::getZoom(ZoomMode mode)
+{
+    boost::mutex::scoped_lock lock(m_renderMutex);
+    return m_camera->getViewportZoom(mode, 1.0f);
+}
+
+void SceneBase::moveViewport(float dx, float dy)
+{
+    boost::mutex::scoped_lock lock(m_renderMutex);
+    if (m_camera)
+        m_camera->moveViewport(dx, dy);
+}
+
+void SceneBase::mapWindowToSceneCoords(float x, float y, float& sceneX, float& sceneY)
+{
+    float m[16];
+    {
+        boost::mutex::scoped_lock lock(m_renderMutex);
+        m_camera->getOrthoMatrix(m);
+    }
+    unProject(x, y, m, sceneX, sceneY);
+}
+
+void SceneBase::mapWindowToUnzoomedSceneCoords(float x, float y, float& sceneX, float& sceneY)
+{
+    float m[16];
+    {
+        boost::mutex::scoped_lock lock(m_renderMutex);
+        m_camera->getUnzoomedOrthoMatrix(m);
+    }
+    unProject(x, y, m, sceneX, sceneY);
+}
+
+void SceneBase::unProject(float x, float y, float const* matrix, float& sceneX, float& sceneY)
+{
+    auto const nx = float(2.0 * double(x) / double(m_viewport[2]) - 1.0);
+    auto const ny = float(2.0 * double(y) / double(m_viewport[3]) - 1.0);
+    // Our matrices are row by row for column vectors; Imath multiplies row vectors, so it gets the
+    // transpose, and v · (Mᵀ)⁻¹ is (M⁻¹ · v)ᵀ.
+    Imath::M44f const transposed(matrix[0], matrix[4], matrix[8], matrix[12], matrix[1], matrix[5], matrix[9],
+                                 matrix[13], matrix[2], matrix[6], matrix[10], matrix[14], matrix[3],
+                                 matrix[7], matrix[11], matrix[15]);
+    Imath::V4f const scene = Imath::V4f(nx, ny, 0.0f, 1.0f) * transposed.gjInverse();
+    // No division by the fourth component: the matrices are orthographic.
+    sceneX = scene.x;
+    sceneY = scene.y;
+}
+
+void SceneBase::setBackgroundColor(float r, float g, float b, float a)
+{
+    boost::mutex::scoped_lock lock(m_displayParameterMutex);
+    m_requestedBackgroundColor = {r, g, b, a};
+    m_displayChanges.push_back(BackgroundColorChanged);
+}
+
+void SceneBase::setPlayMode(PlayMode mode, float frameRate)
+{
+    boost::mutex::scoped_lock lock(m_displayParameterMutex);
+    m_requestedPlayMode = mode;
+    m_requestedFrameRate = frameRate;
+    m_displayChanges.push_back(PlayModeChanged);
+}
+
+void SceneBase::toggleGraphs()
+{
+    bool const visible = !m_graphsVisible.load();
+    m_graphsVisible.store(visible);
+    for (auto const& graph : m_graphs)
+        graph->setVisible(visible);
+}
+
+void SceneBase::notificationCheck()
+{
+    for (auto const& actor : actorsCopy())
+        actor->notificationCheck();
+}
+
+void SceneBase::autoAdjustFramerateEnable(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax)
+{
+    float requested = 0;
+    {
+        boost::mutex::scoped_lock lock(m_displayParameterMutex);
+        requested = m_requestedFrameRate;
+    }
+    m_pacing.autoAdjustFramerateEnable(autoAdjustFrameRate, autoAdjustFrameRateFromMax, requested);
+}
+
+void SceneBase::takeChanges()
+{
+    {
+        boost::mutex::scoped_lock lock(m_displayParameterMutex);
+        while (!m_displayChanges.empty()) {
+            ParameterChange const change = m_displayChanges.front();
+            m_displayChanges.pop_front();
+            if (change == BackgroundColorChanged) {
+                std::array<float, 4> const colour = m_requestedBackgroundColor;
+                {
+                    boost::mutex::scoped_lock colourLock(m_backgroundMutex);
+                    m_backgroundColor = colour;
+                }
+                backgroundColorApplied(colour);
+            } else if (change == PlayModeChanged) {
+                m_pacing.setFramerateLock(m_requestedFrameRate);
+            }
+        }
+    }
+    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
+    for (ParameterChange const change : m_playbackChanges)
+        if (change == SceneStateChanged)
+            m_appliedSceneState.store(m_requestedSceneState);
+    m_playbackChanges.clear();
+}
+
+bool SceneBase::updateActors()
+{
+    bool repeated = false;
+    boost::mutex::scoped_lock lock(m_actorListMutex);
+    for (auto const& actor : m_actors)
+        if (!actor->sceneUpdate() && actor->isVideoQuad())
+            repeated = true;
+    return repeated;
+}
+
+void SceneBase::visitActors(ISceneVisitor& visitor)
+{
+    boost::mutex::scoped_lock lock(m_actorListMutex);
+    for (auto const& actor : m_actors)
+        actor->accept(&visitor);
+}
+
+void SceneBase::drawActors(IRenderer& renderer)
+{
+    boost::mutex::scoped_lock lock(m_actorListMutex);
+    for (auto const& actor : m_actors)
+        actor->sceneDraw(&renderer);
+}
+
+void SceneBase::renderThread()
+{
+    VOS::thread_setname("Scene Render");
+    m_resourcesPending.store(true);
+    m_pacing.resetTimingInfo();
+    auto const stopping = [this] { return m_stopRequested.load(); };
+    while (!m_stopRequested.load()) {
+        bool const repeated = renderThreadPass();
+        m_pacing.delayBetweenFrames(repeated, stopping);
+        m_pacing.updateFpsDisplayValues(repeated, m_appliedSceneState.load());
+        m_pacing.endPass();
+    }
+    renderThreadFinished();
+}
+
+} // namespace SCENE
