@@ -84,6 +84,20 @@ public:
     void setParam(HostBufferType type, boost::shared_ptr<ZarnImageProcessing::Parameter> const& parameter);
     boost::shared_ptr<ZarnImageProcessing::Parameter> getParam(HostBufferType type) const;
     void setMetalImage(boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> const& image);
+    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> getMetalImage() const
+    {
+        return m_metalImage;
+    }
+    // The viewer's Metal view of the host pixels: made once by the drawing thread, which alone uses it;
+    // the host pixels stay the image's own (no read-back, no copy).
+    void setViewerMetalImage(boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> const& image)
+    {
+        m_viewerMetalImage = image;
+    }
+    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> getViewerMetalImage() const
+    {
+        return m_viewerMetalImage;
+    }
 
     FrameKey const& getFrameKey() const { return m_frameKey; }
     FrameKey const& getLookKey() const { return m_lookKey; }
@@ -96,6 +110,7 @@ private:
     void readBackMetalImage();
 
     boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> m_metalImage;
+    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> m_viewerMetalImage;
     QReadWriteLock m_asyncLock;
     bool m_asyncLockHeld = false;
     std::atomic<bool> m_decoding{false};

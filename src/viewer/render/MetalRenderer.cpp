@@ -221,9 +221,8 @@ void MetalResourcesVisitor::makePipeline(char const* label, char const* vertexFu
     m_renderer->addPipelineStateWithDescriptor(std::move(descriptor));
 }
 
-void MetalResourcesVisitor::visit(VideoQuadMetal* quad)
+void MetalResourcesVisitor::visit(VideoQuadMetal*)
 {
-    quad->setStopped(false);
     makePipeline(VideoQuadPipeline, "videoQuad_vertexShader", "videoQuad_fragmentShader");
 }
 

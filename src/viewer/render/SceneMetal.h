@@ -87,6 +87,9 @@ public:
     std::array<float, 4> backgroundColor() const;
     // Render threads started so far; each runs the resource pass on its first pass.
     uint64_t renderThreadsStarted() const { return m_threadsStarted.load(); }
+    // The camera during a render pass: only for actors drawing on the render thread, which holds the
+    // camera lock for the whole pass.
+    Camera& passCamera() { return *m_camera; }
     // Runs under the scene's camera lock.
     template <class F> auto withCamera(F&& f)
     {

@@ -11,12 +11,30 @@ enum SceneState : int32_t
     Paused = 2,
 };
 
-// Codes a setter queues for the thread that consumes the parameter; the scene uses three of them.
+// Codes a setter queues for the thread that consumes the parameter. The scene uses three of them, the
+// video quad all: those the drawing applies go on its display queue, the others on its playback list.
 enum ParameterChange : int32_t
 {
     SceneStateChanged = 0,
+    TimelineChanged = 1,
+    ImageCacheChanged = 2,
     BackgroundColorChanged = 3,
+    DisplayModeChanged = 5,
+    ChannelModeChanged = 7,
     PlayModeChanged = 8,
+    ClipModeChanged = 9,
+    AspectRatioModeChanged = 10,
+    UseShaderChanged = 11,
+    LoopChanged = 14,
+    ShowDuospanChanged = 16,
+    ShowCropGuidesChanged = 17,
+    ShowFalseColorChanged = 18,
+    ShowVideoClippingChanged = 19,
+    ActiveFrameTypeChanged = 20,
+    DisplayModeAndFrameTypeChanged = 21,
+    RamPercentChanged = 22,
+    FpsChanged = 23,
+    OutputTransformChanged = 24,
 };
 
 enum AutoAdjustFrameRate : int32_t

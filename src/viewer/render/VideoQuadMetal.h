@@ -1,19 +1,30 @@
 #pragma once
-// Stand-in: the Metal video quad as the scene and the renderer see it — the picture on display, its
-// channel mode, the stopped flag and whether a pass has a new frame. The video-quad work completes it
-// with the display list and the precache thread.
+// The scene actor that shows the viewer's picture: the precache engine below it fills the display list,
+// this class wraps the decoded host frames as Metal textures without copying them and draws them.
 
 #include "viewer/render/Actor.h"
+#include "viewer/render/VideoQuadEngine.h"
 
 #include "platform/metal/Texture.h"
 
-#include <atomic>
+#include <boost/signals2/connection.hpp>
+
+#include <array>
+#include <vector>
+
+namespace TOVA {
+class TovaZarnImage;
+}
 
 namespace SCENE {
 
-class VideoQuadMetal : public Actor
+class PixelMaskingContext;
+class ViewFramingContext;
+
+class VideoQuadMetal : public Actor, public VideoQuadEngine
 {
 public:
+    // What the renderer draws for the quad in this pass.
     struct Picture
     {
         float width = 0;
@@ -22,50 +33,67 @@ public:
         MTL::TexturePtr texture;
         bool hasMetalImage = false;
     };
-    // Frames still to come; AlwaysNew makes every pass show a new frame.
-    static constexpr int64_t AlwaysNew = -1;
 
-    explicit VideoQuadMetal(IScene* scene) : m_scene(scene) {}
-    virtual ~VideoQuadMetal() = default;
+    explicit VideoQuadMetal(IScene* scene);
+    virtual ~VideoQuadMetal();
 
-    void setPicture(Picture picture)
-    {
-        boost::mutex::scoped_lock lock(m_actorLock);
-        m_picture = std::move(picture);
-    }
+    // Shows a picture outside the display list (a still the caller made itself) until the next frame.
+    void setPicture(Picture picture);
     // Read by the renderer during the draw, which holds the actor lock.
     Picture const& picture() const { return m_picture; }
-    int32_t getChannelMode() const { return m_channelMode.load(); }
-    void setChannelMode(int32_t mode) { m_channelMode.store(mode); }
-    bool isStopped() const { return m_stopped.load(); }
-    void setStopped(bool stopped) { m_stopped.store(stopped); }
-    void queueFrames(int64_t frames) { m_pendingFrames.store(frames); }
+    bool isStopped() const { return isStopping(); }
 
-    void draw(IRenderer* renderer) override
-    {
-        if (!m_stopped.load() && isVisible())
-            renderer->visit(this);
-    }
-    void accept(ISceneVisitor* visitor) override { visitor->visit(this); }
-    bool update() override
-    {
-        int64_t pending = m_pendingFrames.load();
-        while (pending != 0) {
-            if (pending == AlwaysNew || m_pendingFrames.compare_exchange_weak(pending, pending - 1))
-                return true;
-        }
-        return false;
-    }
+    void draw(IRenderer* renderer) override;
+    void accept(ISceneVisitor* visitor) override;
+    bool update() override;
     bool isVideoQuad() override { return true; }
+    void setActorName(char const*) override {}
     char const* actorName() override { return "VideoQuadMetal"; }
-    void notificationCheck() override {}
+    void notificationCheck() override { notificationCheckSlots(); }
+
+    bool uploadNextFrameToMetal(FrameDisplayInfoPtr& frame);
+    void renderMetal(IRenderer* renderer);
+    void updateQuad(float width, float height, float unused);
+
+    boost::shared_ptr<ViewFramingContext> getLeftFramingContext() const { return m_leftFraming; }
+    boost::shared_ptr<ViewFramingContext> getRightFramingContext() const { return m_rightFraming; }
+    boost::shared_ptr<PixelMaskingContext> getPixelMaskingContext() const { return m_pixelMasking; }
+
+    // Picture geometry for mouse picking (scene units).
+    bool contains(float x, float y) const;
+    bool getNormalizedCoords(float x, float y, float& nx, float& ny) const;
+    std::array<Vertex, 4> vertices() const;
+
+    // Textures made so far (each new current frame makes one per image; a repeat makes none).
+    uint64_t texturesMade() const { return m_texturesMade.load(); }
+    FrameDisplayInfoPtr currentFrame() const;
+
+protected:
+    void onFrameUpdatePosted() override { m_redrawNeeded.store(true); }
 
 private:
-    IScene* m_scene;
+    MTL::TexturePtr textureFor(TOVA::TovaZarnImage& image);
+
+    std::atomic<bool> m_redrawNeeded{false};
+    boost::signals2::scoped_connection m_fpsConnection;
+    boost::shared_ptr<ViewFramingContext> m_leftFraming;
+    boost::shared_ptr<ViewFramingContext> m_rightFraming;
+    boost::shared_ptr<PixelMaskingContext> m_pixelMasking;
+
+    // Render-thread state.
+    FrameDisplayInfoPtr m_currentFrame;
+    FrameDisplayInfoPtr m_shownFrame;
+    std::vector<MTL::TexturePtr> m_textures;
     Picture m_picture;
-    std::atomic<int32_t> m_channelMode{0};
-    std::atomic<bool> m_stopped{true};
-    std::atomic<int64_t> m_pendingFrames{0};
+    bool m_stillPicture = false;
+    uint64_t m_lastNotifiedKey = 0;
+    FrameType m_lastNotifiedType = -1;
+    bool m_notifiedOnce = false;
+    std::atomic<uint64_t> m_texturesMade{0};
+    // The four corners; read by the GUI's picking, written by the drawing.
+    mutable boost::mutex m_geometryMutex;
+    std::array<Vertex, 4> m_vertices{};
+    std::array<uint16_t, 4> m_indices{0, 1, 3, 2};
 };
 
 } // namespace SCENE

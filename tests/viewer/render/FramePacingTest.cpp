@@ -1,3 +1,4 @@
+#include "CapturingLogSink.h"
 #include "SceneTestSupport.h"
 
 #include "viewer/render/FramePacing.h"
@@ -31,18 +32,7 @@ protected:
     }
 };
 
-class CapturingSink : public LogSink
-{
-public:
-    void log(int level, char const* line, char const*) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(level, line);
-    }
-    void flush() override {}
-    std::mutex mutex;
-    std::vector<std::pair<int, std::string>> lines;
-};
+using pellix::test::CapturingSink;
 
 } // namespace
 

@@ -200,6 +200,7 @@ TEST_F(MetalRendererTest, FramingOutlineGripsAndDarkRing)
         s.aspectLocked = c.aspect;
         s.rotation = c.rotation;
         framing.setSettings(s);
+        framing.setEnabled(true);
         drawPass(framing);
         auto const image = presented(passes);
         ASSERT_EQ(image.size(), 400u * 200u);
@@ -330,9 +331,8 @@ TEST_F(MetalRendererTest, MissingShaderFunctionsLeaveTheKindWithoutPipeline)
     EXPECT_TRUE(renderer->getFunction("videoQuad_vertexShader"));
     EXPECT_FALSE(renderer->getPipelineState("VideoQuadPipeline"));
     VideoQuadMetal quad(&scene);
-    EXPECT_TRUE(quad.isStopped());
     MetalResourcesVisitor resources(renderer);
     quad.accept(&resources);
-    EXPECT_FALSE(quad.isStopped());
     EXPECT_TRUE(renderer->getPipelineState("VideoQuadPipeline"));
+    EXPECT_TRUE(renderer->getPipelineState("ViewFramingContextPipeline")) << "the quad's overlays come along";
 }

@@ -144,7 +144,13 @@ TEST_F(SceneMetalTest, ActorsDrawInListOrderSoTheIndicatorLiesOverTheQuad)
     auto indicator = boost::make_shared<DelayIndicator>(scene.get(), 176, 88, sheet.data());
     indicator->setRectangle(10, 10, 22, 22);
     indicator->setVisible(true);
-    auto quad = boost::make_shared<VideoQuadMetal>(scene.get());
+    // A quad with a new picture every pass.
+    struct FreshQuad : VideoQuadMetal
+    {
+        using VideoQuadMetal::VideoQuadMetal;
+        bool update() override { return true; }
+    };
+    auto quad = boost::make_shared<FreshQuad>(scene.get());
     auto d = MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::BGRA8Unorm, 8, 4);
     MTL::TexturePtr texture = device->newTexture(d);
     std::vector<uint8_t> red(8 * 4 * 4);
@@ -154,7 +160,6 @@ TEST_F(SceneMetalTest, ActorsDrawInListOrderSoTheIndicatorLiesOverTheQuad)
     }
     texture->replaceRegion(MTL::Region::make2D(0, 0, 8, 4), 0, red.data(), 32);
     quad->setPicture({8, 4, 2, texture, true});
-    quad->queueFrames(VideoQuadMetal::AlwaysNew);
     scene->addActor(indicator);
     scene->addActor(quad); // front of the list: drawn first
     scene->setZoom(ZoomFitWidth, 1);

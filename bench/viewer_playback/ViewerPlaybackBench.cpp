@@ -1,0 +1,242 @@
+// Playback of generated raw clips through the viewer's precache and a drawing loop paced at the clip's
+// rate: sustained frame rate, repeated passes, buffering stalls, seek latency and peak memory against the
+// budget. Fails only when frames come out of order or the memory held exceeds the budget.
+
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "viewer/render/VideoQuadEngine.h"
+
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/K7QClip.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/ContextOptions.h"
+#include "imaging/metal/Context.h"
+#include "imaging/opencl/Context.h"
+#include "look/K7QClipLookSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+#include "timeline/Track.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <boost/make_shared.hpp>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint64_t kPoolBytes = 4ull << 30;
+constexpr double kRamPercent = 0.5;
+constexpr uint64_t kClipFrames = 48;
+
+TimelineContext& sharedContext()
+{
+    static boost::shared_ptr<TimelineContext> const context = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        ZarnImageProcessing::ContextOptions processing;
+        processing.simultaneousRenders = 4;
+        processing.maxMemory = kPoolBytes;
+        processing.maxGpuMemory = 2048ull << 20;
+        K7Q::ContextOptions decode;
+        decode.asyncDecodeCount = 4;
+        decode.openCLEnabled = false;
+        OpenCL::ContextOptions openCL;
+        Metal::ContextOptions metal;
+        std::vector<OpenCLDeviceInfo> openCLSelection;
+        std::vector<MetalDeviceInfo> metalSelection;
+        auto const shared = TimelineContext::shared();
+        shared->init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
+        return shared;
+    }();
+    return *context;
+}
+
+// The clips of the run; released before the decode context goes down.
+std::map<std::pair<uint32_t, uint32_t>, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
+
+boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t height)
+{
+    static pellix::test::TempDir dir;
+    auto& timeline = timelines[{width, height}];
+    if (!timeline) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = width;
+        spec.height = height;
+        std::string const folder = dir.path() + "/" + std::to_string(width) + "x" + std::to_string(height);
+        QDir().mkpath(QString::fromStdString(folder));
+        auto clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, kClipFrames)));
+        if (!clip->is_loaded())
+            return {};
+        clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
+        timeline->AppendNewTrack(TIMELINE::TrackVideo, true)
+            ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, kClipFrames - 1));
+    }
+    return timeline;
+}
+
+// The engine over the real timeline; it records the memory it holds against its budget.
+class MeasuredEngine : public SCENE::VideoQuadEngine
+{
+public:
+    MeasuredEngine() : VideoQuadEngine(nullptr) {}
+    ~MeasuredEngine() override { shutdownThreads(); }
+    void pauseExports(int) override {}
+};
+
+uint64_t heldBytes(SCENE::VideoQuadEngine const& engine)
+{
+    uint64_t bytes = 0;
+    for (SCENE::FrameDisplayInfoPtr const& r : engine.displayListCopy())
+        for (TOVA::Frame const& f : r->frames)
+            if (f.image)
+                bytes += f.image->getImageBufferSize();
+    return bytes;
+}
+
+long peakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_ViewerPlayback(benchmark::State& state)
+{
+    sharedContext();
+    uint32_t const width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+    TOVA::Mode const mode = TOVA::Mode(state.range(2));
+    auto const timeline = clipTimeline(width, height);
+    if (!timeline) {
+        state.SkipWithError("the generated clip did not open (is K7QSDKPATH set?)");
+        return;
+    }
+    uint64_t const budget = uint64_t(double(kPoolBytes) * kRamPercent);
+    double const rate = 24.0;
+
+    for (auto _ : state) {
+        MeasuredEngine engine;
+        engine.setRamPercent(kRamPercent);
+        engine.setClipMode(mode);
+        engine.setPlayMode(SCENE::PlayMode1, float(rate));
+        std::atomic<bool> stop{false};
+        std::mutex mutex;
+        std::vector<uint64_t> shown;
+        std::atomic<uint64_t> repeats{0}, stalls{0}, peakHeld{0};
+        std::atomic<bool> playing{false};
+        Clock::time_point seekStart;
+        std::atomic<int64_t> seekMicros{-1};
+        std::atomic<uint64_t> seekTarget{~0ull};
+
+        std::thread draw([&] {
+            auto next = Clock::now();
+            bool wasBuffering = false;
+            while (!stop.load()) {
+                next += std::chrono::microseconds(int64_t(1e6 / rate));
+                engine.updateDisplayParameters();
+                bool ends = false;
+                SCENE::FrameDisplayInfoPtr const frame = engine.takeNextFrame(ends);
+                if (frame) {
+                    engine.runStopTest(*frame);
+                    engine.frameShown(*frame);
+                    if (frame->frame == seekTarget.load() && seekMicros.load() < 0)
+                        seekMicros =
+                            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - seekStart)
+                                .count();
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (playing.load())
+                        shown.push_back(frame->frame);
+                } else if (playing.load()) {
+                    ++repeats;
+                }
+                bool const buffering = engine.cacheState() == SCENE::CacheBuildBufferQueue ||
+                                       engine.cacheState() == SCENE::CacheCheckBufferQueue;
+                if (playing.load() && buffering && !wasBuffering)
+                    ++stalls;
+                wasBuffering = buffering;
+                peakHeld = std::max(peakHeld.load(), heldBytes(engine));
+                std::this_thread::sleep_until(next);
+            }
+        });
+
+        // Seek latency: the first frame of a paused seek.
+        seekStart = Clock::now();
+        seekTarget = 0;
+        engine.setTimeline(timeline, 0, false);
+        engine.startCache();
+        while (seekMicros.load() < 0 && Clock::now() - seekStart < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        auto const playStart = Clock::now();
+        playing = true;
+        engine.setSceneState(SCENE::Playing);
+        while (engine.getSceneState() == SCENE::Playing &&
+               Clock::now() - playStart < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        double const seconds = std::chrono::duration<double>(Clock::now() - playStart).count();
+        playing = false;
+        stop = true;
+        draw.join();
+        engine.stopCache();
+
+        std::lock_guard<std::mutex> lock(mutex);
+        bool ordered = !shown.empty();
+        for (size_t i = 1; i < shown.size(); ++i)
+            ordered = ordered && shown[i] == shown[i - 1] + 1;
+        state.counters["fps"] = double(shown.size()) / seconds;
+        state.counters["frames"] = double(shown.size());
+        state.counters["repeats"] = double(repeats.load());
+        state.counters["stalls"] = double(stalls.load());
+        state.counters["seek_ms"] = double(seekMicros.load()) / 1000.0;
+        state.counters["peak_held_MiB"] = double(peakHeld.load()) / double(1 << 20);
+        state.counters["budget_MiB"] = double(budget) / double(1 << 20);
+        state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
+        state.counters["sdi_fps"] = 0;
+        state.counters["total"] = double(engine.timelineTotal());
+        state.counters["first"] = shown.empty() ? -1.0 : double(shown.front());
+        if (!ordered) {
+            state.SkipWithError("frames out of order or missing");
+            return;
+        }
+        if (peakHeld.load() > budget) {
+            state.SkipWithError("the frames held exceed the budget");
+            return;
+        }
+    }
+}
+
+void resolutions(benchmark::internal::Benchmark* b)
+{
+    for (auto const& size : {std::pair{1920, 1080}, std::pair{3840, 2160}, std::pair{4096, 2160}})
+        for (int mode : {1, 2, 8})
+            b->Args({size.first, size.second, mode});
+}
+BENCHMARK(BM_ViewerPlayback)->Apply(resolutions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    timelines.clear();
+    TimelineContext::shared()->shutdown();
+    return 0;
+}

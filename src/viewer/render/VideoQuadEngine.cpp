@@ -1,0 +1,1678 @@
+#include "viewer/render/VideoQuadEngine.h"
+
+#include "clip/Clip.h"
+#include "clip/FrameRequest.h"
+#include "clip/TovaZarnImage.h"
+#include "core/ApplicationStats.h"
+#include "core/BoostConnectionList.h"
+#include "core/Logger.h"
+#include "core/ThreadName.h"
+#include "decode/Context.h"
+#include "export/jobs/BatchManager.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "look/OutputTransformSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+#include "timeline/sdi/SDIOutputDevice.h"
+#include "timeline/sdi/SDIOutputSystem.h"
+#include "viewer/render/IScene.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace SCENE {
+
+namespace {
+
+constexpr uint64_t kStatSceneState = 82;
+constexpr uint64_t kStatPrecacheState = 84;
+constexpr uint64_t kBytesPerFrame = 56623104;      // 54 MiB
+constexpr uint64_t kBytesPerFrameList = 226492416; // four frames
+constexpr int64_t kWaitMicros = 750000;
+constexpr uint64_t kMaxBufferRequests = 30;
+constexpr int kExportPauseMs = 10000;
+
+int64_t nowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool imageSettled(TOVA::Frame const& frame)
+{
+    return !frame.image || !frame.image->isDecoding();
+}
+
+bool imageGood(TOVA::Frame const& frame)
+{
+    return frame.image && !frame.image->isDecoding() && frame.image->isDecodeOk();
+}
+
+uint64_t imageBytes(TOVA::FrameList const& list)
+{
+    uint64_t bytes = 0;
+    for (TOVA::Frame const& f : list)
+        if (f.image)
+            bytes += uint64_t(std::max(0, f.image->getImageWidth())) *
+                     uint64_t(std::max(0, f.image->getImageHeight())) * 4;
+    return bytes;
+}
+
+// The frame size of an SDI video format, as the card sends it; -1 × -1 (native) for an unknown one.
+void sdiFrameSize(int32_t format, int& width, int& height)
+{
+    struct Row
+    {
+        int32_t last;
+        int width, height;
+    };
+    static constexpr Row rows[] = {{2, 1280, 720},   {10, 1920, 1080}, {14, 2048, 1080}, {18, 2048, 1556},
+                                   {24, 3840, 2160}, {27, 4096, 2160}, {33, 7680, 4320}, {39, 8192, 4320}};
+    width = height = -1;
+    if (format < 0)
+        return;
+    for (Row const& row : rows)
+        if (format <= row.last) {
+            width = row.width;
+            height = row.height;
+            return;
+        }
+}
+
+// The image pixel type the upload looks for, by device pixel format and kind (1 DeckLink, 0 AJA).
+ZarnImage::PixelType sdiImagePixelType(int32_t pixelFormat, int deviceType)
+{
+    bool const deckLink = deviceType == 1;
+    switch (pixelFormat) {
+    case 0:
+        return deckLink ? ZarnImage::R210 : ZarnImage::RGB10;
+    case 2:
+        return ZarnImage::V210;
+    case 3:
+        return ZarnImage::YUV422I;
+    default:
+        return deckLink ? ZarnImage::BGRA8 : ZarnImage::BGR8;
+    }
+}
+
+} // namespace
+
+std::atomic<uint64_t> VideoQuadEngine::sLastImmediateUpload{0};
+
+// --- shared helpers -----------------------------------------------------------------------------------
+
+bool FrameDisplayInfo::isSettled() const
+{
+    return std::all_of(frames.begin(), frames.end(), imageSettled) &&
+           std::all_of(sdiFrames.begin(), sdiFrames.end(), imageSettled);
+}
+
+bool FrameDisplayInfo::isGood() const
+{
+    return std::all_of(frames.begin(), frames.end(), imageGood) &&
+           std::all_of(sdiFrames.begin(), sdiFrames.end(), imageGood);
+}
+
+void FrameDisplayInfo::abortDecode()
+{
+    for (TOVA::FrameList* list : {&frames, &sdiFrames})
+        for (TOVA::Frame const& f : *list)
+            if (f.image)
+                f.image->abortDecode();
+}
+
+int playModeStep(PlayMode mode)
+{
+    switch (mode) {
+    case PlayMode3:
+        return 2;
+    case PlayMode4:
+    case PlayMode5:
+        return -1;
+    case PlayMode6:
+        return -2;
+    default:
+        return 1;
+    }
+}
+
+int stereoCompositingMode(DisplayMode mode)
+{
+    switch (mode) {
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    case 4:
+        return 1;
+    case 5:
+        return 5;
+    case 6:
+        return 6;
+    case 7:
+        return 16;
+    case 9:
+        return 7;
+    case 10:
+        return 8;
+    case 11:
+        return 14;
+    case 12:
+        return 13;
+    case 13:
+        return 15;
+    case 14:
+        return 17;
+    default:
+        return -1;
+    }
+}
+
+QString clipModeText(TOVA::Mode mode)
+{
+    switch (int(mode)) {
+    case -2:
+        return QStringLiteral("Custom");
+    case -1:
+        return QStringLiteral("Optimal");
+    case 0:
+    case 8:
+        return QStringLiteral("1/8");
+    case 1:
+        return QStringLiteral("Full");
+    case 2:
+    case 3:
+        return QStringLiteral("1/2");
+    case 4:
+        return QStringLiteral("1/4");
+    case 16:
+        return QStringLiteral("1/16");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+uint64_t cacheWindowFactor(TOVA::Mode mode)
+{
+    switch (int(mode)) {
+    case 2:
+    case 3:
+        return 4;
+    case 4:
+        return 8;
+    case 8:
+        return 16;
+    case 16:
+        return 32;
+    default:
+        return 1;
+    }
+}
+
+// --- notification slots ---------------------------------------------------------------------------------
+
+void VideoQuadEngine::StateUpdate::post(TimelinePtr t, uint64_t f, float v, FrameType type,
+                                        TOVA::FrameList list)
+{
+    boost::mutex::scoped_lock lock(mutex);
+    pending = true;
+    timeline = std::move(t);
+    frame = f;
+    value = v;
+    frameType = type;
+    frames = std::move(list);
+}
+
+bool VideoQuadEngine::StateUpdate::take(StateUpdate& into)
+{
+    boost::mutex::scoped_lock lock(mutex);
+    if (!pending)
+        return false;
+    pending = false;
+    into.timeline = std::move(timeline);
+    into.frame = frame;
+    into.value = value;
+    into.frameType = frameType;
+    into.frames = std::move(frames);
+    timeline.reset();
+    frames = TOVA::FrameList();
+    return true;
+}
+
+// --- the precache's working state of one thread run ---------------------------------------------------
+
+struct VideoQuadEngine::Turn
+{
+    uint64_t total = 0;
+    RequestList requests;
+    RequestList buffer;
+    CacheState previousCacheState = CacheKeepUp;
+    SceneState previousSceneState = Paused;
+    uint64_t displayMemory = 0;
+    uint64_t lastRequestSize = 0;
+    uint64_t budget = 0;
+    uint64_t maxInFlight = 1;
+    size_t displayCount = 0;
+    bool requestMore = false;
+    VideoQuadConfigurationParameters active;
+
+    uint64_t requestMemory() const
+    {
+        uint64_t bytes = 0;
+        for (FrameDisplayInfoPtr const& r : requests)
+            bytes += r->memorySize;
+        return bytes;
+    }
+    uint64_t freeBudget() const
+    {
+        uint64_t const held = displayMemory + requestMemory();
+        return held > budget ? 0 : budget - held;
+    }
+};
+
+// --- construction ---------------------------------------------------------------------------------------
+
+VideoQuadEngine::VideoQuadEngine(IScene* scene)
+    : m_scene(scene), m_timelineConnections(std::make_shared<BoostConnectionList>())
+{
+}
+
+VideoQuadEngine::~VideoQuadEngine()
+{
+    shutdownThreads();
+}
+
+void VideoQuadEngine::shutdownThreads()
+{
+    m_sdiEnabledConnection.disconnect();
+    {
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        m_sdiRunning.store(false);
+        m_sdiCondition.notify_one();
+    }
+    if (m_sdiThread) {
+        m_sdiThread->join();
+        m_sdiThread.reset();
+    }
+    m_stopping.store(true);
+    m_displayCondition.notify_all();
+    m_paramWaitCondition.notify_all();
+    stopCache();
+    m_timelineConnections->removeAll();
+}
+
+// --- seams ----------------------------------------------------------------------------------------------
+
+TOVA::FrameList VideoQuadEngine::requestFrameList(TIMELINE::frame_t const& request)
+{
+    return request.source ? request.source->getFrameList(request) : TOVA::FrameList();
+}
+
+uint64_t VideoQuadEngine::memoryPoolMaxSize() const
+{
+    boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
+    if (!context->imageProcessingContext || !context->imageProcessingContext->memoryPool)
+        return 0;
+    return context->imageProcessingContext->memoryPool->maxSize();
+}
+
+uint64_t VideoQuadEngine::recommendedDecodeCount() const
+{
+    boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
+    uint64_t const count =
+        context->decodeContext ? context->decodeContext->getRecommendedAsyncSoftwareDecodeCount() : 0;
+    return std::max<uint64_t>(1, count);
+}
+
+uint64_t VideoQuadEngine::rawTotal(TimelinePtr const& timeline, bool video) const
+{
+    return video ? timeline->TotalVideo() : timeline->Total();
+}
+
+uint64_t VideoQuadEngine::computeTimelineTotal(TimelinePtr const& timeline) const
+{
+    if (!timeline)
+        return 0;
+    if (timeline->isViewerTimeline()) {
+        uint64_t const video = rawTotal(timeline, true);
+        if (video != 0)
+            return video;
+    }
+    uint32_t const total = uint32_t(rawTotal(timeline, false));
+    return total == 0 ? 2 : total;
+}
+
+void VideoQuadEngine::pauseExports(int milliseconds)
+{
+    BatchManager::instance().timedPause(milliseconds);
+}
+
+// --- setters --------------------------------------------------------------------------------------------
+
+void VideoQuadEngine::wakeParamWaiters()
+{
+    boost::mutex::scoped_lock lock(m_paramWaitMutex);
+    ++m_paramGeneration;
+    m_paramWaitCondition.notify_all();
+}
+
+void VideoQuadEngine::queueDisplay(ParameterChange change)
+{
+    m_displayChanges.push(change);
+    wakeParamWaiters();
+}
+
+void VideoQuadEngine::queuePlaybackFront(ParameterChange change)
+{
+    m_playbackChanges.push_front(change);
+    m_playbackChanges.unique();
+    wakeParamWaiters();
+}
+
+void VideoQuadEngine::queuePlaybackBack(ParameterChange change)
+{
+    m_playbackChanges.push_back(change);
+    wakeParamWaiters();
+}
+
+template <class F> void VideoQuadEngine::displaySetter(ParameterChange change, F&& write)
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    write(m_requested);
+    queueDisplay(change);
+}
+
+void VideoQuadEngine::setSceneState(SceneState state)
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    m_requestedSceneState.store(state);
+    queueDisplay(SceneStateChanged);
+}
+
+void VideoQuadEngine::setBackgroundColor(float r, float g, float b, float a)
+{
+    displaySetter(BackgroundColorChanged, [&](auto& p) { p.backgroundColor = {r, g, b, a}; });
+}
+
+void VideoQuadEngine::setDisplayMode(DisplayMode mode)
+{
+    displaySetter(DisplayModeChanged, [&](auto& p) { p.displayMode = mode; });
+}
+
+void VideoQuadEngine::setChannelMode(ChannelMode mode)
+{
+    displaySetter(ChannelModeChanged, [&](auto& p) { p.channelMode = mode; });
+}
+
+void VideoQuadEngine::setPlayMode(PlayMode mode, float rate)
+{
+    pauseExports(kExportPauseMs);
+    displaySetter(PlayModeChanged, [&](auto& p) {
+        p.playMode = mode;
+        p.playRate = double(rate);
+    });
+    m_requestedPlayMode.store(mode);
+}
+
+void VideoQuadEngine::setAspectRatioMode(AspectRatioMode mode, float value)
+{
+    displaySetter(AspectRatioModeChanged, [&](auto& p) {
+        p.aspectRatioMode = mode;
+        p.aspectRatioValue = value;
+    });
+}
+
+void VideoQuadEngine::setLoop(bool loop)
+{
+    displaySetter(LoopChanged, [&](auto& p) { p.loop = loop; });
+}
+
+void VideoQuadEngine::setUseShader(bool on)
+{
+    if (shaderProgramsAvailable())
+        displaySetter(UseShaderChanged, [&](auto& p) { p.useShader = on; });
+}
+
+void VideoQuadEngine::setShowDuospan(bool on)
+{
+    if (shaderProgramsAvailable())
+        displaySetter(ShowDuospanChanged, [&](auto& p) { p.showDuospan = on; });
+}
+
+void VideoQuadEngine::setShowFalseColor(bool on)
+{
+    if (shaderProgramsAvailable())
+        displaySetter(ShowFalseColorChanged, [&](auto& p) { p.showFalseColor = on; });
+}
+
+void VideoQuadEngine::setShowVideoClipping(bool on)
+{
+    if (shaderProgramsAvailable())
+        displaySetter(ShowVideoClippingChanged, [&](auto& p) { p.showVideoClipping = on; });
+}
+
+void VideoQuadEngine::setShowCropGuides(bool on)
+{
+    bool const shown = on && !m_sdiRunning.load();
+    displaySetter(ShowCropGuidesChanged, [&](auto& p) { p.showCropGuides = shown; });
+}
+
+void VideoQuadEngine::setActiveFrameType(FrameType type)
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (m_requested.activeFrameType == type)
+        return;
+    m_requested.activeFrameType = type;
+    queueDisplay(ActiveFrameTypeChanged);
+}
+
+void VideoQuadEngine::setDisplayModeAndActiveFrameType(DisplayMode mode, FrameType type)
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (m_requested.displayMode == mode && m_requested.activeFrameType == type)
+        return;
+    m_requested.displayMode = mode;
+    m_requested.activeFrameType = type;
+    queueDisplay(DisplayModeAndFrameTypeChanged);
+}
+
+void VideoQuadEngine::setOutputMonitorTransformSettings(OutputTransformSettings const* settings)
+{
+    if (!settings)
+        return;
+    setOutputMonitorTransform({settings->getOutputTransformEnabled(), settings->getColorSpace(),
+                               settings->getGamma(), settings->getMidGreyNitsPercent(),
+                               settings->getHdrPeakNits()});
+}
+
+void VideoQuadEngine::setOutputMonitorTransform(OutputTransformValues const& values)
+{
+    displaySetter(OutputTransformChanged, [&](auto& p) { p.outputTransform = values; });
+}
+
+void VideoQuadEngine::setClipMode(TOVA::Mode mode)
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    if (m_requested.clipMode == mode)
+        return;
+    m_requested.clipMode = mode;
+    queuePlaybackBack(ClipModeChanged);
+}
+
+void VideoQuadEngine::setRamPercent(double percent)
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    m_requested.ramPercent = percent;
+    queuePlaybackBack(RamPercentChanged);
+}
+
+void VideoQuadEngine::setImageCache(boost::shared_ptr<TOVA::IImageCache> cache)
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    m_requested.imageCache = std::move(cache);
+    queuePlaybackFront(ImageCacheChanged);
+}
+
+void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, bool force)
+{
+    // Before the lock: the batch manager may run its own signal handlers.
+    if (timeline)
+        pauseExports(kExportPauseMs);
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        m_requested.timeline = std::move(timeline);
+        m_requested.frame = frame;
+        m_requested.forceReload = force;
+        queuePlaybackFront(TimelineChanged);
+    }
+    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
+    m_precacheWakePending = true;
+    m_precacheWakeCondition.notify_one();
+}
+
+void VideoQuadEngine::setViewportMagFilter(int)
+{
+    refreshDisplay();
+}
+
+void VideoQuadEngine::refreshDisplay()
+{
+    TimelinePtr timeline;
+    uint64_t frame = 0;
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        frame = m_displayedFrame.load();
+        timeline = activeParams().timeline;
+    }
+    setTimeline(timeline, frame, true);
+}
+
+void VideoQuadEngine::onMaxMemoryChanged(int percent)
+{
+    Logger::Instance().log(5, "Maximum memory percentage changed to: %d%%", percent);
+    setRamPercent(percent / 100.0);
+}
+
+void VideoQuadEngine::fpsUpdateNotification(float fps)
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    m_requested.fps = fps;
+    queuePlaybackFront(FpsChanged);
+}
+
+// --- getters --------------------------------------------------------------------------------------------
+
+SceneState VideoQuadEngine::getSceneState() const
+{
+    return m_requestedSceneState.load();
+}
+
+PlayMode VideoQuadEngine::getNextPlayMode() const
+{
+    return m_requestedPlayMode.load();
+}
+
+TOVA::Mode VideoQuadEngine::getClipMode() const
+{
+    return activeParams().clipMode;
+}
+
+ChannelMode VideoQuadEngine::getChannelMode() const
+{
+    return activeParams().channelMode;
+}
+
+FrameType VideoQuadEngine::getActiveFrameType() const
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    return activeParams().activeFrameType;
+}
+
+VideoQuadEngine::TimelinePtr VideoQuadEngine::getDisplayedTimeline(unsigned long& frame) const
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    frame = m_displayedFrame.load();
+    return activeParams().timeline;
+}
+
+VideoQuadConfigurationParameters VideoQuadEngine::activeParams() const
+{
+    boost::mutex::scoped_lock lock(m_activeMutex);
+    VideoQuadConfigurationParameters p = m_active;
+    p.frame = m_activeFrame.load();
+    p.forceReload = m_activeForceReload.load();
+    p.sceneState = m_activeSceneState.load();
+    p.playMode = m_activePlayMode.load();
+    return p;
+}
+
+VideoQuadConfigurationParameters VideoQuadEngine::requestedParams() const
+{
+    boost::mutex::scoped_lock display(m_displayParamMutex);
+    boost::mutex::scoped_lock playback(m_playbackMutex);
+    VideoQuadConfigurationParameters p = m_requested;
+    p.sceneState = m_requestedSceneState.load();
+    return p;
+}
+
+std::vector<ParameterChange> VideoQuadEngine::pendingPlaybackChanges() const
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    return {m_playbackChanges.begin(), m_playbackChanges.end()};
+}
+
+std::vector<ParameterChange> VideoQuadEngine::pendingDisplayChanges() const
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    std::vector<ParameterChange> changes;
+    auto queue = m_displayChanges;
+    for (; !queue.empty(); queue.pop())
+        changes.push_back(queue.front());
+    return changes;
+}
+
+// --- cache control --------------------------------------------------------------------------------------
+
+void VideoQuadEngine::startCache()
+{
+    boost::mutex::scoped_lock lock(m_cacheControlMutex);
+    m_stopping.store(false);
+    if (m_cacheRunning.load())
+        return;
+    m_cacheRunning.store(true);
+    if (m_precacheThread.joinable())
+        m_precacheThread.join();
+    m_precacheThread = boost::thread([this] { imagePrecacheThread(); });
+}
+
+void VideoQuadEngine::stopCache()
+{
+    boost::mutex::scoped_lock lock(m_cacheControlMutex);
+    m_cacheRunning.store(false);
+    {
+        boost::mutex::scoped_lock wake(m_precacheWakeMutex);
+        m_precacheWakePending = true;
+        m_precacheWakeCondition.notify_all();
+    }
+    wakeParamWaiters();
+    if (m_precacheThread.joinable())
+        m_precacheThread.join();
+    m_precacheThread = boost::thread();
+    clearDisplayList();
+    frameBufferedUpdate(activeParams().timeline, 0, 0.0f);
+}
+
+void VideoQuadEngine::stop()
+{
+    m_stopping.store(true);
+    m_displayCondition.notify_all();
+    stopCache();
+}
+
+void VideoQuadEngine::clearDisplayList()
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    m_displayList.clear();
+}
+
+void VideoQuadEngine::addFrameList(TOVA::FrameList& frames, TimelinePtr& timeline)
+{
+    auto info = boost::make_shared<FrameDisplayInfo>();
+    info->frames = frames;
+    info->timeline = timeline;
+    info->immediate = true;
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    m_displayList.push_back(info);
+}
+
+size_t VideoQuadEngine::displayListSize() const
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    return m_displayList.size();
+}
+
+std::list<FrameDisplayInfoPtr> VideoQuadEngine::displayListCopy() const
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    return m_displayList;
+}
+
+void VideoQuadEngine::abortAndClearFrameRequests(RequestList& list)
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    for (FrameDisplayInfoPtr const& r : list)
+        r->abortDecode();
+    list.clear();
+}
+
+// --- notifications --------------------------------------------------------------------------------------
+
+void VideoQuadEngine::frameBufferedUpdate(TimelinePtr timeline, unsigned long count, float progress)
+{
+    m_frameBufferedSlot.post(std::move(timeline), count, progress);
+}
+
+void VideoQuadEngine::bufferingUpdate(TimelinePtr timeline, unsigned long frame, float progress)
+{
+    m_bufferingSlot.post(std::move(timeline), frame, progress);
+}
+
+void VideoQuadEngine::playbackResuming(TimelinePtr timeline, unsigned long frame)
+{
+    m_resumingSlot.post(std::move(timeline), frame, 0);
+}
+
+void VideoQuadEngine::playbackStopped(TimelinePtr timeline, unsigned long frame)
+{
+    m_stoppedSlot.post(std::move(timeline), frame, 0);
+}
+
+void VideoQuadEngine::frameUpdated(TimelinePtr timeline, unsigned long frame, FrameType type,
+                                   TOVA::FrameList const& frames)
+{
+    m_frameUpdateSlot.post(std::move(timeline), frame, 0, type, frames);
+    onFrameUpdatePosted();
+}
+
+void VideoQuadEngine::notificationCheckSlots()
+{
+    StateUpdate v;
+    if (m_frameBufferedSlot.take(v))
+        m_frameBuffered(v.timeline, v.frame, v.value);
+    if (m_bufferingSlot.take(v))
+        m_buffering(v.timeline, v.frame, v.value);
+    if (m_resumingSlot.take(v))
+        m_playbackResuming(v.timeline, v.frame);
+    if (m_frameUpdateSlot.take(v))
+        m_frameUpdate(v.timeline, v.frame, v.frameType, v.frames, 0);
+    if (m_stoppedSlot.take(v))
+        m_playbackStopped(v.timeline, v.frame);
+    if (m_instantStartSlot.take(v)) {
+        instantUpdateStart(v.timeline, v.frame);
+        Logger::Instance().log(11, "InstantUpdateStart");
+    }
+    if (m_instantEndSlot.take(v)) {
+        instantUpdateEnd(v.timeline, v.frame);
+        Logger::Instance().log(11, "InstantUpdateEnd");
+    }
+}
+
+// --- parameter drains -----------------------------------------------------------------------------------
+
+void VideoQuadEngine::setCacheState(CacheState state)
+{
+    if (state == CacheWait && !m_rerenderPending.load())
+        m_waitStartMicros.store(nowMicros());
+    Logger::Instance().stats().addStat(kStatPrecacheState, uint64_t(state));
+    m_cacheState.store(m_rerenderPending.load() ? CacheInstantUpdate : state);
+}
+
+uint64_t VideoQuadEngine::calculateBaseFrameListCount(double ramPercent) const
+{
+    uint64_t const maxRam = memoryPoolMaxSize();
+    uint64_t const usableRam = uint64_t(double(maxRam) * ramPercent);
+    uint64_t const totalFrames = usableRam / kBytesPerFrame;
+    uint64_t const totalFrameLists = std::max<uint64_t>(2, usableRam / kBytesPerFrameList);
+    Logger::Instance().log(11,
+                           "VideoQuadMetal: ramPercent: %g maxRam: %lld usableRam: %lu totalFrames: %lu "
+                           "totalFrameLists = %lu",
+                           ramPercent, (long long)maxRam, (unsigned long)usableRam,
+                           (unsigned long)totalFrames, (unsigned long)totalFrameLists);
+    return totalFrameLists;
+}
+
+void VideoQuadEngine::recomputeCacheWindow(double ramPercent, TOVA::Mode mode)
+{
+    m_cacheWindow.store(calculateBaseFrameListCount(ramPercent) * cacheWindowFactor(mode));
+}
+
+void VideoQuadEngine::connectTimeline(TimelinePtr const& timeline)
+{
+    m_timelineConnections->removeAll();
+    if (!timeline)
+        return;
+    TIMELINE::TimeLine_Core* t = timeline.get();
+    auto const slugs = [this](TIMELINE::SlugList const& list) { onTimelineSlugsChanged(list); };
+    auto const bounds = [this] { onTimelineBoundsChanged(); };
+    m_timelineConnections->add(t->slugsInserted.connect(slugs));
+    m_timelineConnections->add(t->slugsRemoved.connect(slugs));
+    m_timelineConnections->add(t->boundsChanged.connect(bounds));
+    m_timelineConnections->add(t->visibilityChanged.connect(bounds));
+    m_timelineConnections->add(t->trackRemoved.connect(bounds));
+    m_timelineConnections->add(t->trackMoved.connect([this](int, int) { onTimelineBoundsChanged(); }));
+}
+
+void VideoQuadEngine::onTimelineBoundsChanged()
+{
+    m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
+}
+
+void VideoQuadEngine::updatePlaybackParameters()
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    while (!m_playbackChanges.empty()) {
+        ParameterChange const change = m_playbackChanges.front();
+        m_playbackChanges.pop_front();
+        applyPlaybackChange(change);
+    }
+}
+
+void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
+{
+    switch (change) {
+    case TimelineChanged: {
+        boost::mutex::scoped_lock display(m_displayMutex);
+        if (m_activeSceneState.load() == Playing) {
+            m_activeSceneState.store(Paused);
+            m_requestedSceneState.store(Paused);
+        }
+        m_activeForceReload.store(m_requested.forceReload);
+        setCacheState(CacheInstantUpdate);
+        bool changed = false;
+        {
+            boost::mutex::scoped_lock active(m_activeMutex);
+            if (m_requested.timeline != m_active.timeline) {
+                m_active.timeline = m_requested.timeline;
+                changed = true;
+            }
+        }
+        if (changed) {
+            connectTimeline(m_requested.timeline);
+            onTimelineBoundsChanged();
+        }
+        m_sameTimelineRefresh.store(true);
+        m_activeFrame.store(m_requested.frame);
+        m_nextRequestFrame.store(m_requested.frame);
+        break;
+    }
+    case ImageCacheChanged: {
+        boost::mutex::scoped_lock active(m_activeMutex);
+        m_active.imageCache = m_requested.imageCache;
+        break;
+    }
+    case ClipModeChanged: {
+        if (m_requested.clipMode == TOVA::ModeEighthAlt)
+            m_requested.clipMode = TOVA::ModeEighth;
+        VideoQuadConfigurationParameters const active = activeParams();
+        if (m_requested.clipMode != active.clipMode)
+            recomputeCacheWindow(active.ramPercent, m_requested.clipMode);
+        m_requested.forceReload = true;
+        {
+            boost::mutex::scoped_lock lock(m_activeMutex);
+            m_active.clipMode = m_requested.clipMode;
+        }
+        m_requested.frame = m_activeFrame.load();
+        m_playbackChanges.push_back(TimelineChanged);
+        break;
+    }
+    case RamPercentChanged: {
+        TOVA::Mode mode;
+        {
+            boost::mutex::scoped_lock lock(m_activeMutex);
+            m_active.ramPercent = m_requested.ramPercent;
+            mode = m_active.clipMode;
+        }
+        recomputeCacheWindow(m_requested.ramPercent, mode);
+        break;
+    }
+    case FpsChanged: {
+        boost::mutex::scoped_lock lock(m_activeMutex);
+        m_active.fps = m_requested.fps;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VideoQuadEngine::updateDisplayParameters()
+{
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    bool applied = false;
+    while (!m_displayChanges.empty()) {
+        ParameterChange const change = m_displayChanges.front();
+        m_displayChanges.pop();
+        applyDisplayChange(change);
+        applied = true;
+    }
+    if (applied)
+        wakeParamWaiters();
+}
+
+void VideoQuadEngine::refreshFromDisplay(bool atDisplayedFrame)
+{
+    boost::mutex::scoped_lock playback(m_playbackMutex);
+    m_requested.forceReload = true;
+    if (atDisplayedFrame)
+        m_requested.frame = m_displayedFrame.load();
+    m_playbackChanges.push_back(TimelineChanged);
+}
+
+void VideoQuadEngine::setForceReloadBoth()
+{
+    m_activeForceReload.store(true);
+    boost::mutex::scoped_lock playback(m_playbackMutex);
+    m_requested.forceReload = true;
+}
+
+void VideoQuadEngine::applyDisplayChange(ParameterChange change)
+{
+    VideoQuadConfigurationParameters const& r = m_requested;
+    auto const withActive = [this](auto&& f) {
+        boost::mutex::scoped_lock lock(m_activeMutex);
+        f(m_active);
+    };
+    switch (change) {
+    case SceneStateChanged: {
+        SceneState const state = m_requestedSceneState.load();
+        m_activeSceneState.store(state);
+        Logger::Instance().stats().addStat(kStatSceneState, uint64_t(state));
+        break;
+    }
+    case BackgroundColorChanged:
+        withActive([&](auto& a) { a.backgroundColor = r.backgroundColor; });
+        {
+            boost::mutex::scoped_lock playback(m_playbackMutex);
+            m_requested.forceReload = true;
+        }
+        break;
+    case DisplayModeChanged:
+        withActive([&](auto& a) { a.displayMode = r.displayMode; });
+        refreshFromDisplay(false);
+        break;
+    case ChannelModeChanged:
+        withActive([&](auto& a) { a.channelMode = r.channelMode; });
+        break;
+    case PlayModeChanged:
+        withActive([&](auto& a) { a.playRate = r.playRate; });
+        if (r.playMode != m_activePlayMode.load()) {
+            uint64_t const shown = m_displayedFrame.load();
+            m_activeFrame.store(shown);
+            m_nextRequestFrame.store(shown);
+            m_activePlayMode.store(r.playMode);
+            setCacheState(CacheInstantUpdate);
+            m_rerenderPending.store(true);
+            setForceReloadBoth();
+        }
+        break;
+    case AspectRatioModeChanged:
+        withActive([&](auto& a) {
+            a.aspectRatioMode = r.aspectRatioMode;
+            a.aspectRatioValue = r.aspectRatioValue;
+        });
+        break;
+    case LoopChanged:
+        withActive([&](auto& a) { a.loop = r.loop; });
+        break;
+    case ShowDuospanChanged:
+        withActive([&](auto& a) { a.showDuospan = r.showDuospan; });
+        setForceReloadBoth();
+        break;
+    case ShowCropGuidesChanged:
+        withActive([&](auto& a) { a.showCropGuides = r.showCropGuides; });
+        break;
+    case ShowFalseColorChanged:
+        withActive([&](auto& a) { a.showFalseColor = r.showFalseColor; });
+        setForceReloadBoth();
+        break;
+    case ShowVideoClippingChanged:
+        withActive([&](auto& a) { a.showVideoClipping = r.showVideoClipping; });
+        break;
+    case ActiveFrameTypeChanged:
+        withActive([&](auto& a) { a.activeFrameType = r.activeFrameType; });
+        break;
+    case DisplayModeAndFrameTypeChanged:
+        withActive([&](auto& a) {
+            a.displayMode = r.displayMode;
+            a.activeFrameType = r.activeFrameType;
+        });
+        refreshFromDisplay(false);
+        break;
+    case OutputTransformChanged:
+        withActive([&](auto& a) { a.outputTransform = r.outputTransform; });
+        refreshFromDisplay(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- the precache thread --------------------------------------------------------------------------------
+
+uint64_t VideoQuadEngine::countDisplayMemory() const
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    uint64_t bytes = 0;
+    for (FrameDisplayInfoPtr const& r : m_displayList)
+        bytes += r->memorySize;
+    return bytes;
+}
+
+float VideoQuadEngine::progress(Turn const& turn, float countFraction) const
+{
+    // No budget, no progress: the fraction of nothing is not defined.
+    if (turn.budget == 0)
+        return 0.0f;
+    float const memFraction = float(double(turn.displayMemory + turn.lastRequestSize) / double(turn.budget));
+    return std::min(1.0f, std::max(memFraction, countFraction));
+}
+
+void VideoQuadEngine::imagePrecacheThread()
+{
+    VOS::thread_setname("Video Precache");
+    setCacheState(CacheInstantUpdate);
+    Turn t;
+    t.maxInFlight = recommendedDecodeCount();
+    while (m_cacheRunning.load()) {
+        t.budget = uint64_t(double(memoryPoolMaxSize()) * activeParams().ramPercent);
+        updatePlaybackParameters();
+        t.active = activeParams();
+        t.total = m_timelineTotal.load();
+        if (t.total == 0) {
+            boost::mutex::scoped_lock lock(m_precacheWakeMutex);
+            m_precacheWakeCondition.wait(lock,
+                                         [this] { return m_precacheWakePending || !m_cacheRunning.load(); });
+            m_precacheWakePending = false;
+            continue;
+        }
+        SceneState const scene = t.active.sceneState;
+        if (scene != t.previousSceneState && t.previousSceneState == Playing &&
+            m_cacheState.load() != CacheInstantUpdate)
+            setCacheState(CacheKeepUp);
+        t.previousSceneState = scene;
+        t.displayCount = displayListSize();
+        t.requestMore = false;
+
+        bool waited = false;
+        CacheState const state = m_cacheState.load();
+        switch (state) {
+        case CacheKeepUp:
+            waited = keepUp(t);
+            break;
+        case CacheInstantUpdate:
+            instantUpdate(t);
+            break;
+        case CacheIdle:
+            if (scene == Playing)
+                setCacheState(CacheKeepUp);
+            break;
+        case CacheWait:
+            if (scene == Playing || nowMicros() - m_waitStartMicros.load() >= kWaitMicros)
+                setCacheState(CacheKeepUp);
+            break;
+        case CacheBuildBufferQueue:
+            buildBufferQueue(t);
+            break;
+        case CacheCheckBufferQueue:
+            checkBufferQueue(t);
+            break;
+        }
+        if (waited)
+            continue;
+        bool const requesting = t.requestMore && state != CacheCheckBufferQueue;
+        if (state != CacheCheckBufferQueue) {
+            if (t.requestMore)
+                makeFrameRequest(t);
+            else if (state == CacheKeepUp && m_scene)
+                m_scene->autoAdjustFramerate(AutoAdjustStepUp);
+        }
+        CacheState const now = m_cacheState.load();
+        if (now != CacheBuildBufferQueue && now != CacheCheckBufferQueue)
+            collectFinishedFrames(t);
+        t.previousCacheState = m_cacheState.load();
+        // Nothing requested in this turn: let the decoders run rather than spin (at most 1 ms, shorter
+        // while decodes are pending so that finished frames move on at once).
+        if (!requesting)
+            waitForParameters(t.requests.empty() ? 1000 : 200);
+    }
+    if (!t.requests.empty())
+        abortAndClearFrameRequests(t.requests);
+    t.buffer.clear();
+}
+
+void VideoQuadEngine::waitForParameters(int64_t micros)
+{
+    boost::mutex::scoped_lock lock(m_paramWaitMutex);
+    uint64_t const generation = m_paramGeneration;
+    m_paramWaitCondition.timed_wait(lock, boost::posix_time::microseconds(micros), [&] {
+        return m_paramGeneration != generation || !m_cacheRunning.load();
+    });
+}
+
+bool VideoQuadEngine::keepUp(Turn& t)
+{
+    if (t.displayCount <= 2)
+        setCacheState(CacheBuildBufferQueue);
+    uint64_t const pending = t.requests.size();
+    // At most maxInFlight decodes at once.
+    if (pending >= t.maxInFlight || pending + t.displayCount >= t.total)
+        return false;
+    t.displayMemory = countDisplayMemory();
+    if (t.displayCount + pending < t.total && t.lastRequestSize < t.freeBudget()) {
+        t.requestMore = true;
+        return false;
+    }
+    if (t.requests.empty()) {
+        waitForParameters(1000);
+        return true;
+    }
+    return false;
+}
+
+void VideoQuadEngine::makeFrameRequest(Turn& t)
+{
+    t.lastRequestSize = 0;
+    t.requestMore = false;
+    CacheState const state = m_cacheState.load();
+    bool const instant = state == CacheInstantUpdate;
+    VideoQuadConfigurationParameters const& a = t.active;
+    auto info = boost::make_shared<FrameDisplayInfo>();
+
+    std::vector<TOVA::frame_type> outputs(1);
+    outputs[0].pixelType = ZarnImage::BGRA8;
+    outputs[0].outputTransform = {a.outputTransform.enabled, a.outputTransform.colorSpace,
+                                  a.outputTransform.gamma, a.outputTransform.midGreyPercent,
+                                  a.outputTransform.hdrPeakNits};
+
+    bool sdi = false;
+    bool smpteRestricted = false;
+    boost::shared_ptr<SDIOutputSystem> const system = sdiSystem();
+    boost::shared_ptr<ZarnSDI::SDIOutputDevice> const device = system ? system->getOutputDevice() : nullptr;
+    if (system && m_sdiRunning.load() && device) {
+        sdi = true;
+        TOVA::frame_type out = outputs[0];
+        // The card's own frame size: the picture must match the raster the card sends.
+        sdiFrameSize(int32_t(device->videoFormat()), out.width, out.height);
+        int32_t const format = int32_t(device->pixelFormat());
+        bool const deckLink = device->deviceType() == 1;
+        out.pixelType = format == 0   ? (deckLink ? ZarnImage::R210 : ZarnImage::RGB10)
+                        : format == 2 ? ZarnImage::V210
+                        : format == 3 ? ZarnImage::YUV422I
+                                      : (deckLink ? ZarnImage::BGRA8 : ZarnImage::BGR8);
+        smpteRestricted = format != 2 && format != 3 && device->smpteRestrictedRange();
+        outputs.push_back(out);
+    }
+
+    TOVA::frame_spec spec(a.clipMode, outputs, instant ? TOVA::RequestViewer : TOVA::RequestPlayback,
+                          a.imageCache, 0, false, sdi, smpteRestricted, false, false, false,
+                          Effect::ResizeFilter::Type(6), Export3dMode(0), false, false, false, nullptr);
+    int const stereo = stereoCompositingMode(a.displayMode);
+    if (stereo >= 0)
+        spec.export3dMode = Export3dMode(stereo);
+
+    uint64_t const index = m_nextRequestFrame.load();
+    TIMELINE::frame_t const request(spec, a.timeline, (unsigned long)index);
+    TOVA::FrameList list = requestFrameList(request);
+    info->frame = request.frame;
+    if (instant)
+        m_instantStartSlot.post(a.timeline, index, 0);
+    info->timeline = a.timeline;
+    info->frames = list;
+    if (sdi && list.size() >= 2) {
+        info->sdiFrames.number = list.number;
+        info->sdiFrames.append(list[1]);
+        info->frames.removeAt(1);
+    }
+    info->memorySize = imageBytes(info->frames) + imageBytes(info->sdiFrames);
+    t.lastRequestSize = info->memorySize;
+    t.requests.push_back(info);
+    if (instant) {
+        info->immediate = true;
+        sLastImmediateUpload.store(list.number);
+        m_lastInstantKey.store(list.number);
+        setCacheState(CacheIdle);
+        if (a.timeline && rawTotal(a.timeline, false) != 0)
+            frameRequested();
+    }
+    int64_t const total = int64_t(t.total);
+    int64_t next = (int64_t(index) + playModeStep(a.playMode)) % total;
+    if (next < 0)
+        next += total;
+    m_nextRequestFrame.store(uint64_t(next));
+}
+
+namespace {
+
+// The runs of indices a display list holds (before and from the wrap), each widened by one.
+struct HeldRuns
+{
+    int64_t lo[2] = {-1, -1};
+    int64_t hi[2] = {-1, -1};
+
+    void add(int run, int64_t index)
+    {
+        if (lo[run] < 0 || index < lo[run])
+            lo[run] = index;
+        hi[run] = std::max(hi[run], index);
+    }
+    void widen()
+    {
+        for (int r = 0; r < 2; ++r)
+            if (lo[r] >= 0) {
+                lo[r] -= 1;
+                hi[r] += 1;
+            }
+    }
+    // The run that holds the index, or -1.
+    int runOf(int64_t index) const
+    {
+        for (int r = 0; r < 2; ++r)
+            if (lo[r] != -1 || hi[r] != -1)
+                if (index >= lo[r] && index <= hi[r])
+                    return r;
+        return -1;
+    }
+};
+
+} // namespace
+
+void VideoQuadEngine::instantUpdate(Turn& t)
+{
+    uint64_t const target = m_activeFrame.load();
+    bool const reverse = isReversePlay(t.active.playMode);
+    if (m_rerenderPending.load()) {
+        abortAndClearFrameRequests(t.requests);
+        t.buffer.clear();
+        clearDisplayList();
+        m_rerenderPending.store(false);
+    }
+    CacheState const prev = t.previousCacheState;
+    bool const continuing = prev == CacheInstantUpdate || prev == CacheIdle || prev == CacheWait;
+    if (!continuing)
+        t.buffer.clear();
+
+    bool held = false;
+    FrameDisplayInfoPtr lastShown;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        std::list<FrameDisplayInfoPtr>& list = m_displayList;
+        if (list.empty()) {
+            m_activeForceReload.store(false);
+        } else {
+            lastShown = list.back();
+            HeldRuns runs;
+            bool wrapped = false;
+            for (FrameDisplayInfoPtr const& e : list) {
+                e->immediate = false;
+                int run = wrapped ? 1 : 0;
+                if (!wrapped && e->frame == 0) {
+                    wrapped = true;
+                    if (!reverse)
+                        run = 1;
+                }
+                runs.add(run, int64_t(e->frame));
+            }
+            runs.widen();
+            size_t const count = list.size();
+            bool const whole = t.total >= 2 && count + 1 >= t.total;
+            int const targetRun = runs.runOf(int64_t(target));
+            bool const discard = (targetRun < 0 && !whole) || list.back()->timeline != t.active.timeline ||
+                                 m_activeForceReload.load();
+            if (discard) {
+                list.clear();
+            } else {
+                FrameDisplayInfoPtr marked;
+                size_t walked = 0;
+                while (!list.empty() && (!whole || walked < count)) {
+                    ++walked;
+                    FrameDisplayInfoPtr const e = list.front();
+                    if (e->frame == target) {
+                        e->immediate = true;
+                        marked = e;
+                        held = true;
+                        break;
+                    }
+                    if (whole) {
+                        list.pop_front();
+                        list.push_back(e);
+                        continue;
+                    }
+                    bool const ahead = reverse ? e->frame < target : e->frame > target;
+                    if (ahead && runs.runOf(int64_t(e->frame)) == targetRun) {
+                        held = true;
+                        break;
+                    }
+                    list.pop_front();
+                }
+                if (marked)
+                    frameBufferedUpdate(marked->timeline, (unsigned long)list.size(),
+                                        progress(t, float(list.size() + 1) / float(t.total)));
+            }
+        }
+    }
+
+    if (held) {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        // Go on after what is already pending or held.
+        FrameDisplayInfoPtr const last = !t.requests.empty()      ? t.requests.back()
+                                         : !m_displayList.empty() ? m_displayList.back()
+                                                                  : FrameDisplayInfoPtr();
+        if (last) {
+            int64_t const total = int64_t(t.total);
+            int64_t next = (int64_t(last->frame) + playModeStep(t.active.playMode)) % total;
+            m_nextRequestFrame.store(uint64_t(next < 0 ? next + total : next));
+        }
+        t.requestMore = false;
+        setCacheState(CacheWait);
+    } else {
+        bool const forget = m_forgetScrubFrame.load();
+        if (!continuing) {
+            abortAndClearFrameRequests(t.requests);
+        } else {
+            {
+                boost::mutex::scoped_lock lock(m_displayMutex);
+                m_displayList.clear();
+                if (!forget && lastShown) {
+                    lastShown->immediate = true;
+                    m_displayList.push_back(lastShown);
+                    frameBufferedUpdate(lastShown->timeline, 1, progress(t, 2.0f / float(t.total)));
+                }
+            }
+            bool first = true;
+            for (auto it = t.requests.begin(); it != t.requests.end();) {
+                if (first && !forget) {
+                    (*it)->immediate = true;
+                    first = false;
+                    ++it;
+                    continue;
+                }
+                (*it)->abortDecode();
+                it = t.requests.erase(it);
+                t.buffer.clear();
+            }
+        }
+        m_nextRequestFrame.store(target);
+        t.requestMore = true;
+        m_activeForceReload.store(false);
+    }
+    m_forgetScrubFrame.store(false);
+    m_sameTimelineRefresh.store(false);
+}
+
+void VideoQuadEngine::buildBufferQueue(Turn& t)
+{
+    t.displayMemory = countDisplayMemory();
+    uint64_t count = t.lastRequestSize ? std::min(t.freeBudget() / t.lastRequestSize, kMaxBufferRequests) : 0;
+    count = std::min(count, t.total);
+    if (count > t.requests.size()) {
+        t.requestMore = true;
+        return;
+    }
+    t.buffer.clear();
+    auto it = t.requests.begin();
+    for (uint64_t i = 0; it != t.requests.end() && (i < count || i == 0); ++i, ++it)
+        t.buffer.push_back(*it);
+    setCacheState(CacheCheckBufferQueue);
+}
+
+void VideoQuadEngine::checkBufferQueue(Turn& t)
+{
+    if (t.active.sceneState != Playing) {
+        setCacheState(CacheKeepUp);
+        return;
+    }
+    unsigned long settled = 0;
+    long clipFrame = 0;
+    bool inProgress = false;
+    for (FrameDisplayInfoPtr const& e : t.buffer) {
+        for (TOVA::Frame const& f : e->frames) {
+            if (!imageSettled(f)) {
+                inProgress = true;
+                break;
+            }
+            ++settled;
+            if (f.image)
+                clipFrame = f.image->getFrameNumber();
+        }
+        if (inProgress)
+            break;
+        if (!std::all_of(e->sdiFrames.begin(), e->sdiFrames.end(), imageSettled)) {
+            inProgress = true;
+            break;
+        }
+    }
+    if (settled > 0 && !t.buffer.empty()) {
+        bufferingUpdate(t.active.timeline, (unsigned long)clipFrame, float(settled) / float(t.buffer.size()));
+        frameBufferedUpdate(t.active.timeline, settled, progress(t, float(settled) / float(t.total)));
+    }
+    if (inProgress)
+        return;
+
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    if (t.requests.size() < t.buffer.size())
+        Logger::Instance().log(4, "VideoQuadMetal: frame request size is less than buffer request size!");
+    size_t const m = std::min(t.requests.size(), t.buffer.size());
+    if (m == 0) {
+        setCacheState(CacheKeepUp);
+        return;
+    }
+    FrameDisplayInfoPtr const first = t.requests.front();
+    t.buffer.clear();
+    for (size_t i = 0; i < m; ++i) {
+        FrameDisplayInfoPtr const e = t.requests.front();
+        if (e->isGood()) {
+            m_displayList.push_back(e);
+            frameBufferedUpdate(e->timeline, (unsigned long)m_displayList.size(),
+                                progress(t, float(m_displayList.size() + 1) / float(t.total)));
+        }
+        t.requests.pop_front();
+    }
+    if (m_activeSceneState.load() == Playing)
+        playbackResuming(t.active.timeline, (unsigned long)first->frame);
+    setCacheState(CacheKeepUp);
+    m_displayCondition.notify_one();
+}
+
+void VideoQuadEngine::collectFinishedFrames(Turn& t)
+{
+    while (!t.requests.empty()) {
+        FrameDisplayInfoPtr candidate = t.requests.front();
+        if (m_cacheState.load() == CacheIdle && t.requests.back()->isSettled())
+            candidate = t.requests.back();
+        if (!candidate->isSettled())
+            return;
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            bool good = true;
+            for (TOVA::FrameList const* list : {&candidate->frames, &candidate->sdiFrames}) {
+                for (TOVA::Frame const& f : *list) {
+                    if (imageGood(f))
+                        continue;
+                    good = false;
+                    if (f.image && f.image->isAbortRequested() && m_cacheState.load() == CacheIdle) {
+                        sLastImmediateUpload.store(0);
+                        t.previousCacheState = CacheKeepUp;
+                        setCacheState(CacheInstantUpdate);
+                    }
+                    break;
+                }
+                if (!good)
+                    break;
+            }
+            if (good) {
+                m_displayList.push_back(candidate);
+                frameBufferedUpdate(candidate->timeline, (unsigned long)m_displayList.size(),
+                                    progress(t, float(m_displayList.size() + 1) / float(t.total)));
+            }
+        }
+        t.buffer.clear();
+        if (candidate == t.requests.front()) {
+            t.requests.pop_front();
+        } else {
+            // A later seek finished first: it stays on screen and what was requested before it goes.
+            t.requests.pop_back();
+            abortAndClearFrameRequests(t.requests);
+        }
+        m_displayCondition.notify_one();
+        uint64_t const key = candidate->frames.number;
+        if (key != 0 && sLastImmediateUpload.load() == key) {
+            m_instantEndSlot.post(candidate->timeline, candidate->frame, 0);
+            sLastImmediateUpload.store(0);
+            setCacheState(CacheWait);
+        }
+    }
+}
+
+// --- the render pass's share --------------------------------------------------------------------------
+
+FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
+{
+    passEnds = false;
+    FrameDisplayInfoPtr first;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        if (!m_displayList.empty())
+            first = m_displayList.front();
+    }
+    if (!first || !(m_activeSceneState.load() == Playing || first->immediate))
+        return {};
+    FrameDisplayInfoPtr frame;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        if (m_displayList.empty()) {
+            passEnds = true;
+            return {};
+        }
+        frame = m_displayList.front();
+        m_displayList.pop_front();
+        uint64_t const total = m_timelineTotal.load();
+        if (total >= 2 && m_displayList.size() + 1 >= total) {
+            m_displayList.push_back(frame);
+            frameBufferedUpdate(activeParams().timeline, (unsigned long)m_displayList.size(), 1.0f);
+        }
+    }
+    if (m_sdiRunning.load() && sdiSystem())
+        uploadNextFrameToSDI(frame);
+    return frame;
+}
+
+bool VideoQuadEngine::runStopTest(FrameDisplayInfo const& record)
+{
+    uint64_t const n = record.frame;
+    uint64_t const total = m_timelineTotal.load();
+    PlayMode const mode = m_activePlayMode.load();
+    bool stop = !record.timeline;
+    if (!stop && !activeParams().loop) {
+        stop = isReversePlay(mode) ? n == 0 : n + 1 >= total;
+        if (mode == PlayMode6 && n <= 1)
+            stop = true;
+        if (mode == PlayMode3 && n + 2 >= total)
+            stop = true;
+    }
+    if (stop) {
+        setSceneState(Paused);
+        playbackStopped(record.timeline, (unsigned long)n);
+    }
+    return stop;
+}
+
+void VideoQuadEngine::frameShown(FrameDisplayInfo const& record)
+{
+    m_displayedFrame.store(record.frame);
+    if (!m_sameTimelineRefresh.load()) {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        m_activeFrame.store(record.frame);
+    }
+    if (record.frames.number != 0 && record.frames.number == m_lastInstantKey.load())
+        frameInView();
+}
+
+// --- SDI output -----------------------------------------------------------------------------------------
+
+boost::shared_ptr<SDIOutputSystem> VideoQuadEngine::sdiSystem() const
+{
+    boost::mutex::scoped_lock lock(m_sdiMutex);
+    return m_sdiSystem;
+}
+
+void VideoQuadEngine::setSdiSystem(boost::shared_ptr<SDIOutputSystem>& system)
+{
+    m_sdiEnabledConnection.disconnect();
+    {
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        m_sdiSystem = system;
+    }
+    if (system)
+        m_sdiEnabledConnection =
+            system->enabledStateChanged.connect([this](bool enabled) { onSdiEnabledStateChanged(enabled); });
+}
+
+void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
+{
+    if (enabled) {
+        // One upload thread at a time: a second enable report keeps the running one.
+        if (!m_sdiThread) {
+            m_sdiRunning.store(true);
+            m_sdiThread = std::make_unique<boost::thread>([this] { sdiUploadThread(); });
+        }
+    } else {
+        {
+            boost::mutex::scoped_lock lock(m_sdiMutex);
+            m_sdiRunning.store(false);
+            m_sdiCondition.notify_one();
+        }
+        if (m_sdiThread) {
+            m_sdiThread->join();
+            m_sdiThread.reset();
+        }
+    }
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        m_requested.timeline = activeParams().timeline;
+        m_requested.frame = m_displayedFrame.load();
+        m_playbackChanges.push_back(TimelineChanged);
+    }
+    updatePlaybackParameters();
+    setShowCropGuides(!enabled);
+}
+
+void VideoQuadEngine::uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame)
+{
+    boost::mutex::scoped_lock lock(m_sdiMutex);
+    if (frame)
+        m_sdiQueue.push_back(frame);
+    m_sdiCondition.notify_one();
+}
+
+std::string VideoQuadEngine::sdiTimecode(FrameDisplayInfo const& record, int32_t source,
+                                         long& clipFrame) const
+{
+    std::string text = "00:00:00:00";
+    clipFrame = 0;
+    if (!record.timeline)
+        return text;
+    boost::shared_ptr<TOVA::Clip> const clip = record.timeline->getClip(long(record.frame));
+    CLIP::frame_t const position = record.timeline->getClipFrame(long(record.frame));
+    clipFrame = long(position.clipFrame);
+    if (!clip)
+        return text;
+    TimeCode code;
+    switch (source) {
+    case SDIOutputSystem::TimecodeEdge:
+        clip->getEdgeTimeCode(code, clipFrame);
+        break;
+    case SDIOutputSystem::TimecodeAbsolute:
+        clip->getAbsoluteTimeCode(code, clipFrame);
+        break;
+    case SDIOutputSystem::TimecodeTimeline:
+        code.setFromFrameNum(record.timeline->getFrameRate(), int32_t(record.frame));
+        break;
+    default:
+        return text;
+    }
+    return code.toString().toStdString();
+}
+
+void VideoQuadEngine::sdiUploadThread()
+{
+    VOS::thread_setname("SDI Upload");
+    Logger::Instance().log(11, "SDI Upload Thread Started");
+    while (m_sdiRunning.load()) {
+        FrameDisplayInfoPtr record;
+        boost::shared_ptr<SDIOutputSystem> system;
+        {
+            boost::mutex::scoped_lock lock(m_sdiMutex);
+            m_sdiCondition.wait(lock, [this] { return !m_sdiQueue.empty() || !m_sdiRunning.load(); });
+            if (!m_sdiRunning.load())
+                break;
+            record = m_sdiQueue.front();
+            m_sdiQueue.pop_front();
+            system = m_sdiSystem;
+        }
+        if (!record || record->sdiFrames.isEmpty() || !system)
+            continue;
+        boost::shared_ptr<ZarnSDI::SDIOutputDevice> const device = system->getOutputDevice();
+        if (!device)
+            continue;
+        ZarnImage::PixelType const expected =
+            sdiImagePixelType(int32_t(device->pixelFormat()), device->deviceType());
+        boost::shared_ptr<TOVA::TovaZarnImage> image;
+        for (TOVA::Frame const& f : record->sdiFrames)
+            if (f.image && f.image->getPixelType() == expected) {
+                image = f.image;
+                break;
+            }
+        if (!image) {
+            Logger::Instance().log(4, "Couldn't find SDI frame!  Aborting!");
+            continue;
+        }
+        long clipFrame = 0;
+        std::string const timecode = sdiTimecode(*record, system->timecodeSource, clipFrame);
+        unsigned long size = 0;
+        unsigned short* const bytes = image->getDecodeBuffer(size);
+        if (system->displayFrame(uint32_t(clipFrame), bytes, uint32_t(size), timecode))
+            m_sdiFramesSent.fetch_add(1);
+    }
+    Logger::Instance().log(11, "SDI Upload Thread Ended");
+}
+
+} // namespace SCENE

@@ -1,0 +1,297 @@
+#pragma once
+// The half of the video quad that does not draw: the two parameter records and their change queues, the
+// notification slots, the display list, the precache thread and the SDI upload thread. The Metal quad
+// (and the OpenGL one) add the upload and the drawing on top.
+
+#include "viewer/render/VideoQuadTypes.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <queue>
+#include <vector>
+
+class SDIOutputSystem;
+class BoostConnectionList;
+
+namespace TIMELINE {
+struct frame_t;
+class Slug;
+} // namespace TIMELINE
+
+namespace SCENE {
+
+class IScene;
+
+class VideoQuadEngine
+{
+public:
+    using TimelinePtr = boost::shared_ptr<TIMELINE::TimeLine_Core>;
+    using FrameCallback = boost::function<void(TimelinePtr, unsigned long, float)>;
+    using PositionCallback = boost::function<void(TimelinePtr, unsigned long)>;
+    using FrameUpdateCallback =
+        boost::function<void(TimelinePtr, unsigned long, FrameType, TOVA::FrameList, int)>;
+
+    // One-entry mailbox from a worker thread to the GUI thread: the latest value wins.
+    struct StateUpdate
+    {
+        bool pending = false;
+        TimelinePtr timeline;
+        uint64_t frame = 0;
+        float value = 0;
+        FrameType frameType = 1;
+        TOVA::FrameList frames;
+        boost::mutex mutex;
+
+        void post(TimelinePtr t, uint64_t f, float v, FrameType type = 1, TOVA::FrameList list = {});
+        // Takes the pending value, if any.
+        bool take(StateUpdate& into);
+    };
+
+    explicit VideoQuadEngine(IScene* scene);
+    virtual ~VideoQuadEngine();
+    VideoQuadEngine(VideoQuadEngine const&) = delete;
+    VideoQuadEngine& operator=(VideoQuadEngine const&) = delete;
+
+    // Signals of the worker threads (precache: a frame requested; drawing: the requested frame shown).
+    boost::signals2::signal<void()> frameInView;
+    boost::signals2::signal<void()> frameRequested;
+    boost::signals2::signal<void(TimelinePtr, unsigned long)> instantUpdateStart;
+    boost::signals2::signal<void(TimelinePtr, unsigned long)> instantUpdateEnd;
+
+    // Setters (GUI thread): write the requested record and queue the change.
+    void setSceneState(SceneState state);
+    void setBackgroundColor(float r, float g, float b, float a);
+    void setDisplayMode(DisplayMode mode);
+    void setChannelMode(ChannelMode mode);
+    void setPlayMode(PlayMode mode, float rate);
+    void setAspectRatioMode(AspectRatioMode mode, float value);
+    void setLoop(bool loop);
+    void setUseShader(bool on);
+    void setShowDuospan(bool on);
+    void setShowFalseColor(bool on);
+    void setShowVideoClipping(bool on);
+    void setShowCropGuides(bool on);
+    void setActiveFrameType(FrameType type);
+    void setDisplayModeAndActiveFrameType(DisplayMode mode, FrameType type);
+    void setOutputMonitorTransformSettings(OutputTransformSettings const* settings);
+    void setOutputMonitorTransform(OutputTransformValues const& values);
+    void setClipMode(TOVA::Mode mode);
+    void setRamPercent(double percent);
+    void setImageCache(boost::shared_ptr<TOVA::IImageCache> cache);
+    void setTimeline(TimelinePtr timeline, unsigned long frame, bool force);
+    void setViewportMagFilter(int filter);
+    void refreshDisplay();
+    void onMaxMemoryChanged(int percent);
+    void fpsUpdateNotification(float fps);
+    void clearScrubbingLastFrame() { m_forgetScrubFrame.store(true); }
+
+    // Getters.
+    SceneState getSceneState() const;
+    PlayMode getNextPlayMode() const;
+    TOVA::Mode getClipMode() const;
+    ChannelMode getChannelMode() const;
+    float getAspectRatio() const { return m_aspectRatio.load(); }
+    FrameType getActiveFrameType() const;
+    TimelinePtr getDisplayedTimeline(unsigned long& frame) const;
+    QString clipModeToStr(TOVA::Mode const& mode) const { return clipModeText(mode); }
+    VideoQuadConfigurationParameters activeParams() const;
+    VideoQuadConfigurationParameters requestedParams() const;
+    uint64_t timelineTotal() const { return m_timelineTotal.load(); }
+    uint64_t cacheWindow() const { return m_cacheWindow.load(); }
+    CacheState cacheState() const { return m_cacheState.load(); }
+    bool isStopping() const { return m_stopping.load(); }
+    bool isCacheRunning() const { return m_cacheRunning.load(); }
+    bool isSdiRunning() const { return m_sdiRunning.load(); }
+    uint64_t displayedFrame() const { return m_displayedFrame.load(); }
+
+    // The precache (GUI thread).
+    void startCache();
+    void stopCache();
+    void stop();
+    virtual void clearDisplayList();
+    virtual void addFrameList(TOVA::FrameList& frames, TimelinePtr& timeline);
+    size_t displayListSize() const;
+    std::list<FrameDisplayInfoPtr> displayListCopy() const;
+
+    // Callbacks, raised from notificationCheck on the GUI thread.
+    void addFrameBufferedCallback(FrameCallback const& callback) { m_frameBuffered.connect(callback); }
+    void addBufferingCallback(FrameCallback const& callback) { m_buffering.connect(callback); }
+    void addPlaybackResumingCallback(PositionCallback const& callback)
+    {
+        m_playbackResuming.connect(callback);
+    }
+    void addPlaybackStoppedCallback(PositionCallback const& callback) { m_playbackStopped.connect(callback); }
+    void addFrameUpdateCallback(FrameUpdateCallback const& callback) { m_frameUpdate.connect(callback); }
+    void notificationCheckSlots();
+
+    // Posting (any thread).
+    void frameBufferedUpdate(TimelinePtr timeline, unsigned long count, float progress);
+    void bufferingUpdate(TimelinePtr timeline, unsigned long frame, float progress);
+    void playbackResuming(TimelinePtr timeline, unsigned long frame);
+    void playbackStopped(TimelinePtr timeline, unsigned long frame);
+    void frameUpdated(TimelinePtr timeline, unsigned long frame, FrameType type,
+                      TOVA::FrameList const& frames);
+
+    // Parameter drains: the playback list (precache thread, SDI switch) and the display queue (drawing).
+    void updatePlaybackParameters();
+    void updateDisplayParameters();
+
+    void onTimelineBoundsChanged();
+    void onTimelineSlugsChanged(QList<boost::shared_ptr<TIMELINE::Slug>> const&)
+    {
+        onTimelineBoundsChanged();
+    }
+
+    // The frame lists that 54 MiB frames of four allow in a share of the memory pool.
+    uint64_t calculateBaseFrameListCount(double ramPercent) const;
+
+    // SDI output.
+    void setSdiSystem(boost::shared_ptr<SDIOutputSystem>& system);
+    void onSdiEnabledStateChanged(bool enabled);
+    void uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame);
+    uint64_t sdiFramesSent() const { return m_sdiFramesSent.load(); }
+
+    // The render-pass step before the upload: the next frame to show, or null. Also queues the frame
+    // for SDI and cycles it when the whole timeline is held.
+    FrameDisplayInfoPtr takeNextFrame(bool& passEnds);
+    // True when playback stops at this frame (pausing and reporting the stop).
+    bool runStopTest(FrameDisplayInfo const& frame);
+    // The drawing's report that a record is on screen.
+    void frameShown(FrameDisplayInfo const& frame);
+
+    // What the queues hold now (for the viewer's tests and diagnostics).
+    std::vector<ParameterChange> pendingPlaybackChanges() const;
+    std::vector<ParameterChange> pendingDisplayChanges() const;
+
+    static uint64_t lastImmediateUpload() { return sLastImmediateUpload.load(); }
+
+protected:
+    // Seams over the rest of the system, replaced in tests.
+    virtual TOVA::FrameList requestFrameList(TIMELINE::frame_t const& request);
+    virtual uint64_t memoryPoolMaxSize() const;
+    virtual uint64_t recommendedDecodeCount() const;
+    // Total() or TotalVideo() of the timeline.
+    virtual uint64_t rawTotal(TimelinePtr const& timeline, bool video) const;
+    virtual void pauseExports(int milliseconds);
+    virtual void onFrameUpdatePosted() {}
+    // Whether the render layer has the shader programs the display switches need.
+    virtual bool shaderProgramsAvailable() const { return true; }
+
+    // Wakes the precache's short waits (every setter, and the drawing after an upload).
+    void wakeParamWaiters();
+    // Joins the worker threads; a derived quad calls it first in its destructor, before the seams go.
+    void shutdownThreads();
+    uint64_t computeTimelineTotal(TimelinePtr const& timeline) const;
+    boost::shared_ptr<SDIOutputSystem> sdiSystem() const;
+
+    // State the drawing reads.
+    std::atomic<uint64_t> m_displayedFrame{0};
+    std::atomic<uint64_t> m_lastInstantKey{0};
+    std::atomic<bool> m_sameTimelineRefresh{false};
+    std::atomic<float> m_aspectRatio{1.0f};
+    IScene* m_scene;
+
+    mutable boost::mutex m_displayMutex;
+    boost::condition_variable_any m_displayCondition;
+    std::list<FrameDisplayInfoPtr> m_displayList;
+
+private:
+    using RequestList = std::list<FrameDisplayInfoPtr>;
+    struct Turn;
+
+    void imagePrecacheThread();
+    void setCacheState(CacheState state);
+    void waitForParameters(int64_t micros);
+    void queuePlaybackFront(ParameterChange change);
+    void queuePlaybackBack(ParameterChange change);
+    void queueDisplay(ParameterChange change);
+    template <class F> void displaySetter(ParameterChange change, F&& write);
+    void applyPlaybackChange(ParameterChange change);
+    void applyDisplayChange(ParameterChange change);
+    void refreshFromDisplay(bool atDisplayedFrame);
+    void setForceReloadBoth();
+    void recomputeCacheWindow(double ramPercent, TOVA::Mode mode);
+    void connectTimeline(TimelinePtr const& timeline);
+
+    bool keepUp(Turn& turn);
+    void instantUpdate(Turn& turn);
+    void buildBufferQueue(Turn& turn);
+    void checkBufferQueue(Turn& turn);
+    void collectFinishedFrames(Turn& turn);
+    void makeFrameRequest(Turn& turn);
+    void abortAndClearFrameRequests(RequestList& list);
+    uint64_t countDisplayMemory() const;
+    float progress(Turn const& turn, float countFraction) const;
+    void sdiUploadThread();
+    std::string sdiTimecode(FrameDisplayInfo const& frame, int32_t source, long& clipFrame) const;
+
+    static std::atomic<uint64_t> sLastImmediateUpload;
+
+    // Guards activeParams: the two drains write it, the threads copy it.
+    mutable boost::mutex m_activeMutex;
+    VideoQuadConfigurationParameters m_active;
+    VideoQuadConfigurationParameters m_requested;
+    std::atomic<uint64_t> m_activeFrame{0};
+    std::atomic<bool> m_activeForceReload{false};
+    std::atomic<SceneState> m_activeSceneState{Stopped};
+    std::atomic<PlayMode> m_activePlayMode{PlayMode1};
+    // The requested scene state and play mode, read by the GUI's getters and paused by change 1.
+    std::atomic<SceneState> m_requestedSceneState{Stopped};
+    std::atomic<PlayMode> m_requestedPlayMode{PlayMode1};
+
+    mutable boost::mutex m_playbackMutex;
+    std::list<ParameterChange> m_playbackChanges;
+    mutable boost::mutex m_displayParamMutex;
+    std::queue<ParameterChange, std::deque<ParameterChange>> m_displayChanges;
+
+    std::atomic<CacheState> m_cacheState{CacheInstantUpdate};
+    std::atomic<int64_t> m_waitStartMicros{0};
+    std::atomic<uint64_t> m_nextRequestFrame{0};
+    std::atomic<bool> m_rerenderPending{false};
+    std::atomic<bool> m_forgetScrubFrame{false};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_cacheRunning{false};
+    std::atomic<uint64_t> m_cacheWindow{32};
+    std::atomic<uint64_t> m_timelineTotal{0};
+
+    boost::mutex m_cacheControlMutex;
+    boost::thread m_precacheThread;
+    boost::mutex m_precacheWakeMutex;
+    boost::condition_variable m_precacheWakeCondition;
+    bool m_precacheWakePending = false;
+    boost::mutex m_paramWaitMutex;
+    boost::condition_variable m_paramWaitCondition;
+    uint64_t m_paramGeneration = 0;
+
+    std::shared_ptr<BoostConnectionList> m_timelineConnections;
+
+    StateUpdate m_resumingSlot, m_bufferingSlot, m_frameBufferedSlot, m_frameUpdateSlot, m_stoppedSlot,
+        m_instantStartSlot, m_instantEndSlot;
+    boost::signals2::signal<void(TimelinePtr, unsigned long, float)> m_frameBuffered;
+    boost::signals2::signal<void(TimelinePtr, unsigned long, float)> m_buffering;
+    boost::signals2::signal<void(TimelinePtr, unsigned long)> m_playbackResuming;
+    boost::signals2::signal<void(TimelinePtr, unsigned long)> m_playbackStopped;
+    boost::signals2::signal<void(TimelinePtr, unsigned long, FrameType, TOVA::FrameList, int)> m_frameUpdate;
+
+    // SDI output.
+    boost::shared_ptr<SDIOutputSystem> m_sdiSystem;
+    boost::signals2::connection m_sdiEnabledConnection;
+    mutable boost::mutex m_sdiMutex;
+    boost::condition_variable_any m_sdiCondition;
+    std::unique_ptr<boost::thread> m_sdiThread;
+    std::deque<FrameDisplayInfoPtr> m_sdiQueue;
+    std::atomic<bool> m_sdiRunning{false};
+    std::atomic<uint64_t> m_sdiFramesSent{0};
+};
+
+} // namespace SCENE

@@ -1,0 +1,251 @@
+#include "viewer/render/VideoQuadMetal.h"
+
+#include "clip/TovaZarnImage.h"
+#include "imaging/metal/MetalMemImageParameter.h"
+#include "platform/metal/Buffer.h"
+#include "platform/metal/Device.h"
+#include "platform/metal/TextureDescriptor.h"
+#include "viewer/render/Camera.h"
+#include "viewer/render/PixelMaskingContext.h"
+#include "viewer/render/SceneMetal.h"
+#include "viewer/render/ViewFramingContext.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace SCENE {
+
+namespace {
+
+MTL::DevicePtr const& systemDevice()
+{
+    static MTL::DevicePtr const device = MTL::createSystemDefaultDevice();
+    return device;
+}
+
+} // namespace
+
+VideoQuadMetal::VideoQuadMetal(IScene* scene)
+    : VideoQuadEngine(scene), m_leftFraming(boost::make_shared<ViewFramingContext>(scene)),
+      m_rightFraming(boost::make_shared<ViewFramingContext>(scene)),
+      m_pixelMasking(boost::make_shared<PixelMaskingContext>(scene))
+{
+    if (auto* metalScene = dynamic_cast<SceneMetal*>(scene))
+        m_fpsConnection =
+            metalScene->frameRateMeasured.connect([this](float fps) { fpsUpdateNotification(fps); });
+}
+
+VideoQuadMetal::~VideoQuadMetal()
+{
+    m_fpsConnection.disconnect();
+    shutdownThreads();
+}
+
+void VideoQuadMetal::setPicture(Picture picture)
+{
+    boost::mutex::scoped_lock lock(m_actorLock);
+    m_picture = std::move(picture);
+    m_stillPicture = true;
+}
+
+void VideoQuadMetal::accept(ISceneVisitor* visitor)
+{
+    visitor->visit(this);
+    if (m_pixelMasking)
+        visitor->visit(m_pixelMasking.get());
+    if (m_leftFraming)
+        visitor->visit(m_leftFraming.get());
+    if (m_rightFraming)
+        visitor->visit(m_rightFraming.get());
+}
+
+bool VideoQuadMetal::update()
+{
+    return m_redrawNeeded.exchange(false);
+}
+
+void VideoQuadMetal::draw(IRenderer* renderer)
+{
+    updateDisplayParameters();
+    if (isStopping())
+        return;
+    bool passEnds = false;
+    FrameDisplayInfoPtr frame = takeNextFrame(passEnds);
+    if (passEnds)
+        return;
+    if (frame)
+        uploadNextFrameToMetal(frame);
+    if (!isStopping())
+        renderMetal(renderer);
+}
+
+MTL::TexturePtr VideoQuadMetal::textureFor(TOVA::TovaZarnImage& image)
+{
+    boost::shared_ptr<ZarnImageProcessing::MetalMemImageParameter> metal = image.getMetalImage();
+    if (!metal)
+        metal = image.getViewerMetalImage();
+    uint64_t const width = uint64_t(std::max(0, image.getImageWidth()));
+    uint64_t const height = uint64_t(std::max(0, image.getImageHeight()));
+    if (!metal) {
+        // Wrap the host pixels: the viewer asks for 8-bit BGRA rows of exactly width × 4 bytes.
+        void* const bytes = image.getImageBuffer();
+        uint64_t const size = image.getImageBufferSize();
+        if (!bytes || image.getPixelType() != ZarnImage::BGRA8 || size < width * height * 4 ||
+            !systemDevice())
+            return {};
+        MTL::BufferPtr const buffer =
+            systemDevice()->newBufferWithBytesNoCopy(bytes, size, MTL::ResourceOptions(0), {});
+        if (!buffer)
+            return {};
+        auto pooled = boost::make_shared<Metal::MemoryPool::BUFFER>();
+        pooled->setMTLMem(buffer);
+        pooled->setSize(size);
+        pooled->setHostMemPtr(bytes);
+        metal = boost::make_shared<ZarnImageProcessing::MetalMemImageParameter>("viewer image");
+        metal->buffer = pooled;
+        metal->width = width;
+        metal->height = height;
+        metal->stride = width * 4;
+        metal->numChannels = 4;
+        metal->bitDepth = 8;
+        metal->pixelSize = 4;
+        metal->bufferSize = size;
+        image.setViewerMetalImage(metal);
+    }
+    if (!metal->buffer || !metal->buffer->mtlMem())
+        return {};
+    MTL::BufferPtr const& buffer = metal->buffer->mtlMem();
+    MTL::TextureDescriptor descriptor =
+        MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::BGRA8Unorm, width, height);
+    descriptor.resourceOptions = buffer->resourceOptions();
+    MTL::TexturePtr texture = buffer->newTexture(descriptor, 0, width * 4);
+    if (texture)
+        m_texturesMade.fetch_add(1);
+    return texture;
+}
+
+bool VideoQuadMetal::uploadNextFrameToMetal(FrameDisplayInfoPtr& frame)
+{
+    runStopTest(*frame);
+    if (frame == m_currentFrame)
+        return false;
+    m_shownFrame = m_currentFrame;
+    m_currentFrame = frame;
+    m_stillPicture = false;
+    m_textures.clear();
+    for (TOVA::Frame const& f : m_currentFrame->frames)
+        if (f.image)
+            if (MTL::TexturePtr texture = textureFor(*f.image))
+                m_textures.push_back(std::move(texture));
+    wakeParamWaiters();
+    return true;
+}
+
+void VideoQuadMetal::renderMetal(IRenderer* renderer)
+{
+    VideoQuadConfigurationParameters const a = activeParams();
+    boost::shared_ptr<TOVA::TovaZarnImage> image;
+    if (m_currentFrame && !m_currentFrame->frames.isEmpty() && m_currentFrame->frames.first().image) {
+        m_shownFrame = m_currentFrame;
+        image = m_currentFrame->frames.first().image;
+        frameShown(*m_currentFrame);
+        PixelMaskingContext::FrameImage masked;
+        masked.width = float(image->getImageWidth());
+        masked.height = float(image->getImageHeight());
+        masked.pixelType = int32_t(image->getPixelType());
+        if (auto metal = image->getViewerMetalImage() ? image->getViewerMetalImage() : image->getMetalImage())
+            if (metal->buffer)
+                masked.metalBuffer = metal->buffer->mtlMem();
+        m_pixelMasking->setImageAndMode(&masked, a.channelMode);
+        m_picture = {masked.width, masked.height, masked.pixelType,
+                     m_textures.empty() ? MTL::TexturePtr() : m_textures.front(), bool(masked.metalBuffer)};
+    } else if (!m_stillPicture) {
+        m_picture = Picture();
+    }
+    if (m_picture.width > 0) {
+        updateQuad(m_picture.width, m_picture.height, 0);
+        renderer->visit(this);
+    }
+    if (a.displayMode == 0 && a.showCropGuides) {
+        if (a.activeFrameType == 1 || a.activeFrameType == 3)
+            m_leftFraming->draw(renderer);
+        else if (a.activeFrameType == 4)
+            m_rightFraming->draw(renderer);
+    }
+    m_pixelMasking->draw(renderer);
+
+    if (m_shownFrame) {
+        uint64_t const key = m_shownFrame->frames.number;
+        if (!m_notifiedOnce || key != m_lastNotifiedKey || a.activeFrameType != m_lastNotifiedType) {
+            m_notifiedOnce = true;
+            m_lastNotifiedKey = key;
+            m_lastNotifiedType = a.activeFrameType;
+            frameUpdated(m_shownFrame->timeline, (unsigned long)displayedFrame(), a.activeFrameType,
+                         m_shownFrame->frames);
+        }
+    } else {
+        frameUpdated({}, (unsigned long)displayedFrame(), a.activeFrameType, {});
+    }
+}
+
+void VideoQuadMetal::updateQuad(float width, float height, float)
+{
+    VideoQuadConfigurationParameters const a = activeParams();
+    float const ratio = width > 0 && height != 0 ? height / width : 0.75f;
+    float const e = a.aspectRatioMode == 0   ? ratio
+                    : a.aspectRatioMode == 1 ? ratio * a.aspectRatioValue
+                                             : 1.0f;
+    m_aspectRatio.store(e != 0 ? 1.0f / e : 1.0f);
+    if (auto* metalScene = dynamic_cast<SceneMetal*>(m_scene))
+        metalScene->passCamera().setTarget(1.0f, e, width, height, 0.0f);
+    std::array<Vertex, 4> v{};
+    auto const set = [](Vertex& vertex, float x, float y, float u, float t) {
+        vertex.x = x;
+        vertex.y = y;
+        vertex.z = 0;
+        vertex.u = u;
+        vertex.v = t;
+    };
+    set(v[0], -0.5f, e / 2, 0, 0);
+    set(v[1], -0.5f, -e / 2, 0, 1);
+    set(v[2], 0.5f, -e / 2, 1, 1);
+    set(v[3], 0.5f, e / 2, 1, 0);
+    {
+        boost::mutex::scoped_lock lock(m_geometryMutex);
+        m_vertices = v;
+    }
+    m_leftFraming->setViewSettings(v.data(), 4);
+    m_rightFraming->setViewSettings(v.data(), 4);
+    m_pixelMasking->setViewSettings(v.data(), 4);
+}
+
+std::array<Vertex, 4> VideoQuadMetal::vertices() const
+{
+    boost::mutex::scoped_lock lock(m_geometryMutex);
+    return m_vertices;
+}
+
+bool VideoQuadMetal::contains(float x, float y) const
+{
+    std::array<Vertex, 4> const v = vertices();
+    return v[0].x <= x && x <= v[2].x && v[2].y <= y && y <= v[0].y;
+}
+
+bool VideoQuadMetal::getNormalizedCoords(float x, float y, float& nx, float& ny) const
+{
+    if (activeParams().displayMode != 0)
+        return false;
+    std::array<Vertex, 4> const v = vertices();
+    float const w = v[2].x - v[0].x, h = v[2].y - v[0].y;
+    nx = std::clamp(w != 0 ? (x - v[0].x) / w : 0.0f, 0.0f, 1.0f);
+    ny = std::clamp(h != 0 ? (y - v[0].y) / h : 0.0f, 0.0f, 1.0f);
+    return true;
+}
+
+FrameDisplayInfoPtr VideoQuadMetal::currentFrame() const
+{
+    return m_currentFrame;
+}
+
+} // namespace SCENE

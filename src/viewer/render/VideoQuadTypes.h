@@ -1,0 +1,115 @@
+#pragma once
+// The records and codes the video quad shares with its threads and with the viewer.
+
+#include "clip/Mode.h"
+#include "timeline/Frame.h"
+#include "viewer/render/SceneTypes.h"
+
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/mutex.hpp>
+
+#include <array>
+#include <cstdint>
+
+class OutputTransformSettings;
+
+namespace TIMELINE {
+class TimeLine_Core;
+}
+namespace TOVA {
+class IImageCache;
+}
+
+namespace SCENE {
+
+// The precache's work of a turn.
+enum CacheState : int32_t
+{
+    CacheKeepUp = 0,
+    CacheInstantUpdate = 1,
+    CacheIdle = 2,
+    CacheWait = 5,
+    CacheBuildBufferQueue = 6,
+    CacheCheckBufferQueue = 7,
+};
+
+// 0 is 2D; the others are stereo presentations (the viewer's view-mode menu).
+using DisplayMode = int32_t;
+using ChannelMode = int32_t;
+using AspectRatioMode = int32_t;
+// 1 the default frame, 3 the left eye, 4 the right eye.
+using FrameType = int32_t;
+
+// The monitor output transform applied to requested frames.
+struct OutputTransformValues
+{
+    bool enabled = true;
+    int colorSpace = 1;
+    int gamma = 1005;
+    int midGreyPercent = 18;
+    int hdrPeakNits = 10000;
+};
+
+// Everything the user interface can set on the quad.
+struct VideoQuadConfigurationParameters
+{
+    SceneState sceneState = Stopped;
+    std::array<float, 4> backgroundColor{0, 0, 0, 1};
+    DisplayMode displayMode = 0;
+    ChannelMode channelMode = 0;
+    PlayMode playMode = PlayMode1;
+    double playRate = double(24.0f / 1.01f);
+    TOVA::Mode clipMode = TOVA::ModeEighth;
+    bool loop = false;
+    bool useShader = false;
+    bool showDuospan = true;
+    bool showCropGuides = false;
+    bool showFalseColor = false;
+    bool showVideoClipping = false;
+    bool usePrecache = true;
+    bool allowDroppingFrames = false;
+    float fps = 0;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    uint64_t frame = 0;
+    FrameType activeFrameType = 1;
+    boost::shared_ptr<TOVA::IImageCache> imageCache;
+    AspectRatioMode aspectRatioMode = 0;
+    float aspectRatioValue = 1.0f;
+    double ramPercent = 0.5;
+    bool forceReload = false;
+    OutputTransformValues outputTransform;
+};
+
+// One requested timeline position with its viewer and SDI frames.
+struct FrameDisplayInfo
+{
+    uint64_t frame = 0;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    TOVA::FrameList frames;
+    TOVA::FrameList sdiFrames;
+    uint64_t memorySize = 0;
+    bool immediate = false;
+
+    // Settled: no frame still decodes. Good: settled and every decode succeeded.
+    bool isSettled() const;
+    bool isGood() const;
+    void abortDecode();
+};
+using FrameDisplayInfoPtr = boost::shared_ptr<FrameDisplayInfo>;
+
+// The step a play mode adds to the next requested index.
+int playModeStep(PlayMode mode);
+inline bool isReversePlay(PlayMode mode)
+{
+    return mode >= PlayMode4 && mode <= PlayMode6;
+}
+// The stereo compositing mode a frame request gets for a display mode; -1 keeps the request's default.
+int stereoCompositingMode(DisplayMode mode);
+// The display text of a decode mode.
+QString clipModeText(TOVA::Mode mode);
+// The factor of the image-cache window for a decode mode.
+uint64_t cacheWindowFactor(TOVA::Mode mode);
+
+} // namespace SCENE

@@ -1,0 +1,198 @@
+#include "VideoQuadTestSupport.h"
+
+#include "viewer/render/DelayIndicator.h"
+#include "viewer/render/SceneMetal.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
+
+#include "clip/TovaZarnImage.h"
+#include "core/ZarnResources.h"
+
+#include <QGuiApplication>
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstring>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+using namespace SCENE;
+
+namespace {
+
+class RecordingHost : public SceneWindowHost
+{
+public:
+    void pause() override { ++pauses; }
+    void keyPressHandler(QKeyEvent* event) override { keys.push_back(event->key()); }
+    bool hostEvent(QEvent*) override { return false; }
+    int pauses = 0;
+    std::vector<int> keys;
+};
+
+class RecordingAudio : public SceneAudio
+{
+public:
+    void play(uint64_t frame) override { events.push_back("play " + std::to_string(frame)); }
+    void stop() override { events.push_back("stop"); }
+    void seekToFrame(uint64_t frame) override { events.push_back("seek " + std::to_string(frame)); }
+    void setTimeLine(TimelinePtr const&, uint64_t, uint64_t) override { events.push_back("timeline"); }
+    void setLoop(bool) override {}
+    void shutdown() override {}
+    std::vector<std::string>& events;
+    explicit RecordingAudio(std::vector<std::string>& e) : events(e) {}
+};
+
+class SceneMetalWidgetTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QGuiApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_viewer_render";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        ZarnResourcesInit();
+    }
+    void SetUp() override
+    {
+        window = std::make_unique<SceneMetalWidget>(nullptr, PlayerTypeMain, &host,
+                                                    std::make_unique<RecordingAudio>(audio));
+        window->resize(400, 200);
+    }
+    void showFrame(int w, int h)
+    {
+        auto image = boost::make_shared<TOVA::TovaZarnImage>(uint64_t(w), uint64_t(h), ZarnImage::BGRA8);
+        std::memset(image->getImageBuffer(), 128, size_t(w) * size_t(h) * 4);
+        TOVA::FrameList list;
+        list.number = 77;
+        TOVA::Frame frame;
+        frame.image = image;
+        list.append(frame);
+        boost::shared_ptr<TIMELINE::TimeLine_Core> none;
+        window->display(list, none);
+        window->show();
+        QCoreApplication::processEvents();
+        // The picture is on screen once the quad has its corners.
+        ASSERT_TRUE(pellix::test::eventually([&] { return window->videoQuad()->vertices()[2].x > 0.4f; }));
+        window->pause();
+    }
+    void wheel(QPoint delta)
+    {
+        QWheelEvent event(QPointF(200, 100), QPointF(200, 100), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window.get(), &event);
+    }
+
+    RecordingHost host;
+    std::vector<std::string> audio;
+    std::unique_ptr<SceneMetalWidget> window;
+};
+
+TEST_F(SceneMetalWidgetTest, WheelZoomStepsFloorAndHorizontalWheelsWaitForAVerticalOne)
+{
+    QSignalSpy moved(window.get(), &SceneMetalWidget::onMouseWheelMove);
+    wheel({0, 1});
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 1.05f);
+    wheel({0, 360});
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 1.05f * 1.05f);
+    window->setZoom(ZoomCustom, 0.105f);
+    wheel({0, -120});
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 0.1f) << "never below 0.1";
+    int const before = moved.count();
+    wheel({120, 0});
+    EXPECT_EQ(moved.count(), before) << "a horizontal wheel emits nothing";
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 0.105f);
+    wheel({0, 120});
+    EXPECT_EQ(moved.count(), before + 1);
+    EXPECT_FLOAT_EQ(moved.last().at(0).toFloat(), 0.105f * 1.05f);
+
+    window->setZoom(ZoomMode(4), 0);
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 1.25f);
+    window->setZoom(ZoomMode(13), 0);
+    EXPECT_FLOAT_EQ(window->zoomFactor(), 1.25f) << "modes above 12 keep the factor";
+}
+
+TEST_F(SceneMetalWidgetTest, PicksOnThePictureAndTheColourMatchSequence)
+{
+    showFrame(64, 32);
+    QSignalSpy white(window.get(), &SceneMetalWidget::handleWhiteBalance);
+    window->startWhiteBalancePicking();
+    window->startWhiteBalancePicking();
+    EXPECT_FALSE(window->isPickingWhiteBalance()) << "a second start ends picking";
+    window->startWhiteBalancePicking();
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(200, 100));
+    ASSERT_EQ(white.count(), 1);
+    QPointF const p = white.first().at(0).toPointF();
+    EXPECT_NEAR(p.x(), 0.5, 0.02);
+    EXPECT_NEAR(p.y(), 0.5, 0.05);
+
+    QSignalSpy left(window.get(), &SceneMetalWidget::colorMatchLeftEyePicked);
+    QSignalSpy match(window.get(), &SceneMetalWidget::handleColorMatch);
+    window->startColorMatchPicking();
+    EXPECT_EQ(window->videoQuad()->requestedParams().activeFrameType, 3);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(window->videoQuad()->requestedParams().activeFrameType, 4);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(250, 100));
+    ASSERT_EQ(match.count(), 1);
+    EXPECT_LT(match.first().at(0).toPointF().x(), match.first().at(1).toPointF().x());
+    EXPECT_EQ(window->videoQuad()->requestedParams().activeFrameType, 1) << "began on frame type 1";
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(250, 100));
+    EXPECT_EQ(match.count(), 1) << "a third release does nothing more";
+}
+
+TEST_F(SceneMetalWidgetTest, DoubleClicksPixelMaskingAndKeys)
+{
+    showFrame(64, 32);
+    QSignalSpy doubleClick(window.get(), &SceneMetalWidget::onMouseDoubleClick);
+    QSignalSpy escape(window.get(), &SceneMetalWidget::turnOffPixelMaskEditing);
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(200, 100));
+    EXPECT_EQ(doubleClick.count(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(escape.count(), 0) << "Escape with pixel masking off";
+    ASSERT_FALSE(host.keys.empty());
+    EXPECT_EQ(host.keys.back(), Qt::Key_Escape);
+    // Switching masking on needs a clip at the displayed frame: without one it stays off and stopped.
+    window->onPixelMaskingEnabled(true);
+    EXPECT_FALSE(window->isPixelMaskingEnabled());
+}
+
+TEST_F(SceneMetalWidgetTest, HideStopsBothThreadsAndShowRestartsThem)
+{
+    showFrame(64, 32);
+    EXPECT_TRUE(window->scene()->isRenderThreadRunning());
+    // The exposure came first, so the precache waits for the viewer to enable it.
+    EXPECT_FALSE(window->videoQuad()->isCacheRunning());
+    window->enableCache();
+    EXPECT_TRUE(pellix::test::eventually([&] { return window->videoQuad()->isCacheRunning(); }));
+    window->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->scene()->isRenderThreadRunning());
+    EXPECT_FALSE(window->videoQuad()->isCacheRunning());
+    window->show();
+    EXPECT_TRUE(pellix::test::eventually([&] {
+        QCoreApplication::processEvents();
+        return window->scene()->isRenderThreadRunning() && window->videoQuad()->isCacheRunning();
+    }));
+    window->resize(300, 150);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SceneMetalWidgetTest, PlayOnTheLastFrameStartsAudioAtZero)
+{
+    window->play();
+    ASSERT_FALSE(audio.empty());
+    EXPECT_EQ(audio.back(), "play 0");
+    window->pause();
+    EXPECT_EQ(audio.back(), "stop");
+    EXPECT_EQ(window->videoQuad()->getSceneState(), Paused);
+}
+
+} // namespace

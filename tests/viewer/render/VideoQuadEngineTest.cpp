@@ -1,0 +1,354 @@
+#include "CapturingLogSink.h"
+#include "VideoQuadTestSupport.h"
+
+#include "core/Logger.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace SCENE;
+using pellix::test::DrawLoop;
+using pellix::test::eventually;
+using pellix::test::FakeEngine;
+
+namespace {
+
+using Changes = std::vector<ParameterChange>;
+
+boost::shared_ptr<TIMELINE::TimeLine_Core> makeTimeline(bool viewer = false)
+{
+    return boost::make_shared<TIMELINE::TimeLine_Core>(viewer);
+}
+
+TEST(VideoQuadQueues, BurstsCollapseAtTheFrontClipModeOnceRamPercentEach)
+{
+    FakeEngine quad;
+    auto a = makeTimeline(), b = makeTimeline();
+    quad.setRamPercent(0.3);
+    quad.setTimeline(a, 1, false);
+    quad.setTimeline(b, 2, false);
+    quad.setTimeline(b, 7, true);
+    quad.setClipMode(TOVA::ModeHalf);
+    quad.setClipMode(TOVA::ModeHalf);
+    quad.setRamPercent(0.4);
+    quad.setRamPercent(0.6);
+    EXPECT_EQ(quad.pendingPlaybackChanges(), (Changes{TimelineChanged, RamPercentChanged, ClipModeChanged,
+                                                      RamPercentChanged, RamPercentChanged}));
+    VideoQuadConfigurationParameters const r = quad.requestedParams();
+    EXPECT_EQ(r.timeline, b);
+    EXPECT_EQ(r.frame, 7u);
+    EXPECT_TRUE(r.forceReload);
+    EXPECT_EQ(quad.pauses, (std::vector<int>{10000, 10000, 10000}));
+
+    // An empty timeline still queues, but asks for no pause.
+    quad.setTimeline({}, 0, false);
+    EXPECT_EQ(quad.pauses.size(), 3u);
+    EXPECT_EQ(quad.pendingPlaybackChanges().front(), TimelineChanged);
+
+    // The clip mode already requested queues nothing; each RAM change reads the latest value.
+    quad.updatePlaybackParameters();
+    quad.setClipMode(TOVA::ModeHalf);
+    EXPECT_TRUE(quad.pendingPlaybackChanges().empty());
+    EXPECT_DOUBLE_EQ(quad.activeParams().ramPercent, 0.6);
+}
+
+TEST(VideoQuadQueues, DisplayQueueIsFifoAndEqualFrameTypesQueueNothing)
+{
+    FakeEngine quad;
+    quad.setActiveFrameType(1); // already requested
+    quad.setDisplayModeAndActiveFrameType(0, 1);
+    quad.setSceneState(Playing);
+    quad.setPlayMode(PlayMode4, 25.0f);
+    quad.setActiveFrameType(4);
+    quad.setDisplayModeAndActiveFrameType(0, 3);
+    quad.setLoop(true);
+    EXPECT_EQ(quad.pendingDisplayChanges(),
+              (Changes{SceneStateChanged, PlayModeChanged, ActiveFrameTypeChanged,
+                       DisplayModeAndFrameTypeChanged, LoopChanged}));
+    EXPECT_EQ(quad.pauses, (std::vector<int>{10000}));
+    EXPECT_EQ(quad.getSceneState(), Playing);
+    EXPECT_EQ(quad.getNextPlayMode(), PlayMode4);
+
+    quad.updateDisplayParameters();
+    VideoQuadConfigurationParameters const a = quad.activeParams();
+    EXPECT_EQ(a.sceneState, Playing);
+    EXPECT_EQ(a.playMode, PlayMode4);
+    EXPECT_DOUBLE_EQ(a.playRate, 25.0);
+    EXPECT_EQ(a.activeFrameType, 3);
+    EXPECT_TRUE(a.loop);
+    // The frame-type and display-mode change refreshes the frame.
+    EXPECT_EQ(quad.pendingPlaybackChanges(), (Changes{TimelineChanged}));
+}
+
+TEST(VideoQuadQueues, ClipModeZeroIsEighthAndAlwaysRefreshes)
+{
+    FakeEngine quad;
+    quad.setClipMode(TOVA::ModeEighthAlt);
+    quad.updatePlaybackParameters();
+    EXPECT_EQ(quad.getClipMode(), TOVA::ModeEighth);
+    EXPECT_TRUE(quad.pendingPlaybackChanges().empty()); // the refresh it added was applied in the same drain
+    EXPECT_EQ(quad.cacheState(), CacheInstantUpdate);
+}
+
+TEST(VideoQuadQueues, MemoryCallbackLogsAndBudgetGivesTheWindow)
+{
+    auto sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    FakeEngine quad;
+    quad.onMaxMemoryChanged(80);
+    Logger::Instance().removeAllSinks();
+    EXPECT_TRUE(sink->contains("Maximum memory percentage changed to: 80%"));
+    EXPECT_DOUBLE_EQ(quad.requestedParams().ramPercent, 0.8);
+
+    // Half of a 64 GiB pool: 151 frame lists of 216 MiB; decode mode 2 gives four times as many.
+    EXPECT_EQ(quad.calculateBaseFrameListCount(0.5), 151u);
+    quad.updatePlaybackParameters();
+    quad.setRamPercent(0.5);
+    quad.setClipMode(TOVA::ModeHalf);
+    quad.updatePlaybackParameters();
+    EXPECT_EQ(quad.cacheWindow(), 604u);
+    quad.pool = 0;
+    EXPECT_EQ(quad.calculateBaseFrameListCount(0.5), 2u);
+}
+
+TEST(VideoQuadQueues, NamesStepsAndStereoModes)
+{
+    struct
+    {
+        int mode;
+        char const* text;
+    } const names[] = {{3, "1/2"}, {0, "1/8"}, {5, "Unknown"}, {-2, "Custom"}, {16, "1/16"}, {1, "Full"}};
+    for (auto const& n : names)
+        EXPECT_EQ(clipModeText(TOVA::Mode(n.mode)).toStdString(), n.text) << n.mode;
+    int const steps[] = {1, 1, 1, 2, -1, -1, -2, 1};
+    for (int m = 0; m < 8; ++m)
+        EXPECT_EQ(playModeStep(PlayMode(m)), steps[m]) << m;
+    EXPECT_EQ(stereoCompositingMode(0), -1);
+    EXPECT_EQ(stereoCompositingMode(3), 3);
+    EXPECT_EQ(stereoCompositingMode(8), -1);
+    EXPECT_EQ(stereoCompositingMode(14), 17);
+    EXPECT_EQ(stereoCompositingMode(15), -1);
+}
+
+TEST(VideoQuadQueues, TimelineLengthRule)
+{
+    FakeEngine quad;
+    EXPECT_EQ(quad.computeTimelineTotal({}), 0u);
+    quad.frames = 0;
+    EXPECT_EQ(quad.computeTimelineTotal(makeTimeline()), 2u);
+    quad.frames = 300;
+    quad.videoFrames = 120;
+    EXPECT_EQ(quad.computeTimelineTotal(makeTimeline(true)), 120u);
+    EXPECT_EQ(quad.computeTimelineTotal(makeTimeline(false)), 300u);
+}
+
+TEST(VideoQuadStopTest, EndsOfTheTimelinePerPlayMode)
+{
+    struct Case
+    {
+        int mode;
+        uint64_t frame;
+        bool loop;
+        bool stops;
+    } const cases[] = {{1, 8, false, false}, {1, 9, false, true}, {3, 7, false, false}, {3, 8, false, true},
+                       {4, 1, false, false}, {4, 0, false, true}, {6, 2, false, false}, {6, 1, false, true},
+                       {1, 9, true, false},  {4, 0, true, false}, {5, 0, false, true},  {2, 9, false, true}};
+    auto timeline = makeTimeline();
+    for (Case const& c : cases) {
+        FakeEngine quad;
+        quad.setTimeline(timeline, 0, false);
+        quad.updatePlaybackParameters();
+        quad.setPlayMode(PlayMode(c.mode), 24);
+        quad.setLoop(c.loop);
+        quad.setSceneState(Playing);
+        quad.updateDisplayParameters();
+        FrameDisplayInfo record;
+        record.frame = c.frame;
+        record.timeline = timeline;
+        EXPECT_EQ(quad.runStopTest(record), c.stops) << c.mode << " at " << c.frame << " loop " << c.loop;
+        EXPECT_EQ(quad.getSceneState(), c.stops ? Paused : Playing);
+    }
+    // A record without a timeline stops playback even when looping.
+    FakeEngine quad;
+    quad.setLoop(true);
+    quad.updateDisplayParameters();
+    EXPECT_TRUE(quad.runStopTest(FrameDisplayInfo()));
+}
+
+// Plays from a frame in a mode and returns the frames the drawing showed.
+std::vector<uint64_t> play(FakeEngine& quad, uint64_t from, PlayMode mode, size_t count)
+{
+    auto timeline = makeTimeline();
+    DrawLoop draw(quad);
+    quad.setTimeline(timeline, from, false);
+    quad.setPlayMode(mode, 24);
+    quad.startCache();
+    EXPECT_TRUE(eventually([&] { return draw.shown().size() >= 1; })) << "first frame";
+    quad.setSceneState(Playing);
+    EXPECT_TRUE(eventually([&] { return draw.shown().size() >= count || quad.getSceneState() == Paused; }));
+    quad.stopCache();
+    return draw.shown();
+}
+
+TEST(VideoQuadPrecache, ForwardAndReversePlayShowEveryFrameInOrderAndStopAtTheEnd)
+{
+    {
+        FakeEngine quad;
+        std::vector<uint64_t> const shown = play(quad, 0, PlayMode1, 10);
+        std::vector<uint64_t> want(10);
+        std::iota(want.begin(), want.end(), 0);
+        EXPECT_EQ(shown, want);
+        EXPECT_EQ(quad.getSceneState(), Paused);
+    }
+    {
+        FakeEngine quad;
+        std::vector<uint64_t> const shown = play(quad, 9, PlayMode4, 10);
+        std::vector<uint64_t> want(10);
+        std::iota(want.rbegin(), want.rend(), 0);
+        EXPECT_EQ(shown, want);
+    }
+}
+
+TEST(VideoQuadPrecache, RequestsWrapAtBothEnds)
+{
+    // Forward from the last frame asks for frame 0 next; fast reverse from frame 1 for the last one.
+    for (auto const& [start, mode, second] : {std::tuple{9u, PlayMode1, 0u}, std::tuple{1u, PlayMode6, 9u}}) {
+        FakeEngine quad;
+        quad.setTimeline(makeTimeline(), start, false);
+        quad.setPlayMode(mode, 24);
+        quad.updateDisplayParameters();
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] { return quad.source.requests().size() >= 2; }));
+        quad.stopCache();
+        auto const requests = quad.source.requests();
+        EXPECT_EQ(requests[0].frame, start);
+        EXPECT_EQ(requests[0].type, TOVA::RequestViewer);
+        EXPECT_EQ(requests[1].frame, second);
+        EXPECT_EQ(requests[1].type, TOVA::RequestPlayback);
+        ASSERT_EQ(requests[0].outputs.size(), 1u);
+        EXPECT_EQ(requests[0].outputs[0].pixelType, ZarnImage::BGRA8);
+        EXPECT_EQ(requests[0].outputs[0].width, -1);
+    }
+}
+
+TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
+{
+    FakeEngine quad;
+    auto timeline = makeTimeline();
+    quad.frames = 40;
+    quad.setTimeline(timeline, 0, false);
+    quad.startCache();
+    // Paused, keep up fills the list ahead of frame 0.
+    ASSERT_TRUE(eventually([&] { return quad.displayListSize() >= 6; }));
+    ASSERT_TRUE(eventually([&] { return quad.cacheState() == CacheKeepUp; }));
+    size_t const before = quad.source.requests().size();
+    quad.setTimeline(timeline, 3, false);
+    ASSERT_TRUE(eventually([&] { return quad.cacheState() == CacheWait; }));
+    auto const list = quad.displayListCopy();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front()->frame, 3u);
+    EXPECT_TRUE(list.front()->immediate);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // well inside the 750 ms wait
+    EXPECT_EQ(quad.source.requests().size(), before);
+    quad.stopCache();
+}
+
+TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)
+{
+    {
+        // Paused with frames in hand, keep up decodes at most maxInFlight at once.
+        FakeEngine quad;
+        quad.frames = 200;
+        quad.decoders = 3;
+        // The instant frame and a first buffer of 30 decode at once; what follows is held.
+        quad.source.holdFrom = 31;
+        quad.setTimeline(makeTimeline(), 0, false);
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] { return quad.displayListSize() >= 31; }));
+        ASSERT_TRUE(eventually([&] { return quad.source.requests().size() >= 34; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(quad.source.inFlight(), 3u);
+        EXPECT_EQ(quad.source.requests().size(), 34u);
+        quad.source.release();
+        quad.stopCache();
+    }
+    {
+        // Playing with nothing to show, the buffer pass requests up to 30 and waits for all of them.
+        FakeEngine quad;
+        quad.frames = 200;
+        quad.source.hold = true;
+        quad.setTimeline(makeTimeline(), 0, false);
+        quad.startCache();
+        ASSERT_TRUE(
+            eventually([&] { return quad.source.requests().size() == 1; })); // a timeline change pauses
+        quad.setSceneState(Playing);
+        quad.updateDisplayParameters();
+        ASSERT_TRUE(eventually([&] { return quad.cacheState() == CacheCheckBufferQueue; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(quad.source.requests().size(), 30u);
+        EXPECT_EQ(quad.displayListSize(), 0u) << "nothing released before the buffer is decoded";
+        quad.source.hold = false;
+        quad.source.release();
+        ASSERT_TRUE(eventually([&] { return quad.displayListSize() >= 30; }));
+        quad.stopCache();
+    }
+}
+
+TEST(VideoQuadPrecache, NoBudgetMeansNoProgressAndStopOnAnEmptyTimelineIsPrompt)
+{
+    FakeEngine quad;
+    quad.pool = 0;
+    std::vector<float> progress;
+    std::mutex mutex;
+    quad.addFrameBufferedCallback([&](auto, unsigned long, float p) {
+        std::lock_guard<std::mutex> lock(mutex);
+        progress.push_back(p);
+    });
+    quad.setTimeline(makeTimeline(), 0, false);
+    quad.startCache();
+    ASSERT_TRUE(eventually([&] {
+        quad.notificationCheckSlots();
+        std::lock_guard<std::mutex> lock(mutex);
+        return !progress.empty();
+    }));
+    quad.stopCache();
+    quad.notificationCheckSlots();
+    for (float p : progress)
+        EXPECT_EQ(p, 0.0f);
+
+    // An empty timeline parks the thread; stopping it returns at once and reports 0 frames.
+    FakeEngine idle;
+    unsigned long reported = 99;
+    idle.addFrameBufferedCallback([&](auto, unsigned long count, float) { reported = count; });
+    idle.startCache();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto const start = std::chrono::steady_clock::now();
+    idle.stopCache();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    idle.notificationCheckSlots();
+    EXPECT_EQ(reported, 0u);
+}
+
+TEST(VideoQuadPrecache, SlotsKeepTheLatestValueAndAreRaisedInOrder)
+{
+    FakeEngine quad;
+    std::vector<std::string> order;
+    quad.addFrameBufferedCallback(
+        [&](auto, unsigned long n, float) { order.push_back("buffered " + std::to_string(n)); });
+    quad.addPlaybackStoppedCallback(
+        [&](auto, unsigned long n) { order.push_back("stopped " + std::to_string(n)); });
+    quad.addFrameUpdateCallback([&](auto, unsigned long n, FrameType, TOVA::FrameList, int source) {
+        order.push_back("update " + std::to_string(n) + " " + std::to_string(source));
+    });
+    quad.playbackStopped({}, 4);
+    quad.frameUpdated({}, 5, 1, {});
+    quad.frameBufferedUpdate({}, 1, 0);
+    quad.frameBufferedUpdate({}, 2, 0);
+    quad.notificationCheckSlots();
+    quad.notificationCheckSlots();
+    EXPECT_EQ(order, (std::vector<std::string>{"buffered 2", "update 5 0", "stopped 4"}));
+}
+
+} // namespace

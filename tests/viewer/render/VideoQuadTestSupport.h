@@ -1,0 +1,177 @@
+#pragma once
+// A video quad engine over a timeline of a given length whose frame lists the test decodes (at once or
+// when it chooses), and a drawing loop that stands in for the render thread.
+
+#include "viewer/render/VideoQuadEngine.h"
+
+#include "clip/FrameRequest.h"
+#include "clip/TovaZarnImage.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pellix::test {
+
+struct RequestRecord
+{
+    uint64_t frame = 0;
+    TOVA::FrameRequestType type = TOVA::RequestDefault;
+    std::vector<TOVA::frame_type> outputs;
+    boost::shared_ptr<TOVA::TovaZarnImage> image;
+};
+
+class FakeFrameSource
+{
+public:
+    // Frames decode at once unless held; held ones finish with release().
+    std::atomic<bool> hold{false};
+    // Requests from this many on are held too.
+    std::atomic<size_t> holdFrom{size_t(-1)};
+    int width = 64, height = 36;
+
+    TOVA::FrameList make(TIMELINE::frame_t const& request)
+    {
+        TOVA::FrameList list;
+        std::lock_guard<std::mutex> lock(mutex);
+        list.number = ++serial;
+        RequestRecord record;
+        record.frame = request.frame;
+        record.type = request.requestType;
+        record.outputs = request.outputs;
+        for (TOVA::frame_type const& out : request.outputs) {
+            int const w = out.width > 0 ? out.width : width, h = out.height > 0 ? out.height : height;
+            auto image = boost::make_shared<TOVA::TovaZarnImage>(uint64_t(w), uint64_t(h), out.pixelType);
+            image->beginAsync();
+            TOVA::Frame frame;
+            frame.image = image;
+            list.append(frame);
+            if (!record.image)
+                record.image = image;
+            if (hold.load() || records.size() >= holdFrom.load())
+                pending.push_back(image);
+            else
+                image->endAsync(true, {});
+        }
+        records.push_back(record);
+        return list;
+    }
+    void release(bool success = true)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto const& image : pending)
+            image->endAsync(success && !image->isAbortRequested(), {});
+        pending.clear();
+    }
+    std::vector<RequestRecord> requests()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return records;
+    }
+    size_t inFlight()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t n = 0;
+        for (auto const& image : pending)
+            n += image->isDecoding() && !image->isAbortRequested();
+        return n;
+    }
+
+private:
+    std::mutex mutex;
+    uint64_t serial = 1000;
+    std::vector<RequestRecord> records;
+    std::vector<boost::shared_ptr<TOVA::TovaZarnImage>> pending;
+};
+
+class FakeEngine : public SCENE::VideoQuadEngine
+{
+public:
+    FakeEngine() : VideoQuadEngine(nullptr) {}
+    ~FakeEngine() override { shutdownThreads(); }
+
+    FakeFrameSource source;
+    std::atomic<uint64_t> frames{10};
+    std::atomic<uint64_t> videoFrames{0};
+    uint64_t pool = uint64_t(64) << 30;
+    uint64_t decoders = 4;
+    std::vector<int> pauses;
+
+    using VideoQuadEngine::computeTimelineTotal;
+
+protected:
+    TOVA::FrameList requestFrameList(TIMELINE::frame_t const& request) override
+    {
+        return source.make(request);
+    }
+    uint64_t memoryPoolMaxSize() const override { return pool; }
+    uint64_t recommendedDecodeCount() const override { return decoders; }
+    uint64_t rawTotal(TimelinePtr const&, bool video) const override
+    {
+        return video ? videoFrames.load() : frames.load();
+    }
+    void pauseExports(int milliseconds) override { pauses.push_back(milliseconds); }
+};
+
+// The render thread's share of a pass without the Metal upload.
+class DrawLoop
+{
+public:
+    explicit DrawLoop(SCENE::VideoQuadEngine& engine) : m_engine(engine)
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                pass();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~DrawLoop()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    void pass()
+    {
+        m_engine.updateDisplayParameters();
+        bool ends = false;
+        SCENE::FrameDisplayInfoPtr frame = m_engine.takeNextFrame(ends);
+        if (!frame)
+            return;
+        m_engine.runStopTest(*frame);
+        m_engine.frameShown(*frame);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shown.push_back(frame->frame);
+    }
+    std::vector<uint64_t> shown()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
+    }
+
+private:
+    SCENE::VideoQuadEngine& m_engine;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<uint64_t> m_shown;
+    std::thread m_thread;
+};
+
+inline bool eventually(std::function<bool()> const& condition, int milliseconds = 10000)
+{
+    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+}
+
+} // namespace pellix::test
