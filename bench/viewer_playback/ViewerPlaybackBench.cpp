@@ -131,6 +131,8 @@ void BM_ViewerPlayback(benchmark::State& state)
     double const rate = 24.0;
 
     for (auto _ : state) {
+        // Generated clips share their frame keys: a frame cached by an earlier size must not be shown.
+        sharedContext().imageProcessingContext->hostCache.clear();
         MeasuredEngine engine;
         engine.setRamPercent(kRamPercent);
         engine.setClipMode(mode);
@@ -143,6 +145,7 @@ void BM_ViewerPlayback(benchmark::State& state)
         Clock::time_point seekStart;
         std::atomic<int64_t> seekMicros{-1};
         std::atomic<uint64_t> seekTarget{~0ull};
+        std::atomic<int> imageWidth{0}, imageHeight{0};
 
         std::thread draw([&] {
             auto next = Clock::now();
@@ -153,6 +156,10 @@ void BM_ViewerPlayback(benchmark::State& state)
                 bool ends = false;
                 SCENE::FrameDisplayInfoPtr const frame = engine.takeNextFrame(ends);
                 if (frame) {
+                    if (!frame->frames.isEmpty() && frame->frames.first().image) {
+                        imageWidth = frame->frames.first().image->getImageWidth();
+                        imageHeight = frame->frames.first().image->getImageHeight();
+                    }
                     engine.runStopTest(*frame);
                     engine.frameShown(*frame);
                     if (frame->frame == seekTarget.load() && seekMicros.load() < 0)
@@ -208,8 +215,8 @@ void BM_ViewerPlayback(benchmark::State& state)
         state.counters["budget_MiB"] = double(budget) / double(1 << 20);
         state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
         state.counters["sdi_fps"] = 0;
-        state.counters["total"] = double(engine.timelineTotal());
-        state.counters["first"] = shown.empty() ? -1.0 : double(shown.front());
+        state.counters["image_w"] = imageWidth.load();
+        state.counters["image_h"] = imageHeight.load();
         if (!ordered) {
             state.SkipWithError("frames out of order or missing");
             return;

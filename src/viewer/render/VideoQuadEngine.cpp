@@ -65,27 +65,6 @@ uint64_t imageBytes(TOVA::FrameList const& list)
     return bytes;
 }
 
-// The frame size of an SDI video format, as the card sends it; -1 × -1 (native) for an unknown one.
-void sdiFrameSize(int32_t format, int& width, int& height)
-{
-    struct Row
-    {
-        int32_t last;
-        int width, height;
-    };
-    static constexpr Row rows[] = {{2, 1280, 720},   {10, 1920, 1080}, {14, 2048, 1080}, {18, 2048, 1556},
-                                   {24, 3840, 2160}, {27, 4096, 2160}, {33, 7680, 4320}, {39, 8192, 4320}};
-    width = height = -1;
-    if (format < 0)
-        return;
-    for (Row const& row : rows)
-        if (format <= row.last) {
-            width = row.width;
-            height = row.height;
-            return;
-        }
-}
-
 // The image pixel type the upload looks for, by device pixel format and kind (1 DeckLink, 0 AJA).
 ZarnImage::PixelType sdiImagePixelType(int32_t pixelFormat, int deviceType)
 {
@@ -216,6 +195,26 @@ uint64_t cacheWindowFactor(TOVA::Mode mode)
     default:
         return 1;
     }
+}
+
+void sdiOutputFrameSize(int32_t format, int& width, int& height)
+{
+    struct Row
+    {
+        int32_t last;
+        int width, height;
+    };
+    static constexpr Row rows[] = {{2, 1280, 720},   {10, 1920, 1080}, {14, 2048, 1080}, {18, 2048, 1556},
+                                   {24, 3840, 2160}, {27, 4096, 2160}, {33, 7680, 4320}, {39, 8192, 4320}};
+    width = height = -1;
+    if (format < 0)
+        return;
+    for (Row const& row : rows)
+        if (format <= row.last) {
+            width = row.width;
+            height = row.height;
+            return;
+        }
 }
 
 // --- notification slots ---------------------------------------------------------------------------------
@@ -1151,7 +1150,7 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         sdi = true;
         TOVA::frame_type out = outputs[0];
         // The card's own frame size: the picture must match the raster the card sends.
-        sdiFrameSize(int32_t(device->videoFormat()), out.width, out.height);
+        sdiOutputFrameSize(int32_t(device->videoFormat()), out.width, out.height);
         int32_t const format = int32_t(device->pixelFormat());
         bool const deckLink = device->deviceType() == 1;
         out.pixelType = format == 0   ? (deckLink ? ZarnImage::R210 : ZarnImage::RGB10)
@@ -1587,8 +1586,13 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
     }
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
-        m_requested.timeline = activeParams().timeline;
-        m_requested.frame = m_displayedFrame.load();
+        // A timeline the precache has not taken yet is newer than the one on screen: keep it.
+        bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
+                             m_playbackChanges.end();
+        if (!pending) {
+            m_requested.timeline = activeParams().timeline;
+            m_requested.frame = m_displayedFrame.load();
+        }
         m_playbackChanges.push_back(TimelineChanged);
     }
     updatePlaybackParameters();

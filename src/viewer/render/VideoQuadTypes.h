@@ -109,6 +109,9 @@ inline bool isReversePlay(PlayMode mode)
 int stereoCompositingMode(DisplayMode mode);
 // The display text of a decode mode.
 QString clipModeText(TOVA::Mode mode);
+// The picture size of an SDI output format as the card sends it (every format its own raster); -1 × -1
+// (native) for an unknown format.
+void sdiOutputFrameSize(int32_t format, int& width, int& height);
 // The factor of the image-cache window for a decode mode.
 uint64_t cacheWindowFactor(TOVA::Mode mode);
 

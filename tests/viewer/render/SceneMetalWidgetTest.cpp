@@ -1,5 +1,7 @@
 #include "VideoQuadTestSupport.h"
+#include "timeline/TimelineTestSupport.h"
 
+#include "viewer/render/Camera.h"
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/SceneMetalWidget.h"
@@ -7,6 +9,9 @@
 
 #include "clip/TovaZarnImage.h"
 #include "core/ZarnResources.h"
+#include "decode/ClipFramingSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/Track.h"
 
 #include <QGuiApplication>
 
@@ -146,6 +151,84 @@ TEST_F(SceneMetalWidgetTest, PicksOnThePictureAndTheColourMatchSequence)
     EXPECT_EQ(window->videoQuad()->requestedParams().activeFrameType, 1) << "began on frame type 1";
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(250, 100));
     EXPECT_EQ(match.count(), 1) << "a third release does nothing more";
+}
+
+TEST_F(SceneMetalWidgetTest, APlainDragPansTheView)
+{
+    showFrame(64, 32);
+    auto const eye = [&] {
+        return window->scene()->withCamera([](Camera& camera) {
+            float position[3];
+            camera.getEyePosition(position);
+            return position[0];
+        });
+    };
+    float const before = eye();
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(window.get(), QPoint(240, 100));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(240, 100));
+    EXPECT_NE(eye(), before) << "no crop guides: the drag pans";
+}
+
+// The window position whose image point has this x on the picture's middle row.
+QPoint windowPointAt(SceneMetalWidget& window, double nx)
+{
+    for (int x = 0; x < window.width(); ++x) {
+        bool inside = false;
+        if (window.imagePoint(QPointF(x, window.height() / 2.0), inside).x() >= nx)
+            return QPoint(x, window.height() / 2);
+    }
+    return {};
+}
+
+TEST_F(SceneMetalWidgetTest, CropHandlesEditWhilePausedAndFlippedFramingsPan)
+{
+    showFrame(64, 32);
+    auto clip = boost::make_shared<pellix::test::TimelineTestClip>(10);
+    auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    timeline->AppendNewTrack(TIMELINE::TrackVideo, true)
+        ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, 9));
+    window->videoQuad()->setTimeline(timeline, 0, false);
+    window->videoQuad()->updatePlaybackParameters();
+
+    auto framing = boost::make_shared<ClipFramingSettings>();
+    framing->setCropEnabled(true);
+    framing->setCropSetting(ClipFramingSettings::CustomCrop);
+    framing->setCropSourceWidth(64);
+    framing->setCropSourceHeight(32);
+    framing->setCropOriginX(16);
+    framing->setCropOriginY(8);
+    framing->setCropWidth(32);
+    framing->setCropHeight(16);
+    QSignalSpy changed(window.get(), &SceneMetalWidget::framingChanged);
+    window->onFramingChanged(framing);
+    EXPECT_TRUE(window->cropGuidesShown());
+    EXPECT_TRUE(window->framingEditable());
+    EXPECT_EQ(changed.count(), 0) << "loading settings never echoes";
+
+    QPoint const edge = windowPointAt(*window, 0.25);
+    QTest::mouseMove(window.get(), edge); // hover: the left edge
+    EXPECT_EQ(window->hoverRegion(), ViewFramingContext::RegionLeft);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, edge);
+    QPoint const to = windowPointAt(*window, 0.3);
+    QTest::mouseMove(window.get(), to);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_NEAR(changed.last().at(0).toInt(), 19, 1) << "the crop's new left edge in source pixels";
+
+    // A flipped framing is not editable: the same drag pans.
+    framing->setFlipHorizontally(true);
+    window->onFramingChanged(framing);
+    EXPECT_FALSE(window->framingEditable());
+    int const before = changed.count();
+    QTest::mouseMove(window.get(), edge);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(window.get(), to);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(changed.count(), before);
+
+    window->onFramingChanged({});
+    EXPECT_FALSE(window->videoQuad()->requestedParams().showCropGuides);
 }
 
 TEST_F(SceneMetalWidgetTest, DoubleClicksPixelMaskingAndKeys)

@@ -181,9 +181,11 @@ TEST(VideoQuadStopTest, EndsOfTheTimelinePerPlayMode)
 std::vector<uint64_t> play(FakeEngine& quad, uint64_t from, PlayMode mode, size_t count)
 {
     auto timeline = makeTimeline();
-    DrawLoop draw(quad);
     quad.setTimeline(timeline, from, false);
     quad.setPlayMode(mode, 24);
+    // The mode is in place before the first frame: a later change re-renders the frame on screen.
+    quad.updateDisplayParameters();
+    DrawLoop draw(quad);
     quad.startCache();
     EXPECT_TRUE(eventually([&] { return draw.shown().size() >= 1; })) << "first frame";
     quad.setSceneState(Playing);

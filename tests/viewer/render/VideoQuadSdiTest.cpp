@@ -1,0 +1,129 @@
+// The quad's SDI path over simulated cards: requests carry a second frame in the card's own size and pixel
+// type, the upload thread hands it over with its time code, and switching output off returns promptly.
+#include "VideoQuadTestSupport.h"
+
+#include "viewer/sdi/SDIDiscovery.h"
+
+#include "platform/sdi/sim/SdiSimulation.h"
+#include "timeline/TimelineContext.h"
+#include "timeline/sdi/SDIContext.h"
+#include "timeline/sdi/SDIOutputDevice.h"
+#include "timeline/sdi/SDIOutputSettings.h"
+#include "timeline/sdi/SDIOutputSystem.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+using namespace SCENE;
+using namespace ZarnSDI;
+using pellix::test::DrawLoop;
+using pellix::test::eventually;
+using pellix::test::FakeEngine;
+
+namespace {
+
+boost::shared_ptr<ZarnSDI::SDIOutputDevice> onlyDevice(char const* family, DeviceSettings::DeviceType type,
+                                                       ZarnSDI::OutputFormat format, ZarnSDI::PixelType pixel)
+{
+    std::string error;
+    std::string const json = std::string(R"({"cards": [{"family": ")") + family +
+                             R"(", "name": "Card", "serial": "Q1", "outputs": 1}],
+        "interrupt": "wait", "keepFrameBytes": false, "frameHistory": 512})";
+    EXPECT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(json, &error)) << error;
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    InitializeSDI(settings);
+    auto const devices = TimelineContext::shared()->sdiContext->getSDIOutputDeviceList();
+    TimelineContext::shared()->sdiContext->setSDIOutputDeviceList({});
+    if (devices.size() != 1)
+        return {};
+    auto const record = settings->getDeviceWithSerial(devices.at(0)->productSerial());
+    EXPECT_EQ(record->type, type);
+    record->values["output_format"] = int32_t(format);
+    record->values["pixel_type"] = int32_t(pixel);
+    devices.at(0)->setupDevice(record);
+    devices.at(0)->setPixelFormat(pixel);
+    return devices.at(0);
+}
+
+TEST(VideoQuadSdi, EveryOutputFormatAsksForItsOwnRaster)
+{
+    struct
+    {
+        int format, width, height;
+    } const cases[] = {{0, 1280, 720},   {3, 1920, 1080},  {10, 1920, 1080}, {11, 2048, 1080},
+                       {15, 2048, 1556}, {19, 3840, 2160}, {22, 3840, 2160}, {24, 3840, 2160},
+                       {25, 4096, 2160}, {28, 7680, 4320}, {34, 8192, 4320}, {39, 8192, 4320},
+                       {40, -1, -1},     {-1, -1, -1}};
+    for (auto const& c : cases) {
+        int w = 0, h = 0;
+        sdiOutputFrameSize(c.format, w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.format;
+    }
+}
+
+TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
+{
+    struct Case
+    {
+        char const* family;
+        DeviceSettings::DeviceType type;
+        ZarnSDI::PixelType pixel;
+        ZarnImage::PixelType image;
+    } const cases[] = {
+        {"aja", DeviceSettings::DeviceKona, ZarnSDI::PixelRgb10Bit, ZarnImage::RGB10},
+        {"decklink", DeviceSettings::DeviceBlackMagic, ZarnSDI::PixelRgb8Bit, ZarnImage::BGRA8},
+        {"decklink", DeviceSettings::DeviceBlackMagic, ZarnSDI::PixelRgb10Bit, ZarnImage::R210},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " pixel type " + std::to_string(int(c.pixel)));
+        auto const device = onlyDevice(c.family, c.type, ZarnSDI::Format1080p24, c.pixel);
+        ASSERT_TRUE(device);
+        auto system = boost::make_shared<SDIOutputSystem>();
+        system->setOutputDevice(device);
+        system->timecodeSource = SDIOutputSystem::TimecodeAbsolute;
+        FakeEngine quad;
+        quad.frames = 12;
+        quad.setSdiSystem(system);
+        quad.setTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(false), 0, false);
+        system->setEnabled(true);
+        ASSERT_TRUE(quad.isSdiRunning());
+        quad.setShowCropGuides(true);
+        EXPECT_FALSE(quad.requestedParams().showCropGuides) << "no crop guides while SDI runs";
+        {
+            DrawLoop draw(quad);
+            quad.startCache();
+            ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 3000))
+                << "requests " << quad.source.requests().size() << " state " << int(quad.cacheState())
+                << " list " << quad.displayListSize() << " total " << quad.timelineTotal();
+            quad.setSceneState(Playing);
+            EXPECT_TRUE(eventually([&] { return quad.sdiFramesSent() >= 5; }));
+        }
+        auto const start = std::chrono::steady_clock::now();
+        system->setEnabled(false);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+            << "disabling cannot hang";
+        EXPECT_FALSE(quad.isSdiRunning());
+        quad.stopCache();
+
+        auto const requests = quad.source.requests();
+        ASSERT_FALSE(requests.empty());
+        ASSERT_EQ(requests.back().outputs.size(), 2u);
+        EXPECT_EQ(requests.back().outputs[1].width, 1920);
+        EXPECT_EQ(requests.back().outputs[1].height, 1080);
+        EXPECT_EQ(requests.back().outputs[1].pixelType, c.image);
+
+        auto const card = SdiSim::SdiSimulation::instance().card("Q1");
+        ASSERT_TRUE(card);
+        auto const frames = card->frames();
+        ASSERT_FALSE(frames.empty());
+        for (auto const& frame : frames) {
+            EXPECT_EQ(frame.width, 1920u);
+            EXPECT_EQ(frame.height, 1080u);
+            EXPECT_EQ(frame.size, size_t(frame.rowBytes) * frame.height);
+            ASSERT_TRUE(frame.timecode.has_value());
+            EXPECT_EQ(*frame.timecode, "00:00:00:00") << "no clip at the frame";
+        }
+    }
+}
+
+} // namespace
