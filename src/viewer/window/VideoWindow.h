@@ -9,6 +9,7 @@
 #include "viewer/window/TovaFrameSource.h"
 
 #include "clip/Mode.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "look/OutputTransformSettings.h"
 #include "timeline/Frame.h"
 
@@ -254,6 +255,19 @@ public slots:
     void _on_k7q_snapshot_clicked();
     void onStillSnapshotClicked();
     void onStillModeChanged(bool still);
+    void onStoreButtonPress(int index);
+    void onStoreButtonRelease(int index);
+    void onStoreTimeout();
+    void onStoreSelect(int index);
+    void onStoreFrame(int index);
+    void onStoreSelectShortcut(int index);
+    void onStoreStoreShortcut(int index);
+    void displayFrameStore(int index);
+    void framestore_showLive();
+    void saveSnapshot(int snapshotType);
+    void saveSnapshot(Clipptr_t const& clip, long frame);
+    void saveSnapshot(QList<Clipptr_t> const& clips, OpenInMode mode);
+    void addStills(QMap<Clipptr_t, QList<long>> const& stills);
     void onVideoOutClicked(bool checked);
     void toggleLeftEye(bool checked);
     void toggleRightEye(bool checked);
@@ -313,6 +327,8 @@ signals:
     void setViewportMagFilter(int filter);
     void refreshDisplay();
     void showSnapshotSettingsRequested();
+    void exportSnapshot(ExportJobDescriptionPtr job);
+    void addClipsToBinRequested(QList<Clipptr_t> clips);
     void thrummGpuDecodeSettingsChanged();
     void gpuDecodeSettingsChanged();
     void nextClipClicked();
@@ -360,7 +376,8 @@ private:
     void colorVersionStep(Clipptr_t const& clip);
     void setDecodeBoxEnabledKeepingIndex(bool enabled);
     void fillReadoutBox(TovaDropDown* box, QList<int> const& kinds, int stored, int fallbackIndex);
-    void framestore_showLive();
+    void storeLiveFrame(int index);
+    void setButtonChecked(int64_t store, bool checked);
     void onTimelineEdited(bool slugsChanged);
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;

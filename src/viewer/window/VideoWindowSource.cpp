@@ -148,8 +148,8 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
 
 void VideoWindow::scrubToFrame(int64_t frame)
 {
-    unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr timeline = mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline
+                                                     : TimelinePtr();
     if (!timeline || timeline->Total() == 0)
         frame = 0;
     framestore_showLive();

@@ -1,4 +1,4 @@
-// Receivers of the frame-store, snapshot, video-out, full-screen, stereo and picking controls. The
+// Receivers of the video-out, full-screen, stereo and picking controls. The
 // construction wires them; what each one does comes with those features.
 
 #include "viewer/window/VideoWindow.h"
@@ -6,17 +6,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-void VideoWindow::setupFrameStore() {}
-
-void VideoWindow::framestore_showLive()
-{
-    mShownStore = 0;
-}
-
-void VideoWindow::_on_camera_clicked() {}
-void VideoWindow::_on_k7q_snapshot_clicked() {}
-void VideoWindow::onStillSnapshotClicked() {}
-void VideoWindow::onStillModeChanged(bool) {}
 void VideoWindow::onVideoOutClicked(bool) {}
 void VideoWindow::toggleLeftEye(bool) {}
 void VideoWindow::toggleRightEye(bool) {}

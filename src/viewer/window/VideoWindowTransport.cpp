@@ -14,6 +14,7 @@
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/model/VideoSlider.h"
+#include "viewer/render/VideoQuadMetal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -312,8 +313,14 @@ void VideoWindow::goto_prev_clip_timeline()
 
 void VideoWindow::slider_action(long frame)
 {
-    unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    // The timeline last asked for: the displayed one lags until the precache takes the request, and a
+    // scrub right after a source change must not bring the old timeline back.
+    TimelinePtr timeline = mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline
+                                                     : TimelinePtr();
+    if (!timeline) {
+        unsigned long current = 0;
+        timeline = mSceneWidget->getTimeline(current);
+    }
     mSceneWidget->setTimeline(timeline, (unsigned long)std::max(0L, frame), false);
 }
 

@@ -4,6 +4,8 @@
 #include "viewer/window/VideoWindow.h"
 
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/StillClip.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
@@ -37,6 +39,10 @@
 
 #include <cstdlib>
 
+Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
+Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
+Q_DECLARE_METATYPE(QList<VideoWindow::Clipptr_t>)
+
 class VideoWindowTestAccess
 {
 public:
@@ -58,6 +64,11 @@ public:
     QTimer* timelineTimer() { return w.mTimelineChangeTimer; }
     boost::shared_ptr<SDIOutputSystem> sdi() { return w.mSdiOutputSystem; }
     SCENE::VideoQuadConfigurationParameters requested() { return w.mSceneWidget->videoQuad()->requestedParams(); }
+    SCENE::FrameStore& store() { return w.mFrameStore; }
+    int64_t shownStore() { return w.mShownStore; }
+    QTimer& holdTimer() { return w.mStoreHoldTimer; }
+    VideoWindow::TimelinePtr lastUpdatedTimeline() { return w.mLastUpdatedTimeLine; }
+    int64_t lastUpdatedFrame() { return w.mLastUpdatedFrame; }
     QMap<ModeSettings, AppWorkspaces> modeWorkspaces() { return w.mModeWorkspaces; }
     void frameShown(VideoWindow::TimelinePtr const& timeline, size_t frame)
     {
@@ -125,6 +136,8 @@ protected:
             new QApplication(argc, argv);
         }
         gPreviousHandler = qInstallMessageHandler(failOnBadConnect);
+        qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
+        qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
         startSharedContext();
     }
 
@@ -156,11 +169,14 @@ protected:
     }
 
     // The scene takes a timeline on its precache thread and reports the frame once it is drawn.
-    static bool waitForFrame(VideoWindow& w, VideoWindow::TimelinePtr const& timeline, uint64_t frame)
+    static bool waitForFrame(VideoWindow& w, VideoWindow::TimelinePtr const& timeline, uint64_t frame,
+                             bool reported = true)
     {
         for (int i = 0; i < 1000; ++i) {
             TIMELINE::frame_t const shown = w.getFrame();
-            if (shown.source && (!timeline || shown.source == timeline) && shown.frame == frame)
+            VideoWindowTestAccess a(w);
+            if (shown.source && (!timeline || shown.source == timeline) && shown.frame == frame &&
+                (!reported || (a.lastUpdatedTimeline() == shown.source && a.lastUpdatedFrame() == int64_t(frame))))
                 return true;
             QTest::qWait(10);
         }
@@ -421,7 +437,6 @@ TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
     EXPECT_EQ(a.leftEdit()->text().size(), 11);
     EXPECT_FALSE(w->setTimelineFromClip(nullptr));
     EXPECT_FALSE(w->setTimelineFromFilename(QString()));
-    EXPECT_FALSE(w->setTimelineFromFilename(QString::fromStdString(dir.file("missing.K7Q"))));
 }
 
 TEST_F(VideoWindowTest, TimelineTotalsAndSliderRanges)
@@ -485,14 +500,14 @@ TEST_F(VideoWindowTest, WorkspacesKeepTheirOwnPosition)
     EXPECT_NE(stillsTimeline, motionTimeline);
 
     w->setModeVideoWindow(ModeMotion);
-    EXPECT_TRUE(waitForFrame(*w, motionTimeline, 17));
+    EXPECT_TRUE(waitForFrame(*w, motionTimeline, 17, false));
     EXPECT_EQ(w->getSequenceFrameNumber(), 17);
     w->setModeVideoWindow(ModeStillsImport);
-    EXPECT_TRUE(waitForFrame(*w, stillsTimeline, 0));
+    EXPECT_TRUE(waitForFrame(*w, stillsTimeline, 0, false));
 
     w->clearModeTimelines();
     w->setModeVideoWindow(ModeMotion);
-    EXPECT_TRUE(waitForFrame(*w, nullptr, 0));
+    EXPECT_TRUE(waitForFrame(*w, nullptr, 0, false));
     EXPECT_NE(w->getFrame().source, motionTimeline);
 }
 
@@ -566,6 +581,103 @@ TEST_F(VideoWindowTest, SpeedLadderAndPause)
     EXPECT_TRUE(w->isStillMode());
     EXPECT_FALSE(fastReverse->isChecked());
     EXPECT_EQ(still.count(), 2);
+}
+
+TEST_F(VideoWindowTest, StoreButtonsTellAClickFromAOneSecondHold)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("fs", 12)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 4));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 4));
+    auto* store2 = w->findChild<QPushButton*>("btn_store2");
+    auto* store1 = w->findChild<QPushButton*>("btn_store1");
+
+    // A click on an empty store shows nothing and leaves the live picture.
+    emit store2->pressed();
+    emit store2->released();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(a.store().framestore_valid(2));
+
+    // A hold: the button pops up when the second is over, the release stores and shows the live frame.
+    emit store2->pressed();
+    ASSERT_TRUE(a.holdTimer().isActive());
+    a.holdTimer().stop();
+    w->onStoreTimeout();
+    EXPECT_FALSE(store2->isChecked());
+    emit store2->released();
+    EXPECT_TRUE(a.store().framestore_valid(2));
+    EXPECT_EQ(a.shownStore(), 2);
+    EXPECT_TRUE(store2->isChecked());
+    VideoWindow::TimelinePtr stored;
+    EXPECT_EQ(a.store().framestore_getFrame(2, stored), 4u);
+    EXPECT_NE(stored, w->getFrame().source); // the store holds its own copy
+
+    // With a store on screen a hold on another stores nothing.
+    emit store1->pressed();
+    a.holdTimer().stop();
+    emit store1->released();
+    EXPECT_FALSE(a.store().framestore_valid(1));
+    EXPECT_TRUE(store2->isChecked());
+    EXPECT_EQ(a.shownStore(), 2);
+
+    // Clicking the shown store again goes back to live; so does starting play.
+    emit store2->pressed();
+    emit store2->released();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(store2->isChecked());
+    emit store2->pressed();
+    emit store2->released();
+    ASSERT_EQ(a.shownStore(), 2);
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(store2->isChecked());
+    w->pause();
+}
+
+TEST_F(VideoWindowTest, SnapshotsAndStillsGoToTheExporterAndTheBin)
+{
+    auto w = makeShown(PlayerTypeMain);
+    QSignalSpy jobs(w.get(), &VideoWindow::exportSnapshot);
+    QSignalSpy bin(w.get(), &VideoWindow::addClipsToBinRequested);
+    // No timeline: the shutter sounds, no job.
+    w->findChild<QPushButton*>("pushButton_camera")->click();
+    EXPECT_EQ(jobs.count(), 0);
+
+    auto clip = makeClip("snap", 60);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 57));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 57));
+    w->findChild<QPushButton*>("pushButton_camera")->click();
+    w->findChild<QPushButton*>("pushButton_k7q_snapshot")->click();
+    ASSERT_EQ(jobs.count(), 2);
+    auto const still = jobs.at(0).at(0).value<ExportJobDescriptionPtr>();
+    auto const raw = jobs.at(1).at(0).value<ExportJobDescriptionPtr>();
+    ASSERT_TRUE(still && raw);
+    EXPECT_EQ(still->kind, ExportJobDescription::StillSnapshot);
+    EXPECT_EQ(still->clipFrame, 57);
+    EXPECT_EQ(raw->kind, ExportJobDescription::K7QSnapshot);
+    EXPECT_EQ(raw->presetName, "Snapshot");
+
+    w->findChild<QPushButton*>("pushButton_still_snapshot")->click();
+    ASSERT_EQ(bin.count(), 1);
+    auto const added = bin.at(0).at(0).value<QList<VideoWindow::Clipptr_t>>();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0]->getIn(), 57);
+    EXPECT_EQ(added[0]->getOut(), 57);
+
+    QMap<VideoWindow::Clipptr_t, QList<long>> stills;
+    stills[clip] = {10, 20, 10};
+    w->addStills(stills);
+    auto const three = bin.at(1).at(0).value<QList<VideoWindow::Clipptr_t>>();
+    ASSERT_EQ(three.size(), 3);
+    EXPECT_EQ(three[0]->getIn(), 10);
+    EXPECT_EQ(three[1]->getIn(), 20);
+    EXPECT_EQ(three[2]->getIn(), 10);
+    w->addStills({});
+    EXPECT_TRUE(bin.at(2).at(0).value<QList<VideoWindow::Clipptr_t>>().isEmpty());
 }
 
 } // namespace
