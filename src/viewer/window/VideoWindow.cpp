@@ -141,7 +141,8 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     K7Qsetup(6);
 
     connect(mSceneWidget, &SCENE::SceneMetalWidget::handleWhiteBalance, this, &VideoWindow::handleWhiteBalance);
-    connect(mSceneWidget, &SCENE::SceneMetalWidget::handleColorMatch, this, &VideoWindow::handleColorMatch);
+    connect(mSceneWidget, &SCENE::SceneMetalWidget::handleColorMatch, this,
+            qOverload<QPointF const&, QPointF const&>(&VideoWindow::handleColorMatch));
     connect(mSceneWidget, &SCENE::SceneMetalWidget::toggleLeftEye, this, &VideoWindow::toggleLeftEye);
     connect(mSceneWidget, &SCENE::SceneMetalWidget::toggleRightEye, this, &VideoWindow::toggleRightEye);
 

@@ -26,6 +26,13 @@
 #include <cstdint>
 
 class BoostConnectionList;
+class ClipFramingSettings;
+class PLXActionEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class ClipLookPreset;
 class BrontalAKBSnapshotSettings;
 class QAction;
 class QActionGroup;
@@ -278,6 +285,18 @@ public slots:
     void onFramingGuidesChanged(int x, int y, int w, int h, bool moved);
     void hideFullscreenWidgets();
     void contextSaveVmk();
+    void onVideoOutShortcutKey();
+    void onVideoOutEnable(bool on);
+    void setFullscreenMode(bool fullscreen);
+    void toggleActiveEyes();
+    void onActiveEyeChanged(bool left);
+    void onFramingChanged(boost::shared_ptr<ClipFramingSettings> settings);
+    void startWhiteBalancePicking();
+    void cancelPickWBMode();
+    void plxActionEventOccurred(PLXActionEvent* event);
+    void onDumpStats();
+    void onToggleGraphs();
+    void onToggleGrade();
     void onSdiOutputSettingsChanged();
     void playbackStopped(TimelinePtr timeline, size_t frame);
     void playClip(long unused, bool stop, QPushButton* button, bool autoAdjust, bool autoAdjustFromMax);
@@ -329,6 +348,15 @@ signals:
     void showSnapshotSettingsRequested();
     void exportSnapshot(ExportJobDescriptionPtr job);
     void addClipsToBinRequested(QList<Clipptr_t> clips);
+    void sigExitFullScreenMode();
+    void clipsDropped(QList<Clipptr_t> clips, QMimeData const* mimeData);
+    void loadLookRequested(boost::shared_ptr<ClipLookPreset> look);
+    void whiteBalanceHoveredOver(float temperature, float tint);
+    void colorMatchHoveredOver();
+    void handleColorMatch(size_t frame, QPointF left, QPointF right);
+    void framingChanged(int x, int y, int w, int h, bool moved);
+    void checkedEnablePixelMasking1(bool pmEnabled, bool k7qclipLoaded, bool isColor, bool hasPin,
+                                    bool validResolution, bool thrummIsOff);
     void thrummGpuDecodeSettingsChanged();
     void gpuDecodeSettingsChanged();
     void nextClipClicked();
@@ -343,6 +371,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void updateFromTimelineChange();
@@ -367,6 +399,8 @@ private:
     void prepareTimeMarkersForSlider();
     void updateAudioSync();
     void update3DControls(Clipptr_t const& clip);
+    void set3dControlsEnabled(bool enabled, SCENE::DisplayMode* displayMode);
+    bool handleKey(QKeyEvent* event);
     void setupFrameStore();
     void refreshGpuDecodeButton();
     void setMetaDisplay(ClipPositionType type, QLineEdit* edit);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -64,6 +65,15 @@ void VideoWindow::setupPlayback()
         connect(mOpenMetadataButton, &QPushButton::clicked, this, &VideoWindow::openMetadataViewer);
     }
     connect(mSceneWidget, &SCENE::SceneMetalWidget::playbackStopped, this, &VideoWindow::playbackStopped);
+
+    auto addShortcut = [this](char const* keys, void (VideoWindow::*slot)()) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    addShortcut("D, U, M, P", &VideoWindow::onDumpStats);
+    addShortcut("Meta+S, Meta+U, Meta+P", &VideoWindow::onToggleGraphs);
+    addShortcut("Ctrl+G", &VideoWindow::onToggleGrade);
 }
 
 void VideoWindow::setStillMode(bool still)

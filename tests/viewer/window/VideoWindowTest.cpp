@@ -501,6 +501,8 @@ TEST_F(VideoWindowTest, WorkspacesKeepTheirOwnPosition)
 
     w->setModeVideoWindow(ModeMotion);
     EXPECT_TRUE(waitForFrame(*w, motionTimeline, 17, false));
+    for (int i = 0; i < 300 && w->getSequenceFrameNumber() != 17; ++i)
+        QTest::qWait(10);
     EXPECT_EQ(w->getSequenceFrameNumber(), 17);
     w->setModeVideoWindow(ModeStillsImport);
     EXPECT_TRUE(waitForFrame(*w, stillsTimeline, 0, false));
