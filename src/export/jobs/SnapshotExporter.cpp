@@ -14,7 +14,8 @@ SnapshotExporter::SnapshotExporter(boost::shared_ptr<SnapshotSettings> settings,
 {
 }
 
-ExportJobDescriptionPtr SnapshotExporter::jobAt(TIMELINE::frame_t const& frame, ExportJobDescription::Kind kind) const
+ExportJobDescriptionPtr SnapshotExporter::jobAt(TIMELINE::frame_t const& frame,
+                                                ExportJobDescription::Kind kind) const
 {
     if (!frame.source)
         return {};
@@ -40,7 +41,8 @@ ExportJobDescriptionPtr SnapshotExporter::generateK7QSnapshotExportJob(TIMELINE:
     return jobAt(frame, ExportJobDescription::K7QSnapshot);
 }
 
-ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip, long frame) const
+ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip,
+                                                            long frame) const
 {
     if (!clip)
         return {};
@@ -50,7 +52,8 @@ ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TO
     return job;
 }
 
-ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TOVA::Clip> const&, OpenInMode) const
+ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TOVA::Clip> const&,
+                                                            OpenInMode) const
 {
     return {};
 }

@@ -24,7 +24,8 @@ public:
     ExportJobDescriptionPtr generateK7QSnapshotExportJob(TIMELINE::frame_t const& frame) const;
     ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip, long frame) const;
     // Empty when no job can be made: no snapshot folder is set up yet.
-    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip, OpenInMode mode) const;
+    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip,
+                                              OpenInMode mode) const;
 
     boost::shared_ptr<SnapshotSettings> settings() const { return mSettings; }
 

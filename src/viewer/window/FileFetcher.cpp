@@ -6,7 +6,8 @@
 QStringList FileFetcher::fetch(QString const& folder, int mode, boost::function<bool()> cancel)
 {
     QStringList files;
-    QDirIterator::IteratorFlags const flags = mode == 1 ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
+    QDirIterator::IteratorFlags const flags =
+        mode == 1 ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
     QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, flags);
     while (it.hasNext()) {
         if (cancel && cancel())

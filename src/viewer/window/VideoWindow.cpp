@@ -51,24 +51,18 @@ struct ViewModeEntry
 };
 
 ViewModeEntry const ViewModeMenu[] = {
-    {"Default 2D", 0, false},
-    {"Side-by-Side (Half)", 3, true},
-    {"Top-and-Bottom", 2, true},
-    {"DLP Quincunx", 11, true},
-    {"Line Interleave Left", 12, true},
-    {"Line Interleave Right", 13, true},
-    {"CheckerBoard", 14, true},
-    {"Difference", 15, true},
-    {"Overlay 50%", 5, true},
-    {"Color Anaglyph Red/Cyan", 6, true},
-    {"Optimized Anaglyph", 9, true},
-    {"Half-Color Anaglyph", 8, true},
+    {"Default 2D", 0, false},           {"Side-by-Side (Half)", 3, true},
+    {"Top-and-Bottom", 2, true},        {"DLP Quincunx", 11, true},
+    {"Line Interleave Left", 12, true}, {"Line Interleave Right", 13, true},
+    {"CheckerBoard", 14, true},         {"Difference", 15, true},
+    {"Overlay 50%", 5, true},           {"Color Anaglyph Red/Cyan", 6, true},
+    {"Optimized Anaglyph", 9, true},    {"Half-Color Anaglyph", 8, true},
     {"True Anaglyph", 7, true},
 };
 
 // Display mode by view mode 0 to 19.
-SCENE::DisplayMode const ViewModeDisplay[] = {0, 15, 2, 1, 14, 14, 9, 11, 12, 10,
-                                              14, 4, 5, 6, 7, 13, 14, 14, 14, 1};
+SCENE::DisplayMode const ViewModeDisplay[] = {0,  15, 2, 1, 14, 14, 9,  11, 12, 10,
+                                              14, 4,  5, 6, 7,  13, 14, 14, 14, 1};
 
 QAction* createViewModeAction(QString const& text, int viewMode, bool stereo, QObject* parent)
 {
@@ -140,7 +134,8 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     setupConnections();
     K7Qsetup(6);
 
-    connect(mSceneWidget, &SCENE::SceneMetalWidget::handleWhiteBalance, this, &VideoWindow::handleWhiteBalance);
+    connect(mSceneWidget, &SCENE::SceneMetalWidget::handleWhiteBalance, this,
+            &VideoWindow::handleWhiteBalance);
     connect(mSceneWidget, &SCENE::SceneMetalWidget::handleColorMatch, this,
             qOverload<QPointF const&, QPointF const&>(&VideoWindow::handleColorMatch));
     connect(mSceneWidget, &SCENE::SceneMetalWidget::toggleLeftEye, this, &VideoWindow::toggleLeftEye);
@@ -176,7 +171,8 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     }
 
     if (mSdiOutputSettings)
-        mSdiSettingsConnection = mSdiOutputSettings->settingsChanged.connect([this] { onSdiOutputSettingsChanged(); });
+        mSdiSettingsConnection =
+            mSdiOutputSettings->settingsChanged.connect([this] { onSdiOutputSettingsChanged(); });
 
     mModeWorkspaces[ModeMotion] = WorkspaceMotion;
     mModeWorkspaces[ModeMotionExport] = WorkspaceMotion;
@@ -300,7 +296,8 @@ void VideoWindow::setupTopBar()
         QPushButton* button = TovaWidgetFactory::newPushButton(mTopBar);
         button->setObjectName(QString("btn_store%1").arg(i));
         button->setToolTip(
-            tr("Frame Store %1\nClick to show this Store\nClick-Hold to save Live Frame to this Store").arg(i));
+            tr("Frame Store %1\nClick to show this Store\nClick-Hold to save Live Frame to this Store")
+                .arg(i));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         mStoreButtons.append(button);
@@ -515,11 +512,13 @@ void VideoWindow::setupControlsPanel()
     transport->setContentsMargins(10, 0, 10, 0);
     transport->setSpacing(0);
     if (main)
-        addButtonRow(transport, {mSetInButton, mSnapshotButton, mK7QSnapshotButton, mStillSnapshotButton,
-                                 mMarkerButton, nullptr, mPrevClipButton, mGotoHeadButton, mFastReverseButton,
-                                 mPlayReverseButton, mPlayButton, mFastForwardButton, mGotoEndButton,
-                                 mNextClipButton, nullptr, mMonitorOutButton, mGpuDecodeButton, mLoopButton,
-                                 mSlateButton, mSetOutButton});
+        addButtonRow(transport, {mSetInButton,         mSnapshotButton,  mK7QSnapshotButton,
+                                 mStillSnapshotButton, mMarkerButton,    nullptr,
+                                 mPrevClipButton,      mGotoHeadButton,  mFastReverseButton,
+                                 mPlayReverseButton,   mPlayButton,      mFastForwardButton,
+                                 mGotoEndButton,       mNextClipButton,  nullptr,
+                                 mMonitorOutButton,    mGpuDecodeButton, mLoopButton,
+                                 mSlateButton,         mSetOutButton});
     else
         addButtonRow(transport, {mSnapshotButton, mK7QSnapshotButton, nullptr, mGotoHeadButton,
                                  mFastReverseButton, mPlayReverseButton, mPlayButton, mFastForwardButton,
@@ -565,10 +564,12 @@ void VideoWindow::setupViewDropDowns()
     mRightDisplayType = mRightMetaBox->currentData().toInt();
 
     connect(mZoomBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &VideoWindow::onSetViewZoom);
-    connect(mGradeBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &VideoWindow::onSetGradeSelection);
+    connect(mGradeBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &VideoWindow::onSetGradeSelection);
     connect(mChannelBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &VideoWindow::onSetChannelSelection);
-    connect(mAspectBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &VideoWindow::onSetAspectRatio);
+    connect(mAspectBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &VideoWindow::onSetAspectRatio);
     connect(mLeftMetaBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &VideoWindow::onSetLeftMetaDisplay);
     connect(mRightMetaBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -610,7 +611,8 @@ void VideoWindow::setupConnections()
         connect(mRightEyeButton, &QPushButton::clicked, this, &VideoWindow::toggleRightEye);
     }
 
-    connect(mSceneWidget, &SCENE::SceneMetalWidget::bufferingFrames, mSlider, &VideoSlider::updateFramesBuffered);
+    connect(mSceneWidget, &SCENE::SceneMetalWidget::bufferingFrames, mSlider,
+            &VideoSlider::updateFramesBuffered);
     connect(mSceneWidget, &SCENE::SceneMetalWidget::checkEnablePixelMasking, this,
             &VideoWindow::checkEnablePixelMasking1);
     connect(this, &VideoWindow::setPixelMaskingCheckboxEnabled, mSceneWidget,
@@ -618,13 +620,16 @@ void VideoWindow::setupConnections()
     connect(this, &VideoWindow::turnOffPixelMaskEditing, mSceneWidget,
             &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
     connect(this, &VideoWindow::setTimeMarkers, mSlider, &VideoSlider::setTimeMarkersHandler);
-    connect(this, &VideoWindow::setViewportMagFilter, mSceneWidget, &SCENE::SceneMetalWidget::setViewportMagFilter);
+    connect(this, &VideoWindow::setViewportMagFilter, mSceneWidget,
+            &SCENE::SceneMetalWidget::setViewportMagFilter);
     connect(this, &VideoWindow::refreshDisplay, mSceneWidget, &SCENE::SceneMetalWidget::refreshDisplay);
     connect(this, &VideoWindow::stillModeChanged, this, &VideoWindow::onStillModeChanged);
     connect(mSceneWidget, &SCENE::SceneMetalWidget::onMouseWheelMove, this, &VideoWindow::onMouseWheelMove);
-    connect(mSceneWidget, &SCENE::SceneMetalWidget::onMouseDoubleClick, this, &VideoWindow::onMouseDoubleClick);
+    connect(mSceneWidget, &SCENE::SceneMetalWidget::onMouseDoubleClick, this,
+            &VideoWindow::onMouseDoubleClick);
     connect(mSceneWidget, &SCENE::SceneMetalWidget::onMouseMoved, this, &VideoWindow::onMouseMoved);
-    connect(mSceneWidget, &SCENE::SceneMetalWidget::framingChanged, this, &VideoWindow::onFramingGuidesChanged);
+    connect(mSceneWidget, &SCENE::SceneMetalWidget::framingChanged, this,
+            &VideoWindow::onFramingGuidesChanged);
 
     setupViewDropDowns();
     setupPlayback();

@@ -241,7 +241,8 @@ void VideoWindow::onStillSnapshotClicked()
     if (!clipFrame.source || clipFrame.source->getClipType() != 2)
         return;
     long const frame = long(clipFrame.clipFrame);
-    Clipptr_t const still = boost::make_shared<TOVA::StillClip>(clipFrame.source, frame, frame, QString(), QByteArray());
+    Clipptr_t const still =
+        boost::make_shared<TOVA::StillClip>(clipFrame.source, frame, frame, QString(), QByteArray());
     emit addClipsToBinRequested(QList<Clipptr_t>{still});
 }
 
@@ -250,6 +251,7 @@ void VideoWindow::addStills(QMap<Clipptr_t, QList<long>> const& stills)
     QList<Clipptr_t> clips;
     for (auto it = stills.cbegin(); it != stills.cend(); ++it)
         for (long frame : it.value())
-            clips.append(boost::make_shared<TOVA::StillClip>(it.key(), frame, frame, QString(), QByteArray()));
+            clips.append(
+                boost::make_shared<TOVA::StillClip>(it.key(), frame, frame, QString(), QByteArray()));
     emit addClipsToBinRequested(clips);
 }

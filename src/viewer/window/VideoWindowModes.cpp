@@ -78,11 +78,12 @@ void VideoWindow::setModeVideoWindow(int modeValue)
         if (mPlayerType == PlayerTypeMain)
             mContextMenuButton->setVisible(motion);
         bool const inOut = motion || m2 || m5;
-        for (QPushButton* button : {static_cast<QPushButton*>(mSetInButton), static_cast<QPushButton*>(mSetOutButton)})
+        for (QPushButton* button :
+             {static_cast<QPushButton*>(mSetInButton), static_cast<QPushButton*>(mSetOutButton)})
             if (button)
                 button->setVisible(inOut);
-        for (QPushButton* button : {mGotoHeadButton, mFastReverseButton, mPlayReverseButton, mFastForwardButton,
-                                    mGotoEndButton, mLoopButton})
+        for (QPushButton* button : {mGotoHeadButton, mFastReverseButton, mPlayReverseButton,
+                                    mFastForwardButton, mGotoEndButton, mLoopButton})
             button->setVisible(motion || m5);
         if (mSlateButton)
             mSlateButton->setVisible(motion);
@@ -235,8 +236,8 @@ bool VideoWindow::getNewGpuDecodeButtonEnableableState()
 {
     K7Q::Context* context = decodeContext();
     mGpuDecodeEnvironmentCapable = context && context->isCurrentDecodingEnvironmentGpuDecodeCapable();
-    return mClipGpuDecodeCapable && mClipSettingsGpuDecodeCapable && mGpuDecodeEnvironmentCapable && context &&
-           (context->isOpenCLEnabled() || context->isMetalEnabled());
+    return mClipGpuDecodeCapable && mClipSettingsGpuDecodeCapable && mGpuDecodeEnvironmentCapable &&
+           context && (context->isOpenCLEnabled() || context->isMetalEnabled());
 }
 
 bool VideoWindow::updateGpuDecode(bool want)

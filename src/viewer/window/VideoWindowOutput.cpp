@@ -10,8 +10,8 @@
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/BoostConnectionList.h"
-#include "core/LookMimeData.h"
 #include "core/Logger.h"
+#include "core/LookMimeData.h"
 #include "core/PLXActionEvent.h"
 #include "look/K7QClipLookSettings.h"
 #include "surfaces/PLXActionEventHandler.h"
@@ -89,7 +89,8 @@ void VideoWindow::onSdiOutputSettingsChanged()
     Logger::Instance().log(8, "SDI Settings Changed");
     mSceneWidget->disableCache();
     boost::shared_ptr<ZarnSDI::Context> const context = sdiContext();
-    boost::shared_ptr<ZarnSDI::SDIOutputDevice> const board = context ? context->getSDIOutputBoard() : nullptr;
+    boost::shared_ptr<ZarnSDI::SDIOutputDevice> const board =
+        context ? context->getSDIOutputBoard() : nullptr;
     if (board != mSdiOutputSystem->getOutputDevice() && mVideoOutOn) {
         if (board)
             board->disableVideoOut();
@@ -253,7 +254,8 @@ void VideoWindow::update3DControls(Clipptr_t const& clip)
             mRightEyeButton->setChecked(true);
             frameType = RightEye;
         }
-        mStereoConnections->add(stereo->activeEyeChanged.connect([this](bool left) { onActiveEyeChanged(left); }));
+        mStereoConnections->add(
+            stereo->activeEyeChanged.connect([this](bool left) { onActiveEyeChanged(left); }));
     }
     mSceneWidget->setDisplayModeAndActiveFrameType(displayMode, frameType);
 }
@@ -376,8 +378,10 @@ void VideoWindow::checkEnablePixelMasking1(bool enabled)
     if (auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(getCurrentClip())) {
         boost::shared_ptr<K7QClipLookSettings> const look = raw->getK7QLookSettings();
         boost::shared_ptr<ClipMetadataStore> const metadata = raw->getMetadata();
-        bool const hasPin = metadata && !metadata->getItem(ClipMetadata::CameraPin).value.toString().isEmpty();
-        emit checkedEnablePixelMasking1(enabled, true, !(look && look->isBWClip()), hasPin, decode == 1, true);
+        bool const hasPin =
+            metadata && !metadata->getItem(ClipMetadata::CameraPin).value.toString().isEmpty();
+        emit checkedEnablePixelMasking1(enabled, true, !(look && look->isBWClip()), hasPin, decode == 1,
+                                        true);
         return;
     }
     emit checkedEnablePixelMasking1(enabled, false, true, true, true, true);

@@ -97,7 +97,9 @@ QString getClipMetadataText(boost::shared_ptr<TOVA::Clip> const& clip)
                 .arg(size.height())
                 .arg(sensor.isEmpty() ? QString() : "(" + sensor + ")");
     int const version = clip->getOrigColorVersion();
-    QString const science = version >= 3 ? trViewer("QLM2") : version == 2 ? trViewer("Legacy") : trViewer("Pre-Legacy");
+    QString const science = version >= 3   ? trViewer("QLM2")
+                            : version == 2 ? trViewer("Legacy")
+                                           : trViewer("Pre-Legacy");
     text += QString("\n%1%2").arg(trViewer("Color Science: "), science);
     text += QString("\n%1%2").arg(trViewer("Frame Count: ")).arg(clip->frame_count());
     text += QString("\n%1%2 fps").arg(trViewer("Project Time Base: ")).arg(clip->frame_rate().fps, 0, 'g', 6);
@@ -287,12 +289,14 @@ void VideoWindow::updatePerFrameMetadata(SCENE::FrameType activeFrameType, TOVA:
     if (metadata->lensAperture != 0)
         line += "  " + MetadataFormatter::format_aperture(metadata->lensAperture, metadata->apertureInTStops);
     if (metadata->focusDistance != 0)
-        line += "  " + MetadataFormatter::format_focus_distance(metadata->distanceInImperial, metadata->focusDistance);
+        line += "  " + MetadataFormatter::format_focus_distance(metadata->distanceInImperial,
+                                                                metadata->focusDistance);
     mFrameInfoLabel->setText(QString::fromStdString(line));
 }
 
-void VideoWindow::updateHistogramAndImageTesting(SCENE::FrameType activeFrameType, TOVA::FrameList const& frames,
-                                                 QSize const& sourceSize, Clipptr_t, int)
+void VideoWindow::updateHistogramAndImageTesting(SCENE::FrameType activeFrameType,
+                                                 TOVA::FrameList const& frames, QSize const& sourceSize,
+                                                 Clipptr_t, int)
 {
     emit stillHistogram(mStillMode, false, activeFrameType, frames, sourceSize);
     emit stillImageTesting(mStillMode, false, activeFrameType, frames, sourceSize);

@@ -56,8 +56,10 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
     }
 
     mTimelineConnections->removeAll();
-    mTimelineConnections->add(timeline->slugsInserted.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
-    mTimelineConnections->add(timeline->slugsRemoved.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
+    mTimelineConnections->add(
+        timeline->slugsInserted.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
+    mTimelineConnections->add(
+        timeline->slugsRemoved.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
     mTimelineConnections->add(timeline->visibilityChanged.connect([this] { onTimelineEdited(false); }));
     mTimelineConnections->add(timeline->boundsChanged.connect([this] { onTimelineEdited(false); }));
     mTimelineConnections->add(timeline->aboutToClose.connect([this] { return onClipClose(); }));
@@ -148,8 +150,8 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
 
 void VideoWindow::scrubToFrame(int64_t frame)
 {
-    TimelinePtr timeline = mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline
-                                                     : TimelinePtr();
+    TimelinePtr timeline =
+        mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline : TimelinePtr();
     if (!timeline || timeline->Total() == 0)
         frame = 0;
     framestore_showLive();
@@ -193,8 +195,9 @@ bool VideoWindow::onClipClose()
         while (decodersBusy(*context->decodeContext) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (decodersBusy(*context->decodeContext))
-            Logger::Instance().log(4, "VideoWindow::onClipClose - decoders still busy after %d ms, closing anyway",
-                                   int(DecoderIdleLimit.count()));
+            Logger::Instance().log(
+                4, "VideoWindow::onClipClose - decoders still busy after %d ms, closing anyway",
+                int(DecoderIdleLimit.count()));
     }
     mSceneWidget->enableCache();
 
@@ -287,8 +290,9 @@ void VideoWindow::displayFrameChanged(TIMELINE::frame_t const& frame, int)
     if (!timeline)
         return;
     emit sigSliderFrameNumChanged(int(frame.frame));
-    QList<int> const tracks =
-        mLastUpdatedTimeLine ? mLastUpdatedTimeLine->findAudioTracksContainingSlugs(frame.frame) : QList<int>();
+    QList<int> const tracks = mLastUpdatedTimeLine
+                                  ? mLastUpdatedTimeLine->findAudioTracksContainingSlugs(frame.frame)
+                                  : QList<int>();
     CLIP::frame_t const clipFrame = timeline->getClipFrame(long(frame.frame));
     Clipptr_t const clip = clipFrame.source;
 
@@ -311,7 +315,8 @@ void VideoWindow::displayFrameChanged(TIMELINE::frame_t const& frame, int)
     }
     if (clip && clip->getClipType() == 2)
         updateGpuDecodeButtonFromClip(clip);
-    emit sigDisplayChangedAudioTracks(tracks, mLastUpdatedTimeLine && mLastUpdatedTimeLine->isViewerTimeline());
+    emit sigDisplayChangedAudioTracks(tracks,
+                                      mLastUpdatedTimeLine && mLastUpdatedTimeLine->isViewerTimeline());
     sigFrameDisplayed(frame);
 }
 
@@ -395,9 +400,9 @@ void VideoWindow::setTimelineSource(int source)
 
     if (mQlm2Active && mGradeSelection == 0 && mPlayerType == PlayerTypeMain) {
         // The live monitor transform, not a fresh load of every preference.
-        mColorTransferLabel->setText(QString("(%1 / %2)")
-                                         .arg(mPrefsMonitorTransform.getColorSpaceName(),
-                                              mPrefsMonitorTransform.getGammaName()));
+        mColorTransferLabel->setText(
+            QString("(%1 / %2)")
+                .arg(mPrefsMonitorTransform.getColorSpaceName(), mPrefsMonitorTransform.getGammaName()));
     }
 
     Clipptr_t const clip = getCurrentClip();

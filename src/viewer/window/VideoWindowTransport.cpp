@@ -168,7 +168,8 @@ void VideoWindow::playBackwardIncremental()
 
 void VideoWindow::togglePlay()
 {
-    if (mFastReverseButton->isChecked() || mPlayReverseButton->isChecked() || mFastForwardButton->isChecked()) {
+    if (mFastReverseButton->isChecked() || mPlayReverseButton->isChecked() ||
+        mFastForwardButton->isChecked()) {
         pause();
         return;
     }
@@ -325,8 +326,8 @@ void VideoWindow::slider_action(long frame)
 {
     // The timeline last asked for: the displayed one lags until the precache takes the request, and a
     // scrub right after a source change must not bring the old timeline back.
-    TimelinePtr timeline = mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline
-                                                     : TimelinePtr();
+    TimelinePtr timeline =
+        mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline : TimelinePtr();
     if (!timeline) {
         unsigned long current = 0;
         timeline = mSceneWidget->getTimeline(current);
@@ -457,7 +458,8 @@ void VideoWindow::clearInOut(bool out)
         } else {
             long const oldIn = clip->getIn();
             sigSetInPoint(clip, clip->getFirstFrame(), false, true);
-            setTimelineAndFrame(TIMELINE::frame_t(current.source, (unsigned long)(oldIn + long(current.frame))));
+            setTimelineAndFrame(
+                TIMELINE::frame_t(current.source, (unsigned long)(oldIn + long(current.frame))));
         }
         return;
     }
@@ -467,11 +469,13 @@ void VideoWindow::clearInOut(bool out)
     SlugGroup* group = slug->getSlugGroup();
     if (out) {
         long const newOut =
-            std::min(clip->getOut() + group->groupMaxTrimRightLimitDelta(TIMELINE::SlugPtr(), true), clip->getLastFrame());
+            std::min(clip->getOut() + group->groupMaxTrimRightLimitDelta(TIMELINE::SlugPtr(), true),
+                     clip->getLastFrame());
         sigSetOutPoint(clip, newOut, true);
     } else {
         long const newIn =
-            std::max(clip->getIn() - group->groupMinTrimLeftLimitDelta(TIMELINE::SlugPtr(), true), clip->getFirstFrame());
+            std::max(clip->getIn() - group->groupMinTrimLeftLimitDelta(TIMELINE::SlugPtr(), true),
+                     clip->getFirstFrame());
         sigSetInPoint(clip, newIn, true, true);
     }
     setTimelineAndFrame(current);
@@ -574,7 +578,8 @@ void VideoWindow::prepareTimeMarkersForSlider()
                     Logger::Instance().log(11, "Zero marker - it shouldn't happen\n");
                     continue;
                 }
-                long const at = timeline->clipFrameToTimelineFrame(clip, (unsigned long)marker->getFrameNumber());
+                long const at =
+                    timeline->clipFrameToTimelineFrame(clip, (unsigned long)marker->getFrameNumber());
                 long const markerFrame = marker->getFrameNumber();
                 if (at >= 0 && clip->getIn() <= markerFrame && markerFrame <= clip->getOut()) {
                     boost::shared_ptr<K7QMarker> const shown = MarkerFactory::makeMarker(
@@ -582,9 +587,10 @@ void VideoWindow::prepareTimeMarkersForSlider()
                     shown->setThumbnailVisible(marker->isThumbnailVisible());
                     markers->append(shown);
                 } else {
-                    Logger::Instance().log(11, "Clip name: %s (in: %ld out: %ld) Can't set marker %s. frameNum: %ld \n",
-                                           clip->name().toUtf8().constData(), clip->getIn(), clip->getOut(),
-                                           marker->getName().toUtf8().constData(), at);
+                    Logger::Instance().log(
+                        11, "Clip name: %s (in: %ld out: %ld) Can't set marker %s. frameNum: %ld \n",
+                        clip->name().toUtf8().constData(), clip->getIn(), clip->getOut(),
+                        marker->getName().toUtf8().constData(), at);
                 }
             }
         }

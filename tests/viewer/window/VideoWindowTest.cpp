@@ -5,21 +5,29 @@
 
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillClip.h"
-#include "export/jobs/ExportJobDescription.h"
+#include "core/PLXActionEvent.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
+#include "platform/sdi/sim/SdiSimulation.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
+#include "timeline/sdi/DeviceSettings.h"
+#include "timeline/sdi/SDIContext.h"
+#include "timeline/sdi/SDIOutputSettings.h"
 #include "timeline/sdi/SDIOutputSystem.h"
+#include "timeline/sdi/SDIOutputTypes.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/model/VideoSlider.h"
 #include "viewer/render/VideoQuadMetal.h"
+#include "viewer/sdi/SDIDiscovery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +71,10 @@ public:
     QPushButton* contextButton() { return w.mContextMenuButton; }
     QTimer* timelineTimer() { return w.mTimelineChangeTimer; }
     boost::shared_ptr<SDIOutputSystem> sdi() { return w.mSdiOutputSystem; }
-    SCENE::VideoQuadConfigurationParameters requested() { return w.mSceneWidget->videoQuad()->requestedParams(); }
+    SCENE::VideoQuadConfigurationParameters requested()
+    {
+        return w.mSceneWidget->videoQuad()->requestedParams();
+    }
     SCENE::FrameStore& store() { return w.mFrameStore; }
     int64_t shownStore() { return w.mShownStore; }
     QTimer& holdTimer() { return w.mStoreHoldTimer; }
@@ -103,7 +114,8 @@ void startSharedContext()
         Metal::ContextOptions metal;
         std::vector<OpenCLDeviceInfo> openCLSelection;
         std::vector<MetalDeviceInfo> metalSelection;
-        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
+        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
+                                        metalSelection);
         return true;
     }();
     (void)started;
@@ -116,7 +128,7 @@ QStringList objectNamesInOrder(QLayout* layout)
         QLayoutItem* item = layout->itemAt(i);
         if (item->widget())
             names << (item->widget()->objectName().isEmpty() ? item->widget()->metaObject()->className()
-                                                              : item->widget()->objectName());
+                                                             : item->widget()->objectName());
         else if (item->layout())
             names << objectNamesInOrder(item->layout());
     }
@@ -135,7 +147,11 @@ protected:
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }
-        gPreviousHandler = qInstallMessageHandler(failOnBadConnect);
+        static bool const installed = [] {
+            gPreviousHandler = qInstallMessageHandler(failOnBadConnect);
+            return true;
+        }();
+        (void)installed;
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
         startSharedContext();
@@ -147,15 +163,12 @@ protected:
         TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
     }
 
-    void TearDown() override
-    {
-        EXPECT_FALSE(gConnectFailure) << "a Qt connection failed";
-    }
+    void TearDown() override { EXPECT_FALSE(gConnectFailure) << "a Qt connection failed"; }
 
     std::unique_ptr<VideoWindow> make(PlayerType type)
     {
-        return std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(),
-                                             nullptr, type, false);
+        return std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
+                                             QMap<ModeSettings, AppWorkspaces>(), nullptr, type, false);
     }
 
     boost::shared_ptr<TOVA::K7QClip> makeClip(std::string const& name, uint64_t frames)
@@ -176,7 +189,8 @@ protected:
             TIMELINE::frame_t const shown = w.getFrame();
             VideoWindowTestAccess a(w);
             if (shown.source && (!timeline || shown.source == timeline) && shown.frame == frame &&
-                (!reported || (a.lastUpdatedTimeline() == shown.source && a.lastUpdatedFrame() == int64_t(frame))))
+                (!reported ||
+                 (a.lastUpdatedTimeline() == shown.source && a.lastUpdatedFrame() == int64_t(frame))))
                 return true;
             QTest::qWait(10);
         }
@@ -200,12 +214,13 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
     auto w = make(PlayerTypeMain);
     VideoWindowTestAccess a(*w);
     QStringList const transport = objectNamesInOrder(a.controls()->layout()->itemAt(2)->layout());
-    QStringList const expected = {"setInPointButton", "pushButton_camera", "pushButton_k7q_snapshot",
-                                  "pushButton_still_snapshot", "button_marker", "pushButton_prevClip",
-                                  "pushButton_gotoHead", "pushButton_fastReverse", "pushButton_playRev",
-                                  "pushButton_playFwd", "pushButton_fastForward", "pushButton_gotoEnd",
-                                  "pushButton_nextClip", "pushButton_monitorout", "pushButton_gpuDecode",
-                                  "pushButton_loop", "pushButton_slate", "setOutPointButton"};
+    QStringList const expected = {
+        "setInPointButton",          "pushButton_camera",      "pushButton_k7q_snapshot",
+        "pushButton_still_snapshot", "button_marker",          "pushButton_prevClip",
+        "pushButton_gotoHead",       "pushButton_fastReverse", "pushButton_playRev",
+        "pushButton_playFwd",        "pushButton_fastForward", "pushButton_gotoEnd",
+        "pushButton_nextClip",       "pushButton_monitorout",  "pushButton_gpuDecode",
+        "pushButton_loop",           "pushButton_slate",       "setOutPointButton"};
     EXPECT_EQ(transport, expected);
     for (QString const& name : expected) {
         auto* button = w->findChild<QPushButton*>(name);
@@ -217,9 +232,19 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
         EXPECT_TRUE(w->findChild<QPushButton*>(name)->isCheckable()) << name;
 
     QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
-    QStringList const expectedTop = {"QLabel", "QLabel", "TovaPushButton", "TovaPushButton", "resetToMetaButton",
-                                     "resetToDefaultButton", "btn_store1", "btn_store2", "btn_store3",
-                                     "TovaDropDown", "TovaDropDown", "TovaDropDown", "TovaDropDown",
+    QStringList const expectedTop = {"QLabel",
+                                     "QLabel",
+                                     "TovaPushButton",
+                                     "TovaPushButton",
+                                     "resetToMetaButton",
+                                     "resetToDefaultButton",
+                                     "btn_store1",
+                                     "btn_store2",
+                                     "btn_store3",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
                                      a.contextButton()->objectName()};
     EXPECT_EQ(top, expectedTop);
     EXPECT_FALSE(objectNamesInOrder(a.topBar()->layout()).contains("QListView"));
@@ -307,7 +332,8 @@ TEST_F(VideoWindowTest, TimecodeValidatorTakesFourPairs)
     for (Case c : {Case{"01:02:03:04", true}, Case{"01.02.03.04", true}, Case{"  :  :  :  ", true},
                    Case{"1:02:03:04", false}, Case{"01:02:03", false}}) {
         int pos = 0;
-        EXPECT_EQ(a.validator()->validate(c.text, pos) == QValidator::Acceptable, c.accepted) << c.text.toStdString();
+        EXPECT_EQ(a.validator()->validate(c.text, pos) == QValidator::Acceptable, c.accepted)
+            << c.text.toStdString();
     }
 }
 
@@ -405,9 +431,12 @@ TEST_F(VideoWindowTest, LeftReadoutAloneChoosesTheSdiTimecode)
         int source;
         bool editable;
     };
-    for (Case c : {Case{"EATC", SDIOutputSystem::TimecodeNone, false}, Case{"CF", SDIOutputSystem::TimecodeTimeline, true},
-                   Case{"TC", SDIOutputSystem::TimecodeTimeline, true}, Case{"SEC", SDIOutputSystem::TimecodeEdge, false},
-                   Case{"SAC", SDIOutputSystem::TimecodeAbsolute, false}, Case{"EC", SDIOutputSystem::TimecodeEdge, true}}) {
+    for (Case c : {Case{"EATC", SDIOutputSystem::TimecodeNone, false},
+                   Case{"CF", SDIOutputSystem::TimecodeTimeline, true},
+                   Case{"TC", SDIOutputSystem::TimecodeTimeline, true},
+                   Case{"SEC", SDIOutputSystem::TimecodeEdge, false},
+                   Case{"SAC", SDIOutputSystem::TimecodeAbsolute, false},
+                   Case{"EC", SDIOutputSystem::TimecodeEdge, true}}) {
         a.leftBox()->setCurrentIndex(a.leftBox()->findText(c.kind));
         EXPECT_EQ(a.sdi()->timecodeSource, c.source) << c.kind;
         EXPECT_EQ(a.leftEdit()->isEnabled(), c.editable) << c.kind;
@@ -433,7 +462,8 @@ TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
     a.frameShown(shown.source, 42);
     EXPECT_EQ(a.slider()->value(), 42);
     EXPECT_EQ(a.rightEdit()->text(), "0000042");
-    EXPECT_EQ(a.leftEdit()->text(), w->calculateMetaDisplay(TIMELINE::frame_t(shown.source, 42), VideoWindow::AC));
+    EXPECT_EQ(a.leftEdit()->text(),
+              w->calculateMetaDisplay(TIMELINE::frame_t(shown.source, 42), VideoWindow::AC));
     EXPECT_EQ(a.leftEdit()->text().size(), 11);
     EXPECT_FALSE(w->setTimelineFromClip(nullptr));
     EXPECT_FALSE(w->setTimelineFromFilename(QString()));
@@ -680,6 +710,187 @@ TEST_F(VideoWindowTest, SnapshotsAndStillsGoToTheExporterAndTheBin)
     EXPECT_EQ(three[2]->getIn(), 10);
     w->addStills({});
     EXPECT_TRUE(bin.at(2).at(0).value<QList<VideoWindow::Clipptr_t>>().isEmpty());
+}
+
+class VideoWindowMonitorOutTest : public VideoWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        context()->setSDIOutputBoard({});
+        context()->setSDIOutputDeviceList({});
+        VideoWindowTest::TearDown();
+    }
+    static boost::shared_ptr<ZarnSDI::Context> const& context()
+    {
+        return TimelineContext::shared()->sdiContext;
+    }
+    static void cards(std::string const& list)
+    {
+        std::string error;
+        ASSERT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(
+            R"({"cards": [)" + list + R"(], "interrupt": "realtime", "keepFrameBytes": false})", &error))
+            << error;
+    }
+    std::unique_ptr<VideoWindow> makeWithSdi(boost::shared_ptr<SDIOutputSettings> const& settings)
+    {
+        auto w = std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
+                                               QMap<ModeSettings, AppWorkspaces>(), settings, PlayerTypeMain,
+                                               false);
+        w->resize(800, 500);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // Answers the text of the modal box that opens while `action` runs, closing it.
+    static QString modalTextDuring(std::function<void()> const& action)
+    {
+        QString text;
+        QTimer::singleShot(0, qApp, [&text] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                for (QLabel* label : modal->findChildren<QLabel*>())
+                    text += label->text();
+                text += "|" + modal->windowTitle();
+                modal->close();
+            }
+        });
+        action();
+        QCoreApplication::processEvents(); // the check runs before `text` goes
+        return text;
+    }
+    char const* aja = R"({"family": "aja", "name": "Kona 5", "serial": "AJ100", "outputs": 2})";
+};
+
+TEST_F(VideoWindowMonitorOutTest, NoCardUnchecksSilently)
+{
+    cards("");
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    ZarnSDI::InitializeSDI(settings);
+    auto w = makeWithSdi(settings);
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    QString const shown = modalTextDuring([button] { button->click(); });
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(button->isChecked());
+    // V does nothing without a board.
+    w->onVideoOutShortcutKey();
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(VideoWindowMonitorOutTest, CardsWithoutBoardExplain)
+{
+    cards(aja);
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    ZarnSDI::InitializeSDI(settings);
+    ASSERT_TRUE(context()->isSdiOutputAvaliable());
+    ASSERT_FALSE(context()->getSDIOutputBoard());
+    auto w = makeWithSdi(settings);
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    QString const shown = modalTextDuring([button] { button->click(); });
+    EXPECT_TRUE(shown.contains("No SDI Output Devices Configured. Please check the SDI Preferences page."));
+    EXPECT_TRUE(shown.endsWith("|Monitor Out Failed"));
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(VideoWindowMonitorOutTest, SelectedBoardReceivesFramesWithTheLeftReadoutsTimecode)
+{
+    cards(aja);
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    auto record = boost::make_shared<DeviceSettings>();
+    record->type = DeviceSettings::DeviceKona;
+    record->serialNumber = "AJ100";
+    record->selected = true;
+    record->values = {{"output_channel", int32_t(0)},
+                      {"output_format", int32_t(ZarnSDI::Format1080p25)},
+                      {"pixel_type", int32_t(ZarnSDI::PixelYuv422_10Bit)},
+                      {"burn_in_timecode", false}};
+    settings->addDevice("AJ100", record);
+    ZarnSDI::InitializeSDI(settings);
+    ASSERT_TRUE(context()->getSDIOutputBoard());
+    auto w = makeWithSdi(settings);
+    VideoWindowTestAccess a(*w);
+    settings->notifyChanged();
+    EXPECT_EQ(a.sdi()->getOutputDevice(), context()->getSDIOutputBoard());
+
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("sdi", 24)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    a.leftBox()->setCurrentIndex(a.leftBox()->findText("AC"));
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    button->click();
+    EXPECT_TRUE(a.sdi()->isEnabled());
+    EXPECT_FALSE(a.zoom()->isEnabled());
+
+    auto const card = SdiSim::SdiSimulation::instance().card("AJ100");
+    ASSERT_TRUE(card);
+    auto const timeline = w->getFrame().source;
+    w->setTimelineAndFrame(TIMELINE::frame_t(timeline, 5));
+    QString const expected = w->calculateMetaDisplay(TIMELINE::frame_t(timeline, 5), VideoWindow::AC);
+    ASSERT_EQ(expected.size(), 11);
+    bool received = false;
+    std::string seen;
+    for (int i = 0; i < 500 && !received; ++i) {
+        QTest::qWait(10);
+        for (SdiSim::FrameRecord const& frame : card->frames()) {
+            if (frame.timecode)
+                seen = *frame.timecode;
+            received = received || (frame.timecode && QString::fromStdString(*frame.timecode) == expected);
+        }
+    }
+    EXPECT_TRUE(received) << "expected " << expected.toStdString() << ", last seen " << seen;
+
+    // Switching off restores the zoom box.
+    button->click();
+    EXPECT_FALSE(a.sdi()->isEnabled());
+    EXPECT_TRUE(a.zoom()->isEnabled());
+}
+
+TEST_F(VideoWindowTest, KeysJogAndControlSurfaceActions)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    QSignalSpy markers(w.get(), &VideoWindow::addMarkerRequested);
+    QSignalSpy exitFull(w.get(), &VideoWindow::sigExitFullScreenMode);
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
+    EXPECT_TRUE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &three));
+    ASSERT_EQ(markers.count(), 1);
+    EXPECT_EQ(markers.at(0).at(0).toInt(), 3);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &escape));
+    EXPECT_EQ(exitFull.count(), 0);
+
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("jog", 30)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 10));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 10));
+    PLXActionEvent jog(PLXActionEventHandler::PLXActionEvent_Player_Jog, 0, -2.5, false);
+    w->plxActionEventOccurred(&jog);
+    EXPECT_TRUE(waitForFrame(*w, nullptr, 7, false));
+
+    PLXActionEvent loop(PLXActionEventHandler::PLXActionEvent_Player_Loop, 0, 0, true);
+    w->plxActionEventOccurred(&loop);
+    EXPECT_TRUE(w->findChild<QPushButton*>("pushButton_loop")->isChecked());
+    EXPECT_TRUE(a.requested().loop);
+    PLXActionEvent mark(PLXActionEventHandler::PLXActionEvent_Player_Mark, 0, 0, true);
+    w->plxActionEventOccurred(&mark);
+    EXPECT_EQ(markers.last().at(0).toInt(), -1);
+}
+
+TEST_F(VideoWindowTest, FullScreenFloatsTheStripsAndPutsThemBack)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    QSignalSpy exitFull(w.get(), &VideoWindow::sigExitFullScreenMode);
+    w->setFullscreenMode(true);
+    EXPECT_TRUE(a.topBar()->isWindow());
+    EXPECT_TRUE(a.controls()->isWindow());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &escape));
+    EXPECT_EQ(exitFull.count(), 1);
+    w->setFullscreenMode(false);
+    auto* layout = static_cast<QVBoxLayout*>(w->layout());
+    EXPECT_EQ(layout->itemAt(0)->widget(), a.topBar());
+    EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), a.controls());
+    EXPECT_FALSE(a.topBar()->isWindow());
+    EXPECT_TRUE(a.topBar()->isVisible());
 }
 
 } // namespace
