@@ -108,7 +108,8 @@ bool VideoWindow::setTimelineFromFilename(QString const& path)
     if (path.isEmpty())
         return false;
     Clipptr_t const clip = ClipFactory::clip(path, 0);
-    if (!clip)
+    // The factory hands back an unloaded clip for a file it cannot open: that is no success.
+    if (!clip || !clip->is_loaded())
         return false;
     clip->setIn(0);
     clip->setOut(clip->frame_count() > 0 ? clip->frame_count() - 1 : 0);

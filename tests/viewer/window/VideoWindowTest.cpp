@@ -467,6 +467,8 @@ TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
     EXPECT_EQ(a.leftEdit()->text().size(), 11);
     EXPECT_FALSE(w->setTimelineFromClip(nullptr));
     EXPECT_FALSE(w->setTimelineFromFilename(QString()));
+    EXPECT_FALSE(w->setTimelineFromFilename(QString::fromStdString(dir.file("missing.K7Q"))));
+    EXPECT_TRUE(w->setTimelineFromFilename(makeClip("byname", 6)->path()));
 }
 
 TEST_F(VideoWindowTest, TimelineTotalsAndSliderRanges)
