@@ -121,6 +121,14 @@ void startSharedContext()
     (void)started;
 }
 
+// Stops the shared context's decoders before the statics go, as the programs do when they quit.
+class SharedContextShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { TimelineContext::shared()->shutdown(); }
+};
+::testing::Environment* const gShutdown = ::testing::AddGlobalTestEnvironment(new SharedContextShutdown);
+
 QStringList objectNamesInOrder(QLayout* layout)
 {
     QStringList names;
@@ -824,8 +832,9 @@ TEST_F(VideoWindowMonitorOutTest, SelectedBoardReceivesFramesWithTheLeftReadouts
     auto const card = SdiSim::SdiSimulation::instance().card("AJ100");
     ASSERT_TRUE(card);
     auto const timeline = w->getFrame().source;
-    w->setTimelineAndFrame(TIMELINE::frame_t(timeline, 5));
-    QString const expected = w->calculateMetaDisplay(TIMELINE::frame_t(timeline, 5), VideoWindow::AC);
+    // The paused picture goes out with the absolute code the left readout shows.
+    QString const expected = w->calculateMetaDisplay(TIMELINE::frame_t(timeline, 0), VideoWindow::AC);
+    EXPECT_EQ(a.leftEdit()->text(), expected);
     ASSERT_EQ(expected.size(), 11);
     bool received = false;
     std::string seen;
