@@ -4,7 +4,8 @@
 
 // The action ids of the control-surface and shortcut actions: each is an event type registered with Qt
 // when the program starts, held in a member named after the action. Receivers compare an action event's
-// type with them. Only the grading actions exist so far; the registry adds the others with their devices.
+// type with them. Only the grading and player actions exist so far; the registry adds the others with their
+// devices.
 class PLXActionEventHandler
 {
 public:
@@ -54,4 +55,17 @@ public:
     inline static int const PLXActionEvent_Color_Denoise_Reset = QEvent::registerEventType();
     inline static int const PLXActionEvent_Color_Sharpness_Reset = QEvent::registerEventType();
     inline static int const PLXActionEvent_Color_Detail_Reset = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_In = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_In_Reset = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Out = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Out_Reset = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Jog = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Play = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_PlayRev = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_SkipForward = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_SkipBackwards = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Stop = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Snapshot = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Loop = QEvent::registerEventType();
+    inline static int const PLXActionEvent_Player_Mark = QEvent::registerEventType();
 };

@@ -1,0 +1,448 @@
+// The timeline the viewer shows, where it came from, and the controls' reaction to each frame on screen.
+
+#include "viewer/window/VideoWindow.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipFactory.h"
+#include "core/BoostConnectionList.h"
+#include "core/Logger.h"
+#include "decode/Context.h"
+#include "decode/RawAsyncSoftwareDecoder.h"
+#include "decode/SoftwareDecoder.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/model/VideoSlider.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <boost/make_shared.hpp>
+
+#include <chrono>
+#include <thread>
+
+QString getClipMetadataText(boost::shared_ptr<TOVA::Clip> const& clip);
+
+namespace {
+
+// How long closing a clip waits for the raw decoders before it lets go anyway.
+constexpr auto DecoderIdleLimit = std::chrono::milliseconds(2000);
+
+bool decodersBusy(K7Q::Context const& context)
+{
+    boost::shared_ptr<K7Q::SoftwareDecoder> const software = context.softwareDecoder();
+    boost::shared_ptr<K7Q::RawAsyncSoftwareDecoder> const async = context.asyncDecoder();
+    return (software && software->isBusy()) || (async && async->isBusy());
+}
+
+} // namespace
+
+TIMELINE::frame_t VideoWindow::sceneFrame() const
+{
+    unsigned long frame = 0;
+    TimelinePtr timeline = mSceneWidget->getTimeline(frame);
+    return TIMELINE::frame_t(timeline, frame);
+}
+
+void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
+{
+    pause();
+    TimelinePtr const timeline = frame.source;
+    if (!timeline) {
+        Logger::Instance().log(11, "VideoWindow::setTimelineAndFrame - Invalid Frame!!!");
+        return;
+    }
+
+    mTimelineConnections->removeAll();
+    mTimelineConnections->add(
+        timeline->slugsInserted.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
+    mTimelineConnections->add(
+        timeline->slugsRemoved.connect([this](TIMELINE::SlugList) { onTimelineEdited(true); }));
+    mTimelineConnections->add(timeline->visibilityChanged.connect([this] { onTimelineEdited(false); }));
+    mTimelineConnections->add(timeline->boundsChanged.connect([this] { onTimelineEdited(false); }));
+    mTimelineConnections->add(timeline->aboutToClose.connect([this] { return onClipClose(); }));
+    mTimelineConnections->add(timeline->trackAdded.connect([this](int) { onTimelineEdited(false); }));
+    mTimelineConnections->add(timeline->trackRemoved.connect([this] { onTimelineEdited(false); }));
+    mTimelineConnections->add(timeline->trackMoved.connect([this](int, int) { onTimelineEdited(false); }));
+
+    setTimelineBounds(timeline);
+    updateClipName(frame);
+
+    mSceneWidget->setTimeline(timeline, frame.frame, true);
+    mSceneWidget->enableCache();
+
+    unsigned long shownFrame = 0;
+    if (TimelinePtr const shown = mSceneWidget->getTimeline(shownFrame))
+        setDecodeBoxEnabledKeepingIndex(!shown->hasStillSequenceClips());
+    if (TimelinePtr const shown = mSceneWidget->getTimeline(shownFrame))
+        shown->updateMarkersVisibility();
+    prepareTimeMarkersForSlider();
+}
+
+void VideoWindow::setSource(TIMELINE::frame_t const& frame)
+{
+    setFocus(Qt::OtherFocusReason);
+    framestore_showLive();
+    setTimelineAndFrame(frame);
+    TIMELINE::frame_t& stored = mWorkspaceFrames[workspaceOf(mCurrentMode)];
+    stored.source = frame.source;
+    stored.frame = frame.frame;
+    stored.clipFrame = frame.clipFrame;
+}
+
+bool VideoWindow::setTimelineFromClip(Clipptr_t const& clip)
+{
+    if (!clip)
+        return false;
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
+    TIMELINE::frame_t const frame(timeline, 0);
+    setTimelineSrcLabelFromClip(clip, TimelineSourceSequence);
+    setSource(frame);
+    return true;
+}
+
+bool VideoWindow::setTimelineFromFilename(QString const& path)
+{
+    if (path.isEmpty())
+        return false;
+    Clipptr_t const clip = ClipFactory::clip(path, 0);
+    // The factory hands back an unloaded clip for a file it cannot open: that is no success.
+    if (!clip || !clip->is_loaded())
+        return false;
+    clip->setIn(0);
+    clip->setOut(clip->frame_count() > 0 ? clip->frame_count() - 1 : 0);
+    return setTimelineFromClip(clip);
+}
+
+unsigned long VideoWindow::getTimelineTotal(TIMELINE::frame_t const& frame) const
+{
+    TimelinePtr const& timeline = frame.source;
+    if (!timeline)
+        return 2;
+    if (timeline->isViewerTimeline() && timeline->TotalVideo() != 0)
+        return timeline->TotalVideo();
+    int32_t const total = int32_t(timeline->Total());
+    return total == 0 ? 2UL : static_cast<unsigned long>(total);
+}
+
+void VideoWindow::setTimelineBounds(TimelinePtr const& timeline)
+{
+    long const total = long(getTimelineTotal(TIMELINE::frame_t(timeline, 0)));
+    if (total == 2 && timeline->getAllClips().isEmpty())
+        mSlider->setRange(0, 0);
+    else
+        mSlider->setRange(0, int(std::max(0L, total - 1)));
+}
+
+void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
+{
+    if (!frame.source)
+        return;
+    Clipptr_t const clip = frame.source->getClip(long(frame.frame));
+    if (!clip)
+        return;
+    QString text = clip->name();
+    if (mPlayerType == PlayerTypeStandalone)
+        text += " " + clip->description();
+    mClipNameLabel->setText(text);
+}
+
+void VideoWindow::scrubToFrame(int64_t frame)
+{
+    TimelinePtr timeline =
+        mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline : TimelinePtr();
+    if (!timeline || timeline->Total() == 0)
+        frame = 0;
+    framestore_showLive();
+    mSlider->setValue(int(frame));
+    slider_action(long(frame));
+}
+
+void VideoWindow::onTimelineEdited(bool slugsChanged)
+{
+    if (slugsChanged) {
+        if (mLastUpdatedTimeLine)
+            setDecodeBoxEnabledKeepingIndex(!mLastUpdatedTimeLine->hasStillSequenceClips());
+    }
+    if (!mTimelineChangeTimer->isActive())
+        mTimelineChangeTimer->start();
+    if (slugsChanged)
+        prepareTimeMarkersForSlider();
+}
+
+void VideoWindow::updateFromTimelineChange()
+{
+    pause();
+    mSceneWidget->redrawCurrentFrame();
+    TIMELINE::frame_t const current = sceneFrame();
+    if (current.source)
+        setTimelineBounds(current.source);
+    else
+        mClipNameLabel->setText(QString());
+}
+
+bool VideoWindow::onClipClose()
+{
+    TimelinePtr const empty = placeholderTimeline();
+    setTimelineAndFrame(TIMELINE::frame_t(empty, 0));
+
+    mSceneWidget->disableCache();
+    // Wait for the decoders to let go of the clip, but never hang the GUI on a stuck decode.
+    boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
+    if (context && context->decodeContext) {
+        auto const deadline = std::chrono::steady_clock::now() + DecoderIdleLimit;
+        while (decodersBusy(*context->decodeContext) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (decodersBusy(*context->decodeContext))
+            Logger::Instance().log(
+                4, "VideoWindow::onClipClose - decoders still busy after %d ms, closing anyway",
+                int(DecoderIdleLimit.count()));
+    }
+    mSceneWidget->enableCache();
+
+    setTimelineAndFrame(TIMELINE::frame_t(empty, 0));
+    return true;
+}
+
+void VideoWindow::onUpdateClipOnTimeline(Clipptr_t clip, bool videoWindowTimelineOnly)
+{
+    if (!mLastUpdatedTimeLine)
+        return;
+    if (videoWindowTimelineOnly && !mLastUpdatedTimeLine->isViewerTimeline())
+        return;
+    mLastUpdatedTimeLine->updateClipOnTimelineTrack(clip);
+    mSceneWidget->redrawCurrentFrame();
+}
+
+void VideoWindow::onUpdateClipOnTimeline(Clipptr_t clip)
+{
+    onUpdateClipOnTimeline(clip, false);
+}
+
+void VideoWindow::refresh(Clipptr_t clip)
+{
+    framestore_showLive();
+    emit clipRefreshed(QList<Clipptr_t>{clip});
+    mSceneWidget->clearVideoQuadCache();
+}
+
+void VideoWindow::exportPaused()
+{
+    mSceneWidget->enableCache();
+}
+
+void VideoWindow::exportAboutToBeResumed()
+{
+    mPlayButton->setChecked(false);
+    pause();
+    mSceneWidget->disableCache();
+}
+
+void VideoWindow::disableCache()
+{
+    mSceneWidget->disableCache();
+}
+
+void VideoWindow::redrawCurrentFrame()
+{
+    mSceneWidget->redrawCurrentFrame();
+}
+
+void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int activeFrameType,
+                                  TOVA::FrameList frameList, int requestSource)
+{
+    emit frameDisplayedFinished();
+    if (!timeline)
+        return;
+    if (!mIsScrubbing)
+        mSlider->setValue(int(frame));
+    mLastUpdatedFrame = int64_t(frame);
+    mLastUpdatedTimeLine = timeline;
+    emit enableAudioTabSig(timeline->isViewerTimeline());
+    displayFrameChanged(TIMELINE::frame_t(timeline, frame), requestSource);
+    if (frameList.isEmpty())
+        return;
+
+    Clipptr_t const clip = timeline->getClip(long(frame));
+    QSize sourceSize(-1, -1);
+    if (clip) {
+        sourceSize = clip->source_size();
+        setDecodeBoxEnabledKeepingIndex(clip->getClipType() != 10);
+        if (clip->getClipType() == 4)
+            return;
+    }
+    updateHistogramAndImageTesting(activeFrameType, frameList, sourceSize, clip, 0);
+    updatePerFrameMetadata(activeFrameType, frameList);
+}
+
+void VideoWindow::colorVersionStep(Clipptr_t const& clip)
+{
+    int const version = clip->getColorVersion();
+    emit sigDisplayChangedColorVersions(version);
+    updateGradeSelectionOnColorVersionChange(version >= 3);
+}
+
+void VideoWindow::displayFrameChanged(TIMELINE::frame_t const& frame, int)
+{
+    updateTimeDisplay(frame);
+    TimelinePtr const& timeline = frame.source;
+    if (!timeline)
+        return;
+    emit sigSliderFrameNumChanged(int(frame.frame));
+    QList<int> const tracks = mLastUpdatedTimeLine
+                                  ? mLastUpdatedTimeLine->findAudioTracksContainingSlugs(frame.frame)
+                                  : QList<int>();
+    CLIP::frame_t const clipFrame = timeline->getClipFrame(long(frame.frame));
+    Clipptr_t const clip = clipFrame.source;
+
+    if (mStillMode) {
+        updateInOutButtons(clip);
+        update3DControls(clip);
+        updateAudioSync();
+        emit sigDisplayChangedCC(clip);
+        if (clip)
+            colorVersionStep(clip);
+        emit sigDisplayChangedCCList(clip, timeline->getAllClips());
+        emit sigDisplayChangedFramingTool(clip);
+    } else {
+        emit sigDisplayChangedCC(clip);
+        if (clip)
+            colorVersionStep(clip);
+        emit sigDisplayChangedCCViewer(clip);
+        emit sigDisplayChangedFramingTool(clip);
+        update3DControls(clip);
+    }
+    if (clip && clip->getClipType() == 2)
+        updateGpuDecodeButtonFromClip(clip);
+    emit sigDisplayChangedAudioTracks(tracks,
+                                      mLastUpdatedTimeLine && mLastUpdatedTimeLine->isViewerTimeline());
+    sigFrameDisplayed(frame);
+}
+
+TIMELINE::frame_t VideoWindow::getFrame()
+{
+    return sceneFrame();
+}
+
+void VideoWindow::setFrame(TIMELINE::frame_t const& frame)
+{
+    setTimelineAndFrame(frame);
+}
+
+VideoWindow::Clipptr_t VideoWindow::getCurrentClip()
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    if (!current.source)
+        return Clipptr_t();
+    return current.source->getClipFrame(long(current.frame)).source;
+}
+
+int64_t VideoWindow::getSequenceFrameNumber()
+{
+    return mSlider->value();
+}
+
+int64_t VideoWindow::getClipFrameNumber()
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    if (!current.source)
+        return 0;
+    return current.source->getClipFrame(long(getSequenceFrameNumber())).clipFrame;
+}
+
+int64_t VideoWindow::getClipTimelineOffset(Clipptr_t const& clip)
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    if (!current.source)
+        return 0;
+    TIMELINE::SlugPtr const slug = current.source->findSlug(clip);
+    if (!slug)
+        return 0;
+    return int64_t(slug->Start()) - int64_t(slug->ClipStart());
+}
+
+void VideoWindow::setClipFrameNumber(Clipptr_t const& clip, int64_t frame)
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    if (!current.source)
+        return;
+    TIMELINE::SlugPtr const slug = current.source->findSlug(clip);
+    if (!slug)
+        return;
+    auto clipFrame = uint64_t(frame);
+    if (clipFrame < slug->ClipStart())
+        clipFrame = slug->ClipStart();
+    if (clipFrame > slug->ClipEnd())
+        clipFrame = slug->ClipEnd();
+    setSequenceFrameNumber(slug->clipFrameToTimelineFrame(long(clipFrame)));
+}
+
+void VideoWindow::setSequenceFrameNumber(int64_t frame)
+{
+    onSliderClick();
+    mSlider->setValue(int(frame));
+    onSliderReleased();
+    mIsScrubbing = true;
+    mScrubEmulationTimer->start();
+}
+
+void VideoWindow::setTimelineSource(int source)
+{
+    if (source != mTimelineSource || source != TimelineSourceSequence)
+        emit timelineSourceChanged(source);
+    mTimelineSource = source;
+
+    if (source == TimelineSourceBin || source == TimelineSourceBrowser)
+        emit setPixelMaskingCheckboxEnabled(true);
+    else if (source == TimelineSourceSequence)
+        emit setPixelMaskingCheckboxEnabled(false);
+
+    if (mQlm2Active && mGradeSelection == 0 && mPlayerType == PlayerTypeMain) {
+        // The live monitor transform, not a fresh load of every preference.
+        mColorTransferLabel->setText(
+            QString("(%1 / %2)")
+                .arg(mPrefsMonitorTransform.getColorSpaceName(), mPrefsMonitorTransform.getGammaName()));
+    }
+
+    Clipptr_t const clip = getCurrentClip();
+    if (clip && clip->getClipType() == 2)
+        updateGpuDecodeButtonFromClip(clip);
+    setTimelineSrcLabelFromClip(clip, source);
+}
+
+void VideoWindow::setTimelineSrcToSequence()
+{
+    setTimelineSource(TimelineSourceSequence);
+}
+
+void VideoWindow::showTimelineSrcLabel(bool shown)
+{
+    if (mPlayerType == PlayerTypeMain)
+        mSourceLabel->setVisible(shown);
+}
+
+void VideoWindow::setTimelineSrcLabelFromClip(Clipptr_t const& clip, int source)
+{
+    if (mPlayerType != PlayerTypeMain)
+        return;
+    if (!clip) {
+        mSourceLabel->setText(QString());
+        return;
+    }
+    if (clip->getClipType() != 2) {
+        mSourceLabel->setText("Source: Clip");
+        return;
+    }
+    QString tip = getClipMetadataText(clip);
+    QString kind;
+    if (clip->getStandAloneClip()) {
+        kind = "File Browser";
+        tip += QString("\n%1%2").arg(tr("File: "), clip->path());
+    } else {
+        kind = source == TimelineSourceSequence ? "Timeline" : "Project";
+    }
+    mSourceLabel->setText(QString("Source: %1: %2").arg(kind, clip->name()));
+    mSourceLabel->setToolTip(tip);
+}

@@ -1,0 +1,915 @@
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "viewer/window/VideoWindow.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/StillClip.h"
+#include "core/PLXActionEvent.h"
+#include "core/TovaSettings.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "export/jobs/ExportJobDescription.h"
+#include "imaging/core/ContextOptions.h"
+#include "imaging/metal/Context.h"
+#include "imaging/opencl/Context.h"
+#include "platform/sdi/sim/SdiSimulation.h"
+#include "surfaces/PLXActionEventHandler.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+#include "timeline/Track.h"
+#include "timeline/sdi/DeviceSettings.h"
+#include "timeline/sdi/SDIContext.h"
+#include "timeline/sdi/SDIOutputSettings.h"
+#include "timeline/sdi/SDIOutputSystem.h"
+#include "timeline/sdi/SDIOutputTypes.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/model/VideoSlider.h"
+#include "viewer/render/VideoQuadMetal.h"
+#include "viewer/sdi/SDIDiscovery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
+Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
+Q_DECLARE_METATYPE(QList<VideoWindow::Clipptr_t>)
+
+class VideoWindowTestAccess
+{
+public:
+    explicit VideoWindowTestAccess(VideoWindow& w) : w(w) {}
+    VideoWindow& w;
+    TovaDropDown* zoom() { return w.mZoomBox; }
+    TovaDropDown* decode() { return w.mDecodeBox; }
+    TovaDropDown* leftBox() { return w.mLeftMetaBox; }
+    TovaDropDown* rightBox() { return w.mRightMetaBox; }
+    QLineEdit* leftEdit() { return w.mLeftMetaEdit; }
+    QLineEdit* rightEdit() { return w.mRightMetaEdit; }
+    QFrame* topBar() { return w.mTopBar; }
+    QFrame* controls() { return w.mControlsPanel; }
+    QWidget* aspect() { return w.mAspectBox; }
+    QRegExpValidator* validator() { return w.mTimecodeValidator; }
+    VideoSlider* slider() { return w.mSlider; }
+    QActionGroup* viewModes() { return w.mViewModeGroup; }
+    QPushButton* contextButton() { return w.mContextMenuButton; }
+    QTimer* timelineTimer() { return w.mTimelineChangeTimer; }
+    boost::shared_ptr<SDIOutputSystem> sdi() { return w.mSdiOutputSystem; }
+    SCENE::VideoQuadConfigurationParameters requested()
+    {
+        return w.mSceneWidget->videoQuad()->requestedParams();
+    }
+    SCENE::FrameStore& store() { return w.mFrameStore; }
+    int64_t shownStore() { return w.mShownStore; }
+    QTimer& holdTimer() { return w.mStoreHoldTimer; }
+    VideoWindow::TimelinePtr lastUpdatedTimeline() { return w.mLastUpdatedTimeLine; }
+    int64_t lastUpdatedFrame() { return w.mLastUpdatedFrame; }
+    QMap<ModeSettings, AppWorkspaces> modeWorkspaces() { return w.mModeWorkspaces; }
+    void frameShown(VideoWindow::TimelinePtr const& timeline, size_t frame)
+    {
+        w.frame_displayed(timeline, frame, 1, TOVA::FrameList(), 0);
+    }
+};
+
+namespace {
+
+bool gConnectFailure = false;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void failOnBadConnect(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    if (message.contains("QObject::connect"))
+        gConnectFailure = true;
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
+
+void startSharedContext()
+{
+    static bool const started = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        ZarnImageProcessing::ContextOptions processing;
+        processing.simultaneousRenders = 2;
+        processing.maxMemory = 256ull << 20;
+        K7Q::ContextOptions decode;
+        decode.asyncDecodeCount = 2;
+        OpenCL::ContextOptions openCL;
+        Metal::ContextOptions metal;
+        std::vector<OpenCLDeviceInfo> openCLSelection;
+        std::vector<MetalDeviceInfo> metalSelection;
+        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
+                                        metalSelection);
+        return true;
+    }();
+    (void)started;
+}
+
+// Stops the shared context's decoders before the statics go, as the programs do when they quit.
+class SharedContextShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { TimelineContext::shared()->shutdown(); }
+};
+::testing::Environment* const gShutdown = ::testing::AddGlobalTestEnvironment(new SharedContextShutdown);
+
+QStringList objectNamesInOrder(QLayout* layout)
+{
+    QStringList names;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            names << (item->widget()->objectName().isEmpty() ? item->widget()->metaObject()->className()
+                                                             : item->widget()->objectName());
+        else if (item->layout())
+            names << objectNamesInOrder(item->layout());
+    }
+    return names;
+}
+
+class VideoWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_viewer_window";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        static bool const installed = [] {
+            gPreviousHandler = qInstallMessageHandler(failOnBadConnect);
+            return true;
+        }();
+        (void)installed;
+        qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
+        qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
+        startSharedContext();
+    }
+
+    void SetUp() override
+    {
+        gConnectFailure = false;
+        TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
+    }
+
+    void TearDown() override { EXPECT_FALSE(gConnectFailure) << "a Qt connection failed"; }
+
+    std::unique_ptr<VideoWindow> make(PlayerType type)
+    {
+        return std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
+                                             QMap<ModeSettings, AppWorkspaces>(), nullptr, type, false);
+    }
+
+    boost::shared_ptr<TOVA::K7QClip> makeClip(std::string const& name, uint64_t frames)
+    {
+        std::string const folder = dir.path() + "/" + name;
+        QDir().mkpath(QString::fromStdString(folder));
+        auto clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), frames)));
+        EXPECT_TRUE(clip->is_loaded());
+        return clip;
+    }
+
+    // The scene takes a timeline on its precache thread and reports the frame once it is drawn.
+    // With `reported` the viewer must also have heard of the frame; the scene's report of a seek can be
+    // overtaken under load, so the tests that need the readouts refresh them from the scene's position.
+    static bool waitForFrame(VideoWindow& w, VideoWindow::TimelinePtr const& timeline, uint64_t frame,
+                             bool reported = false)
+    {
+        // No timeline given: the one the viewer asked for last.
+        VideoWindow::TimelinePtr const wanted =
+            timeline ? timeline : w.view()->videoQuad()->requestedParams().timeline;
+        for (int i = 0; i < 1000; ++i) {
+            TIMELINE::frame_t const shown = w.getFrame();
+            VideoWindowTestAccess a(w);
+            if (shown.source && shown.source == wanted && shown.frame == frame &&
+                (!reported ||
+                 (a.lastUpdatedTimeline() == shown.source && a.lastUpdatedFrame() == int64_t(frame))))
+                return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+
+    std::unique_ptr<VideoWindow> makeShown(PlayerType type)
+    {
+        auto w = make(type);
+        w->resize(800, 500);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    pellix::test::TempDir dir;
+};
+
+TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    QStringList const transport = objectNamesInOrder(a.controls()->layout()->itemAt(2)->layout());
+    QStringList const expected = {
+        "setInPointButton",          "pushButton_camera",      "pushButton_k7q_snapshot",
+        "pushButton_still_snapshot", "button_marker",          "pushButton_prevClip",
+        "pushButton_gotoHead",       "pushButton_fastReverse", "pushButton_playRev",
+        "pushButton_playFwd",        "pushButton_fastForward", "pushButton_gotoEnd",
+        "pushButton_nextClip",       "pushButton_monitorout",  "pushButton_gpuDecode",
+        "pushButton_loop",           "pushButton_slate",       "setOutPointButton"};
+    EXPECT_EQ(transport, expected);
+    for (QString const& name : expected) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_EQ(button->size(), QSize(30, 26)) << name.toStdString();
+    }
+    for (char const* name : {"pushButton_playFwd", "pushButton_playRev", "pushButton_fastForward",
+                             "pushButton_fastReverse", "pushButton_loop", "pushButton_monitorout"})
+        EXPECT_TRUE(w->findChild<QPushButton*>(name)->isCheckable()) << name;
+
+    QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
+    QStringList const expectedTop = {"QLabel",
+                                     "QLabel",
+                                     "TovaPushButton",
+                                     "TovaPushButton",
+                                     "resetToMetaButton",
+                                     "resetToDefaultButton",
+                                     "btn_store1",
+                                     "btn_store2",
+                                     "btn_store3",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
+                                     "TovaDropDown",
+                                     a.contextButton()->objectName()};
+    EXPECT_EQ(top, expectedTop);
+    EXPECT_FALSE(objectNamesInOrder(a.topBar()->layout()).contains("QListView"));
+    EXPECT_EQ(w->findChild<QPushButton*>("btn_store2")->toolTip(),
+              "Frame Store 2\nClick to show this Store\nClick-Hold to save Live Frame to this Store");
+    EXPECT_EQ(a.aspect()->parentWidget(), w.get());
+    EXPECT_EQ(w->layout()->indexOf(a.aspect()), -1);
+    EXPECT_EQ(a.topBar()->height(), 26);
+    EXPECT_EQ(a.controls()->objectName(), "controls_panel");
+    EXPECT_EQ(a.controls()->minimumHeight(), 106);
+    EXPECT_EQ(a.slider()->minimumSize(), QSize(300, 30));
+    EXPECT_EQ(w->findChild<QLineEdit*>("meta_edit_left")->maxLength(), 16);
+}
+
+TEST_F(VideoWindowTest, StandalonePlayerHasTenTransportButtons)
+{
+    auto w = make(PlayerTypeStandalone);
+    VideoWindowTestAccess a(*w);
+    QStringList const transport = objectNamesInOrder(a.controls()->layout()->itemAt(2)->layout());
+    EXPECT_EQ(transport, (QStringList{"pushButton_camera", "pushButton_k7q_snapshot", "pushButton_gotoHead",
+                                      "pushButton_fastReverse", "pushButton_playRev", "pushButton_playFwd",
+                                      "pushButton_fastForward", "pushButton_gotoEnd", "pushButton_gpuDecode",
+                                      "pushButton_loop"}));
+    QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
+    EXPECT_FALSE(top.contains("btn_store1"));
+    EXPECT_FALSE(top.contains("QLabel"));
+    EXPECT_EQ(top.count("TovaPushButton"), 2); // the L and R buttons only
+    EXPECT_NE(w->findChild<QPushButton*>("pushButton_openInPLX"), nullptr);
+    EXPECT_EQ(w->findChild<QPushButton*>("setInPointButton"), nullptr);
+}
+
+TEST_F(VideoWindowTest, DropDownsStartWhereTheyShould)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_EQ(a.zoom()->count(), 13);
+    EXPECT_EQ(a.zoom()->itemText(3), "100%");
+    EXPECT_EQ(a.zoom()->itemText(12), "100%");
+    EXPECT_EQ(a.zoom()->currentIndex(), 11);
+    EXPECT_EQ(a.leftBox()->currentText(), "AC");
+    EXPECT_EQ(a.rightBox()->currentText(), "CF");
+    EXPECT_TRUE(a.leftBox()->toolTip().startsWith("CF = Clip Frame\nTF = Timeline Frame"));
+    EXPECT_EQ(a.modeWorkspaces().size(), 6);
+    EXPECT_EQ(a.modeWorkspaces().value(ModeStillsColor), WorkspaceStills);
+    EXPECT_EQ(a.modeWorkspaces().value(ModeTranscode), WorkspaceTranscode);
+}
+
+TEST_F(VideoWindowTest, StereoMenuSetsTheDisplayModeOfItsTable)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    struct Case
+    {
+        char const* text;
+        int displayMode;
+    };
+    for (Case const& c : {Case{"Difference", 13}, Case{"Overlay 50%", 14}, Case{"True Anaglyph", 11},
+                          Case{"Default 2D", 0}}) {
+        QAction* chosen = nullptr;
+        for (QAction* action : a.viewModes()->actions())
+            if (action->text() == c.text)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << c.text;
+        chosen->trigger();
+        EXPECT_EQ(a.requested().displayMode, c.displayMode) << c.text;
+        int checked = 0;
+        for (QAction* action : a.viewModes()->actions())
+            checked += action->isChecked();
+        EXPECT_EQ(checked, 1);
+    }
+    EXPECT_EQ(w->getViewMode(19), 1);
+    EXPECT_EQ(w->getViewMode(20), 0);
+    EXPECT_EQ(w->getViewMode(1), 15);
+}
+
+TEST_F(VideoWindowTest, TimecodeValidatorTakesFourPairs)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    struct Case
+    {
+        QString text;
+        bool accepted;
+    };
+    for (Case c : {Case{"01:02:03:04", true}, Case{"01.02.03.04", true}, Case{"  :  :  :  ", true},
+                   Case{"1:02:03:04", false}, Case{"01:02:03", false}}) {
+        int pos = 0;
+        EXPECT_EQ(a.validator()->validate(c.text, pos) == QValidator::Acceptable, c.accepted)
+            << c.text.toStdString();
+    }
+}
+
+TEST_F(VideoWindowTest, DecodeModesRoundTripThroughThePreferencesFile)
+{
+    {
+        auto w = make(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        // Nothing stored: motion decodes at 1/8, construction writes it.
+        EXPECT_EQ(a.decode()->currentText(), "1/8");
+        EXPECT_EQ(int(a.requested().clipMode), 8);
+        w->setModeVideoWindow(ModeStillsColor);
+        EXPECT_EQ(a.decode()->count(), 3);
+        EXPECT_EQ(a.decode()->currentText(), "Full");
+        a.decode()->setCurrentIndex(a.decode()->findText("1/4"));
+        w->setModeVideoWindow(ModeMotion);
+        a.decode()->setCurrentIndex(a.decode()->findText("1/2"));
+    }
+    QSettings ini(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("player/player_mode").toInt(), 3);
+    EXPECT_EQ(ini.value("player/player_stills_mode").toInt(), 4);
+
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    EXPECT_EQ(a.decode()->currentText(), "1/2");
+    w->setModeVideoWindow(ModeStillsColor);
+    EXPECT_EQ(a.decode()->currentText(), "1/4");
+}
+
+TEST_F(VideoWindowTest, StillsColourStoresEighthAsQuarterAndIgnoresUnlistedModes)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    w->setModeVideoWindow(ModeStillsColor);
+    // 1/8 is not in the stills-colour list: nothing changes.
+    w->setVideoDecodeMode(ModeStillsColor, TOVA::Mode(8));
+    EXPECT_EQ(a.decode()->currentText(), "Full");
+    // Offered through the motion list, 8 is written for stills colour as 4.
+    w->setModeVideoWindow(ModeMotion);
+    w->setVideoDecodeMode(ModeStillsColor, TOVA::Mode(8));
+    QSettings ini(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("player/player_stills_mode").toInt(), 4);
+    // Mode 0 is shown as 1/8.
+    QSignalSpy changed(w.get(), &VideoWindow::decodeModeChanged);
+    a.decode()->setItemData(0, 0);
+    w->setDecodeMode(0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 8);
+    EXPECT_EQ(a.decode()->currentText(), "1/8");
+}
+
+TEST_F(VideoWindowTest, WorkingModesShowTheirControlsAndKeepReadoutsPerWorkspace)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    w->show();
+    w->setModeVideoWindow(ModeMotion);
+    a.leftBox()->setCurrentIndex(a.leftBox()->findText("TC"));
+    a.rightBox()->setCurrentIndex(a.rightBox()->findText("EC"));
+
+    w->setModeVideoWindow(ModeStillsImport);
+    EXPECT_FALSE(a.leftBox()->isVisible());
+    EXPECT_EQ(a.rightBox()->count(), 1);
+    EXPECT_FALSE(a.zoom()->isVisible());
+    EXPECT_FALSE(w->findChild<QPushButton*>("pushButton_gotoHead")->isVisible());
+    EXPECT_TRUE(w->findChild<QPushButton*>("setInPointButton")->isVisible());
+
+    w->setModeVideoWindow(ModeMotion);
+    EXPECT_EQ(a.leftBox()->currentText(), "TC");
+    EXPECT_EQ(a.rightBox()->currentText(), "EC");
+    EXPECT_TRUE(w->findChild<QPushButton*>("pushButton_slate")->isVisible());
+
+    // Transcode offers no TF and TC; a stored TC falls back to the defaults.
+    w->setModeVideoWindow(ModeTranscode);
+    EXPECT_EQ(a.leftBox()->findText("TC"), -1);
+    EXPECT_EQ(a.rightBox()->findText("TF"), -1);
+    EXPECT_EQ(a.leftBox()->currentText(), "AC");
+    EXPECT_EQ(a.rightBox()->currentText(), "CF");
+    EXPECT_FALSE(w->findChild<QPushButton*>("pushButton_slate")->isVisible());
+
+    // The standalone player ignores working modes.
+    auto player = make(PlayerTypeStandalone);
+    VideoWindowTestAccess p(*player);
+    player->setModeVideoWindow(ModeStillsImport);
+    EXPECT_EQ(p.rightBox()->count(), 8);
+}
+
+TEST_F(VideoWindowTest, LeftReadoutAloneChoosesTheSdiTimecode)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    struct Case
+    {
+        char const* kind;
+        int source;
+        bool editable;
+    };
+    for (Case c : {Case{"EATC", SDIOutputSystem::TimecodeNone, false},
+                   Case{"CF", SDIOutputSystem::TimecodeTimeline, true},
+                   Case{"TC", SDIOutputSystem::TimecodeTimeline, true},
+                   Case{"SEC", SDIOutputSystem::TimecodeEdge, false},
+                   Case{"SAC", SDIOutputSystem::TimecodeAbsolute, false},
+                   Case{"EC", SDIOutputSystem::TimecodeEdge, true}}) {
+        a.leftBox()->setCurrentIndex(a.leftBox()->findText(c.kind));
+        EXPECT_EQ(a.sdi()->timecodeSource, c.source) << c.kind;
+        EXPECT_EQ(a.leftEdit()->isEnabled(), c.editable) << c.kind;
+    }
+    EXPECT_EQ(a.leftEdit()->inputMask(), "99X99X99X99");
+    a.rightBox()->setCurrentIndex(a.rightBox()->findText("AC"));
+    EXPECT_EQ(a.sdi()->timecodeSource, SDIOutputSystem::TimecodeEdge);
+}
+
+TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto clip = makeClip("a", 48);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    EXPECT_EQ(a.slider()->maximum(), 47);
+    EXPECT_EQ(a.slider()->minimum(), 0);
+    TIMELINE::frame_t const shown = w->getFrame();
+    ASSERT_TRUE(shown.source);
+    EXPECT_TRUE(shown.source->isViewerTimeline());
+
+    a.frameShown(shown.source, 42);
+    EXPECT_EQ(a.slider()->value(), 42);
+    EXPECT_EQ(a.rightEdit()->text(), "0000042");
+    EXPECT_EQ(a.leftEdit()->text(),
+              w->calculateMetaDisplay(TIMELINE::frame_t(shown.source, 42), VideoWindow::AC));
+    EXPECT_EQ(a.leftEdit()->text().size(), 11);
+    EXPECT_FALSE(w->setTimelineFromClip(nullptr));
+    EXPECT_FALSE(w->setTimelineFromFilename(QString()));
+    EXPECT_FALSE(w->setTimelineFromFilename(QString::fromStdString(dir.file("missing.K7Q"))));
+    EXPECT_TRUE(w->setTimelineFromFilename(makeClip("byname", 6)->path()));
+}
+
+TEST_F(VideoWindowTest, TimelineTotalsAndSliderRanges)
+{
+    auto w = make(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto empty = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    EXPECT_EQ(w->getTimelineTotal(TIMELINE::frame_t(empty, 0)), 2u);
+    w->setTimelineAndFrame(TIMELINE::frame_t(empty, 0));
+    EXPECT_EQ(a.slider()->maximum(), 0);
+
+    auto sequence = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    auto track = sequence->AppendNewTrack(TIMELINE::TrackVideo, true);
+    track->Insert(boost::make_shared<TIMELINE::Slug>(makeClip("b", 10), 0, 0, 9));
+    w->setTimelineAndFrame(TIMELINE::frame_t(sequence, 0));
+    EXPECT_EQ(a.slider()->maximum(), 9);
+}
+
+TEST_F(VideoWindowTest, TimelineEditsAreCoalescedAndSourcesAnnouncedOnce)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto clip = makeClip("c", 8);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    TIMELINE::frame_t const shown = w->getFrame();
+    shown.source->boundsChanged();
+    ASSERT_TRUE(a.timelineTimer()->isActive());
+    int const remaining = a.timelineTimer()->remainingTime();
+    shown.source->visibilityChanged();
+    shown.source->boundsChanged();
+    EXPECT_LE(a.timelineTimer()->remainingTime(), remaining); // not restarted
+    EXPECT_EQ(a.timelineTimer()->interval(), 300);
+
+    QSignalSpy sources(w.get(), &VideoWindow::timelineSourceChanged);
+    w->setTimelineSource(TimelineSourceSequence);
+    w->setTimelineSource(TimelineSourceSequence);
+    EXPECT_EQ(sources.count(), 1);
+    w->setTimelineSource(TimelineSourceBin);
+    w->setTimelineSource(TimelineSourceBin);
+    EXPECT_EQ(sources.count(), 3);
+}
+
+TEST_F(VideoWindowTest, WorkspacesKeepTheirOwnPosition)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto motionClip = makeClip("m", 30);
+    auto stillsClip = makeClip("s", 12);
+    w->setModeVideoWindow(ModeMotion);
+    ASSERT_TRUE(w->setTimelineFromClip(motionClip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    auto const motionTimeline = w->getFrame().source;
+    w->scrubToFrame(17);
+    EXPECT_EQ(a.requested().timeline, motionTimeline);
+    EXPECT_EQ(a.requested().frame, 17u);
+
+    w->setModeVideoWindow(ModeStillsColor);
+    ASSERT_TRUE(w->setTimelineFromClip(stillsClip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    auto const stillsTimeline = w->getFrame().source;
+    EXPECT_NE(stillsTimeline, motionTimeline);
+
+    // Back in the motion workspace the viewer asks for its timeline at the slider position it left.
+    w->setModeVideoWindow(ModeMotion);
+    EXPECT_EQ(a.requested().timeline, motionTimeline);
+    EXPECT_EQ(a.requested().frame, 17u);
+    EXPECT_EQ(w->getSequenceFrameNumber(), 17);
+    w->setModeVideoWindow(ModeStillsImport);
+    EXPECT_EQ(a.requested().timeline, stillsTimeline);
+
+    w->clearModeTimelines();
+    w->setModeVideoWindow(ModeMotion);
+    EXPECT_NE(a.requested().timeline, motionTimeline);
+    EXPECT_EQ(a.requested().frame, 0u);
+}
+
+TEST_F(VideoWindowTest, TypedPositionsMoveThePlayhead)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto clip = makeClip("t", 40);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    auto const timeline = w->getFrame().source;
+    w->setTimelineAndFrame(TIMELINE::frame_t(timeline, 5));
+    ASSERT_TRUE(waitForFrame(*w, timeline, 5));
+    w->updateTimeDisplay(w->getFrame());
+    EXPECT_EQ(a.rightEdit()->text(), "0000005");
+    w->updateFromMetaEdit(VideoWindow::CF, "0000020");
+    EXPECT_TRUE(waitForFrame(*w, timeline, 20));
+    w->updateFromMetaEdit(VideoWindow::TF, "0000999");
+    EXPECT_TRUE(waitForFrame(*w, timeline, 39));
+}
+
+TEST_F(VideoWindowTest, HoldToCompareRunsOneComparisonAtATime)
+{
+    auto w = make(PlayerTypeMain);
+    QSignalSpy push(w.get(), &VideoWindow::requestPushLook);
+    QSignalSpy pop(w.get(), &VideoWindow::requestPopLook);
+    QSignalSpy meta(w.get(), &VideoWindow::requestResetColorCorrectionToMeta);
+    w->startDefaultReset();
+    w->startMetaReset();
+    w->endMetaReset();
+    EXPECT_EQ(push.count(), 1);
+    EXPECT_EQ(meta.count(), 0);
+    EXPECT_EQ(pop.count(), 0);
+    w->endDefaultReset();
+    EXPECT_EQ(pop.count(), 1);
+    EXPECT_FALSE(w->inDefaultReset());
+}
+
+TEST_F(VideoWindowTest, SpeedLadderAndPause)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("p", 20)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    auto* play = w->findChild<QPushButton*>("pushButton_playFwd");
+    auto* fast = w->findChild<QPushButton*>("pushButton_fastForward");
+    auto* reverse = w->findChild<QPushButton*>("pushButton_playRev");
+    auto* fastReverse = w->findChild<QPushButton*>("pushButton_fastReverse");
+    QSignalSpy still(w.get(), &VideoWindow::stillModeChanged);
+
+    w->playForwardIncremental();
+    EXPECT_TRUE(play->isChecked());
+    EXPECT_EQ(a.requested().playMode, SCENE::PlayMode1);
+    EXPECT_FALSE(w->isStillMode());
+    w->playForwardIncremental();
+    EXPECT_TRUE(fast->isChecked());
+    EXPECT_FALSE(play->isChecked());
+    EXPECT_EQ(a.requested().playMode, SCENE::PlayMode3);
+    w->playForwardIncremental();
+    EXPECT_TRUE(fast->isChecked());
+
+    w->playBackwardIncremental();
+    EXPECT_TRUE(play->isChecked());
+    w->playBackwardIncremental();
+    EXPECT_TRUE(reverse->isChecked());
+    EXPECT_EQ(a.requested().playMode, SCENE::PlayMode4);
+    w->playBackwardIncremental();
+    EXPECT_TRUE(fastReverse->isChecked());
+    EXPECT_EQ(a.requested().playMode, SCENE::PlayMode6);
+
+    w->pause();
+    EXPECT_TRUE(w->isStillMode());
+    EXPECT_FALSE(fastReverse->isChecked());
+    EXPECT_EQ(still.count(), 2);
+}
+
+TEST_F(VideoWindowTest, StoreButtonsTellAClickFromAOneSecondHold)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("fs", 12)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 4));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 4, true));
+    auto* store2 = w->findChild<QPushButton*>("btn_store2");
+    auto* store1 = w->findChild<QPushButton*>("btn_store1");
+
+    // A click on an empty store shows nothing and leaves the live picture.
+    emit store2->pressed();
+    emit store2->released();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(a.store().framestore_valid(2));
+
+    // A hold: the button pops up when the second is over, the release stores and shows the live frame.
+    emit store2->pressed();
+    ASSERT_TRUE(a.holdTimer().isActive());
+    a.holdTimer().stop();
+    w->onStoreTimeout();
+    EXPECT_FALSE(store2->isChecked());
+    emit store2->released();
+    EXPECT_TRUE(a.store().framestore_valid(2));
+    EXPECT_EQ(a.shownStore(), 2);
+    EXPECT_TRUE(store2->isChecked());
+    VideoWindow::TimelinePtr stored;
+    EXPECT_EQ(a.store().framestore_getFrame(2, stored), 4u);
+    EXPECT_NE(stored, w->getFrame().source); // the store holds its own copy
+
+    // With a store on screen a hold on another stores nothing.
+    emit store1->pressed();
+    a.holdTimer().stop();
+    emit store1->released();
+    EXPECT_FALSE(a.store().framestore_valid(1));
+    EXPECT_TRUE(store2->isChecked());
+    EXPECT_EQ(a.shownStore(), 2);
+
+    // Clicking the shown store again goes back to live; so does starting play.
+    emit store2->pressed();
+    emit store2->released();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(store2->isChecked());
+    emit store2->pressed();
+    emit store2->released();
+    ASSERT_EQ(a.shownStore(), 2);
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_EQ(a.shownStore(), 0);
+    EXPECT_FALSE(store2->isChecked());
+    w->pause();
+}
+
+TEST_F(VideoWindowTest, SnapshotsAndStillsGoToTheExporterAndTheBin)
+{
+    auto w = makeShown(PlayerTypeMain);
+    QSignalSpy jobs(w.get(), &VideoWindow::exportSnapshot);
+    QSignalSpy bin(w.get(), &VideoWindow::addClipsToBinRequested);
+    // No timeline: the shutter sounds, no job.
+    w->findChild<QPushButton*>("pushButton_camera")->click();
+    EXPECT_EQ(jobs.count(), 0);
+
+    auto clip = makeClip("snap", 60);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 57));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 57));
+    w->findChild<QPushButton*>("pushButton_camera")->click();
+    w->findChild<QPushButton*>("pushButton_k7q_snapshot")->click();
+    ASSERT_EQ(jobs.count(), 2);
+    auto const still = jobs.at(0).at(0).value<ExportJobDescriptionPtr>();
+    auto const raw = jobs.at(1).at(0).value<ExportJobDescriptionPtr>();
+    ASSERT_TRUE(still && raw);
+    EXPECT_EQ(still->kind, ExportJobDescription::StillSnapshot);
+    EXPECT_EQ(still->clipFrame, 57);
+    EXPECT_EQ(raw->kind, ExportJobDescription::K7QSnapshot);
+    EXPECT_EQ(raw->presetName, "Snapshot");
+
+    w->findChild<QPushButton*>("pushButton_still_snapshot")->click();
+    ASSERT_EQ(bin.count(), 1);
+    auto const added = bin.at(0).at(0).value<QList<VideoWindow::Clipptr_t>>();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0]->getIn(), 57);
+    EXPECT_EQ(added[0]->getOut(), 57);
+
+    QMap<VideoWindow::Clipptr_t, QList<long>> stills;
+    stills[clip] = {10, 20, 10};
+    w->addStills(stills);
+    auto const three = bin.at(1).at(0).value<QList<VideoWindow::Clipptr_t>>();
+    ASSERT_EQ(three.size(), 3);
+    EXPECT_EQ(three[0]->getIn(), 10);
+    EXPECT_EQ(three[1]->getIn(), 20);
+    EXPECT_EQ(three[2]->getIn(), 10);
+    w->addStills({});
+    EXPECT_TRUE(bin.at(2).at(0).value<QList<VideoWindow::Clipptr_t>>().isEmpty());
+}
+
+class VideoWindowMonitorOutTest : public VideoWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        context()->setSDIOutputBoard({});
+        context()->setSDIOutputDeviceList({});
+        VideoWindowTest::TearDown();
+    }
+    static boost::shared_ptr<ZarnSDI::Context> const& context()
+    {
+        return TimelineContext::shared()->sdiContext;
+    }
+    static void cards(std::string const& list)
+    {
+        std::string error;
+        ASSERT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(
+            R"({"cards": [)" + list + R"(], "interrupt": "realtime", "keepFrameBytes": false})", &error))
+            << error;
+    }
+    std::unique_ptr<VideoWindow> makeWithSdi(boost::shared_ptr<SDIOutputSettings> const& settings)
+    {
+        auto w = std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
+                                               QMap<ModeSettings, AppWorkspaces>(), settings, PlayerTypeMain,
+                                               false);
+        w->resize(800, 500);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // Answers the text of the modal box that opens while `action` runs, closing it.
+    static QString modalTextDuring(std::function<void()> const& action)
+    {
+        QString text;
+        QTimer::singleShot(0, qApp, [&text] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                for (QLabel* label : modal->findChildren<QLabel*>())
+                    text += label->text();
+                text += "|" + modal->windowTitle();
+                modal->close();
+            }
+        });
+        action();
+        QCoreApplication::processEvents(); // the check runs before `text` goes
+        return text;
+    }
+    char const* aja = R"({"family": "aja", "name": "Kona 5", "serial": "AJ100", "outputs": 2})";
+};
+
+TEST_F(VideoWindowMonitorOutTest, NoCardUnchecksSilently)
+{
+    cards("");
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    ZarnSDI::InitializeSDI(settings);
+    auto w = makeWithSdi(settings);
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    QString const shown = modalTextDuring([button] { button->click(); });
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(button->isChecked());
+    // V does nothing without a board.
+    w->onVideoOutShortcutKey();
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(VideoWindowMonitorOutTest, CardsWithoutBoardExplain)
+{
+    cards(aja);
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    ZarnSDI::InitializeSDI(settings);
+    ASSERT_TRUE(context()->isSdiOutputAvaliable());
+    ASSERT_FALSE(context()->getSDIOutputBoard());
+    auto w = makeWithSdi(settings);
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    QString const shown = modalTextDuring([button] { button->click(); });
+    EXPECT_TRUE(shown.contains("No SDI Output Devices Configured. Please check the SDI Preferences page."));
+    EXPECT_TRUE(shown.endsWith("|Monitor Out Failed"));
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(VideoWindowMonitorOutTest, SelectedBoardReceivesFramesWithTheLeftReadoutsTimecode)
+{
+    cards(aja);
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    auto record = boost::make_shared<DeviceSettings>();
+    record->type = DeviceSettings::DeviceKona;
+    record->serialNumber = "AJ100";
+    record->selected = true;
+    record->values = {{"output_channel", int32_t(0)},
+                      {"output_format", int32_t(ZarnSDI::Format1080p25)},
+                      {"pixel_type", int32_t(ZarnSDI::PixelYuv422_10Bit)},
+                      {"burn_in_timecode", false}};
+    settings->addDevice("AJ100", record);
+    ZarnSDI::InitializeSDI(settings);
+    ASSERT_TRUE(context()->getSDIOutputBoard());
+    auto w = makeWithSdi(settings);
+    VideoWindowTestAccess a(*w);
+    settings->notifyChanged();
+    EXPECT_EQ(a.sdi()->getOutputDevice(), context()->getSDIOutputBoard());
+
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("sdi", 24)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    a.leftBox()->setCurrentIndex(a.leftBox()->findText("AC"));
+    auto* button = w->findChild<QPushButton*>("pushButton_monitorout");
+    button->click();
+    EXPECT_TRUE(a.sdi()->isEnabled());
+    EXPECT_FALSE(a.zoom()->isEnabled());
+
+    auto const card = SdiSim::SdiSimulation::instance().card("AJ100");
+    ASSERT_TRUE(card);
+    auto const timeline = w->getFrame().source;
+    // The paused picture goes out with the absolute code the left readout shows.
+    QString const expected = w->calculateMetaDisplay(TIMELINE::frame_t(timeline, 0), VideoWindow::AC);
+    w->updateTimeDisplay(w->getFrame());
+    EXPECT_EQ(a.leftEdit()->text(), expected);
+    ASSERT_EQ(expected.size(), 11);
+    bool received = false;
+    std::string seen;
+    for (int i = 0; i < 500 && !received; ++i) {
+        QTest::qWait(10);
+        for (SdiSim::FrameRecord const& frame : card->frames()) {
+            if (frame.timecode)
+                seen = *frame.timecode;
+            received = received || (frame.timecode && QString::fromStdString(*frame.timecode) == expected);
+        }
+    }
+    EXPECT_TRUE(received) << "expected " << expected.toStdString() << ", last seen " << seen;
+
+    // Switching off restores the zoom box.
+    button->click();
+    EXPECT_FALSE(a.sdi()->isEnabled());
+    EXPECT_TRUE(a.zoom()->isEnabled());
+}
+
+TEST_F(VideoWindowTest, KeysJogAndControlSurfaceActions)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    QSignalSpy markers(w.get(), &VideoWindow::addMarkerRequested);
+    QSignalSpy exitFull(w.get(), &VideoWindow::sigExitFullScreenMode);
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
+    EXPECT_TRUE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &three));
+    ASSERT_EQ(markers.count(), 1);
+    EXPECT_EQ(markers.at(0).at(0).toInt(), 3);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &escape));
+    EXPECT_EQ(exitFull.count(), 0);
+
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("jog", 30)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    w->setTimelineAndFrame(TIMELINE::frame_t(w->getFrame().source, 10));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 10));
+    PLXActionEvent jog(PLXActionEventHandler::PLXActionEvent_Player_Jog, 0, -2.5, false);
+    w->plxActionEventOccurred(&jog);
+    EXPECT_TRUE(waitForFrame(*w, nullptr, 7, false));
+
+    PLXActionEvent loop(PLXActionEventHandler::PLXActionEvent_Player_Loop, 0, 0, true);
+    w->plxActionEventOccurred(&loop);
+    EXPECT_TRUE(w->findChild<QPushButton*>("pushButton_loop")->isChecked());
+    EXPECT_TRUE(a.requested().loop);
+    PLXActionEvent mark(PLXActionEventHandler::PLXActionEvent_Player_Mark, 0, 0, true);
+    w->plxActionEventOccurred(&mark);
+    EXPECT_EQ(markers.last().at(0).toInt(), -1);
+}
+
+TEST_F(VideoWindowTest, FullScreenFloatsTheStripsAndPutsThemBack)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    QSignalSpy exitFull(w.get(), &VideoWindow::sigExitFullScreenMode);
+    w->setFullscreenMode(true);
+    EXPECT_TRUE(a.topBar()->isWindow());
+    EXPECT_TRUE(a.controls()->isWindow());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(static_cast<QObject*>(w.get())->eventFilter(w.get(), &escape));
+    EXPECT_EQ(exitFull.count(), 1);
+    w->setFullscreenMode(false);
+    auto* layout = static_cast<QVBoxLayout*>(w->layout());
+    EXPECT_EQ(layout->itemAt(0)->widget(), a.topBar());
+    EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), a.controls());
+    EXPECT_FALSE(a.topBar()->isWindow());
+    EXPECT_TRUE(a.topBar()->isVisible());
+}
+
+} // namespace
