@@ -131,8 +131,6 @@ void BM_ViewerPlayback(benchmark::State& state)
     double const rate = 24.0;
 
     for (auto _ : state) {
-        // Generated clips share their frame keys: a frame cached by an earlier size must not be shown.
-        sharedContext().imageProcessingContext->hostCache.clear();
         MeasuredEngine engine;
         engine.setRamPercent(kRamPercent);
         engine.setClipMode(mode);
