@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -395,6 +396,31 @@ TEST_F(FrameListTest, ClipsOfOneIdKeepTheirOwnFramesInTheCache)
             EXPECT_EQ(pixels(image), alone[i]) << cases[i].name << " pass " << pass;
         }
     }
+}
+
+// Clips kept to the end of the process, as a program's static clip list keeps them: made before any clip.
+std::vector<boost::shared_ptr<TOVA::K7QClip>> clipsKeptToExit;
+
+TEST_F(FrameListTest, AClipKeptToExitIsReleasedAfterTheShutdown)
+{
+    // A fresh process, so that the list is older than everything the first clip makes.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start(false);
+            clipsKeptToExit.push_back(clip);
+            {
+                TOVA::FrameList const list = frameList();
+                waitAll(list);
+                if (!list.first().image->isDecodeOk())
+                    std::_Exit(2);
+            }
+            clip.reset();
+            timeline.shutdown();
+            std::filesystem::remove_all(dir.path());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FrameListTest, CpuAndPoclFramesAgree)
