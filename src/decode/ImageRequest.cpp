@@ -260,21 +260,21 @@ void ImageRequest::reducedSize(K7QSDK::Clip const* clip, K7QSDK::VideoDecodeMode
 
 std::string ImageRequest::clipIdentity() const
 {
-    // A clip object's address is reused once it is freed; the clip's own id is not.
+    // A clip object's address is reused once it is freed, and copies of a clip (and generated clips)
+    // share its id: the clip is its id and the path of its first file.
     if (!m_clip)
         return "none";
+    std::ostringstream out;
     unsigned char uuid[16] = {};
     if (m_clip->Uuid(uuid)) {
-        std::ostringstream out;
         for (unsigned char byte : uuid)
             out << std::hex << std::setw(2) << std::setfill('0') << int(byte);
-        return out.str();
     }
     std::string path;
     if (m_clip->FileList(0, path) && !path.empty())
-        return path;
-    std::ostringstream out;
-    out << static_cast<void const*>(m_clip);
+        out << std::dec << "|" << path.size() << ":" << path;
+    else
+        out << "|" << static_cast<void const*>(m_clip);
     return out.str();
 }
 

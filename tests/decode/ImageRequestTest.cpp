@@ -78,16 +78,24 @@ TEST(ImageRequest, StatusTexts)
     EXPECT_EQ(request.getDecodeStatusString(), "other");
 }
 
-TEST(ImageRequest, KeyNamesTheClipByItsIdAndTheSettingsByTheirBytes)
+TEST(ImageRequest, KeyNamesTheClipByItsIdAndPathAndTheSettingsByTheirBytes)
 {
     REQUIRE_SDK();
     decodetest::GeneratedClip generated(64, 32, 1);
     auto request = softwareRequest(&generated.clip, ModeDFRP, PixelRB6I, 12, "abc");
-    EXPECT_EQ(request->key(), "12t0c" + uuidOf(generated.clip) + "m44465250p52423649" + "0abc\n");
+    std::string firstFile;
+    ASSERT_TRUE(generated.clip.FileList(0, firstFile));
+    EXPECT_EQ(request->key(), "12t0c" + uuidOf(generated.clip) + "|" + std::to_string(firstFile.size()) +
+                                  ":" + firstFile + "m44465250p52423649" + "0abc\n");
 
     // Another handle on the same clip gives the same key; the address plays no part.
     Clip second(generated.path.c_str());
     EXPECT_EQ(softwareRequest(&second, ModeDFRP, PixelRB6I, 12, "abc")->key(), request->key());
+
+    // Generated clips share their id: another clip of the same id is another key.
+    decodetest::GeneratedClip twin(64, 32, 1);
+    ASSERT_EQ(uuidOf(twin.clip), uuidOf(generated.clip));
+    EXPECT_NE(softwareRequest(&twin.clip, ModeDFRP, PixelRB6I, 12, "abc")->key(), request->key());
 
     auto withSettings = softwareRequest(&generated.clip, ModeDFRP, PixelRB6I, 12);
     ImageProcessingSettings settings;

@@ -25,7 +25,6 @@
 #include "timeline/Context.h"
 #include "timeline/TimeCode.h"
 
-#include <limits>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +34,7 @@
 #include <QRegularExpression>
 #include <QWriteLocker>
 #include <boost/make_shared.hpp>
+#include <limits>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,10 +63,12 @@ struct RawClipRegistry
     std::set<K7QClip::SDKClipRef*> unloaded;
 };
 
+// Never destroyed: a clip kept by a static made before the first clip is released at exit after the
+// registry would have gone.
 RawClipRegistry& rawClipRegistry()
 {
-    static RawClipRegistry registry;
-    return registry;
+    static RawClipRegistry* const registry = new RawClipRegistry;
+    return *registry;
 }
 
 // Whether a path lies on the volume: the volume itself or below it, never a sibling that merely shares

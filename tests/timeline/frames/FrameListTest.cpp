@@ -26,6 +26,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -340,6 +342,85 @@ TEST_F(FrameListTest, AGraphDroppedAtShutdownFailsItsImages)
     EXPECT_TRUE(image->waitForAsync(-1)) << "no wait for ever";
     EXPECT_FALSE(image->isDecodeOk());
     EXPECT_EQ(image->getErrorText(), "Aborted");
+}
+
+// Generated clips share their clip id: on one host cache each clip still gets its own pixels.
+TEST_F(FrameListTest, ClipsOfOneIdKeepTheirOwnFramesInTheCache)
+{
+    start(false);
+    struct Case
+    {
+        char const* name;
+        std::uint32_t width, height;
+        bool scene;
+    };
+    Case const cases[] = {{"small", 64, 32, false}, {"large", 128, 64, false}, {"chart", 64, 32, true}};
+    std::vector<boost::shared_ptr<TOVA::K7QClip>> clips;
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (auto const& c : cases) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = c.width;
+        spec.height = c.height;
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 2;
+        options.scene = c.scene;
+        std::string const folder = dir.path() + "/" + c.name;
+        auto opened = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)));
+        ASSERT_TRUE(opened->is_loaded()) << c.name;
+        opened->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        clips.push_back(opened);
+    }
+    // Each clip's frame decoded on an empty cache, then all of them again on one shared cache.
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        timeline.imageProcessingContext->hostCache.clear();
+        clip = clips[i];
+        request.outputs = {frameType(int(cases[i].width), int(cases[i].height), ZarnImage::RGB16I)};
+        TOVA::FrameList const list = frameList();
+        waitAll(list);
+        ASSERT_TRUE(list.first().image->isDecodeOk())
+            << alone.size() << " " << list.first().image->getErrorText().toStdString();
+        alone.push_back(pixels(*list.first().image));
+    }
+    ASSERT_NE(alone[0], alone[2]) << "the chart differs from the mosaic";
+    timeline.imageProcessingContext->hostCache.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            clip = clips[i];
+            request.outputs = {frameType(int(cases[i].width), int(cases[i].height), ZarnImage::RGB16I)};
+            TOVA::FrameList const list = frameList();
+            waitAll(list);
+            auto& image = *list.first().image;
+            ASSERT_TRUE(image.isDecodeOk()) << cases[i].name;
+            EXPECT_EQ(image.getImageWidth(), int(cases[i].width)) << cases[i].name;
+            EXPECT_EQ(pixels(image), alone[i]) << cases[i].name << " pass " << pass;
+        }
+    }
+}
+
+// Clips kept to the end of the process, as a program's static clip list keeps them: made before any clip.
+std::vector<boost::shared_ptr<TOVA::K7QClip>> clipsKeptToExit;
+
+TEST_F(FrameListTest, AClipKeptToExitIsReleasedAfterTheShutdown)
+{
+    // A fresh process, so that the list is older than everything the first clip makes.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start(false);
+            clipsKeptToExit.push_back(clip);
+            {
+                TOVA::FrameList const list = frameList();
+                waitAll(list);
+                if (!list.first().image->isDecodeOk())
+                    std::_Exit(2);
+            }
+            clip.reset();
+            timeline.shutdown();
+            std::filesystem::remove_all(dir.path());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FrameListTest, CpuAndPoclFramesAgree)
