@@ -105,7 +105,8 @@ TEST(ImageRequest, KeyNamesTheClipByItsIdAndPathAndTheSettingsByTheirBytes)
     withSettings->hdrProcessingSettings(&simple);
     const std::string key = withSettings->key();
     EXPECT_NE(key.find("p52423649i4000"), std::string::npos); // version 4 as sign-extended bytes 4 0 0 0
-    EXPECT_EQ(key.find("h"), std::string::npos);              // the simple blend is the default
+    // The simple blend is the default (looked for after the clip's path, which may hold any letter).
+    EXPECT_EQ(key.find("h", key.find("p52423649")), std::string::npos);
     EXPECT_EQ(key.substr(key.size() - 2), "0\n");
 
     auto motion = softwareRequest(&generated.clip, ModeDFRP, PixelRB6I, 12);
