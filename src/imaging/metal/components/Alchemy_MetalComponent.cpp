@@ -3,27 +3,12 @@
 #include "core/Logger.h"
 #include "imaging/metal/components/ColourComponentSupport.h"
 
-#include <sstream>
-
 namespace ZarnImageProcessing {
 
+// The amount is 0 until set up: a run before setup leaves the frame as it is.
 Alchemy_MetalComponent::Alchemy_MetalComponent(Context* processingContext, Metal::Context* context)
-    : MetalComponent(processingContext, context)
+    : AmountMetalComponent(processingContext, context, 0.0f)
 {
-    requiredInputs = 1;
-}
-
-void Alchemy_MetalComponent::setup(bool copyResultsToHost, PixelType pixelType, float amount)
-{
-    MetalComponent::setup(copyResultsToHost, pixelType);
-    m_amount = amount;
-}
-
-std::string Alchemy_MetalComponent::details()
-{
-    std::ostringstream text;
-    text << m_amount;
-    return text.str();
 }
 
 bool Alchemy_MetalComponent::processMetal()

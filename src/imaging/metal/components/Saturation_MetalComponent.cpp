@@ -3,27 +3,11 @@
 #include "core/Logger.h"
 #include "imaging/cpu/GradingFormulas.h"
 
-#include <sstream>
-
 namespace ZarnImageProcessing {
 
 Saturation_MetalComponent::Saturation_MetalComponent(Context* processingContext, Metal::Context* context)
-    : MetalComponent(processingContext, context)
+    : AmountMetalComponent(processingContext, context, 1.0f)
 {
-    requiredInputs = 1;
-}
-
-void Saturation_MetalComponent::setup(bool copyResultsToHost, PixelType pixelType, float amount)
-{
-    MetalComponent::setup(copyResultsToHost, pixelType);
-    m_amount = amount;
-}
-
-std::string Saturation_MetalComponent::details()
-{
-    std::ostringstream text;
-    text << m_amount;
-    return text.str();
 }
 
 bool Saturation_MetalComponent::processMetal()

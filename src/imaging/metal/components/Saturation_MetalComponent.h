@@ -1,25 +1,17 @@
 #pragma once
 
-#include "imaging/metal/MetalComponent.h"
+#include "imaging/metal/components/AmountMetalComponent.h"
 
 namespace ZarnImageProcessing {
 
 // Saturation about the pixel's luma on the Metal device.
-class Saturation_MetalComponent : public MetalComponent
+class Saturation_MetalComponent : public AmountMetalComponent
 {
 public:
     Saturation_MetalComponent(Context* processingContext, Metal::Context* context);
 
     std::string friendlyName() override { return "Saturation Metal"; }
-    std::string details() override;
-    using MetalComponent::setup;
-    void setup(bool copyResultsToHost, PixelType pixelType, float amount);
     bool processMetal() override;
-
-    float amount() const { return m_amount; }
-
-private:
-    float m_amount = 1.0f;
 };
 
 } // namespace ZarnImageProcessing
