@@ -231,7 +231,7 @@ void ClearAudioCommand::undo()
 
 SetAudioSlatePointCommand::SetAudioSlatePointCommand(ClipPtr const& clip, int32_t position,
                                                      QUndoCommand* parent)
-    : PLXUndoCommand(QObject::tr("Set Audio Slate Position"), parent), m_clip(clip), m_new(position)
+    : ClipAudioValueCommand(QObject::tr("Set Audio Slate Position"), clip, position, parent)
 {
 }
 
@@ -253,7 +253,7 @@ void SetAudioSlatePointCommand::undo()
 }
 
 SetVideoSlatePointCommand::SetVideoSlatePointCommand(ClipPtr const& clip, int64_t frame, QUndoCommand* parent)
-    : PLXUndoCommand(QObject::tr("Set Video Slate Position"), parent), m_clip(clip), m_new(frame)
+    : ClipAudioValueCommand(QObject::tr("Set Video Slate Position"), clip, frame, parent)
 {
 }
 
@@ -273,7 +273,7 @@ void SetVideoSlatePointCommand::undo()
 
 SetAudioTCRateOverrideCommand::SetAudioTCRateOverrideCommand(ClipPtr const& clip, int32_t rate,
                                                              QUndoCommand* parent)
-    : PLXUndoCommand(QObject::tr("Set Audio TC Rate Override"), parent), m_clip(clip), m_new(rate)
+    : ClipAudioValueCommand(QObject::tr("Set Audio TC Rate Override"), clip, rate, parent)
 {
 }
 

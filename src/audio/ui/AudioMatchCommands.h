@@ -91,46 +91,45 @@ private:
     QList<boost::shared_ptr<ClipData>> m_clips;
 };
 
-class SetAudioSlatePointCommand : public UndoCommand::PLXUndoCommand
+// A command that sets one value of a clip's external audio and gives the old value back on undo.
+template <typename Value> class ClipAudioValueCommand : public UndoCommand::PLXUndoCommand
+{
+public:
+    ClipPtr clip() const override { return m_clip; }
+
+protected:
+    ClipAudioValueCommand(QString const& text, ClipPtr const& clip, Value value, QUndoCommand* parent)
+        : PLXUndoCommand(text, parent), m_clip(clip), m_new(value)
+    {
+    }
+
+    ClipPtr m_clip;
+    Value m_new;
+    Value m_old = 0;
+};
+
+class SetAudioSlatePointCommand : public ClipAudioValueCommand<int32_t>
 {
 public:
     SetAudioSlatePointCommand(ClipPtr const& clip, int32_t position, QUndoCommand* parent);
     void redo() override;
     void undo() override;
-    ClipPtr clip() const override { return m_clip; }
-
-private:
-    ClipPtr m_clip;
-    int32_t m_new;
-    int32_t m_old = 0;
 };
 
-class SetVideoSlatePointCommand : public UndoCommand::PLXUndoCommand
+class SetVideoSlatePointCommand : public ClipAudioValueCommand<int64_t>
 {
 public:
     SetVideoSlatePointCommand(ClipPtr const& clip, int64_t frame, QUndoCommand* parent);
     void redo() override;
     void undo() override;
-    ClipPtr clip() const override { return m_clip; }
-
-private:
-    ClipPtr m_clip;
-    int64_t m_new;
-    int64_t m_old = 0;
 };
 
-class SetAudioTCRateOverrideCommand : public UndoCommand::PLXUndoCommand
+class SetAudioTCRateOverrideCommand : public ClipAudioValueCommand<int32_t>
 {
 public:
     SetAudioTCRateOverrideCommand(ClipPtr const& clip, int32_t rate, QUndoCommand* parent);
     void redo() override;
     void undo() override;
-    ClipPtr clip() const override { return m_clip; }
-
-private:
-    ClipPtr m_clip;
-    int32_t m_new;
-    int32_t m_old = 0;
 };
 
 QUndoCommand* makeAttachAudioCommand(ClipPtr const& clip, QString const& path, int32_t rateOverride,
