@@ -370,7 +370,7 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
     ExampleTree tree;
     QString const file = path("Killed.plx");
     save(tree, file);
-    QByteArray const old = readFile(file);
+    QByteArray old = readFile(file);
 
     for (auto stage :
          {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
@@ -402,7 +402,9 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
         for (QString const& temp :
              QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden))
             QFile::remove(path(temp));
+        // The archive stamps its entries with the time of saving: the tree saved again is the new "old".
         save(tree, file);
+        old = readFile(file);
     }
 }
 
