@@ -55,7 +55,7 @@ public:
     // code 0 unless the status is Error.
     Error error() const;
 
-    // Used by the encoders.
+    // Used by the encoders; retain also by callers whose textures wrap memory the buffer cannot hold.
     void encode(Command command);
     void retain(std::shared_ptr<const void> resource);
     void failEncoding(const std::string& message);

@@ -53,7 +53,14 @@ void AAPLRenderer::endRenderPass()
         m_commandBuffer->commit();
     m_renderEncoder.reset();
     m_currentDrawable.reset();
-    m_commandBuffer.reset();
+    m_lastCommitted = std::move(m_commandBuffer);
+}
+
+void AAPLRenderer::waitUntilIdle()
+{
+    // The queue runs its buffers in order, so the last one done means all are.
+    if (MTL::CommandBufferPtr const last = std::move(m_lastCommitted))
+        last->waitUntilCompleted();
 }
 
 void AAPLRenderer::addPipelineStateWithDescriptor(MTL::RenderPipelineDescriptor descriptor)

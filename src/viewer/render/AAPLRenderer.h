@@ -30,6 +30,8 @@ public:
     // Without a drawable (a time-out) the pass has no encoder; endRenderPass then commits an empty buffer.
     void beginRenderPass(CA::MetalLayer& layer);
     void endRenderPass();
+    // Returns once every pass committed so far has run.
+    void waitUntilIdle();
     void addPipelineStateWithDescriptor(MTL::RenderPipelineDescriptor descriptor);
     MTL::RenderPipelineStatePtr getPipelineState(std::string const& label) const;
     MTL::FunctionPtr getFunction(std::string const& name) const;
@@ -51,6 +53,7 @@ private:
     MTL::LibraryPtr m_shaderLib;
     MTL::CommandQueuePtr m_commandQueue;
     MTL::CommandBufferPtr m_commandBuffer;
+    MTL::CommandBufferPtr m_lastCommitted;
     CA::MetalDrawablePtr m_currentDrawable;
     MTL::RenderCommandEncoderPtr m_renderEncoder;
     mutable std::mutex m_pipelineMutex;

@@ -83,6 +83,9 @@ void MetalRenderer::visit(VideoQuadMetal* quad)
                      ImageBlock{picture.width, picture.height, picture.pixelType, quad->getChannelMode()});
     encoder->setFragmentTexture(picture.texture, 0);
     encoder->drawPrimitives(MTL::PrimitiveType::TriangleStrip, 0, 4);
+    if (picture.owner)
+        m_renderer->getCommandBuffer()->retain(
+            std::shared_ptr<void const>(picture.owner.get(), [owner = picture.owner](void const*) {}));
 }
 
 void MetalRenderer::visit(DelayIndicator* indicator)

@@ -121,6 +121,9 @@ SceneMetalWidget::~SceneMetalWidget()
         m_scene->stop();
     if (m_videoQuad)
         m_videoQuad->stop();
+    // Passes still on the queue read the quad's frames and run on the shared rasteriser threads.
+    if (m_renderer)
+        m_renderer->waitUntilIdle();
     m_scene.reset();
     m_videoQuad.reset();
     m_delayIndicator.reset();

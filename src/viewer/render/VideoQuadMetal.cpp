@@ -160,7 +160,8 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
                 masked.metalBuffer = metal->buffer->mtlMem();
         m_pixelMasking->setImageAndMode(&masked, a.channelMode);
         m_picture = {masked.width, masked.height, masked.pixelType,
-                     m_textures.empty() ? MTL::TexturePtr() : m_textures.front(), bool(masked.metalBuffer)};
+                     m_textures.empty() ? MTL::TexturePtr() : m_textures.front(), bool(masked.metalBuffer),
+                     m_currentFrame};
     } else if (!m_stillPicture) {
         m_picture = Picture();
     }

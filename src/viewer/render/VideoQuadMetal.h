@@ -32,6 +32,9 @@ public:
         int32_t pixelType = 2;
         MTL::TexturePtr texture;
         bool hasMetalImage = false;
+        // The frame whose host pixels the texture wraps without a copy; a pass that draws the texture
+        // holds it until the pass has run.
+        boost::shared_ptr<void const> owner;
     };
 
     explicit VideoQuadMetal(IScene* scene);

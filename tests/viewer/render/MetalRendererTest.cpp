@@ -137,7 +137,7 @@ TEST_F(MetalRendererTest, QuadStripOfA4096By2048FrameFillsAFitWidthView)
     scene.camera.setTarget(1.0f, 0.5f, 4096, 2048, 0);
     scene.camera.setViewportZoom(ZoomFitWidth, 1);
     VideoQuadMetal quad(&scene);
-    quad.setPicture({4096, 2048, 2, patternFrame(device, 4096, 2048), true});
+    quad.setPicture({4096, 2048, 2, patternFrame(device, 4096, 2048), true, {}});
     drawPass(quad);
     auto const image = presented(passes);
     ASSERT_EQ(image.size(), 256u * 128u);
@@ -155,10 +155,35 @@ TEST_F(MetalRendererTest, QuadStripOfA4096By2048FrameFillsAFitWidthView)
     EXPECT_EQ(wrong, 0);
 
     // Without a Metal image, or stopped, the quad draws nothing.
-    quad.setPicture({4096, 2048, 2, patternFrame(device, 16, 16), false});
+    quad.setPicture({4096, 2048, 2, patternFrame(device, 16, 16), false, {}});
     drawPass(quad);
     auto const empty = presented(passes);
     expectColour(at(empty, 100, 60), kBackground, "no image", 100, 60);
+}
+
+// The texture wraps the frame's host pixels: the pass keeps the frame until it has run, even when the
+// quad has moved on, and the renderer's idle wait returns only after that.
+TEST_F(MetalRendererTest, APassHoldsTheFrameItDrawsUntilItHasRun)
+{
+    VideoQuadMetal quad(&scene);
+    auto owner = boost::make_shared<int>(7);
+    boost::weak_ptr<int> const held = owner;
+    quad.setPicture({64, 32, 2, patternFrame(device, 64, 32), true, owner});
+    owner.reset();
+    MetalResourcesVisitor resources(renderer);
+    resources.visit(&quad);
+    float matrix[16];
+    scene.camera.getOrthoMatrix(matrix);
+    renderer->beginRenderPass(*layer);
+    {
+        MetalRenderer pass(renderer, layer, matrix, 41708, 0);
+        quad.sceneDraw(&pass);
+    }
+    quad.setPicture({});
+    EXPECT_FALSE(held.expired());
+    renderer->endRenderPass();
+    renderer->waitUntilIdle();
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(MetalRendererTest, FramingOutlineGripsAndDarkRing)

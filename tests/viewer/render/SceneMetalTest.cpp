@@ -159,7 +159,7 @@ TEST_F(SceneMetalTest, ActorsDrawInListOrderSoTheIndicatorLiesOverTheQuad)
         red[i + 3] = 255;
     }
     texture->replaceRegion(MTL::Region::make2D(0, 0, 8, 4), 0, red.data(), 32);
-    quad->setPicture({8, 4, 2, texture, true});
+    quad->setPicture({8, 4, 2, texture, true, {}});
     scene->addActor(indicator);
     scene->addActor(quad); // front of the list: drawn first
     scene->setZoom(ZoomFitWidth, 1);
