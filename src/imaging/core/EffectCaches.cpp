@@ -1,5 +1,7 @@
 #include "imaging/core/EffectCaches.h"
 
+#include "imaging/core/EffectWorkerThreads.h"
+
 #include "imaging/core/GaussianKernels.h"
 
 #include <boost/thread/locks.hpp>
@@ -150,6 +152,7 @@ struct Caches::Private
     CacheList<MaskID> binomialFilterMasks;
     CacheMap<ResizeFilter::WEIGHTS> weights;
     CacheMap<ResizeFilter::gpuWEIGHTS> gpuWeights;
+    WorkerThreads workers;
 
     // Looks a mask up by (size, sigma) with ==; on a miss allocates, fills and files it.
     template <typename Alloc, typename Fill>
@@ -213,6 +216,11 @@ struct Caches::Private
 };
 
 Caches::Caches() : d(std::make_unique<Private>()) {}
+
+WorkerThreads& Caches::workerThreads()
+{
+    return d->workers;
+}
 
 Caches::~Caches()
 {

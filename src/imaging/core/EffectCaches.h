@@ -9,6 +9,8 @@
 
 namespace Effect {
 
+class WorkerThreads;
+
 // Tables the effects compute from a few parameters: blur masks, T-filter tables and resize weights. Entries
 // are never rewritten. Masks are never dropped; the resize weights, keyed by crop offset as well, are kept
 // up to a byte limit per kind (CPU, GPU), the least recently used dropped first. Every table goes back
@@ -74,6 +76,9 @@ public:
     std::uint64_t weightCacheBytes() const;
 
     static std::string createWEIGHTSID(ResizeFilter::Type type, int dst, int src, int stride);
+
+    // The threads the CPU passes of the effects share, kept as long as the caches.
+    WorkerThreads& workerThreads();
 
     float* allocGaussianBlurMask(int n);
     float* allocBilateralFilterMask(int n);

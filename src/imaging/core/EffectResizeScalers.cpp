@@ -4,11 +4,11 @@
 #include "imaging/core/EffectContext.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/EffectUtils.h"
+#include "imaging/core/EffectWorkerThreads.h"
 
 #include <Imath/half.h>
 #include <algorithm>
 #include <boost/function.hpp>
-#include <boost/thread/thread.hpp>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -294,23 +294,17 @@ template <typename T> const T* sourcePixel(const ImageBufferSettings& b, const T
     return src + ((static_cast<long long>(b.cropY) + y) * b.srcWidth + b.cropX + x) * b.srcPixelStride;
 }
 
-// Starts one worker per record and joins them all; a worker that cannot be started runs on the caller.
-// The caller takes the first record itself: one thread fewer to start and wait for.
-template <typename Record> void runWorkers(std::vector<Record>& records, void (*worker)(Record*))
+// Runs every record's worker on the threads the context's caches keep, the first on the caller.
+template <typename Record> void runWorkers(const Context& context, std::vector<Record>& records,
+                                           void (*worker)(Record*))
 {
-    std::vector<boost::thread> threads;
-    threads.reserve(records.size());
-    for (std::size_t k = 1; k < records.size(); ++k) {
-        try {
-            threads.emplace_back(worker, &records[k]);
-        } catch (const boost::thread_resource_error&) {
-            worker(&records[k]);
-        }
+    const auto task = [&](int k) { worker(&records[static_cast<std::size_t>(k)]); };
+    if (context.caches) {
+        context.caches->workerThreads().run(static_cast<int>(records.size()), task);
+        return;
     }
-    if (!records.empty())
-        worker(&records[0]);
-    for (auto& thread : threads)
-        thread.join();
+    WorkerThreads threads;
+    threads.run(static_cast<int>(records.size()), task);
 }
 
 template <typename T> void horizontalPass(Resize::FilterScalarThreadData* d, Variant variant)
@@ -531,7 +525,7 @@ template <typename T> int Resize::executeBilinearScalerCPU(const Context& contex
         records[k] = BilinearScalarThreadData{k,      n,        &context, FrameWidthCrop, FrameHeightCrop,
                                               PadX,   PadY,     OffsetX,  OffsetY,        ScaleX,
                                               ScaleY, WOffsetX, WOffsetY, &nextBand};
-    runWorkers(records, &Resize::bilinearScalarThread<T>);
+    runWorkers(context, records, &Resize::bilinearScalarThread<T>);
     return 0;
 }
 
@@ -594,14 +588,14 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
 
     if (horizontal) {
         auto records = makeRecords(horizontal.get(), true);
-        runWorkers(records, pick(&Resize::filterScalarXThreadRGB<T>, &Resize::filterScalarXThreadRGBSSE<T>,
+        runWorkers(context, records, pick(&Resize::filterScalarXThreadRGB<T>, &Resize::filterScalarXThreadRGBSSE<T>,
                                  &Resize::filterPPPScalarXThreadRGBSSE<T>));
     } else {
         horizontalCopy<T>(*this, context, intermediate.get(), stride);
     }
     if (vertical) {
         auto records = makeRecords(vertical.get(), false);
-        runWorkers(records, pick(&Resize::filterScalarYThreadRGB<T>, &Resize::filterScalarYThreadRGBSSE<T>,
+        runWorkers(context, records, pick(&Resize::filterScalarYThreadRGB<T>, &Resize::filterScalarYThreadRGBSSE<T>,
                                  &Resize::filterPPPScalarYThreadRGBSSE<T>));
     } else {
         verticalCopy<T>(*this, context, intermediate.get(), stride);
