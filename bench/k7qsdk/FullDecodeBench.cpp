@@ -291,4 +291,63 @@ BENCHMARK(BM_DemosaicStripsVsOpenCv4K)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The same output on both sides: whole-frame normalised float planes, as ours writes them. OpenCV
+// demosaics each strip (with its neighbouring rows), scales it to [0, 1] past the black level and splits
+// it into the three planes.
+void BM_DemosaicFloatPlanesVsOpenCv4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    const int threads = int(state.range(0));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
+    const k7q::MosaicView view = mosaicView(fx);
+    const k7q::Demosaic demosaic(view, k7q::DemosaicMethod::GradientCorrected, 0);
+    const size_t plane = size_t(kWidth) * kHeight;
+    std::vector<float> ours(3 * plane), theirs(3 * plane);
+    constexpr int kStrip = 16;
+    constexpr int kMargin = 2;
+    const size_t strips = size_t(kHeight + kStrip - 1) / kStrip;
+    const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, fx.mosaic.data());
+    const double scale = 1.0 / (double(view.white) - double(view.black));
+    cv::setNumThreads(threads);
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            pool.parallelFor(strips, 1, [&](size_t b0, size_t b1) {
+                for (size_t b = b0; b < b1; ++b) {
+                    const int y0 = int(b) * kStrip;
+                    const size_t row = size_t(y0) * kWidth;
+                    float* const band[3] = {ours.data() + row, ours.data() + plane + row,
+                                            ours.data() + 2 * plane + row};
+                    demosaic.developRowsPlanar(y0, std::min(int(kHeight), y0 + kStrip), band, kWidth);
+                }
+            });
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            cv::parallel_for_(cv::Range(0, int(strips)), [&](const cv::Range& range) {
+                thread_local cv::Mat rgb, rgbf;
+                for (int b = range.start; b < range.end; ++b) {
+                    const int y0 = b * kStrip;
+                    const int y1 = std::min(int(kHeight), y0 + kStrip);
+                    const int m0 = std::max(0, y0 - kMargin);
+                    const int m1 = std::min(int(kHeight), y1 + kMargin);
+                    cv::cvtColor(mosaic.rowRange(m0, m1), rgb, cv::COLOR_BayerRG2RGB);
+                    rgb.rowRange(y0 - m0, y1 - m0).convertTo(rgbf, CV_32F, scale, -double(view.black) * scale);
+                    const size_t row = size_t(y0) * kWidth;
+                    std::vector<cv::Mat> planes;
+                    for (int c = 0; c < 3; ++c)
+                        planes.emplace_back(y1 - y0, int(kWidth), CV_32F, theirs.data() + c * plane + row);
+                    cv::split(rgbf, planes);
+                }
+            });
+            benchmark::DoNotOptimize(theirs.data());
+        });
+}
+BENCHMARK(BM_DemosaicFloatPlanesVsOpenCv4K)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 } // namespace
