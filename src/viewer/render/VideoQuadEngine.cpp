@@ -549,10 +549,23 @@ void VideoQuadEngine::refreshDisplay()
     uint64_t frame = 0;
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
-        frame = m_displayedFrame.load();
-        timeline = activeParams().timeline;
+        requestCurrentFrame();
+        timeline = m_requested.timeline;
+        frame = m_requested.frame;
     }
     setTimeline(timeline, frame, true);
+}
+
+void VideoQuadEngine::requestCurrentFrame()
+{
+    // A timeline the precache has not taken yet is newer than anything it works on: keep it.
+    bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
+                         m_playbackChanges.end();
+    if (pending)
+        return;
+    m_requested.timeline = activeParams().timeline;
+    // Not the displayed frame: while a seek decodes, the old frame is still on screen.
+    m_requested.frame = m_activeFrame.load();
 }
 
 void VideoQuadEngine::onMaxMemoryChanged(int percent)
@@ -907,12 +920,12 @@ void VideoQuadEngine::updateDisplayParameters()
         wakeParamWaiters();
 }
 
-void VideoQuadEngine::refreshFromDisplay(bool atDisplayedFrame)
+void VideoQuadEngine::refreshFromDisplay(bool atCurrentFrame)
 {
     boost::mutex::scoped_lock playback(m_playbackMutex);
     m_requested.forceReload = true;
-    if (atDisplayedFrame)
-        m_requested.frame = m_displayedFrame.load();
+    if (atCurrentFrame)
+        requestCurrentFrame();
     m_playbackChanges.push_back(TimelineChanged);
 }
 
@@ -954,9 +967,8 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
     case PlayModeChanged:
         withActive([&](auto& a) { a.playRate = r.playRate; });
         if (r.playMode != m_activePlayMode.load()) {
-            uint64_t const shown = m_displayedFrame.load();
-            m_activeFrame.store(shown);
-            m_nextRequestFrame.store(shown);
+            // From the frame the viewer is at: a seek still decoding has moved it off the one on screen.
+            m_nextRequestFrame.store(m_activeFrame.load());
             m_activePlayMode.store(r.playMode);
             setCacheState(CacheInstantUpdate);
             m_rerenderPending.store(true);
@@ -1297,7 +1309,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
                     }
                     bool const ahead = reverse ? e->frame < target : e->frame > target;
                     if (ahead && runs.runOf(int64_t(e->frame)) == targetRun) {
+                        // Just behind what is held: the frame on screen, which the drawing need not
+                        // show again.
                         held = true;
+                        m_sameTimelineRefresh.store(false);
                         break;
                     }
                     list.pop_front();
@@ -1354,7 +1369,6 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         m_activeForceReload.store(false);
     }
     m_forgetScrubFrame.store(false);
-    m_sameTimelineRefresh.store(false);
 }
 
 void VideoQuadEngine::buildBufferQueue(Turn& t)
@@ -1439,9 +1453,9 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
             candidate = t.requests.back();
         if (!candidate->isSettled())
             return;
+        bool good = true;
         {
             boost::mutex::scoped_lock lock(m_displayMutex);
-            bool good = true;
             for (TOVA::FrameList const* list : {&candidate->frames, &candidate->sdiFrames}) {
                 for (TOVA::Frame const& f : *list) {
                     if (imageGood(f))
@@ -1474,6 +1488,9 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
         m_displayCondition.notify_one();
         uint64_t const key = candidate->frames.number;
         if (key != 0 && sLastImmediateUpload.load() == key) {
+            // The frame asked for will not come: the frame on screen is the current one again.
+            if (!good)
+                m_sameTimelineRefresh.store(false);
             m_instantEndSlot.post(candidate->timeline, candidate->frame, 0);
             sLastImmediateUpload.store(0);
             setCacheState(CacheWait);
@@ -1537,9 +1554,14 @@ bool VideoQuadEngine::runStopTest(FrameDisplayInfo const& record)
 void VideoQuadEngine::frameShown(FrameDisplayInfo const& record)
 {
     m_displayedFrame.store(record.frame);
-    if (!m_sameTimelineRefresh.load()) {
+    {
+        // Tested under the lock a timeline change takes: a frame from before the change, still drawn
+        // while the new one decodes, must not take the place of the frame the change asked for.
         boost::mutex::scoped_lock lock(m_playbackMutex);
-        m_activeFrame.store(record.frame);
+        if (!m_sameTimelineRefresh.load())
+            m_activeFrame.store(record.frame);
+        else if (record.frame == m_activeFrame.load())
+            m_sameTimelineRefresh.store(false);
     }
     if (record.frames.number != 0 && record.frames.number == m_lastInstantKey.load())
         frameInView();
@@ -1586,13 +1608,7 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
     }
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
-        // A timeline the precache has not taken yet is newer than the one on screen: keep it.
-        bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
-                             m_playbackChanges.end();
-        if (!pending) {
-            m_requested.timeline = activeParams().timeline;
-            m_requested.frame = m_displayedFrame.load();
-        }
+        requestCurrentFrame();
         m_playbackChanges.push_back(TimelineChanged);
     }
     updatePlaybackParameters();

@@ -197,6 +197,8 @@ protected:
     // State the drawing reads.
     std::atomic<uint64_t> m_displayedFrame{0};
     std::atomic<uint64_t> m_lastInstantKey{0};
+    // Set from a timeline change until the drawing shows the frame it asked for (or the frame fails):
+    // meanwhile the frame still on screen does not move m_activeFrame.
     std::atomic<bool> m_sameTimelineRefresh{false};
     std::atomic<float> m_aspectRatio{1.0f};
     IScene* m_scene;
@@ -218,7 +220,9 @@ private:
     template <class F> void displaySetter(ParameterChange change, F&& write);
     void applyPlaybackChange(ParameterChange change);
     void applyDisplayChange(ParameterChange change);
-    void refreshFromDisplay(bool atDisplayedFrame);
+    void refreshFromDisplay(bool atCurrentFrame);
+    // Points the requested record at the frame the viewer is at (caller holds m_playbackMutex).
+    void requestCurrentFrame();
     void setForceReloadBoth();
     void recomputeCacheWindow(double ramPercent, TOVA::Mode mode);
     void connectTimeline(TimelinePtr const& timeline);

@@ -6,10 +6,12 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 using namespace SCENE;
 using pellix::test::DrawLoop;
+using pellix::test::DrawPass;
 using pellix::test::eventually;
 using pellix::test::FakeEngine;
 
@@ -254,6 +256,88 @@ TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
     EXPECT_TRUE(list.front()->immediate);
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // well inside the 750 ms wait
     EXPECT_EQ(quad.source.requests().size(), before);
+    quad.stopCache();
+}
+
+TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
+{
+    // While the frame of a seek decodes, the drawing still draws the old one. A refresh in that time
+    // redraws the frame asked for, whichever way it comes.
+    struct
+    {
+        char const* name;
+        std::function<void(FakeEngine&, DrawPass&)> refresh;
+    } const cases[] = {
+        {"monitor transform",
+         [](FakeEngine& quad, DrawPass& draw) {
+             quad.setOutputMonitorTransform({true, 1, 1003, 18, 1000});
+             draw.pass();
+             EXPECT_EQ(quad.requestedParams().frame, 10u);
+         }},
+        {"play mode",
+         [](FakeEngine& quad, DrawPass& draw) {
+             quad.setPlayMode(PlayMode4, 24);
+             draw.pass();
+         }},
+        {"display refresh", [](FakeEngine& quad, DrawPass&) { quad.refreshDisplay(); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEngine quad;
+        quad.frames = 30;
+        // Only the first frame decodes by itself; the rest wait for release().
+        quad.source.holdFrom = 1;
+        auto timeline = makeTimeline();
+        DrawPass draw(quad);
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] {
+            draw.pass();
+            return !draw.shown().empty();
+        }));
+        quad.setTimeline(timeline, 10, false);
+        auto const lastRequest = [&] { return quad.source.requests().back(); };
+        ASSERT_TRUE(eventually(
+            [&] { return lastRequest().frame == 10 && lastRequest().type == TOVA::RequestViewer; }));
+        size_t const seekRequests = quad.source.requests().size();
+        draw.pass(); // frame 0 drawn again
+        c.refresh(quad, draw);
+        ASSERT_TRUE(eventually([&] { return quad.source.requests().size() > seekRequests; }));
+        EXPECT_EQ(lastRequest().frame, 10u);
+
+        quad.source.holdFrom = size_t(-1);
+        quad.source.release();
+        EXPECT_TRUE(eventually([&] {
+            draw.pass();
+            return quad.displayedFrame() == 10 && quad.cacheState() != CacheIdle;
+        }));
+        draw.pass();
+        EXPECT_EQ(draw.shown().back(), 10u);
+        quad.stopCache();
+    }
+
+    // A seek whose frame fails leaves the frame on screen as the one to refresh.
+    FakeEngine quad;
+    quad.frames = 30;
+    quad.source.holdFrom = 1;
+    auto timeline = makeTimeline();
+    DrawPass draw(quad);
+    quad.setTimeline(timeline, 0, false);
+    quad.startCache();
+    ASSERT_TRUE(eventually([&] {
+        draw.pass();
+        return !draw.shown().empty();
+    }));
+    quad.setTimeline(timeline, 10, false);
+    ASSERT_TRUE(eventually([&] { return quad.source.requests().back().frame == 10; }));
+    quad.source.release(false);
+    ASSERT_TRUE(eventually([&] {
+        CacheState const state = quad.cacheState();
+        return state != CacheIdle && state != CacheInstantUpdate;
+    }));
+    draw.pass();
+    quad.refreshDisplay();
+    EXPECT_EQ(quad.requestedParams().frame, 0u);
     quad.stopCache();
 }
 

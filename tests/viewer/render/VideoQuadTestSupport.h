@@ -119,35 +119,24 @@ protected:
     void pauseExports(int milliseconds) override { pauses.push_back(milliseconds); }
 };
 
-// The render thread's share of a pass without the Metal upload.
-class DrawLoop
+// The render thread's share of a pass without the Metal upload. Like the Metal quad, each pass reports the
+// frame it draws: a new one, or the one still on screen.
+class DrawPass
 {
 public:
-    explicit DrawLoop(SCENE::VideoQuadEngine& engine) : m_engine(engine)
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop.load()) {
-                pass();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    ~DrawLoop()
-    {
-        m_stop.store(true);
-        m_thread.join();
-    }
+    explicit DrawPass(SCENE::VideoQuadEngine& engine) : m_engine(engine) {}
     void pass()
     {
         m_engine.updateDisplayParameters();
         bool ends = false;
-        SCENE::FrameDisplayInfoPtr frame = m_engine.takeNextFrame(ends);
-        if (!frame)
-            return;
-        m_engine.runStopTest(*frame);
-        m_engine.frameShown(*frame);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_shown.push_back(frame->frame);
+        if (SCENE::FrameDisplayInfoPtr frame = m_engine.takeNextFrame(ends)) {
+            m_engine.runStopTest(*frame);
+            m_current = frame;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shown.push_back(frame->frame);
+        }
+        if (m_current)
+            m_engine.frameShown(*m_current);
     }
     std::vector<uint64_t> shown()
     {
@@ -157,9 +146,34 @@ public:
 
 private:
     SCENE::VideoQuadEngine& m_engine;
-    std::atomic<bool> m_stop{false};
+    SCENE::FrameDisplayInfoPtr m_current;
     std::mutex m_mutex;
     std::vector<uint64_t> m_shown;
+};
+
+// Draw passes on a thread of their own, as the render thread runs them.
+class DrawLoop
+{
+public:
+    explicit DrawLoop(SCENE::VideoQuadEngine& engine) : m_pass(engine)
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                m_pass.pass();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~DrawLoop()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    std::vector<uint64_t> shown() { return m_pass.shown(); }
+
+private:
+    DrawPass m_pass;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
