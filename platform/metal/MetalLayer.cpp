@@ -3,6 +3,8 @@
 #include "platform/metal/Device.h"
 #include "platform/metal/Texture.h"
 
+#include <vector>
+
 namespace CA {
 
 MetalDrawable::~MetalDrawable()
@@ -107,15 +109,33 @@ void MetalLayer::setPresentedCallback(std::function<void()> callback)
     m_presented = std::move(callback);
 }
 
+void MetalLayer::setKeepsPresentedCopy(bool keeps)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepsPresentedCopy = keeps;
+}
+
 void MetalLayer::present(int slot, const MTL::TexturePtr& texture)
 {
+    MTL::TexturePtr copy;
+    if (std::unique_lock lock(m_mutex); m_keepsPresentedCopy && m_device && texture) {
+        lock.unlock();
+        // The slot is not handed out again before it is presented, so its bytes are whole here.
+        copy = m_device->newTexture(texture->descriptor());
+        if (copy) {
+            const MTL::Region region = MTL::Region::make2D(0, 0, texture->width(), texture->height());
+            std::vector<uint8_t> bytes(texture->bytesPerRow() * texture->height());
+            texture->getBytes(bytes.data(), texture->bytesPerRow(), region, 0);
+            copy->replaceRegion(region, 0, bytes.data(), texture->bytesPerRow());
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_waiting >= 0 && m_waiting != slot)
             m_states[m_waiting] = SlotState::Free; // replaced before the view took it
         m_states[slot] = SlotState::Waiting;
         m_waiting = slot;
-        m_lastPresented = texture;
+        m_lastPresented = copy ? copy : texture;
     }
     m_slotFreed.notify_all();
     // Held while calling, so that a view clearing its callback never sees a call after it has gone.

@@ -72,8 +72,10 @@ public:
     // The image in the latest-frame slot, taken out of it; null when none waits. It is given back by
     // dropping it.
     MetalDrawablePtr takePresented();
-    // The texture presented last.
+    // The texture presented last. Its slot may be drawn into again while it is read; a layer that keeps
+    // presented copies answers a copy taken as it was presented instead (for checks of a running render).
     MTL::TexturePtr lastPresentedTexture() const;
+    void setKeepsPresentedCopy(bool keeps);
 
     // Used by MetalDrawable.
     void present(int slot, const MTL::TexturePtr& texture);
@@ -101,6 +103,7 @@ private:
     MTL::TexturePtr m_textures[MaximumDrawableCount];
     int m_waiting = -1;
     MTL::TexturePtr m_lastPresented;
+    bool m_keepsPresentedCopy = false;
     std::mutex m_callbackMutex;
     std::function<void()> m_presented;
 };

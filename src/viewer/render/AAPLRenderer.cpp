@@ -22,6 +22,11 @@ std::shared_ptr<AAPLRenderer> AAPLRenderer::initWithMetalDevice(MTL::DevicePtr d
     return r;
 }
 
+AAPLRenderer::~AAPLRenderer()
+{
+    waitUntilIdle();
+}
+
 void AAPLRenderer::setClearColor(float r, float g, float b)
 {
     m_drawableRenderDescriptor.colorAttachments[0].clearColor = {r, g, b, 1.0};

@@ -25,6 +25,10 @@ public:
     // Null without a device or a library.
     static std::shared_ptr<AAPLRenderer> initWithMetalDevice(MTL::DevicePtr device, MTL::LibraryPtr shaderLib,
                                                              MTL::PixelFormat drawablePixelFormat);
+    // Waits for the passes still queued: they hold frames that must not outlive their owners.
+    ~AAPLRenderer();
+    AAPLRenderer(AAPLRenderer const&) = delete;
+    AAPLRenderer& operator=(AAPLRenderer const&) = delete;
 
     void setClearColor(float r, float g, float b);
     // Without a drawable (a time-out) the pass has no encoder; endRenderPass then commits an empty buffer.

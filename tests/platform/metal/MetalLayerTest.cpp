@@ -119,4 +119,33 @@ TEST_F(MetalLayerTest, PresentedImagesWaitInTheLatestFrameSlotAndTheLastStaysRea
     EXPECT_TRUE(layer->nextDrawable());
 }
 
+// A layer that keeps presented copies answers the image as it was presented, even once its slot is
+// drawn into again (a render still running while a check reads the last image).
+TEST_F(MetalLayerTest, APresentedCopyKeepsItsBytesWhenTheSlotIsDrawnAgain)
+{
+    layer->setKeepsPresentedCopy(true);
+    const auto fill = [](const MTL::TexturePtr& texture, uint8_t blue) {
+        std::vector<uint8_t> bytes(texture->width() * texture->height() * 4, 0);
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            bytes[i] = blue;
+        texture->replaceRegion(MTL::Region::make2D(0, 0, texture->width(), texture->height()), 0, bytes.data(),
+                               texture->width() * 4);
+    };
+    CA::MetalDrawablePtr drawable = layer->nextDrawable();
+    ASSERT_TRUE(drawable);
+    fill(drawable->texture(), 200);
+    drawable->present();
+    drawable.reset();
+    const MTL::TexturePtr copy = layer->lastPresentedTexture();
+    ASSERT_TRUE(copy);
+    layer->takePresented().reset(); // shown and given back: every slot is free again
+    std::vector<CA::MetalDrawablePtr> all{layer->nextDrawable(), layer->nextDrawable(), layer->nextDrawable()};
+    for (const auto& d : all) {
+        ASSERT_TRUE(d);
+        EXPECT_NE(d->texture(), copy);
+        fill(d->texture(), 7);
+    }
+    EXPECT_EQ(static_cast<const uint8_t*>(copy->texel(3, 2))[0], 200);
+}
+
 } // namespace

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
+        layer->setKeepsPresentedCopy(true); // the scene draws on while a test reads the last image
         GraphicsCardInfo info;
         scene = std::make_unique<SceneMetal>(nullptr, width, height, info, renderer, layer);
         scene->resize(width, height, true, false);

@@ -83,6 +83,8 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
     {
         SceneMetalWidget window(nullptr, PlayerTypeSilent, nullptr);
         window.resize(256, 128);
+        // The scene keeps drawing while the test reads the last image.
+        CA::MetalView::forWindow(&window)->layer()->setKeepsPresentedCopy(true);
         std::vector<size_t> shown;
         QObject::connect(&window, &SceneMetalWidget::frameUpdated,
                          [&](auto timeline, size_t frame, int, TOVA::FrameList, int) {
