@@ -24,7 +24,8 @@ void app()
     static int argc = 1;
     static char name[] = "test_audio";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: Qt's thread storage is gone by the time statics are.
+    new QApplication(argc, argv);
 }
 
 // A clip with external audio (the clip base's own) at 24 fps from 10:00:00:00, 100 frames.

@@ -23,7 +23,8 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "test_audio";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: Qt's thread storage is gone by the time statics are.
+    new QApplication(argc, argv);
 }
 
 // Runs the event loop until `done` or ten seconds have passed.
