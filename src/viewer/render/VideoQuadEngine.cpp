@@ -1262,6 +1262,7 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         t.buffer.clear();
 
     bool held = false;
+    FrameDisplayInfoPtr marked;
     FrameDisplayInfoPtr lastShown;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
@@ -1291,7 +1292,6 @@ void VideoQuadEngine::instantUpdate(Turn& t)
             if (discard) {
                 list.clear();
             } else {
-                FrameDisplayInfoPtr marked;
                 size_t walked = 0;
                 while (!list.empty() && (!whole || walked < count)) {
                     ++walked;
@@ -1325,15 +1325,45 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     }
 
     if (held) {
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        // Go on after what is already pending or held.
-        FrameDisplayInfoPtr const last = !t.requests.empty()      ? t.requests.back()
-                                         : !m_displayList.empty() ? m_displayList.back()
-                                                                  : FrameDisplayInfoPtr();
-        if (last) {
-            int64_t const total = int64_t(t.total);
-            int64_t next = (int64_t(last->frame) + playModeStep(t.active.playMode)) % total;
-            m_nextRequestFrame.store(uint64_t(next < 0 ? next + total : next));
+        bool dropped = false;
+        bool seekEnds = false;
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            // A decode still running for an earlier seek would be shown after the frame asked for, and
+            // is no frame that follows it: it goes.
+            for (auto it = t.requests.begin(); it != t.requests.end();) {
+                if (!(*it)->immediate) {
+                    ++it;
+                    continue;
+                }
+                uint64_t const key = (*it)->frames.number;
+                if (key != 0 && sLastImmediateUpload.load() == key)
+                    seekEnds = true;
+                (*it)->abortDecode();
+                it = t.requests.erase(it);
+                t.buffer.clear();
+                dropped = true;
+            }
+            // Go on after what is already pending or held.
+            FrameDisplayInfoPtr const last = !t.requests.empty()      ? t.requests.back()
+                                             : !m_displayList.empty() ? m_displayList.back()
+                                                                      : FrameDisplayInfoPtr();
+            if (last) {
+                int64_t const total = int64_t(t.total);
+                int64_t next = (int64_t(last->frame) + playModeStep(t.active.playMode)) % total;
+                m_nextRequestFrame.store(uint64_t(next < 0 ? next + total : next));
+            }
+        }
+        if (seekEnds) {
+            sLastImmediateUpload.store(0);
+            m_instantEndSlot.post(t.active.timeline, target, 0);
+        }
+        if (dropped) {
+            // The delay shown for the dropped seek ends with the held frame in view.
+            if (marked)
+                m_lastInstantKey.store(marked->frames.number);
+            else
+                frameInView();
         }
         t.requestMore = false;
         setCacheState(CacheWait);

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <numeric>
 
@@ -339,6 +340,66 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
     quad.refreshDisplay();
     EXPECT_EQ(quad.requestedParams().frame, 0u);
     quad.stopCache();
+}
+
+TEST(VideoQuadPrecache, ASeekBackWhileAnEarlierSeekDecodesEndsOnTheFrameAskedFor)
+{
+    // A scrub from 0 to 10 to 20: the frame of 10 has decoded and waits to be drawn while 20 still
+    // decodes. Back onto 10, the screen ends on the frame asked for and keep-up goes on after it.
+    for (uint64_t const back : {10u}) {
+        SCOPED_TRACE(back);
+        FakeEngine quad;
+        quad.frames = 30;
+        quad.source.holdFrom = 1;
+        auto timeline = makeTimeline();
+        DrawPass draw(quad);
+        // The delay indicator: shown with each frame a seek requests, gone once that frame is in view.
+        std::atomic<bool> delayShown{false};
+        quad.frameRequested.connect([&] { delayShown = true; });
+        quad.frameInView.connect([&] { delayShown = false; });
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] {
+            draw.pass();
+            return !draw.shown().empty();
+        }));
+        auto const seek = [&](uint64_t frame) {
+            quad.setTimeline(timeline, frame, false);
+            return eventually([&] {
+                auto const last = quad.source.requests().back();
+                return last.frame == frame && last.type == TOVA::RequestViewer;
+            });
+        };
+        ASSERT_TRUE(seek(10));
+        ASSERT_TRUE(seek(20));
+        quad.source.releaseFrame(10);
+        ASSERT_TRUE(eventually([&] {
+            auto const list = quad.displayListCopy();
+            return !list.empty() && list.front()->frame == 10;
+        }));
+
+        quad.setTimeline(timeline, back, false);
+        // The seek is taken once no change waits and the instant update has run.
+        ASSERT_TRUE(eventually([&] {
+            return quad.pendingPlaybackChanges().empty() && quad.cacheState() != CacheInstantUpdate;
+        }));
+        quad.source.holdFrom = size_t(-1);
+        quad.source.release();
+        // Done once every frame queued for the screen is drawn and keep-up has filled the list.
+        ASSERT_TRUE(eventually([&] {
+            draw.pass();
+            auto const list = quad.displayListCopy();
+            return list.size() >= 3 && !list.front()->immediate;
+        }));
+        draw.pass();
+        EXPECT_EQ(draw.shown().back(), back);
+        EXPECT_EQ(quad.displayedFrame(), back);
+        auto const next = quad.displayListCopy();
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next.front()->frame, back + 1);
+        EXPECT_FALSE(delayShown.load());
+        quad.stopCache();
+    }
 }
 
 TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)
