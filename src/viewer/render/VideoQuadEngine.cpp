@@ -1271,6 +1271,9 @@ void VideoQuadEngine::instantUpdate(Turn& t)
             m_activeForceReload.store(false);
         } else {
             lastShown = list.back();
+            FrameDisplayInfoPtr const onScreen = m_onScreen.lock();
+            bool const targetOnScreen =
+                onScreen && onScreen->frame == target && onScreen->timeline == t.active.timeline;
             HeldRuns runs;
             bool wrapped = false;
             for (FrameDisplayInfoPtr const& e : list) {
@@ -1308,9 +1311,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
                         continue;
                     }
                     bool const ahead = reverse ? e->frame < target : e->frame > target;
-                    if (ahead && runs.runOf(int64_t(e->frame)) == targetRun) {
-                        // Just behind what is held: the frame on screen, which the drawing need not
-                        // show again.
+                    if (ahead && runs.runOf(int64_t(e->frame)) == targetRun && targetOnScreen) {
+                        // Just behind what is held and on screen: the drawing need not show it again.
+                        // A frame queued but not drawn yet means the screen holds another one: then
+                        // the target is requested.
                         held = true;
                         m_sameTimelineRefresh.store(false);
                         break;
@@ -1550,6 +1554,7 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
         }
         frame = m_displayList.front();
         m_displayList.pop_front();
+        m_onScreen = frame;
         uint64_t const total = m_timelineTotal.load();
         if (total >= 2 && m_displayList.size() + 1 >= total) {
             m_displayList.push_back(frame);

@@ -258,6 +258,31 @@ TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // well inside the 750 ms wait
     EXPECT_EQ(quad.source.requests().size(), before);
     quad.stopCache();
+
+    // Onto the frame on screen, just behind the held ones: nothing new either, and the held ones stay.
+    FakeEngine drawn;
+    drawn.frames = 40;
+    // Frames 1 to 7 follow frame 0; later ones stay decoding, so the list never holds the whole timeline.
+    drawn.source.holdFrom = 8;
+    DrawPass draw(drawn);
+    drawn.setTimeline(timeline, 0, false);
+    drawn.startCache();
+    ASSERT_TRUE(eventually([&] {
+        draw.pass();
+        return drawn.displayListSize() == 7 && drawn.cacheState() == CacheKeepUp;
+    }));
+    ASSERT_EQ(draw.shown(), std::vector<uint64_t>{0});
+    size_t const requested = drawn.source.requests().size();
+    drawn.setTimeline(timeline, 0, false);
+    ASSERT_TRUE(eventually(
+        [&] { return drawn.pendingPlaybackChanges().empty() && drawn.cacheState() != CacheInstantUpdate; }));
+    auto const held = drawn.displayListCopy();
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.front()->frame, 1u);
+    draw.pass();
+    EXPECT_EQ(drawn.source.requests().size(), requested);
+    EXPECT_EQ(draw.shown(), std::vector<uint64_t>{0});
+    drawn.stopCache();
 }
 
 TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
@@ -345,8 +370,9 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
 TEST(VideoQuadPrecache, ASeekBackWhileAnEarlierSeekDecodesEndsOnTheFrameAskedFor)
 {
     // A scrub from 0 to 10 to 20: the frame of 10 has decoded and waits to be drawn while 20 still
-    // decodes. Back onto 10, the screen ends on the frame asked for and keep-up goes on after it.
-    for (uint64_t const back : {10u}) {
+    // decodes. Back onto 10 itself (held) or onto 9 (just behind it, but not on screen), the screen ends
+    // on the frame asked for and keep-up goes on after it.
+    for (uint64_t const back : {10u, 9u}) {
         SCOPED_TRACE(back);
         FakeEngine quad;
         quad.frames = 30;
