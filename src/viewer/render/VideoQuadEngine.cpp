@@ -1262,6 +1262,7 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         t.buffer.clear();
 
     bool held = false;
+    FrameDisplayInfoPtr marked;
     FrameDisplayInfoPtr lastShown;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
@@ -1270,6 +1271,9 @@ void VideoQuadEngine::instantUpdate(Turn& t)
             m_activeForceReload.store(false);
         } else {
             lastShown = list.back();
+            FrameDisplayInfoPtr const onScreen = m_onScreen.lock();
+            bool const targetOnScreen =
+                onScreen && onScreen->frame == target && onScreen->timeline == t.active.timeline;
             HeldRuns runs;
             bool wrapped = false;
             for (FrameDisplayInfoPtr const& e : list) {
@@ -1291,7 +1295,6 @@ void VideoQuadEngine::instantUpdate(Turn& t)
             if (discard) {
                 list.clear();
             } else {
-                FrameDisplayInfoPtr marked;
                 size_t walked = 0;
                 while (!list.empty() && (!whole || walked < count)) {
                     ++walked;
@@ -1308,9 +1311,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
                         continue;
                     }
                     bool const ahead = reverse ? e->frame < target : e->frame > target;
-                    if (ahead && runs.runOf(int64_t(e->frame)) == targetRun) {
-                        // Just behind what is held: the frame on screen, which the drawing need not
-                        // show again.
+                    if (ahead && runs.runOf(int64_t(e->frame)) == targetRun && targetOnScreen) {
+                        // Just behind what is held and on screen: the drawing need not show it again.
+                        // A frame queued but not drawn yet means the screen holds another one: then
+                        // the target is requested.
                         held = true;
                         m_sameTimelineRefresh.store(false);
                         break;
@@ -1325,15 +1329,45 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     }
 
     if (held) {
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        // Go on after what is already pending or held.
-        FrameDisplayInfoPtr const last = !t.requests.empty()      ? t.requests.back()
-                                         : !m_displayList.empty() ? m_displayList.back()
-                                                                  : FrameDisplayInfoPtr();
-        if (last) {
-            int64_t const total = int64_t(t.total);
-            int64_t next = (int64_t(last->frame) + playModeStep(t.active.playMode)) % total;
-            m_nextRequestFrame.store(uint64_t(next < 0 ? next + total : next));
+        bool dropped = false;
+        bool seekEnds = false;
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            // A decode still running for an earlier seek would be shown after the frame asked for, and
+            // is no frame that follows it: it goes.
+            for (auto it = t.requests.begin(); it != t.requests.end();) {
+                if (!(*it)->immediate) {
+                    ++it;
+                    continue;
+                }
+                uint64_t const key = (*it)->frames.number;
+                if (key != 0 && sLastImmediateUpload.load() == key)
+                    seekEnds = true;
+                (*it)->abortDecode();
+                it = t.requests.erase(it);
+                t.buffer.clear();
+                dropped = true;
+            }
+            // Go on after what is already pending or held.
+            FrameDisplayInfoPtr const last = !t.requests.empty()      ? t.requests.back()
+                                             : !m_displayList.empty() ? m_displayList.back()
+                                                                      : FrameDisplayInfoPtr();
+            if (last) {
+                int64_t const total = int64_t(t.total);
+                int64_t next = (int64_t(last->frame) + playModeStep(t.active.playMode)) % total;
+                m_nextRequestFrame.store(uint64_t(next < 0 ? next + total : next));
+            }
+        }
+        if (seekEnds) {
+            sLastImmediateUpload.store(0);
+            m_instantEndSlot.post(t.active.timeline, target, 0);
+        }
+        if (dropped) {
+            // The delay shown for the dropped seek ends with the held frame in view.
+            if (marked)
+                m_lastInstantKey.store(marked->frames.number);
+            else
+                frameInView();
         }
         t.requestMore = false;
         setCacheState(CacheWait);
@@ -1520,6 +1554,7 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
         }
         frame = m_displayList.front();
         m_displayList.pop_front();
+        m_onScreen = frame;
         uint64_t const total = m_timelineTotal.load();
         if (total >= 2 && m_displayList.size() + 1 >= total) {
             m_displayList.push_back(frame);

@@ -11,6 +11,7 @@
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -240,6 +241,9 @@ private:
     std::string sdiTimecode(FrameDisplayInfo const& frame, int32_t source, long& clipFrame) const;
 
     static std::atomic<uint64_t> sLastImmediateUpload;
+
+    // The record the drawing took last (on screen, or about to be), guarded by m_displayMutex.
+    boost::weak_ptr<FrameDisplayInfo> m_onScreen;
 
     // Guards activeParams: the two drains write it, the threads copy it.
     mutable boost::mutex m_activeMutex;

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <numeric>
 
@@ -257,6 +258,31 @@ TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // well inside the 750 ms wait
     EXPECT_EQ(quad.source.requests().size(), before);
     quad.stopCache();
+
+    // Onto the frame on screen, just behind the held ones: nothing new either, and the held ones stay.
+    FakeEngine drawn;
+    drawn.frames = 40;
+    // Frames 1 to 7 follow frame 0; later ones stay decoding, so the list never holds the whole timeline.
+    drawn.source.holdFrom = 8;
+    DrawPass draw(drawn);
+    drawn.setTimeline(timeline, 0, false);
+    drawn.startCache();
+    ASSERT_TRUE(eventually([&] {
+        draw.pass();
+        return drawn.displayListSize() == 7 && drawn.cacheState() == CacheKeepUp;
+    }));
+    ASSERT_EQ(draw.shown(), std::vector<uint64_t>{0});
+    size_t const requested = drawn.source.requests().size();
+    drawn.setTimeline(timeline, 0, false);
+    ASSERT_TRUE(eventually(
+        [&] { return drawn.pendingPlaybackChanges().empty() && drawn.cacheState() != CacheInstantUpdate; }));
+    auto const held = drawn.displayListCopy();
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.front()->frame, 1u);
+    draw.pass();
+    EXPECT_EQ(drawn.source.requests().size(), requested);
+    EXPECT_EQ(draw.shown(), std::vector<uint64_t>{0});
+    drawn.stopCache();
 }
 
 TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
@@ -339,6 +365,67 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
     quad.refreshDisplay();
     EXPECT_EQ(quad.requestedParams().frame, 0u);
     quad.stopCache();
+}
+
+TEST(VideoQuadPrecache, ASeekBackWhileAnEarlierSeekDecodesEndsOnTheFrameAskedFor)
+{
+    // A scrub from 0 to 10 to 20: the frame of 10 has decoded and waits to be drawn while 20 still
+    // decodes. Back onto 10 itself (held) or onto 9 (just behind it, but not on screen), the screen ends
+    // on the frame asked for and keep-up goes on after it.
+    for (uint64_t const back : {10u, 9u}) {
+        SCOPED_TRACE(back);
+        FakeEngine quad;
+        quad.frames = 30;
+        quad.source.holdFrom = 1;
+        auto timeline = makeTimeline();
+        DrawPass draw(quad);
+        // The delay indicator: shown with each frame a seek requests, gone once that frame is in view.
+        std::atomic<bool> delayShown{false};
+        quad.frameRequested.connect([&] { delayShown = true; });
+        quad.frameInView.connect([&] { delayShown = false; });
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] {
+            draw.pass();
+            return !draw.shown().empty();
+        }));
+        auto const seek = [&](uint64_t frame) {
+            quad.setTimeline(timeline, frame, false);
+            return eventually([&] {
+                auto const last = quad.source.requests().back();
+                return last.frame == frame && last.type == TOVA::RequestViewer;
+            });
+        };
+        ASSERT_TRUE(seek(10));
+        ASSERT_TRUE(seek(20));
+        quad.source.releaseFrame(10);
+        ASSERT_TRUE(eventually([&] {
+            auto const list = quad.displayListCopy();
+            return !list.empty() && list.front()->frame == 10;
+        }));
+
+        quad.setTimeline(timeline, back, false);
+        // The seek is taken once no change waits and the instant update has run.
+        ASSERT_TRUE(eventually([&] {
+            return quad.pendingPlaybackChanges().empty() && quad.cacheState() != CacheInstantUpdate;
+        }));
+        quad.source.holdFrom = size_t(-1);
+        quad.source.release();
+        // Done once every frame queued for the screen is drawn and keep-up has filled the list.
+        ASSERT_TRUE(eventually([&] {
+            draw.pass();
+            auto const list = quad.displayListCopy();
+            return list.size() >= 3 && !list.front()->immediate;
+        }));
+        draw.pass();
+        EXPECT_EQ(draw.shown().back(), back);
+        EXPECT_EQ(quad.displayedFrame(), back);
+        auto const next = quad.displayListCopy();
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next.front()->frame, back + 1);
+        EXPECT_FALSE(delayShown.load());
+        quad.stopCache();
+    }
 }
 
 TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)

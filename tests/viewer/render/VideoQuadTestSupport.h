@@ -10,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -55,7 +56,7 @@ public:
             if (!record.image)
                 record.image = image;
             if (hold.load() || records.size() >= holdFrom.load())
-                pending.push_back(image);
+                pending.push_back({record.frame, image});
             else
                 image->endAsync(true, {});
         }
@@ -65,9 +66,19 @@ public:
     void release(bool success = true)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        for (auto const& image : pending)
-            image->endAsync(success && !image->isAbortRequested(), {});
+        for (auto const& held : pending)
+            finish(*held.image, success);
         pending.clear();
+    }
+    // Finishes the held decodes of one frame only.
+    void releaseFrame(uint64_t frame)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto const of = [&](Held const& held) { return held.frame == frame; };
+        for (auto const& held : pending)
+            if (of(held))
+                finish(*held.image, true);
+        pending.erase(std::remove_if(pending.begin(), pending.end(), of), pending.end());
     }
     std::vector<RequestRecord> requests()
     {
@@ -78,16 +89,26 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         size_t n = 0;
-        for (auto const& image : pending)
-            n += image->isDecoding() && !image->isAbortRequested();
+        for (auto const& held : pending)
+            n += held.image->isDecoding() && !held.image->isAbortRequested();
         return n;
     }
 
 private:
+    struct Held
+    {
+        uint64_t frame;
+        boost::shared_ptr<TOVA::TovaZarnImage> image;
+    };
+    static void finish(TOVA::TovaZarnImage& image, bool success)
+    {
+        image.endAsync(success && !image.isAbortRequested(), {});
+    }
+
     std::mutex mutex;
     uint64_t serial = 1000;
     std::vector<RequestRecord> records;
-    std::vector<boost::shared_ptr<TOVA::TovaZarnImage>> pending;
+    std::vector<Held> pending;
 };
 
 class FakeEngine : public SCENE::VideoQuadEngine
