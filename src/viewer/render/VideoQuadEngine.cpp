@@ -1537,13 +1537,14 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
 FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
 {
     passEnds = false;
-    FrameDisplayInfoPtr first;
+    bool showNow = false;
     {
+        // The precache marks frames immediate under this lock.
         boost::mutex::scoped_lock lock(m_displayMutex);
         if (!m_displayList.empty())
-            first = m_displayList.front();
+            showNow = m_activeSceneState.load() == Playing || m_displayList.front()->immediate;
     }
-    if (!first || !(m_activeSceneState.load() == Playing || first->immediate))
+    if (!showNow)
         return {};
     FrameDisplayInfoPtr frame;
     {
