@@ -285,6 +285,25 @@ TEST(VideoQuadPrecache, PausedSeekOntoAHeldFrameRequestsNothingNew)
     drawn.stopCache();
 }
 
+// Frame 0 on screen, then a seek to 10 asked for and held: only the first frame decodes by itself, the
+// rest wait for release().
+void seekToTenWhileItDecodes(FakeEngine& quad, DrawPass& draw)
+{
+    quad.frames = 30;
+    quad.source.holdFrom = 1;
+    auto const timeline = makeTimeline();
+    quad.setTimeline(timeline, 0, false);
+    quad.startCache();
+    ASSERT_TRUE(eventually([&] {
+        draw.pass();
+        return !draw.shown().empty();
+    }));
+    quad.setTimeline(timeline, 10, false);
+    auto const lastRequest = [&] { return quad.source.requests().back(); };
+    ASSERT_TRUE(eventually(
+        [&] { return lastRequest().frame == 10 && lastRequest().type == TOVA::RequestViewer; }));
+}
+
 TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
 {
     // While the frame of a seek decodes, the drawing still draws the old one. A refresh in that time
@@ -310,21 +329,9 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         FakeEngine quad;
-        quad.frames = 30;
-        // Only the first frame decodes by itself; the rest wait for release().
-        quad.source.holdFrom = 1;
-        auto timeline = makeTimeline();
         DrawPass draw(quad);
-        quad.setTimeline(timeline, 0, false);
-        quad.startCache();
-        ASSERT_TRUE(eventually([&] {
-            draw.pass();
-            return !draw.shown().empty();
-        }));
-        quad.setTimeline(timeline, 10, false);
+        ASSERT_NO_FATAL_FAILURE(seekToTenWhileItDecodes(quad, draw));
         auto const lastRequest = [&] { return quad.source.requests().back(); };
-        ASSERT_TRUE(eventually(
-            [&] { return lastRequest().frame == 10 && lastRequest().type == TOVA::RequestViewer; }));
         size_t const seekRequests = quad.source.requests().size();
         draw.pass(); // frame 0 drawn again
         c.refresh(quad, draw);
@@ -344,18 +351,8 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
 
     // A seek whose frame fails leaves the frame on screen as the one to refresh.
     FakeEngine quad;
-    quad.frames = 30;
-    quad.source.holdFrom = 1;
-    auto timeline = makeTimeline();
     DrawPass draw(quad);
-    quad.setTimeline(timeline, 0, false);
-    quad.startCache();
-    ASSERT_TRUE(eventually([&] {
-        draw.pass();
-        return !draw.shown().empty();
-    }));
-    quad.setTimeline(timeline, 10, false);
-    ASSERT_TRUE(eventually([&] { return quad.source.requests().back().frame == 10; }));
+    ASSERT_NO_FATAL_FAILURE(seekToTenWhileItDecodes(quad, draw));
     quad.source.release(false);
     ASSERT_TRUE(eventually([&] {
         CacheState const state = quad.cacheState();
