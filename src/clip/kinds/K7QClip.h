@@ -140,8 +140,15 @@ public:
     void onZarnInfoChanged() { zarnInfoChanged(); }
     void onExternalAudioChanged() { externalAudioChanged(); }
     void setStandAloneClip(bool const& standAlone) override { m_standAlone = standAlone; }
-    // Not the clip interface's answer, which stays true.
+    // Not the clip interface's answer, which stays true: the const form is this clip's own flag.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     bool getStandAloneClip() const { return m_standAlone; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     void setAddK7qMarkers(bool const& add) override { m_addK7qMarkers = add; }
     bool getAddK7qMarkers() override { return m_addK7qMarkers; }
 
@@ -212,7 +219,7 @@ public:
     void enableUseOfMatchData();
     void setClipMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
     boost::shared_ptr<K7QSDK::ClipMatchData> getClipMatchData() const;
-    virtual void clearClipMatchData();
+    void clearClipMatchData() override;
     void setLut(std::string const& path, int edgeLength) override;
     // The file of the 3D LUT loaded into the active look's settings block; empty when none.
     std::string getCreativeLut() const override;

@@ -155,8 +155,8 @@ public:
 
     // Frames on request: the image is handed back at once and decoded on the decoder's thread.
     virtual boost::shared_ptr<TovaZarnImage> getFrame(CLIP::frame_t const& request);
-    virtual FrameList getFrameList(CLIP::frame_t const& request);
-    virtual Frame getFittedFrame(CLIP::frame_t const& request);
+    FrameList getFrameList(CLIP::frame_t const& request) override;
+    Frame getFittedFrame(CLIP::frame_t const& request) override;
 
     // The frame's graph: file source, colour conversion, crop and fit, rotation, flip, effects. A clip that
     // is not held by a shared pointer throws boost::bad_weak_ptr when the colour conversion is built.

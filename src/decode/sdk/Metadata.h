@@ -33,8 +33,9 @@ public:
     int MetadataItemType(unsigned long index) const;
 
 private:
-    uint32_t m_version = 1;
-    uint32_t m_size = 16;
+    // The record's header as the library's other records carry it; nothing reads it on our side.
+    [[maybe_unused]] uint32_t m_version = 1;
+    [[maybe_unused]] uint32_t m_size = 16;
     void* m_handle = nullptr;
 };
 

@@ -34,18 +34,18 @@ boost::shared_ptr<CLMemImageParameter> OCLOverlayStamp::frameOf(OpenCLComponent&
 {
     Logger& log = Logger::Instance();
     if (component.parameterSets.size() != 1) {
-        log.log(3, prefixed(texts, "Bad number of parameters\n").c_str());
+        log.log(3, "%s", prefixed(texts, "Bad number of parameters\n").c_str());
         return boost::shared_ptr<CLMemImageParameter>();
     }
     for (const boost::shared_ptr<Parameter>& parameter : component.parameterSets.front()) {
         if (auto image = boost::dynamic_pointer_cast<CLMemImageParameter>(parameter)) {
             if (image->buffer)
                 return image;
-            log.log(3, prefixed(texts, "Bad image\n").c_str());
+            log.log(3, "%s", prefixed(texts, "Bad image\n").c_str());
             return boost::shared_ptr<CLMemImageParameter>();
         }
     }
-    log.log(3, prefixed(texts, "Bad image parameter\n").c_str());
+    log.log(3, "%s", prefixed(texts, "Bad image parameter\n").c_str());
     return boost::shared_ptr<CLMemImageParameter>();
 }
 

@@ -22,6 +22,7 @@ public:
     std::string name() override { return "OCLStream"; }
     void release() override;
     // NoStream takes the stream the context hands this thread (waiting for one when all are held).
+    using Resource::initialize;
     virtual void initialize(OpenCL::StreamId stream);
 
     std::vector<OpenCL::Context::BufferRef> buffers;

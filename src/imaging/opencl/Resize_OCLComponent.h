@@ -13,6 +13,7 @@ public:
     Resize_OCLComponent(Context* processingContext, OpenCL::Context* clContext);
 
     using OpenCLComponent::setup;
+    using Resize_Component_NEW::setup;
     void setup(bool copyResultsToHost, PixelType pixelType, const Resize_Component_NEW::Settings& settings);
     std::string friendlyName() override { return "Resize OCL"; }
     std::string details() override { return _details(); }

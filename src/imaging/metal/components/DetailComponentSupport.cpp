@@ -37,7 +37,7 @@ Blur gaussian(MetalComponent& component, int taps, float sigma, int radius, cons
     blur.kernel = detail::gaussKernel(component.context, taps, sigma);
     blur.radius = radius;
     if (!blur.kernel)
-        Logger::Instance().log(1, failure);
+        Logger::Instance().log(1, "%s", failure);
     return blur;
 }
 

@@ -13,6 +13,7 @@ public:
     MetalBurnIn_Component(Context* processingContext, Metal::Context* context);
 
     std::string friendlyName() override { return "Metal Burn In"; }
+    using MetalComponent::setup;
     void setup(const Blit::BurnIn_Settings& settings);
     bool processMetal() override;
 

@@ -13,6 +13,7 @@ public:
     MetalWatermark_Component(Context* processingContext, Metal::Context* context);
 
     std::string friendlyName() override { return "Metal Watermark"; }
+    using MetalComponent::setup;
     void setup(const Blit::Watermark_Settings& settings);
     bool processMetal() override;
 
