@@ -72,21 +72,7 @@ bool AudioSource::setup(AudioBufferFormat format, int64_t startSample, uint64_t 
 
 uint64_t AudioSource::getFormatSampleByteSize() const
 {
-    switch (m_format) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return 4;
-    case 5:
-    case 6:
-        return 3;
-    case 7:
-    case 8:
-        return 2;
-    default:
-        return 0;
-    }
+    return AudioStreamBuilder::getDestFormatSampleByteSize(m_format);
 }
 
 bool AudioSource::prepareBuffer()
