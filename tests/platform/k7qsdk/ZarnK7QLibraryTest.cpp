@@ -498,9 +498,10 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     lib.AAA(clip);
     lib.Finalize(); // joins the pool and the decoder's threads; the decoder object stays valid
     // A joined thread may linger in /proc for a moment after it has exited.
-    for (int i = 0; i < 200 && threadCount() != threadsBefore; ++i)
+    // None of the library's threads is left; a thread started before it may have ended meanwhile.
+    for (int i = 0; i < 200 && threadCount() > threadsBefore; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_LE(threadCount(), threadsBefore);
     lib.CAA(d);
     // Finalised libraries can be initialised again (the loader does so on every start).
     ASSERT_EQ(lib.Initialize(0, &store, nullptr, 0), 0);
