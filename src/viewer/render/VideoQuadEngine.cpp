@@ -515,31 +515,31 @@ void VideoQuadEngine::setRamPercent(double percent)
     queuePlaybackBack(RamPercentChanged);
 }
 
-void VideoQuadEngine::setImageCache(boost::shared_ptr<TOVA::IImageCache> cache)
+template <class F> void VideoQuadEngine::playbackFrontSetter(ParameterChange change, F&& write)
 {
     boost::mutex::scoped_lock lock(m_playbackMutex);
-    m_requested.imageCache = std::move(cache);
-    queuePlaybackFront(ImageCacheChanged);
+    write(m_requested);
+    queuePlaybackFront(change);
+}
+
+void VideoQuadEngine::setImageCache(boost::shared_ptr<TOVA::IImageCache> cache)
+{
+    playbackFrontSetter(ImageCacheChanged, [&](auto& p) { p.imageCache = std::move(cache); });
 }
 
 void VideoQuadEngine::setUsePrecache(bool on)
 {
-    boost::mutex::scoped_lock lock(m_playbackMutex);
-    m_requested.usePrecache = on;
-    queuePlaybackFront(UsePrecacheChanged);
+    playbackFrontSetter(UsePrecacheChanged, [&](auto& p) { p.usePrecache = on; });
 }
 
 void VideoQuadEngine::setAllowDroppingFrames(bool allow)
 {
-    boost::mutex::scoped_lock lock(m_playbackMutex);
-    m_requested.allowDroppingFrames = allow;
-    queuePlaybackFront(AllowDroppingChanged);
+    playbackFrontSetter(AllowDroppingChanged, [&](auto& p) { p.allowDroppingFrames = allow; });
 }
 
 void VideoQuadEngine::setDropNextRequest()
 {
-    boost::mutex::scoped_lock lock(m_playbackMutex);
-    queuePlaybackFront(DropNextRequest);
+    playbackFrontSetter(DropNextRequest, [](auto&) {});
 }
 
 void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, bool force)

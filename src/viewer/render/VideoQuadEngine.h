@@ -229,6 +229,7 @@ private:
     void queuePlaybackBack(ParameterChange change);
     void queueDisplay(ParameterChange change);
     template <class F> void displaySetter(ParameterChange change, F&& write);
+    template <class F> void playbackFrontSetter(ParameterChange change, F&& write);
     void applyPlaybackChange(ParameterChange change);
     void applyDisplayChange(ParameterChange change);
     void refreshFromDisplay(bool atCurrentFrame);

@@ -1,12 +1,9 @@
-#include "CapturingLogSink.h"
 #include "VideoQuadTestSupport.h"
 
-#include "core/Logger.h"
+#include "core/CapturedLog.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -19,22 +16,6 @@ using pellix::test::makeTimeline;
 namespace {
 
 using Changes = std::vector<ParameterChange>;
-
-// Keeps the log lines of its lifetime.
-struct LogCapture
-{
-    boost::shared_ptr<pellix::test::CapturingSink> sink = boost::make_shared<pellix::test::CapturingSink>();
-    LogCapture() { Logger::Instance().addSink(sink); }
-    ~LogCapture() { Logger::Instance().removeAllSinks(); }
-    int count(std::string const& prefix)
-    {
-        std::lock_guard<std::mutex> lock(sink->mutex);
-        int n = 0;
-        for (auto const& line : sink->lines)
-            n += line.second.find(prefix) != std::string::npos;
-        return n;
-    }
-};
 
 // A quad on a timeline of 100 frames whose request cursor stands at a frame, in a play mode and state.
 void prepare(FakeEngine& quad, uint64_t at, PlayMode mode, float rate, bool playing, bool allow)
@@ -110,7 +91,7 @@ TEST(VideoQuadDropping, AMeasuredRateBehindThePlayRateSkipsTheWholeFramesLost)
     for (Case const& c : cases) {
         FakeEngine quad;
         prepare(quad, c.at, c.mode, 24.0f, c.playing, c.allow);
-        LogCapture log;
+        CapturedLog const log;
         quad.fpsUpdateNotification(c.measured);
         quad.updatePlaybackParameters();
         EXPECT_EQ(quad.requestCursor(), c.cursor) << c.what;
@@ -124,7 +105,7 @@ TEST(VideoQuadDropping, AMeasuredRateBehindThePlayRateSkipsTheWholeFramesLost)
     // A burst of rates is applied once, with the latest; a drain without a new rate drops nothing.
     FakeEngine quad;
     prepare(quad, 10, PlayMode1, 24.0f, true, true);
-    LogCapture log;
+    CapturedLog const log;
     quad.fpsUpdateNotification(22.0f);
     quad.fpsUpdateNotification(20.5f);
     quad.updatePlaybackParameters();
@@ -166,7 +147,7 @@ std::vector<int64_t> requestSteps(bool allow, PlayMode mode)
     quad.setTimeline(makeTimeline(), mode == PlayMode1 ? 0 : 199, false);
     quad.setPlayMode(mode, 24.0f);
     quad.updateDisplayParameters();
-    LogCapture log;
+    CapturedLog const log;
     DrawLoop draw(quad);
     quad.startCache();
     EXPECT_TRUE(eventually([&] { return draw.shown().size() >= 1; }));
