@@ -1,21 +1,9 @@
 #include "effects/ShortString.h"
 
+#include <QByteArray>
+
 #include <cstring>
 #include <stdexcept>
-
-namespace {
-
-// A QString as one byte per UTF-16 unit, a unit above 255 giving a zero byte.
-std::string latin1Bytes(QString const& text)
-{
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text)
-        bytes.push_back(c.unicode() > 255 ? '\0' : static_cast<char>(c.unicode()));
-    return bytes;
-}
-
-} // namespace
 
 ShortString::ShortString()
 {
@@ -34,13 +22,23 @@ ShortString::ShortString(std::string const& text)
 
 ShortString::ShortString(QString const& text)
 {
-    std::string const bytes = latin1Bytes(text);
-    assign(bytes.c_str(), bytes.size());
+    QByteArray const bytes = text.toUtf8();
+    assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 ShortString ShortString::truncated(QString const& text)
 {
-    return ShortString(text.left(static_cast<int>(Capacity) - 1));
+    QByteArray bytes = text.toUtf8();
+    int cut = static_cast<int>(Capacity) - 1;
+    if (bytes.size() > cut) {
+        // Back over continuation bytes, so no character is split.
+        while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    ShortString result;
+    result.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return result;
 }
 
 std::size_t ShortString::size() const
@@ -54,7 +52,6 @@ void ShortString::assign(char const* text, std::size_t length)
         throw std::length_error("ShortString overflow");
     if (length)
         std::memcpy(m_text, text, length);
-    // Everything after the text is zero, so a unit above 255 ends the stored name.
     std::memset(m_text + length, 0, Capacity - length);
 }
 

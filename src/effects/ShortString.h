@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// A name of at most 63 characters held inline with its terminating zero; never allocates. Class ids and
+// A name of at most 63 bytes of UTF-8 held inline with its terminating zero; never allocates. Class ids and
 // display names of effects and the names of look properties are kept in it.
 class ShortString
 {
@@ -13,13 +13,14 @@ public:
     static constexpr std::size_t Capacity = 64;
 
     ShortString();
-    // Each throws std::length_error("ShortString overflow") for a text of 64 characters or more.
+    // Each throws std::length_error("ShortString overflow") for a text of 64 bytes or more.
     ShortString(char const* text);
     ShortString(std::string const& text);
-    // Each UTF-16 unit becomes one byte; a unit above 255 becomes a zero byte, so the text ends there.
+    // Stored as UTF-8, so toQString() gives the same text back.
     ShortString(QString const& text);
 
-    // The longest leading part of the text that fits, for names read from files.
+    // The longest leading part of the text that fits, cut between two characters, for names read from
+    // files.
     static ShortString truncated(QString const& text);
 
     char const* c_str() const { return m_text; }

@@ -39,9 +39,10 @@ boost::shared_ptr<ZarnImageEffect> ZarnImageEffectFactory::createImageEffect(QSt
     auto const found = s_map.find(classId);
     if (found != s_map.end() && found->second)
         return found->second();
-    if (classId.size() >= int(ShortString::Capacity)) {
-        Logger::Instance().log(Logger::LevelWarning, "Effect class id '%s' is too long, cut to %d characters",
-                               classId.toUtf8().constData(), int(ShortString::Capacity) - 1);
+    QByteArray const bytes = classId.toUtf8();
+    if (bytes.size() >= int(ShortString::Capacity)) {
+        Logger::Instance().log(Logger::LevelWarning, "Effect class id '%s' is too long, cut to %d bytes",
+                               bytes.constData(), int(ShortString::Capacity) - 1);
     }
     return boost::make_shared<ZarnImageUnsupportedEffect>(classId);
 }

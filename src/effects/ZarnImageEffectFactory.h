@@ -23,7 +23,7 @@ public:
     };
 
     // A new effect with its initial settings. An unknown id gives a ZarnImageUnsupportedEffect; one of 64
-    // characters or more is cut to 63 and logged, since it comes from a file.
+    // bytes of UTF-8 or more is cut to 63 and logged, since it comes from a file.
     static boost::shared_ptr<ZarnImageEffect> createImageEffect(QString const& classId);
 
     static EffectMap createEffectMap();

@@ -19,7 +19,7 @@ boost::shared_ptr<ZarnImageEffect> ZarnImageUnsupportedEffect::copy() const
 
 ShortString ZarnImageUnsupportedEffect::getName() const
 {
-    return ShortString::truncated(QStringLiteral("Unknown : ") + QString::fromLatin1(m_classId.c_str()));
+    return ShortString::truncated(QStringLiteral("Unknown : ") + m_classId.toQString());
 }
 
 QByteArray ZarnImageUnsupportedEffect::getSessionData() const

@@ -18,14 +18,16 @@ public:
     CapturedLog(CapturedLog const&) = delete;
     CapturedLog& operator=(CapturedLog const&) = delete;
 
-    bool contains(std::string const& text) const
+    bool contains(std::string const& text) const { return count(text) > 0; }
+
+    // The lines that hold the text.
+    int count(std::string const& text) const
     {
         std::lock_guard<std::mutex> lock(m_sink->mutex);
-        for (auto const& line : m_sink->lines) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
+        int lines = 0;
+        for (auto const& line : m_sink->lines)
+            lines += line.find(text) != std::string::npos;
+        return lines;
     }
 
 private:

@@ -161,11 +161,38 @@ TEST(ZarnImageEffectBaseTest, NamesThatDoNotFitAreRefused)
     } catch (std::length_error const& error) {
         EXPECT_STREQ(error.what(), "ShortString overflow");
     }
-    // Characters beyond Latin-1 end the stored text.
-    EXPECT_STREQ(ShortString(QString::fromUtf8("ab\xe2\x82\xac"
-                                               "cd"))
-                     .c_str(),
-                 "ab");
+    // The limit counts UTF-8 bytes: 61 letters and a two-byte one are 63 and fit, one more is too many.
+    QString const fits = QString(61, QLatin1Char('a')) + QChar(0xE9);
+    EXPECT_EQ(ShortString(fits).toQString(), fits);
+    EXPECT_THROW(ShortString{fits + QLatin1Char('a')}, std::length_error);
+}
+
+TEST(ZarnImageEffectBaseTest, TextBeyondAsciiReadsBackAsItWasGiven)
+{
+    for (char const* text : {"com.acme.caf\xc3\xa9",
+                             "ab\xe2\x82\xac"
+                             "cd",
+                             "\xe6\x97\xa5\xe6\x9c\xac.fx", "glow\xf0\x9f\x94\xa5", "\xc3\xbf\xc3\x80"}) {
+        QString const given = QString::fromUtf8(text);
+        EXPECT_EQ(ShortString(given).toQString(), given) << text;
+        EXPECT_EQ(ShortString::truncated(given).toQString(), given) << text;
+    }
+}
+
+TEST(ZarnImageEffectBaseTest, CuttingNeverSplitsACharacter)
+{
+    // 62 letters leave one byte: a character of two, three or four bytes after them goes whole.
+    QString const head(62, QLatin1Char('x'));
+    for (char const* tail : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x94\xa5"}) {
+        ShortString const cut = ShortString::truncated(head + QString::fromUtf8(tail));
+        EXPECT_EQ(cut.toQString(), head) << tail;
+        EXPECT_EQ(cut.size(), 62u);
+    }
+    // 61 letters leave two: the two-byte character fits, the longer ones do not.
+    QString const shorter(61, QLatin1Char('x'));
+    EXPECT_EQ(ShortString::truncated(shorter + QString::fromUtf8("\xc3\xa9zz")).toQString(),
+              shorter + QChar(0xE9));
+    EXPECT_EQ(ShortString::truncated(shorter + QString::fromUtf8("\xe2\x82\xac")).toQString(), shorter);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "effects/ZarnImage3DLutEffect.h"
 #include "effects/ZarnImageAlchemyGroupEffect.h"
 #include "effects/ZarnImageCDLEffect.h"
+#include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageFilmGrainEffect.h"
 #include "effects/ZarnImageHdrEffect.h"
 #include "effects/ZarnImageHighPassEffect.h"
@@ -14,6 +15,7 @@
 #include "effects/ZarnImageUnsharpMaskEffect.h"
 #include "effects/ZarnImageUnsupportedEffect.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -111,7 +113,29 @@ TEST(ZarnImageEffectFactoryTest, OverlongIdsFromFilesAreCutAndLogged)
     ASSERT_NO_THROW(effect = ZarnImageEffectFactory::createImageEffect(id));
     EXPECT_EQ(effect->getClassID().toQString(), id.left(63));
     EXPECT_EQ(effect->getName().toQString(), (QStringLiteral("Unknown : ") + id).left(63));
-    EXPECT_TRUE(log.contains("is too long, cut to 63 characters"));
+    EXPECT_TRUE(log.contains("is too long, cut to 63 bytes"));
+}
+
+TEST(ZarnImageEffectFactoryTest, AnUnknownIdBeyondAsciiKeepsEveryCharacter)
+{
+    for (char const* text :
+         {"com.acme.caf\xc3\xa9", "com.acme.\xe6\x97\xa5\xe6\x9c\xac", "com.acme.glow\xf0\x9f\x94\xa5"}) {
+        QString const id = QString::fromUtf8(text);
+        ZarnImageEffectPtr const effect = ZarnImageEffectFactory::createImageEffect(id);
+        ASSERT_TRUE(boost::dynamic_pointer_cast<ZarnImageUnsupportedEffect>(effect));
+        EXPECT_EQ(effect->getClassID().toQString(), id);
+        EXPECT_EQ(effect->getName().toQString(), QStringLiteral("Unknown : ") + id);
+        effect->setSessionData("<fx a=\"1\"/>");
+        ZarnImageEffectPtr const copy = effect->copy();
+        EXPECT_EQ(copy->getClassID().toQString(), id);
+        EXPECT_EQ(copy->getClassID(), effect->getClassID());
+        EXPECT_EQ(copy->getSessionData(), QByteArray("<fx a=\"1\"/>"));
+
+        ZarnImageEffectStack stack;
+        stack.addEffect(boost::make_shared<ZarnImageCDLEffect>());
+        stack.addEffect(copy);
+        EXPECT_EQ(stack.getEffectWithClassId(id), copy) << text;
+    }
 }
 
 } // namespace

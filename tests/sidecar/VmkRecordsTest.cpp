@@ -263,6 +263,28 @@ TEST(VmkRecordsTest, effectModulesInstallInOrderAndHdrCarriesItsPairing)
     }
 }
 
+TEST(VmkRecordsTest, unknownModulesKeepIdsBeyondAscii)
+{
+    QString const id = QString::fromUtf8("com.acme.caf\xc3\xa9");
+    auto const clip = makeClip();
+    ASSERT_TRUE(VmkLoader().loadVmk(document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2>"
+                                             "<looklist><look id=\"a\" name=\"\"><lookmodules>"
+                                             "<module name=\"" +
+                                             id.toUtf8() +
+                                             "\" order=\"1\"><fx a=\"1\"/></module>"
+                                             "</lookmodules></look></looklist></looks2>"),
+                                    clip));
+    ASSERT_TRUE(clip->getLookSettings()->getEffectStack()->getEffectWithClassId(id));
+
+    QByteArray const saved = saveBytes(clip);
+    EXPECT_TRUE(saved.contains("<module name=\"" + id.toUtf8() + "\"")) << saved.constData();
+    auto const again = makeClip();
+    ASSERT_TRUE(VmkLoader().loadVmk(saved, again));
+    auto const effect = again->getLookSettings()->getEffectStack()->getEffectWithClassId(id);
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(effect->getSessionData().contains("<fx a=\"1\"/>")) << effect->getSessionData().constData();
+}
+
 TEST(VmkRecordsTest, lookListsFollowTheColourVersions)
 {
     // A legacy active look alone: only "looks".

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace SCENE {
 
@@ -514,11 +515,31 @@ void VideoQuadEngine::setRamPercent(double percent)
     queuePlaybackBack(RamPercentChanged);
 }
 
-void VideoQuadEngine::setImageCache(boost::shared_ptr<TOVA::IImageCache> cache)
+template <class F> void VideoQuadEngine::playbackFrontSetter(ParameterChange change, F&& write)
 {
     boost::mutex::scoped_lock lock(m_playbackMutex);
-    m_requested.imageCache = std::move(cache);
-    queuePlaybackFront(ImageCacheChanged);
+    write(m_requested);
+    queuePlaybackFront(change);
+}
+
+void VideoQuadEngine::setImageCache(boost::shared_ptr<TOVA::IImageCache> cache)
+{
+    playbackFrontSetter(ImageCacheChanged, [&](auto& p) { p.imageCache = std::move(cache); });
+}
+
+void VideoQuadEngine::setUsePrecache(bool on)
+{
+    playbackFrontSetter(UsePrecacheChanged, [&](auto& p) { p.usePrecache = on; });
+}
+
+void VideoQuadEngine::setAllowDroppingFrames(bool allow)
+{
+    playbackFrontSetter(AllowDroppingChanged, [&](auto& p) { p.allowDroppingFrames = allow; });
+}
+
+void VideoQuadEngine::setDropNextRequest()
+{
+    playbackFrontSetter(DropNextRequest, [](auto&) {});
 }
 
 void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, bool force)
@@ -896,14 +917,75 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
         recomputeCacheWindow(m_requested.ramPercent, mode);
         break;
     }
+    case UsePrecacheChanged:
+    case AllowDroppingChanged: {
+        {
+            boost::mutex::scoped_lock lock(m_activeMutex);
+            if (change == UsePrecacheChanged)
+                m_active.usePrecache = m_requested.usePrecache;
+            else
+                m_active.allowDroppingFrames = m_requested.allowDroppingFrames;
+        }
+        // The caller holds m_playbackMutex, so not setForceReloadBoth().
+        m_activeForceReload.store(true);
+        m_requested.forceReload = true;
+        break;
+    }
+    case DropNextRequest:
+        if (droppingFrames())
+            skipRequests(1);
+        break;
     case FpsChanged: {
-        boost::mutex::scoped_lock lock(m_activeMutex);
-        m_active.fps = m_requested.fps;
+        double playRate = 0;
+        {
+            boost::mutex::scoped_lock lock(m_activeMutex);
+            m_active.fps = m_requested.fps;
+            playRate = m_active.playRate;
+        }
+        dropBehindFrames(playRate, m_requested.fps);
         break;
     }
     default:
         break;
     }
+}
+
+bool VideoQuadEngine::droppingFrames() const
+{
+    boost::mutex::scoped_lock lock(m_activeMutex);
+    return m_active.allowDroppingFrames && m_activeSceneState.load() == Playing;
+}
+
+void VideoQuadEngine::skipRequests(uint64_t count)
+{
+    int64_t const total = int64_t(m_timelineTotal.load());
+    if (total <= 0)
+        return;
+    // Reduced first, so that no product can overflow.
+    int64_t const move = int64_t(count % uint64_t(total)) * playModeStep(m_activePlayMode.load()) % total;
+    int64_t next = (int64_t(m_nextRequestFrame.load() % uint64_t(total)) + move) % total;
+    if (next < 0)
+        next += total;
+    m_nextRequestFrame.store(uint64_t(next));
+}
+
+void VideoQuadEngine::dropBehindFrames(double playRate, float measured)
+{
+    float behind = float(playRate - double(measured));
+    if (!droppingFrames() || !std::isfinite(behind)) {
+        m_dropAccumulator.store(0.0f);
+        return;
+    }
+    if (behind >= 1.0f) {
+        // One step per whole frame behind; the fraction stays.
+        float const whole = std::floor(behind);
+        // A wild rate must not overflow the count: the cursor wraps at the timeline's length anyway.
+        int const count = int(std::min(whole, 1.0e9f));
+        Logger::Instance().log(2, "Dropping %d frames", count);
+        skipRequests(uint64_t(count));
+        behind -= whole;
+    }
+    m_dropAccumulator.store(behind);
 }
 
 void VideoQuadEngine::updateDisplayParameters()
@@ -1114,13 +1196,17 @@ void VideoQuadEngine::waitForParameters(int64_t micros)
 {
     boost::mutex::scoped_lock lock(m_paramWaitMutex);
     uint64_t const generation = m_paramGeneration;
-    m_paramWaitCondition.timed_wait(lock, boost::posix_time::microseconds(micros), [&] {
-        return m_paramGeneration != generation || !m_cacheRunning.load();
-    });
+    auto const woken = [&] { return m_paramGeneration != generation || !m_cacheRunning.load(); };
+    if (micros < 0)
+        m_paramWaitCondition.wait(lock, woken);
+    else
+        m_paramWaitCondition.timed_wait(lock, boost::posix_time::microseconds(micros), woken);
 }
 
 bool VideoQuadEngine::keepUp(Turn& t)
 {
+    if (!t.active.usePrecache)
+        return keepUpWithoutPrecache(t);
     if (t.displayCount <= 2)
         setCacheState(CacheBuildBufferQueue);
     uint64_t const pending = t.requests.size();
@@ -1136,6 +1222,15 @@ bool VideoQuadEngine::keepUp(Turn& t)
         waitForParameters(1000);
         return true;
     }
+    return false;
+}
+
+bool VideoQuadEngine::keepUpWithoutPrecache(Turn& t)
+{
+    if (t.active.sceneState == Playing)
+        t.requestMore = t.displayCount + t.requests.size() < recommendedDecodeCount();
+    else
+        waitForParameters(-1);
     return false;
 }
 
@@ -1407,6 +1502,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
 
 void VideoQuadEngine::buildBufferQueue(Turn& t)
 {
+    if (!t.active.usePrecache) {
+        setCacheState(CacheKeepUp);
+        return;
+    }
     t.displayMemory = countDisplayMemory();
     uint64_t count = t.lastRequestSize ? std::min(t.freeBudget() / t.lastRequestSize, kMaxBufferRequests) : 0;
     count = std::min(count, t.total);
@@ -1423,7 +1522,7 @@ void VideoQuadEngine::buildBufferQueue(Turn& t)
 
 void VideoQuadEngine::checkBufferQueue(Turn& t)
 {
-    if (t.active.sceneState != Playing) {
+    if (!t.active.usePrecache || t.active.sceneState != Playing) {
         setCacheState(CacheKeepUp);
         return;
     }

@@ -89,6 +89,12 @@ public:
     void setClipMode(TOVA::Mode mode);
     void setRamPercent(double percent);
     void setImageCache(boost::shared_ptr<TOVA::IImageCache> cache);
+    // Off: no playback buffer, only as many frames ahead as decoders.
+    void setUsePrecache(bool on);
+    // While allowed and playing, a measured rate behind the play rate skips the frames it lost.
+    void setAllowDroppingFrames(bool allow);
+    // Skips the next frame to request, when dropping is allowed and the scene plays.
+    void setDropNextRequest();
     void setTimeline(TimelinePtr timeline, unsigned long frame, bool force);
     void setViewportMagFilter(int filter);
     void refreshDisplay();
@@ -114,6 +120,9 @@ public:
     bool isCacheRunning() const { return m_cacheRunning.load(); }
     bool isSdiRunning() const { return m_sdiRunning.load(); }
     uint64_t displayedFrame() const { return m_displayedFrame.load(); }
+    // The frame the precache asks for next, and the fraction of a frame it is still behind.
+    uint64_t requestCursor() const { return m_nextRequestFrame.load(); }
+    float dropAccumulator() const { return m_dropAccumulator.load(); }
 
     // The precache (GUI thread).
     void startCache();
@@ -214,11 +223,13 @@ private:
 
     void imagePrecacheThread();
     void setCacheState(CacheState state);
+    // A negative time waits until woken.
     void waitForParameters(int64_t micros);
     void queuePlaybackFront(ParameterChange change);
     void queuePlaybackBack(ParameterChange change);
     void queueDisplay(ParameterChange change);
     template <class F> void displaySetter(ParameterChange change, F&& write);
+    template <class F> void playbackFrontSetter(ParameterChange change, F&& write);
     void applyPlaybackChange(ParameterChange change);
     void applyDisplayChange(ParameterChange change);
     void refreshFromDisplay(bool atCurrentFrame);
@@ -226,6 +237,11 @@ private:
     void requestCurrentFrame();
     void setForceReloadBoth();
     void recomputeCacheWindow(double ramPercent, TOVA::Mode mode);
+    bool droppingFrames() const;
+    // Moves the request cursor on by this many play-mode steps, wrapping at the timeline's ends.
+    void skipRequests(uint64_t count);
+    void dropBehindFrames(double playRate, float measured);
+    bool keepUpWithoutPrecache(Turn& turn);
     void connectTimeline(TimelinePtr const& timeline);
 
     bool keepUp(Turn& turn);
@@ -265,6 +281,7 @@ private:
     std::atomic<CacheState> m_cacheState{CacheInstantUpdate};
     std::atomic<int64_t> m_waitStartMicros{0};
     std::atomic<uint64_t> m_nextRequestFrame{0};
+    std::atomic<float> m_dropAccumulator{0.0f};
     std::atomic<bool> m_rerenderPending{false};
     std::atomic<bool> m_forgetScrubFrame{false};
     std::atomic<bool> m_stopping{false};

@@ -119,6 +119,39 @@ TEST(LookXmlTest, EffectsComeInTheirOrderWithUnknownIdsKept)
     EXPECT_EQ(reread[0]->getSessionData(), QByteArray("<glow radius=\"2\"/>"));
 }
 
+TEST(LookXmlTest, UnknownIdsBeyondAsciiAreWrittenAsTheyWereRead)
+{
+    QStringList const ids{QString::fromUtf8("com.acme.caf\xc3\xa9"),
+                          QString::fromUtf8("com.acme.\xe6\x97\xa5\xe6\x9c\xac")};
+    auto const looks = LookXml::load(
+        legacyDocument(QStringLiteral("<Looks><Look name=\"l\"><ImageProcessing/><Effects>"
+                                      "<Effect name=\"%1\" order=\"1\">&lt;fx a=\"1\"/&gt;</Effect>"
+                                      "<Effect name=\"%2\" order=\"2\">&lt;fx a=\"2\"/&gt;</Effect>"
+                                      "</Effects></Look></Looks>")
+                           .arg(ids[0], ids[1])));
+    auto const read = looks.value(QStringLiteral("l"));
+    ASSERT_EQ(read->getImageEffects().size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(read->getImageEffects()[i]->getClassID().toQString(), ids[i]);
+
+    // Through the bytes of a saved file and back.
+    QDomDocument document = emptyLegacyDocument();
+    LookXml::save(document, {{read, QStringLiteral("l")}}, true);
+    QDomDocument reparsed;
+    ASSERT_TRUE(reparsed.setContent(document.toByteArray()));
+    const QList<QDomElement> written = XmlHelpers::toElements(
+        XmlHelpers::firstElementOf(reparsed.documentElement(), QStringLiteral("Effects")).childNodes());
+    ASSERT_EQ(written.size(), 2);
+    auto const reread = LookXml::load(reparsed).value(QStringLiteral("l"))->getImageEffects();
+    ASSERT_EQ(reread.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(written[i].attribute(QStringLiteral("name")), ids[i]);
+        EXPECT_EQ(reread[i]->getClassID().toQString(), ids[i]);
+        EXPECT_EQ(reread[i]->getSessionData(),
+                  QByteArray("<fx a=\"%1\"/>").replace("%1", QByteArray::number(i + 1)));
+    }
+}
+
 TEST(LookXmlTest, WritingFollowsTheLayoutAndReadsBack)
 {
     auto look = boost::shared_ptr<LookSettings>(new LookSettings);

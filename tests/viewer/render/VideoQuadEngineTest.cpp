@@ -15,15 +15,11 @@ using pellix::test::DrawLoop;
 using pellix::test::DrawPass;
 using pellix::test::eventually;
 using pellix::test::FakeEngine;
+using pellix::test::makeTimeline;
 
 namespace {
 
 using Changes = std::vector<ParameterChange>;
-
-boost::shared_ptr<TIMELINE::TimeLine_Core> makeTimeline(bool viewer = false)
-{
-    return boost::make_shared<TIMELINE::TimeLine_Core>(viewer);
-}
 
 TEST(VideoQuadQueues, BurstsCollapseAtTheFrontClipModeOnceRamPercentEach)
 {

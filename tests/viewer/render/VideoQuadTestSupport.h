@@ -20,6 +20,11 @@
 
 namespace pellix::test {
 
+inline boost::shared_ptr<TIMELINE::TimeLine_Core> makeTimeline(bool viewer = false)
+{
+    return boost::make_shared<TIMELINE::TimeLine_Core>(viewer);
+}
+
 struct RequestRecord
 {
     uint64_t frame = 0;
