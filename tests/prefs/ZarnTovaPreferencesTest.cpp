@@ -4,7 +4,7 @@
 
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
@@ -49,7 +49,7 @@ TEST_F(ZarnTovaPreferencesTest, ProjectRecordsAreReadAndWrittenWithThePreference
     EXPECT_EQ(preferences.getGeneralSettings()->getUpgradeProjectsColorVersion(), 0);
 
     preferences.getProjectAutoSaveSettings()->saveInterval = 12;
-    preferences.savePreferences();
+    preferences.saveSettings();
     QSettings store(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
     EXPECT_EQ(store.value(QStringLiteral("autosave/save_interval")).toInt(), 12);
 }
