@@ -19,9 +19,12 @@ struct ControlGroup
 
 // In the order they are read and written.
 ControlGroup const controlGroups[] = {
-    {ZarnPreferences::ballX, &EuSettings::ballX, 0, 2},        {ZarnPreferences::ballY, &EuSettings::ballY, 0, 2},
-    {ZarnPreferences::wheels, &EuSettings::wheels, 0, 2},      {ZarnPreferences::knobs, &EuSettings::knobs, 0, 5},
-    {ZarnPreferences::knobKeys, &EuSettings::knobKeys, 0, 5}, {ZarnPreferences::buttons, &EuSettings::buttons, 5, 30},
+    {ZarnPreferences::ballX, &EuSettings::ballX, 0, 2},
+    {ZarnPreferences::ballY, &EuSettings::ballY, 0, 2},
+    {ZarnPreferences::wheels, &EuSettings::wheels, 0, 2},
+    {ZarnPreferences::knobs, &EuSettings::knobs, 0, 5},
+    {ZarnPreferences::knobKeys, &EuSettings::knobKeys, 0, 5},
+    {ZarnPreferences::buttons, &EuSettings::buttons, 5, 30},
 };
 
 void enterSurfaceGroup(QSettings& settings)

@@ -26,7 +26,7 @@ public:
     unsigned long numberOfConfiguredPages() const { return (unsigned long)buttons.size(); }
 
     QList<ControlMap> buttons; // switches, control ids 5 to 30
-    QList<ControlMap> ballX; // trackball units 0 to 2
+    QList<ControlMap> ballX;   // trackball units 0 to 2
     QList<ControlMap> ballY;
     QList<ControlMap> wheels;
     QList<ControlMap> knobs; // knobs 0 to 5

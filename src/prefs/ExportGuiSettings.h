@@ -25,7 +25,7 @@ public:
     QStringList unsupportedCustomDirectAvidCompressionFrameRates;
     QStringList unsupportedCustomDirectAvidCompressionSignalRates;
     QStringList unsupportedCustomAvidDnxCompressionFrameRates;
-    int exportTimecode = 0; // 0 absolute, 1 edge
+    int exportTimecode = 0;    // 0 absolute, 1 edge
     int exportTimecodeInt = 0; // 0 inclusive, 1 exclusive
-    int exportReelName = 1; // 0 eight, 1 sixteen characters
+    int exportReelName = 1;    // 0 eight, 1 sixteen characters
 };

@@ -30,16 +30,17 @@ int storedDeviceCount(QSettings& settings, QString const& key, char const* kind)
 {
     int const count = settings.value(key, 0).toInt();
     if (count > ImageProcessingSettings::MaxStoredDevices) {
-        Logger::Instance().log(Logger::LevelSevere, "Preferences list %d %s devices; reading only the first %d",
-                               count, kind, ImageProcessingSettings::MaxStoredDevices);
+        Logger::Instance().log(Logger::LevelSevere,
+                               "Preferences list %d %s devices; reading only the first %d", count, kind,
+                               ImageProcessingSettings::MaxStoredDevices);
         return ImageProcessingSettings::MaxStoredDevices;
     }
     return count;
 }
 
 template <typename Device>
-Device readDevice(QSettings& settings, int position, QString const& id, QString const& index, QString const& name,
-                  QString const& platform)
+Device readDevice(QSettings& settings, int position, QString const& id, QString const& index,
+                  QString const& name, QString const& platform)
 {
     Device device;
     device.deviceId = settings.value(positional(id, position), 0u).toUInt();
@@ -74,14 +75,15 @@ void ImageProcessingSettings::loadSettings(QSettings& settings)
 
     settings.beginGroup(imageProcessingGroup);
     simultaneousRenders = settings.value(ZarnPreferences::simultaneousRenders, hardwareThreads()).toInt();
-    maxMemory = std::int64_t(settings.value(ZarnPreferences::maxMemory, DefaultMemoryMiB).toUInt()) << MiBShift;
+    maxMemory = std::int64_t(settings.value(ZarnPreferences::maxMemory, DefaultMemoryMiB).toUInt())
+                << MiBShift;
 
     bool const hasOpenCLKey = settings.contains(ZarnPreferences::openCLEnabled);
     openCLEnabled = settings.value(ZarnPreferences::openCLEnabled, false).toBool();
     int const openCLCount = storedDeviceCount(settings, openCLDeviceCount, "OpenCL");
     for (int position = 0; position < openCLCount; ++position) {
-        openCLDevices.push_back(readDevice<OpenCLDeviceInfo>(settings, position, openCLDeviceId, openCLDeviceIndex,
-                                                             openCLDeviceName, openCLPlatformName));
+        openCLDevices.push_back(readDevice<OpenCLDeviceInfo>(
+            settings, position, openCLDeviceId, openCLDeviceIndex, openCLDeviceName, openCLPlatformName));
     }
 
     gpuDecodeEnabled = settings.value(ZarnPreferences::gpuDecodeEnabled, true).toBool();

@@ -24,7 +24,7 @@ public:
     void notifyChanged() {}
 
     int simultaneousRenders;
-    std::int64_t maxMemory = 2147483648ll; // bytes
+    std::int64_t maxMemory = 2147483648ll;    // bytes
     std::int64_t maxGpuMemory = 2147483648ll; // bytes
     bool gpuDecodeEnabled = false;
     bool gpuOpenGLInteropEnabled = true;

@@ -16,8 +16,8 @@ public:
     void saveSettings(QSettings& settings);
 
     int destination = 1; // 0 active bin, 1 timeline, 2 export queue
-    int fps = 0; // 0 the clip's own, then 23.98, 24, 25, 29.97, 30, 50, 59.94, 60
-    int timecode = 0; // 0 absolute, 1 edge
+    int fps = 0;         // 0 the clip's own, then 23.98, 24, 25, 29.97, 30, 50, 59.94, 60
+    int timecode = 0;    // 0 absolute, 1 edge
     int tcSourceOut = 0; // 0 inclusive, 1 exclusive
     QStringList sources;
     bool relink = true;

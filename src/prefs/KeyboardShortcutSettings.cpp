@@ -39,7 +39,8 @@ QVariant getData(QAction* action, QString const& key)
 
 } // namespace KeyboardShortcutAction
 
-KeyboardShortcutGroup::KeyboardShortcutGroup(QString const& name, QObject* parent) : QObject(parent), m_name(name)
+KeyboardShortcutGroup::KeyboardShortcutGroup(QString const& name, QObject* parent)
+    : QObject(parent), m_name(name)
 {
 }
 

@@ -26,8 +26,10 @@ ZarnTovaGeneralSettings::ZarnTovaGeneralSettings(QObject* owner)
     if (owner) {
         connect(this, SIGNAL(setPlayerInstantaneousFrameRateEnabled(bool)), owner,
                 SIGNAL(setPlayerInstantaneousFrameRateEnabled(bool)));
-        connect(this, SIGNAL(showAdvancedControlsRequested(bool)), owner, SIGNAL(showAdvancedControlsRequested(bool)));
-        connect(this, SIGNAL(updateScopesRealTimeEnabled(bool)), owner, SIGNAL(updateScopesRealTimeEnabled(bool)));
+        connect(this, SIGNAL(showAdvancedControlsRequested(bool)), owner,
+                SIGNAL(showAdvancedControlsRequested(bool)));
+        connect(this, SIGNAL(updateScopesRealTimeEnabled(bool)), owner,
+                SIGNAL(updateScopesRealTimeEnabled(bool)));
         connect(this, SIGNAL(secondMonitorIndexChanged(int)), owner, SIGNAL(secondMonitorIndexChanged(int)));
     }
 }
@@ -176,10 +178,12 @@ QString ZarnTovaGeneralSettings::getMonitorTransformSettingsMapEntryNames() cons
 
 void ZarnTovaGeneralSettings::loadMonitorSetting(QSettings& settings, OutputTransformSettings* transform)
 {
-    transform->setName(settings.value(ZarnPreferences::savedMonitorSettingsName, QStringLiteral("Default")).toString());
+    transform->setName(
+        settings.value(ZarnPreferences::savedMonitorSettingsName, QStringLiteral("Default")).toString());
     transform->setColorSpace(settings.value(ZarnPreferences::savedMonitorSettingsColorSpace, 1).toInt());
     transform->setGamma(settings.value(ZarnPreferences::savedMonitorSettingsGamma, 1005).toInt());
-    transform->setMidGreyNitsPercent(settings.value(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent, 18).toInt());
+    transform->setMidGreyNitsPercent(
+        settings.value(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent, 18).toInt());
     transform->setHdrPeakNits(settings.value(ZarnPreferences::savedMonitorSettingsPeakNits, 10000).toInt());
 }
 
@@ -188,7 +192,8 @@ void ZarnTovaGeneralSettings::saveMonitorSetting(QSettings& settings, OutputTran
     settings.setValue(ZarnPreferences::savedMonitorSettingsName, transform->getName());
     settings.setValue(ZarnPreferences::savedMonitorSettingsColorSpace, transform->getColorSpace());
     settings.setValue(ZarnPreferences::savedMonitorSettingsGamma, transform->getGamma());
-    settings.setValue(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent, transform->getMidGreyNitsPercent());
+    settings.setValue(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent,
+                      transform->getMidGreyNitsPercent());
     settings.setValue(ZarnPreferences::savedMonitorSettingsPeakNits, transform->getHdrPeakNits());
 }
 
@@ -263,13 +268,13 @@ void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
     loadMonitorSetting(settings, &m_monitorTransform);
     settings.endGroup();
     settings.beginGroup(savedMonitorSettingsSubGroup);
-    loadMonitorSettings(settings, settings.value(savedMonitorSettingsNames, QStringLiteral("Default")).toString());
+    loadMonitorSettings(settings,
+                        settings.value(savedMonitorSettingsNames, QStringLiteral("Default")).toString());
     settings.endGroup();
     settings.endGroup();
 
     settings.beginGroup(developerGroup);
-    m_gpuMemoryPerFrame =
-        settings.value(gpuMemoryPerFrame, quint32(m_gpuMemoryPerFrame)).toUInt();
+    m_gpuMemoryPerFrame = settings.value(gpuMemoryPerFrame, quint32(m_gpuMemoryPerFrame)).toUInt();
     m_decodeSpeedTest = settings.value(enableDecodeSpeedTest, false).toBool();
     m_forceSimplePlayerMode = settings.value(forcePlayerSimpleMode, false).toBool();
     settings.endGroup();

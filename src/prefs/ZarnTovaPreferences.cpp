@@ -170,7 +170,8 @@ void ZarnTovaPreferences::triggerSignals()
     emit projectAutoSaveSettingsChanged();
     emit transcodeGuiSettingsChanged();
     emit monitorTransformSettingsChanged(mGeneralSettings->getMonitorTransformSettings());
-    emit standAloneClipsColorVersionSettingChanged(standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
+    emit standAloneClipsColorVersionSettingChanged(
+        standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
     emit projectClipsColorVersionSettingChanged(OutputTransformSettings::Qlm2ColorVersionOverride);
     mMemorySettings->notifyChanged();
     mEffectsSettings->notifyChanged();
@@ -198,7 +199,8 @@ void ZarnTovaPreferences::notifyMonitorTransformSettingsChanged()
 
 void ZarnTovaPreferences::notifyStandAloneClipsColorVersionSettingsChanged()
 {
-    emit standAloneClipsColorVersionSettingChanged(standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
+    emit standAloneClipsColorVersionSettingChanged(
+        standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
 }
 
 void ZarnTovaPreferences::notifyProjectClipsColorVersionSettingsChanged(

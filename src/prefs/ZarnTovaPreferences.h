@@ -48,7 +48,8 @@ public:
     void notifyTranscodeGuiSettingsChanged();
     void notifyMonitorTransformSettingsChanged();
     void notifyStandAloneClipsColorVersionSettingsChanged();
-    void notifyProjectClipsColorVersionSettingsChanged(OutputTransformSettings::OtsColorVersionOverride value);
+    void
+    notifyProjectClipsColorVersionSettingsChanged(OutputTransformSettings::OtsColorVersionOverride value);
     void notifyTimelineGuiSettingsChanged();
 
     boost::shared_ptr<ZarnTovaGeneralSettings> getGeneralSettings() const { return mGeneralSettings; }
@@ -59,7 +60,10 @@ public:
     boost::shared_ptr<TranscodeGuiSettings> getTranscodeGuiSettings() const { return mTranscodeGuiSettings; }
     // Owned by the model (a Qt child).
     KeyboardShortcutSettings* getKeyboardShortcutSettings() const { return mKeyboardShortcutSettings; }
-    boost::shared_ptr<ProjectAutoSaveSettings> getProjectAutoSaveSettings() const { return mAutoSaveSettings; }
+    boost::shared_ptr<ProjectAutoSaveSettings> getProjectAutoSaveSettings() const
+    {
+        return mAutoSaveSettings;
+    }
     boost::shared_ptr<ZarnTovaProjectSettings> getProjectSettings() const { return mProjectSettings; }
     boost::shared_ptr<ZarnTovaMemorySettings> getMemorySettings() const { return mMemorySettings; }
     boost::shared_ptr<EffectsSettings> getEffectsSettings() const { return mEffectsSettings; }
@@ -72,7 +76,10 @@ public:
         return mImageProcessingSettings;
     }
     boost::shared_ptr<SDIOutputSettings> getSDIOutputSettings() const { return mSdiOutputSettings; }
-    boost::shared_ptr<BrontalAKBSnapshotSettings> getBrontalAKBSettings() const { return mAkbSnapshotSettings; }
+    boost::shared_ptr<BrontalAKBSnapshotSettings> getBrontalAKBSettings() const
+    {
+        return mAkbSnapshotSettings;
+    }
 
     // The export tool whose preset snapshots may use; not owned.
     void setupSnapshotSettings(ExportPresetSource* source);

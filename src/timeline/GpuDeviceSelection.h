@@ -7,7 +7,7 @@
 // records are the same device when index, device name and platform name match.
 struct GpuDeviceInfo
 {
-    std::uint64_t deviceId = 0; // read from the store when present, never written
+    std::uint64_t deviceId = 0;   // read from the store when present, never written
     std::int64_t deviceIndex = 0; // position in the list the GPU layer enumerates
     std::uint64_t memorySize = 0; // MiB, filled by the image-processing page; not stored
     std::string deviceName;

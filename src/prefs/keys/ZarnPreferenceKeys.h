@@ -7,7 +7,8 @@
 
 namespace ZarnPreferences {
 
-inline QString const maxColorCorrectionDisplayUpdatesPerSecond = QStringLiteral("max_color_correction_display_updates_per_second");
+inline QString const maxColorCorrectionDisplayUpdatesPerSecond =
+    QStringLiteral("max_color_correction_display_updates_per_second");
 inline QString const loggingGroup = QStringLiteral("logging");
 inline QString const logVerbose = QStringLiteral("verbose");
 inline QString const autoFlushLogging = QStringLiteral("autoflush");
@@ -37,7 +38,8 @@ inline QString const savedMonitorSettingsNames = QStringLiteral("saved_monitor_s
 inline QString const savedMonitorSettingsName = QStringLiteral("saved_monitor_setting_name");
 inline QString const savedMonitorSettingsColorSpace = QStringLiteral("saved_monitor_setting_color_space");
 inline QString const savedMonitorSettingsGamma = QStringLiteral("saved_monitor_setting_gamma");
-inline QString const savedMonitorSettingsMidGreyNitsPercent = QStringLiteral("saved_monitor_setting_mid_grey_nits");
+inline QString const savedMonitorSettingsMidGreyNitsPercent =
+    QStringLiteral("saved_monitor_setting_mid_grey_nits");
 inline QString const savedMonitorSettingsPeakNits = QStringLiteral("saved_monitor_setting_peak_nits");
 inline QString const watchdogGroup = QStringLiteral("watchdog");
 inline QString const launchWatchdog = QStringLiteral("launch_watchdog");
@@ -54,11 +56,16 @@ inline QString const colorCompatibleFCPXML = QStringLiteral("color_compatible_fc
 inline QString const exportTimecode = QStringLiteral("export_timecode");
 inline QString const exportTimecodeInt = QStringLiteral("export_tcsourceout");
 inline QString const exportReelName = QStringLiteral("export_reelname");
-inline QString const unsupportedDirectAvidCompressionAccess = QStringLiteral("unsupported_direct_avid_compression_access");
-inline QString const unsupportedCustomDirectAvidCompressionCodecs = QStringLiteral("unsupported_custom_direct_avid_compression_codecs");
-inline QString const unsupportedCustomDirectAvidCompressionFrameRates = QStringLiteral("unsupported_custom_direct_avid_compression_frame_rates");
-inline QString const unsupportedCustomDirectAvidCompressionSignalRates = QStringLiteral("unsupported_custom_directAvid_compression_signal_rates");
-inline QString const unsupportedCustomAvidDnxCompressionFrameRates = QStringLiteral("unsupported_custom_avid_dnx_compression_frame_rates");
+inline QString const unsupportedDirectAvidCompressionAccess =
+    QStringLiteral("unsupported_direct_avid_compression_access");
+inline QString const unsupportedCustomDirectAvidCompressionCodecs =
+    QStringLiteral("unsupported_custom_direct_avid_compression_codecs");
+inline QString const unsupportedCustomDirectAvidCompressionFrameRates =
+    QStringLiteral("unsupported_custom_direct_avid_compression_frame_rates");
+inline QString const unsupportedCustomDirectAvidCompressionSignalRates =
+    QStringLiteral("unsupported_custom_directAvid_compression_signal_rates");
+inline QString const unsupportedCustomAvidDnxCompressionFrameRates =
+    QStringLiteral("unsupported_custom_avid_dnx_compression_frame_rates");
 inline QString const importGroup = QStringLiteral("import");
 inline QString const importDestination = QStringLiteral("import_destination");
 inline QString const importFPS = QStringLiteral("import_fps");
@@ -144,7 +151,8 @@ inline QString const akbUnsharpMaskRadius = QStringLiteral("akb_unsharp_mask_rad
 inline QString const akbUnsharpMaskThreshold = QStringLiteral("akb_unsharp_mask_threshold");
 inline QString const akbShowPopup = QStringLiteral("akb_show_popup");
 inline QString const keyboardGroup = QStringLiteral("keyboard_group");
-inline QString const shouldShowKeyboardShortcutDialog = QStringLiteral("should_show_keyboard_shortuct_dialog_2");
+inline QString const shouldShowKeyboardShortcutDialog =
+    QStringLiteral("should_show_keyboard_shortuct_dialog_2");
 inline QString const analyticsGroup = QStringLiteral("analytics");
 inline QString const askedForConsent = QStringLiteral("user_asked_for_analytics_consent");
 inline QString const analyticsConsentGiven = QStringLiteral("analytics_consent_given");
