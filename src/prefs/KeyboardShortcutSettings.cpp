@@ -7,6 +7,21 @@
 #include <QSettings>
 #include <QStringList>
 
+namespace {
+
+// Qt reads a text it does not know as Qt::Key_unknown rather than as nothing; both count as unparsable.
+QKeySequence parsedShortcut(QString const& text)
+{
+    QKeySequence const sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    for (int i = 0; i < sequence.count(); ++i) {
+        if ((sequence[uint(i)] & ~Qt::KeyboardModifierMask) == Qt::Key_unknown)
+            return {};
+    }
+    return sequence;
+}
+
+} // namespace
+
 namespace KeyboardShortcutAction {
 
 void setCurrentShortcutsAsDefault(QAction* action)
@@ -53,7 +68,7 @@ void KeyboardShortcutGroup::loadSettings(QSettings& settings)
         if (settings.contains(ZarnPreferences::shortcuts)) {
             QList<QKeySequence> sequences;
             for (QString const& text : settings.value(ZarnPreferences::shortcuts).toStringList()) {
-                QKeySequence const sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+                QKeySequence const sequence = parsedShortcut(text);
                 if (!sequence.isEmpty())
                     sequences << sequence;
             }
