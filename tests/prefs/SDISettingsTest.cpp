@@ -252,6 +252,7 @@ TEST_F(SDISettingsTest, SavingSelectsTheConnectedBoard)
 
 TEST_F(SDISettingsTest, PreferencesLoadAndSaveTheDeviceRecords)
 {
+    mFolder.redirectHome(); // the model reads more than this file: layout files, the desktop folder
     write({{"sdi_out/aja/AJ1/output_format", 6}});
     QString const previous = TovaSettings::App_Preferences_Path;
     TovaSettings::App_Preferences_Path = path();
