@@ -25,6 +25,7 @@ class PreferencesTest : public ::testing::Test
 {
 protected:
     PreferencesTest()
+        : m_vmkAutosave(AutoSaveVmkManager::isEnabled()), m_vmkMaster(TOVA::Clip::MasterVMKPath())
     {
         testapplication::shared<QApplication>("test_prefs");
         m_home.redirectHome();
@@ -35,8 +36,8 @@ protected:
     ~PreferencesTest() override
     {
         TovaSettings::App_Preferences_Path = m_previousPath;
-        AutoSaveVmkManager::setEnabled(true);
-        TOVA::Clip::SetMasterVMKPath(QString());
+        AutoSaveVmkManager::setEnabled(m_vmkAutosave);
+        TOVA::Clip::SetMasterVMKPath(m_vmkMaster);
     }
 
     static QString path() { return TovaSettings::App_Preferences_Path; }
@@ -66,6 +67,8 @@ protected:
     }
 
 private:
+    bool const m_vmkAutosave;
+    QString const m_vmkMaster;
     ScopedLoggerState m_logger;
     pellix::test::TempDir m_home;
     QString m_previousPath;

@@ -7,7 +7,10 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -201,6 +204,36 @@ TEST_F(ZarnTovaGeneralSettingsTest, LoadingReachesTheLoggerAndTheClipLayerWithIt
     settings.addLogSectionFlags(0x40000);
     settings.clearLogSectionFlags(0x40000);
     EXPECT_EQ(Logger::Instance().logSectionFlags(), 0);
+}
+
+TEST_F(ZarnTovaGeneralSettingsTest, ClipThreadsReadTheSidecarValuesWhileTheyAreLoaded)
+{
+    // Loading sets the sidecar folder and switch that decode and autosave threads read at the same time.
+    QString const folders[] = {QStringLiteral("/sidecars/one"), QStringLiteral("/sidecars/two")};
+    std::atomic<bool> done{false};
+    std::atomic<int> strayReads{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                QString const folder = TOVA::Clip::MasterVMKPath();
+                if (folder != folders[0] && folder != folders[1] && !folder.isEmpty())
+                    ++strayReads;
+                (void)AutoSaveVmkManager::isEnabled();
+            }
+        });
+    }
+    ZarnTovaGeneralSettings settings;
+    for (int round = 0; round < 40; ++round) {
+        write({{"vmk/master", folders[round % 2]}, {"vmk/autosave", round % 2 == 0}});
+        load(settings);
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(strayReads, 0);
+    EXPECT_EQ(TOVA::Clip::MasterVMKPath(), folders[1]);
+    EXPECT_FALSE(AutoSaveVmkManager::isEnabled());
 }
 
 TEST_F(ZarnTovaGeneralSettingsTest, SaveMonitorNamesDropEmptyPartsAndNamelessGroupsAreDefault)
