@@ -1,88 +1,228 @@
 #include "prefs/ZarnTovaPreferences.h"
 
+#include "audio/AudioMatchSettings.h"
+#include "core/Logger.h"
 #include "core/TovaSettings.h"
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "effects/EffectsSettings.h"
+#include "prefs/BrontalAKBSnapshotSettings.h"
+#include "prefs/EuSettings.h"
+#include "prefs/ExportGuiSettings.h"
+#include "prefs/ImageProcessingSettings.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/SDISettings.h"
+#include "prefs/SnapshotSettings.h"
+#include "prefs/TangentSettings.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "prefs/TranscodeGuiSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnUpdaterSettings.h"
+#include "prefs/ZarnVersion.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
 #include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
 
-#include <mutex>
-
 namespace {
 
-struct SDIHooks
+OutputTransformSettings::OtsColorVersionOverride standAloneOverride(int loadClipColorVersion)
 {
-    std::mutex mutex;
-    ZarnTovaPreferences::SDISettingsHook load;
-    ZarnTovaPreferences::SDISettingsHook save;
-};
-
-SDIHooks& sdiHooks()
-{
-    static SDIHooks hooks;
-    return hooks;
+    switch (loadClipColorVersion) {
+    case 0:
+        return OutputTransformSettings::NoColorVersionOverride;
+    case 1:
+        return OutputTransformSettings::LegacyColorVersionOverride;
+    default:
+        return OutputTransformSettings::Qlm2ColorVersionOverride;
+    }
 }
 
-ZarnTovaPreferences::SDISettingsHook hook(ZarnTovaPreferences::SDISettingsHook SDIHooks::*which)
+bool hasUpdater()
 {
-    auto& hooks = sdiHooks();
-    std::lock_guard lock(hooks.mutex);
-    return hooks.*which;
+    return ZarnVersion::getFeedType() != ZarnVersion::NoUpdater;
+}
+
+// One verbose line per group, so that a log shows which group was being read or written last.
+void logStep(char const* action, char const* group)
+{
+    Logger::Instance().log(Logger::LevelVerbose, "Preferences: %s %s", action, group);
 }
 
 } // namespace
 
-void ZarnTovaPreferences::setSDISettingsHooks(SDISettingsHook load, SDISettingsHook save)
-{
-    auto& hooks = sdiHooks();
-    std::lock_guard lock(hooks.mutex);
-    hooks.load = std::move(load);
-    hooks.save = std::move(save);
-}
-
 ZarnTovaPreferences::ZarnTovaPreferences(QObject* parent)
-    : QObject(parent), mSdiOutputSettings(boost::make_shared<SDIOutputSettings>()),
-      mProjectSettings(boost::make_shared<ZarnTovaProjectSettings>()),
+    : QObject(parent), mGeneralSettings(boost::make_shared<ZarnTovaGeneralSettings>(this)),
+      mSnapshotSettings(boost::make_shared<SnapshotSettings>()),
+      mTimelineGuiSettings(boost::make_shared<TimelineGuiSettings>()),
+      mImportGuiSettings(boost::make_shared<ImportGuiSettings>()),
+      mExportGuiSettings(boost::make_shared<ExportGuiSettings>()),
+      mTranscodeGuiSettings(boost::make_shared<TranscodeGuiSettings>()),
+      mKeyboardShortcutSettings(new KeyboardShortcutSettings(this)),
       mAutoSaveSettings(boost::make_shared<ProjectAutoSaveSettings>()),
-      mGeneralSettings(boost::make_shared<ZarnTovaGeneralSettings>())
+      mProjectSettings(boost::make_shared<ZarnTovaProjectSettings>()),
+      mMemorySettings(boost::make_shared<ZarnTovaMemorySettings>()),
+      mEffectsSettings(boost::make_shared<EffectsSettings>()),
+      mUpdaterSettings(boost::make_shared<ZarnUpdaterSettings>()),
+      mTangentSettings(boost::make_shared<ZarnUiDevice::TangentSettings>()),
+      mImageProcessingSettings(boost::make_shared<ImageProcessingSettings>()),
+      mSdiOutputSettings(boost::make_shared<SDIOutputSettings>()),
+      mAkbSnapshotSettings(boost::make_shared<BrontalAKBSnapshotSettings>())
 {
-    loadPreferences();
+    loadSettings();
 }
 
 ZarnTovaPreferences::~ZarnTovaPreferences() = default;
 
-void ZarnTovaPreferences::loadPreferences()
+void ZarnTovaPreferences::loadSettings()
 {
     TovaSettings store;
-    mProjectSettings->loadSettings(store);
+    char const* const load = "loading";
+    logStep(load, "general");
+    mGeneralSettings->loadSettings(store);
+    logStep(load, "snapshot");
+    mSnapshotSettings->loadSettings(store);
+    logStep(load, "timeline");
+    mTimelineGuiSettings->loadSettings(store);
+    logStep(load, "import");
+    mImportGuiSettings->loadSettings(store);
+    logStep(load, "export");
+    mExportGuiSettings->loadSettings(store);
+    logStep(load, "transcode");
+    mTranscodeGuiSettings->loadSettings(store);
+    logStep(load, "project autosave");
     mAutoSaveSettings->loadSettings(store);
-    if (auto const load = hook(&SDIHooks::load))
-        load(mSdiOutputSettings, store);
+    logStep(load, "project");
+    mProjectSettings->loadSettings(store);
+    logStep(load, "memory");
+    mMemorySettings->loadSettings(store);
+    logStep(load, "image processing");
+    mImageProcessingSettings->loadSettings(store);
+    logStep(load, "tangent");
+    mTangentSettings->loadSettings(store);
+    logStep(load, "effects");
+    mEffectsSettings->loadSettings(store);
+    logStep(load, "audio matching");
+    AudioMatchSettings::instance().loadSettings(store);
+    logStep(load, "sdi output");
+    SDISettings::loadSettings(mSdiOutputSettings, store);
+    if (hasUpdater()) {
+        logStep(load, "updater");
+        mUpdaterSettings->loadSettings(store);
+    }
+    logStep(load, "advanced debayer snapshot");
+    mAkbSnapshotSettings->loadSettings(store);
 }
 
-void ZarnTovaPreferences::savePreferences()
+void ZarnTovaPreferences::saveSettings()
 {
     TovaSettings store;
-    mProjectSettings->saveSettings(store);
+    char const* const save = "saving";
+    logStep(save, "general");
+    mGeneralSettings->saveSettings(store);
+    logStep(save, "snapshot");
+    mSnapshotSettings->saveSettings(store);
+    logStep(save, "timeline");
+    mTimelineGuiSettings->saveSettings(store);
+    logStep(save, "import");
+    mImportGuiSettings->saveSettings(store);
+    logStep(save, "export");
+    mExportGuiSettings->saveSettings(store);
+    logStep(save, "transcode");
+    mTranscodeGuiSettings->saveSettings(store);
+    logStep(save, "keyboard shortcuts");
+    mKeyboardShortcutSettings->saveSettings(store);
+    logStep(save, "project autosave");
     mAutoSaveSettings->saveSettings(store);
-    if (auto const save = hook(&SDIHooks::save))
-        save(mSdiOutputSettings, store);
-}
+    logStep(save, "project");
+    mProjectSettings->saveSettings(store);
+    logStep(save, "memory");
+    mMemorySettings->saveSettings(store);
+    logStep(save, "image processing");
+    mImageProcessingSettings->saveSettings(store);
+    logStep(save, "tangent");
+    mTangentSettings->saveSettings(store);
+    logStep(save, "effects");
+    mEffectsSettings->saveSettings(store);
+    logStep(save, "audio matching");
+    AudioMatchSettings::instance().saveSettings(store);
+    logStep(save, "sdi output");
+    SDISettings::saveSettings(mSdiOutputSettings, store);
+    if (hasUpdater()) {
+        logStep(save, "updater");
+        mUpdaterSettings->saveSettings(store);
+    }
+    logStep(save, "advanced debayer snapshot");
+    mAkbSnapshotSettings->saveSettings(store);
 
-void ZarnTovaPreferences::notifyStartup()
-{
-    triggerSignals();
+    // The store reports a failed write only through its status; the user's choices would be lost silently.
+    store.sync();
+    if (store.status() != QSettings::NoError) {
+        Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s",
+                               store.fileName().toUtf8().constData());
+    }
 }
 
 void ZarnTovaPreferences::triggerSignals()
 {
-    mSdiOutputSettings->notifyChanged();
+    mGeneralSettings->triggerSignals();
     emit projectAutoSaveSettingsChanged();
+    emit transcodeGuiSettingsChanged();
+    emit monitorTransformSettingsChanged(mGeneralSettings->getMonitorTransformSettings());
+    emit standAloneClipsColorVersionSettingChanged(
+        standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
+    emit projectClipsColorVersionSettingChanged(OutputTransformSettings::Qlm2ColorVersionOverride);
+    mMemorySettings->notifyChanged();
+    mEffectsSettings->notifyChanged();
+    {
+        TovaSettings store;
+        mKeyboardShortcutSettings->loadSettings(store);
+    }
+    mSdiOutputSettings->notifyChanged();
 }
 
 void ZarnTovaPreferences::notifyProjectAutoSaveSettingsChanged()
 {
     emit projectAutoSaveSettingsChanged();
+}
+
+void ZarnTovaPreferences::notifyTranscodeGuiSettingsChanged()
+{
+    emit transcodeGuiSettingsChanged();
+}
+
+void ZarnTovaPreferences::notifyMonitorTransformSettingsChanged()
+{
+    emit monitorTransformSettingsChanged(mGeneralSettings->getMonitorTransformSettings());
+}
+
+void ZarnTovaPreferences::notifyStandAloneClipsColorVersionSettingsChanged()
+{
+    emit standAloneClipsColorVersionSettingChanged(
+        standAloneOverride(mGeneralSettings->getLoadClipAsColorVersion()));
+}
+
+void ZarnTovaPreferences::notifyProjectClipsColorVersionSettingsChanged(
+    OutputTransformSettings::OtsColorVersionOverride value)
+{
+    emit projectClipsColorVersionSettingChanged(value);
+}
+
+void ZarnTovaPreferences::notifyTimelineGuiSettingsChanged()
+{
+    emit timelineGuiSettingsChanged();
+}
+
+boost::shared_ptr<ZarnUiDevice::EuSettings> ZarnTovaPreferences::getEuSettings() const
+{
+    auto settings = boost::make_shared<ZarnUiDevice::EuSettings>();
+    TovaSettings store;
+    settings->loadSettings(store);
+    return settings;
+}
+
+void ZarnTovaPreferences::setupSnapshotSettings(ExportPresetSource* source)
+{
+    mSnapshotSettings->presetSource = source;
 }

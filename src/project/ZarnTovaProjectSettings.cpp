@@ -1,21 +1,25 @@
 #include "project/ZarnTovaProjectSettings.h"
 
-#include "prefs/keys/ZarnPreferenceKeys.h"
-
 #include <QSettings>
+
+namespace {
+// The project settings name their own group; it is not among the shared preference keys.
+QString const projectIoGroupName = QStringLiteral("project_io");
+QString const recentProjectsKey = QStringLiteral("recent_projects");
+} // namespace
 
 ZarnTovaProjectSettings::ZarnTovaProjectSettings() = default;
 
 void ZarnTovaProjectSettings::loadSettings(QSettings& settings)
 {
-    settings.beginGroup(QLatin1String(ZarnPreferences::projectIoGroup));
-    recentProjects = settings.value(QLatin1String(ZarnPreferences::recentProjects)).toStringList();
+    settings.beginGroup(projectIoGroupName);
+    recentProjects = settings.value(recentProjectsKey).toStringList();
     settings.endGroup();
 }
 
 void ZarnTovaProjectSettings::saveSettings(QSettings& settings)
 {
-    settings.beginGroup(QLatin1String(ZarnPreferences::projectIoGroup));
-    settings.setValue(QLatin1String(ZarnPreferences::recentProjects), recentProjects);
+    settings.beginGroup(projectIoGroupName);
+    settings.setValue(recentProjectsKey, recentProjects);
     settings.endGroup();
 }

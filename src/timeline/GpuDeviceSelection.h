@@ -3,22 +3,34 @@
 #include <cstdint>
 #include <string>
 
-// One numbered device entry of the image-processing preferences: which OpenCL device the user chose.
-struct OpenCLDeviceInfo
+// One selected GPU device of the image-processing preferences. The three kinds share one layout; two
+// records are the same device when index, device name and platform name match.
+struct GpuDeviceInfo
 {
-    std::string id;
-    std::int32_t index = 0;
+    std::uint64_t deviceId = 0;   // read from the store when present, never written
+    std::int64_t deviceIndex = 0; // position in the list the GPU layer enumerates
+    std::uint64_t memorySize = 0; // MiB, filled by the image-processing page; not stored
     std::string deviceName;
     std::string platformName;
+    bool openGLDevice = false; // stored for Metal devices only
+
+    bool sameDevice(GpuDeviceInfo const& other) const
+    {
+        return deviceIndex == other.deviceIndex && deviceName == other.deviceName &&
+               platformName == other.platformName;
+    }
 };
 
-// One numbered Metal device entry of the image-processing preferences.
-struct MetalDeviceInfo
+struct OpenCLDeviceInfo : GpuDeviceInfo
 {
-    std::string id;
-    std::int32_t index = 0;
-    std::string deviceName;
-    std::string platformName;
+};
+
+struct MetalDeviceInfo : GpuDeviceInfo
+{
+};
+
+struct CudaDeviceInfo : GpuDeviceInfo
+{
 };
 
 namespace GpuDeviceSetup {

@@ -117,7 +117,7 @@ void TimelineContext::initOCLDevices(ZarnImageProcessing::ContextOptions* proces
                 const Device& device = *gpus[p];
                 bool const selected =
                     std::any_of(selection.begin(), selection.end(), [&](const OpenCLDeviceInfo& entry) {
-                        return entry.index == static_cast<std::int32_t>(p) &&
+                        return entry.deviceIndex == static_cast<std::int64_t>(p) &&
                                entry.deviceName == device.name && entry.platformName == device.platformName;
                     });
                 if (!selected)
@@ -236,7 +236,7 @@ void TimelineContext::initMetalDevices(ZarnImageProcessing::ContextOptions* proc
             const Device& device = devices[p];
             bool const selected =
                 std::any_of(selection.begin(), selection.end(), [&](const MetalDeviceInfo& entry) {
-                    return entry.index == static_cast<std::int32_t>(p) && entry.deviceName == device.name;
+                    return entry.deviceIndex == static_cast<std::int64_t>(p) && entry.deviceName == device.name;
                 });
             if (!selected)
                 continue;

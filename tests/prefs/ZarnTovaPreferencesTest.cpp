@@ -1,57 +1,222 @@
-// The preferences model hands out the project layer's records, loads and saves them with the rest, and
-// tells the autosave timer when they change.
+// The preferences model: one store for all its groups in a fixed order, the announcements of
+// triggerSignals, the keyboard shortcuts loaded only there, and groups that outlive the model.
 #include "prefs/ZarnTovaPreferences.h"
 
-#include "core/TovaSettings.h"
-#include "core/WidgetApplication.h"
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "audio/AudioMatchSettings.h"
+#include "core/CapturedLog.h"
+#include "core/LogSink.h"
+#include "effects/EffectsSettings.h"
+#include "prefs/BrontalAKBSnapshotSettings.h"
+#include "prefs/EuSettings.h"
+#include "prefs/ExportGuiSettings.h"
+#include "prefs/ImageProcessingSettings.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/PreferencesTestSupport.h"
+#include "prefs/SnapshotSettings.h"
+#include "prefs/TangentSettings.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "prefs/TranscodeGuiSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnUpdaterSettings.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
+#include "timeline/sdi/SDIOutputSettings.h"
 
-#include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <boost/make_shared.hpp>
+
+#include <QAction>
+#include <QSignalSpy>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(OutputTransformSettings::OtsColorVersionOverride)
+Q_DECLARE_METATYPE(const OutputTransformSettings*)
 
 namespace {
 
-class ZarnTovaPreferencesTest : public ::testing::Test
+// Keeps, in order, the lines in which the model names the group it reads or writes.
+class StepLog
 {
-protected:
-    ZarnTovaPreferencesTest()
+public:
+    StepLog() : m_sink(boost::make_shared<Sink>()) { Logger::Instance().addSink(m_sink); }
+
+    QStringList steps(char const* action) const
     {
-        testapplication::shared<QCoreApplication>("test_prefs");
-        TovaSettings::App_Preferences_Path = m_dir.filePath(QStringLiteral("Preferences.ini"));
+        std::string const prefix = std::string("Preferences: ") + action + " ";
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        QStringList steps;
+        for (std::string const& line : m_sink->lines) {
+            auto const at = line.find(prefix);
+            if (at != std::string::npos)
+                steps << QString::fromStdString(line.substr(at + prefix.size())).trimmed();
+        }
+        return steps;
     }
 
-    QTemporaryDir m_dir;
+private:
+    struct Sink : LogSink
+    {
+        void log(int, char const* line, char const*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.emplace_back(line);
+        }
+        void flush() override {}
+
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+
+    ScopedLoggerState m_restore;
+    boost::shared_ptr<Sink> m_sink;
 };
 
-TEST_F(ZarnTovaPreferencesTest, ProjectRecordsAreReadAndWrittenWithThePreferences)
-{
-    {
-        QSettings store(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
-        store.setValue(QStringLiteral("autosave/enabled"), true);
-        store.setValue(QStringLiteral("autosave/save_interval"), 7);
-        store.setValue(QStringLiteral("project_io/recent_projects"), QStringList()
-                                                                         << QStringLiteral("/p/A.plx"));
-    }
-    ZarnTovaPreferences preferences;
-    ASSERT_TRUE(preferences.getProjectAutoSaveSettings());
-    EXPECT_TRUE(preferences.getProjectAutoSaveSettings()->enabled);
-    EXPECT_EQ(preferences.getProjectAutoSaveSettings()->saveInterval, 7);
-    EXPECT_EQ(preferences.getProjectSettings()->recentProjects, QStringList() << QStringLiteral("/p/A.plx"));
-    ASSERT_TRUE(preferences.getGeneralSettings());
-    EXPECT_EQ(preferences.getGeneralSettings()->getNewProjectsColorVersion(), 0);
-    EXPECT_EQ(preferences.getGeneralSettings()->getUpgradeProjectsColorVersion(), 0);
+using ZarnTovaPreferencesTest = PreferencesTest;
 
-    preferences.getProjectAutoSaveSettings()->saveInterval = 12;
-    preferences.savePreferences();
-    QSettings store(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
-    EXPECT_EQ(store.value(QStringLiteral("autosave/save_interval")).toInt(), 12);
+TEST_F(ZarnTovaPreferencesTest, LoadsAndSavesEveryGroupInItsOrder)
+{
+    write({{"logging/verbose", true}, {"UpdateSettings/update_interval", 3600000}});
+    StepLog log;
+    // The lines are verbose; the stored switch keeps the level once the general group is read.
+    Logger::Instance().setLogLevel(Logger::LevelVerbose);
+    ZarnTovaPreferences preferences;
+    QStringList const loadOrder{
+        "general",        "snapshot",         "timeline",         "import",
+        "export",         "transcode",        "project autosave", "project",
+        "memory",         "image processing", "tangent",          "effects",
+        "audio matching", "sdi output",       "updater",          "advanced debayer snapshot"};
+    EXPECT_EQ(log.steps("loading"), loadOrder);
+
+    preferences.saveSettings();
+    QStringList saveOrder = loadOrder;
+    saveOrder.insert(6, QStringLiteral("keyboard shortcuts"));
+    EXPECT_EQ(log.steps("saving"), saveOrder);
+}
+
+TEST_F(ZarnTovaPreferencesTest, EveryGroupIsReadFromAndWrittenToTheOneStore)
+{
+    write({{"snapshot/format", 2},
+           {"timeline/thumbnail_style", 1},
+           {"import/import_fps", 3},
+           {"export/fcpxml_version", 4},
+           {"transcode/transcode_handles", 12},
+           {"autosave/save_interval", 7},
+           {"project_io/recent_projects", QStringList{"/p/A.plx"}},
+           {"video_player_memory/max_memory_pct", 40},
+           {"image_processing/simultaneous_renderers", 3},
+           {"external_ui/tangent_wave/page_count", 2},
+           {"effects/cpu_usage_pct_new", 50},
+           {"audio/matching/match_target", 2},
+           {"sdi_out/aja/AJ1/output_format", 6},
+           {"UpdateSettings/updates_enabled", true},
+           {"brontal_akb/akb_unsharp_mask_amount", 150.0f},
+           {"color_version_settings/load_clip", 1}});
+    ZarnTovaPreferences preferences;
+    EXPECT_EQ(preferences.getGeneralSettings()->getLoadClipAsColorVersion(), 1);
+    EXPECT_EQ(preferences.getSnapshotSettings()->format, SnapshotSettings::JPEG);
+    EXPECT_EQ(preferences.getTimelineGuiSettings()->thumbnailStyle, 1);
+    EXPECT_EQ(preferences.getImportGuiSettings()->fps, 3);
+    EXPECT_EQ(preferences.getExportGuiSettings()->fcp7xmlVersion, 4);
+    EXPECT_EQ(preferences.getTranscodeGuiSettings()->transcodeHandles, 12);
+    EXPECT_EQ(preferences.getProjectAutoSaveSettings()->saveInterval, 7);
+    EXPECT_EQ(preferences.getProjectSettings()->recentProjects, QStringList{"/p/A.plx"});
+    EXPECT_EQ(preferences.getMemorySettings()->maxMemoryPercent(), 40);
+    EXPECT_EQ(preferences.getImageProcessingSettings()->simultaneousRenders, 3);
+    EXPECT_EQ(preferences.getTangentSettngs()->numberOfConfiguredPages(), 2u);
+    EXPECT_EQ(preferences.getEffectsSettings()->cpuUsagePercent, 50);
+    EXPECT_EQ(AudioMatchSettings::instance().matchTarget, 2);
+    EXPECT_EQ(preferences.getSDIOutputSettings()->getDeviceWithSerial("AJ1")->get<int32_t>("output_format"),
+              6);
+    EXPECT_TRUE(preferences.getUpdaterSettings()->updatesEnabled());
+    EXPECT_FLOAT_EQ(preferences.getBrontalAKBSettings()->getUsmAmount(), 150.0f);
+
+    preferences.getTranscodeGuiSettings()->maxExportJobs = 4;
+    preferences.getImportGuiSettings()->sources = QStringList{"/media/raw"};
+    preferences.getBrontalAKBSettings()->setShowPopup(false);
+    preferences.saveSettings();
+    EXPECT_EQ(stored("transcode/transcode_max_export_jobs").toInt(), 4);
+    EXPECT_EQ(stored("import/import_sources").toStringList(), QStringList{"/media/raw"});
+    EXPECT_FALSE(stored("brontal_akb/akb_show_popup").toBool());
+    EXPECT_EQ(stored("UpdateSettings/first_launch").toString(), QStringLiteral("false"));
+    EXPECT_EQ(stored("external_ui/tangent_wave/page_count").toInt(), 2);
+}
+
+TEST_F(ZarnTovaPreferencesTest, TriggerSignalsAnnouncesEverySettingInOrder)
+{
+    qRegisterMetaType<OutputTransformSettings::OtsColorVersionOverride>();
+    qRegisterMetaType<const OutputTransformSettings*>();
+    ZarnTovaPreferences preferences;
+    QStringList order;
+    auto record = [&](char const* name) { return [&order, name] { order << name; }; };
+    QObject::connect(&preferences, &ZarnTovaPreferences::setPlayerInstantaneousFrameRateEnabled,
+                     record("frame rate"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::showAdvancedControlsRequested, record("advanced"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::updateScopesRealTimeEnabled, record("scopes"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::secondMonitorIndexChanged, record("second monitor"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::projectAutoSaveSettingsChanged, record("autosave"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::transcodeGuiSettingsChanged, record("transcode"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::monitorTransformSettingsChanged, record("monitor"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::standAloneClipsColorVersionSettingChanged,
+                     record("stand-alone"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::projectClipsColorVersionSettingChanged,
+                     record("project"));
+    QObject::connect(&preferences, &ZarnTovaPreferences::timelineGuiSettingsChanged, record("timeline"));
+    QSignalSpy memory(preferences.getMemorySettings().get(), &ZarnTovaMemorySettings::onMaxMemoryChanged);
+    int sdi = 0;
+    preferences.getSDIOutputSettings()->settingsChanged.connect([&] {
+        ++sdi;
+        EXPECT_EQ(memory.count(), sdi); // announced after the memory settings
+    });
+
+    preferences.triggerSignals();
+    EXPECT_EQ(order, (QStringList{"frame rate", "advanced", "scopes", "second monitor", "autosave",
+                                  "transcode", "monitor", "stand-alone", "project"}));
+    EXPECT_EQ(memory.count(), 1);
+    EXPECT_EQ(sdi, 1);
+
+    QSignalSpy monitor(&preferences, &ZarnTovaPreferences::monitorTransformSettingsChanged);
+    QSignalSpy standAlone(&preferences, &ZarnTovaPreferences::standAloneClipsColorVersionSettingChanged);
+    QSignalSpy project(&preferences, &ZarnTovaPreferences::projectClipsColorVersionSettingChanged);
+    struct Case
+    {
+        int loadClip;
+        int override;
+    };
+    for (Case const c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{7, 2}}) {
+        preferences.getGeneralSettings()->setLoadClipAsColorVersion(c.loadClip);
+        preferences.triggerSignals();
+        ASSERT_EQ(standAlone.count(), 1);
+        EXPECT_EQ(standAlone.takeFirst().at(0).value<OutputTransformSettings::OtsColorVersionOverride>(),
+                  c.override)
+            << c.loadClip;
+        ASSERT_EQ(project.count(), 1);
+        EXPECT_EQ(project.takeFirst().at(0).value<OutputTransformSettings::OtsColorVersionOverride>(), 2);
+        ASSERT_EQ(monitor.count(), 1);
+        EXPECT_EQ(monitor.takeFirst().at(0).value<OutputTransformSettings const*>(),
+                  preferences.getGeneralSettings()->getMonitorTransformSettings());
+    }
+
+    // The notifications emit one signal each, the stand-alone one with the same mapping.
+    preferences.getGeneralSettings()->setLoadClipAsColorVersion(1);
+    preferences.notifyStandAloneClipsColorVersionSettingsChanged();
+    preferences.notifyProjectClipsColorVersionSettingsChanged(
+        OutputTransformSettings::LegacyColorVersionOverride);
+    ASSERT_EQ(standAlone.count(), 1);
+    EXPECT_EQ(standAlone.takeFirst().at(0).value<OutputTransformSettings::OtsColorVersionOverride>(), 1);
+    ASSERT_EQ(project.count(), 1);
+    EXPECT_EQ(project.takeFirst().at(0).value<OutputTransformSettings::OtsColorVersionOverride>(), 1);
+    order.clear();
+    preferences.notifyTimelineGuiSettingsChanged();
+    preferences.notifyTranscodeGuiSettingsChanged();
+    preferences.notifyMonitorTransformSettingsChanged();
+    preferences.notifyProjectAutoSaveSettingsChanged();
+    EXPECT_EQ(order, (QStringList{"timeline", "transcode", "monitor", "autosave"}));
 }
 
 TEST_F(ZarnTovaPreferencesTest, SignalsStartAndRestartTheAutosaveTimer)
@@ -70,6 +235,93 @@ TEST_F(ZarnTovaPreferencesTest, SignalsStartAndRestartTheAutosaveTimer)
     preferences.getProjectAutoSaveSettings()->enabled = false;
     preferences.notifyProjectAutoSaveSettingsChanged();
     EXPECT_FALSE(timer.timer()->isActive());
+}
+
+TEST_F(ZarnTovaPreferencesTest, ShortcutsLoadOnlyInTriggerSignals)
+{
+    write({{"keyboard/shortcuts/application/openProject/shortcuts", QStringList{"Ctrl+B", "Ctrl+Shift+B"}}});
+    QAction action;
+    action.setObjectName(QStringLiteral("openProject"));
+    action.setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    KeyboardShortcutGroup group(QStringLiteral("application"));
+    group.addAction(&action);
+
+    ZarnTovaPreferences preferences;
+    preferences.getKeyboardShortcutSettings()->addGroup(&group);
+    preferences.loadSettings();
+    ZarnTovaPreferences second;
+    EXPECT_EQ(action.shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+
+    preferences.triggerSignals();
+    EXPECT_EQ(action.shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+B")),
+                                                       QKeySequence(QStringLiteral("Ctrl+Shift+B"))}));
+    // The code's shortcut stays the default to go back to.
+    KeyboardShortcutAction::resetToDefaultShortcuts(&action);
+    EXPECT_EQ(action.shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+O"))});
+    preferences.saveSettings();
+    EXPECT_EQ(stored("keyboard/shortcuts/application/openProject/shortcuts").toStringList(),
+              QStringList{"Ctrl+O"});
+}
+
+TEST_F(ZarnTovaPreferencesTest, EuSettingsAreFetchedAfreshFromTheStore)
+{
+    ZarnTovaPreferences preferences;
+    auto const first = preferences.getEuSettings();
+    auto const before = preferences.getEuSettings();
+    ASSERT_NE(first, before);
+    ASSERT_EQ(first->numberOfConfiguredPages(), 4u);
+    first->knobs[0][3] = 42;
+    first->saveSettings(*store());
+    EXPECT_EQ(before->knobs[0][3], 0);
+    EXPECT_EQ(preferences.getEuSettings()->knobs[0][3], 42);
+}
+
+TEST_F(ZarnTovaPreferencesTest, HeldGroupsOutliveTheModel)
+{
+    boost::shared_ptr<ZarnTovaGeneralSettings> general;
+    boost::shared_ptr<ZarnTovaMemorySettings> memory;
+    boost::shared_ptr<ImageProcessingSettings> processing;
+    {
+        ZarnTovaPreferences preferences;
+        general = preferences.getGeneralSettings();
+        memory = preferences.getMemorySettings();
+        processing = preferences.getImageProcessingSettings();
+        ASSERT_EQ(preferences.getGeneralSettings(), general); // the same group, shared
+    }
+    // Usable, and its signals no longer reach the model that relayed them.
+    QSignalSpy spy(general.get(), &ZarnTovaGeneralSettings::showAdvancedControlsRequested);
+    general->setShowAdvancedControlsEnabled(true);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(general->getMonitorTransformSettingsMapEntryNames(), QStringLiteral("Default"));
+    memory->setMaxMemoryPercent(60);
+    EXPECT_EQ(memory->maxMemoryPercent(), 60);
+    EXPECT_EQ(processing->maxMemory, 2048ll << 20);
+}
+
+TEST_F(ZarnTovaPreferencesTest, SnapshotPresetSourceIsKeptButNeverStored)
+{
+    ZarnTovaPreferences preferences;
+    auto* const source = reinterpret_cast<ExportPresetSource*>(&preferences);
+    preferences.setupSnapshotSettings(source);
+    preferences.saveSettings();
+    preferences.loadSettings();
+    EXPECT_EQ(preferences.getSnapshotSettings()->presetSource, source);
+}
+
+TEST_F(ZarnTovaPreferencesTest, FailedWriteIsLoggedWithThePath)
+{
+    // A preferences folder that is a file: nothing can be written below it, whoever runs the test.
+    QString const blocker = ZarnApplication::appPreferencesDir() + QStringLiteral("/blocked");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TovaSettings::App_Preferences_Path = blocker + QStringLiteral("/Preferences.ini");
+    CapturedLog log;
+    ZarnTovaPreferences preferences;
+    preferences.saveSettings();
+    EXPECT_TRUE(log.contains("Could not write the preferences file " +
+                             TovaSettings::App_Preferences_Path.toStdString()));
 }
 
 } // namespace

@@ -281,8 +281,11 @@ TEST_F(TimelineContextTest, MetalQueuesAndGpuDecodeFollowTheDeviceMemory)
         metal.numberOfCommandQueues = 8;
         metal.gpuMemoryPerFrame = 1342177280ull;
         metalSelection.clear();
-        if (c.selected)
-            metalSelection.push_back(MetalDeviceInfo{"", 0, device.name, ""});
+        if (c.selected) {
+            MetalDeviceInfo chosen;
+            chosen.deviceName = device.name;
+            metalSelection.push_back(chosen);
+        }
         context.init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
 
         ASSERT_EQ(context.metalContexts.size(), 1u) << c.memory;

@@ -5,7 +5,7 @@
 #include "core/Application.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ui/LegacyProjectRoute.h"

@@ -1,6 +1,6 @@
 #include "project/ui/ZarnTovaProjectFactory.h"
 
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 ZarnTovaProjectFactory::ZarnTovaProjectFactory(

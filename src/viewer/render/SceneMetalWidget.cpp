@@ -6,7 +6,7 @@
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/SceneShaders.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "viewer/render/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"

@@ -7,7 +7,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/TovaSettings.h"
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "project/ui/ZarnTovaProjectProvider.h"

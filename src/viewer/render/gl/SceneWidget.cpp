@@ -5,7 +5,7 @@
 #include "viewer/render/gl/VideoQuad.h"
 
 #include "viewer/render/DelayIndicator.h"
-#include "viewer/render/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
 
 #include <QImage>
 #include <QOpenGLContext>

@@ -1,7 +1,6 @@
-#include "viewer/sdi/SDISettings.h"
+#include "prefs/SDISettings.h"
 
 #include "core/Logger.h"
-#include "prefs/ZarnTovaPreferences.h"
 #include "timeline/TimelineContext.h"
 #include "timeline/sdi/SDIContext.h"
 #include "timeline/sdi/SDIOutputDevice.h"
@@ -200,11 +199,6 @@ void saveSettings(boost::shared_ptr<SDIOutputSettings> const& settings, QSetting
         throw;
     }
     settings->notifyChanged();
-}
-
-void installPreferenceHooks()
-{
-    ZarnTovaPreferences::setSDISettingsHooks(&loadSettings, &saveSettings);
 }
 
 } // namespace SDISettings

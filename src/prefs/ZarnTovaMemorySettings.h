@@ -4,11 +4,6 @@
 
 class QSettings;
 
-namespace ZarnPreferences {
-inline constexpr char const* videoPlayerMemoryGroup = "video_player_memory";
-inline constexpr char const* memoryMaxPct = "max_memory_pct";
-} // namespace ZarnPreferences
-
 // The largest share of memory, in percent, that the viewer's frame cache may use.
 class ZarnTovaMemorySettings : public QObject
 {

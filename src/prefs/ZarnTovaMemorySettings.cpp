@@ -1,4 +1,6 @@
-#include "viewer/render/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
+
+#include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
 

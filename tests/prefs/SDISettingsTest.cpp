@@ -1,4 +1,4 @@
-#include "viewer/sdi/SDISettings.h"
+#include "prefs/SDISettings.h"
 
 #include "core/CapturedLog.h"
 #include "core/TovaSettings.h"
@@ -250,25 +250,24 @@ TEST_F(SDISettingsTest, SavingSelectsTheConnectedBoard)
     EXPECT_FALSE(context->getSDIOutputBoard());
 }
 
-TEST_F(SDISettingsTest, PreferencesLoadAndSaveThroughTheHooks)
+TEST_F(SDISettingsTest, PreferencesLoadAndSaveTheDeviceRecords)
 {
+    mFolder.redirectHome(); // the model reads more than this file: layout files, the desktop folder
     write({{"sdi_out/aja/AJ1/output_format", 6}});
     QString const previous = TovaSettings::App_Preferences_Path;
     TovaSettings::App_Preferences_Path = path();
-    SDISettings::installPreferenceHooks();
     {
         ZarnTovaPreferences preferences;
         auto const settings = preferences.getSDIOutputSettings();
         EXPECT_EQ(settings->getDeviceWithSerial("AJ1")->get<int32_t>("output_format"), 6);
         int fired = 0;
         settings->settingsChanged.connect([&] { ++fired; });
-        preferences.notifyStartup();
+        preferences.triggerSignals();
         EXPECT_EQ(fired, 1);
         settings->getDeviceWithSerial("AJ1")->values["output_format"] = int32_t(9);
-        preferences.savePreferences();
+        preferences.saveSettings();
         EXPECT_EQ(fired, 2);
     }
-    ZarnTovaPreferences::setSDISettingsHooks({}, {});
     TovaSettings::App_Preferences_Path = previous;
     EXPECT_EQ(load()->getDeviceWithSerial("AJ1")->get<int32_t>("output_format"), 9);
 }

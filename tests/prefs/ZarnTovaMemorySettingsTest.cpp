@@ -1,4 +1,4 @@
-#include "viewer/render/ZarnTovaMemorySettings.h"
+#include "prefs/ZarnTovaMemorySettings.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -16,8 +16,4 @@ void loadSettings(boost::shared_ptr<SDIOutputSettings> const& settings, QSetting
 // also when a value of the wrong type stops the save with DeviceSettings::ValueError.
 void saveSettings(boost::shared_ptr<SDIOutputSettings> const& settings, QSettings& store);
 
-// Lets the preferences model load and save its SDI settings through the two functions above; called once
-// at start-up, before the preferences are built.
-void installPreferenceHooks();
-
 } // namespace SDISettings

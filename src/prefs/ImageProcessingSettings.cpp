@@ -1,0 +1,140 @@
+#include "prefs/ImageProcessingSettings.h"
+
+#include "core/Logger.h"
+#include "prefs/keys/ZarnPreferenceKeys.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr int MiBShift = 20;
+constexpr std::uint32_t DefaultMemoryMiB = 2048;
+// A stored GPU limit above this is bytes, not MiB.
+constexpr std::uint32_t LargestGpuMiB = 1u << 30;
+
+int hardwareThreads()
+{
+    return int(std::thread::hardware_concurrency());
+}
+
+QString positional(QString const& prefix, int position)
+{
+    return prefix + QString::number(position);
+}
+
+// The stored device count, bounded so that a damaged file cannot make loading read without end.
+int storedDeviceCount(QSettings& settings, QString const& key, char const* kind)
+{
+    int const count = settings.value(key, 0).toInt();
+    if (count > ImageProcessingSettings::MaxStoredDevices) {
+        Logger::Instance().log(Logger::LevelSevere,
+                               "Preferences list %d %s devices; reading only the first %d", count, kind,
+                               ImageProcessingSettings::MaxStoredDevices);
+        return ImageProcessingSettings::MaxStoredDevices;
+    }
+    return count;
+}
+
+template <typename Device>
+Device readDevice(QSettings& settings, int position, QString const& id, QString const& index,
+                  QString const& name, QString const& platform)
+{
+    Device device;
+    device.deviceId = settings.value(positional(id, position), 0u).toUInt();
+    device.deviceIndex = settings.value(positional(index, position), 0u).toUInt();
+    device.deviceName = settings.value(positional(name, position)).toString().toStdString();
+    device.platformName = settings.value(positional(platform, position)).toString().toStdString();
+    return device;
+}
+
+void writeDevice(QSettings& settings, int position, GpuDeviceInfo const& device, QString const& index,
+                 QString const& name, QString const& platform)
+{
+    settings.setValue(positional(index, position), QString::number(device.deviceIndex));
+    settings.setValue(positional(name, position), QString::fromStdString(device.deviceName));
+    settings.setValue(positional(platform, position), QString::fromStdString(device.platformName));
+}
+
+// Whole MiB for the store. A negative limit or one too large for the file's 32-bit field is clamped, so that
+// no wrapped value is written.
+std::uint32_t storedMiB(std::int64_t bytes, std::uint32_t largest)
+{
+    return std::uint32_t(std::clamp<std::int64_t>(bytes >> MiBShift, 0, largest));
+}
+
+} // namespace
+
+ImageProcessingSettings::ImageProcessingSettings() : simultaneousRenders(hardwareThreads()) {}
+
+void ImageProcessingSettings::loadSettings(QSettings& settings)
+{
+    using namespace ZarnPreferences;
+
+    settings.beginGroup(imageProcessingGroup);
+    simultaneousRenders = settings.value(ZarnPreferences::simultaneousRenders, hardwareThreads()).toInt();
+    maxMemory = std::int64_t(settings.value(ZarnPreferences::maxMemory, DefaultMemoryMiB).toUInt())
+                << MiBShift;
+
+    bool const hasOpenCLKey = settings.contains(ZarnPreferences::openCLEnabled);
+    openCLEnabled = settings.value(ZarnPreferences::openCLEnabled, false).toBool();
+    int const openCLCount = storedDeviceCount(settings, openCLDeviceCount, "OpenCL");
+    for (int position = 0; position < openCLCount; ++position) {
+        openCLDevices.push_back(readDevice<OpenCLDeviceInfo>(
+            settings, position, openCLDeviceId, openCLDeviceIndex, openCLDeviceName, openCLPlatformName));
+    }
+
+    gpuDecodeEnabled = settings.value(ZarnPreferences::gpuDecodeEnabled, true).toBool();
+    // The interop switch once had a CUDA-only key; it is the default of the current one.
+    bool const oldInterop = settings.value(cudaOpenGLInteropEnabled, true).toBool();
+    gpuOpenGLInteropEnabled = settings.value(ZarnPreferences::gpuOpenGLInteropEnabled, oldInterop).toBool();
+    cudaEnabled = false;
+
+    bool const hasMetalKey = !hasOpenCLKey && settings.contains(ZarnPreferences::metalEnabled);
+    metalEnabled = settings.value(ZarnPreferences::metalEnabled, false).toBool();
+    std::uint32_t const gpuLimit = settings.value(ZarnPreferences::maxGpuMemory, DefaultMemoryMiB).toUInt();
+    maxGpuMemory = gpuLimit <= LargestGpuMiB ? std::int64_t(gpuLimit) << MiBShift : std::int64_t(gpuLimit);
+
+    int const metalCount = storedDeviceCount(settings, metalDeviceCount, "Metal");
+    for (int position = 0; position < metalCount; ++position) {
+        auto device = readDevice<MetalDeviceInfo>(settings, position, metalDeviceId, metalDeviceIndex,
+                                                  metalDeviceName, metalPlatformName);
+        device.openGLDevice = settings.value(positional(metalOpenGLDevice, position), false).toBool();
+        metalDevices.push_back(device);
+    }
+
+    // A first run chooses a GPU back end rather than none.
+    if (!hasOpenCLKey && !hasMetalKey && !openCLEnabled && !cudaEnabled && !metalEnabled)
+        metalEnabled = true;
+    settings.endGroup();
+}
+
+void ImageProcessingSettings::saveSettings(QSettings& settings)
+{
+    using namespace ZarnPreferences;
+
+    settings.beginGroup(imageProcessingGroup);
+    settings.setValue(ZarnPreferences::simultaneousRenders, simultaneousRenders);
+    settings.setValue(ZarnPreferences::maxMemory, storedMiB(maxMemory, UINT32_MAX));
+    settings.setValue(ZarnPreferences::gpuDecodeEnabled, gpuDecodeEnabled);
+    settings.setValue(ZarnPreferences::gpuOpenGLInteropEnabled, gpuOpenGLInteropEnabled);
+    settings.setValue(ZarnPreferences::openCLEnabled, openCLEnabled);
+    settings.setValue(openCLDeviceCount, int(openCLDevices.size()));
+    for (std::size_t position = 0; position < openCLDevices.size(); ++position) {
+        writeDevice(settings, int(position), openCLDevices[position], openCLDeviceIndex, openCLDeviceName,
+                    openCLPlatformName);
+    }
+    cudaEnabled = false;
+    settings.setValue(ZarnPreferences::cudaEnabled, false);
+    settings.setValue(ZarnPreferences::metalEnabled, metalEnabled);
+    // Above LargestGpuMiB a stored value would read back as bytes.
+    settings.setValue(ZarnPreferences::maxGpuMemory, storedMiB(maxGpuMemory, LargestGpuMiB));
+    settings.setValue(metalDeviceCount, int(metalDevices.size()));
+    for (std::size_t position = 0; position < metalDevices.size(); ++position) {
+        writeDevice(settings, int(position), metalDevices[position], metalDeviceIndex, metalDeviceName,
+                    metalPlatformName);
+    }
+    settings.endGroup();
+}

@@ -1,3 +1,0 @@
-#include "prefs/keys/ZarnTovaGeneralSettings.h"
-
-ZarnTovaGeneralSettings::ZarnTovaGeneralSettings() = default;
