@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSet>
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 using pellix::test::makeAudioClip;
@@ -124,6 +124,28 @@ protected:
         for (int i = 0; i < 8 && recorder->chunkCount() == before; ++i)
             step(p);
         ASSERT_EQ(recorder->chunkCount(), before + 1);
+    }
+
+    // Plays tracks 0 and 1 of `line` on a player of its own thread, whose device is SDL's disk driver;
+    // `drive` runs the transport. The bytes the device played.
+    QByteArray playOnDisk(boost::shared_ptr<TIMELINE::TimeLine_Core> const& line,
+                          std::function<void(AudioPlayer&)> const& drive)
+    {
+        std::string const file = dir.file("played.raw");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(file));
+        qputenv("SDL_DISKAUDIODELAY", "0");
+        {
+            AudioPlayer p;
+            p.start();
+            p.setTimeLine(line, 0, 0);
+            p.audioChannelsChanged(0, 1);
+            drive(p);
+            p.stop();
+            p.shutdown();
+        }
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        return pellix::test::readFile(file);
     }
 
     pellix::test::TempDir dir;
@@ -282,29 +304,15 @@ TEST_F(AudioPlayerTest, HiddenTracksAddNothingAndMutingKeepsCounting)
 
 TEST_F(AudioPlayerTest, PlaysTheTimelineThroughTheDiskDriver)
 {
-    std::string const file = dir.file("played.raw");
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(file));
-    qputenv("SDL_DISKAUDIODELAY", "0");
     auto const line = timeline(20, 15, 25, 1); // 38400 samples: five buffers
-    {
-        AudioPlayer p;
-        p.start();
-        p.setTimeLine(line, 0, 0);
-        p.audioChannelsChanged(0, 1);
+    QByteArray const bytes = playOnDisk(line, [](AudioPlayer& p) {
         p.play(0);
         QElapsedTimer clock;
         clock.start();
         while (p.getCurrentSample() < 38400 + 3 * 7680 && clock.elapsed() < 20000)
             QThread::msleep(2);
-        p.stop();
         EXPECT_GE(p.getCurrentSample(), 38400u + 3 * 7680);
-        p.shutdown();
-    }
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    QFile played(QString::fromStdString(file));
-    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
-    QByteArray const bytes = played.readAll();
+    });
     // Each buffer is played whole, in order, at a device-buffer boundary, B from its cut at sample 9600
     // inside the second one; the device may play silence between them while the next one decodes, and
     // nothing else.
@@ -328,17 +336,9 @@ TEST_F(AudioPlayerTest, SeeksWhilePlayingNeverMixAChunkBegunBeforeThem)
     // Chunks are built in parts at cuts on the player's and the decoder's threads while this thread
     // seeks: every buffer the device plays is either silence or one whole buffer of the timeline from a
     // seek's frame on.
-    std::string const file = dir.file("seeks.raw");
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(file));
-    qputenv("SDL_DISKAUDIODELAY", "0");
     auto const line = timeline(10, 20, 25, 1); // cuts at samples 9600, 19200 and 48000
     uint64_t const frames[] = {0, 3, 11, 7, 1, 9, 4, 12, 2, 8, 6, 10};
-    {
-        AudioPlayer p;
-        p.start();
-        p.setTimeLine(line, 0, 0);
-        p.audioChannelsChanged(0, 1);
+    QByteArray const bytes = playOnDisk(line, [&](AudioPlayer& p) {
         p.setLoop(true);
         p.play(0);
         for (uint64_t frame : frames) {
@@ -346,13 +346,7 @@ TEST_F(AudioPlayerTest, SeeksWhilePlayingNeverMixAChunkBegunBeforeThem)
             p.play();
             QThread::msleep(15);
         }
-        p.stop();
-        p.shutdown();
-    }
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    QFile played(QString::fromStdString(file));
-    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
-    QByteArray const bytes = played.readAll();
+    });
     int const size = 7680 * 4;
     // Looping, the stream goes on from sample 0 right after the end at 48000, inside a chunk too.
     // After 25 chunks (four times round) the starts repeat.

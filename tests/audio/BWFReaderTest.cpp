@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,25 @@ protected:
                                        reinterpret_cast<unsigned char*>(out.data()), &amount));
         EXPECT_EQ(amount, reader.get_number_of_samples());
         return out;
+    }
+
+    // The largest difference between `frames` stereo 16-bit frames decoded by the reader from `start`
+    // and the same frames of an outside decoder's output (two decoders, not bit-exact).
+    static int worstDifference(bwf::BWFReader& reader, unsigned long start, unsigned long frames,
+                               QByteArray const& reference)
+    {
+        std::vector<int16_t> ours(frames * 2);
+        unsigned long amount = ours.size() * 2;
+        EXPECT_TRUE(
+            reader.get_samples(start, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
+        EXPECT_EQ(amount, frames * 4) << "the MPEG path reports bytes decoded";
+        if (reference.size() < int((start + frames) * 4))
+            return INT_MAX;
+        const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + start * 2;
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+        return worst;
     }
 
     pellix::test::TempDir dir;
@@ -123,16 +143,7 @@ TEST_F(BWFReaderTest, ExtensibleMpegGoesToTheDecoder)
     EXPECT_EQ(reader.get_bits_per_sample(), 16u);
     const QByteArray reference = pellix::test::decodeWithFfmpeg(stream, "s16le");
     ASSERT_GE(reader.get_number_of_samples(), 48000u);
-    const unsigned long frames = 4096;
-    std::vector<int16_t> ours(frames * 2);
-    unsigned long amount = ours.size() * 2;
-    ASSERT_TRUE(reader.get_samples(20000, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
-    ASSERT_EQ(amount, frames * 4);
-    const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + 20000 * 2;
-    int worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
-        worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-    EXPECT_LE(worst, 64);
+    EXPECT_LE(worstDifference(reader, 20000, 4096, reference), 64);
 }
 
 TEST_F(BWFReaderTest, ALastChunkOfAFewBytesIsRead)
@@ -216,17 +227,8 @@ TEST_F(BWFReaderTest, MpegAudioInsideWavGoesToTheDecoder)
     ASSERT_GE(reader.get_number_of_samples(), 48000u);
     EXPECT_LE(reader.get_number_of_samples(), unsigned(reference.size() / 4));
 
-    // Decoded samples follow ffmpeg's own decoding closely (two decoders, not bit-exact).
-    const unsigned long frames = 4096;
-    std::vector<int16_t> ours(frames * 2);
-    unsigned long amount = ours.size() * 2;
-    ASSERT_TRUE(reader.get_samples(10000, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
-    EXPECT_EQ(amount, frames * 4) << "the MPEG path reports bytes decoded";
-    const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + 10000 * 2;
-    int worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
-        worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-    EXPECT_LE(worst, 64);
+    // Decoded samples follow ffmpeg's own decoding closely.
+    EXPECT_LE(worstDifference(reader, 10000, 4096, reference), 64);
 }
 
 TEST_F(BWFReaderTest, ChunkWalkEdgeCases)
