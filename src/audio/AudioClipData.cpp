@@ -167,6 +167,26 @@ bool AudioClipData::GetTimeCode(long& hours, long& minutes, long& seconds, long&
     return true;
 }
 
+uint64_t AudioClipData::deliveredSampleBytes(uint64_t bitsPerSample)
+{
+    return bitsPerSample == 8 ? 2 : (bitsPerSample + 7) / 8;
+}
+
+namespace {
+
+// Unsigned 8-bit samples (silence at 0x80) as signed 16-bit little-endian ones, in place: the 8-bit
+// samples fill the first `count` bytes, the result the first 2 x `count`.
+void widenUnsigned8(unsigned char* samples, uint64_t count)
+{
+    for (uint64_t i = count; i-- > 0;) {
+        uint16_t const wide = uint16_t(uint16_t(samples[i] ^ 0x80) << 8);
+        samples[2 * i] = static_cast<unsigned char>(wide & 0xFF);
+        samples[2 * i + 1] = static_cast<unsigned char>(wide >> 8);
+    }
+}
+
+} // namespace
+
 long AudioClipData::GetSamples(long sampleOffset, long frameOffset, float frameRate, long position,
                                unsigned long count, unsigned char* buffer, unsigned long bufferSize)
 {
@@ -178,6 +198,7 @@ long AudioClipData::GetSamples(long sampleOffset, long frameOffset, float frameR
     uint64_t frames = count;
     unsigned char* destination = buffer;
     unsigned long capacity = bufferSize;
+    const uint64_t frameBytes = m_channels * deliveredSampleBytes(m_bitsPerSample);
     if (start <= 0) {
         if (start + int64_t(frames) <= 0) {
             Logger::Instance().log(
@@ -186,7 +207,7 @@ long AudioClipData::GetSamples(long sampleOffset, long frameOffset, float frameR
             return 0;
         }
         const uint64_t skip = uint64_t(-start);
-        const uint64_t skipBytes = skip * m_channels * (m_bitsPerSample / 8);
+        const uint64_t skipBytes = skip * frameBytes;
         if (skipBytes >= capacity)
             return 0;
         frames -= skip;
@@ -203,9 +224,13 @@ long AudioClipData::GetSamples(long sampleOffset, long frameOffset, float frameR
         }
         frames = m_numberOfSamples - uint64_t(start);
     }
-    unsigned long amount = capacity;
+    // 8-bit samples are read into the first half of the space and widened there.
+    const bool widen = m_bitsPerSample == 8;
+    unsigned long amount = widen ? capacity / 2 : capacity;
     if (!m_reader->get_samples(static_cast<unsigned long>(start), static_cast<unsigned long>(frames),
                                destination, &amount))
         return -1;
+    if (widen)
+        widenUnsigned8(destination, uint64_t(amount) * m_channels);
     return static_cast<long>(amount);
 }

@@ -58,10 +58,16 @@ public:
                      float frameRate) const;
 
     // Reads `count` sample frames at `position + sampleOffset` less the first sample of video frame
-    // `frameOffset` into `buffer` (`bufferSize` bytes). What lies before the file's start or after its
-    // end is silence. Returns the reader's amount, 0 when nothing overlaps the file, -1 when the read failed.
+    // `frameOffset` into `buffer` (`bufferSize` bytes), each sample `deliveredSampleBytes` wide: as the
+    // file stores them, except 8-bit (unsigned) samples, which come as signed 16-bit. What lies before the
+    // file's start or after its end is silence. Returns the reader's amount, 0 when nothing overlaps the
+    // file, -1 when the read failed.
     long GetSamples(long sampleOffset, long frameOffset, float frameRate, long position, unsigned long count,
                     unsigned char* buffer, unsigned long bufferSize);
+
+    // The bytes of one sample as GetSamples delivers it, for a file of `bitsPerSample`: the whole bytes
+    // that hold the bits, 2 for 8-bit files; 0 when there are no bits.
+    static uint64_t deliveredSampleBytes(uint64_t bitsPerSample);
 
     // How many readers the shared table holds (for tests and diagnostics).
     static int loadedFileCount();

@@ -25,6 +25,21 @@ int32_t audioTrackCount(TIMELINE::TimeLine_Core const& timeline)
     return tracks > first ? tracks - first : 0;
 }
 
+// The first frame after `frame` at which the track's picture changes clip: the next slug start or end.
+// -1 when none follows.
+int64_t nextCutOnTrack(TIMELINE::Track const& track, uint64_t frame)
+{
+    int64_t cut = -1;
+    for (TIMELINE::SlugPtr const& slug : track.getSortedSlugs()) {
+        if (!slug)
+            continue;
+        for (uint64_t const edge : {uint64_t(slug->Start()), uint64_t(slug->End())})
+            if (edge > frame && (cut < 0 || int64_t(edge) < cut))
+                cut = int64_t(edge);
+    }
+    return cut;
+}
+
 } // namespace
 
 AudioPlayer::AudioPlayer(QObject* parent) : AudioPlayer(std::make_unique<AudioOutputSDL>(), parent) {}
@@ -98,6 +113,7 @@ void AudioPlayer::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& 
     m_decodesPending = 0;
     m_rawClip = nullptr;
     ++m_generation;
+    m_chunkPlanned = 0;
     m_frameOffset = frameOffset;
     m_sampleOffset = sampleOffset;
     setStreamTiming(total, timeline->getSampleRate(), rate);
@@ -131,6 +147,7 @@ void AudioPlayer::setClip(K7QSDK::Clip const* clip, int32_t totalFrames, float, 
     m_rawClip = clip;
     m_timeline.reset();
     ++m_generation;
+    m_chunkPlanned = 0;
     TOVA::framerate_t rate;
     rate.numerator = clip->MetadataItemAsInt("framerate_numerator");
     rate.denominator = clip->MetadataItemAsInt("framerate_denominator");
@@ -186,6 +203,7 @@ void AudioPlayer::seekToFrame(uint64_t frame)
         }
         m_lastStepQueuedNothing = false;
         ++m_generation;
+        m_chunkPlanned = 0;
     }
     if (m_output)
         m_output->clear();
@@ -264,9 +282,15 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
 {
     if (getSetupInProgress())
         return;
+    bool const endsChunk = m_builderEndsChunk;
     if (!success || !builder) {
+        {
+            QWriteLocker locker(&m_bufferLock);
+            finishChunkPart(m_builderGeneration, endsChunk, false);
+        }
         m_lastStepQueuedNothing = true;
         decrementToZero(m_decodesPending);
+        wakeForNextPart(endsChunk);
         return;
     }
     if (m_builderGeneration != m_generation) {
@@ -275,39 +299,99 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
         decrementToZero(m_decodesPending);
         return;
     }
+    bool queued = false;
     {
         QWriteLocker locker(&m_bufferLock);
         uint64_t const size = builder->getLoadedByteSize();
         if (size == 0) {
             builder->copyToCharBuffer(nullptr, 0);
-            m_lastStepQueuedNothing = true;
-            decrementToZero(m_decodesPending);
-            return;
+            finishChunkPart(m_builderGeneration, endsChunk, false);
+        } else {
+            startChunk(m_builderGeneration);
+            if (m_transferBuffer.size() < m_transferFilled + size)
+                m_transferBuffer.resize(m_transferFilled + size);
+            builder->copyToCharBuffer(m_transferBuffer.data() + m_transferFilled, size);
+            m_transferFilled += size;
+            queued = finishChunkPart(m_builderGeneration, endsChunk, true);
         }
-        if (m_transferBuffer.size() < size)
-            m_transferBuffer.resize(size);
-        builder->copyToCharBuffer(m_transferBuffer.data(), size);
-        if (!m_muted && m_output)
-            m_output->enqueueMoreSamples(m_transferBuffer.data(), size);
     }
+    if (!queued && endsChunk)
+        m_lastStepQueuedNothing = true;
     decrementToZero(m_decodesPending);
-    ++m_buffersQueued;
+    if (queued)
+        ++m_buffersQueued;
+    wakeForNextPart(endsChunk);
 }
 
-void AudioPlayer::addBlankSource(AudioStreamBuilder& builder)
+void AudioPlayer::startChunk(uint64_t generation)
 {
-    builder.addBlankSource(int64_t(m_currentSample), mBufferSampleCount, 1, m_frameOffset,
-                           int32_t(m_sampleOffset), m_sampleRate);
-}
-
-void AudioPlayer::addAudioSource(AudioStreamBuilder& builder, int track, uint64_t frame)
-{
-    TIMELINE::TrackPtr audioTrack;
-    if (track >= 0 && m_timeline) {
-        int const index = std::max(0, m_timeline->audioTrackIdx()) + track;
-        if (index < m_timeline->getTracks().size())
-            audioTrack = m_timeline->getTrack(unsigned(index));
+    // A chunk begun before the latest seek or stream change is never finished: start over.
+    if (m_chunkGeneration != generation) {
+        m_chunkGeneration = generation;
+        m_transferFilled = 0;
+        m_chunkFailed = false;
     }
+}
+
+bool AudioPlayer::finishChunkPart(uint64_t generation, bool endsChunk, bool loaded)
+{
+    startChunk(generation);
+    if (!loaded)
+        m_chunkFailed = true;
+    if (!endsChunk)
+        return false;
+    // A chunk with a part that failed is not played, as a failed whole one is not.
+    bool const play = !m_chunkFailed && m_transferFilled != 0;
+    if (play && !m_muted && m_output)
+        m_output->enqueueMoreSamples(m_transferBuffer.data(), m_transferFilled);
+    m_transferFilled = 0;
+    m_chunkFailed = false;
+    return play;
+}
+
+void AudioPlayer::wakeForNextPart(bool endsChunk)
+{
+    // The rest of a chunk cut at a clip change is decoded at once, not at the device's next request.
+    if (!endsChunk)
+        m_decodeCondition.wakeOne();
+}
+
+void AudioPlayer::addBlankSource(AudioStreamBuilder& builder, uint64_t count)
+{
+    builder.addBlankSource(int64_t(m_currentSample), count, 1, m_frameOffset, int32_t(m_sampleOffset),
+                           m_sampleRate);
+}
+
+boost::shared_ptr<TIMELINE::Track> AudioPlayer::playedTrack(int track) const
+{
+    if (track < 0 || !m_timeline)
+        return nullptr;
+    int const index = std::max(0, m_timeline->audioTrackIdx()) + track;
+    if (index >= m_timeline->getTracks().size())
+        return nullptr;
+    return m_timeline->getTrack(unsigned(index));
+}
+
+uint64_t AudioPlayer::samplesToNextCut(uint64_t frame, uint64_t most) const
+{
+    uint64_t count = most;
+    for (int const track : {int(m_trackA), int(m_trackB)}) {
+        TIMELINE::TrackPtr const played = playedTrack(track);
+        if (!played || !played->isVisible())
+            continue;
+        int64_t const cut = nextCutOnTrack(*played, frame);
+        if (cut < 0)
+            continue;
+        int64_t const cutSample = TIMELINE::sampleOfFrame(cut, m_sampleRate, audioFrameRate(m_frameRate));
+        if (cutSample > int64_t(m_currentSample))
+            count = std::min(count, uint64_t(cutSample) - m_currentSample);
+    }
+    return count;
+}
+
+void AudioPlayer::addAudioSource(AudioStreamBuilder& builder, int track, uint64_t frame, uint64_t count)
+{
+    TIMELINE::TrackPtr const audioTrack = playedTrack(track);
     if (audioTrack && !audioTrack->isVisible())
         return;
     boost::shared_ptr<TOVA::Clip> clip;
@@ -324,12 +408,12 @@ void AudioPlayer::addAudioSource(AudioStreamBuilder& builder, int track, uint64_
                        m_sampleRate, m_output ? m_output->getNumActiveChannels() : 0);
     if (!clip) {
         if (m_timeline)
-            addBlankSource(builder);
+            addBlankSource(builder, count);
         return;
     }
     boost::shared_ptr<ClipBaseAudio> const audio = clip->getBaseAudio();
     if (!audio) {
-        addBlankSource(builder);
+        addBlankSource(builder, count);
         return;
     }
     int32_t sampleOffset = 0;
@@ -342,8 +426,8 @@ void AudioPlayer::addAudioSource(AudioStreamBuilder& builder, int track, uint64_
     }
     int64_t const start = clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), int64_t(m_currentSample),
                                             m_sampleRate, audioFrameRate(m_frameRate));
-    builder.addSource(audio, start, mBufferSampleCount, audio->getPlaybackAudioChannelMask(), frameOffset,
-                      sampleOffset, static_cast<float>(audioFrameRate(m_frameRate).toDouble()));
+    builder.addSource(audio, start, count, audio->getPlaybackAudioChannelMask(), frameOffset, sampleOffset,
+                      static_cast<float>(audioFrameRate(m_frameRate).toDouble()));
 }
 
 bool AudioPlayer::isDecoderIdle() const
@@ -375,17 +459,30 @@ bool AudioPlayer::decodeNextSamples()
         uint64_t(std::max<int64_t>(0, TIMELINE::frameOfSample(int64_t(m_currentSample), m_sampleRate, rate)));
     AudioStreamBuilder* const builder = getNextAudioBufferToLoad();
     m_builderGeneration = m_generation.load();
+    // A chunk for the device is one buffer long; where a played track cuts to another clip inside it, the
+    // chunk is built in parts, so that the incoming clip is heard from the cut's sample on.
+    uint64_t count = mBufferSampleCount - std::min(m_chunkPlanned, mBufferSampleCount);
     if (m_rawClip && !m_timeline) {
         builder->startSetup(m_output ? m_output->getAudioBufferFormat() : AudioStreamBuilder::Format16BE,
                             m_sampleRate, m_output ? m_output->getNumActiveChannels() : 0);
-        builder->addSource(m_rawClip, int64_t(m_currentSample), mBufferSampleCount, mClipAudioChannelMask,
-                           m_frameOffset, int32_t(m_sampleOffset));
+        builder->addSource(m_rawClip, int64_t(m_currentSample), count, mClipAudioChannelMask, m_frameOffset,
+                           int32_t(m_sampleOffset));
     } else {
-        addAudioSource(*builder, m_trackA, frame);
-        addAudioSource(*builder, m_trackB, frame);
+        count = std::max<uint64_t>(1, samplesToNextCut(frame, count));
+        addAudioSource(*builder, m_trackA, frame, count);
+        addAudioSource(*builder, m_trackB, frame, count);
     }
-    m_currentSample += mBufferSampleCount;
+    m_chunkPlanned += count;
+    bool const endsChunk = m_chunkPlanned >= mBufferSampleCount;
+    if (endsChunk)
+        m_chunkPlanned = 0;
+    m_builderEndsChunk = endsChunk;
+    m_currentSample += count;
     if (!builder->finalizeSetup()) {
+        {
+            QWriteLocker locker(&m_bufferLock);
+            finishChunkPart(m_builderGeneration, endsChunk, false);
+        }
         m_lastStepQueuedNothing = true;
         return false;
     }

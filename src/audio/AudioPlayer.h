@@ -28,7 +28,8 @@ class Clip;
 }
 namespace TIMELINE {
 class TimeLine_Core;
-}
+class Track;
+} // namespace TIMELINE
 
 // Plays the audio of the viewer's timeline in step with the picture: walks the timeline from the current
 // sample, builds four frames of two chosen audio tracks at a time, has them decoded on a decoder thread
@@ -83,8 +84,17 @@ protected:
     void run() override;
 
 private:
-    void addAudioSource(AudioStreamBuilder& builder, int track, uint64_t frame);
-    void addBlankSource(AudioStreamBuilder& builder);
+    void addAudioSource(AudioStreamBuilder& builder, int track, uint64_t frame, uint64_t count);
+    void addBlankSource(AudioStreamBuilder& builder, uint64_t count);
+    // The timeline track played as track A or B (0 and up from the first audio track); none for -1.
+    boost::shared_ptr<TIMELINE::Track> playedTrack(int track) const;
+    // Samples from the current one to the next cut on a played track, at most `most`.
+    uint64_t samplesToNextCut(uint64_t frame, uint64_t most) const;
+    // The chunk being built for the device: parts are appended to the transfer buffer, and the part that
+    // ends the chunk queues it (unless a part failed). Called with the buffer lock held.
+    void startChunk(uint64_t generation);
+    bool finishChunkPart(uint64_t generation, bool endsChunk, bool loaded);
+    void wakeForNextPart(bool endsChunk);
     // Sets the stream's length and buffer size from a rate; a missing rate leaves nothing to play.
     void setStreamTiming(uint64_t totalFrames, uint64_t sampleRate, TOVA::framerate_t const& rate);
     static void decrementToZero(std::atomic<int64_t>& counter);
@@ -116,6 +126,12 @@ private:
     int64_t m_sampleOffset = 0;
     QReadWriteLock m_bufferLock;
     std::vector<unsigned char> m_transferBuffer;
+    uint64_t m_transferFilled = 0;
+    uint64_t m_chunkGeneration = 0;
+    bool m_chunkFailed = false;
+    // Samples of the current device chunk already handed to loads (under the position mutex).
+    uint64_t m_chunkPlanned = 0;
+    std::atomic<bool> m_builderEndsChunk{true};
     mutable QMutex m_positionMutex;
     std::vector<std::unique_ptr<ThreadedAudioSampleDecoder>> m_decoders;
     uint64_t m_decoderCount = 1;

@@ -101,6 +101,20 @@ bool AudioSource::decodeSamples(uint64_t& count)
     return true;
 }
 
+AudioSource::AudioBufferFormat AudioSource::fileFormat(uint64_t bitsPerSample)
+{
+    switch (AudioClipData::deliveredSampleBytes(bitsPerSample)) {
+    case 2:
+        return AudioStreamBuilder::Format16LE;
+    case 3:
+        return AudioStreamBuilder::Format24LE;
+    case 4:
+        return AudioStreamBuilder::Format32LE;
+    default:
+        return AudioStreamBuilder::FormatNone; // a source that stays silent
+    }
+}
+
 int64_t AudioSource::channelUnderMask(uint64_t clipMask, uint64_t channel)
 {
     if (channel >= 32 || !(clipMask & (uint64_t(1) << channel)))
@@ -344,9 +358,8 @@ bool AudioSourceAudioClipData::setup(boost::shared_ptr<AudioClipData> const& fil
 {
     if (!file)
         return false;
-    AudioSource::setup(
-        file->GetBitsPerSample() == 16 ? AudioStreamBuilder::Format16LE : AudioStreamBuilder::Format24LE,
-        startSample, sampleCount, file->GetSampleRate(), channelMask, frameOffset, sampleOffset);
+    AudioSource::setup(fileFormat(file->GetBitsPerSample()), startSample, sampleCount, file->GetSampleRate(),
+                       channelMask, frameOffset, sampleOffset);
     m_file = file;
     m_channelCount = file->GetChannels();
     m_videoFrameRate = videoFrameRate;
@@ -392,23 +405,8 @@ bool AudioSourceClipBaseAudio::setup(boost::shared_ptr<ClipBaseAudio> const& aud
     if (!audio)
         return false;
     m_external = audio->isExternalAudio();
-    AudioBufferFormat format = AudioStreamBuilder::Format24BEIn32;
-    if (m_external) {
-        switch (audio->audio_bits_per_sample()) {
-        case 16:
-            format = AudioStreamBuilder::Format16LE;
-            break;
-        case 32:
-            format = AudioStreamBuilder::Format32LE;
-            break;
-        case 24:
-            format = AudioStreamBuilder::Format24LE;
-            break;
-        default:
-            format = AudioStreamBuilder::FormatNone;
-            break;
-        }
-    }
+    AudioBufferFormat const format =
+        m_external ? fileFormat(audio->audio_bits_per_sample()) : AudioStreamBuilder::Format24BEIn32;
     AudioSource::setup(format, startSample, sampleCount, audio->audio_sample_rate(), channelMask, frameOffset,
                        sampleOffset);
     m_audio = audio;

@@ -47,6 +47,10 @@ public:
     void fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes, AudioBufferFormat destination,
                      uint64_t rows, uint64_t channel);
 
+    // The stored format of an audio file's samples as AudioClipData delivers them, by the file's bits
+    // per sample: 16-bit for 8-bit and 16-bit files, 24-bit for 24-bit files, 32-bit for 32-bit files.
+    static AudioBufferFormat fileFormat(uint64_t bitsPerSample);
+
     unsigned char const* buffer() const { return m_buffer; }
     uint64_t bufferCapacity() const { return m_bufferCapacity; }
     AudioBufferFormat format() const { return m_format; }
@@ -127,7 +131,7 @@ private:
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
 };
 
-// A loaded audio file: format 7 for 16-bit files, 5 otherwise.
+// A loaded audio file, stored in its own sample size (fileFormat).
 class AudioSourceAudioClipData : public AudioSource
 {
 public:

@@ -23,6 +23,29 @@ struct format_chunk
     uint16_t bits_per_sample = 0;
 };
 
+// What follows the fixed part of "fmt " with tag 0xFFFE (after its 2-byte size): the valid bits of each
+// sample, the speaker positions, and the sub-format GUID, which says what the samples really are.
+struct format_extension
+{
+    static constexpr uint16_t Size = 22;
+
+    uint16_t valid_bits_per_sample = 0;
+    uint32_t channel_mask = 0;
+    uint8_t sub_format[16] = {};
+
+    // The format tag the sub-format stands for: the GUIDs of the standard family carry it in their first
+    // two bytes. 0 for a GUID outside that family.
+    uint16_t subFormatTag() const
+    {
+        static constexpr uint8_t family[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        for (int i = 0; i < 14; ++i)
+            if (sub_format[i + 2] != family[i])
+                return 0;
+        return static_cast<uint16_t>(sub_format[0] | (sub_format[1] << 8));
+    }
+};
+
 // "fmt " with format tag 0x50: the fixed part followed by the MPEG-1 fields (40 bytes in all).
 struct mpeg_format_chunk
 {

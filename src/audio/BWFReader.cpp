@@ -96,6 +96,8 @@ void BWFReader::close()
     closeBwfFile();
     m_format = format_chunk{};
     m_mpegFormat = mpeg_format_chunk{};
+    m_formatExtension = format_extension{};
+    m_sampleFormat = 0;
     m_broadcast = broadcast_chunk{};
     m_mpegExtension = mpeg_extension_chunk{};
     m_decoder.reset();
@@ -162,12 +164,11 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
 {
     m_format = format_chunk{};
     m_mpegFormat = mpeg_format_chunk{};
+    m_formatExtension = format_extension{};
+    m_sampleFormat = 0;
     const uint32_t size = static_cast<uint32_t>(payload.size());
-    if (size < 16) {
-        Logger::Instance().log(Logger::LevelSevere,
-                               "This audio file does not contain a valid BWF format, aborting read.");
-        return false;
-    }
+    if (size < 16)
+        return refuseFormat();
     PayloadCursor in(payload);
     m_format.format_tag = in.u16();
     m_format.channels = in.u16();
@@ -176,10 +177,9 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
     m_format.block_align = in.u16();
     m_format.bits_per_sample = in.u16();
 
-    const bool mpeg = m_format.format_tag == FormatMpeg;
     const bool extensible = m_format.format_tag == FormatExtensible;
     uint32_t extension = 0;
-    if (mpeg) {
+    if (m_format.format_tag == FormatMpeg) {
         m_mpegFormat.format = m_format;
         m_mpegFormat.cb_size = in.u16();
         m_mpegFormat.head_layer = in.u16();
@@ -190,11 +190,24 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
         m_mpegFormat.head_flags = in.u16();
         m_mpegFormat.pts_low = in.u32();
         m_mpegFormat.pts_high = in.u32();
+        m_sampleFormat = FormatMpeg;
     } else if (extensible) {
+        // Without the whole extension the samples' real format is unknown.
         extension = in.u16();
-        Logger::Instance().log(Logger::LevelVerbose, "BWFReader - Skipping %d bytes of extended header data.",
-                               static_cast<int>(extension + 2));
+        if (size < 18 || extension < format_extension::Size || size < 18 + extension)
+            return refuseFormat();
+        m_formatExtension.valid_bits_per_sample = in.u16();
+        m_formatExtension.channel_mask = in.u32();
+        in.bytes(m_formatExtension.sub_format, sizeof(m_formatExtension.sub_format));
+        if (extension > format_extension::Size)
+            Logger::Instance().log(Logger::LevelVerbose,
+                                   "BWFReader - Skipping %d bytes of extended header data.",
+                                   static_cast<int>(extension - format_extension::Size));
+        m_sampleFormat = m_formatExtension.subFormatTag();
+    } else {
+        m_sampleFormat = m_format.format_tag;
     }
+    const bool mpeg = m_format.format_tag == FormatMpeg;
     if (!mpeg && !extensible && size >= 17)
         Logger::Instance().log(
             Logger::LevelWarning,
@@ -211,15 +224,21 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
             "BWFReader - mismatched fmt_mpeg chunk size. Expected %lu but got %lu. Compensating.", 40ul,
             static_cast<unsigned long>(size));
 
-    // Refused: other tags, no channels, and PCM samples narrower than a byte (no frame size).
-    const bool known = mpeg || extensible || m_format.format_tag == FormatPcm;
-    const bool usable = m_format.channels != 0 && (mpeg || m_format.bits_per_sample >= 8);
-    if (!known || !usable) {
-        Logger::Instance().log(Logger::LevelSevere,
-                               "This audio file does not contain a valid BWF format, aborting read.");
-        return false;
-    }
+    // Refused: other formats (IEEE float among them, plain or extensible), no channels, and PCM samples
+    // narrower than a byte (no frame size).
+    const bool known = m_sampleFormat == FormatPcm || m_sampleFormat == FormatMpeg;
+    const bool usable =
+        m_format.channels != 0 && (m_sampleFormat == FormatMpeg || m_format.bits_per_sample >= 8);
+    if (!known || !usable)
+        return refuseFormat();
     return true;
+}
+
+bool BWFReader::refuseFormat()
+{
+    Logger::Instance().log(Logger::LevelSevere,
+                           "This audio file does not contain a valid BWF format, aborting read.");
+    return false;
 }
 
 bool BWFReader::read_fact_chunk(QByteArray const& payload)
@@ -354,7 +373,9 @@ bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
 {
     bool mpegExtensionSeen = false;
     int64_t position = 12;
-    while (position < int64_t(m_riffSize) - 4) {
+    // On while a whole chunk header fits before the RIFF end (8 + RIFF size), so that a last chunk of
+    // only a few bytes is still read.
+    while (position + 8 <= int64_t(m_riffSize) + 8) {
         const int64_t chunkStart = ftello(m_file);
         unsigned char header[8] = {};
         const bool gotHeader = fread(header, 1, 8, m_file) == 8;
@@ -403,7 +424,7 @@ bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
         }
     }
     // MPEG audio is marked by an MPEG extension chunk or, as most tools write it, by the format tag.
-    m_mpeg = mpegExtensionSeen || m_format.format_tag == FormatMpeg;
+    m_mpeg = mpegExtensionSeen || m_sampleFormat == FormatMpeg;
     return true;
 }
 
@@ -479,7 +500,13 @@ bool BWFReader::openMpegDecoder()
         return false;
     }
     m_decoder = std::make_unique<Mpg123Decoder>();
-    return m_decoder->openWindow(m_path, m_dataPosition, m_dataSize);
+    if (!m_decoder->openWindow(m_path, m_dataPosition, m_dataSize))
+        return false;
+    // An extensible format chunk has no MPEG fields: the layer comes from the stream, coded as the head
+    // layer field codes it (1, 2, 4).
+    if (m_mpegFormat.head_layer == 0)
+        setAudioEncoding(m_decoder->layer() == 3 ? 4 : static_cast<unsigned short>(m_decoder->layer()));
+    return true;
 }
 
 bool BWFReader::get_samples(unsigned long start, unsigned long count, unsigned char* destination,

@@ -44,12 +44,15 @@ public:
     // What the chunks held, for callers that show file details.
     format_chunk const& format() const { return m_format; }
     mpeg_format_chunk const& mpegFormat() const { return m_mpegFormat; }
+    format_extension const& formatExtension() const { return m_formatExtension; }
     broadcast_chunk const& broadcast() const { return m_broadcast; }
     bool isMpeg() const { return m_mpeg; }
 
 private:
     bool read_header();
     bool read_fmt_chunk(QByteArray const& payload);
+    // Logs the refusal of a format chunk; false.
+    static bool refuseFormat();
     bool read_fact_chunk(QByteArray const& payload);
     bool read_bext_chunk(QByteArray const& payload);
     bool read_mext_chunk(QByteArray const& payload);
@@ -75,6 +78,9 @@ private:
     int64_t m_dataSize = 0;
     format_chunk m_format;
     mpeg_format_chunk m_mpegFormat;
+    format_extension m_formatExtension;
+    // What the samples are: the format tag, or for an extensible chunk the tag its sub-format stands for.
+    uint16_t m_sampleFormat = 0;
     broadcast_chunk m_broadcast;
     mpeg_extension_chunk m_mpegExtension;
     boost::shared_ptr<bwf::ixml> m_ixml;

@@ -98,22 +98,16 @@ bool BWFWriter::write_fmt_chunk(unsigned long channels, unsigned long bitsPerSam
 uint64_t BWFWriter::timeReference(TimeCode const& start, uint64_t numerator, uint64_t denominator,
                                   uint64_t sampleRate)
 {
-    double const fps = denominator ? double(numerator) / double(denominator) : 0.0;
-    uint64_t rate = sampleRate;
-    int32_t countRate = TimeCode::roundedRate(static_cast<float>(fps));
-    if (denominator == 1001) {
-        if (numerator == 24000)
-            countRate = 24;
-        else if (numerator == 30000)
-            countRate = 30;
-        rate = sampleRate + sampleRate / 1000; // 48000 counts as 48048
-    }
-    if (countRate <= 0)
+    TOVA::framerate_t exact;
+    exact.numerator = numerator;
+    exact.denominator = denominator;
+    exact.fps = denominator ? double(numerator) / double(denominator) : 0.0;
+    TIMELINE::FrameRate const rate = audioFrameRate(exact);
+    if (!rate.isValid())
         return 0;
-    int64_t const frame =
-        (int64_t(start.hours) * 3600 + int64_t(start.minutes) * 60 + start.seconds) * countRate +
-        start.frames;
-    int64_t const samples = TIMELINE::sampleOfFrame(frame, rate, TIMELINE::FrameRate{uint32_t(countRate), 1});
+    // The first sample of the time code's frame (at double rates the frame of the pair it denotes).
+    int64_t const frame = start.getFrameNum(static_cast<float>(rate.toDouble()));
+    int64_t const samples = TIMELINE::sampleOfFrame(frame, sampleRate, rate);
     return samples < 0 ? 0 : uint64_t(samples);
 }
 
@@ -216,7 +210,8 @@ bool BWFWriter::write_data_chunk_header()
 bool BWFWriter::add_samples(unsigned char const* bytes, unsigned long length)
 {
     uint64_t const overhead = m_includeIxml ? m_ixmlLength + RiffOverheadIxml : RiffOverhead;
-    if (bytes && length && m_total + length + overhead > MaxFileSize) {
+    uint64_t const data = m_total + length;
+    if (bytes && length && data + (data % 2) + overhead > MaxFileSize) {
         Logger::Instance().log(Logger::LevelVerbose,
                                "BWFWriter - Failed to add samples to file: it would pass 4 GiB.");
         return false;
@@ -233,8 +228,13 @@ bool BWFWriter::end()
 {
     if (!m_file)
         return false;
+    // A chunk of odd size is followed by one pad byte, which the RIFF size counts and the data size not.
+    uint64_t const pad = m_total % 2;
+    char const zero = 0;
+    if (pad != 0 && !write(&zero, 1))
+        return false;
     uint64_t const riffSize =
-        m_includeIxml ? m_total + m_ixmlLength + RiffOverheadIxml : m_total + RiffOverhead;
+        (m_includeIxml ? m_total + m_ixmlLength + RiffOverheadIxml : m_total + RiffOverhead) + pad;
     if (!m_file->seek(4) || !write32(static_cast<uint32_t>(riffSize)))
         return false;
     if (!m_file->seek(m_dataSizePosition) || !write32(static_cast<uint32_t>(m_total)))

@@ -48,9 +48,9 @@ public:
     bool write_ixml_chunk();
     bool write_data_chunk_header();
 
-    // The samples since midnight of `start` for a clip of frame rate num/den and audio at `sampleRate`:
-    // counted at 1.001 x the rate (48048 for 48000) for 1001-denominator clips, exactly, from the frame
-    // number.
+    // The samples since midnight of `start` for a clip of frame rate num/den and audio at `sampleRate`: the
+    // first sample of the time code's frame number by the frame-sample rule at that exact rate (so 1001
+    // rates count 48048 samples a nominal second at 48000).
     static uint64_t timeReference(TimeCode const& start, uint64_t numerator, uint64_t denominator,
                                   uint64_t sampleRate);
     // yyyymmdd as yyyy-mm-dd; empty for anything else.

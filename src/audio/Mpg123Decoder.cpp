@@ -123,6 +123,8 @@ bool Mpg123Decoder::finishOpen(QString const& path, int openResult)
     m_encoding = encoding;
     m_bitsPerSample = static_cast<unsigned long>(mpg123_encsize(encoding)) * 8;
     m_outputBlockSize = mpg123_outblock(m_handle);
+    mpg123_frameinfo info{};
+    m_layer = mpg123_info(m_handle, &info) == MPG123_OK ? info.layer : 0;
     return true;
 }
 
@@ -140,6 +142,7 @@ void Mpg123Decoder::close()
     m_encoding = 0;
     m_bitsPerSample = 0;
     m_outputBlockSize = 0;
+    m_layer = 0;
 }
 
 int64_t Mpg123Decoder::length() const

@@ -39,6 +39,8 @@ public:
     int encoding() const { return m_encoding; }
     unsigned long bitsPerSample() const { return m_bitsPerSample; }
     size_t outputBlockSize() const { return m_outputBlockSize; }
+    // The MPEG layer (1 to 3) of the first frame; 0 when unknown.
+    int layer() const { return m_layer; }
 
     static void initialiseLibrary();
 
@@ -55,4 +57,5 @@ private:
     int m_encoding = 0;
     unsigned long m_bitsPerSample = 0;
     size_t m_outputBlockSize = 0;
+    int m_layer = 0;
 };

@@ -1,7 +1,9 @@
 #include "audio/AudioStreamBuilder.h"
+#include "AudioTestSupport.h"
 #include "WavFileBuilder.h"
 #include "audio/AudioClipData.h"
 #include "audio/AudioSource.h"
+#include "audio/ClipBaseAudio.h"
 #include "core/Logger.h"
 #include "support/TempDir.h"
 
@@ -281,6 +283,36 @@ TEST_F(AudioStreamBuilderFiles, ACopyDeliversOnlyTheCurrentLoad)
     QByteArray const again = builder.LoadBufferFromSource(1);
     EXPECT_EQ(again, hex("0101"
                          "0201"));
+}
+
+TEST_F(AudioStreamBuilderFiles, EveryBitDepthReachesTheStreamInItsOwnFormat)
+{
+    // The same full-scale signal at each depth, read from four samples before the file's start (silence)
+    // and delivered as 24-bit: each row holds the top bits the file kept, 8-bit ones made signed.
+    int const frames = 200;
+    for (int bits : {8, 16, 24, 32}) {
+        std::string const path =
+            pellix::test::writeBitDepth(dir, "depth" + std::to_string(bits) + ".wav", bits, frames);
+        auto const file = boost::make_shared<AudioClipData>(QString::fromStdString(path));
+        auto const clip = pellix::test::makeAudioClip(path, 1, 24, 1);
+        ASSERT_TRUE(clip->getBaseAudio());
+        int const kept = std::min(bits, 24);
+        QByteArray expected;
+        for (int i = -4; i < frames; ++i) {
+            uint32_t const v =
+                i < 0 ? 0 : (uint32_t(pellix::test::fullScaleValue(i)) >> (32 - kept)) << (24 - kept);
+            expected += char(v & 0xFF);
+            expected += char((v >> 8) & 0xFF);
+            expected += char((v >> 16) & 0xFF);
+        }
+        AudioStreamBuilder builder;
+        ASSERT_TRUE(builder.startSetup(AudioStreamBuilder::Format24LE, 48000, 1));
+        ASSERT_TRUE(builder.addSource(file, -4, frames + 4, 1, 0, 0, 24.0f));
+        EXPECT_EQ(load(builder), expected) << bits << "-bit file";
+        ASSERT_TRUE(builder.startSetup(AudioStreamBuilder::Format24LE, 48000, 1));
+        ASSERT_TRUE(builder.addSource(clip->getBaseAudio(), -4, frames + 4, 1, 0, 0, 24.0f));
+        EXPECT_EQ(load(builder), expected) << bits << "-bit clip audio";
+    }
 }
 
 TEST(AudioStreamBuilderTest, StatesAndFailures)

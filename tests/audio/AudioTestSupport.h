@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -33,6 +34,31 @@ inline std::string writeMono16(TempDir const& dir, std::string const& name, int 
     }
     std::string const path = dir.file(name);
     WavFileBuilder().fmt(1, 1, 48000, 16).data(data).write(path);
+    return path;
+}
+
+// Sample i of the full-scale test signal: every byte of the 32 bits in use, the extremes at 0 and 1.
+inline int32_t fullScaleValue(int i)
+{
+    if (i < 2)
+        return i == 0 ? INT32_MIN : INT32_MAX;
+    return WavFileBuilder::value(i, 0) * 65536 + ((i * 7919) & 0xFFFF);
+}
+
+// A mono file of `samples` samples of fullScaleValue at `bits` (8, 16, 24 or 32): each sample the top bits
+// of the 32-bit value, 8-bit ones unsigned.
+inline std::string writeBitDepth(TempDir const& dir, std::string const& name, int bits, int samples)
+{
+    QByteArray data;
+    for (int i = 0; i < samples; ++i) {
+        uint32_t v = uint32_t(fullScaleValue(i)) >> (32 - bits);
+        if (bits == 8)
+            v ^= 0x80;
+        for (int b = 0; b < bits / 8; ++b)
+            data += char((v >> (8 * b)) & 0xFF);
+    }
+    std::string const path = dir.file(name);
+    WavFileBuilder().fmt(1, 1, 48000, uint16_t(bits)).data(data).write(path);
     return path;
 }
 

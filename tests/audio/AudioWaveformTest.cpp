@@ -209,6 +209,36 @@ TEST(AudioWaveformTest, ExternalAudioPeaksAndTilesAcrossTheWidth)
     EXPECT_TRUE(set.tiles().isEmpty());
 }
 
+TEST(AudioWaveformTest, A32BitFileDrawsAsTheSameAudioAt24Bits)
+{
+    pellix::test::TempDir dir;
+    int const samples = int(TIMELINE::sampleOfFrame(12, 48000, TIMELINE::FrameRate{24, 1}));
+    std::vector<AudioWaveformPeak> peaks[2];
+    int const depths[2] = {24, 32};
+    for (int d = 0; d < 2; ++d) {
+        std::string const path =
+            pellix::test::writeBitDepth(dir, std::to_string(depths[d]) + ".wav", depths[d], samples);
+        auto const clip = pellix::test::makeAudioClip(path, 12, 24, 1);
+        auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+        ASSERT_TRUE(external && external->getAudioClip());
+        auto const source =
+            boost::make_shared<AudioWaveformExternalSource>(clip, external->getAudioClip(), 0);
+        AudioWaveformRenderer renderer;
+        renderer.setup(clip, boost::make_shared<AudioWaveformStream>(), source, 0, 10, 80, 40,
+                       -2147483647 - 1, 2147483647);
+        EXPECT_TRUE(render(renderer).peaks);
+        ASSERT_EQ(renderer.getWaveformBlockCount(), 80);
+        for (int b = 0; b < 80; ++b)
+            peaks[d].push_back(renderer.getWaveformPeak(b));
+    }
+    int differing = 0;
+    for (int b = 0; b < 80; ++b)
+        differing += peaks[0][b].value != peaks[1][b].value || peaks[0][b].offset != peaks[1][b].offset;
+    EXPECT_EQ(differing, 0);
+    // Block 0 holds the signal's extremes, kept to 24 bits in the top of 32.
+    EXPECT_EQ(peaks[1][0].value, int32_t(0x7FFFFF00));
+}
+
 class CameraAudio : public ::testing::Test
 {
 protected:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,25 @@ protected:
                                        reinterpret_cast<unsigned char*>(out.data()), &amount));
         EXPECT_EQ(amount, reader.get_number_of_samples());
         return out;
+    }
+
+    // The largest difference between `frames` stereo 16-bit frames decoded by the reader from `start`
+    // and the same frames of an outside decoder's output (two decoders, not bit-exact).
+    static int worstDifference(bwf::BWFReader& reader, unsigned long start, unsigned long frames,
+                               QByteArray const& reference)
+    {
+        std::vector<int16_t> ours(frames * 2);
+        unsigned long amount = ours.size() * 2;
+        EXPECT_TRUE(
+            reader.get_samples(start, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
+        EXPECT_EQ(amount, frames * 4) << "the MPEG path reports bytes decoded";
+        if (reference.size() < int((start + frames) * 4))
+            return INT_MAX;
+        const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + start * 2;
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+        return worst;
     }
 
     pellix::test::TempDir dir;
@@ -79,6 +99,80 @@ TEST_F(BWFReaderTest, FilesWrittenByFfmpegMatchWhatFfmpegDecodes)
         EXPECT_EQ(reader.get_number_of_samples(), unsigned(reference.size() / (c.channels * c.bits / 8)));
         EXPECT_NEAR(double(reader.get_number_of_samples()), c.rate / 4.0, 64.0);
         EXPECT_EQ(readAll(reader, c.channels * c.bits / 8), reference) << c.codec;
+    }
+
+    // The 6-channel file's extension: every bit valid, the speakers of 5.1, PCM.
+    bwf::BWFReader reader;
+    ASSERT_TRUE(reader.load(QString::fromStdString(dir.file("pcm_s24le.wav"))));
+    EXPECT_EQ(reader.format().format_tag, 0xFFFE);
+    EXPECT_EQ(reader.formatExtension().valid_bits_per_sample, 24);
+    EXPECT_EQ(reader.formatExtension().channel_mask, 0x3Fu);
+    EXPECT_EQ(reader.formatExtension().subFormatTag(), 1);
+}
+
+TEST_F(BWFReaderTest, FloatSamplesAreRefusedPlainOrExtensible)
+{
+    // ffmpeg writes float WAVs with the extensible tag and the float sub-format; taken for integers they
+    // would play as loud noise.
+    for (int channels : {1, 2, 6}) {
+        const std::string path = dir.file("float" + std::to_string(channels) + ".wav");
+        ASSERT_TRUE(pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=0.1",
+                                             "-ac", std::to_string(channels), "-c:a", "pcm_f32le", path}));
+        ASSERT_EQ(pellix::test::readFile(path).mid(20, 2), QByteArray("\xFE\xFF", 2)) << "extensible";
+        LogCapture log;
+        bwf::BWFReader reader;
+        EXPECT_FALSE(reader.load(QString::fromStdString(path))) << channels;
+        EXPECT_FALSE(reader.is_valid());
+        EXPECT_EQ(log.count("This audio file does not contain a valid BWF format, aborting read."), 1);
+    }
+}
+
+TEST_F(BWFReaderTest, ExtensibleMpegGoesToTheDecoder)
+{
+    // A raw MPEG stream wrapped in an extensible format chunk whose sub-format is MPEG.
+    const std::string stream = dir.file("tone.mp2");
+    ASSERT_TRUE(
+        pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=500:sample_rate=48000:duration=1",
+                                 "-ac", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mp2", stream}));
+    WavFileBuilder b;
+    b.fmt(0xFFFE, 2, 48000, 0, 1, WavFileBuilder::extension(0, 3, 0x50)).data(pellix::test::readFile(stream));
+    bwf::BWFReader reader;
+    ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
+    EXPECT_TRUE(reader.isMpeg());
+    EXPECT_EQ(reader.getAudioEncoding(), 2) << "layer II, as the stream says";
+    EXPECT_EQ(reader.get_bits_per_sample(), 16u);
+    const QByteArray reference = pellix::test::decodeWithFfmpeg(stream, "s16le");
+    ASSERT_GE(reader.get_number_of_samples(), 48000u);
+    EXPECT_LE(worstDifference(reader, 20000, 4096, reference), 64);
+}
+
+TEST_F(BWFReaderTest, ALastChunkOfAFewBytesIsRead)
+{
+    struct Case
+    {
+        const char* name;
+        WavFileBuilder file;
+        unsigned long samples;
+    };
+    const QByteArray two = WavFileBuilder::samples(1, 1, 2);
+    const QByteArray four = WavFileBuilder::samples(1, 2, 2);
+    std::vector<Case> cases;
+    cases.push_back({"mono data of 2 bytes", WavFileBuilder().fmt(1, 1, 48000, 16).data(two), 1});
+    cases.push_back({"stereo data of 4 bytes", WavFileBuilder().fmt(1, 2, 48000, 16).data(four), 1});
+    cases.push_back({"data of 4 bytes after a bext",
+                     WavFileBuilder().fmt(1, 2, 48000, 16).bext("", "2026-12-19", 0).data(four), 1});
+    cases.push_back(
+        {"2-byte chunk after the data",
+         WavFileBuilder().fmt(1, 1, 48000, 16).data(WavFileBuilder::samples(3, 1, 2)).chunk("junk", "ab"),
+         3});
+    for (Case& c : cases) {
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(write(c.file)))) << c.name;
+        EXPECT_EQ(reader.get_number_of_samples(), c.samples) << c.name;
+        const unsigned long frameBytes = reader.get_number_of_channels() * 2;
+        EXPECT_EQ(readAll(reader, frameBytes),
+                  WavFileBuilder::samples(int(c.samples), int(reader.get_number_of_channels()), 2))
+            << c.name;
     }
 }
 
@@ -133,17 +227,8 @@ TEST_F(BWFReaderTest, MpegAudioInsideWavGoesToTheDecoder)
     ASSERT_GE(reader.get_number_of_samples(), 48000u);
     EXPECT_LE(reader.get_number_of_samples(), unsigned(reference.size() / 4));
 
-    // Decoded samples follow ffmpeg's own decoding closely (two decoders, not bit-exact).
-    const unsigned long frames = 4096;
-    std::vector<int16_t> ours(frames * 2);
-    unsigned long amount = ours.size() * 2;
-    ASSERT_TRUE(reader.get_samples(10000, frames, reinterpret_cast<unsigned char*>(ours.data()), &amount));
-    EXPECT_EQ(amount, frames * 4) << "the MPEG path reports bytes decoded";
-    const int16_t* theirs = reinterpret_cast<const int16_t*>(reference.constData()) + 10000 * 2;
-    int worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
-        worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-    EXPECT_LE(worst, 64);
+    // Decoded samples follow ffmpeg's own decoding closely.
+    EXPECT_LE(worstDifference(reader, 10000, 4096, reference), 64);
 }
 
 TEST_F(BWFReaderTest, ChunkWalkEdgeCases)
@@ -183,11 +268,24 @@ TEST_F(BWFReaderTest, ChunkWalkEdgeCases)
                      false, "This audio file does not contain a valid BWF format, aborting read."});
     cases.push_back({"no fmt", WavFileBuilder().data(data), false,
                      "BWFReader - failed to find format chunk in file. Aborting."});
-    cases.push_back({"extensible",
-                     WavFileBuilder()
-                         .fmt(0xFFFE, 2, 48000, 16, 0, WavFileBuilder::u16(22) + QByteArray(22, 'x'))
-                         .data(data),
-                     true, "BWFReader - Skipping 24 bytes of extended header data."});
+    const char* refused = "This audio file does not contain a valid BWF format, aborting read.";
+    auto extensible = [&](QByteArray const& extension) {
+        return WavFileBuilder().fmt(0xFFFE, 2, 48000, 16, 0, extension).data(data);
+    };
+    const QByteArray pcm = WavFileBuilder::extension(16, 3, 1);
+    cases.push_back({"extensible PCM", extensible(pcm), true, nullptr});
+    cases.push_back({"extensible PCM with more extension bytes",
+                     extensible(WavFileBuilder::extension(16, 3, 1, "abcd")), true,
+                     "BWFReader - Skipping 4 bytes of extended header data."});
+    cases.push_back({"extensible float", extensible(WavFileBuilder::extension(32, 3, 3)), false, refused});
+    QByteArray foreign = pcm;
+    foreign[15] = 'x';
+    cases.push_back({"extensible GUID of another family", extensible(foreign), false, refused});
+    cases.push_back({"extensible without its extension", extensible({}), false, refused});
+    cases.push_back({"extensible with a short extension size", extensible(WavFileBuilder::u16(2) + "ab"),
+                     false, refused});
+    cases.push_back(
+        {"extensible chunk shorter than its extension", extensible(pcm.left(12)), false, refused});
     cases.push_back({"RIFF size too small for a chunk", fmt(WavFileBuilder()).data(data).riffSize(2), false,
                      "BWFReader - failed to find format chunk in file. Aborting."});
     for (Case& c : cases) {

@@ -95,17 +95,40 @@ protected:
 
 } // namespace
 
-TEST(BWFWriterTest, TimeReferenceCountsFromTheFrameNumber)
+TEST(BWFWriterTest, TimeReferenceIsTheFirstSampleOfTheTimeCodesFrame)
 {
-    TimeCode const hour(QStringLiteral("01:00:00:00"), 24.0f);
-    EXPECT_EQ(bwf::BWFWriter::timeReference(hour, 24000, 1001, 48000), 3600ull * 48048);
-    EXPECT_EQ(bwf::BWFWriter::timeReference(hour, 25, 1, 48000), 3600ull * 48000);
-    TimeCode const late(QStringLiteral("23:59:59:29"), 30.0f);
-    // 64-bit: at 96096 Hz a day passes 2^32 samples.
-    uint64_t const frame = (23ull * 3600 + 59 * 60 + 59) * 30 + 29;
-    EXPECT_EQ(bwf::BWFWriter::timeReference(late, 30000, 1001, 96000), frame * 96096 / 30);
-    EXPECT_GT(bwf::BWFWriter::timeReference(late, 30000, 1001, 96000), 0xFFFFFFFFull);
-    EXPECT_EQ(bwf::BWFWriter::timeReference(hour, 0, 0, 48000), 0u);
+    // Frames are counted by hand here; above 30 fps a code names a frame pair and, by its last separator,
+    // the first (".") or second (":") frame of it. Samples are frame x rate x den / num, rounded down.
+    struct Case
+    {
+        char const* text;
+        uint64_t num, den, sampleRate;
+        uint64_t frame;
+    } const cases[] = {
+        {"01:00:00:00", 24000, 1001, 48000, 86400},
+        {"01:00:00:00", 24, 1, 48000, 86400},
+        {"01:00:00:00", 25, 1, 48000, 90000},
+        {"01:00:00:07", 30, 1, 48000, 108007},
+        {"23:59:59:29", 30000, 1001, 96000, 2591999}, // past 2^32 samples: 64-bit
+        {"01:00:00.12", 50, 1, 48000, 180024},
+        {"01:00:00:12", 50, 1, 48000, 180025},
+        {"01:00:00.15", 60000, 1001, 48000, 216030},
+        {"01:00:00:15", 60000, 1001, 48000, 216031},
+        {"10:20:30.29", 60000, 1001, 96000, (10 * 3600 + 20 * 60 + 30) * 60 + 58},
+        {"01:00:00.15", 60, 1, 48000, 216030},
+        {"01:00:00:15", 60, 1, 48000, 216031},
+    };
+    for (Case const& c : cases) {
+        TimeCode const start(QString::fromLatin1(c.text), float(double(c.num) / double(c.den)));
+        uint64_t const expected = c.frame * c.sampleRate * c.den / c.num;
+        EXPECT_EQ(bwf::BWFWriter::timeReference(start, c.num, c.den, c.sampleRate), expected)
+            << c.text << " at " << c.num << "/" << c.den;
+    }
+    // 24000/1001 at 48 kHz counts 48048 samples a nominal second.
+    EXPECT_EQ(
+        bwf::BWFWriter::timeReference(TimeCode(QStringLiteral("01:00:00:00"), 23.976f), 24000, 1001, 48000),
+        3600ull * 48048);
+    EXPECT_EQ(bwf::BWFWriter::timeReference(TimeCode(QStringLiteral("01:00:00:00"), 24.0f), 0, 0, 48000), 0u);
 
     EXPECT_EQ(bwf::BWFWriter::originationDate(QStringLiteral("20261219")), QByteArray("2026-12-19"));
     EXPECT_EQ(bwf::BWFWriter::originationDate(QString()), QByteArray());
@@ -180,6 +203,46 @@ TEST_F(BWFExport, TwoTrackTimelineHasTheChunkLayoutAndExactLength)
     EXPECT_EQ(broadcast.time_reference_high, 0u);
     EXPECT_EQ(QByteArray(broadcast.origination_date, 10), QByteArray("2026-12-19"));
     sf_close(file);
+}
+
+TEST_F(BWFExport, At5994TheStartIsTheFrameOfThePair)
+{
+    buildTimeline(6, 6, 60000, 1001);
+    std::string const path = dir.file("5994.wav");
+    ASSERT_TRUE(bwf::save_bwf_file(QString::fromStdString(path), timeline,
+                                   TimeCode(QStringLiteral("01:00:00:15"), 59.94f), 0b11, false, {}, 0, -1));
+    // The second frame of pair 15 of the hour: frame 216031 of 60000/1001, 800.8 samples a frame.
+    uint64_t const expected = 216031ull * 48000 * 1001 / 60000;
+    QJsonObject const tags = probe(path)["format"].toObject()["tags"].toObject();
+    EXPECT_EQ(tags["time_reference"].toString(), QString::number(expected));
+}
+
+TEST_F(BWFExport, AnOddDataSizeIsPaddedToEven)
+{
+    // One mono 24-bit frame at 29.97: 1601 samples, 4803 bytes.
+    buildTimeline(3, 3);
+    std::string const path = dir.file("odd.wav");
+    ASSERT_TRUE(
+        bwf::save_bwf_file(QString::fromStdString(path), timeline, TimeCode(), 0b01, false, {}, 0, 0));
+    QByteArray const bytes = readAll(path);
+    uint32_t const samples = uint32_t(TIMELINE::samplesInFrame(0, 48000, rate));
+    ASSERT_EQ(samples % 2, 1u);
+    EXPECT_EQ(le32(bytes, 650), samples * 3) << "the data size leaves the pad out";
+    EXPECT_EQ(le32(bytes, 4) % 2, 0u);
+    EXPECT_EQ(uint64_t(le32(bytes, 4)) + 8, uint64_t(bytes.size()));
+    EXPECT_EQ(bytes.at(bytes.size() - 1), '\0');
+
+    QProcess sox;
+    sox.start("soxi", {"-s", QString::fromStdString(path)});
+    ASSERT_TRUE(sox.waitForFinished(60000));
+    EXPECT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
+    EXPECT_EQ(sox.readAllStandardOutput().trimmed(), QByteArray::number(samples));
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=duration_ts", "-of",
+                              "default=nw=1:nk=1", QString::fromStdString(path)});
+    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    EXPECT_EQ(ffprobe.readAllStandardOutput().trimmed(), QByteArray::number(samples));
+    EXPECT_EQ(pellix::test::decodeWithFfmpeg(path, "s24le").size(), int(samples * 3));
 }
 
 TEST_F(BWFExport, AnHourAt2997IsExactlyAsLongAsItsVideo)

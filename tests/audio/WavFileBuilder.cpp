@@ -23,6 +23,14 @@ QByteArray WavFileBuilder::u32(uint32_t v)
     return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16));
 }
 
+QByteArray WavFileBuilder::extension(uint16_t validBits, uint32_t channelMask, uint16_t subFormat,
+                                     QByteArray const& extra)
+{
+    QByteArray const family = QByteArray::fromHex("000000001000800000aa00389b71");
+    return u16(uint16_t(22 + extra.size())) + u16(validBits) + u32(channelMask) + u16(subFormat) + family +
+           extra;
+}
+
 WavFileBuilder& WavFileBuilder::chunk(QByteArray const& id, QByteArray const& payload, int64_t declaredSize)
 {
     m_chunks += id.left(4);
@@ -93,6 +101,12 @@ QByteArray WavFileBuilder::samples(int frames, int channels, int bytesPerSample)
                 out += char((v >> (8 * b)) & 0xFF);
         }
     return out;
+}
+
+QByteArray readFile(std::string const& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool runFfmpeg(std::vector<std::string> const& arguments)

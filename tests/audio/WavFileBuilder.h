@@ -35,6 +35,11 @@ public:
     static QByteArray samples(int frames, int channels, int bytesPerSample);
     static int32_t value(int frame, int channel);
 
+    // The extension of an extensible format chunk (size field included): valid bits, channel mask and the
+    // sub-format GUID of the standard family for `subFormat`, then `extra` bytes.
+    static QByteArray extension(uint16_t validBits, uint32_t channelMask, uint16_t subFormat,
+                                QByteArray const& extra = QByteArray());
+
     static QByteArray u16(uint16_t v);
     static QByteArray u32(uint32_t v);
 
@@ -45,6 +50,8 @@ private:
     int64_t m_riffSize = -1;
 };
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFile(std::string const& path);
 // Runs ffmpeg with these arguments (no shell); true when it exits with 0.
 bool runFfmpeg(std::vector<std::string> const& arguments);
 // Decodes an audio file with ffmpeg into raw interleaved samples of `format` (s16le, s24le, ...).
