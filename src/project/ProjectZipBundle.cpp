@@ -149,6 +149,11 @@ bool ProjectZipBundle::GetFile(QByteArray& data, QString const& path) const
     return m_reader && m_reader->GotoFile(path) && m_reader->ReadCurrentFile(data);
 }
 
+bool ProjectZipBundle::HasFile(QString const& path) const
+{
+    return m_reader && m_reader->GotoFile(path);
+}
+
 QString ProjectZipBundle::GetFirstFileName()
 {
     if (!m_reader || !m_reader->GotoFirstFile())

@@ -25,6 +25,7 @@ public:
     bool MakeDirectory(QString const&) override { return true; }
     bool AddFile(QByteArray const& data, QString const& path) override;
     bool GetFile(QByteArray& data, QString const& path) const override;
+    bool HasFile(QString const& path) const override;
     QString GetFirstFileName() override;
 
     QString backupPath() const { return m_backupPath; }
