@@ -1,6 +1,7 @@
 #include "project/ProjectZipBundle.h"
 
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/FileBackupUtilities.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,11 +35,8 @@ bool syncPath(QString const& path, int flags)
     return ::close(fd) == 0 && synced;
 }
 
-QString temporaryPrefix(QFileInfo const& target)
-{
-    return "." + target.fileName() + ".saving-";
-}
-
+QString const TemporaryInfix = QStringLiteral(".saving-");
+// The random part of a temporary file's name.
 constexpr int TemporarySuffixLength = 8;
 
 // Removes what saves of this target left when they were killed. A save still under way holds a lock on its
@@ -47,7 +44,7 @@ constexpr int TemporarySuffixLength = 8;
 void removeStaleTemporaries(QFileInfo const& target)
 {
     QDir const folder(target.absolutePath());
-    QString const prefix = temporaryPrefix(target);
+    QString const prefix = "." + target.fileName() + TemporaryInfix;
     for (QString const& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!name.startsWith(prefix) || name.size() != prefix.size() + TemporarySuffixLength)
             continue;
@@ -102,22 +99,11 @@ bool ProjectZipBundle::openWriter()
                                bundleLocal(m_backupPath).constData());
     }
     removeStaleTemporaries(target);
-    // Beside the target so the rename stays on one file system; the name matches no project pattern.
-    QString const folder = target.absolutePath();
-    for (int attempt = 0; attempt < 16 && m_temporaryPath.isEmpty(); ++attempt) {
-        QString const candidate = folder + "/" + temporaryPrefix(target) +
-                                  QUuid::createUuid().toString(QUuid::WithoutBraces).left(TemporarySuffixLength);
-        int const fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            // Held until the save ends, so that another save of the target leaves this file alone.
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            m_temporaryLock = fd;
-            m_temporaryPath = candidate;
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
+    // The name matches no project pattern.
+    m_temporaryLock = MediaHelpers::createFileBeside(m_path, TemporaryInfix, m_temporaryPath);
+    // Held until the save ends, so that another save of the target leaves this file alone.
+    if (m_temporaryLock >= 0)
+        ::flock(m_temporaryLock, LOCK_EX | LOCK_NB);
     if (m_temporaryPath.isEmpty()) {
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         return false;
