@@ -76,12 +76,13 @@ TEST_F(Lut1DReadersTest, ExampleFilesGiveTheirTablesWithAnyLineEnds)
     }
     for (const auto& [what, text] : lineVariants({"LUT: 1 4", "0", "1", "2", "3"})) {
         ASSERT_EQ(read(LoadDiscrete1DLut, "a.lut", text), LUTLoaderErrorNone) << what;
-        const std::vector<float> quarters = {0, 0.25f, 0.5f, 0.75f};
-        expectChannels({quarters, quarters, quarters}, "one-channel lut, " + what);
+        // Codes run to N - 1: the identity reaches full scale.
+        const std::vector<float> thirds = {0, 1 / 3.0f, 2 / 3.0f, 1};
+        expectChannels({thirds, thirds, thirds}, "one-channel lut, " + what);
     }
     for (const auto& [what, text] : lineVariants({"LUT: 3 2", "0", "1", "0", "1", "0", "1"})) {
         ASSERT_EQ(read(LoadDiscrete1DLut, "b.lut", text), LUTLoaderErrorNone) << what;
-        expectChannels({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, "three-channel lut, " + what);
+        expectChannels({{0, 1}, {0, 1}, {0, 1}}, "three-channel lut, " + what);
     }
     std::vector<std::string> ilut, shake;
     for (int k = 0; k < 1024; ++k)
