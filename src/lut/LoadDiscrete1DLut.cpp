@@ -22,7 +22,7 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
     int count = 0;
     std::string line;
     while (lines.next(line)) {
-        std::istringstream in(line);
+        support::LineStream in(line);
         std::string word;
         in >> word;
         if (word == "LUT:") {
@@ -39,7 +39,7 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
             count = 0;
             continue;
         }
-        std::istringstream data(line);
+        support::LineStream data(line);
         float value = 0.0f;
         if (!support::readNumber(data, value))
             return LUTLoaderErrorInvalidFile;
