@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <regex>
 
 using namespace LUTLoader;
@@ -274,6 +276,85 @@ TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
     expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
     expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
     EXPECT_FLOAT_EQ(back.saturation, 0.75f);
+}
+
+// What the colour-management library reads from a CDL file: slope, offset, power and saturation.
+std::array<double, 10> readByTheLibrary(const std::string& path)
+{
+    namespace OCIO = luttest::OCIO;
+    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+    file->setSrc(path.c_str());
+    // The saved correction has no id: it is taken by its place.
+    file->setCCCId("0");
+    OCIO::ClearAllCaches();
+    OCIO::ConstGroupTransformRcPtr group =
+        OCIO::Config::Create()->getProcessor(file)->createGroupTransform();
+    std::array<double, 10> values{};
+    for (int i = 0; i < group->getNumTransforms(); ++i) {
+        auto const cdl = OCIO::DynamicPtrCast<const OCIO::CDLTransform>(group->getTransform(i));
+        if (!cdl)
+            continue;
+        cdl->getSlope(values.data());
+        cdl->getOffset(values.data() + 3);
+        cdl->getPower(values.data() + 6);
+        values[9] = cdl->getSat();
+        return values;
+    }
+    ADD_FAILURE() << "no CDL transform in " << path;
+    return values;
+}
+
+TEST_F(CDLTest, TheLibraryReadsTheSavedValues)
+{
+    CDLColorCorrection graded;
+    const float slope[3] = {1.25f, 0.8f, 1.1f};
+    const float offset[3] = {-0.02f, 0.01f, 0.0f};
+    const float power[3] = {0.95f, 1.05f, 1.2f};
+    std::copy(slope, slope + 3, graded.slope);
+    std::copy(offset, offset + 3, graded.offset);
+    std::copy(power, power + 3, graded.power);
+    graded.saturation = 0.9f;
+    const std::string path = files.path("graded.cdl");
+    ASSERT_TRUE(CDLSaver().saveCDL(graded, QString::fromStdString(path)));
+    const std::array<double, 10> read = readByTheLibrary(path);
+    const float expected[10] = {1.25f, 0.8f, 1.1f, -0.02f, 0.01f, 0.0f, 0.95f, 1.05f, 1.2f, 0.9f};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(read[i], expected[i], 1e-6) << i;
+}
+
+// A value that is not finite would be written as "nan" or "inf", which other tools refuse and our reader
+// takes as neutral: nothing is written, and the log names the value and the file.
+TEST_F(CDLTest, ValuesThatAreNotFiniteWriteNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* field;
+        std::function<void(CDLColorCorrection&)> spoil;
+    };
+    const Case cases[] = {
+        {"slope red", [&](CDLColorCorrection& c) { c.slope[0] = nan; }},
+        {"offset green", [&](CDLColorCorrection& c) { c.offset[1] = inf; }},
+        {"power blue", [&](CDLColorCorrection& c) { c.power[2] = -inf; }},
+        {"saturation", [&](CDLColorCorrection& c) { c.saturation = nan; }},
+    };
+    const std::string path = files.write("old.cdl", "old contents");
+    for (const Case& c : cases) {
+        LogCapture log;
+        CDLColorCorrection spoiled;
+        c.spoil(spoiled);
+        EXPECT_FALSE(CDLSaver().saveCDL(spoiled, QString::fromStdString(path))) << c.field;
+        EXPECT_EQ(contents(path), "old contents") << c.field;
+        EXPECT_EQ(log.count("Error saving CDL file '" + path + "': the " + c.field +
+                            " value is not a finite number"),
+                  1)
+            << c.field;
+        const std::string fresh = files.path(std::string("fresh ") + c.field + ".cdl");
+        EXPECT_FALSE(CDLSaver().saveCDL(spoiled, QString::fromStdString(fresh)));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(fresh))) << c.field;
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(files.folder())).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(CDLTest, FailedSaveKeepsTheOldFile)
