@@ -93,8 +93,8 @@ bool ZarnZipFile::openEntry(QString const& entryName, QString const& source, lon
     bool const ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
     uLong const flags = ascii ? 0 : Utf8NameFlag;
     if (zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, m_method,
-                                level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                flags, 0) != ZIP_OK) {
+                                level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags,
+                                0) != ZIP_OK) {
         Logger::Instance().log(1, "Error opening file %s in zip %s", zipLocal(source).constData(),
                                zipLocal(m_path).constData());
         return false;

@@ -146,7 +146,8 @@ bool ProjectLoader::childId(QString const& path, QString const& id)
     return false;
 }
 
-bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip, QByteArray& bytes)
+bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
+                                QByteArray& bytes)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
     if (m_bundle->GetFile(bytes, sidecarPath))

@@ -287,8 +287,7 @@ std::array<double, 10> readByTheLibrary(const std::string& path)
     // The saved correction has no id: it is taken by its place.
     file->setCCCId("0");
     OCIO::ClearAllCaches();
-    OCIO::ConstGroupTransformRcPtr group =
-        OCIO::Config::Create()->getProcessor(file)->createGroupTransform();
+    OCIO::ConstGroupTransformRcPtr group = OCIO::Config::Create()->getProcessor(file)->createGroupTransform();
     std::array<double, 10> values{};
     for (int i = 0; i < group->getNumTransforms(); ++i) {
         auto const cdl = OCIO::DynamicPtrCast<const OCIO::CDLTransform>(group->getTransform(i));

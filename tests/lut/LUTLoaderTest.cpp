@@ -205,9 +205,10 @@ TEST_F(LUTLoaderTest, DiscreteLutAppliesAsTheLibraryApplies)
     };
     const Case cases[] = {
         {"identity.lut", discrete(1, 4096, [](int, double x) { return x; })},
-        {"curves.lut", discrete(3, 1024, [](int c, double x) { return c == 0 ? std::pow(x, 1 / 2.2)
-                                                                 : c == 1 ? x * x
-                                                                          : 1.0 - 0.8 * x; })},
+        {"curves.lut", discrete(3, 1024,
+                                [](int c, double x) {
+                                    return c == 0 ? std::pow(x, 1 / 2.2) : c == 1 ? x * x : 1.0 - 0.8 * x;
+                                })},
         {"eight-bit.lut", discrete(1, 256, [](int, double x) { return x; })},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <locale>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -180,7 +180,8 @@ TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
     expectExampleTree(loadProject(file, true), "Example.plx");
 }
 
-// Names outside ASCII carry the UTF-8 flag, so other tools read them as written; ASCII names stay as they were.
+// Names outside ASCII carry the UTF-8 flag, so other tools read them as written; ASCII names stay as they
+// were.
 TEST_F(ProjectFileTest, EntryNamesOutsideAsciiReadBackInOtherTools)
 {
     ExampleTree tree;
@@ -194,7 +195,8 @@ TEST_F(ProjectFileTest, EntryNamesOutsideAsciiReadBackInOtherTools)
         QString::fromUtf8(run("python3", {"-c", script, file}, &code)).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_TRUE(lines.contains(QStringLiteral("D\u00EDa.plx/index.xml 2048"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("D\u00EDa.plx/index.xml 2048")))
+        << lines.join('|').toStdString();
     for (QString const& line : lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("D\u00EDa.plx/")) && line.endsWith(" 2048"))
             << line.toStdString();

@@ -325,8 +325,7 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         bool const binClipDamaged = QByteArray(c.sidecar) == "<vmk a='1'/>";
         EXPECT_EQ(heldBy(root->getContentAt(0)), binClipDamaged ? QByteArray() : QByteArray("<vmk a='1'/>"));
         EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<vmk b='2'/>");
-        SequenceRecord const sequence =
-            ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
+        SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
         EXPECT_TRUE(sequence.tracks.first().slugs.first().clip);

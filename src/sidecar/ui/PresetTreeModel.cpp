@@ -565,7 +565,8 @@ bool PresetTreeModel::exportBundle(QString const& path)
         written = zip.isOpen() && (!m_root || addBundleEntries(zip, m_root, m_root->getDirectory()));
         written = zip.close() && written;
     }
-    if (!written || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!written ||
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
         Logger::Instance().log(1, "Error exporting the preset bundle %s", localText(path).constData());
         QFile::remove(temporary);
         return false;

@@ -238,7 +238,8 @@ TEST_F(GradingLooksTest, AFailedCdlExportIsReported)
     QString const nowhere = QString::fromStdString(m_folder.file("missing/grade.cdl"));
     EXPECT_FALSE(cc.exportCdl(nowhere));
     ASSERT_EQ(hooks.messages.size(), 1);
-    EXPECT_EQ(hooks.messages.first().first(), QStringLiteral("The CDL could not be saved to %1.").arg(nowhere));
+    EXPECT_EQ(hooks.messages.first().first(),
+              QStringLiteral("The CDL could not be saved to %1.").arg(nowhere));
 }
 
 TEST_F(GradingLooksTest, CreatedLutIsWrittenByTheLibraryAndOnlySuccessIsReportedAsSuch)

@@ -168,9 +168,10 @@ TEST_F(MetadataExportTest, CsvQuotesEveryFieldAndReadsBack)
 TEST_F(MetadataExportTest, TsvKeepsOneLinePerClipAndQuotesNothing)
 {
     m_columns.removeLast();
-    m_columns << boost::shared_ptr<BrowserTableColumn>(new TestColumn(
-        QStringLiteral("Note"), true,
-        {{"A001", "say \"hi\""}, {"B002", QStringLiteral("tab\there")}, {"C003", "one\r\ntwo\nthree\rfour"}}));
+    m_columns << boost::shared_ptr<BrowserTableColumn>(new TestColumn(QStringLiteral("Note"), true,
+                                                                      {{"A001", "say \"hi\""},
+                                                                       {"B002", QStringLiteral("tab\there")},
+                                                                       {"C003", "one\r\ntwo\nthree\rfour"}}));
     ModalScript::Seen const box = runExport(path(QStringLiteral("data_tsv")), QStringLiteral("TSV"), false);
     EXPECT_EQ(box.title, QStringLiteral("Metadata Exported Successfully"));
     // The name already ends with the format's name: no extension.

@@ -239,7 +239,8 @@ TEST_F(PresetModelTest, AFailedExportKeepsTheOldBundle)
     QByteArray const old = PresetTest::readAll(bundle);
     QString const folderPath = QFileInfo(bundle).absolutePath();
     auto const temporaries = [&] {
-        return QDir(folderPath).entryList(QStringList{QStringLiteral(".Looks.zip*")}, QDir::Files | QDir::Hidden);
+        return QDir(folderPath)
+            .entryList(QStringList{QStringLiteral(".Looks.zip*")}, QDir::Files | QDir::Hidden);
     };
 
     persister.content = QByteArray(200000, 'x');
@@ -262,7 +263,8 @@ TEST_F(PresetModelTest, AFailedExportKeepsTheOldBundle)
     ASSERT_TRUE(QFile::remove(model->getDataFile(large)));
     PresetTest::LogCapture::instance().clear();
     EXPECT_FALSE(model->exportBundle(bundle));
-    EXPECT_TRUE(PresetTest::LogCapture::instance().contains(QStringLiteral("Error exporting the preset bundle")));
+    EXPECT_TRUE(
+        PresetTest::LogCapture::instance().contains(QStringLiteral("Error exporting the preset bundle")));
     EXPECT_EQ(PresetTest::readAll(bundle), old);
     EXPECT_TRUE(temporaries().isEmpty());
 }
