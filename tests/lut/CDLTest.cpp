@@ -255,29 +255,6 @@ TEST_F(CDLTest, NeutralCorrectionSavesToTheStandardText)
     expectNeutral(store->corrections.begin()->second, "read back");
 }
 
-TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
-{
-    CDLColorCorrection graded;
-    graded.description = "night <exterior> & rain";
-    const float slope[3] = {1.234567f, 0.5f, 2.0f};
-    const float offset[3] = {-0.05f, 0.000004f, 0.1f};
-    const float power[3] = {0.9f, 1.1f, 1.0f};
-    std::copy(slope, slope + 3, graded.slope);
-    std::copy(offset, offset + 3, graded.offset);
-    std::copy(power, power + 3, graded.power);
-    graded.saturation = 0.75f;
-    const std::string path = files.path("graded.cdl");
-    CDLSaver saver;
-    ASSERT_TRUE(saver.saveCDL(graded, QString::fromStdString(path)));
-    EXPECT_NE(contents(path).find("<Offset>-0.05000 0.00000 0.10000</Offset>"), std::string::npos);
-    ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
-    const CDLColorCorrection& back = store->corrections.begin()->second;
-    EXPECT_EQ(back.description, graded.description);
-    expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
-    expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
-    EXPECT_FLOAT_EQ(back.saturation, 0.75f);
-}
-
 // What the colour-management library reads from a CDL file: slope, offset, power and saturation.
 std::array<double, 10> readByTheLibrary(const std::string& path)
 {
@@ -303,22 +280,32 @@ std::array<double, 10> readByTheLibrary(const std::string& path)
     return values;
 }
 
-TEST_F(CDLTest, TheLibraryReadsTheSavedValues)
+// Our reader and the colour-management library read the saved file back with the same five decimals.
+TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
 {
     CDLColorCorrection graded;
-    const float slope[3] = {1.25f, 0.8f, 1.1f};
-    const float offset[3] = {-0.02f, 0.01f, 0.0f};
-    const float power[3] = {0.95f, 1.05f, 1.2f};
+    graded.description = "night <exterior> & rain";
+    const float slope[3] = {1.234567f, 0.5f, 2.0f};
+    const float offset[3] = {-0.05f, 0.000004f, 0.1f};
+    const float power[3] = {0.9f, 1.1f, 1.0f};
     std::copy(slope, slope + 3, graded.slope);
     std::copy(offset, offset + 3, graded.offset);
     std::copy(power, power + 3, graded.power);
-    graded.saturation = 0.9f;
+    graded.saturation = 0.75f;
     const std::string path = files.path("graded.cdl");
-    ASSERT_TRUE(CDLSaver().saveCDL(graded, QString::fromStdString(path)));
-    const std::array<double, 10> read = readByTheLibrary(path);
-    const float expected[10] = {1.25f, 0.8f, 1.1f, -0.02f, 0.01f, 0.0f, 0.95f, 1.05f, 1.2f, 0.9f};
+    CDLSaver saver;
+    ASSERT_TRUE(saver.saveCDL(graded, QString::fromStdString(path)));
+    EXPECT_NE(contents(path).find("<Offset>-0.05000 0.00000 0.10000</Offset>"), std::string::npos);
+    ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
+    const CDLColorCorrection& back = store->corrections.begin()->second;
+    EXPECT_EQ(back.description, graded.description);
+    expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
+    expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
+    EXPECT_FLOAT_EQ(back.saturation, 0.75f);
+    const std::array<double, 10> library = readByTheLibrary(path);
+    const double written[10] = {1.23457, 0.5, 2.0, -0.05, 0.0, 0.1, 0.9, 1.1, 1.0, 0.75};
     for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR(read[i], expected[i], 1e-6) << i;
+        EXPECT_NEAR(library[i], written[i], 1e-6) << i;
 }
 
 // A value that is not finite would be written as "nan" or "inf", which other tools refuse and our reader
