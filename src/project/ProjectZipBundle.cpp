@@ -35,18 +35,16 @@ bool syncPath(QString const& path, int flags)
     return ::close(fd) == 0 && synced;
 }
 
-QString const TemporaryInfix = QStringLiteral(".saving-");
-// The random part of a temporary file's name.
-constexpr int TemporarySuffixLength = 8;
+constexpr char const* TemporaryInfix = ".saving-";
 
 // Removes what saves of this target left when they were killed. A save still under way holds a lock on its
 // temporary file, which a process loses only by ending.
 void removeStaleTemporaries(QFileInfo const& target)
 {
     QDir const folder(target.absolutePath());
-    QString const prefix = "." + target.fileName() + TemporaryInfix;
+    QString const prefix = "." + target.fileName() + QLatin1String(TemporaryInfix);
     for (QString const& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + TemporarySuffixLength)
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + MediaHelpers::FileBesideRandomLength)
             continue;
         QByteArray const path = QFile::encodeName(folder.filePath(name));
         int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -100,7 +98,7 @@ bool ProjectZipBundle::openWriter()
     }
     removeStaleTemporaries(target);
     // The name matches no project pattern.
-    m_temporaryLock = MediaHelpers::createFileBeside(m_path, TemporaryInfix, m_temporaryPath);
+    m_temporaryLock = MediaHelpers::createFileBeside(m_path, QLatin1String(TemporaryInfix), m_temporaryPath);
     // Held until the save ends, so that another save of the target leaves this file alone.
     if (m_temporaryLock >= 0)
         ::flock(m_temporaryLock, LOCK_EX | LOCK_NB);
