@@ -130,7 +130,8 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
     QFileInfo const info(target);
     QString const stem = info.absolutePath() + "/." + info.fileName() + infix;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QString const candidate = stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
+        QString const candidate =
+            stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
         int const fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
