@@ -17,9 +17,11 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/mount.h>
 
 namespace MediaHelpers {
@@ -121,6 +123,25 @@ bool copyFile(QString const& source, QString const& destination, QString& error)
     }
     temporary.setAutoRemove(false);
     return true;
+}
+
+int createFileBeside(QString const& target, QString const& infix, QString& path)
+{
+    QFileInfo const info(target);
+    QString const stem = info.absolutePath() + "/." + info.fileName() + infix;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString const candidate =
+            stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
+        int const fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
 }
 
 bool moveFile(QString const& source, QString const& destination, QString& error)

@@ -11,6 +11,12 @@ namespace MediaHelpers {
 // Copies through a temporary file beside the destination, so a failed copy leaves the old destination.
 bool copyFile(QString const& source, QString const& destination, QString& error);
 bool moveFile(QString const& source, QString const& destination, QString& error);
+// The count of random characters at the end of a name that createFileBeside makes.
+constexpr int FileBesideRandomLength = 8;
+// Makes a new, empty file beside the target, named "." + its file name + the infix + random characters,
+// with the mode any new file gets; a file that is later renamed over the target stays on its file system.
+// Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set.
+int createFileBeside(QString const& target, QString const& infix, QString& path);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
 bool eject(QString const& path);

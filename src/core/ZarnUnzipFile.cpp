@@ -182,10 +182,14 @@ bool ZarnUnzipFile::ReadCurrentFile(QByteArray& data)
         }
         data.append(buffer, got);
     }
+    // A failed read leaves the array as the caller passed it: damaged bytes must not pass for content.
     if (unzCloseCurrentFile(m_zip) != UNZ_OK) {
         Logger::Instance().log(4, "Error closing current file in zip %s", unzipLocal(m_path).constData());
+        data.truncate(start);
         return false;
     }
+    if (got != 0)
+        data.truncate(start);
     return got == 0;
 }
 

@@ -28,7 +28,7 @@ public:
     bool GotoNextFile();
     // A null string when the entry's information can't be read.
     QString GetCurrentFileName();
-    // Appends the current entry's content to the array.
+    // Appends the current entry's content to the array; on failure the array is left as it was.
     bool ReadCurrentFile(QByteArray& data);
     // Extracts every entry below the folder; stops at the first entry that fails.
     bool UnzipTo(QString const& folder);

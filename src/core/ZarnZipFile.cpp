@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
 
 constexpr int ZipChunkSize = 1024;
+// General-purpose bit 11: the entry's name is UTF-8.
+constexpr uLong Utf8NameFlag = 1 << 11;
 
 QByteArray zipLocal(QString const& text)
 {
@@ -86,8 +89,12 @@ bool ZarnZipFile::openEntry(QString const& entryName, QString const& source, lon
     zip_fileinfo info = entryInfo(std::time_t(modified));
     QByteArray const name = entryName.toUtf8();
     int const level = m_method == 0 ? 0 : Z_DEFAULT_COMPRESSION;
-    if (zipOpenNewFileInZip64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, m_method,
-                              level, 0) != ZIP_OK) {
+    // Without the language-encoding flag other tools read a name as code page 437.
+    bool const ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+    uLong const flags = ascii ? 0 : Utf8NameFlag;
+    if (zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, m_method,
+                                level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags,
+                                0) != ZIP_OK) {
         Logger::Instance().log(1, "Error opening file %s in zip %s", zipLocal(source).constData(),
                                zipLocal(m_path).constData());
         return false;

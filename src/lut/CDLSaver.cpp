@@ -4,11 +4,29 @@
 
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 
 QString number(float value)
 {
     return QString::number(static_cast<double>(value), 'f', 5);
+}
+
+// The first value that is not finite, named as "slope red" or "saturation"; empty when all are finite.
+QString nonFiniteField(const ZarnImageProcessing::CDLColorCorrection& cdl)
+{
+    const struct
+    {
+        const char* name;
+        const float* values;
+    } triples[] = {{"slope", cdl.slope}, {"offset", cdl.offset}, {"power", cdl.power}};
+    const char* const channels[] = {"red", "green", "blue"};
+    for (const auto& triple : triples)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(triple.values[c]))
+                return QStringLiteral("%1 %2").arg(QLatin1String(triple.name), QLatin1String(channels[c]));
+    return std::isfinite(cdl.saturation) ? QString() : QStringLiteral("saturation");
 }
 
 } // namespace
@@ -30,6 +48,13 @@ void CDLSaver::Element::write(const QString& text)
 
 bool CDLSaver::saveCDL(ZarnImageProcessing::CDLColorCorrection cdl, const QString& path)
 {
+    // "nan" or "inf" in the file would read back as a neutral grade elsewhere: nothing is written.
+    const QString field = nonFiniteField(cdl);
+    if (!field.isEmpty()) {
+        Logger::Instance().log(1, "Error saving CDL file '%s': the %s value is not a finite number",
+                               qUtf8Printable(path), qUtf8Printable(field));
+        return false;
+    }
     correction = std::move(cdl);
     // The stream writer reports no error of a full disk, so the flush and the commit decide.
     QSaveFile file(path);

@@ -9,7 +9,8 @@
 class CDLSaver : public QXmlStreamWriter
 {
 public:
-    // True when the whole file was written; on any failure the file at the path is left as it was.
+    // True when the whole file was written; on any failure the file at the path is left as it was. A value
+    // that is not finite writes nothing.
     bool saveCDL(ZarnImageProcessing::CDLColorCorrection correction, const QString& path);
 
 private:

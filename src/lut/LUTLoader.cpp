@@ -65,8 +65,10 @@ LUTLoaderError readByExtension(const boost::shared_ptr<LUT1DCacheStore>& entry,
                                ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
                                const std::string& extension)
 {
-    if (extension == ".lut")
-        return LoadDiscrete1DLut(entry, pool, path);
+    if (extension == ".lut") {
+        const LUTLoaderError code = LoadDiscrete1DLut(entry, pool, path);
+        return code ? code : respaceForComponents(*entry, pool);
+    }
     if (extension == ".ilut")
         return LoadResolveInputLut(entry, pool, path);
     if (extension == ".cube") {

@@ -17,7 +17,7 @@ LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheSt
     int index = 0;
     std::string line;
     while (lines.next(line)) {
-        std::istringstream in(line);
+        support::LineStream in(line);
         std::string word;
         in >> word;
         if (word == "LUT_1D_SIZE") {
@@ -33,7 +33,7 @@ LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheSt
         }
         if (word == "LUT_1D_INPUT_RANGE")
             continue;
-        std::istringstream data(line);
+        support::LineStream data(line);
         float rgb[3];
         if (!support::readNumber(data, rgb[0]) || !support::readNumber(data, rgb[1]) ||
             !support::readNumber(data, rgb[2]))

@@ -7,7 +7,9 @@
 
 namespace LUTLoader {
 
-// Values come channel after channel and are stored divided by N.
+// Values come channel after channel. Entry i stands for input i / (N - 1) and codes run to N - 1, as the
+// other readers of the format take them (dividing by N would leave an identity file short of full scale),
+// so values are stored divided by N - 1; the loader respaces the table for the components.
 LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
                                  ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
 {
@@ -20,7 +22,7 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
     int count = 0;
     std::string line;
     while (lines.next(line)) {
-        std::istringstream in(line);
+        support::LineStream in(line);
         std::string word;
         in >> word;
         if (word == "LUT:") {
@@ -37,7 +39,7 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
             count = 0;
             continue;
         }
-        std::istringstream data(line);
+        support::LineStream data(line);
         float value = 0.0f;
         if (!support::readNumber(data, value))
             return LUTLoaderErrorInvalidFile;
@@ -45,7 +47,7 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
             return LUTLoaderErrorInvalidLUTSize;
         if (count >= channels * size)
             break;
-        entry->table.get()[count++] = value / static_cast<float>(size);
+        entry->table.get()[count++] = value / static_cast<float>(size > 1 ? size - 1 : 1);
     }
     if (!header)
         return LUTLoaderErrorInvalidLUTSize;

@@ -10,7 +10,7 @@ namespace {
 
 bool readSpaceSeparated(const std::string& line, float rgb[3])
 {
-    std::istringstream in(line);
+    support::LineStream in(line);
     return support::readNumber(in, rgb[0]) && support::readNumber(in, rgb[1]) &&
            support::readNumber(in, rgb[2]);
 }

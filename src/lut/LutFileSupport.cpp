@@ -114,7 +114,7 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count)
     long long counted = 0;
     std::string line;
     while (lines.next(line)) {
-        std::istringstream in(line);
+        LineStream in(line);
         float value = 0.0f;
         if (!readNumber(in, value))
             return LUTLoaderErrorInvalidFile;
@@ -153,8 +153,16 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
     return LUTLoaderErrorNone;
 }
 
+LineStream::LineStream(const std::string& line) : std::istringstream(line)
+{
+    imbue(std::locale::classic());
+}
+
 bool readNumber(std::istream& in, float& value)
 {
+    // A decimal comma of the process locale must not change what a file says.
+    if (in.getloc() != std::locale::classic())
+        in.imbue(std::locale::classic());
     in >> value;
     return !in.fail() && std::isfinite(value);
 }
@@ -163,8 +171,7 @@ bool parseLeadingNumber(const char* text, float& value)
 {
     if (!text)
         return false;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
+    LineStream in(text);
     double number = 0.0;
     in >> number;
     if (in.fail() || !std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())

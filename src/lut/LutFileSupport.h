@@ -3,6 +3,7 @@
 #include "lut/LUTLoader.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,16 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
                             ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
                             RgbLineReader readRgb);
 
-// One number by stream extraction from the stream's position; false when none is there or it is not finite.
+// A stream over one line that reads numbers in the C locale, whatever the process locale: a LUT file
+// means the same everywhere.
+class LineStream : public std::istringstream
+{
+public:
+    explicit LineStream(const std::string& line);
+};
+
+// One number by stream extraction from the stream's position, in the C locale; false when none is there
+// or it is not finite.
 bool readNumber(std::istream& in, float& value);
 // A finite number at the start of the text (white space before it skipped, anything after it ignored).
 bool parseLeadingNumber(const char* text, float& value);

@@ -12,4 +12,11 @@ bool ProjectBundle::CopyFile(QString const& source, QString const& path)
     return AddFile(file.readAll(), path);
 }
 
+bool ProjectBundle::HasFile(QString const& path) const
+{
+    // Kinds whose files can only be missing, never unreadable.
+    QByteArray unused;
+    return GetFile(unused, path);
+}
+
 } // namespace ZarnProject

@@ -23,7 +23,11 @@ public:
     virtual bool DirectoryExists(QString const& path) const = 0;
     virtual bool MakeDirectory(QString const& path) = 0;
     virtual bool AddFile(QByteArray const& data, QString const& path) = 0;
+    // On failure the array is left as it was.
     virtual bool GetFile(QByteArray& data, QString const& path) const = 0;
+    // Whether the bundle holds a file at the path, readable or not: a file that is there but cannot be
+    // read is damaged rather than missing.
+    virtual bool HasFile(QString const& path) const;
     virtual bool CopyFile(QString const& source, QString const& path);
     virtual QString GetFirstFileName() { return QString(); }
 };

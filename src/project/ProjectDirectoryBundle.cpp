@@ -28,8 +28,16 @@ bool ProjectDirectoryBundle::GetFile(QByteArray& data, QString const& path) cons
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    data = file.readAll();
+    QByteArray const bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    data = bytes;
     return true;
+}
+
+bool ProjectDirectoryBundle::HasFile(QString const& path) const
+{
+    return QFileInfo::exists(path);
 }
 
 bool ProjectDirectoryBundle::CopyFile(QString const& source, QString const& path)

@@ -12,6 +12,7 @@ public:
     bool MakeDirectory(QString const& path) override;
     bool AddFile(QByteArray const& data, QString const& path) override;
     bool GetFile(QByteArray& data, QString const& path) const override;
+    bool HasFile(QString const& path) const override;
     bool CopyFile(QString const& source, QString const& path) override;
 };
 

@@ -146,6 +146,22 @@ bool ProjectLoader::childId(QString const& path, QString const& id)
     return false;
 }
 
+bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
+                                QByteArray& bytes)
+{
+    QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+    if (m_bundle->GetFile(bytes, sidecarPath))
+        return true;
+    bytes.clear();
+    // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
+    if (m_bundle->HasFile(sidecarPath))
+        reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged.")
+                                .arg(clip, sidecarPath));
+    else
+        Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
+    return false;
+}
+
 void ProjectLoader::itemLoaded()
 {
     Logger::Instance().log(11, "Project load progress: %d", m_progress);
@@ -320,12 +336,10 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             QString const clipPath = child->getValue("path", QString());
             Logger::Instance().log(11, "ProjectLoader::loadBin() - loaded clip %s",
                                    loaderLocal(clipPath).constData());
-            QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+            QString const name = child->getValue("name", QString());
             QByteArray sidecar;
-            if (!m_bundle->GetFile(sidecar, sidecarPath))
-                Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
-            entry = ProjectClipAccess::makeEntry(clipPath, child->getValue("name", QString()), colorVersion,
-                                                 sidecar);
+            readSidecar(path, id, name.isEmpty() ? clipPath : name, sidecar);
+            entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             entry->setId(id);
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
             itemLoaded();
@@ -498,11 +512,8 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                 if (std::fabs(rate.fps) < 1e-12)
                     rate = clip->frame_rate_ex();
             }
-            QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
-            if (m_bundle->GetFile(slug.sidecar, sidecarPath))
+            if (readSidecar(path, id, name.isEmpty() ? clipPath : name, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
-            else
-                Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
             Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %s, %d, %d",
                                    loaderLocal(name).constData(), int(start), int(end));
             slug.clip = clip;

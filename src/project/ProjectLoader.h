@@ -63,6 +63,9 @@ private:
     bool childId(QString const& path, QString const& id);
     bool canceled(QString const& path);
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
+    // The sidecar of a clip entry into the bytes; a missing one is logged, an unreadable one is a warning
+    // naming the clip and the entry. The bytes are empty when it could not be read.
+    bool readSidecar(QString const& path, QString const& id, QString const& clip, QByteArray& bytes);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     void reportWarning(QString const& path, QString const& message);

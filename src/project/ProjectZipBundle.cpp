@@ -1,18 +1,20 @@
 #include "project/ProjectZipBundle.h"
 
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/FileBackupUtilities.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace ZarnProject {
@@ -33,6 +35,27 @@ bool syncPath(QString const& path, int flags)
     return ::close(fd) == 0 && synced;
 }
 
+constexpr char const* TemporaryInfix = ".saving-";
+
+// Removes what saves of this target left when they were killed. A save still under way holds a lock on its
+// temporary file, which a process loses only by ending.
+void removeStaleTemporaries(QFileInfo const& target)
+{
+    QDir const folder(target.absolutePath());
+    QString const prefix = "." + target.fileName() + QLatin1String(TemporaryInfix);
+    for (QString const& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + MediaHelpers::FileBesideRandomLength)
+            continue;
+        QByteArray const path = QFile::encodeName(folder.filePath(name));
+        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            Logger::Instance().log(11, "Removed the unfinished save %s", path.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 ProjectZipBundle::ProjectZipBundle(QString const& path, bool forReading) : m_path(path)
@@ -47,6 +70,14 @@ ProjectZipBundle::~ProjectZipBundle()
 {
     if (!m_committed)
         discardTemporary();
+    releaseTemporary();
+}
+
+void ProjectZipBundle::releaseTemporary()
+{
+    if (m_temporaryLock >= 0)
+        ::close(m_temporaryLock);
+    m_temporaryLock = -1;
 }
 
 bool ProjectZipBundle::openWriter()
@@ -65,20 +96,12 @@ bool ProjectZipBundle::openWriter()
         Logger::Instance().log(11, "Created backup of %s as %s", bundleLocal(m_path).constData(),
                                bundleLocal(m_backupPath).constData());
     }
-    // Beside the target so the rename stays on one file system; the name matches no project pattern.
-    QString const folder = target.absolutePath();
-    for (int attempt = 0; attempt < 16 && m_temporaryPath.isEmpty(); ++attempt) {
-        QString const candidate = folder + "/." + target.fileName() + ".saving-" +
-                                  QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-        int const fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            m_temporaryPath = candidate;
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
+    removeStaleTemporaries(target);
+    // The name matches no project pattern.
+    m_temporaryLock = MediaHelpers::createFileBeside(m_path, QLatin1String(TemporaryInfix), m_temporaryPath);
+    // Held until the save ends, so that another save of the target leaves this file alone.
+    if (m_temporaryLock >= 0)
+        ::flock(m_temporaryLock, LOCK_EX | LOCK_NB);
     if (m_temporaryPath.isEmpty()) {
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         return false;
@@ -117,6 +140,7 @@ bool ProjectZipBundle::commitArchive()
         return false;
     }
     m_committed = true;
+    releaseTemporary();
     // The rename itself reaches the disk with the folder.
     if (!syncPath(QFileInfo(m_path).absolutePath(), O_RDONLY | O_DIRECTORY))
         Logger::Instance().log(4, "Could not sync the folder of %s", bundleLocal(m_path).constData());
@@ -147,6 +171,11 @@ bool ProjectZipBundle::AddFile(QByteArray const& data, QString const& path)
 bool ProjectZipBundle::GetFile(QByteArray& data, QString const& path) const
 {
     return m_reader && m_reader->GotoFile(path) && m_reader->ReadCurrentFile(data);
+}
+
+bool ProjectZipBundle::HasFile(QString const& path) const
+{
+    return m_reader && m_reader->GotoFile(path);
 }
 
 QString ProjectZipBundle::GetFirstFileName()

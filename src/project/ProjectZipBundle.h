@@ -9,7 +9,8 @@ namespace ZarnProject {
 
 // A project file: a zip of stored entries. For writing, the archive is built in a temporary file beside
 // the target and takes the target's name only when complete (closed, synced, renamed); the old file
-// stays untouched until then and its ".bak" copy is removed only after the rename.
+// stays untouched until then and its ".bak" copy is removed only after the rename. Temporary files that
+// killed saves of the same target left behind are removed when the next one starts.
 class ProjectZipBundle : public ProjectBundle
 {
 public:
@@ -25,6 +26,7 @@ public:
     bool MakeDirectory(QString const&) override { return true; }
     bool AddFile(QByteArray const& data, QString const& path) override;
     bool GetFile(QByteArray& data, QString const& path) const override;
+    bool HasFile(QString const& path) const override;
     QString GetFirstFileName() override;
 
     QString backupPath() const { return m_backupPath; }
@@ -37,12 +39,15 @@ protected:
 private:
     bool openWriter();
     void discardTemporary();
+    void releaseTemporary();
 
     QString m_path;
     boost::shared_ptr<ZarnZipFile> m_writer;
     boost::shared_ptr<ZarnUnzipFile> m_reader;
     QString m_backupPath;
     QString m_temporaryPath;
+    // An open descriptor of the temporary file holding its lock, or -1.
+    int m_temporaryLock = -1;
     bool m_writerFailed = false;
     bool m_committed = false;
     bool m_retainBackup = false;

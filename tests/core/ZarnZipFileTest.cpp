@@ -253,17 +253,31 @@ TEST_F(ZipTest, DamagedArchivesFailCleanly)
         EXPECT_FALSE(unzip.GotoFile("r/index.xml") && unzip.ReadCurrentFile(data)) << cut;
         EXPECT_FALSE(unzip.UnzipTo(path("cut-out"))) << cut;
     }
+    // A failed read leaves what the caller's array held, and nothing of the damaged entry.
+    int const storedAt = bytes.indexOf(QByteArray(3000, 'a'));
+    ASSERT_GT(storedAt, 0);
     for (int at = 0; at < bytes.size(); at += 7) {
         QByteArray flipped = bytes;
         flipped[at] = char(flipped[at] ^ 0x5A);
         writeFile(path("flip.zip"), flipped);
         ZarnUnzipFile unzip(path("flip.zip"));
-        QByteArray data;
+        QByteArray data = "kept";
+        if (!unzip.GotoFile("r/a.VMK"))
+            continue;
+        bool const read = unzip.ReadCurrentFile(data);
         // A flip inside stored or deflated content fails the CRC check when the entry is closed.
-        if (unzip.GotoFile("r/a.VMK") && unzip.ReadCurrentFile(data)) {
-            EXPECT_EQ(data, QByteArray(3000, 'a')) << at;
+        if (at >= storedAt && at < storedAt + 3000) {
+            EXPECT_FALSE(read) << at;
         }
+        EXPECT_EQ(data, read ? "kept" + QByteArray(3000, 'a') : QByteArray("kept")) << at;
     }
+    // Entries over the size cap are refused the same way.
+    ZarnUnzipFile capped(path("good.zip"));
+    capped.setMaxEntrySize(2999);
+    QByteArray data = "kept";
+    ASSERT_TRUE(capped.GotoFile("r/index.xml"));
+    EXPECT_FALSE(capped.ReadCurrentFile(data));
+    EXPECT_EQ(data, "kept");
 }
 
 } // namespace

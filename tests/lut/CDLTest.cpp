@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <regex>
 
 using namespace LUTLoader;
@@ -253,6 +255,32 @@ TEST_F(CDLTest, NeutralCorrectionSavesToTheStandardText)
     expectNeutral(store->corrections.begin()->second, "read back");
 }
 
+// What the colour-management library reads from a CDL file: slope, offset, power and saturation.
+std::array<double, 10> readByTheLibrary(const std::string& path)
+{
+    namespace OCIO = luttest::OCIO;
+    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+    file->setSrc(path.c_str());
+    // The saved correction has no id: it is taken by its place.
+    file->setCCCId("0");
+    OCIO::ClearAllCaches();
+    OCIO::ConstGroupTransformRcPtr group = OCIO::Config::Create()->getProcessor(file)->createGroupTransform();
+    std::array<double, 10> values{};
+    for (int i = 0; i < group->getNumTransforms(); ++i) {
+        auto const cdl = OCIO::DynamicPtrCast<const OCIO::CDLTransform>(group->getTransform(i));
+        if (!cdl)
+            continue;
+        cdl->getSlope(values.data());
+        cdl->getOffset(values.data() + 3);
+        cdl->getPower(values.data() + 6);
+        values[9] = cdl->getSat();
+        return values;
+    }
+    ADD_FAILURE() << "no CDL transform in " << path;
+    return values;
+}
+
+// Our reader and the colour-management library read the saved file back with the same five decimals.
 TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
 {
     CDLColorCorrection graded;
@@ -274,6 +302,45 @@ TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
     expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
     expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
     EXPECT_FLOAT_EQ(back.saturation, 0.75f);
+    const std::array<double, 10> library = readByTheLibrary(path);
+    const double written[10] = {1.23457, 0.5, 2.0, -0.05, 0.0, 0.1, 0.9, 1.1, 1.0, 0.75};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(library[i], written[i], 1e-6) << i;
+}
+
+// A value that is not finite would be written as "nan" or "inf", which other tools refuse and our reader
+// takes as neutral: nothing is written, and the log names the value and the file.
+TEST_F(CDLTest, ValuesThatAreNotFiniteWriteNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* field;
+        std::function<void(CDLColorCorrection&)> spoil;
+    };
+    const Case cases[] = {
+        {"slope red", [&](CDLColorCorrection& c) { c.slope[0] = nan; }},
+        {"offset green", [&](CDLColorCorrection& c) { c.offset[1] = inf; }},
+        {"power blue", [&](CDLColorCorrection& c) { c.power[2] = -inf; }},
+        {"saturation", [&](CDLColorCorrection& c) { c.saturation = nan; }},
+    };
+    const std::string path = files.write("old.cdl", "old contents");
+    for (const Case& c : cases) {
+        LogCapture log;
+        CDLColorCorrection spoiled;
+        c.spoil(spoiled);
+        EXPECT_FALSE(CDLSaver().saveCDL(spoiled, QString::fromStdString(path))) << c.field;
+        EXPECT_EQ(contents(path), "old contents") << c.field;
+        EXPECT_EQ(log.count("Error saving CDL file '" + path + "': the " + c.field +
+                            " value is not a finite number"),
+                  1)
+            << c.field;
+        const std::string fresh = files.path(std::string("fresh ") + c.field + ".cdl");
+        EXPECT_FALSE(CDLSaver().saveCDL(spoiled, QString::fromStdString(fresh)));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(fresh))) << c.field;
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(files.folder())).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(CDLTest, FailedSaveKeepsTheOldFile)

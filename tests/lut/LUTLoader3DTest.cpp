@@ -53,6 +53,23 @@ protected:
     luttest::LutFiles files;
 };
 
+// A lattice file reads the same under a process locale with a decimal comma.
+TEST_F(LUTLoader3DTest, LatticesReadTheSameUnderACommaDecimalLocale)
+{
+    const std::optional<std::locale> comma = luttest::commaDecimalLocale();
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));
+    const std::vector<float> expected = luttest::applyFiles({path}, luttest::latticeGrid(17));
+    boost::shared_ptr<void> table;
+    {
+        luttest::GlobalLocale const scoped(*comma);
+        table = load3DLUT(&context, path, 17, false);
+    }
+    ASSERT_TRUE(table);
+    EXPECT_EQ(mismatches(table, expected, false, 1e-6f), 0);
+}
+
 TEST_F(LUTLoader3DTest, LatticesEqualTheLibraryAtEveryGridPoint)
 {
     const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -107,7 +108,9 @@ TEST_F(LUTLoaderTest, MissingFilesAreExaminedAgainButFailedReadsAreKept)
     dropEntries();
     EXPECT_EQ(load(broken), LUTLoaderErrorNone);
     ASSERT_TRUE(loaded);
-    EXPECT_FLOAT_EQ(loaded->table.get()[3], 0.75f);
+    // The identity 0 1 2 3, in the components' spacing.
+    ASSERT_EQ(loaded->entryCount, 65536);
+    EXPECT_NEAR(loaded->table.get()[32768], 0.5f, 1e-4f);
 }
 
 TEST_F(LUTLoaderTest, TextFilesTryXmlThenShakeStyle)
@@ -139,19 +142,11 @@ TEST_F(LUTLoaderTest, TextFilesTryXmlThenShakeStyle)
     EXPECT_EQ(load(files.write("thousand.txt", thousand + "</data></lut>")), LUTLoaderErrorInvalidFile);
 }
 
-// The landed component reads entry i as input i / N; a cube means i / (N - 1). Handed the loader's table,
-// the component must apply a 17-entry cube as the library does.
-TEST_F(LUTLoaderTest, CubeAppliesThroughTheComponentAsTheLibraryApplies)
+// The largest difference, in 16-bit codes, between the loaded file applied through the component to every
+// 16-bit code of each channel and the library's linear application of the same file.
+int worstCodeAgainstTheLibrary(const std::string& path, const boost::shared_ptr<LUT1DCacheStore>& loaded,
+                               ZarnImageProcessing::Context& context)
 {
-    std::string text = "LUT_1D_SIZE 17\n";
-    for (int i = 0; i < 17; ++i) {
-        const double x = i / 16.0;
-        text += std::to_string(0.05 + 0.9 * std::pow(x, 1 / 2.2)) + " " + std::to_string(x * x) + " " +
-                std::to_string(1.0 - 0.8 * x) + "\n";
-    }
-    const std::string path = files.write("curve.CUBE", text);
-    ASSERT_EQ(load(path), LUTLoaderErrorNone);
-
     std::vector<unsigned short> samples;
     std::vector<float> normalised;
     for (int i = 0; i < 65536; ++i)
@@ -166,14 +161,62 @@ TEST_F(LUTLoaderTest, CubeAppliesThroughTheComponentAsTheLibraryApplies)
     component->setup(loaded);
     auto out = gradingtest::run(*component,
                                 gradingtest::image(ZarnImageProcessing::PixelType_RB6I, 256, 256, samples));
-    ASSERT_TRUE(out);
+    if (!out)
+        return 65536;
     const std::vector<unsigned short> got = gradingtest::samplesOf<unsigned short>(*out);
     int worst = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
-        const int reference = static_cast<int>(std::clamp(expected[i], 0.0f, 1.0f) * 65535.0f);
+        const int reference = static_cast<int>(std::lround(std::clamp(expected[i], 0.0f, 1.0f) * 65535.0f));
         worst = std::max(worst, std::abs(reference - got[i]));
     }
-    EXPECT_LE(worst, 1);
+    return worst;
+}
+
+// The landed component reads entry i as input i / N; a cube means i / (N - 1). Handed the loader's table,
+// the component must apply a 17-entry cube as the library does.
+TEST_F(LUTLoaderTest, CubeAppliesThroughTheComponentAsTheLibraryApplies)
+{
+    std::string text = "LUT_1D_SIZE 17\n";
+    for (int i = 0; i < 17; ++i) {
+        const double x = i / 16.0;
+        text += std::to_string(0.05 + 0.9 * std::pow(x, 1 / 2.2)) + " " + std::to_string(x * x) + " " +
+                std::to_string(1.0 - 0.8 * x) + "\n";
+    }
+    const std::string path = files.write("curve.CUBE", text);
+    ASSERT_EQ(load(path), LUTLoaderErrorNone);
+    EXPECT_LE(worstCodeAgainstTheLibrary(path, loaded, context), 1);
+}
+
+// A discrete file's entry i stands for input i / (N - 1) and its codes run to N - 1, as the library and
+// the other readers of the format take them: an identity file is the identity, up to the top code.
+TEST_F(LUTLoaderTest, DiscreteLutAppliesAsTheLibraryApplies)
+{
+    const auto discrete = [](int channels, int n, const std::function<double(int, double)>& curve) {
+        std::string text = "LUT: " + std::to_string(channels) + " " + std::to_string(n) + "\n";
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+                text += std::to_string(std::lround(curve(c, i / double(n - 1)) * (n - 1))) + "\n";
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"identity.lut", discrete(1, 4096, [](int, double x) { return x; })},
+        {"curves.lut", discrete(3, 1024,
+                                [](int c, double x) {
+                                    return c == 0 ? std::pow(x, 1 / 2.2) : c == 1 ? x * x : 1.0 - 0.8 * x;
+                                })},
+        {"eight-bit.lut", discrete(1, 256, [](int, double x) { return x; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files.write(c.name, c.text);
+        ASSERT_EQ(load(path), LUTLoaderErrorNone);
+        EXPECT_LE(worstCodeAgainstTheLibrary(path, loaded, context), 1);
+    }
 }
 
 TEST_F(LUTLoaderTest, EightThreadsReadOneFileOnce)
@@ -200,7 +243,7 @@ TEST_F(LUTLoaderTest, EightThreadsReadOneFileOnce)
         EXPECT_EQ(lattices[t], lattices[t % 2]);
         ASSERT_TRUE(lattices[t]);
     }
-    EXPECT_FLOAT_EQ(curves[0]->table.get()[2], 0.5f);
+    EXPECT_NEAR(curves[0]->table.get()[32768], 0.5f, 1e-4f);
     EXPECT_NE(lattices[0], lattices[1]);
     EXPECT_EQ(log.count("Reading 1D LUT '" + curve + "'"), 1);
     EXPECT_EQ(log.count("Reading 3D LUT '" + lattice + "' at edge 17"), 2);

@@ -76,12 +76,13 @@ TEST_F(Lut1DReadersTest, ExampleFilesGiveTheirTablesWithAnyLineEnds)
     }
     for (const auto& [what, text] : lineVariants({"LUT: 1 4", "0", "1", "2", "3"})) {
         ASSERT_EQ(read(LoadDiscrete1DLut, "a.lut", text), LUTLoaderErrorNone) << what;
-        const std::vector<float> quarters = {0, 0.25f, 0.5f, 0.75f};
-        expectChannels({quarters, quarters, quarters}, "one-channel lut, " + what);
+        // Codes run to N - 1: the identity reaches full scale.
+        const std::vector<float> thirds = {0, 1 / 3.0f, 2 / 3.0f, 1};
+        expectChannels({thirds, thirds, thirds}, "one-channel lut, " + what);
     }
     for (const auto& [what, text] : lineVariants({"LUT: 3 2", "0", "1", "0", "1", "0", "1"})) {
         ASSERT_EQ(read(LoadDiscrete1DLut, "b.lut", text), LUTLoaderErrorNone) << what;
-        expectChannels({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, "three-channel lut, " + what);
+        expectChannels({{0, 1}, {0, 1}, {0, 1}}, "three-channel lut, " + what);
     }
     std::vector<std::string> ilut, shake;
     for (int k = 0; k < 1024; ++k)
@@ -243,6 +244,42 @@ TEST_F(Lut1DReadersTest, MalformedFilesGiveTheirCodes)
         EXPECT_EQ(reader(entry, context.memoryPool.get(), files.path("missing")), LUTLoaderErrorCouldNotLoad);
         EXPECT_EQ(reader(entry, context.memoryPool.get(), files.folder()), LUTLoaderErrorCouldNotLoad);
     }
+}
+
+// A file's numbers mean the same whatever the process locale, also one with a decimal comma.
+TEST_F(Lut1DReadersTest, NumbersReadTheSameUnderACommaDecimalLocale)
+{
+    const std::optional<std::locale> comma = luttest::commaDecimalLocale();
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    const auto withDecimals = [](int count, const char* separator) {
+        return numberedLines(count, [&](int k) {
+            return std::to_string(k) + ".25" + separator + "0.5" + separator + std::to_string(k % 7) + ".125";
+        });
+    };
+    struct Case
+    {
+        const char* what;
+        Reader reader;
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"cube", Load1DCUBELut, "a.cube", "LUT_1D_SIZE 3\n0.25 0.5 0.75\n1.5 1e-1 0.125\n2 2.5 3.0\n"},
+        {"lut", LoadDiscrete1DLut, "a.lut", "LUT: 1 3\n0.5\n1.25\n2\n"},
+        {"ilut", LoadResolveInputLut, "a.ilut", withDecimals(1024, ",")},
+        {"shake", LoadShake1DLut, "a.txt", withDecimals(1024, " ")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(read(c.reader, c.name, c.text), LUTLoaderErrorNone) << c.what;
+        const std::vector<std::vector<float>> classic = {channel(0), channel(1), channel(2)};
+        {
+            luttest::GlobalLocale const scoped(*comma);
+            ASSERT_EQ(read(c.reader, c.name, c.text), LUTLoaderErrorNone) << c.what;
+        }
+        expectChannels(classic, c.what);
+    }
+    EXPECT_FLOAT_EQ(channel(0)[1], 1.25f / 1024);
 }
 
 } // namespace

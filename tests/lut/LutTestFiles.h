@@ -9,7 +9,10 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <locale>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,31 @@ inline std::vector<float> applyFiles(const std::vector<std::string>& paths, std:
     OCIO::PackedImageDesc image(rgb.data(), static_cast<long>(rgb.size() / 3), 1, 3);
     OCIO::Config::Create()->getProcessor(group)->getDefaultCPUProcessor()->apply(image);
     return rgb;
+}
+
+// Sets the process locale (C++ and C) for its lifetime.
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(previous); }
+    GlobalLocale(const GlobalLocale&) = delete;
+    GlobalLocale& operator=(const GlobalLocale&) = delete;
+
+private:
+    std::locale previous;
+};
+
+// A locale whose decimal point is a comma, when one is installed.
+inline std::optional<std::locale> commaDecimalLocale()
+{
+    try {
+        std::locale comma("de_DE.UTF-8");
+        if (std::use_facet<std::numpunct<char>>(comma).decimal_point() == ',')
+            return comma;
+    } catch (const std::runtime_error&) {
+    }
+    return std::nullopt;
 }
 
 // The lattice grid of edge m as packed RGB, R fastest.

@@ -153,6 +153,19 @@ TEST(ProjectBundles, ZipBundleReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(data, "third");
     EXPECT_FALSE(reader.AddFile("x", "y"));
     EXPECT_FALSE(reader.PreSave());
+
+    // A damaged entry is there but gives nothing: the caller's bytes stay as they were.
+    QByteArray damaged = readFile(path);
+    int const at = damaged.indexOf("third");
+    ASSERT_GT(at, 0);
+    damaged[at + 2] = 'X';
+    writeFile(path, damaged);
+    ProjectZipBundle damagedReader(path, true);
+    data = "keep";
+    EXPECT_FALSE(damagedReader.GetFile(data, "p.plx/index.xml"));
+    EXPECT_EQ(data, "keep");
+    EXPECT_TRUE(damagedReader.HasFile("p.plx/index.xml"));
+    EXPECT_FALSE(damagedReader.HasFile("p.plx/other.xml"));
 }
 
 } // namespace

@@ -180,6 +180,35 @@ TEST_F(ProjectFileTest, ZipToolsReadTheExampleProjectAndItReloads)
     expectExampleTree(loadProject(file, true), "Example.plx");
 }
 
+// Names outside ASCII carry the UTF-8 flag, so other tools read them as written; ASCII names stay as they
+// were.
+TEST_F(ProjectFileTest, EntryNamesOutsideAsciiReadBackInOtherTools)
+{
+    ExampleTree tree;
+    QString const file = path(QStringLiteral("D\u00EDa.plx"));
+    save(tree, file);
+    QString const script = QStringLiteral("import sys,zipfile\n"
+                                          "z=zipfile.ZipFile(sys.argv[1])\n"
+                                          "for i in z.infolist(): print(i.filename, i.flag_bits & 0x800)\n");
+    int code = -1;
+    QStringList const lines =
+        QString::fromUtf8(run("python3", {"-c", script, file}, &code)).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines.contains(QStringLiteral("D\u00EDa.plx/index.xml 2048")))
+        << lines.join('|').toStdString();
+    for (QString const& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("D\u00EDa.plx/")) && line.endsWith(" 2048"))
+            << line.toStdString();
+    Loaded const loaded = loadProject(file, true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    EXPECT_EQ(loaded.root->toBinClip()->getContents().size(), 3);
+
+    save(tree, path("Ascii.plx"));
+    QString const ascii = QString::fromUtf8(run("python3", {"-c", script, path("Ascii.plx")}));
+    EXPECT_TRUE(ascii.contains("Ascii.plx/index.xml 0\n")) << ascii.toStdString();
+}
+
 // Each slug as a text of its track, id, kind, path, name and start, and the group it is in, numbered by
 // first appearance.
 QStringList describeTimeline(boost::shared_ptr<TOVA::SequenceClip> const& sequence)
@@ -371,6 +400,9 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
     QString const file = path("Killed.plx");
     save(tree, file);
     QByteArray old = readFile(file);
+    auto const temporaries = [&] {
+        return QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden);
+    };
 
     for (auto stage :
          {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
@@ -399,13 +431,27 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
             EXPECT_EQ(readFile(path(bak)), old);
             QFile::remove(path(bak));
         }
-        for (QString const& temp :
-             QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden))
-            QFile::remove(path(temp));
+        EXPECT_EQ(temporaries().size(), stage == KilledZipBundle::AfterRename ? 0 : 1);
+        // A temporary of another target stays.
+        writeFile(path(".Other.plx.saving-0000beef"), "other");
         // The archive stamps its entries with the time of saving: the tree saved again is the new "old".
+        // The next save removes what the killed one left.
         save(tree, file);
         old = readFile(file);
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+        EXPECT_EQ(readFile(path(".Other.plx.saving-0000beef")), "other");
     }
+    // A save under way keeps its temporary while another save of the same target starts and ends.
+    {
+        ProjectZipBundle running(file, false);
+        ASSERT_TRUE(running.PreSave());
+        ASSERT_TRUE(QFileInfo::exists(running.temporaryPath()));
+        save(tree, file);
+        EXPECT_TRUE(QFileInfo::exists(running.temporaryPath()));
+        EXPECT_TRUE(running.AddFile("<index/>", "Killed.plx/index.xml"));
+        EXPECT_TRUE(running.PostSave());
+    }
+    EXPECT_TRUE(temporaries().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ProjectTestTree.h"
 
 #include "clip/kinds/BinClip.h"
+#include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectMemoryBundle.h"
@@ -270,18 +271,86 @@ TEST(ProjectLoader, CorruptInputTable)
     }
 }
 
+// The example project saved as a zip; its bytes.
+QByteArray saveExample(QString const& file)
+{
+    ExampleTree tree;
+    ProjectSaver saver;
+    saver.saveZip(file, tree.root);
+    EXPECT_FALSE(saver.foundError());
+    return readFile(file);
+}
+
+// The sidecar bytes a bin entry holds, empty when none.
+QByteArray heldBy(LazyClipPtr const& entry)
+{
+    QByteArray bytes;
+    if (entry)
+        ProjectClipAccess::heldSidecar(*entry, bytes);
+    return bytes;
+}
+
+// A flipped byte in a stored sidecar fails the entry's checksum: that clip comes without its sidecar and
+// a warning names it and the entry, and everything else loads.
+TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
+{
+    QTemporaryDir dir;
+    QString const file = dir.filePath("p.plx");
+    QByteArray const bytes = saveExample(file);
+    struct Case
+    {
+        char const* sidecar;
+        char const* clip;
+        char const* entry;
+    } const cases[] = {
+        {"<vmk a='1'/>", "A001", "p.plx/clipA.VMK"},
+        {"<vmk c='3'/>", "C001", "p.plx/seq/trackV/slugC.VMK"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.clip);
+        int const at = bytes.indexOf(c.sidecar);
+        ASSERT_GT(at, 0);
+        QByteArray flipped = bytes;
+        flipped[at + 5] = char(flipped[at + 5] ^ 0x01);
+        ASSERT_TRUE(writeFile(file, flipped));
+        ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_TRUE(loader.getErrorMessages().isEmpty());
+        ASSERT_EQ(loader.getWarningMessages().size(), 1);
+        QString const warning = loader.getWarningMessages().first();
+        EXPECT_TRUE(warning.contains(c.clip) && warning.contains(c.entry)) << warning.toStdString();
+        auto const root = loader.getProjectRoot()->toBinClip();
+        ASSERT_EQ(root->getContents().size(), 3);
+        bool const binClipDamaged = QByteArray(c.sidecar) == "<vmk a='1'/>";
+        EXPECT_EQ(heldBy(root->getContentAt(0)), binClipDamaged ? QByteArray() : QByteArray("<vmk a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<vmk b='2'/>");
+        SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
+        ASSERT_FALSE(sequence.tracks.isEmpty());
+        ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
+        EXPECT_TRUE(sequence.tracks.first().slugs.first().clip);
+    }
+}
+
 TEST(ProjectLoader, CorruptZipTable)
 {
     QTemporaryDir dir;
     QString const file = dir.filePath("p.plx");
+    QByteArray const bytes = saveExample(file);
+    // Where each entry's content lies in the archive (entries are stored, so the bytes stand as they are).
+    QList<QPair<int, int>> contents;
     {
-        ExampleTree tree;
-        ProjectSaver saver;
-        saver.saveZip(file, tree.root);
-        ASSERT_FALSE(saver.foundError());
+        ZarnUnzipFile unzip(file);
+        for (bool more = unzip.GotoFirstFile(); more; more = unzip.GotoNextFile()) {
+            QByteArray content;
+            ASSERT_TRUE(unzip.ReadCurrentFile(content));
+            int const at = bytes.indexOf(content);
+            ASSERT_GT(at, 0);
+            contents << qMakePair(at, int(content.size()));
+        }
     }
-    QByteArray const bytes = readFile(file);
-    auto const loadBytes = [&](QByteArray const& zip) {
+    ASSERT_EQ(contents.size(), 7);
+    auto const loadBytes = [&](QByteArray const& zip, bool damagedContent) {
         ASSERT_TRUE(writeFile(file, zip));
         QStringList const before =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -289,13 +358,30 @@ TEST(ProjectLoader, CorruptZipTable)
         loader.loadZip(file);
         EXPECT_EQ(bool(loader.getProjectRoot()), !loader.foundError());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        // Damaged content never loads silently, and no clip is handed damaged sidecar bytes.
+        if (damagedContent) {
+            EXPECT_TRUE(loader.foundError() || loader.foundWarning());
+        }
+        if (LazyClipPtr const root = loader.getProjectRoot()) {
+            QByteArray const held = heldBy(root->toBinClip()->getContentAt(0));
+            EXPECT_TRUE(held.isEmpty() || held == "<vmk a='1'/>") << held.constData();
+        }
     };
     for (int cut : {0, 21, 64, bytes.size() / 3, bytes.size() / 2, bytes.size() - 23})
-        loadBytes(bytes.left(cut));
-    for (int at = 0; at < bytes.size(); at += 13) {
+        loadBytes(bytes.left(cut), true);
+    QList<int> flips;
+    for (int at = 0; at < bytes.size(); at += 13)
+        flips << at;
+    for (auto const& content : contents)
+        flips << content.first << content.first + content.second / 2 << content.first + content.second - 1;
+    for (int at : flips) {
+        SCOPED_TRACE(at);
         QByteArray flipped = bytes;
         flipped[at] = char(flipped[at] ^ 0x41);
-        loadBytes(flipped);
+        bool inContent = false;
+        for (auto const& content : contents)
+            inContent = inContent || (at >= content.first && at < content.first + content.second);
+        loadBytes(flipped, inContent);
     }
     for (QString const& name : {QString("../e"), QString("/e"), QString(5000, 'e')}) {
         QFile::remove(file);

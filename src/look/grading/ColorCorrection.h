@@ -378,7 +378,8 @@ public slots:
     void onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
     void onCdlChanged(QVector<float>& power, QVector<float>& offset, QVector<float>& slope, float saturation);
     void onCdlEnabledChanged(bool enabled);
-    void exportCdl(QString const& path);
+    // False, with a message to the user, when the file could not be written.
+    bool exportCdl(QString const& path);
     // Writes a new output-transform 3D LUT chosen in the LUT creator dialog; the look is not changed.
     void createCreativeLut();
     void creativeLutChanged(QString const& path);

@@ -208,7 +208,7 @@ void ColorCorrection::onCdlEnabledChanged(bool enabled)
     run(makeCdlEnabledCommand(m_currentLook->CdlEnabled().get(), enabled));
 }
 
-void ColorCorrection::exportCdl(QString const& path)
+bool ColorCorrection::exportCdl(QString const& path)
 {
     ClipLookSettings& look = *m_currentLook;
     ZarnImageProcessing::CDLColorCorrection cdl;
@@ -222,8 +222,12 @@ void ColorCorrection::exportCdl(QString const& path)
     cdl.offset[1] = look.OffsetGreen().get();
     cdl.offset[2] = look.OffsetBlue().get();
     cdl.saturation = look.SaturationCDL().get();
-    // The saver logs a failed write.
-    CDLSaver().saveCDL(cdl, path);
+    // The saver logs why; the user learns that the file was not written.
+    if (CDLSaver().saveCDL(cdl, path))
+        return true;
+    if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
+        showMessage(tr("The CDL could not be saved to %1.").arg(path), tr("Export CDL"));
+    return false;
 }
 
 // ---- Creative LUT and its preview ----

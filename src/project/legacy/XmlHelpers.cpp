@@ -166,4 +166,24 @@ bool nestsWithin(QByteArray const& xml, int maxDepth)
     return !reader.hasError() || markupNestsWithin(asUtf8(xml), maxDepth);
 }
 
+bool declaresEntities(QByteArray const& xml)
+{
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return !reader.entityDeclarations().isEmpty() ||
+                   reader.text().contains(QLatin1String("<!ENTITY"));
+        case QXmlStreamReader::StartElement:
+            return false;
+        default:
+            break;
+        }
+    }
+    const QByteArray text = asUtf8(xml);
+    const int doctype = text.indexOf("<!DOCTYPE");
+    return doctype >= 0 && text.indexOf("<!ENTITY", doctype) >= 0;
+}
+
 } // namespace XmlHelpers

@@ -6,7 +6,7 @@
 class QByteArray;
 class QDomNodeList;
 
-// The DOM look-ups of every legacy reader, and the nesting check that runs before a document is parsed.
+// The DOM look-ups of every legacy reader, and the checks that run before a document is parsed.
 namespace XmlHelpers {
 
 // The DOM parser recurses once per element and overflows the stack on deeply nested input; no legacy
@@ -23,5 +23,10 @@ QDomElement firstElementOf(QDomElement const& element, QString const& tagName);
 // that is not well-formed passes when its markup nests within the cap, so that the parser reports its own
 // error for it.
 bool nestsWithin(QByteArray const& xml, int maxDepth = MaxNestingDepth);
+
+// Whether the document type declares an entity, which the DOM parser would expand without limit; no
+// legacy document declares one. Read in the document's own encoding up to its first element; text the
+// stream reader stops at before that is searched as bytes.
+bool declaresEntities(QByteArray const& xml);
 
 } // namespace XmlHelpers

@@ -25,7 +25,10 @@ QByteArray decodeMarked(QByteArray const& text)
 
 void parse(QDomDocument& document, QByteArray const& xml)
 {
-    // The DOM parser recurses per element; a hostile nesting is refused before it runs.
+    // The DOM parser expands entities without limit (a few kilobytes can ask for gigabytes) and recurses
+    // per element: hostile documents are refused before it runs, entities first, so nothing is expanded.
+    if (XmlHelpers::declaresEntities(xml))
+        throw XmlProjectParseError(QStringLiteral("entity declarations are not allowed"), 0, 0);
     if (!XmlHelpers::nestsWithin(xml))
         throw XmlProjectParseError(
             QStringLiteral("elements nest deeper than %1 levels").arg(XmlHelpers::MaxNestingDepth), 0, 0);

@@ -4,6 +4,7 @@
 #include "ui/bins/model/BrowserTableColumn.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -64,6 +65,9 @@ QString MetadataExporter::formatField(QString const& text, int format)
     if (format == MetadataExportSettings::Tsv) {
         QString field = text;
         field.remove(QLatin1Char('\t'));
+        // One line per clip: a line break inside a field would start a new row.
+        static QRegularExpression const lineBreak(QStringLiteral("\r\n|\r|\n"));
+        field.replace(lineBreak, QStringLiteral(" "));
         return field;
     }
     QString field = text;

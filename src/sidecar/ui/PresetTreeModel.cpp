@@ -21,6 +21,10 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -542,29 +546,50 @@ void PresetTreeModel::removeData(QModelIndex const& index)
 
 // --- Bundles and the older single-file trees --------------------------------------------------------
 
-void PresetTreeModel::exportBundle(QString const& path)
+bool PresetTreeModel::exportBundle(QString const& path)
 {
-    ZarnZipFile zip(path, ZarnZipFile::OpenMode::CreateNew);
-    zip.SetUseCompression(false);
-    if (m_root)
-        addBundleEntries(zip, m_root, m_root->getDirectory());
-    zip.close();
+    // Written beside the target and renamed over it only when complete: a failed export keeps the old
+    // bundle.
+    QString temporary;
+    int const fd = MediaHelpers::createFileBeside(path, QStringLiteral(".export-"), temporary);
+    if (fd < 0) {
+        Logger::Instance().log(1, "Error exporting the preset bundle %s: %s", localText(path).constData(),
+                               std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    bool written = false;
+    {
+        ZarnZipFile zip(temporary, ZarnZipFile::OpenMode::CreateNew);
+        zip.SetUseCompression(false);
+        written = zip.isOpen() && (!m_root || addBundleEntries(zip, m_root, m_root->getDirectory()));
+        written = zip.close() && written;
+    }
+    if (!written ||
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        Logger::Instance().log(1, "Error exporting the preset bundle %s", localText(path).constData());
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
-void PresetTreeModel::addBundleEntries(ZarnZipFile& zip, PresetTreeNodePtr const& node,
+bool PresetTreeModel::addBundleEntries(ZarnZipFile& zip, PresetTreeNodePtr const& node,
                                        QString const& base) const
 {
     if (node->isTemporary())
-        return;
+        return true;
     QDir const baseDir(base);
-    if (!node->canHaveChildren()) {
-        zip.AddFile(node->getDataFile(), baseDir.relativeFilePath(node->getDataFile()));
-        return;
-    }
+    if (!node->canHaveChildren())
+        return zip.AddFile(node->getDataFile(), baseDir.relativeFilePath(node->getDataFile()));
     QString const index = PresetIndexFile::pathIn(node->getDirectory());
-    zip.AddFile(index, baseDir.relativeFilePath(index));
-    for (int row = 0; row < node->getChildCount(); ++row)
-        addBundleEntries(zip, node->getChildAt(row), base);
+    if (!zip.AddFile(index, baseDir.relativeFilePath(index)))
+        return false;
+    for (int row = 0; row < node->getChildCount(); ++row) {
+        if (!addBundleEntries(zip, node->getChildAt(row), base))
+            return false;
+    }
+    return true;
 }
 
 bool PresetTreeModel::importBundle(QString const& path)

@@ -86,7 +86,8 @@ public:
     void removeData(QModelIndex const& index);
 
     // Bundles and the older single-file trees.
-    void exportBundle(QString const& path);
+    // False (logged) when the bundle could not be written whole; a bundle already at the path stays.
+    bool exportBundle(QString const& path);
     // False, with nothing written, for a bundle that cannot be read or is refused.
     bool importBundle(QString const& path);
     void setMaxBundleSize(qint64 bytes) { m_maxBundleSize = bytes; }
@@ -127,7 +128,7 @@ private:
     void setExpandedFlag(QModelIndex const& index, bool expanded);
     bool nameExistsBelow(PresetTreeNodePtr const& node, QString const& name, bool ignoreCase,
                          bool compareAsStored) const;
-    void addBundleEntries(class ZarnZipFile& zip, PresetTreeNodePtr const& node, QString const& base) const;
+    bool addBundleEntries(class ZarnZipFile& zip, PresetTreeNodePtr const& node, QString const& base) const;
     void importLegacyItem(PresetTreeNodePtr const& folder, QModelIndex const& folderIndex,
                           PresetTreeDataPtr const& data, PresetLegacyDataConverter* converter);
     bool moveRowTo(PresetTreeNodePtr const& node, PresetTreeNodePtr const& target,

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -206,6 +208,39 @@ public:
     std::pair<int, int> preselected{-1, -1};
     QList<QStringList> messages;
 };
+
+// A CDL that could not be written (a value that is not finite, a folder that is not there) is reported to
+// the user, and a file already at the path stays.
+TEST_F(GradingLooksTest, AFailedCdlExportIsReported)
+{
+    ColorCorrection& cc = controller(0);
+    auto const clip = showClip(cc);
+    LutCreatorHooksFixture hooks;
+    QString const path = QString::fromStdString(m_folder.file("grade.cdl"));
+    ASSERT_TRUE(cc.exportCdl(path));
+    EXPECT_TRUE(hooks.messages.isEmpty());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray const old = written.readAll();
+    written.close();
+
+    clip->look->PowerGreen().set(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(std::isnan(clip->look->PowerGreen().get()));
+    EXPECT_FALSE(cc.exportCdl(path));
+    ASSERT_EQ(hooks.messages.size(), 1);
+    EXPECT_EQ(hooks.messages.first(),
+              (QStringList{QStringLiteral("The CDL could not be saved to %1.").arg(path), "Export CDL"}));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), old);
+    written.close();
+    hooks.messages.clear();
+    clip->look->PowerGreen().set(1.0f);
+    QString const nowhere = QString::fromStdString(m_folder.file("missing/grade.cdl"));
+    EXPECT_FALSE(cc.exportCdl(nowhere));
+    ASSERT_EQ(hooks.messages.size(), 1);
+    EXPECT_EQ(hooks.messages.first().first(),
+              QStringLiteral("The CDL could not be saved to %1.").arg(nowhere));
+}
 
 TEST_F(GradingLooksTest, CreatedLutIsWrittenByTheLibraryAndOnlySuccessIsReportedAsSuch)
 {

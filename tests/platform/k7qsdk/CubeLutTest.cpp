@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <locale>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,38 @@ TEST(CubeLutTest, WriteThenReadGivesTheSameTable)
             for (int r = 0; r < 5; ++r)
                 for (int c = 0; c < 3; ++c)
                     ASSERT_NEAR(back->at(r, g, b)[c], lut.at(r, g, b)[c], 1e-6);
+}
+
+// Under a process locale with a decimal comma (as a user's environment sets it) the file is written with
+// points and read back the same.
+TEST(CubeLutTest, NumbersKeepTheirPointUnderACommaLocale)
+{
+    std::locale comma;
+    try {
+        comma = std::locale("de_DE.UTF-8");
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    }
+    LutFolder dir;
+    k7q::CubeLut lut(2, "warm");
+    lut.at(1, 0, 0) = {0.9f, 0.125f, 0.05f};
+    std::string error;
+    std::string text;
+    std::shared_ptr<k7q::CubeLut> back;
+    {
+        std::locale const previous = std::locale::global(comma);
+        const bool saved = lut.save((dir.path / "a.cube").string(), error);
+        back = k7q::CubeLut::load((dir.path / "a.cube").string(), error);
+        std::locale::global(previous);
+        ASSERT_TRUE(saved) << error;
+    }
+    std::ifstream in(dir.path / "a.cube");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(','), std::string::npos) << text;
+    EXPECT_NE(text.find("0.9000000 0.1250000 0.0500000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DOMAIN_MAX 1 1 1\n"), std::string::npos) << text;
+    ASSERT_TRUE(back) << error;
+    EXPECT_NEAR(back->at(1, 0, 0)[1], 0.125f, 1e-7);
 }
 
 TEST(CubeLutTest, IdentityLookupsAndDomain)

@@ -89,7 +89,15 @@ TEST(XmlHelpersTest, NestingCheckCountsPastWhatTheStreamReaderRefuses)
     EXPECT_TRUE(XmlHelpers::nestsWithin("<a"));
 }
 
-TEST(XmlHelpersTest, NestingCheckOfEntityBombEndsPromptly)
+QByteArray utf16(QByteArray const& text)
+{
+    const QString wide = QString::fromUtf8(text);
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    return bytes;
+}
+
+TEST(XmlHelpersTest, EntityDeclarationsAreFoundWithoutExpandingThem)
 {
     QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
     QByteArray previous = "lol";
@@ -99,9 +107,35 @@ TEST(XmlHelpersTest, NestingCheckOfEntityBombEndsPromptly)
         previous = name;
     }
     bomb += "]><lolz>&" + previous + ";</lolz>";
-    // Whatever the verdict, the scan must not expand a billion entities.
-    XmlHelpers::nestsWithin(bomb);
-    SUCCEED();
+    // The bomb nests one element deep; the scan must not expand it to find that.
+    EXPECT_TRUE(XmlHelpers::nestsWithin(bomb));
+
+    const QByteArray wide = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY big \"" + QByteArray(50000, 'x') +
+                            "\">]><r>" + QByteArray("&big;").repeated(40000) + "</r>";
+    struct Case
+    {
+        char const* what;
+        QByteArray xml;
+        bool declares;
+    };
+    const Case cases[] = {
+        {"nested entities", bomb, true},
+        {"one large entity used often", wide, true},
+        {"one small entity", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", true},
+        {"a parameter entity", "<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>", true},
+        {"after a comment that ends like the subset", "<!DOCTYPE r [<!-- ]> --><!ENTITY e \"x\">]><r/>",
+         true},
+        {"in UTF-16",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r/>"), true},
+        {"an encoding the stream reader refuses",
+         "<?xml version=\"1.0\" encoding=\"bogus\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r/>", true},
+        {"a document type without a subset", "<?xml version=\"1.0\"?><!DOCTYPE r><r/>", false},
+        {"only attribute declarations", "<!DOCTYPE r [<!ATTLIST r a CDATA \"1\">]><r/>", false},
+        {"no document type", "<?xml version=\"1.0\"?><r><!-- <!ENTITY e \"x\"> --></r>", false},
+        {"nothing", QByteArray(), false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(XmlHelpers::declaresEntities(c.xml), c.declares) << c.what;
 }
 
 } // namespace

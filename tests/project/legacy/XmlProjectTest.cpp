@@ -289,11 +289,24 @@ TEST_F(XmlProjectTest, HostileDocumentsAreRefusedOrReadWithoutHanging)
              "</LookPresets></PlxProject>",
          false},
         {"junk Base64", "PLX" + QByteArray(4096, '\x9c') + "QUJD+/==\n\x01", true},
+        {"one entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE PlxProject [<!ENTITY e \"Bin\">]><PlxProject>"
+         "<Bins><Bin name=\"&e;\"/></Bins></PlxProject>",
+         true},
+        {"one entity, marked",
+         "PLX" + QByteArray("<?xml version=\"1.0\"?><!DOCTYPE PlxProject [<!ENTITY e \"Bin\">]><PlxProject>"
+                            "<Bins><Bin name=\"&e;\"/></Bins></PlxProject>")
+                     .toBase64(),
+         true},
     };
     for (Case const& c : cases) {
         boost::shared_ptr<XmlProjectLoader> loader;
         const QString error = errorOf([&] { loader = loadBytes(c.bytes).loader; });
         EXPECT_EQ(!error.isEmpty(), c.refused) << c.what << ": " << error;
+        if (!error.isEmpty()) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Xml Parse Error|XML Error: ")))
+                << c.what << ": " << error;
+        }
         if (loader) {
             EXPECT_TRUE(loader->getBinRoot()) << c.what;
         }

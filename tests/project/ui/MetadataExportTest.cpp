@@ -164,19 +164,21 @@ TEST_F(MetadataExportTest, CsvQuotesEveryFieldAndReadsBack)
     EXPECT_TRUE(bytes.endsWith("\"C003\",\"24\"\n"));
 }
 
-TEST_F(MetadataExportTest, TsvDropsTabsAndQuotesNothing)
+// One line per clip: tabs go, line breaks become spaces, nothing is quoted.
+TEST_F(MetadataExportTest, TsvKeepsOneLinePerClipAndQuotesNothing)
 {
     m_columns.removeLast();
-    m_columns << boost::shared_ptr<BrowserTableColumn>(
-        new TestColumn(QStringLiteral("Note"), true,
-                       {{"A001", "say \"hi\""}, {"B002", QStringLiteral("tab\there")}, {"C003", 7}}));
+    m_columns << boost::shared_ptr<BrowserTableColumn>(new TestColumn(QStringLiteral("Note"), true,
+                                                                      {{"A001", "say \"hi\""},
+                                                                       {"B002", QStringLiteral("tab\there")},
+                                                                       {"C003", "one\r\ntwo\nthree\rfour"}}));
     ModalScript::Seen const box = runExport(path(QStringLiteral("data_tsv")), QStringLiteral("TSV"), false);
     EXPECT_EQ(box.title, QStringLiteral("Metadata Exported Successfully"));
     // The name already ends with the format's name: no extension.
     QString const file = path(QStringLiteral("data_tsv"));
     QByteArray const bytes = fileBytes(file);
-    EXPECT_EQ(bytes, QByteArray("A001\tsay \"hi\"\n\ttabhere\nC003\t7\n"));
-    Rows const expected{{"A001", "say \"hi\""}, {"", "tabhere"}, {"C003", "7"}};
+    EXPECT_EQ(bytes, QByteArray("A001\tsay \"hi\"\n\ttabhere\nC003\tone two three four\n"));
+    Rows const expected{{"A001", "say \"hi\""}, {"", "tabhere"}, {"C003", "one two three four"}};
     EXPECT_EQ(readWithPython(file, true), expected);
 }
 

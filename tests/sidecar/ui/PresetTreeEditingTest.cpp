@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 using PresetUiTest::PresetModelTest;
@@ -195,7 +199,7 @@ TEST_F(PresetModelTest, BundleHoldsExactlyTheStoredEntriesAndImportsUnderItsFile
     QString const presetId = model->getNodePtr(preset)->getId();
 
     QString const bundle = QString::fromStdString(m_dir.file("Looks.zip"));
-    model->exportBundle(bundle);
+    EXPECT_TRUE(model->exportBundle(bundle));
     QStringList entries;
     for (QString const& line : zipInfo(bundle)) {
         QStringList const fields = line.simplified().split(QLatin1Char(' '));
@@ -220,6 +224,49 @@ TEST_F(PresetModelTest, BundleHoldsExactlyTheStoredEntriesAndImportsUnderItsFile
     QModelIndex const copy = model->index(0, 0, model->index(0, 0, imported));
     EXPECT_EQ(copy.data().toString(), QStringLiteral("one"));
     EXPECT_EQ(model->index(copy.row(), 2, copy.parent()).data().toString(), presetId);
+}
+
+// An export that cannot be written whole (here: past a file-size limit, or a preset file gone) reports
+// it and leaves the bundle that was there, with no temporary file beside it.
+TEST_F(PresetModelTest, AFailedExportKeepsTheOldBundle)
+{
+    auto model = makeModel();
+    TestPersister persister;
+    QModelIndex const folder = model->addNewFolder(QModelIndex());
+    model->addNewData(&persister, folder, QStringLiteral("small"));
+    QString const bundle = QString::fromStdString(m_dir.file("Looks.zip"));
+    ASSERT_TRUE(model->exportBundle(bundle));
+    QByteArray const old = PresetTest::readAll(bundle);
+    QString const folderPath = QFileInfo(bundle).absolutePath();
+    auto const temporaries = [&] {
+        return QDir(folderPath)
+            .entryList(QStringList{QStringLiteral(".Looks.zip*")}, QDir::Files | QDir::Hidden);
+    };
+
+    persister.content = QByteArray(200000, 'x');
+    QModelIndex const large = model->addNewData(&persister, folder, QStringLiteral("large"));
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(old.size() + 4096), rlim_t(old.size() + 4096)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(model->exportBundle(bundle) ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(PresetTest::readAll(bundle), old);
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(QLatin1Char(',')).toStdString();
+
+    ASSERT_TRUE(QFile::remove(model->getDataFile(large)));
+    PresetTest::LogCapture::instance().clear();
+    EXPECT_FALSE(model->exportBundle(bundle));
+    EXPECT_TRUE(
+        PresetTest::LogCapture::instance().contains(QStringLiteral("Error exporting the preset bundle")));
+    EXPECT_EQ(PresetTest::readAll(bundle), old);
+    EXPECT_TRUE(temporaries().isEmpty());
 }
 
 TEST_F(PresetModelTest, HostileBundlesAreRefusedWithNothingWritten)

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +56,8 @@ std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& er
         if (first == std::string::npos || line[first] == '#')
             continue;
         std::istringstream ls(line.substr(first));
+        // The file's numbers are read the same under any process locale.
+        ls.imbue(std::locale::classic());
         if (std::isalpha(static_cast<unsigned char>(line[first]))) {
             std::string key;
             ls >> key;
@@ -136,20 +140,35 @@ Vec3 CubeLut::sample(const Vec3& in) const
     return out;
 }
 
+namespace {
+
+// Three numbers with a decimal point whatever the process locale (printf takes the locale's separator),
+// then a line end.
+void appendTriple(std::string& s, const Vec3& v, std::chars_format format, int precision)
+{
+    char buf[64];
+    for (int c = 0; c < 3; ++c) {
+        const auto result =
+            std::to_chars(buf, buf + sizeof buf, static_cast<double>(v[c]), format, precision);
+        s.append(buf, result.ptr);
+        s += c < 2 ? ' ' : '\n';
+    }
+}
+
+} // namespace
+
 std::string CubeLut::toText() const
 {
     std::string s;
-    char buf[128];
     if (!title_.empty())
         s += "TITLE \"" + title_ + "\"\n";
     s += "LUT_3D_SIZE " + std::to_string(edge_) + "\n";
-    std::snprintf(buf, sizeof buf, "DOMAIN_MIN %.6g %.6g %.6g\nDOMAIN_MAX %.6g %.6g %.6g\n", domainMin_[0],
-                  domainMin_[1], domainMin_[2], domainMax_[0], domainMax_[1], domainMax_[2]);
-    s += buf;
-    for (const Vec3& v : data_) {
-        std::snprintf(buf, sizeof buf, "%.7f %.7f %.7f\n", v[0], v[1], v[2]);
-        s += buf;
-    }
+    s += "DOMAIN_MIN ";
+    appendTriple(s, domainMin_, std::chars_format::general, 6);
+    s += "DOMAIN_MAX ";
+    appendTriple(s, domainMax_, std::chars_format::general, 6);
+    for (const Vec3& v : data_)
+        appendTriple(s, v, std::chars_format::fixed, 7);
     return s;
 }
 
