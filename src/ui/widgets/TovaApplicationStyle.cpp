@@ -1,6 +1,7 @@
 #include "ui/widgets/TovaApplicationStyle.h"
 
 #include "core/ZarnResources.h"
+#include "ui/widgets/TovaIconTable.h"
 
 #include <QApplication>
 #include <QFont>
@@ -52,6 +53,7 @@ QFont TovaApplicationStyle::font()
 void TovaApplicationStyle::apply(QApplication& app)
 {
     ZarnResourcesInit();
+    TovaIconTable::registerResource();
     QApplication::setPalette(palette());
     QApplication::setFont(font());
     app.setStyleSheet(ZarnResourcesLoadStylesheet());

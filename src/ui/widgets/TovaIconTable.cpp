@@ -57,17 +57,17 @@ private:
     QIcon m_source;
 };
 
-void registerResource()
+} // namespace
+
+void TovaIconTable::registerResource()
 {
-    // Registering again is harmless; this runs on every look-up that needs a file.
+    // Registering again would be harmless; this runs on every look-up that needs a file.
     static bool const registered = [] {
         qInitResources_tova_icons();
         return true;
     }();
     (void)registered;
 }
-
-} // namespace
 
 std::span<TovaIconTable::Row const> TovaIconTable::rows()
 {

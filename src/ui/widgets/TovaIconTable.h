@@ -22,6 +22,8 @@ public:
     };
 
     static std::span<Row const> rows();
+    // Makes the compiled-in pictures readable, also for the style sheet's rules that name them.
+    static void registerResource();
     // The row of the object name, or null.
     static Row const* find(QString const& objectName);
     // Where the compiled-in picture of an icon name lies.
