@@ -18,7 +18,7 @@ QColor middlePixel(QWidget& widget)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-TEST_F(WidgetsTest, WindowsDialogsAndMenusBuiltAloneWearTheApplicationStyle)
+TEST_F(WidgetsTest, WindowsDialogsAndMenusWearTheApplicationStyle)
 {
     TovaDialog dialog;
     dialog.resize(120, 80);

@@ -42,7 +42,7 @@ TEST(PanelLookTest, OnThePrivateDisplay)
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     pellix::test::TempDir dir;
     TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
-    startSharedContext();
+    pellix::test::startSharedTimelineContext();
 
     // The status panel as the main window docks it, with an error and a warning listed.
     QWidget status;

@@ -135,7 +135,7 @@ protected:
         (void)installed;
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
-        startSharedContext();
+        pellix::test::startSharedTimelineContext();
     }
 
     void SetUp() override
