@@ -11,21 +11,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace pellix::test {
 
-inline void startSharedTimelineContext()
+struct SharedTimelineContextOptions
 {
-    static bool const started = [] {
+    uint64_t maxMemory = 256ull << 20;
+    uint64_t maxGpuMemory = 0;
+    bool openCLDecode = false;
+};
+
+// The first call of a test program starts the context with its options; later calls find it running.
+inline void startSharedTimelineContext(SharedTimelineContextOptions const& options = {})
+{
+    static bool const started = [&options] {
         char const* folder = std::getenv("K7QSDKPATH");
         EXPECT_EQ(K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions), 0);
         ZarnImageProcessing::ContextOptions processing;
         processing.simultaneousRenders = 2;
-        processing.maxMemory = 256ull << 20;
+        processing.maxMemory = options.maxMemory;
+        processing.maxGpuMemory = options.maxGpuMemory;
         K7Q::ContextOptions decode;
         decode.asyncDecodeCount = 2;
+        decode.openCLEnabled = options.openCLDecode;
         OpenCL::ContextOptions openCL;
         Metal::ContextOptions metal;
         std::vector<OpenCLDeviceInfo> openCLSelection;
