@@ -14,6 +14,7 @@
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/window/VideoWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -96,6 +97,29 @@ TEST(PanelLookTest, OnThePrivateDisplay)
         for (int x = 0; x < image.width(); x += 3)
             colours.insert(image.pixel(x, y));
     EXPECT_GE(colours.size(), 3);
+
+    // A checked transport button stands out on the screen (checked without starting playback).
+    auto* play = viewer.findChild<QAbstractButton*>("pushButton_playFwd");
+    ASSERT_NE(play, nullptr);
+    {
+        QSignalBlocker const quiet(play);
+        play->setChecked(true);
+    }
+    QTest::qWait(50);
+    QImage const checked = viewer.screen()->grabWindow(viewer.winId()).toImage();
+    QRect const rect = panellook::deviceRect(play, &viewer, ratio, checked.size()).adjusted(-1, -1, 1, 1);
+    int accent = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            // The accent colour, or close to it where a scaled border is blended with its neighbours.
+            QColor const c = checked.pixelColor(x, y);
+            accent += c.red() > 150 && c.red() - c.blue() > 100 && c.green() > 90;
+        }
+    EXPECT_GT(accent, rect.width() + rect.height());
+    {
+        QSignalBlocker const quiet(play);
+        play->setChecked(false);
+    }
 }
 
 TEST(PanelLookTest, ButtonsShowPicturesOrWholeTextsAtEveryScale)
