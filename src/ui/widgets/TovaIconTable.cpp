@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QStyle>
+#include <QVariant>
 
 #include <cstring>
 
