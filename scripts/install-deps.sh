@@ -17,6 +17,8 @@ packages=(
   # run time
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
   libqt5multimedia5-plugins fonts-dejavu-core fonts-liberation fonts-ocr-a
+  # the controls' pictures (bundled at build time) and the SVG plug-ins that draw them
+  breeze-icon-theme libqt5svg5
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg libxml2-utils
   libopencv-dev libsndfile1-dev sox libopenimageio-dev clang-14 libclang-rt-14-dev

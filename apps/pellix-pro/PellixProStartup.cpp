@@ -23,6 +23,7 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QDir>
@@ -165,7 +166,7 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
         QCoreApplication::setApplicationVersion("60.24");
         ZarnLocale::InitWithCLocale();
         ZarnResourcesInit();
-        app.setStyleSheet(ZarnResourcesLoadStylesheet());
+        TovaApplicationStyle::apply(app);
 
         QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();

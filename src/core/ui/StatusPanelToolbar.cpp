@@ -11,8 +11,8 @@ StatusPanelToolbar::StatusPanelToolbar(QWidget* parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_showLogFile->setFixedSize(100, 25);
-    m_clear->setFixedSize(50, 25);
+    TovaWidgetFactory::setFixedSizeFittingText(m_showLogFile, QSize(100, 25));
+    TovaWidgetFactory::setFixedSizeFittingText(m_clear, QSize(50, 25));
     layout->addWidget(m_showLogFile);
     layout->addStretch();
     layout->addWidget(m_clear);

@@ -42,7 +42,7 @@ MetadataExportDialog::MetadataExportDialog(MetadataExportSettingsPtr settings, Q
 
     d->path = new QLabel(this);
     d->select = TovaWidgetFactory::newPushButton(QStringLiteral("Select..."), this);
-    d->select->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(d->select, QSize(90, 28));
     connect(d->select, &QPushButton::clicked, this, &MetadataExportDialog::showChangeDir);
     d->format = TovaWidgetFactory::newComboBox(this);
     d->format->addItem(QStringLiteral("CSV"), MetadataExportSettings::Csv);

@@ -32,7 +32,7 @@ OpenFolderDialog::OpenFolderDialog(int depth, QWidget* parent)
     foundRow->addStretch();
     auto* buttonRow = new QHBoxLayout;
     TovaPushButton* cancelButton = TovaWidgetFactory::newPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(cancelButton, QSize(90, 28));
     connect(cancelButton, &QPushButton::clicked, this, &OpenFolderDialog::cancel);
     buttonRow->addWidget(cancelButton);
     buttonRow->addStretch();

@@ -281,8 +281,8 @@ QString ZarnTovaProjectManager::chooseAutoSave()
 
     TovaPushButton* restore = TovaWidgetFactory::newPushButton(QStringLiteral("Restore"), &dialog);
     TovaPushButton* cancel = TovaWidgetFactory::newPushButton(QStringLiteral("Cancel"), &dialog);
-    restore->setFixedSize(90, 28);
-    cancel->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(restore, QSize(90, 28));
+    TovaWidgetFactory::setFixedSizeFittingText(cancel, QSize(90, 28));
     restore->setDefault(true);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(restore, QDialogButtonBox::AcceptRole);

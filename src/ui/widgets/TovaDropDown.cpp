@@ -1,7 +1,19 @@
 #include "ui/widgets/TovaDropDown.h"
 
+#include "ui/widgets/TovaTextMetrics.h"
+
 #include <QMouseEvent>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// What the style keeps between the edit field's edges and the text it draws there.
+int const TextMargin = 4;
+
+} // namespace
 
 TovaDropDown::TovaDropDown(QWidget* parent) : QComboBox(parent)
 {
@@ -12,6 +24,24 @@ void TovaDropDown::setValue(int index)
 {
     m_lastValue = itemData(index, Qt::UserRole).toInt();
     setCurrentIndex(index);
+}
+
+QSize TovaDropDown::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), hint);
+    QRect const field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        int width = TovaTextMetrics::size(font(), itemText(i), devicePixelRatioF()).width();
+        if (!itemIcon(i).isNull())
+            width += iconSize().width() + TextMargin;
+        widest = std::max(widest, width);
+    }
+    hint.rwidth() += std::max(0, widest + TextMargin - field.width());
+    return hint;
 }
 
 void TovaDropDown::mousePressEvent(QMouseEvent* event)

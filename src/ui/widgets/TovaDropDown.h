@@ -20,6 +20,10 @@ public slots:
     // Takes an item index, not a value; emits nothing.
     void setValue(int index);
 
+public:
+    // Wide enough for its longest item in the style's font and padding: the base hint leaves some cut.
+    QSize sizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

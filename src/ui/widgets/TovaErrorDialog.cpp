@@ -23,7 +23,7 @@ TovaErrorDialog::TovaErrorDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Error"));
     auto* ok = new TovaPushButton(QStringLiteral("OK"));
-    ok->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(ok, QSize(90, 28));
     connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

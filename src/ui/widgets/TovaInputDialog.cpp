@@ -2,6 +2,7 @@
 
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -55,10 +56,10 @@ TovaInputDialog::TovaInputDialog(InputMode mode, QWidget* parent, QString const&
     setAutoFillBackground(false);
 
     auto* ok = new TovaPushButton(QStringLiteral("OK"));
-    ok->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(ok, QSize(90, 28));
     ok->setDefault(true);
     auto* cancel = new TovaPushButton(QStringLiteral("Cancel"));
-    cancel->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(cancel, QSize(90, 28));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);

@@ -1,5 +1,6 @@
 #include "ui/widgets/TovaMenu.h"
 
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPlatformStyle.h"
 
 namespace {
@@ -15,11 +16,13 @@ void applyPlatformStyle(QWidget* widget)
 
 TovaMenu::TovaMenu(QWidget* parent) : QMenu(parent)
 {
+    TovaApplicationStyle::ensureApplied();
     applyPlatformStyle(this);
 }
 
 TovaMenu::TovaMenu(QString const& title, QWidget* parent) : QMenu(title, parent)
 {
+    TovaApplicationStyle::ensureApplied();
     applyPlatformStyle(this);
 }
 

@@ -12,7 +12,7 @@ TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidge
 {
     setWindowTitle(title);
     auto* ok = new TovaPushButton(QStringLiteral("OK"));
-    ok->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(ok, QSize(90, 28));
     addButton(ok, QMessageBox::AcceptRole);
     m_ok = ok;
     adjustSize();
@@ -43,10 +43,10 @@ TovaYesNoMessageBox::TovaYesNoMessageBox(QString const& text, QString const& tit
     setAutoFillBackground(false);
     auto* label = new QLabel(text);
     auto* accept = new TovaPushButton(acceptCaption);
-    accept->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(accept, QSize(90, 28));
     accept->setDefault(true);
     auto* reject = new TovaPushButton(rejectCaption);
-    reject->setFixedSize(90, 28);
+    TovaWidgetFactory::setFixedSizeFittingText(reject, QSize(90, 28));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(accept, QDialogButtonBox::AcceptRole);
     buttons->addButton(reject, QDialogButtonBox::RejectRole);

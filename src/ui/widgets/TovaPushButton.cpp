@@ -1,5 +1,8 @@
 #include "ui/widgets/TovaPushButton.h"
 
+#include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TovaIconTable.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -27,7 +30,10 @@ TovaPushButton::TovaPushButton(QIcon const& icon, QString const& text, QWidget* 
 
 void TovaPushButton::init()
 {
+    TovaApplicationStyle::ensureApplied();
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
+    // The picture comes with the name: panels name their controls after building them.
+    connect(this, &QObject::objectNameChanged, this, [this] { TovaIconTable::apply(this); });
     connect(this, &QAbstractButton::clicked, this, &TovaPushButton::onClicked);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include "ui/widgets/TovaPlatformStyle.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -29,7 +30,7 @@ int TovaSaveDiscardCancelDialog::exec()
         buttons->setStyle(style);
     }
     for (QAbstractButton* button : buttons->buttons()) {
-        button->setFixedSize(90, 28);
+        TovaWidgetFactory::setFixedSizeFittingText(button, QSize(90, 28));
     }
     QPushButton* save = buttons->button(QDialogButtonBox::Save);
     QPushButton* discard = buttons->button(QDialogButtonBox::Discard);

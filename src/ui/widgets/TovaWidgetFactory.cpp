@@ -8,6 +8,7 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaSpinBox.h"
+#include "ui/widgets/TovaTextMetrics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,16 +16,20 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace {
 
 int const DialogButtonWidth = 90;
 int const DialogButtonHeight = 28;
+int const TextFitSlack = 2;
 
 TovaPushButton* newDialogButton(QString const& text)
 {
     auto* button = new TovaPushButton(text);
-    button->setFixedSize(DialogButtonWidth, DialogButtonHeight);
+    TovaWidgetFactory::setFixedSizeFittingText(button, QSize(DialogButtonWidth, DialogButtonHeight));
     return button;
 }
 
@@ -278,6 +283,32 @@ QString TovaWidgetFactory::getExistingDirectory(QWidget* parent, QString const& 
                                                 QFileDialog::Options options)
 {
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
+QSize TovaWidgetFactory::sizeFittingText(QAbstractButton* button, QSize const& size)
+{
+    if (button->text().isEmpty())
+        return size;
+    // The style sheet's font and padding are known once the button is polished.
+    button->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = QRect(QPoint(0, 0), size);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect const contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    QSize needed = TovaTextMetrics::size(button->font(), button->text(), button->devicePixelRatioF());
+    if (!button->icon().isNull())
+        needed.rwidth() += button->iconSize().width() + TextFitSlack;
+    needed.rwidth() += TextFitSlack;
+    return size + QSize(std::max(0, needed.width() - contents.width()),
+                        std::max(0, needed.height() - contents.height()));
+}
+
+void TovaWidgetFactory::setFixedSizeFittingText(QAbstractButton* button, QSize const& size)
+{
+    button->setFixedSize(sizeFittingText(button, size));
 }
 
 QWidget* TovaWidgetFactory::getAppWidget()

@@ -94,6 +94,11 @@ public:
                                         QString const& dir = QString(),
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
+    // The size given, or larger where the button's text needs more room in the style's font and padding;
+    // and the same as the button's fixed size. Call them once the text is set.
+    static QSize sizeFittingText(QAbstractButton* button, QSize const& size);
+    static void setFixedSizeFittingText(QAbstractButton* button, QSize const& size);
+
     // The desktop widget of the default screen.
     static QWidget* getAppWidget();
     static boost::shared_ptr<TovaSettings> newSettings(QObject* parent = nullptr);

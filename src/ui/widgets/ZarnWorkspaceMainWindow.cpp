@@ -1,6 +1,7 @@
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include "ui/widgets/DockPanel.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_topStack(new QStackedWidget), m_leftStack(new QStackedWidget),
       m_rightStack(new QStackedWidget), m_bottomStack(new QStackedWidget), m_centerStack(new QStackedWidget)
 {
+    TovaApplicationStyle::ensureApplied();
     m_topDock = new DockPanel(DockPanel::Top, m_topStack);
     m_leftDock = new DockPanel(DockPanel::Left, m_leftStack);
     m_rightDock = new DockPanel(DockPanel::Right, m_rightStack);

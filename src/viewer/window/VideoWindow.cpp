@@ -271,7 +271,7 @@ void VideoWindow::setupTopBar()
 
     auto makeEyeButton = [this](char const* text) {
         QPushButton* button = TovaWidgetFactory::newPushButton(text, mTopBar);
-        button->setFixedSize(18, 18);
+        TovaWidgetFactory::setFixedSizeFittingText(button, QSize(18, 18));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();

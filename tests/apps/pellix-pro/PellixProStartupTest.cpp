@@ -11,16 +11,22 @@
 #include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
 #include "core/ui/PlxApplication.h"
+#include "core/ui/StatusPanel.h"
 #include "platform/avid/MediaProcessor.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
 #include "support/K7QFixture.h"
+#include "support/XvfbDisplay.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/PanelLookCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -84,14 +90,17 @@ bool isStartupChild()
     return qEnvironmentVariableIsSet(StartupChildVariable);
 }
 
-// Runs the current case in a child test program; its failures fail this case.
-void runCurrentCaseInChild()
+// Runs the current case in a child test program, with the extra environment given; its failures fail
+// this case.
+void runCurrentCaseInChild(QMap<QString, QString> const& extra = {})
 {
     ::testing::TestInfo const* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QString const filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(StartupChildVariable, "1");
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        environment.insert(it.key(), it.value());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFile::symLinkTarget("/proc/self/exe"), {filter, "--gtest_repeat=1", "--gtest_shuffle=0"});
@@ -305,6 +314,59 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
         EXPECT_TRUE(log.contains("Application::openFile(" + clip + ")")) << log.toStdString();
         EXPECT_TRUE(log.contains(QString("Received signal %1").arg(number))) << log.toStdString();
     }
+}
+
+// Checks the window as start-up leaves it on the screen, then ends the event loop.
+class LookWindow : public TovaMainWindow
+{
+public:
+    void init() override
+    {
+        TovaMainWindow::init();
+        QTimer::singleShot(0, this, [this] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+            QTest::qWait(200);
+            QWidget* holder = statusPanel()->parentWidget();
+            panellook::checkLook(*this, "main", holder->mapTo(this, QPoint(2, 2)));
+            // Its menus wear the style as well.
+            for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+                menu->ensurePolished();
+                menu->resize(menu->sizeHint());
+                QImage const image = menu->grab().toImage();
+                EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), QColor(32, 32, 32))
+                    << menu->title().toStdString();
+            }
+            QCoreApplication::quit();
+        });
+    }
+};
+
+// As scripts/run.sh starts it: with the sample clip, on a display, at the normal and a scaled size.
+TEST(PellixProStartupTest, TheWindowOnScreenWearsTheStyleWithWholeTexts)
+{
+    if (!isStartupChild()) {
+        pellix::test::XvfbDisplay xvfb;
+        if (!xvfb.running())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        for (char const* scale : {"1", "1.5"}) {
+            SCOPED_TRACE(scale);
+            runCurrentCaseInChild({{"DISPLAY", QString::fromStdString(xvfb.display())},
+                                   {"QT_QPA_PLATFORM", "xcb"},
+                                   {"QT_SCALE_FACTOR", scale}});
+        }
+        return;
+    }
+    TemporaryHome home;
+    QString const clip = QString::fromStdString(
+        pellix::test::makeK7QClip((home.path() + "/samples").toStdString(), pellix::test::tinySpec(), 2));
+    std::vector<std::string> arguments{"PellixPro", clip.toStdString()};
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    PellixProHooks hooks;
+    hooks.createMainWindow = [] { return new LookWindow; };
+    EXPECT_EQ(pellixProMain(int(arguments.size()), argv.data(), hooks), 0);
 }
 
 TEST(PellixProStartupTest, CommandLineAndOpenFileLimit)

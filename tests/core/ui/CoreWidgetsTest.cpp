@@ -10,6 +10,7 @@
 #include "core/ui/StatusPanelToolbar.h"
 #include "platform/os/GrowlNotifier.h"
 #include "platform/os/RetinaObserver.h"
+#include "ui/widgets/TextFitCheck.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -99,7 +100,14 @@ TEST_F(CoreWidgetsTest, StatusPanelListsErrorsAndWarningsAndClears)
 
     std::unique_ptr<StatusPanelToolbar> toolbar(panel.createToolbar());
     EXPECT_EQ(toolbar->clearButton()->text(), "Clear");
-    EXPECT_EQ(toolbar->showLogFileButton()->size(), QSize(100, 25));
+    // The house sizes, wider where the style's font needs room: a panel built alone has the style too.
+    EXPECT_GE(toolbar->showLogFileButton()->width(), 100);
+    EXPECT_GE(toolbar->clearButton()->width(), 50);
+    for (QPushButton* button : {toolbar->showLogFileButton(), toolbar->clearButton()}) {
+        EXPECT_EQ(button->height(), 25);
+        EXPECT_TRUE(textFits(button));
+    }
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
     toolbar->clearButton()->click();
     EXPECT_EQ(panel.count(), 0);
     EXPECT_EQ(StatusPanelModel::instance()->lineCount(), 0);

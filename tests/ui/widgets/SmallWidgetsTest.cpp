@@ -2,6 +2,7 @@
 
 #include "ui/widgets/FixedSizeSplitter.h"
 #include "ui/widgets/PixmapCache.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaColorSwatch.h"
 #include "ui/widgets/TovaDrawerWindow.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
@@ -22,6 +23,10 @@ TEST_F(WidgetsTest, ThePlatformStyleIsOneSharedFusionStyleHere)
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style, TovaPlatformStyle::get());
     EXPECT_EQ(style->objectName().toLower(), "fusion");
+    // Under an application style sheet a widget's own style is wrapped by the sheet's, so look without it.
+    TovaApplicationStyle::ensureApplied();
+    QString const sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QString());
     TovaMenu menu("Title");
     TovaTreeView view;
     TovaTreeWidget tree;
@@ -30,6 +35,7 @@ TEST_F(WidgetsTest, ThePlatformStyleIsOneSharedFusionStyleHere)
     EXPECT_EQ(tree.style(), style);
     EXPECT_EQ(menu.title(), "Title");
     EXPECT_FALSE(view.testAttribute(Qt::WA_MacShowFocusRect));
+    qApp->setStyleSheet(sheet);
 }
 
 TEST_F(WidgetsTest, FixedSizeSplitterKeepsItsFirstPaneAboveTheMinimumAndAcrossResizes)

@@ -20,7 +20,8 @@ TEST_F(WidgetsTest, UnfocusedSliderPassesTheWheelOnUntilClicked)
     slider->setValue(50);
     ScrollHost host(slider);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host.area));
-    EXPECT_EQ(slider->width(), 150);
+    // The code's 150 pixels give way to the application style sheet's 142 and its 2-pixel margins.
+    EXPECT_EQ(slider->width(), 146);
     EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
 
     EXPECT_FALSE(sendWheel(slider, QPoint(0, -120)));

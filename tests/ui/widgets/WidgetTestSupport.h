@@ -2,6 +2,7 @@
 
 #include "core/WidgetApplication.h"
 #include "core/ZarnResources.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,12 +22,14 @@
 #include <cstdlib>
 #include <functional>
 
-// The suite's application object, with the compiled-in pictures registered.
+// The suite's application object, with the compiled-in pictures registered and the programs' style, so
+// every case sees the controls as a user does, whichever ran first.
 inline QApplication* widgetsApp()
 {
     QApplication* app = testapplication::shared<QApplication>("test_ui_widgets");
     static bool const resources = [] {
         ZarnResourcesInit();
+        TovaApplicationStyle::ensureApplied();
         return true;
     }();
     (void)resources;

@@ -2,6 +2,7 @@
 #include "VideoQuadTestSupport.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/SceneMetalWidget.h"
@@ -37,28 +38,6 @@ using namespace SCENE;
 
 namespace {
 
-void startDecoding()
-{
-    static bool const started = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-        ZarnImageProcessing::ContextOptions processing;
-        processing.simultaneousRenders = 2;
-        processing.maxMemory = 512ull << 20;
-        processing.maxGpuMemory = 512ull << 20;
-        K7Q::ContextOptions decode;
-        decode.asyncDecodeCount = 2;
-        decode.openCLEnabled = false;
-        OpenCL::ContextOptions openCL;
-        Metal::ContextOptions metal;
-        std::vector<OpenCLDeviceInfo> openCLSelection;
-        std::vector<MetalDeviceInfo> metalSelection;
-        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
-                                        metalSelection);
-        return true;
-    }();
-    (void)started;
-}
 
 TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
 {
@@ -69,7 +48,10 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         new QGuiApplication(argc, argv);
     }
     ZarnResourcesInit();
-    startDecoding();
+    pellix::test::SharedTimelineContextOptions options;
+    options.maxMemory = 512ull << 20;
+    options.maxGpuMemory = 512ull << 20;
+    pellix::test::startSharedTimelineContext(options);
     pellix::test::TempDir dir;
     QDir().mkpath(QString::fromStdString(dir.path()));
     constexpr long kFrames = 8;

@@ -1,6 +1,8 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
+#include "VideoWindowTestSupport.h"
+
 #include "viewer/window/VideoWindow.h"
 
 #include "clip/kinds/K7QClip.h"
@@ -100,35 +102,6 @@ void failOnBadConnect(QtMsgType type, QMessageLogContext const& context, QString
         gPreviousHandler(type, context, message);
 }
 
-void startSharedContext()
-{
-    static bool const started = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-        ZarnImageProcessing::ContextOptions processing;
-        processing.simultaneousRenders = 2;
-        processing.maxMemory = 256ull << 20;
-        K7Q::ContextOptions decode;
-        decode.asyncDecodeCount = 2;
-        OpenCL::ContextOptions openCL;
-        Metal::ContextOptions metal;
-        std::vector<OpenCLDeviceInfo> openCLSelection;
-        std::vector<MetalDeviceInfo> metalSelection;
-        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
-                                        metalSelection);
-        return true;
-    }();
-    (void)started;
-}
-
-// Stops the shared context's decoders before the statics go, as the programs do when they quit.
-class SharedContextShutdown : public ::testing::Environment
-{
-public:
-    void TearDown() override { TimelineContext::shared()->shutdown(); }
-};
-::testing::Environment* const gShutdown = ::testing::AddGlobalTestEnvironment(new SharedContextShutdown);
-
 QStringList objectNamesInOrder(QLayout* layout)
 {
     QStringList names;
@@ -162,7 +135,7 @@ protected:
         (void)installed;
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
-        startSharedContext();
+        pellix::test::startSharedTimelineContext();
     }
 
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
@@ -26,34 +27,12 @@
 
 namespace {
 
-// The process-wide context, started once on the CPU as the main window starts it.
-void startSharedContext()
-{
-    static bool const started = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        EXPECT_EQ(K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions), 0);
-        ZarnImageProcessing::ContextOptions processing;
-        processing.simultaneousRenders = 2;
-        processing.maxMemory = 256ull << 20;
-        K7Q::ContextOptions decode;
-        decode.asyncDecodeCount = 2;
-        OpenCL::ContextOptions openCL;
-        Metal::ContextOptions metal;
-        std::vector<OpenCLDeviceInfo> openCLSelection;
-        std::vector<MetalDeviceInfo> metalSelection;
-        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
-                                        metalSelection);
-        return true;
-    }();
-    (void)started;
-}
-
 class TimelineFrameListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        startSharedContext();
+        pellix::test::startSharedTimelineContext();
         for (int i = 0; i < 2; ++i) {
             std::string const folder = dir.path() + "/" + std::to_string(i);
             QDir().mkpath(QString::fromStdString(folder));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace pellix::test {
+
+// A private X server for the tests that need pixels or a window system: Xvfb picks a free display and
+// tells its number through -displayfd; the destructor ends it by its own pid. Not running when Xvfb is not
+// installed or does not start.
+class XvfbDisplay
+{
+public:
+    explicit XvfbDisplay(std::string const& screen = "1920x1080x24");
+    ~XvfbDisplay();
+    XvfbDisplay(XvfbDisplay const&) = delete;
+    XvfbDisplay& operator=(XvfbDisplay const&) = delete;
+
+    bool running() const { return !m_display.empty(); }
+    // ":N", for DISPLAY.
+    std::string const& display() const { return m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+} // namespace pellix::test

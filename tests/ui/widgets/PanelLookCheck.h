@@ -1,0 +1,123 @@
+#pragma once
+// The look a user sees of a window on the screen: every visible button shows a picture or its whole
+// text and is not blank, every label's and drop-down's text fits, the window's own background is the
+// style's. For the tests that run on a private X display.
+
+#include "ui/widgets/TextFitCheck.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace panellook {
+
+// A folder to keep the grabs in, for a look by eye.
+inline char const* const ShotsVariable = "PELLIX_PANEL_LOOK_SHOTS";
+
+inline int luminance(QRgb pixel)
+{
+    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000;
+}
+
+// Pixels that stand out from the rectangle's own middle shade: a glyph or a text, not the button's face,
+// gradient and border.
+inline int markedPixels(QImage const& image, QRect const& rect)
+{
+    std::vector<int> shades;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            shades.push_back(luminance(image.pixel(x, y)));
+    if (shades.empty())
+        return 0;
+    std::nth_element(shades.begin(), shades.begin() + shades.size() / 2, shades.end());
+    int const middle = shades[shades.size() / 2];
+    return int(std::count_if(shades.begin(), shades.end(), [middle](int s) { return std::abs(s - middle) > 50; }));
+}
+
+// A widget's rectangle in the grab's device pixels, one pixel in from its edges.
+inline QRect deviceRect(QWidget* widget, QWidget* top, qreal ratio, QSize const& bounds)
+{
+    QRectF const logical(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    QRectF const device(logical.topLeft() * ratio, logical.size() * ratio);
+    return device.toAlignedRect().adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), bounds));
+}
+
+// The buttons whose picture the application style sheet draws (our own art behind their object names).
+inline bool styleSheetDrawsPicture(QWidget* widget)
+{
+    QString const name = widget->objectName();
+    if (name.isEmpty())
+        return false;
+    QRegularExpression const rule("#" + QRegularExpression::escape(name) + "\\s*\\{[^}]*(background|border)-image");
+    return rule.match(qApp->styleSheet()).hasMatch();
+}
+
+// Every visible button shows a picture or its whole text and is not blank; every label's text fits; the
+// panel's own background is the style's.
+inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSpot)
+{
+    SCOPED_TRACE(what);
+    QCoreApplication::processEvents();
+    // What the screen shows: the scene is a window of its own inside the panel, which a widget's own grab
+    // would leave out.
+    QPixmap const shot = top.screen()->grabWindow(top.winId());
+    QImage const image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    qreal const ratio = shot.devicePixelRatio();
+    EXPECT_DOUBLE_EQ(ratio, top.devicePixelRatioF());
+    ASSERT_EQ(image.width(), qRound(top.width() * ratio));
+    if (!qEnvironmentVariableIsEmpty(ShotsVariable))
+        image.save(QDir(qEnvironmentVariable(ShotsVariable))
+                       .filePath(QString("%1-%2.png").arg(what).arg(ratio)));
+
+    QPoint const spot = (QPointF(backgroundSpot) * ratio).toPoint();
+    EXPECT_EQ(image.pixelColor(spot), QColor(38, 38, 38));
+
+    int buttons = 0;
+    for (QAbstractButton* button : top.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&top))
+            continue;
+        ++buttons;
+        QString const name = button->objectName().isEmpty() ? button->text() : button->objectName();
+        SCOPED_TRACE(name.toStdString());
+        bool const icon = !button->icon().isNull() && !button->icon().pixmap(button->iconSize()).isNull();
+        EXPECT_TRUE(icon || !button->text().isEmpty() || styleSheetDrawsPicture(button));
+        if (!button->text().isEmpty()) {
+            EXPECT_TRUE(textFits(button));
+        }
+        QRect const rect = deviceRect(button, &top, ratio, image.size());
+        EXPECT_GT(markedPixels(image, rect), int(6 * ratio * ratio)) << "blank at " << rect.x() << ", " << rect.y();
+    }
+    EXPECT_GT(buttons, 0);
+    for (QLabel* label : top.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&top) && !label->text().isEmpty()) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(textFits(label));
+        }
+    }
+    for (QComboBox* box : top.findChildren<QComboBox*>()) {
+        if (box->isVisibleTo(&top) && box->count() > 0) {
+            // Every item in turn, without telling the panel.
+            QSignalBlocker const quiet(box);
+            int const current = box->currentIndex();
+            for (int i = 0; i < box->count(); ++i) {
+                box->setCurrentIndex(i);
+                EXPECT_TRUE(textFits(box)) << i;
+            }
+            box->setCurrentIndex(current);
+        }
+    }
+}
+
+
+} // namespace panellook
