@@ -76,6 +76,8 @@ static float gamutCode(float v, float maximum)
     return v > 0.0f ? trunc(v) : 0.0f;
 }
 
+// `m` holds three matrices of three rows: for normalised samples, 8-bit codes and 16-bit codes. An integer
+// frame's sums run on its codes with the matrix built for its code maximum, as on the CPU.
 void matrixMultiply4x3_3x1(constant float* m, float4* p)
 {
     const float w = p->w;
@@ -86,10 +88,11 @@ void matrixMultiply4x3_3x1(constant float* m, float4* p)
         p->z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
         return;
     }
+    m += w > 255.0f ? 24 : 12;
     const float r = rint(p->x * w), g = rint(p->y * w), b = rint(p->z * w);
-    p->x = gamutCode(m[0] * r + m[1] * g + m[2] * b + m[3] * w, w) / w;
-    p->y = gamutCode(m[4] * r + m[5] * g + m[6] * b + m[7] * w, w) / w;
-    p->z = gamutCode(m[8] * r + m[9] * g + m[10] * b + m[11] * w, w) / w;
+    p->x = gamutCode(m[0] * r + m[1] * g + m[2] * b + m[3], w) / w;
+    p->y = gamutCode(m[4] * r + m[5] * g + m[6] * b + m[7], w) / w;
+    p->z = gamutCode(m[8] * r + m[9] * g + m[10] * b + m[11], w) / w;
 }
 )CL";
 
