@@ -322,7 +322,13 @@ TEST_F(MetalDebayerFrameTest, LibraryFailuresHandOnNoFrame)
         stream->release();
     }
 
-    // Without the library's debayer object the frame fails with status 13.
+    // Without the library's debayer object the frame fails with status 13. Nothing the library made may
+    // outlive its finalisation: only the frame's bytes stay.
+    const auto* bytes = static_cast<const unsigned char*>(raw->buffer.get());
+    raw = hostImage(raw->pixelType, raw->width, raw->height, raw->pixelSize,
+                    std::vector<unsigned char>(bytes, bytes + raw->bufferSize));
+    clip.reset();
+    decoding.shutdown();
     Metal::Context::deleteZARNMetal();
     K7QSDK::FinalizeSdk();
     MetalDebayerComponent unbound(&processing, &e.metal);
