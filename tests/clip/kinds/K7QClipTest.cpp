@@ -324,12 +324,12 @@ TEST_F(K7QClipTest, DurationTimeCodeCountsTheFramesAtTheClipRate)
         {30000, 1001, 1800, "00:01:00:00"},
     };
     for (Case const& c : cases) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.fpsNumerator = c.numerator;
-        spec.fpsDenominator = c.denominator;
+        k7q::ClipSpec written = pellix::test::tinySpec();
+        written.fpsNumerator = c.numerator;
+        written.fpsDenominator = c.denominator;
         const std::string where = m_dir.file("RATE" + std::to_string(c.numerator));
         QDir().mkpath(QString::fromStdString(where));
-        RawClip clip = open(QString::fromStdString(pellix::test::makeK7QClip(where, spec, c.frames)));
+        RawClip clip = open(QString::fromStdString(pellix::test::makeK7QClip(where, written, c.frames)));
         ASSERT_TRUE(clip->is_loaded());
         EXPECT_EQ(clip->getMetadata()->getItem(ClipMetadata::DurationTimecode).value.toString(),
                   QString::fromLatin1(c.duration))
