@@ -40,7 +40,9 @@ void runGroup(const DispatchCommand& dispatch, uint64_t i)
     const uint64_t total = std::accumulate(lengths.begin(), lengths.end(), uint64_t(0));
     if (scratch.size() < total)
         scratch.resize(total);
-    std::memset(scratch.data(), 0, total);
+    // An empty scratch has no storage at all: nothing to clear (and memset may not see a null pointer).
+    if (total != 0)
+        std::memset(scratch.data(), 0, total);
     std::array<unsigned char*, MaxThreadgroupMemoryArguments> memory{};
     uint64_t offset = 0;
     for (uint64_t m = 0; m < MaxThreadgroupMemoryArguments; ++m) {

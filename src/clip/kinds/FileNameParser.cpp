@@ -4,6 +4,7 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 BOOST_FUSION_ADAPT_STRUCT(zarn::TimeCode, hours, minutes, seconds, frames)
@@ -111,13 +112,25 @@ StillSequenceFileNameGrammar* Semaphore::get()
     return grammar;
 }
 
+std::vector<StillSequenceFileNameGrammar*> Semaphore::get(std::size_t count)
+{
+    if (count > capacity())
+        throw std::invalid_argument("more grammar objects asked for than the pool holds");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait(lock, [this, count] { return m_stack.size() >= count; });
+    std::vector<StillSequenceFileNameGrammar*> taken(m_stack.end() - std::ptrdiff_t(count), m_stack.end());
+    m_stack.resize(m_stack.size() - count);
+    return taken;
+}
+
 void Semaphore::relinquish(StillSequenceFileNameGrammar* grammar)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stack.push_back(grammar);
     }
-    m_condition.notify_one();
+    // Waiters may want different counts: the one that can go now is not necessarily the first.
+    m_condition.notify_all();
 }
 
 FileNameParser::FileNameParser(std::size_t poolSize)
@@ -130,6 +143,12 @@ FileNameParser::~FileNameParser() = default;
 void* FileNameParser::getGrammar() const
 {
     return m_pool->get();
+}
+
+std::vector<void*> FileNameParser::getGrammars(std::size_t count) const
+{
+    std::vector<StillSequenceFileNameGrammar*> const taken = m_pool->get(count);
+    return std::vector<void*>(taken.begin(), taken.end());
 }
 
 void FileNameParser::relinquishGrammar(void* grammar) const

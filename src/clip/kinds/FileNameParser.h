@@ -70,7 +70,11 @@ public:
     Semaphore& operator=(Semaphore const&) = delete;
 
     StillSequenceFileNameGrammar* get();
+    // Takes `count` objects in one step, waiting until that many are free, so that callers who each need
+    // several cannot each hold part of the pool and wait for the rest. `count` is at most capacity().
+    std::vector<StillSequenceFileNameGrammar*> get(std::size_t count);
     void relinquish(StillSequenceFileNameGrammar* grammar);
+    std::size_t capacity() const { return m_owned.size(); }
 
 private:
     std::mutex m_mutex;
@@ -92,7 +96,10 @@ public:
     bool parse(std::string const& path, std::string& name, FrameIdent& frameIdent, std::string& extension,
                void* grammar = nullptr) const;
     void* getGrammar() const;
+    // `count` grammars taken in one step (see Semaphore::get); at most poolSize().
+    std::vector<void*> getGrammars(std::size_t count) const;
     void relinquishGrammar(void* grammar) const;
+    std::size_t poolSize() const { return m_pool->capacity(); }
 
     // The whole grammar result of one text, as the grammar matched it (pieces in reading order). False
     // when the text does not match to its end.

@@ -178,6 +178,9 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         TimeCode start;
         getAbsoluteTimeCode(start, 0);
         m_externalAudio->setStartAbsTimeCode(start);
+        getMetadata()->items[ClipMetadata::DurationTimecode].value =
+            TimeCode(QStringLiteral("00:00:00:00"), float(m_frameRate.fps), std::int32_t(rawCount), false)
+                .toString();
         setFrameMode(K7QSDK::ModeDSRG);
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ QStringList stillSequenceFramesOf(QString const& self)
     if (!StillSequenceClip::parseFilename(self, &name, &ident, &extension, nullptr))
         return {};
     std::vector<std::string> found;
+    // One discovery at a time in the process, as when a sequence opens.
+    std::lock_guard<std::mutex> lock(StillSequenceClip::m_mtxParser());
     if (!StillSequenceClip::findSequenceFiles(QFileInfo(self).path().toUtf8().toStdString(),
                                               name.toUtf8().toStdString(), ident,
                                               extension.toUtf8().toStdString(), found))

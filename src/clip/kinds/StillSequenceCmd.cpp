@@ -6,9 +6,10 @@
 
 #include <QFileInfo>
 
-#include <cstdlib>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace TOVA {
 
@@ -214,12 +215,29 @@ bool CmdEvaluator::checkImageIntegrity(std::vector<StillSequenceFile> const& fil
 
 namespace {
 
+// Orders digit texts by their value, whatever their length: without leading zeros, a shorter text is the
+// smaller number, and texts of one length compare as text.
+struct DigitValueLess
+{
+    static std::string_view significant(std::string const& digits)
+    {
+        std::size_t const first = digits.find_first_not_of('0');
+        return first == std::string::npos ? std::string_view() : std::string_view(digits).substr(first);
+    }
+    bool operator()(std::string const& a, std::string const& b) const
+    {
+        std::string_view const x = significant(a);
+        std::string_view const y = significant(b);
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    }
+};
+
 // Files the parsed paths in key order; a later path with an equal key is dropped.
-template <typename Key, typename KeyOf>
+template <typename Key, typename Less = std::less<Key>, typename KeyOf>
 void populateByKey(std::vector<std::string> const& paths, StillSequenceFileMap* map, std::int64_t* out,
                    KeyOf keyOf)
 {
-    std::map<Key, std::string> ordered;
+    std::map<Key, std::string, Less> ordered;
     for (std::string const& path : paths) {
         std::string name;
         std::string extension;
@@ -255,9 +273,9 @@ void FilenamePopulationVisitor::operator()(zarn::TimeCode const&) const
 
 void FilenamePopulationVisitor::operator()(std::string const&) const
 {
-    // A 64-bit key keeps the order of numbers too long for 32 bits.
-    populateByKey<std::int64_t>(m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) {
-        return std::int64_t(std::strtoll(boost::get<std::string>(ident).c_str(), nullptr, 10));
+    // Only equal values collide (7 and 007), however many digits the numbers have.
+    populateByKey<std::string, DigitValueLess>(m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) {
+        return boost::get<std::string>(ident);
     });
 }
 

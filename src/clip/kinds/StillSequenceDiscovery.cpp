@@ -1,5 +1,6 @@
 #include "clip/kinds/StillSequenceDiscovery.h"
 
+#include <algorithm>
 #include <cctype>
 #include <thread>
 
@@ -146,12 +147,15 @@ void findSequenceFilesInParallel(std::vector<std::string> const& paths, std::fil
                                  zarn::FrameIdentType kind, std::string const& extension,
                                  std::vector<std::string>& result, unsigned hardwareThreads)
 {
-    WorkerRuns const runs = parseRuns(paths.size(), hardwareThreads);
+    zarn::FileNameParser const& parser = static_parser();
+    // A worker needs a grammar of its own, so there are never more workers than the pool holds.
+    unsigned const usable = unsigned(std::min<std::size_t>(hardwareThreads, parser.poolSize() + 1));
+    WorkerRuns const runs = parseRuns(paths.size(), usable);
     if (runs.empty())
         return;
-    zarn::FileNameParser const& parser = static_parser();
-    // One grammar per worker for its whole run; all go back once every worker is joined.
-    std::vector<void*> grammars;
+    // One grammar per worker for its whole run, all taken at once (two discoveries that each took part of
+    // the pool would wait for each other for ever); all go back once every worker is joined.
+    std::vector<void*> grammars = parser.getGrammars(runs.size());
     struct GiveBack
     {
         zarn::FileNameParser const& parser;
@@ -162,8 +166,6 @@ void findSequenceFilesInParallel(std::vector<std::string> const& paths, std::fil
                 parser.relinquishGrammar(grammar);
         }
     } giveBack{parser, grammars};
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        grammars.push_back(parser.getGrammar());
 
     std::vector<std::vector<std::string>> outputs;
     runInParallel(runs, outputs, [&](auto const& run, std::vector<std::string>* out, std::size_t i) {

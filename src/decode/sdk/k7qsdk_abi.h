@@ -662,8 +662,8 @@ struct DebayerOpenCLJob
 
 struct DebayerMetalJob
 {
-    uint32_t version = 1;
-    uint32_t size = 88;
+    uint32_t version = 2;
+    uint32_t size = 96;
     const void* rawHost = nullptr; // caller word, cleared on release
     void* rawDevice = nullptr;     // caller word, cleared on release
     uint64_t outputSize = 0;
@@ -675,6 +675,8 @@ struct DebayerMetalJob
     VideoPixelType pixelType = VideoPixelType(0);
     uint32_t reserved68 = 0;
     void* libraryState[2] = {}; // owned by the library
+    // Bytes readable at rawHost: version 2 on. The library reads no further, whatever the frame's header says.
+    uint64_t rawHostSize = 0;
 
     // Defined by the static half (the library's own entries do the work).
     static unsigned long ResultFrameSize(DebayerMetalJob const& job);
@@ -787,7 +789,8 @@ static_assert(offsetof(DebayerMetalJob, rawHost) == 8 && offsetof(DebayerMetalJo
               offsetof(DebayerMetalJob, outputSize) == 24 && offsetof(DebayerMetalJob, output) == 32 &&
               offsetof(DebayerMetalJob, outputExtra) == 40 && offsetof(DebayerMetalJob, mode) == 48 &&
               offsetof(DebayerMetalJob, settings) == 56 && offsetof(DebayerMetalJob, pixelType) == 64);
-K7QSDK_CHECK_END(DebayerMetalJob, libraryState, 88);
+static_assert(offsetof(DebayerMetalJob, libraryState) == 72);
+K7QSDK_CHECK_END(DebayerMetalJob, rawHostSize, 96);
 #undef K7QSDK_CHECK_END
 
 // ---------------------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ static float tcLog(float x) { return log(x); }
 static float tcLog10(float x) { return log10(x); }
 static float tcSqrt(float x) { return sqrt(x); }
 #endif
+static float tcTrunc(float x) { return trunc(x); }
 #define PELLIX_FORMULA static
 )CL";
 

@@ -23,6 +23,10 @@ inline float tcSqrt(float x)
 {
     return static_cast<float>(std::sqrt(static_cast<double>(x)));
 }
+inline float tcTrunc(float x)
+{
+    return std::trunc(x);
+}
 using std::fabs;
 
 #define PELLIX_FORMULA inline

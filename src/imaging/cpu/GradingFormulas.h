@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/core/TransferFormulas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -186,7 +188,7 @@ inline float grainOverlay(float x, float w, float fullScale, float shadowCentre,
 // Colour-space conversion: one row of the 4 x 4 gamut matrix on the linear R, G, B.
 inline float gamutRow(const float* row, float r, float g, float b)
 {
-    return row[0] * r + row[1] * g + row[2] * b + row[3];
+    return ::colorspace::formulas::tcGamutRow(row[0], row[1], row[2], row[3], r, g, b);
 }
 
 // Restricted range: a full-range sample into the legal range (the caller truncates it into the sample).
@@ -198,11 +200,7 @@ inline float legalRange(float v, float scale, float black)
 // Colour-space conversion: a matrix result as an index into the encoding curve.
 inline int conversionIndex(float v, float fullScale)
 {
-    if (v > fullScale)
-        return static_cast<int>(fullScale);
-    if (!(v > 0.0f))
-        return 0;
-    return static_cast<int>(v);
+    return static_cast<int>(::colorspace::formulas::tcGamutCode(v, fullScale));
 }
 
 } // namespace ZarnImageProcessing::formulas

@@ -72,6 +72,7 @@ bool MetalDebayerComponent::processMetal()
     job->settings = &decodeSettings;
     job->pixelType = static_cast<K7QSDK::VideoPixelType>(produced);
     job->rawHost = input->hostBuffer.get();
+    job->rawHostSize = job->rawHost ? input->bufferSize : 0;
     // The library sizes the frame from its raw data, wherever that lies.
     MTL::Buffer* rawDevice =
         input->buffer && input->buffer->mtlMem() ? input->buffer->mtlMem().get() : nullptr;

@@ -66,30 +66,26 @@ std::string gammaConversions()
 }
 
 const char* gamutConversions = R"CL(
-// Three rows of three factors and an offset, applied to the colour components. For an integer frame (the
-// code maximum in w) the sums run over the codes and are truncated to a code, as the CPU twin indexes its
-// encoding table.
-static float gamutCode(float v, float maximum)
-{
-    if (v > maximum)
-        return maximum;
-    return v > 0.0f ? trunc(v) : 0.0f;
-}
-
+// Three rows of three factors and an offset, applied to the colour components with the shared gamut step
+// (tcGamutRow, tcGamutCode of the curve program, which comes first). For an integer frame (the code maximum
+// in w) the sums run over the codes and are truncated to a code, as the CPU twin indexes its encoding table.
+// `m` holds three matrices of three rows: for normalised samples, 8-bit codes and 16-bit codes. An integer
+// frame's sums run on its codes with the matrix built for its code maximum, as on the CPU.
 void matrixMultiply4x3_3x1(constant float* m, float4* p)
 {
     const float w = p->w;
     if (!(w > 0.0f)) {
         const float4 v = *p;
-        p->x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-        p->y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-        p->z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
+        p->x = tcGamutRow(m[0], m[1], m[2], m[3], v.x, v.y, v.z);
+        p->y = tcGamutRow(m[4], m[5], m[6], m[7], v.x, v.y, v.z);
+        p->z = tcGamutRow(m[8], m[9], m[10], m[11], v.x, v.y, v.z);
         return;
     }
+    m += w > 255.0f ? 24 : 12;
     const float r = rint(p->x * w), g = rint(p->y * w), b = rint(p->z * w);
-    p->x = gamutCode(m[0] * r + m[1] * g + m[2] * b + m[3] * w, w) / w;
-    p->y = gamutCode(m[4] * r + m[5] * g + m[6] * b + m[7] * w, w) / w;
-    p->z = gamutCode(m[8] * r + m[9] * g + m[10] * b + m[11] * w, w) / w;
+    p->x = tcGamutCode(tcGamutRow(m[0], m[1], m[2], m[3], r, g, b), w) / w;
+    p->y = tcGamutCode(tcGamutRow(m[4], m[5], m[6], m[7], r, g, b), w) / w;
+    p->z = tcGamutCode(tcGamutRow(m[8], m[9], m[10], m[11], r, g, b), w) / w;
 }
 )CL";
 

@@ -13,6 +13,10 @@ struct BuiltinSource
     std::string text;
 };
 
+// The code maxima of the matrices a conversion's source holds, in the order matrixMultiply4x3_3x1 picks
+// them: normalised samples, 8-bit and 16-bit codes.
+inline constexpr float gamutMatrixCodeMaxima[3] = {1.0f, 255.0f, 65535.0f};
+
 // The OpenCL C sources compiled into the program, in plain text.
 const std::vector<BuiltinSource>& builtinSources();
 

@@ -40,21 +40,20 @@ std::string conversion_kernel_source(const pixel::ColorSpace& src, const pixel::
     } else {
         const std::string from = OpenCL::gamutIdentifier(src.gamut);
         const std::string to = OpenCL::gamutIdentifier(dst.gamut);
-        float matrix[16];
-        if (from.empty() || to.empty() ||
-            !colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, 1.0f))
+        if (from.empty() || to.empty())
             return std::string();
         const std::string matrixName = from + "To" + to + "_Matrix";
-        // Every digit of the float, so that the device sums the CPU twin's own coefficients.
+        // One matrix for each code maximum the kernels see (none, 8-bit, 16-bit): the YCbCr offsets do not
+        // scale with it, so the integer frames take the CPU twin's own matrix for their codes. Every digit
+        // of the float, so that the device sums the same coefficients.
         text.precision(std::numeric_limits<float>::max_digits10);
-        text << "constant float " << matrixName << "[12] = {\n";
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 4; ++col) {
-                text << matrix[row * 4 + col];
-                if (row * 4 + col != 11)
-                    text << ",\t";
-            }
-            text << "\n";
+        text << "constant float " << matrixName << "[36] = {\n";
+        for (float const codeMaximum : OpenCL::gamutMatrixCodeMaxima) {
+            float matrix[16];
+            if (!colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, codeMaximum))
+                return std::string();
+            for (int i = 0; i < 12; ++i)
+                text << matrix[i] << (i % 4 == 3 ? ",\n" : ",\t");
         }
         text << "};\n\n";
         if (src.gamma != ColorSpaceGamma::NONE && src.gamma != ColorSpaceGamma::LINEAR)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 // Inside the namespace, so that a unity batch sees no using-directive.
@@ -160,6 +163,40 @@ TEST(FileNameParserTest, PoolServesManyThreadsAndWaitsWhenEmpty)
     taker.join();
     EXPECT_TRUE(got.load());
     parser.relinquishGrammar(second);
+}
+
+TEST(FileNameParserTest, SeveralGrammarsAreTakenInOneStep)
+{
+    FileNameParser const parser(3);
+    EXPECT_EQ(parser.poolSize(), 3u);
+    EXPECT_THROW(parser.getGrammars(4), std::invalid_argument);
+
+    // A taker of two waits while one is free, and takes nothing meanwhile: a single taker still gets it.
+    void* held = parser.getGrammar();
+    void* other = parser.getGrammar();
+    void* third = parser.getGrammar();
+    std::atomic<bool> gotPair{false};
+    std::thread pairTaker([&] {
+        std::vector<void*> const pair = parser.getGrammars(2);
+        gotPair = true;
+        for (void* grammar : pair)
+            parser.relinquishGrammar(grammar);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(gotPair.load());
+    parser.relinquishGrammar(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(gotPair.load());
+    void* single = parser.getGrammar();
+    parser.relinquishGrammar(single);
+    parser.relinquishGrammar(other);
+    pairTaker.join();
+    parser.relinquishGrammar(third);
+    EXPECT_TRUE(gotPair.load());
+    std::vector<void*> const all = parser.getGrammars(3);
+    EXPECT_EQ(std::set<void*>(all.begin(), all.end()).size(), 3u);
+    for (void* grammar : all)
+        parser.relinquishGrammar(grammar);
 }
 
 } // namespace zarn

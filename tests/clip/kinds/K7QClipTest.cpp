@@ -309,6 +309,34 @@ TEST_F(K7QClipTest, MetadataComesFromTheFileItems)
     EXPECT_FALSE(clip->getAddK7qMarkers());
 }
 
+TEST_F(K7QClipTest, DurationTimeCodeCountsTheFramesAtTheClipRate)
+{
+    struct Case
+    {
+        std::uint32_t numerator, denominator;
+        std::uint64_t frames;
+        char const* duration;
+    };
+    // 1800 frames at 29.97 are one minute of 30-frame seconds: no frames are dropped from the count.
+    Case const cases[] = {
+        {24, 1, 50, "00:00:02:02"},
+        {25, 1, 60, "00:00:02:10"},
+        {30000, 1001, 1800, "00:01:00:00"},
+    };
+    for (Case const& c : cases) {
+        k7q::ClipSpec written = pellix::test::tinySpec();
+        written.fpsNumerator = c.numerator;
+        written.fpsDenominator = c.denominator;
+        const std::string where = m_dir.file("RATE" + std::to_string(c.numerator));
+        QDir().mkpath(QString::fromStdString(where));
+        RawClip clip = open(QString::fromStdString(pellix::test::makeK7QClip(where, written, c.frames)));
+        ASSERT_TRUE(clip->is_loaded());
+        EXPECT_EQ(clip->getMetadata()->getItem(ClipMetadata::DurationTimecode).value.toString(),
+                  QString::fromLatin1(c.duration))
+            << c.numerator << "/" << c.denominator;
+    }
+}
+
 } // namespace
 
 namespace {

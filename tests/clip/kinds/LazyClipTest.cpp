@@ -7,6 +7,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "clip/kinds/TranscodeBinClip.h"
 #include "decode/sdk/Sdk.h"
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -342,6 +344,51 @@ TEST(LazyClipTest, FilesOfAStillSequenceAreItsOwnFramesOnly)
     auto const in = [&folder](char const* name) { return folder + '/' + QString::fromLatin1(name); };
     EXPECT_EQ(LazyClip::getPaths(in("shot_0002.tif")),
               (QStringList{in("shot_0002.tif"), in("shot_0001.tif"), in("shot_0003.tif")}));
+}
+
+// Opening a large sequence while others list its files: each discovery parses on several workers that
+// share the process's pool of grammars, so two at once must neither exhaust it nor wait on each other.
+TEST(LazyClipTest, ListingALargeSequenceWhileItOpensAlwaysEnds)
+{
+    pellix::test::TempDir dir;
+    int const frames = 3000;
+    for (int i = 0; i < frames; ++i)
+        touch(dir.file("frame_" + std::to_string(100000 + i) + ".tif"));
+    QString const opened = QString::fromStdString(dir.file("frame_100000.tif"));
+
+    for (int round = 0; round < 30; ++round) {
+        std::mutex mutex;
+        std::condition_variable done;
+        int finished = 0;
+        std::vector<qsizetype> listed(3, 0);
+        std::vector<std::thread> threads;
+        auto const finish = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
+            done.notify_all();
+        };
+        threads.emplace_back([&] {
+            TOVA::StillSequenceClip clip(opened);
+            finish();
+        });
+        for (int i = 0; i < 3; ++i)
+            threads.emplace_back([&, i] {
+                listed[std::size_t(i)] = LazyClip::getPaths(opened).size();
+                finish();
+            });
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished == 4; })) {
+            // The stuck threads can never be joined: report and leave.
+            std::fprintf(stderr, "round %d of listing while opening never ended\n", round);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        lock.unlock();
+        for (std::thread& thread : threads)
+            thread.join();
+        for (qsizetype count : listed)
+            ASSERT_EQ(count, frames) << "round " << round;
+    }
 }
 
 TEST(LazyClipTest, StandAloneFlagAndNamesReachTheNextLoad)

@@ -109,6 +109,22 @@ TEST(StillSequenceClipTest, OpensTheSequenceWithGapsClosed)
     EXPECT_EQ(clip->getOut(), 2);
 }
 
+TEST(StillSequenceClipTest, FrameNumbersLongerThanAnyIntegerKeepTheirOrder)
+{
+    pellix::test::TempDir dir;
+    // Written out of order; each is beyond a 64-bit integer, and one has leading zeros and more digits.
+    char const* const numbers[] = {"99999999999999999999", "10000000000000000001", "0010000000000000000002"};
+    for (int i = 0; i < 3; ++i)
+        pellix::test::writeStill(dir.file("big_" + std::string(numbers[i]) + ".tif"), ClipWidth, ClipHeight,
+                                 i);
+    auto clip = openClip(dir.file("big_99999999999999999999.tif"));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    ASSERT_EQ(clip->frame_count(), 3);
+    EXPECT_EQ(clip->getFilenameForFrame(0).toStdString(), dir.file("big_10000000000000000001.tif"));
+    EXPECT_EQ(clip->getFilenameForFrame(1).toStdString(), dir.file("big_0010000000000000000002.tif"));
+    EXPECT_EQ(clip->getFilenameForFrame(2).toStdString(), dir.file("big_99999999999999999999.tif"));
+}
+
 TEST(StillSequenceClipTest, SequencesThatDoNotOpen)
 {
     pellix::test::TempDir dir;

@@ -218,6 +218,17 @@ TEST(StillSequenceCmdTest, PopulationOrdersByFrameIdentifier)
     EXPECT_EQ(paths, (std::vector<std::string>{"/d/a_007.tif", "/d/a_9.tif", "/d/a_10.tif"}));
     EXPECT_EQ(out, 2);
 
+    // Zero in any width is one value; leading zeros never make a number larger.
+    map.clear();
+    FilenamePopulationVisitor({"/d/a_000.tif", "/d/a_0.tif", "/d/a_000000000000000000000000010.tif",
+                               "/d/a_9.tif"},
+                              &map, &out)(std::string("1"));
+    paths.clear();
+    for (auto const& file : map.get<ByPos>())
+        paths.push_back(file.fullPath.toStdString());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/d/a_000.tif", "/d/a_9.tif",
+                                               "/d/a_000000000000000000000000010.tif"}));
+
     map.clear();
     FilenamePopulationVisitor({"/d/a_01:00:00:02.tif", "/d/a_01:00:00:01.tif", "/d/b_01:00:00:01.tif"}, &map,
                               &out)(zarn::TimeCode());

@@ -160,7 +160,8 @@ TEST(RecordsTest, HeadersAndInitialValues)
     EXPECT_EQ(EXT_OCLAPI_1_1().version, 3u);
     EXPECT_EQ(EXT_METAL_API().size, 40u);
     EXPECT_EQ(DebayerOpenCLJob().size, 72u);
-    EXPECT_EQ(DebayerMetalJob().size, 88u);
+    EXPECT_EQ(DebayerMetalJob().size, 96u);
+    EXPECT_EQ(DebayerMetalJob().version, 2u);
     EXPECT_EQ(ModeDFRP, 0x44465250u);
     EXPECT_EQ(PixelRB6I, 0x52423649u);
 }

@@ -28,15 +28,17 @@ TEST_F(FilmGrainTest, SeedsComeFromFrameAndGrainSize)
     {
         int frame;
         float size;
-        std::uint16_t base;
+        std::uint16_t first, second;
     };
-    // floor((frame + 1) x size x 5000), low 16 bits.
-    const std::vector<Case> cases = {{0, 1.0f, 5000}, {1, 1.0f, 10000}, {12, 2.5f, 162500 & 0xFFFF}};
+    // The generator's steps from the low 16 bits of floor((frame + 1) x size x 5000): 5000, 10000,
+    // 162500 (31428 kept) and 150000 (18928 kept), worked out by hand from the rule-30 step.
+    const std::vector<Case> cases = {
+        {0, 1.0f, 15965, 57810}, {1, 1.0f, 31929, 50088}, {12, 2.5f, 17071, 59049}, {99, 0.3f, 32521, 49312}};
     for (const auto& c : cases) {
         std::uint16_t first = 0, second = 0;
         FilmGrain_SoftwareComponent::seeds(c.frame, c.size, first, second);
-        EXPECT_EQ(first, FilmGrainKernel::randomizeFast(c.base)) << c.frame;
-        EXPECT_EQ(second, FilmGrainKernel::randomizeFast(first)) << c.frame;
+        EXPECT_EQ(first, c.first) << c.frame;
+        EXPECT_EQ(second, c.second) << c.frame;
     }
 }
 

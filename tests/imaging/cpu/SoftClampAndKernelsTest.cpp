@@ -143,8 +143,12 @@ TEST(FilmGrainKernelTest, RandomizeFastIsRuleThirtyPlusOne)
     };
     for (unsigned s = 0; s < 65536; s += 97)
         ASSERT_EQ(FilmGrainKernel::randomizeFast(static_cast<std::uint16_t>(s)), reference(s)) << s;
-    EXPECT_EQ(FilmGrainKernel::randomizeFast(0), 1);
-    EXPECT_EQ(FilmGrainKernel::randomizeFast(1), 0x8003 + 1);
+    struct Step
+    {
+        std::uint16_t from, to;
+    };
+    for (const Step& step : {Step{0, 1}, Step{1, 32772}, Step{65535, 32769}, Step{32768, 16386}})
+        EXPECT_EQ(FilmGrainKernel::randomizeFast(step.from), step.to) << step.from;
 }
 
 TEST(FilmGrainKernelTest, FieldsByMode)

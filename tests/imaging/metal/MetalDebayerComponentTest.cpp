@@ -240,6 +240,50 @@ TEST_F(MetalDebayerFrameTest, ARawFrameInAMetalBufferDevelopsIntoTheCallersDesti
     EXPECT_TRUE(bytesOf(destination, want.size()) == want);
 }
 
+// A 4K hand-off cut to 64 KiB: its header is intact and claims the whole mosaic.
+TEST_F(MetalDebayerFrameTest, AHostFrameShorterThanItsHeaderSaysIsRefused)
+{
+    clip = std::make_unique<decodetest::GeneratedClip>(4096, 2160, 1);
+    ASSERT_EQ(clip->clip.Status(), 0);
+    auto whole = rawFrame(0, K7QSDK::ModeDFRP);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->bufferSize, 4096u * 2160u * 2u);
+    const auto* p = static_cast<const unsigned char*>(whole->buffer.get());
+    auto cut = hostImage(PixelType_RW6P, whole->width, whole->height, 2,
+                         std::vector<unsigned char>(p, p + 64 * 1024));
+    ASSERT_EQ(cut->bufferSize, 64u * 1024u);
+
+    decodetest::LogCapture log;
+    ParameterSet out = metalPath(cut, K7QSDK::ModeDFRP, graded, PixelType_RB6I, PixelType_RB6I, true);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(log.contains("The Metal debayer cannot develop this frame."));
+
+    // The library's own run of such a job, into an output large enough for the whole frame.
+    boost::shared_ptr<K7QSDK::ZARNMetal> debayer = Metal::Context::getZARNMetal();
+    K7QSDK::DebayerMetalJob* job = debayer->createDebayerJob();
+    ASSERT_NE(job, nullptr);
+    auto output = metalImage(e.metal, PixelType_RB6I, whole->width, whole->height, 6,
+                             std::vector<unsigned char>(whole->width * whole->height * 6, 0));
+    job->mode = K7QSDK::ModeDFRP;
+    job->settings = &graded;
+    job->pixelType = K7QSDK::PixelRB6I;
+    job->rawHost = cut->buffer.get();
+    job->rawHostSize = cut->bufferSize;
+    EXPECT_EQ(K7QSDK::DebayerMetalJob::ResultFrameSize(*job), 0u);
+    job->output = output->buffer->mtlMem().get();
+    job->outputSize = output->buffer->size();
+    job->rawDevice = job->output;
+    MTL::CommandQueuePtr queue = e.metal.getCommandQueue(0);
+    int error = 0;
+    EXPECT_NE(debayer->process(queue.get(), job, error), 0);
+    // Given all its bytes, the same job develops.
+    job->rawHost = whole->buffer.get();
+    job->rawHostSize = whole->bufferSize;
+    EXPECT_EQ(K7QSDK::DebayerMetalJob::ResultFrameSize(*job), whole->width * whole->height * 6);
+    EXPECT_EQ(debayer->process(queue.get(), job, error), 0);
+    debayer->releaseDebayerJob(job);
+}
+
 TEST_F(MetalDebayerFrameTest, LibraryFailuresHandOnNoFrame)
 {
     decodetest::LogCapture log;
@@ -278,7 +322,13 @@ TEST_F(MetalDebayerFrameTest, LibraryFailuresHandOnNoFrame)
         stream->release();
     }
 
-    // Without the library's debayer object the frame fails with status 13.
+    // Without the library's debayer object the frame fails with status 13. Nothing the library made may
+    // outlive its finalisation: only the frame's bytes stay.
+    const auto* bytes = static_cast<const unsigned char*>(raw->buffer.get());
+    raw = hostImage(raw->pixelType, raw->width, raw->height, raw->pixelSize,
+                    std::vector<unsigned char>(bytes, bytes + raw->bufferSize));
+    clip.reset();
+    decoding.shutdown();
     Metal::Context::deleteZARNMetal();
     K7QSDK::FinalizeSdk();
     MetalDebayerComponent unbound(&processing, &e.metal);

@@ -323,11 +323,10 @@ TEST_F(MetalResizeArguments, FilmGrainAt4KScalesItsPatternUp)
     EXPECT_EQ(grain.grainScale(), 1.05f);
     EXPECT_EQ(grain.patternWidth(), 3900);
     EXPECT_EQ(grain.patternHeight(), 2057);
-    std::uint16_t first = 0, second = 0;
-    FilmGrain_SoftwareComponent::seeds(0, 1.0f, first, second);
-    EXPECT_EQ(first, FilmGrainKernel::randomizeFast(5000));
+    // Frame 0 at size 1: the generator's step from 5000, and the step after it.
+    const std::uint16_t first = 15965;
     EXPECT_EQ(grain.firstSeed(), first);
-    EXPECT_EQ(grain.secondSeed(), FilmGrainKernel::randomizeFast(first));
+    EXPECT_EQ(grain.secondSeed(), 57810);
 
     const auto d = dispatches(records);
     ASSERT_EQ(d.size(), 4u);

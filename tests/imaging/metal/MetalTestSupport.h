@@ -118,7 +118,8 @@ inline boost::shared_ptr<HostImageParameter> hostImage(PixelType type, std::uint
     auto image = boost::make_shared<HostImageParameter>("host");
     boost::shared_ptr<unsigned char> block(new unsigned char[bytes.size()],
                                            [](unsigned char* p) { delete[] p; });
-    std::memcpy(block.get(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(block.get(), bytes.data(), bytes.size());
     image->buffer = block;
     image->width = width;
     image->height = height;

@@ -62,7 +62,7 @@ TEST(PixelConvertTest, GeneratedStepCallsWhatThePairNeeds)
     EXPECT_NE(sameGamut.find("    GAMMA22ToLINEAR(pixelRGB);"), std::string::npos);
 
     const std::string fromLinear = pc::conversion_kernel_source(linear709, srgb);
-    EXPECT_NE(fromLinear.find("constant float REC709ToSRGB_Matrix[12] = {"), std::string::npos);
+    EXPECT_NE(fromLinear.find("constant float REC709ToSRGB_Matrix[36] = {"), std::string::npos);
     const auto matrixCall = fromLinear.find("matrixMultiply4x3_3x1(REC709ToSRGB_Matrix, pixelRGB)");
     ASSERT_NE(matrixCall, std::string::npos);
     EXPECT_EQ(fromLinear.find("ToLINEAR("), std::string::npos);

@@ -65,12 +65,12 @@ bool HandoffDeveloper::isDebayerType(uint32_t t)
     return t == k7q::pixel::RB6I || t == k7q::pixel::RB6P || t == k7q::pixel::RBHF || t == k7q::pixel::RBHA;
 }
 
-unsigned long HandoffDeveloper::resultFrameSize(const void* raw, uint32_t mode)
+unsigned long HandoffDeveloper::resultFrameSize(const void* raw, uint64_t rawSize, uint32_t mode)
 {
     k7q::RawHandoffHeader h;
     k7q::MosaicView mosaic;
     k7q::SensorModel sensor;
-    if (!raw || !k7q::RawHandoff::read(raw, ~uint64_t(0), h, mosaic, sensor))
+    if (!raw || !k7q::RawHandoff::read(raw, rawSize, h, mosaic, sensor))
         return 0;
     int w = 0, hgt = 0;
     return outputBytesOf(h, mode, w, hgt);

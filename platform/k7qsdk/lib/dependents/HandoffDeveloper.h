@@ -29,8 +29,9 @@ public:
 
     // The output types of a debayer: six bytes a pixel.
     static bool isDebayerType(uint32_t pixelType);
-    // (W >> r)(H >> r) * 6 bytes for the hand-off at `raw` (its header trusted); 0 when it is none.
-    static unsigned long resultFrameSize(const void* raw, uint32_t mode);
+    // (W >> r)(H >> r) * 6 bytes for the hand-off of `rawSize` bytes at `raw`; 0 when it is none or is
+    // shorter than its header says.
+    static unsigned long resultFrameSize(const void* raw, uint64_t rawSize, uint32_t mode);
 
     // Develops the hand-off of `rawSize` bytes into `out`, rows packed; answers a decode status (1 when
     // `out` is null or shorter than `outputBytes`, the size written).

@@ -10,9 +10,9 @@ namespace {
 const void* rawOf(const K7QSDK::DebayerMetalJob& job, uint64_t& size)
 {
     if (job.rawHost) {
-        // The host frame's size is not in the job; the header's own size is trusted.
-        size = ~uint64_t(0);
-        return job.rawHost;
+        // A frame's header may claim more than its buffer holds: only the bytes the caller gives are read.
+        size = job.size >= sizeof(K7QSDK::DebayerMetalJob) ? job.rawHostSize : 0;
+        return size ? job.rawHost : nullptr;
     }
     const PellixMetalBufferView* view = pellixMetalBufferView(job.rawDevice);
     size = view && view->contents ? view->length : 0;
@@ -35,7 +35,7 @@ unsigned long MetalDebayer::resultFrameSize(const K7QSDK::DebayerMetalJob& job)
 {
     uint64_t size = 0;
     const void* raw = rawOf(job, size);
-    return raw ? k7qgpu::HandoffDeveloper::resultFrameSize(raw, job.mode) : 0;
+    return raw ? k7qgpu::HandoffDeveloper::resultFrameSize(raw, size, job.mode) : 0;
 }
 
 K7QSDK::DebayerMetalJob* MetalDebayer::createJob() const

@@ -62,7 +62,7 @@ OpenClDebayer::~OpenClDebayer() = default;
 unsigned long OpenClDebayer::resultFrameSize(const K7QSDK::DebayerOpenCLJob& job)
 {
     // The host frame's size is not in the job; the header's own size is trusted, as for a process.
-    return k7qgpu::HandoffDeveloper::resultFrameSize(job.rawHost, job.mode);
+    return k7qgpu::HandoffDeveloper::resultFrameSize(job.rawHost, ~uint64_t(0), job.mode);
 }
 
 K7QSDK::DebayerOpenCLJob* OpenClDebayer::createJob() const
@@ -133,7 +133,7 @@ int OpenClDebayer::process(cl_command_queue queue, K7QSDK::DebayerOpenCLJob& job
         uint64_t rawSize = 0;
         if (const int st = readRaw(queue, job, *state, raw, rawSize))
             return st;
-        const unsigned long size = k7qgpu::HandoffDeveloper::resultFrameSize(raw, job.mode);
+        const unsigned long size = k7qgpu::HandoffDeveloper::resultFrameSize(raw, rawSize, job.mode);
         if (size == 0)
             return K7QSDK::DecodeInvalidParameter;
         if (!job.output || job.outputSize < size)

@@ -77,13 +77,18 @@ TEST(ColorspaceConversion_OpenCLComponentTest, RefusedPairBuildsNothing)
 }
 
 // A random 16-bit frame with the codes where the curves are steepest or clamp.
+// Edge codes, a grey ramp over the whole range in steps of 64 codes (as YCbCr, a colour with both chroma
+// offsets, whose sums land between codes), then noise.
 boost::shared_ptr<HostImageParameter> walkFrame()
 {
-    auto frame = randomImage(PixelType_RB6I, 24, 16, 19);
+    auto frame = randomImage(PixelType_RB6I, 48, 32, 19);
     auto* s = static_cast<std::uint16_t*>(frame->buffer.get());
     const std::uint16_t edges[] = {0, 1, 2, 3, 100, 1000, 32767, 32768, 65534, 65535};
-    for (std::size_t i = 0; i < std::size(edges); ++i)
+    std::size_t i = 0;
+    for (; i < std::size(edges); ++i)
         s[3 * i] = s[3 * i + 1] = s[3 * i + 2] = edges[i];
+    for (int code = 0; code < 65536; code += 64, ++i)
+        s[3 * i] = s[3 * i + 1] = s[3 * i + 2] = static_cast<std::uint16_t>(code);
     return frame;
 }
 
@@ -136,10 +141,15 @@ TEST(ColorspaceConversion_OpenCLComponentTest, EveryPairConvertsOnBothTwinsOrOnN
             for (Gamut target : {Gamut::REC709, Gamut::DCI_P3})
                 expectSameConversion(cl, processing, *frame, {Gamut::REC709, Gamma(a)}, {target, Gamma(b)},
                                      curves);
-    for (int a = 0; a <= lastGamut; ++a)
+    for (int a = 0; a <= lastGamut; ++a) {
         for (int b = 0; b <= lastGamut; ++b)
             expectSameConversion(cl, processing, *frame, {Gamut(a), Gamma::GAMMA22},
                                  {Gamut(b), Gamma::ZARNLOG}, gamuts);
+        // Into the steep foot of the Rec.709 curve, where a code of the matrix sum is several of the output.
+        for (Gamma curve : {Gamma::GAMMA22, Gamma::ZARNLOG})
+            expectSameConversion(cl, processing, *frame, {Gamut(a), curve}, {Gamut::REC709, Gamma::REC709},
+                                 gamuts);
+    }
     // Not an empty walk: most curve pairs and the gamuts with a matrix convert.
     EXPECT_GT(curves.converted, 100);
     EXPECT_GT(gamuts.converted, 40);
