@@ -393,6 +393,8 @@ template <class F> void VideoQuadEngine::displaySetter(ParameterChange change, F
 void VideoQuadEngine::setSceneState(SceneState state)
 {
     boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (state == Playing)
+        m_playRequests.fetch_add(1);
     m_requestedSceneState.store(state);
     queueDisplay(SceneStateChanged);
 }
@@ -495,7 +497,12 @@ void VideoQuadEngine::setOutputMonitorTransformSettings(OutputTransformSettings 
 
 void VideoQuadEngine::setOutputMonitorTransform(OutputTransformValues const& values)
 {
-    displaySetter(OutputTransformChanged, [&](auto& p) { p.outputTransform = values; });
+    // The same transform again would only refresh the frame on screen, and while playing jump back to it.
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (m_requested.outputTransform == values)
+        return;
+    m_requested.outputTransform = values;
+    queueDisplay(OutputTransformChanged);
 }
 
 void VideoQuadEngine::setClipMode(TOVA::Mode mode)
@@ -531,6 +538,7 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_requested.timeline = std::move(timeline);
         m_requested.frame = frame;
         m_requested.forceReload = force;
+        m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
     boost::mutex::scoped_lock wake(m_precacheWakeMutex);
@@ -843,7 +851,9 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
     switch (change) {
     case TimelineChanged: {
         boost::mutex::scoped_lock display(m_displayMutex);
-        if (m_activeSceneState.load() == Playing) {
+        // A new position stops play, but not a play asked for after it (Play pressed while the source
+        // still loads), nor one that a refresh of the frame on screen interrupts.
+        if (m_activeSceneState.load() == Playing && m_playRequests.load() == m_playRequestsAtTimeline) {
             m_activeSceneState.store(Paused);
             m_requestedSceneState.store(Paused);
         }
@@ -920,12 +930,12 @@ void VideoQuadEngine::updateDisplayParameters()
         wakeParamWaiters();
 }
 
-void VideoQuadEngine::refreshFromDisplay(bool atCurrentFrame)
+void VideoQuadEngine::refreshFromDisplay()
 {
     boost::mutex::scoped_lock playback(m_playbackMutex);
     m_requested.forceReload = true;
-    if (atCurrentFrame)
-        requestCurrentFrame();
+    // At the frame the viewer is at: the last position asked for lies behind it once play has run.
+    requestCurrentFrame();
     m_playbackChanges.push_back(TimelineChanged);
 }
 
@@ -959,7 +969,7 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
         break;
     case DisplayModeChanged:
         withActive([&](auto& a) { a.displayMode = r.displayMode; });
-        refreshFromDisplay(false);
+        refreshFromDisplay();
         break;
     case ChannelModeChanged:
         withActive([&](auto& a) { a.channelMode = r.channelMode; });
@@ -1006,11 +1016,11 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
             a.displayMode = r.displayMode;
             a.activeFrameType = r.activeFrameType;
         });
-        refreshFromDisplay(false);
+        refreshFromDisplay();
         break;
     case OutputTransformChanged:
         withActive([&](auto& a) { a.outputTransform = r.outputTransform; });
-        refreshFromDisplay(true);
+        refreshFromDisplay();
         break;
     default:
         break;

@@ -221,7 +221,7 @@ private:
     template <class F> void displaySetter(ParameterChange change, F&& write);
     void applyPlaybackChange(ParameterChange change);
     void applyDisplayChange(ParameterChange change);
-    void refreshFromDisplay(bool atCurrentFrame);
+    void refreshFromDisplay();
     // Points the requested record at the frame the viewer is at (caller holds m_playbackMutex).
     void requestCurrentFrame();
     void setForceReloadBoth();
@@ -256,6 +256,10 @@ private:
     // The requested scene state and play mode, read by the GUI's getters and paused by change 1.
     std::atomic<SceneState> m_requestedSceneState{Stopped};
     std::atomic<PlayMode> m_requestedPlayMode{PlayMode1};
+    // Plays asked for so far, and how many of them came before the last timeline request (under
+    // m_playbackMutex): a timeline change pauses only a play from before it.
+    std::atomic<uint64_t> m_playRequests{0};
+    uint64_t m_playRequestsAtTimeline = 0;
 
     mutable boost::mutex m_playbackMutex;
     std::list<ParameterChange> m_playbackChanges;
