@@ -32,6 +32,7 @@ namespace {
 
 constexpr uint64_t kStatSceneState = 82;
 constexpr uint64_t kStatPrecacheState = 84;
+constexpr uint64_t kStatSdiFramesDropped = 85;
 constexpr uint64_t kBytesPerFrame = 56623104;      // 54 MiB
 constexpr uint64_t kBytesPerFrameList = 226492416; // four frames
 constexpr int64_t kWaitMicros = 750000;
@@ -1651,6 +1652,10 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
             m_sdiThread->join();
             m_sdiThread.reset();
         }
+        // What the card never took would go out stale at the next start.
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        m_sdiQueue.clear();
+        m_sdiDropping = false;
     }
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
@@ -1663,10 +1668,34 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
 
 void VideoQuadEngine::uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame)
 {
+    uint64_t dropped = 0;
+    bool runStarts = false;
+    {
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        if (frame) {
+            // A card that falls behind gets the newest frames: the oldest go, not the memory.
+            while (m_sdiQueue.size() >= kMaxSdiQueue) {
+                m_sdiQueue.pop_front();
+                ++dropped;
+            }
+            runStarts = dropped != 0 && !m_sdiDropping;
+            m_sdiDropping = m_sdiDropping || dropped != 0;
+            m_sdiQueue.push_back(frame);
+        }
+        m_sdiCondition.notify_one();
+    }
+    if (dropped == 0)
+        return;
+    m_sdiFramesDropped.fetch_add(dropped);
+    Logger::Instance().stats().incrementStat(kStatSdiFramesDropped, dropped);
+    if (runStarts)
+        Logger::Instance().log(4, "SDI output falls behind: dropping the oldest frames waiting for the card");
+}
+
+size_t VideoQuadEngine::sdiQueueSize() const
+{
     boost::mutex::scoped_lock lock(m_sdiMutex);
-    if (frame)
-        m_sdiQueue.push_back(frame);
-    m_sdiCondition.notify_one();
+    return m_sdiQueue.size();
 }
 
 std::string VideoQuadEngine::sdiTimecode(FrameDisplayInfo const& record, int32_t source,
@@ -1712,6 +1741,9 @@ void VideoQuadEngine::sdiUploadThread()
                 break;
             record = m_sdiQueue.front();
             m_sdiQueue.pop_front();
+            // The card has caught up: the next drop starts a new run.
+            if (m_sdiQueue.empty())
+                m_sdiDropping = false;
             system = m_sdiSystem;
         }
         if (!record || record->sdiFrames.isEmpty() || !system)

@@ -159,8 +159,12 @@ public:
     // SDI output.
     void setSdiSystem(boost::shared_ptr<SDIOutputSystem>& system);
     void onSdiEnabledStateChanged(bool enabled);
+    // Records waiting for the card at most; each holds the viewer and SDI images (tens of MB at 4K).
+    static constexpr size_t kMaxSdiQueue = 3;
     void uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame);
     uint64_t sdiFramesSent() const { return m_sdiFramesSent.load(); }
+    uint64_t sdiFramesDropped() const { return m_sdiFramesDropped.load(); }
+    size_t sdiQueueSize() const;
 
     // The render-pass step before the upload: the next frame to show, or null. Also queues the frame
     // for SDI and cycles it when the whole timeline is held.
@@ -302,6 +306,9 @@ private:
     boost::condition_variable_any m_sdiCondition;
     std::unique_ptr<boost::thread> m_sdiThread;
     std::deque<FrameDisplayInfoPtr> m_sdiQueue;
+    // Set from the first drop of a run until the upload thread empties the queue (under m_sdiMutex).
+    bool m_sdiDropping = false;
+    std::atomic<uint64_t> m_sdiFramesDropped{0};
     std::atomic<bool> m_sdiRunning{false};
     std::atomic<uint64_t> m_sdiFramesSent{0};
 };

@@ -1,5 +1,6 @@
 // The quad's SDI path over simulated cards: requests carry a second frame in the card's own size and pixel
 // type, the upload thread hands it over with its time code, and switching output off returns promptly.
+#include "CapturingLogSink.h"
 #include "VideoQuadTestSupport.h"
 
 #include "viewer/sdi/SDIDiscovery.h"
@@ -11,8 +12,15 @@
 #include "timeline/sdi/SDIOutputSettings.h"
 #include "timeline/sdi/SDIOutputSystem.h"
 
+#include "core/ApplicationStats.h"
+#include "core/Logger.h"
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
 
 using namespace SCENE;
 using namespace ZarnSDI;
@@ -124,6 +132,91 @@ TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
             EXPECT_EQ(*frame.timecode, "00:00:00:00") << "no clip at the frame";
         }
     }
+}
+
+TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenItRecovers)
+{
+    // Interrupts only on tick(): without ticks the card plays nothing, its buffers fill and every
+    // transfer waits until it gives up.
+    std::string error;
+    ASSERT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(
+        R"({"cards": [{"family": "aja", "name": "Card", "serial": "S1", "outputs": 1}],
+            "interrupt": "tick", "waitTimeoutMs": 20, "keepFrameBytes": true, "frameHistory": 4096})",
+        &error))
+        << error;
+    auto settings = boost::make_shared<SDIOutputSettings>();
+    InitializeSDI(settings);
+    auto const devices = TimelineContext::shared()->sdiContext->getSDIOutputDeviceList();
+    TimelineContext::shared()->sdiContext->setSDIOutputDeviceList({});
+    ASSERT_EQ(devices.size(), 1u);
+    auto const record = settings->getDeviceWithSerial(devices.at(0)->productSerial());
+    record->values["output_format"] = int32_t(ZarnSDI::Format720p50);
+    record->values["pixel_type"] = int32_t(ZarnSDI::PixelRgb10Bit);
+    devices.at(0)->setupDevice(record);
+    devices.at(0)->setPixelFormat(ZarnSDI::PixelRgb10Bit);
+    auto const card = SdiSim::SdiSimulation::instance().card("S1");
+    ASSERT_TRUE(card);
+
+    auto system = boost::make_shared<SDIOutputSystem>();
+    system->setOutputDevice(devices.at(0));
+    FakeEngine quad;
+    quad.frames = 100000;
+    quad.source.stampFrames = true;
+    quad.setSdiSystem(system);
+    quad.setTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(false), 0, false);
+    system->setEnabled(true);
+    auto const droppedBefore = Logger::Instance().stats().value(85);
+    auto sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    {
+        // Played at 24 frames a second, as the scene paces it.
+        DrawLoop draw(quad, std::chrono::milliseconds(42));
+        quad.startCache();
+        ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 3000));
+        quad.setSceneState(Playing);
+
+        size_t largest = 0;
+        auto const stallEnds = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < stallEnds) {
+            largest = std::max(largest, quad.sdiQueueSize());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(largest, VideoQuadEngine::kMaxSdiQueue) << "full, never more";
+        EXPECT_GT(quad.sdiFramesDropped(), 60u) << "about 120 frames played, a few taken";
+        EXPECT_EQ(Logger::Instance().stats().value(85) - droppedBefore, quad.sdiFramesDropped());
+        Logger::Instance().removeAllSinks();
+        {
+            std::lock_guard<std::mutex> lock(sink->mutex);
+            EXPECT_EQ(std::count_if(sink->lines.begin(), sink->lines.end(),
+                                    [](auto const& line) {
+                                        return line.second.find("SDI output falls behind") !=
+                                               std::string::npos;
+                                    }),
+                      1)
+                << "one line for the whole run of drops";
+        }
+
+        // The card plays again at 50 frames a second, faster than the viewer feeds it.
+        uint64_t const sentBefore = card->frameCount();
+        uint64_t const playedAtRecovery = quad.displayedFrame();
+        card->setInterruptSource(SdiSim::InterruptSource::RealTime);
+        ASSERT_TRUE(eventually([&] { return card->frameCount() >= sentBefore + 30; }, 10000));
+        system->setEnabled(false);
+
+        std::vector<uint64_t> resumed;
+        for (SdiSim::FrameRecord const& frame : card->frames())
+            if (frame.sequence > sentBefore && frame.bytes.size() >= sizeof(uint64_t)) {
+                uint64_t stamp = 0;
+                std::memcpy(&stamp, frame.bytes.data(), sizeof stamp);
+                resumed.push_back(stamp);
+            }
+        ASSERT_GE(resumed.size(), 30u);
+        // Fresh frames, not the backlog of the stall, and each after the one before.
+        EXPECT_GE(resumed.front() + VideoQuadEngine::kMaxSdiQueue + 2, playedAtRecovery);
+        EXPECT_TRUE(std::is_sorted(resumed.begin(), resumed.end()));
+        EXPECT_EQ(std::adjacent_find(resumed.begin(), resumed.end()), resumed.end()) << "no frame twice";
+    }
+    quad.stopCache();
 }
 
 } // namespace
