@@ -37,6 +37,9 @@ public:
     float targetPixelHeight() const { return m_targetPixelHeight; }
 
 private:
+    // A fixed zoom of a whole factor: one image pixel on a whole number of device pixels.
+    bool snapsToPixels() const;
+
     ZoomMode m_zoomMode = ZoomMode(0);
     float m_zoomFactor = 0.0f;
     float m_aspect = 1.0f;
