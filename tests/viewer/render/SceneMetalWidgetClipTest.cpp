@@ -1,4 +1,5 @@
 // A generated raw clip played through the scene window: the decoded frames reach the screen in order.
+#include "ClipTestSupport.h"
 #include "VideoQuadTestSupport.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -9,18 +10,11 @@
 
 #include "clip/kinds/K7QClip.h"
 #include "core/ZarnResources.h"
-#include "decode/Context.h"
-#include "decode/sdk/Sdk.h"
-#include "imaging/core/Context.h"
-#include "imaging/core/ContextOptions.h"
-#include "imaging/metal/Context.h"
-#include "imaging/opencl/Context.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/metal/MetalLayer.h"
 #include "platform/metal/MetalView.h"
 #include "platform/metal/Texture.h"
 #include "timeline/Slug.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <QDir>
@@ -31,34 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace SCENE;
 
 namespace {
-
-void startDecoding()
-{
-    static bool const started = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-        ZarnImageProcessing::ContextOptions processing;
-        processing.simultaneousRenders = 2;
-        processing.maxMemory = 512ull << 20;
-        processing.maxGpuMemory = 512ull << 20;
-        K7Q::ContextOptions decode;
-        decode.asyncDecodeCount = 2;
-        decode.openCLEnabled = false;
-        OpenCL::ContextOptions openCL;
-        Metal::ContextOptions metal;
-        std::vector<OpenCLDeviceInfo> openCLSelection;
-        std::vector<MetalDeviceInfo> metalSelection;
-        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
-                                        metalSelection);
-        return true;
-    }();
-    (void)started;
-}
 
 TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
 {
@@ -69,7 +41,7 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         new QGuiApplication(argc, argv);
     }
     ZarnResourcesInit();
-    startDecoding();
+    pellix::test::startClipDecoding();
     pellix::test::TempDir dir;
     QDir().mkpath(QString::fromStdString(dir.path()));
     constexpr long kFrames = 8;
@@ -120,30 +92,32 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << seen;
         EXPECT_GE(shown.size(), size_t(kFrames) / 2) << seen;
         EXPECT_EQ(window.getSceneState(), Paused);
-        // The layer shows a picture, not the clear colour, at its centre.
+        // The layer shows the decoded frame: fitted to the width, the picture fills the window, and each
+        // window pixel shows the image pixel under its centre.
         MTL::TexturePtr const picture = CA::MetalView::forWindow(&window)->layer()->lastPresentedTexture();
         ASSERT_TRUE(picture);
-        MTL::Float4 const centre = picture->read(picture->width() / 2, picture->height() / 2);
         auto const current = window.videoQuad()->currentFrame();
         ASSERT_TRUE(current && !current->frames.isEmpty());
         auto const image = current->frames.first().image;
+        ASSERT_EQ(image->getPixelType(), ZarnImage::BGRA8);
+        uint64_t const w = uint64_t(image->getImageWidth()), h = uint64_t(image->getImageHeight());
+        ASSERT_EQ(w * picture->height(), h * picture->width()) << "the picture's shape is the window's";
         auto const* bytes = reinterpret_cast<uint8_t const*>(image->getImageBuffer());
-        int brightest = 0;
-        for (uint64_t i = 0; i < image->getImageBufferSize(); ++i)
-            if (i % 4 != 3)
-                brightest = std::max(brightest, int(bytes[i]));
-        float shownMax = 0;
+        float largest = 0;
+        uint64_t lit = 0;
         for (uint64_t y = 0; y < picture->height(); ++y)
             for (uint64_t x = 0; x < picture->width(); ++x) {
-                MTL::Float4 const p = picture->read(x, y);
-                shownMax = std::max({shownMax, p[0], p[1], p[2]});
+                uint64_t const ix = (2 * x + 1) * w / (2 * picture->width());
+                uint64_t const iy = (2 * y + 1) * h / (2 * picture->height());
+                uint8_t const* p = bytes + (iy * w + ix) * 4; // B, G, R, A
+                MTL::Float4 const shownPixel = picture->read(x, y);
+                for (int c = 0; c < 3; ++c)
+                    largest = std::max(largest, std::abs(shownPixel[c] * 255.0f - float(p[2 - c])));
+                lit += p[0] + p[1] + p[2] > 0;
             }
-        EXPECT_GT(centre[0] + centre[1] + centre[2], 0.01f)
-            << "brightest " << brightest << " shown max " << shownMax << " layer " << picture->width() << "x"
-            << picture->height() << " "
-            << "textures " << window.videoQuad()->texturesMade() << " image " << image->getImageWidth() << "x"
-            << image->getImageHeight() << " type " << int(image->getPixelType()) << " bytes "
-            << image->getImageBufferSize() << " picture " << window.videoQuad()->picture().width;
+        EXPECT_GT(lit, picture->width() * picture->height() / 2) << "a picture, not black";
+        EXPECT_LE(largest, 2.0f) << "image " << w << "x" << h << " layer " << picture->width() << "x"
+                                 << picture->height();
     }
     timeline.reset();
     clip.reset();

@@ -1,0 +1,207 @@
+// A generated raw clip at 100 % in both scene windows, grabbed from the X server: every decoded row and
+// column shows once and unfiltered, whatever the parity of the window's size. The OpenGL window then
+// plays the clip.
+#include "GLTestSupport.h"
+
+#include "viewer/render/ClipTestSupport.h"
+#include "viewer/render/VideoQuadTestSupport.h"
+
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
+#include "viewer/render/gl/Scene.h"
+#include "viewer/render/gl/SceneWidget.h"
+#include "viewer/render/gl/VideoQuad.h"
+
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/K7QClip.h"
+#include "look/K7QClipLookSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+using gltest::GLTest;
+
+namespace {
+
+using TimelinePtr = boost::shared_ptr<TIMELINE::TimeLine_Core>;
+using ImagePtr = boost::shared_ptr<TOVA::TovaZarnImage>;
+
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 360;
+constexpr long kFrames = 24;
+constexpr SCENE::ZoomMode kHundredPercent = SCENE::ZoomMode(3);
+
+struct WindowSize
+{
+    int width, height;
+};
+// Even and odd margins in each direction.
+constexpr WindowSize kSizes[] = {{1144, 567}, {1145, 568}, {901, 601}, {1144, 568}};
+
+class PixelExactViewTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        pellix::test::startClipDecoding();
+        QDir().mkpath(QString::fromStdString(dir.path()));
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = kPictureWidth;
+        spec.height = kPictureHeight;
+        spec.sliceRows = 40;
+        clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, kFrames)));
+        ASSERT_TRUE(clip->is_loaded());
+        clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
+        timeline->AppendNewTrack(TIMELINE::TrackVideo, true)
+            ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, kFrames - 1));
+    }
+
+    // The largest difference of any colour code between the picture on screen and the decoded image,
+    // with the picture's corner at the centred place rounded either way.
+    static int largestDifference(QImage const& screen, TOVA::TovaZarnImage& image, std::string& where)
+    {
+        int const w = int(image.getImageWidth()), h = int(image.getImageHeight());
+        auto const* bytes = reinterpret_cast<uint8_t const*>(image.getImageBuffer());
+        int best = std::numeric_limits<int>::max();
+        double const cx = (screen.width() - w) / 2.0, cy = (screen.height() - h) / 2.0;
+        for (int ox : {int(std::floor(cx)), int(std::ceil(cx))})
+            for (int oy : {int(std::floor(cy)), int(std::ceil(cy))}) {
+                int largest = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        QRgb const shown = screen.pixel(ox + x, oy + y);
+                        uint8_t const* p = bytes + (size_t(y) * w + x) * 4; // B, G, R, A
+                        largest = std::max({largest, std::abs(qRed(shown) - p[2]),
+                                            std::abs(qGreen(shown) - p[1]), std::abs(qBlue(shown) - p[0])});
+                    }
+                if (largest < best) {
+                    best = largest;
+                    where = "corner at " + std::to_string(ox) + ", " + std::to_string(oy);
+                }
+            }
+        return best;
+    }
+
+    static QImage grab(QWindow& window)
+    {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    pellix::test::TempDir dir;
+    boost::shared_ptr<TOVA::K7QClip> clip;
+    TimelinePtr timeline;
+};
+
+TEST_F(PixelExactViewTest, TheMetalWindowShowsTheDecodedFrameOneToOne)
+{
+    for (WindowSize const size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SCENE::SceneMetalWidget window(nullptr, PlayerTypeSilent, nullptr);
+        window.resize(size.width, size.height);
+        window.setClipMode(TOVA::ModeFull);
+        window.setZoom(kHundredPercent, 1.0f);
+        window.setTimeline(timeline, 3, false);
+        window.show();
+        window.enableCache();
+        auto const shown = [&]() -> ImagePtr {
+            auto const current = window.videoQuad()->currentFrame();
+            return current && current->frame == 3 && !current->frames.isEmpty()
+                       ? current->frames.first().image
+                       : ImagePtr();
+        };
+        ASSERT_TRUE(gltest::processUntil([&] { return bool(shown()); }));
+        ImagePtr const image = shown();
+        ASSERT_EQ(image->getImageWidth(), kPictureWidth);
+        ASSERT_EQ(image->getImageHeight(), kPictureHeight);
+        // A few more passes reach the window.
+        QImage screen;
+        std::string where;
+        int difference = std::numeric_limits<int>::max();
+        gltest::processUntil([&] {
+            screen = grab(window);
+            difference = largestDifference(screen, *image, where);
+            return difference <= 2;
+        });
+        EXPECT_LE(difference, 2) << where;
+        window.disableCache();
+    }
+}
+
+TEST_F(PixelExactViewTest, TheOpenGLWindowShowsTheDecodedFrameOneToOneAndPlaysTheClip)
+{
+    bool played = false;
+    for (WindowSize const size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SCENE::SceneWidget window;
+        window.resize(size.width, size.height);
+        window.initQtWidgetSettings(nullptr);
+        window.show();
+        ASSERT_TRUE(
+            gltest::processUntil([&] { return window.glInitialized() && window.scene()->passesRun() > 1; }));
+        auto const& quad = window.videoQuad();
+        quad->setClipMode(TOVA::ModeFull);
+        window.setZoom(kHundredPercent, 1.0f);
+        window.setTimeline(timeline, 3, false);
+        window.enableCache();
+        auto const shown = [&]() -> ImagePtr {
+            auto const textures = quad->activeTextures();
+            return !textures.empty() && textures.front()->frameNumber == 3 && textures.front()->frame.image
+                       ? textures.front()->frame.image
+                       : ImagePtr();
+        };
+        ASSERT_TRUE(gltest::processUntil([&] { return bool(shown()); }));
+        ImagePtr const image = shown();
+        ASSERT_EQ(image->getImageWidth(), kPictureWidth);
+        QImage screen;
+        std::string where;
+        int difference = std::numeric_limits<int>::max();
+        gltest::processUntil([&] {
+            screen = grab(window);
+            difference = largestDifference(screen, *image, where);
+            return difference <= 2;
+        });
+        EXPECT_LE(difference, 2) << where;
+
+        if (!played) {
+            // Played from the frame shown: later frames, in order, until the end stops it.
+            played = true;
+            std::vector<uint64_t> frames;
+            window.play(false, false);
+            gltest::processUntil([&] {
+                uint64_t const f = quad->displayedFrame();
+                if (frames.empty() || frames.back() != f)
+                    frames.push_back(f);
+                return f == uint64_t(kFrames - 1);
+            });
+            ASSERT_FALSE(frames.empty());
+            EXPECT_EQ(frames.back(), uint64_t(kFrames - 1));
+            EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+            EXPECT_GE(frames.size(), size_t(kFrames - 3) / 2);
+        }
+        window.stop();
+        window.disableCache();
+    }
+}
+
+} // namespace
