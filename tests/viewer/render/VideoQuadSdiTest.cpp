@@ -30,13 +30,17 @@ using pellix::test::FakeEngine;
 
 namespace {
 
-boost::shared_ptr<ZarnSDI::SDIOutputDevice> onlyDevice(char const* family, DeviceSettings::DeviceType type,
-                                                       ZarnSDI::OutputFormat format, ZarnSDI::PixelType pixel)
+// The one card of the simulation, set up for the format and pixel type; `options` are the simulation's
+// settings after the card list.
+boost::shared_ptr<ZarnSDI::SDIOutputDevice>
+onlyDevice(char const* family, DeviceSettings::DeviceType type, ZarnSDI::OutputFormat format,
+           ZarnSDI::PixelType pixel, char const* serial = "Q1",
+           char const* options = R"("interrupt": "wait", "keepFrameBytes": false, "frameHistory": 512)")
 {
     std::string error;
     std::string const json = std::string(R"({"cards": [{"family": ")") + family +
-                             R"(", "name": "Card", "serial": "Q1", "outputs": 1}],
-        "interrupt": "wait", "keepFrameBytes": false, "frameHistory": 512})";
+                             R"(", "name": "Card", "serial": ")" + serial + R"(", "outputs": 1}], )" +
+                             options + "}";
     EXPECT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(json, &error)) << error;
     auto settings = boost::make_shared<SDIOutputSettings>();
     InitializeSDI(settings);
@@ -138,27 +142,15 @@ TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenIt
 {
     // Interrupts only on tick(): without ticks the card plays nothing, its buffers fill and every
     // transfer waits until it gives up.
-    std::string error;
-    ASSERT_TRUE(SdiSim::SdiSimulation::instance().configureFromJson(
-        R"({"cards": [{"family": "aja", "name": "Card", "serial": "S1", "outputs": 1}],
-            "interrupt": "tick", "waitTimeoutMs": 20, "keepFrameBytes": true, "frameHistory": 4096})",
-        &error))
-        << error;
-    auto settings = boost::make_shared<SDIOutputSettings>();
-    InitializeSDI(settings);
-    auto const devices = TimelineContext::shared()->sdiContext->getSDIOutputDeviceList();
-    TimelineContext::shared()->sdiContext->setSDIOutputDeviceList({});
-    ASSERT_EQ(devices.size(), 1u);
-    auto const record = settings->getDeviceWithSerial(devices.at(0)->productSerial());
-    record->values["output_format"] = int32_t(ZarnSDI::Format720p50);
-    record->values["pixel_type"] = int32_t(ZarnSDI::PixelRgb10Bit);
-    devices.at(0)->setupDevice(record);
-    devices.at(0)->setPixelFormat(ZarnSDI::PixelRgb10Bit);
+    auto const device = onlyDevice(
+        "aja", DeviceSettings::DeviceKona, ZarnSDI::Format720p50, ZarnSDI::PixelRgb10Bit, "S1",
+        R"("interrupt": "tick", "waitTimeoutMs": 20, "keepFrameBytes": true, "frameHistory": 4096)");
+    ASSERT_TRUE(device);
     auto const card = SdiSim::SdiSimulation::instance().card("S1");
     ASSERT_TRUE(card);
 
     auto system = boost::make_shared<SDIOutputSystem>();
-    system->setOutputDevice(devices.at(0));
+    system->setOutputDevice(device);
     FakeEngine quad;
     quad.frames = 100000;
     quad.source.stampFrames = true;

@@ -64,12 +64,12 @@ protected:
             return;
         pellix::test::startClipDecoding();
         QDir().mkpath(QString::fromStdString(dir.path()));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = kPictureWidth;
-        spec.height = kPictureHeight;
-        spec.sliceRows = 40;
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = kPictureWidth;
+        format.height = kPictureHeight;
+        format.sliceRows = 40;
         clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, kFrames)));
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, kFrames)));
         ASSERT_TRUE(clip->is_loaded());
         clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
         timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
@@ -103,9 +103,19 @@ protected:
         return best;
     }
 
-    static QImage grab(QWindow& window)
+    // Grabs the window until the picture shows (a few passes after the frame was taken), at most 2 codes
+    // off the decoded image.
+    static void expectOneToOne(QWindow& window, TOVA::TovaZarnImage& image)
     {
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        std::string where;
+        int difference = std::numeric_limits<int>::max();
+        gltest::processUntil([&] {
+            QImage const screen =
+                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            difference = largestDifference(screen, image, where);
+            return difference <= 2;
+        });
+        EXPECT_LE(difference, 2) << where;
     }
 
     pellix::test::TempDir dir;
@@ -134,16 +144,7 @@ TEST_F(PixelExactViewTest, TheMetalWindowShowsTheDecodedFrameOneToOne)
         ImagePtr const image = shown();
         ASSERT_EQ(image->getImageWidth(), kPictureWidth);
         ASSERT_EQ(image->getImageHeight(), kPictureHeight);
-        // A few more passes reach the window.
-        QImage screen;
-        std::string where;
-        int difference = std::numeric_limits<int>::max();
-        gltest::processUntil([&] {
-            screen = grab(window);
-            difference = largestDifference(screen, *image, where);
-            return difference <= 2;
-        });
-        EXPECT_LE(difference, 2) << where;
+        expectOneToOne(window, *image);
         window.disableCache();
     }
 }
@@ -173,15 +174,7 @@ TEST_F(PixelExactViewTest, TheOpenGLWindowShowsTheDecodedFrameOneToOneAndPlaysTh
         ASSERT_TRUE(gltest::processUntil([&] { return bool(shown()); }));
         ImagePtr const image = shown();
         ASSERT_EQ(image->getImageWidth(), kPictureWidth);
-        QImage screen;
-        std::string where;
-        int difference = std::numeric_limits<int>::max();
-        gltest::processUntil([&] {
-            screen = grab(window);
-            difference = largestDifference(screen, *image, where);
-            return difference <= 2;
-        });
-        EXPECT_LE(difference, 2) << where;
+        expectOneToOne(window, *image);
 
         if (!played) {
             // Played from the frame shown: later frames, in order, until the end stops it.
