@@ -80,7 +80,7 @@ void Camera::resetPosition()
     computeMatrix();
 }
 
-bool Camera::snapsToPixels() const
+bool Camera::pixelExact() const
 {
     bool const fixed = m_zoomMode < ZoomFitWidth || m_zoomMode == ZoomCustom;
     return fixed && m_zoomFactor >= 1.0f && std::floor(m_zoomFactor) == m_zoomFactor && m_viewportWidth > 0;
@@ -91,7 +91,7 @@ void Camera::computeMatrix()
     float const hw = 0.5f / m_scale;
     float const hh = m_aspect * 0.5f / m_scale;
     float eyeX = m_eyeX, eyeY = m_eyeY;
-    if (snapsToPixels()) {
+    if (pixelExact()) {
         // At 100 % and whole multiples the picture's top left corner lies on a device pixel corner, so
         // that every image pixel covers whole device pixels; a centred picture of odd margin would
         // otherwise fall half a pixel off. The eye itself keeps the exact position panning gave it.

@@ -1,5 +1,5 @@
-// A generated raw clip at 100 % in both scene windows, grabbed from the X server: every decoded row and
-// column shows once and unfiltered, whatever the parity of the window's size. The OpenGL window then
+// A generated raw clip at 100 % and 200 % in both scene windows, grabbed from the X server: every decoded
+// row and column shows whole and unfiltered, whatever the parity of the window's size. The OpenGL window then
 // plays the clip.
 #include "GLTestSupport.h"
 
@@ -45,14 +45,24 @@ using ImagePtr = boost::shared_ptr<TOVA::TovaZarnImage>;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 360;
 constexpr long kFrames = 24;
-constexpr SCENE::ZoomMode kHundredPercent = SCENE::ZoomMode(3);
-
-struct WindowSize
+struct View
 {
     int width, height;
+    SCENE::ZoomMode mode; // the zoom box's steps: 3 is 100 %, 6 is 200 %
+    int factor;
 };
-// Even and odd margins in each direction.
-constexpr WindowSize kSizes[] = {{1144, 567}, {1145, 568}, {901, 601}, {1144, 568}};
+// Even and odd margins in each direction at 100 %, and an odd window at 200 %.
+constexpr View kViews[] = {{1144, 567, SCENE::ZoomMode(3), 1},
+                           {1145, 568, SCENE::ZoomMode(3), 1},
+                           {901, 601, SCENE::ZoomMode(3), 1},
+                           {1144, 568, SCENE::ZoomMode(3), 1},
+                           {1145, 601, SCENE::ZoomMode(6), 2}};
+
+std::string nameOf(View const& view)
+{
+    return std::to_string(view.width) + "x" + std::to_string(view.height) + " at " +
+           std::to_string(view.factor * 100) + " %";
+}
 
 class PixelExactViewTest : public GLTest
 {
@@ -77,20 +87,22 @@ protected:
             ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, kFrames - 1));
     }
 
-    // The largest difference of any colour code between the picture on screen and the decoded image,
-    // with the picture's corner at the centred place rounded either way.
-    static int largestDifference(QImage const& screen, TOVA::TovaZarnImage& image, std::string& where)
+    // The largest difference of any colour code between the window and the decoded image magnified
+    // `factor` times, with the picture's corner at the centred place rounded either way.
+    static int largestDifference(QImage const& screen, TOVA::TovaZarnImage& image, int factor,
+                                 std::string& where)
     {
         int const w = int(image.getImageWidth()), h = int(image.getImageHeight());
         auto const* bytes = reinterpret_cast<uint8_t const*>(image.getImageBuffer());
         int best = std::numeric_limits<int>::max();
-        double const cx = (screen.width() - w) / 2.0, cy = (screen.height() - h) / 2.0;
+        double const cx = (screen.width() - factor * w) / 2.0, cy = (screen.height() - factor * h) / 2.0;
         for (int ox : {int(std::floor(cx)), int(std::ceil(cx))})
             for (int oy : {int(std::floor(cy)), int(std::ceil(cy))}) {
                 int largest = 0;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        QRgb const shown = screen.pixel(ox + x, oy + y);
+                for (int sy = std::max(0, oy); sy < std::min(screen.height(), oy + factor * h); ++sy)
+                    for (int sx = std::max(0, ox); sx < std::min(screen.width(), ox + factor * w); ++sx) {
+                        QRgb const shown = screen.pixel(sx, sy);
+                        int const x = (sx - ox) / factor, y = (sy - oy) / factor;
                         uint8_t const* p = bytes + (size_t(y) * w + x) * 4; // B, G, R, A
                         largest = std::max({largest, std::abs(qRed(shown) - p[2]),
                                             std::abs(qGreen(shown) - p[1]), std::abs(qBlue(shown) - p[0])});
@@ -105,14 +117,14 @@ protected:
 
     // Grabs the window until the picture shows (a few passes after the frame was taken), at most 2 codes
     // off the decoded image.
-    static void expectOneToOne(QWindow& window, TOVA::TovaZarnImage& image)
+    static void expectOneToOne(QWindow& window, TOVA::TovaZarnImage& image, int factor)
     {
         std::string where;
         int difference = std::numeric_limits<int>::max();
         gltest::processUntil([&] {
             QImage const screen =
                 window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-            difference = largestDifference(screen, image, where);
+            difference = largestDifference(screen, image, factor, where);
             return difference <= 2;
         });
         EXPECT_LE(difference, 2) << where;
@@ -125,12 +137,12 @@ protected:
 
 TEST_F(PixelExactViewTest, TheMetalWindowShowsTheDecodedFrameOneToOne)
 {
-    for (WindowSize const size : kSizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    for (View const& view : kViews) {
+        SCOPED_TRACE(nameOf(view));
         SCENE::SceneMetalWidget window(nullptr, PlayerTypeSilent, nullptr);
-        window.resize(size.width, size.height);
+        window.resize(view.width, view.height);
         window.setClipMode(TOVA::ModeFull);
-        window.setZoom(kHundredPercent, 1.0f);
+        window.setZoom(view.mode, float(view.factor));
         window.setTimeline(timeline, 3, false);
         window.show();
         window.enableCache();
@@ -144,7 +156,7 @@ TEST_F(PixelExactViewTest, TheMetalWindowShowsTheDecodedFrameOneToOne)
         ImagePtr const image = shown();
         ASSERT_EQ(image->getImageWidth(), kPictureWidth);
         ASSERT_EQ(image->getImageHeight(), kPictureHeight);
-        expectOneToOne(window, *image);
+        expectOneToOne(window, *image, view.factor);
         window.disableCache();
     }
 }
@@ -152,17 +164,17 @@ TEST_F(PixelExactViewTest, TheMetalWindowShowsTheDecodedFrameOneToOne)
 TEST_F(PixelExactViewTest, TheOpenGLWindowShowsTheDecodedFrameOneToOneAndPlaysTheClip)
 {
     bool played = false;
-    for (WindowSize const size : kSizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    for (View const& view : kViews) {
+        SCOPED_TRACE(nameOf(view));
         SCENE::SceneWidget window;
-        window.resize(size.width, size.height);
+        window.resize(view.width, view.height);
         window.initQtWidgetSettings(nullptr);
         window.show();
         ASSERT_TRUE(
             gltest::processUntil([&] { return window.glInitialized() && window.scene()->passesRun() > 1; }));
         auto const& quad = window.videoQuad();
         quad->setClipMode(TOVA::ModeFull);
-        window.setZoom(kHundredPercent, 1.0f);
+        window.setZoom(view.mode, float(view.factor));
         window.setTimeline(timeline, 3, false);
         window.enableCache();
         auto const shown = [&]() -> ImagePtr {
@@ -174,7 +186,7 @@ TEST_F(PixelExactViewTest, TheOpenGLWindowShowsTheDecodedFrameOneToOneAndPlaysTh
         ASSERT_TRUE(gltest::processUntil([&] { return bool(shown()); }));
         ImagePtr const image = shown();
         ASSERT_EQ(image->getImageWidth(), kPictureWidth);
-        expectOneToOne(window, *image);
+        expectOneToOne(window, *image, view.factor);
 
         if (!played) {
             // Played from the frame shown: later frames, in order, until the end stops it.
