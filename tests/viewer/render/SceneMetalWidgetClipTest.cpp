@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 using namespace SCENE;
 
@@ -93,31 +94,42 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         EXPECT_GE(shown.size(), size_t(kFrames) / 2) << seen;
         EXPECT_EQ(window.getSceneState(), Paused);
         // The layer shows the decoded frame: fitted to the width, the picture fills the window, and each
-        // window pixel shows the image pixel under its centre.
-        MTL::TexturePtr const picture = CA::MetalView::forWindow(&window)->layer()->lastPresentedTexture();
-        ASSERT_TRUE(picture);
+        // window pixel shows the image pixel under its centre. The pass that presents it may still be on
+        // its way.
         auto const current = window.videoQuad()->currentFrame();
         ASSERT_TRUE(current && !current->frames.isEmpty());
         auto const image = current->frames.first().image;
         ASSERT_EQ(image->getPixelType(), ZarnImage::BGRA8);
         uint64_t const w = uint64_t(image->getImageWidth()), h = uint64_t(image->getImageHeight());
-        ASSERT_EQ(w * picture->height(), h * picture->width()) << "the picture's shape is the window's";
         auto const* bytes = reinterpret_cast<uint8_t const*>(image->getImageBuffer());
         float largest = 0;
-        uint64_t lit = 0;
-        for (uint64_t y = 0; y < picture->height(); ++y)
-            for (uint64_t x = 0; x < picture->width(); ++x) {
-                uint64_t const ix = (2 * x + 1) * w / (2 * picture->width());
-                uint64_t const iy = (2 * y + 1) * h / (2 * picture->height());
-                uint8_t const* p = bytes + (iy * w + ix) * 4; // B, G, R, A
-                MTL::Float4 const shownPixel = picture->read(x, y);
-                for (int c = 0; c < 3; ++c)
-                    largest = std::max(largest, std::abs(shownPixel[c] * 255.0f - float(p[2 - c])));
-                lit += p[0] + p[1] + p[2] > 0;
-            }
-        EXPECT_GT(lit, picture->width() * picture->height() / 2) << "a picture, not black";
-        EXPECT_LE(largest, 2.0f) << "image " << w << "x" << h << " layer " << picture->width() << "x"
-                                 << picture->height();
+        uint64_t lit = 0, pixels = 0;
+        std::string layer = "none";
+        auto const compare = [&] {
+            QCoreApplication::processEvents();
+            MTL::TexturePtr const picture =
+                CA::MetalView::forWindow(&window)->layer()->lastPresentedTexture();
+            if (!picture || w * picture->height() != h * picture->width())
+                return false;
+            layer = std::to_string(picture->width()) + "x" + std::to_string(picture->height());
+            largest = 0;
+            lit = 0;
+            pixels = picture->width() * picture->height();
+            for (uint64_t y = 0; y < picture->height(); ++y)
+                for (uint64_t x = 0; x < picture->width(); ++x) {
+                    uint64_t const ix = (2 * x + 1) * w / (2 * picture->width());
+                    uint64_t const iy = (2 * y + 1) * h / (2 * picture->height());
+                    uint8_t const* p = bytes + (iy * w + ix) * 4; // B, G, R, A
+                    MTL::Float4 const shownPixel = picture->read(x, y);
+                    for (int c = 0; c < 3; ++c)
+                        largest = std::max(largest, std::abs(shownPixel[c] * 255.0f - float(p[2 - c])));
+                    lit += p[0] + p[1] + p[2] > 0;
+                }
+            return largest <= 2.0f;
+        };
+        EXPECT_TRUE(pellix::test::eventually(compare, 10000))
+            << "largest difference " << largest << ", image " << w << "x" << h << ", layer " << layer;
+        EXPECT_GT(lit, pixels / 2) << "a picture, not black";
     }
     timeline.reset();
     clip.reset();

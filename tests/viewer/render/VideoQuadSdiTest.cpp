@@ -102,13 +102,17 @@ TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
         quad.setShowCropGuides(true);
         EXPECT_FALSE(quad.requestedParams().showCropGuides) << "no crop guides while SDI runs";
         {
-            DrawLoop draw(quad);
+            // Played at the card's 24 frames a second, and looped: a card slower than the drawing loses
+            // the oldest frames waiting for it.
+            quad.setLoop(true);
+            DrawLoop draw(quad, std::chrono::milliseconds(42));
             quad.startCache();
             ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 3000))
                 << "requests " << quad.source.requests().size() << " state " << int(quad.cacheState())
                 << " list " << quad.displayListSize() << " total " << quad.timelineTotal();
             quad.setSceneState(Playing);
-            EXPECT_TRUE(eventually([&] { return quad.sdiFramesSent() >= 5; }));
+            EXPECT_TRUE(eventually([&] { return quad.sdiFramesSent() >= 5; }))
+                << "sent " << quad.sdiFramesSent() << " dropped " << quad.sdiFramesDropped();
         }
         auto const start = std::chrono::steady_clock::now();
         system->setEnabled(false);
