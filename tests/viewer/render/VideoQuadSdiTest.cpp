@@ -182,14 +182,14 @@ TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenIt
         EXPECT_EQ(Logger::Instance().stats().value(85) - droppedBefore, quad.sdiFramesDropped());
         Logger::Instance().removeAllSinks();
         {
+            // One line per run of drops, not one per drop (a run ends when the card takes the last frame
+            // waiting, which a loaded machine may let happen during the stall).
             std::lock_guard<std::mutex> lock(sink->mutex);
-            EXPECT_EQ(std::count_if(sink->lines.begin(), sink->lines.end(),
-                                    [](auto const& line) {
-                                        return line.second.find("SDI output falls behind") !=
-                                               std::string::npos;
-                                    }),
-                      1)
-                << "one line for the whole run of drops";
+            auto const lines = std::count_if(sink->lines.begin(), sink->lines.end(), [](auto const& line) {
+                return line.second.find("SDI output falls behind") != std::string::npos;
+            });
+            EXPECT_GE(lines, 1);
+            EXPECT_LE(uint64_t(lines) * 10, quad.sdiFramesDropped());
         }
 
         // The card plays again at 50 frames a second, faster than the viewer feeds it.
@@ -207,8 +207,9 @@ TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenIt
                 resumed.push_back(stamp);
             }
         ASSERT_GE(resumed.size(), 30u);
-        // Fresh frames, not the backlog of the stall, and each after the one before.
-        EXPECT_GE(resumed.front() + VideoQuadEngine::kMaxSdiQueue + 2, playedAtRecovery);
+        // Fresh frames, not the backlog of the stall: at most the queue and the frame whose transfer was
+        // waiting for the card (half a second, 12 frames) behind; and each after the one before.
+        EXPECT_GE(resumed.front() + VideoQuadEngine::kMaxSdiQueue + 12 + 3, playedAtRecovery);
         EXPECT_TRUE(std::is_sorted(resumed.begin(), resumed.end()));
         EXPECT_EQ(std::adjacent_find(resumed.begin(), resumed.end()), resumed.end()) << "no frame twice";
     }
