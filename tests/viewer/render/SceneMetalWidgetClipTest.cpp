@@ -1,5 +1,4 @@
 // A generated raw clip played through the scene window: the decoded frames reach the screen in order.
-#include "ClipTestSupport.h"
 #include "VideoQuadTestSupport.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -10,11 +9,18 @@
 
 #include "clip/kinds/K7QClip.h"
 #include "core/ZarnResources.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/ContextOptions.h"
+#include "imaging/metal/Context.h"
+#include "imaging/opencl/Context.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/metal/MetalLayer.h"
 #include "platform/metal/MetalView.h"
 #include "platform/metal/Texture.h"
 #include "timeline/Slug.h"
+#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <QDir>
@@ -25,13 +31,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <string>
 
 using namespace SCENE;
 
 namespace {
+
+void startDecoding()
+{
+    static bool const started = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        ZarnImageProcessing::ContextOptions processing;
+        processing.simultaneousRenders = 2;
+        processing.maxMemory = 512ull << 20;
+        processing.maxGpuMemory = 512ull << 20;
+        K7Q::ContextOptions decode;
+        decode.asyncDecodeCount = 2;
+        decode.openCLEnabled = false;
+        OpenCL::ContextOptions openCL;
+        Metal::ContextOptions metal;
+        std::vector<OpenCLDeviceInfo> openCLSelection;
+        std::vector<MetalDeviceInfo> metalSelection;
+        TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
+                                        metalSelection);
+        return true;
+    }();
+    (void)started;
+}
 
 TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
 {
@@ -42,7 +69,7 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         new QGuiApplication(argc, argv);
     }
     ZarnResourcesInit();
-    pellix::test::startClipDecoding();
+    startDecoding();
     pellix::test::TempDir dir;
     QDir().mkpath(QString::fromStdString(dir.path()));
     constexpr long kFrames = 8;
@@ -121,8 +148,10 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
                     uint64_t const iy = (2 * y + 1) * h / (2 * picture->height());
                     uint8_t const* p = bytes + (iy * w + ix) * 4; // B, G, R, A
                     MTL::Float4 const shownPixel = picture->read(x, y);
-                    for (int c = 0; c < 3; ++c)
-                        largest = std::max(largest, std::abs(shownPixel[c] * 255.0f - float(p[2 - c])));
+                    for (int c = 0; c < 3; ++c) {
+                        float const d = shownPixel[c] * 255.0f - float(p[2 - c]);
+                        largest = std::max(largest, d < 0 ? -d : d);
+                    }
                     lit += p[0] + p[1] + p[2] > 0;
                 }
             return largest <= 2.0f;

@@ -3,11 +3,11 @@
 // plays the clip.
 #include "GLTestSupport.h"
 
-#include "viewer/render/ClipTestSupport.h"
 #include "viewer/render/VideoQuadTestSupport.h"
 
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
@@ -72,7 +72,10 @@ protected:
         GLTest::SetUp();
         if (IsSkipped())
             return;
-        pellix::test::startClipDecoding();
+        pellix::test::SharedTimelineContextOptions options;
+        options.maxMemory = 512ull << 20;
+        options.maxGpuMemory = 512ull << 20;
+        pellix::test::startSharedTimelineContext(options);
         QDir().mkpath(QString::fromStdString(dir.path()));
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.width = kPictureWidth;

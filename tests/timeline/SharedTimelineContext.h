@@ -1,31 +1,42 @@
 #pragma once
-// The shared decoding context of the tests that show generated raw clips in a scene window.
+// The process-wide timeline context as the main window starts it, on the CPU with small caches, once per
+// test program.
+
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
-#include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "timeline/TimelineContext.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace pellix::test {
 
-// Once per process: the raw-clip library from K7QSDKPATH and a small CPU decoding context.
-inline void startClipDecoding()
+struct SharedTimelineContextOptions
 {
-    static bool const started = [] {
+    uint64_t maxMemory = 256ull << 20;
+    uint64_t maxGpuMemory = 0;
+    bool openCLDecode = false;
+};
+
+// The first call of a test program starts the context with its options; later calls find it running.
+inline void startSharedTimelineContext(SharedTimelineContextOptions const& options = {})
+{
+    static bool const started = [&options] {
         char const* folder = std::getenv("K7QSDKPATH");
-        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        EXPECT_EQ(K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions), 0);
         ZarnImageProcessing::ContextOptions processing;
         processing.simultaneousRenders = 2;
-        processing.maxMemory = 512ull << 20;
-        processing.maxGpuMemory = 512ull << 20;
+        processing.maxMemory = options.maxMemory;
+        processing.maxGpuMemory = options.maxGpuMemory;
         K7Q::ContextOptions decode;
         decode.asyncDecodeCount = 2;
-        decode.openCLEnabled = false;
+        decode.openCLEnabled = options.openCLDecode;
         OpenCL::ContextOptions openCL;
         Metal::ContextOptions metal;
         std::vector<OpenCLDeviceInfo> openCLSelection;
