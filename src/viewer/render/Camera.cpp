@@ -1,6 +1,7 @@
 #include "viewer/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SCENE {
 
@@ -79,12 +80,29 @@ void Camera::resetPosition()
     computeMatrix();
 }
 
+bool Camera::pixelExact() const
+{
+    bool const fixed = m_zoomMode < ZoomFitWidth || m_zoomMode == ZoomCustom;
+    return fixed && m_zoomFactor >= 1.0f && std::floor(m_zoomFactor) == m_zoomFactor && m_viewportWidth > 0;
+}
+
 void Camera::computeMatrix()
 {
     float const hw = 0.5f / m_scale;
     float const hh = m_aspect * 0.5f / m_scale;
-    float const left = m_eyeX - hw, right = m_eyeX + hw;
-    float const top = hh - m_eyeY, bottom = -hh - m_eyeY;
+    float eyeX = m_eyeX, eyeY = m_eyeY;
+    if (pixelExact()) {
+        // At 100 % and whole multiples the picture's top left corner lies on a device pixel corner, so
+        // that every image pixel covers whole device pixels; a centred picture of odd margin would
+        // otherwise fall half a pixel off. The eye itself keeps the exact position panning gave it.
+        double const unit = double(m_scale) * double(m_viewportWidth); // device pixels per scene unit
+        double const fromLeft = (-0.5 * double(m_targetWidth) - (double(eyeX) - hw)) * unit;
+        double const fromTop = ((double(hh) - double(eyeY)) - 0.5 * double(m_targetHeight)) * unit;
+        eyeX = float(double(eyeX) + (fromLeft - std::round(fromLeft)) / unit);
+        eyeY = float(double(eyeY) + (fromTop - std::round(fromTop)) / unit);
+    }
+    float const left = eyeX - hw, right = eyeX + hw;
+    float const top = hh - eyeY, bottom = -hh - eyeY;
     writeOrtho(m_ortho, 2.0f / (right - left), -(right + left) / (right - left), 2.0f / (top - bottom),
                -(top + bottom) / (top - bottom));
 }

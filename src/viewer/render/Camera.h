@@ -36,6 +36,10 @@ public:
     float targetPixelWidth() const { return m_targetPixelWidth; }
     float targetPixelHeight() const { return m_targetPixelHeight; }
 
+    // A fixed zoom of a whole factor: each image pixel covers whole device pixels, and the picture's corner
+    // lies on a device pixel corner.
+    bool pixelExact() const;
+
 private:
     ZoomMode m_zoomMode = ZoomMode(0);
     float m_zoomFactor = 0.0f;

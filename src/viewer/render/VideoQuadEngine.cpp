@@ -33,6 +33,7 @@ namespace {
 
 constexpr uint64_t kStatSceneState = 82;
 constexpr uint64_t kStatPrecacheState = 84;
+constexpr uint64_t kStatSdiFramesDropped = 85;
 constexpr uint64_t kBytesPerFrame = 56623104;      // 54 MiB
 constexpr uint64_t kBytesPerFrameList = 226492416; // four frames
 constexpr int64_t kWaitMicros = 750000;
@@ -394,6 +395,8 @@ template <class F> void VideoQuadEngine::displaySetter(ParameterChange change, F
 void VideoQuadEngine::setSceneState(SceneState state)
 {
     boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (state == Playing)
+        m_playRequests.fetch_add(1);
     m_requestedSceneState.store(state);
     queueDisplay(SceneStateChanged);
 }
@@ -496,7 +499,12 @@ void VideoQuadEngine::setOutputMonitorTransformSettings(OutputTransformSettings 
 
 void VideoQuadEngine::setOutputMonitorTransform(OutputTransformValues const& values)
 {
-    displaySetter(OutputTransformChanged, [&](auto& p) { p.outputTransform = values; });
+    // The same transform again would only refresh the frame on screen, and while playing jump back to it.
+    boost::mutex::scoped_lock lock(m_displayParamMutex);
+    if (m_requested.outputTransform == values)
+        return;
+    m_requested.outputTransform = values;
+    queueDisplay(OutputTransformChanged);
 }
 
 void VideoQuadEngine::setClipMode(TOVA::Mode mode)
@@ -552,6 +560,7 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_requested.timeline = std::move(timeline);
         m_requested.frame = frame;
         m_requested.forceReload = force;
+        m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
     boost::mutex::scoped_lock wake(m_precacheWakeMutex);
@@ -864,7 +873,9 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
     switch (change) {
     case TimelineChanged: {
         boost::mutex::scoped_lock display(m_displayMutex);
-        if (m_activeSceneState.load() == Playing) {
+        // A new position stops play, but not a play asked for after it (Play pressed while the source
+        // still loads), nor one that a refresh of the frame on screen interrupts.
+        if (m_activeSceneState.load() == Playing && m_playRequests.load() == m_playRequestsAtTimeline) {
             m_activeSceneState.store(Paused);
             m_requestedSceneState.store(Paused);
         }
@@ -1002,12 +1013,12 @@ void VideoQuadEngine::updateDisplayParameters()
         wakeParamWaiters();
 }
 
-void VideoQuadEngine::refreshFromDisplay(bool atCurrentFrame)
+void VideoQuadEngine::refreshFromDisplay()
 {
     boost::mutex::scoped_lock playback(m_playbackMutex);
     m_requested.forceReload = true;
-    if (atCurrentFrame)
-        requestCurrentFrame();
+    // At the frame the viewer is at: the last position asked for lies behind it once play has run.
+    requestCurrentFrame();
     m_playbackChanges.push_back(TimelineChanged);
 }
 
@@ -1041,7 +1052,7 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
         break;
     case DisplayModeChanged:
         withActive([&](auto& a) { a.displayMode = r.displayMode; });
-        refreshFromDisplay(false);
+        refreshFromDisplay();
         break;
     case ChannelModeChanged:
         withActive([&](auto& a) { a.channelMode = r.channelMode; });
@@ -1088,11 +1099,11 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
             a.displayMode = r.displayMode;
             a.activeFrameType = r.activeFrameType;
         });
-        refreshFromDisplay(false);
+        refreshFromDisplay();
         break;
     case OutputTransformChanged:
         withActive([&](auto& a) { a.outputTransform = r.outputTransform; });
-        refreshFromDisplay(true);
+        refreshFromDisplay();
         break;
     default:
         break;
@@ -1740,6 +1751,10 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
             m_sdiThread->join();
             m_sdiThread.reset();
         }
+        // What the card never took would go out stale at the next start.
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        m_sdiQueue.clear();
+        m_sdiDropping = false;
     }
     {
         boost::mutex::scoped_lock lock(m_playbackMutex);
@@ -1752,10 +1767,34 @@ void VideoQuadEngine::onSdiEnabledStateChanged(bool enabled)
 
 void VideoQuadEngine::uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame)
 {
+    uint64_t dropped = 0;
+    bool runStarts = false;
+    {
+        boost::mutex::scoped_lock lock(m_sdiMutex);
+        if (frame) {
+            // A card that falls behind gets the newest frames: the oldest go, not the memory.
+            while (m_sdiQueue.size() >= kMaxSdiQueue) {
+                m_sdiQueue.pop_front();
+                ++dropped;
+            }
+            runStarts = dropped != 0 && !m_sdiDropping;
+            m_sdiDropping = m_sdiDropping || dropped != 0;
+            m_sdiQueue.push_back(frame);
+        }
+        m_sdiCondition.notify_one();
+    }
+    if (dropped == 0)
+        return;
+    m_sdiFramesDropped.fetch_add(dropped);
+    Logger::Instance().stats().incrementStat(kStatSdiFramesDropped, dropped);
+    if (runStarts)
+        Logger::Instance().log(4, "SDI output falls behind: dropping the oldest frames waiting for the card");
+}
+
+size_t VideoQuadEngine::sdiQueueSize() const
+{
     boost::mutex::scoped_lock lock(m_sdiMutex);
-    if (frame)
-        m_sdiQueue.push_back(frame);
-    m_sdiCondition.notify_one();
+    return m_sdiQueue.size();
 }
 
 std::string VideoQuadEngine::sdiTimecode(FrameDisplayInfo const& record, int32_t source,
@@ -1801,6 +1840,9 @@ void VideoQuadEngine::sdiUploadThread()
                 break;
             record = m_sdiQueue.front();
             m_sdiQueue.pop_front();
+            // The card has caught up: the next drop starts a new run.
+            if (m_sdiQueue.empty())
+                m_sdiDropping = false;
             system = m_sdiSystem;
         }
         if (!record || record->sdiFrames.isEmpty() || !system)

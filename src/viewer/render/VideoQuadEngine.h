@@ -168,8 +168,12 @@ public:
     // SDI output.
     void setSdiSystem(boost::shared_ptr<SDIOutputSystem>& system);
     void onSdiEnabledStateChanged(bool enabled);
+    // Records waiting for the card at most; each holds the viewer and SDI images (tens of MB at 4K).
+    static constexpr size_t kMaxSdiQueue = 3;
     void uploadNextFrameToSDI(FrameDisplayInfoPtr const& frame);
     uint64_t sdiFramesSent() const { return m_sdiFramesSent.load(); }
+    uint64_t sdiFramesDropped() const { return m_sdiFramesDropped.load(); }
+    size_t sdiQueueSize() const;
 
     // The render-pass step before the upload: the next frame to show, or null. Also queues the frame
     // for SDI and cycles it when the whole timeline is held.
@@ -232,7 +236,7 @@ private:
     template <class F> void playbackFrontSetter(ParameterChange change, F&& write);
     void applyPlaybackChange(ParameterChange change);
     void applyDisplayChange(ParameterChange change);
-    void refreshFromDisplay(bool atCurrentFrame);
+    void refreshFromDisplay();
     // Points the requested record at the frame the viewer is at (caller holds m_playbackMutex).
     void requestCurrentFrame();
     void setForceReloadBoth();
@@ -272,6 +276,10 @@ private:
     // The requested scene state and play mode, read by the GUI's getters and paused by change 1.
     std::atomic<SceneState> m_requestedSceneState{Stopped};
     std::atomic<PlayMode> m_requestedPlayMode{PlayMode1};
+    // Plays asked for so far, and how many of them came before the last timeline request (under
+    // m_playbackMutex): a timeline change pauses only a play from before it.
+    std::atomic<uint64_t> m_playRequests{0};
+    uint64_t m_playRequestsAtTimeline = 0;
 
     mutable boost::mutex m_playbackMutex;
     std::list<ParameterChange> m_playbackChanges;
@@ -315,6 +323,9 @@ private:
     boost::condition_variable_any m_sdiCondition;
     std::unique_ptr<boost::thread> m_sdiThread;
     std::deque<FrameDisplayInfoPtr> m_sdiQueue;
+    // Set from the first drop of a run until the upload thread empties the queue (under m_sdiMutex).
+    bool m_sdiDropping = false;
+    std::atomic<uint64_t> m_sdiFramesDropped{0};
     std::atomic<bool> m_sdiRunning{false};
     std::atomic<uint64_t> m_sdiFramesSent{0};
 };

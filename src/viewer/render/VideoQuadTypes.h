@@ -50,6 +50,8 @@ struct OutputTransformValues
     int gamma = 1005;
     int midGreyPercent = 18;
     int hdrPeakNits = 10000;
+
+    bool operator==(OutputTransformValues const&) const = default;
 };
 
 // Everything the user interface can set on the quad.

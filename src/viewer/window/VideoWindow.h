@@ -415,6 +415,8 @@ private:
     void onTimelineEdited(bool slugsChanged);
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;
+    // The timeline the viewer asked the scene for last: shown, or about to be.
+    TimelinePtr requestedTimeline() const;
     static TimelinePtr placeholderTimeline();
 
     // Request signals of the commands the main window runs.

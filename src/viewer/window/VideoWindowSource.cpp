@@ -14,6 +14,7 @@
 #include "timeline/TimelineContext.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/model/VideoSlider.h"
+#include "viewer/render/VideoQuadMetal.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +47,12 @@ TIMELINE::frame_t VideoWindow::sceneFrame() const
     return TIMELINE::frame_t(timeline, frame);
 }
 
+VideoWindow::TimelinePtr VideoWindow::requestedTimeline() const
+{
+    boost::shared_ptr<SCENE::VideoQuadMetal> const quad = mSceneWidget->videoQuad();
+    return quad ? quad->requestedParams().timeline : TimelinePtr();
+}
+
 void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 {
     pause();
@@ -69,6 +76,9 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 
     setTimelineBounds(timeline);
     updateClipName(frame);
+    // The clip's display mode and eye go with the source: set at its first frame instead, they would
+    // refresh the picture just as play may have started.
+    update3DControls(timeline->getClip(long(frame.frame)));
 
     mSceneWidget->setTimeline(timeline, frame.frame, true);
     mSceneWidget->enableCache();
@@ -151,8 +161,7 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
 
 void VideoWindow::scrubToFrame(int64_t frame)
 {
-    TimelinePtr timeline =
-        mSceneWidget->videoQuad() ? mSceneWidget->videoQuad()->requestedParams().timeline : TimelinePtr();
+    TimelinePtr const timeline = requestedTimeline();
     if (!timeline || timeline->Total() == 0)
         frame = 0;
     framestore_showLive();

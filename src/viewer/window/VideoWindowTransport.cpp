@@ -119,10 +119,11 @@ void VideoWindow::playClip(long, bool stop, QPushButton* button, bool autoAdjust
         pause();
         return;
     }
-    TIMELINE::frame_t const current = sceneFrame();
-    if (!current.source)
+    // The source being opened counts as shown: its first frame may still be decoding.
+    TimelinePtr const source = requestedTimeline();
+    if (!source)
         return;
-    float const rate = current.source->getFrameRate();
+    float const rate = source->getFrameRate();
     if (button == mPlayButton) {
         mSlider->setCacheBackwards(false);
         mSceneWidget->setPlayMode(SCENE::PlayMode1, rate);

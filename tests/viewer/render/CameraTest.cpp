@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace SCENE;
@@ -101,4 +102,67 @@ TEST(CameraTest, PanningAndResetAndTheMatrices)
     EXPECT_FLOAT_EQ(m[0], 2.0f / 1000.0f);
     EXPECT_FLOAT_EQ(m[5], 2.0f / 500.0f);
     EXPECT_FLOAT_EQ(m[15], 1.0f);
+}
+
+namespace {
+
+// Where the camera puts the picture's corners, in device pixels from the view's top left.
+struct PictureCorners
+{
+    double left, top, right, bottom;
+};
+
+PictureCorners pictureInPixels(Camera const& camera, int width, int height, float targetHeight)
+{
+    float m[16];
+    camera.getOrthoMatrix(m);
+    auto const x = [&](float sx) { return (double(m[0]) * sx + m[3] + 1.0) * 0.5 * width; };
+    auto const y = [&](float sy) { return (1.0 - (double(m[5]) * sy + m[7])) * 0.5 * height; };
+    return {x(-0.5f), y(targetHeight / 2), x(0.5f), y(-targetHeight / 2)};
+}
+
+} // namespace
+
+TEST(CameraTest, WholeZoomsPutEveryImagePixelOnWholeDevicePixels)
+{
+    struct Case
+    {
+        int width, height;
+        int mode;
+        float factor;
+        float panX, panY; // in view widths
+        bool snapped;
+    };
+    // A 640 × 360 picture; odd margins put a centred edge on half a pixel.
+    Case const cases[] = {
+        {1144, 567, 3, 1, 0, 0, true},
+        {1145, 568, 3, 1, 0, 0, true},
+        {901, 601, 3, 1, 0, 0, true},
+        {901, 601, 6, 2, 0, 0, true},
+        {901, 601, ZoomCustom, 3, 0, 0, true},
+        {1145, 567, 3, 1, 0.0013f, -0.0007f, true},
+        {1145, 567, ZoomCustom, 1.5f, 0, 0, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " zoom " +
+                     std::to_string(c.factor) + (c.panX != 0 ? " panned" : ""));
+        Camera camera(nullptr);
+        camera.setViewportSize(c.width, c.height);
+        camera.setTarget(1.0f, 360.0f / 640.0f, 640, 360, 0);
+        camera.setViewportZoom(ZoomMode(c.mode), c.factor);
+        if (c.panX != 0 || c.panY != 0)
+            camera.moveViewport(c.panX, c.panY);
+        PictureCorners const p = pictureInPixels(camera, c.width, c.height, 360.0f / 640.0f);
+        // The picture keeps its size: factor device pixels per image pixel.
+        EXPECT_NEAR(p.right - p.left, 640.0 * c.factor, 1e-2);
+        EXPECT_NEAR(p.bottom - p.top, 360.0 * c.factor, 1e-2);
+        if (c.snapped) {
+            EXPECT_NEAR(p.left, std::round(p.left), 1e-3);
+            EXPECT_NEAR(p.top, std::round(p.top), 1e-3);
+            // Still centred to within half a pixel when not panned.
+            if (c.panX == 0) {
+                EXPECT_LE(std::abs(p.left - (c.width - 640.0 * c.factor) / 2), 0.501);
+            }
+        }
+    }
 }

@@ -102,30 +102,45 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << seen;
         EXPECT_GE(shown.size(), size_t(kFrames) / 2) << seen;
         EXPECT_EQ(window.getSceneState(), Paused);
-        // The layer shows a picture, not the clear colour, at its centre.
-        MTL::TexturePtr const picture = CA::MetalView::forWindow(&window)->layer()->lastPresentedTexture();
-        ASSERT_TRUE(picture);
-        MTL::Float4 const centre = picture->read(picture->width() / 2, picture->height() / 2);
+        // The layer shows the decoded frame: fitted to the width, the picture fills the window, and each
+        // window pixel shows the image pixel under its centre. The pass that presents it may still be on
+        // its way.
         auto const current = window.videoQuad()->currentFrame();
         ASSERT_TRUE(current && !current->frames.isEmpty());
         auto const image = current->frames.first().image;
+        ASSERT_EQ(image->getPixelType(), ZarnImage::BGRA8);
+        uint64_t const w = uint64_t(image->getImageWidth()), h = uint64_t(image->getImageHeight());
         auto const* bytes = reinterpret_cast<uint8_t const*>(image->getImageBuffer());
-        int brightest = 0;
-        for (uint64_t i = 0; i < image->getImageBufferSize(); ++i)
-            if (i % 4 != 3)
-                brightest = std::max(brightest, int(bytes[i]));
-        float shownMax = 0;
-        for (uint64_t y = 0; y < picture->height(); ++y)
-            for (uint64_t x = 0; x < picture->width(); ++x) {
-                MTL::Float4 const p = picture->read(x, y);
-                shownMax = std::max({shownMax, p[0], p[1], p[2]});
-            }
-        EXPECT_GT(centre[0] + centre[1] + centre[2], 0.01f)
-            << "brightest " << brightest << " shown max " << shownMax << " layer " << picture->width() << "x"
-            << picture->height() << " "
-            << "textures " << window.videoQuad()->texturesMade() << " image " << image->getImageWidth() << "x"
-            << image->getImageHeight() << " type " << int(image->getPixelType()) << " bytes "
-            << image->getImageBufferSize() << " picture " << window.videoQuad()->picture().width;
+        float largest = 0;
+        uint64_t lit = 0, pixels = 0;
+        std::string layer = "none";
+        auto const compare = [&] {
+            QCoreApplication::processEvents();
+            MTL::TexturePtr const picture =
+                CA::MetalView::forWindow(&window)->layer()->lastPresentedTexture();
+            if (!picture || w * picture->height() != h * picture->width())
+                return false;
+            layer = std::to_string(picture->width()) + "x" + std::to_string(picture->height());
+            largest = 0;
+            lit = 0;
+            pixels = picture->width() * picture->height();
+            for (uint64_t y = 0; y < picture->height(); ++y)
+                for (uint64_t x = 0; x < picture->width(); ++x) {
+                    uint64_t const ix = (2 * x + 1) * w / (2 * picture->width());
+                    uint64_t const iy = (2 * y + 1) * h / (2 * picture->height());
+                    uint8_t const* p = bytes + (iy * w + ix) * 4; // B, G, R, A
+                    MTL::Float4 const shownPixel = picture->read(x, y);
+                    for (int c = 0; c < 3; ++c) {
+                        float const d = shownPixel[c] * 255.0f - float(p[2 - c]);
+                        largest = std::max(largest, d < 0 ? -d : d);
+                    }
+                    lit += p[0] + p[1] + p[2] > 0;
+                }
+            return largest <= 2.0f;
+        };
+        EXPECT_TRUE(pellix::test::eventually(compare, 10000))
+            << "largest difference " << largest << ", image " << w << "x" << h << ", layer " << layer;
+        EXPECT_GT(lit, pixels / 2) << "a picture, not black";
     }
     timeline.reset();
     clip.reset();

@@ -81,6 +81,73 @@ TEST(VideoQuadQueues, DisplayQueueIsFifoAndEqualFrameTypesQueueNothing)
     EXPECT_EQ(quad.pendingPlaybackChanges(), (Changes{TimelineChanged}));
 }
 
+TEST(VideoQuadQueues, ATimelineChangePausesOnlyAPlayFromBeforeIt)
+{
+    struct Case
+    {
+        char const* name;
+        bool playFirst; // Play pressed before the timeline was asked for
+        SceneState expected;
+    };
+    for (Case const& c : {Case{"play, then a new position", true, Paused},
+                          Case{"a new position, then play while it loads", false, Playing}}) {
+        SCOPED_TRACE(c.name);
+        FakeEngine quad;
+        auto const timeline = makeTimeline();
+        if (c.playFirst) {
+            quad.setSceneState(Playing);
+            quad.updateDisplayParameters();
+        }
+        quad.setTimeline(timeline, 3, false);
+        if (!c.playFirst) {
+            quad.setSceneState(Playing);
+            quad.updateDisplayParameters();
+        }
+        quad.updatePlaybackParameters();
+        EXPECT_EQ(quad.activeParams().sceneState, c.expected);
+        EXPECT_EQ(quad.getSceneState(), c.expected);
+    }
+}
+
+TEST(VideoQuadQueues, ADisplayRefreshWhilePlayingKeepsPlayingAtTheFrameOnScreen)
+{
+    FakeEngine quad;
+    auto const timeline = makeTimeline();
+    quad.setTimeline(timeline, 0, false);
+    quad.updatePlaybackParameters();
+    quad.setSceneState(Playing);
+    quad.updateDisplayParameters();
+    // Play has run on to frame 7.
+    for (uint64_t f : {0u, 7u}) {
+        FrameDisplayInfo shown;
+        shown.frame = f;
+        shown.timeline = timeline;
+        quad.frameShown(shown);
+    }
+    struct Case
+    {
+        char const* name;
+        std::function<void()> change;
+    };
+    for (Case const& c : {Case{"display mode", [&] { quad.setDisplayMode(1); }},
+                          Case{"display mode and eye", [&] { quad.setDisplayModeAndActiveFrameType(0, 3); }},
+                          Case{"monitor transform", [&] {
+                                   quad.setOutputMonitorTransform({true, 2, 1003, 18, 1000});
+                               }}}) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        quad.updateDisplayParameters();
+        EXPECT_EQ(quad.pendingPlaybackChanges(), (Changes{TimelineChanged}));
+        EXPECT_EQ(quad.requestedParams().frame, 7u);
+        quad.updatePlaybackParameters();
+        EXPECT_EQ(quad.getSceneState(), Playing);
+        EXPECT_EQ(quad.activeParams().frame, 7u);
+    }
+    // The transform already asked for queues nothing.
+    quad.setOutputMonitorTransform({true, 2, 1003, 18, 1000});
+    EXPECT_TRUE(quad.pendingDisplayChanges().empty());
+}
+
 TEST(VideoQuadQueues, ClipModeZeroIsEighthAndAlwaysRefreshes)
 {
     FakeEngine quad;
@@ -296,8 +363,8 @@ void seekToTenWhileItDecodes(FakeEngine& quad, DrawPass& draw)
     }));
     quad.setTimeline(timeline, 10, false);
     auto const lastRequest = [&] { return quad.source.requests().back(); };
-    ASSERT_TRUE(eventually(
-        [&] { return lastRequest().frame == 10 && lastRequest().type == TOVA::RequestViewer; }));
+    ASSERT_TRUE(
+        eventually([&] { return lastRequest().frame == 10 && lastRequest().type == TOVA::RequestViewer; }));
 }
 
 TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -40,6 +41,8 @@ public:
     std::atomic<bool> hold{false};
     // Requests from this many on are held too.
     std::atomic<size_t> holdFrom{size_t(-1)};
+    // Writes the timeline frame into the first eight bytes of every image, so that a picture tells its frame.
+    std::atomic<bool> stampFrames{false};
     int width = 64, height = 36;
 
     TOVA::FrameList make(TIMELINE::frame_t const& request)
@@ -54,6 +57,13 @@ public:
         for (TOVA::frame_type const& out : request.outputs) {
             int const w = out.width > 0 ? out.width : width, h = out.height > 0 ? out.height : height;
             auto image = boost::make_shared<TOVA::TovaZarnImage>(uint64_t(w), uint64_t(h), out.pixelType);
+            if (stampFrames.load()) {
+                unsigned long size = 0;
+                if (unsigned short* bytes = image->getDecodeBuffer(size); bytes && size >= sizeof(uint64_t)) {
+                    uint64_t const stamp = request.frame;
+                    std::memcpy(bytes, &stamp, sizeof stamp);
+                }
+            }
             image->beginAsync();
             TOVA::Frame frame;
             frame.image = image;
@@ -181,12 +191,15 @@ private:
 class DrawLoop
 {
 public:
-    explicit DrawLoop(SCENE::VideoQuadEngine& engine) : m_pass(engine)
+    // One pass every `interval`: 2 ms runs as fast as the engine allows, a frame period paces playback.
+    explicit DrawLoop(SCENE::VideoQuadEngine& engine,
+                      std::chrono::milliseconds interval = std::chrono::milliseconds(2))
+        : m_pass(engine)
     {
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, interval] {
             while (!m_stop.load()) {
                 m_pass.pass();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(interval);
             }
         });
     }

@@ -47,7 +47,9 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
 Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
@@ -548,6 +550,86 @@ TEST_F(VideoWindowTest, TypedPositionsMoveThePlayhead)
     EXPECT_TRUE(waitForFrame(*w, timeline, 20));
     w->updateFromMetaEdit(VideoWindow::TF, "0000999");
     EXPECT_TRUE(waitForFrame(*w, timeline, 39));
+}
+
+// What the user sees after opening: Play (button, space bar's toggle, the shuttle key) plays at once.
+class VideoWindowPlayAfterOpenTest : public VideoWindowTest
+{
+protected:
+    // Frames the scene reports while playing, until one passes `past` or time runs out.
+    static std::vector<uint64_t> framesWhilePlaying(VideoWindow& w, uint64_t past)
+    {
+        std::vector<uint64_t> shown;
+        QObject guard;
+        QObject::connect(w.view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                         [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList, int) {
+                             if (timeline && (shown.empty() || shown.back() != frame))
+                                 shown.push_back(frame);
+                         });
+        for (int i = 0; i < 1000 && (shown.empty() || shown.back() <= past); ++i)
+            QTest::qWait(10);
+        return shown;
+    }
+
+    static void expectPlaysInOrder(VideoWindow& w, std::string const& how)
+    {
+        std::vector<uint64_t> const shown = framesWhilePlaying(w, 15);
+        QStringList frames;
+        for (uint64_t f : shown)
+            frames << QString::number(f);
+        std::string const seen = frames.join(' ').toStdString();
+        ASSERT_FALSE(shown.empty()) << how << ": nothing played";
+        EXPECT_GT(shown.back(), 15u) << how << ", frames: " << seen;
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << how << ", frames: " << seen;
+        EXPECT_FALSE(w.isStillMode()) << how;
+        EXPECT_EQ(w.view()->getSceneState(), SCENE::Playing) << how;
+        w.pause();
+    }
+};
+
+TEST_F(VideoWindowPlayAfterOpenTest, PlayRightAfterOpeningRunsFromTheShownFrame)
+{
+    struct Case
+    {
+        char const* how;
+        std::function<bool(VideoWindow&)> open;
+        std::function<void(VideoWindow&)> start;
+        bool waitForFirstFrame = true;
+    };
+    auto const clickPlay = [](VideoWindow& v) { v.findChild<QPushButton*>("pushButton_playFwd")->click(); };
+    auto sequenceClip = makeClip("seq", 40);
+    std::vector<Case> const cases = {
+        {"clip, Play button", [&](VideoWindow& v) { return v.setTimelineFromClip(makeClip("a", 40)); },
+         clickPlay},
+        {"file name, Play button",
+         [&](VideoWindow& v) { return v.setTimelineFromFilename(makeClip("b", 40)->path()); }, clickPlay},
+        {"sequence, Play button",
+         [&](VideoWindow& v) {
+             auto sequence = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+             sequence->AppendNewTrack(TIMELINE::TrackVideo, true)
+                 ->Insert(boost::make_shared<TIMELINE::Slug>(sequenceClip, 0, 0, 39));
+             v.setTimelineAndFrame(TIMELINE::frame_t(sequence, 0));
+             return true;
+         },
+         clickPlay},
+        {"clip, space bar", [&](VideoWindow& v) { return v.setTimelineFromClip(makeClip("c", 40)); },
+         [](VideoWindow& v) { v.togglePlay(); }},
+        {"clip, shuttle key", [&](VideoWindow& v) { return v.setTimelineFromClip(makeClip("d", 40)); },
+         [](VideoWindow& v) { v.playForwardIncremental(); }},
+        {"clip, Play before the first frame",
+         [&](VideoWindow& v) { return v.setTimelineFromClip(makeClip("e", 40)); }, clickPlay, false},
+    };
+    for (Case const& c : cases) {
+        // A fresh viewer each time: the fault showed only before the first seek.
+        auto w = makeShown(PlayerTypeMain);
+        ASSERT_TRUE(c.open(*w)) << c.how;
+        if (c.waitForFirstFrame) {
+            ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true)) << c.how;
+        }
+        c.start(*w);
+        EXPECT_TRUE(w->findChild<QPushButton*>("pushButton_playFwd")->isChecked()) << c.how;
+        expectPlaysInOrder(*w, c.how);
+    }
 }
 
 TEST_F(VideoWindowTest, HoldToCompareRunsOneComparisonAtATime)

@@ -291,6 +291,17 @@ void VideoQuad::deinitGLResources(GraphicsCardInfo&)
     }
 }
 
+int VideoQuad::textureFilter() const
+{
+    // Pixel masking and whole zooms show image pixels as they are: a filter would blend neighbours.
+    if (m_pixelMasking && m_pixelMasking->getEnabled())
+        return GL_NEAREST;
+    if (m_sceneUtil)
+        if (boost::shared_ptr<Camera> const camera = m_sceneUtil->getCamera(); camera && camera->pixelExact())
+            return GL_NEAREST;
+    return m_viewportMagFilter;
+}
+
 void VideoQuad::sizeTexture(boost::shared_ptr<GLTextureResource> texture, unsigned long width,
                             unsigned long height)
 {
@@ -300,7 +311,7 @@ void VideoQuad::sizeTexture(boost::shared_ptr<GLTextureResource> texture, unsign
     bool const enabled = m_pixelMasking && m_pixelMasking->getEnabled();
     bool const previous = m_maskingWasEnabled;
     m_maskingWasEnabled = enabled;
-    GLint const filter = enabled ? GL_NEAREST : m_viewportMagFilter;
+    GLint const filter = textureFilter();
     gl->glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture->textureId);
     gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, filter);
     gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, filter);
@@ -582,10 +593,14 @@ void VideoQuad::shaderBasedRender(IRenderer* renderer)
     float matrix[16];
     std::copy(renderer->projectionMatrix(), renderer->projectionMatrix() + 16, matrix);
     updateQuad(float(m_activeTextures.front()->width), float(m_activeTextures.front()->height), 0);
+    // The zoom may have changed since the textures were sized.
+    GLint const filter = textureFilter();
     for (size_t i = 0; i < m_activeTextures.size(); ++i) {
         m_activeTextures[i]->textureUnit = int(i);
         gl->glActiveTexture(GLenum(GL_TEXTURE0 + i));
         gl->glBindTexture(GL_TEXTURE_RECTANGLE_ARB, m_activeTextures[i]->textureId);
+        gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, filter);
+        gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, filter);
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     auto const vertexLocation = GLuint(m_shader->vertexLocation()),
@@ -686,8 +701,9 @@ void VideoQuad::simpleBasicGLRender(IRenderer* renderer)
     gl->glEnable(GL_TEXTURE_RECTANGLE_ARB);
     auto const start = std::chrono::steady_clock::now();
     gl->glBindTexture(GL_TEXTURE_RECTANGLE_ARB, m_simpleTexture);
-    gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, m_viewportMagFilter);
-    gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, m_viewportMagFilter);
+    GLint const filter = textureFilter();
+    gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, filter);
+    gl->glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, filter);
     gl->glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     auto const micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)

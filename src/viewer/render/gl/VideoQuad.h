@@ -78,6 +78,9 @@ public:
     bool getNormalizedCoords(float x, float y, float& nx, float& ny) const;
 
     void sizeTexture(boost::shared_ptr<GLTextureResource> texture, unsigned long width, unsigned long height);
+    // The texture filter for the view: GL_NEAREST while pixel masking or at a whole zoom, else the chosen
+    // one.
+    int textureFilter() const;
     void sizePBO(boost::shared_ptr<GLPBOResource> pbo, unsigned long bytes);
     void uploadNextFrameToPBO(FrameDisplayInfoPtr& entry);
     bool uploadImageToPBO(boost::shared_ptr<GLPBOResource> pbo, boost::shared_ptr<TOVA::TovaZarnImage> image);
