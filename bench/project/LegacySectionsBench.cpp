@@ -2,7 +2,7 @@
 // legacy load spends before its clips.
 #include "project/legacy/FramingXml.h"
 #include "project/legacy/LookXml.h"
-#include "project/legacy/XmlHelpers.h"
+#include "core/XmlNesting.h"
 
 #include <QDomDocument>
 
@@ -47,7 +47,7 @@ void LegacyNestingScan(benchmark::State& state)
 {
     const QByteArray text = legacySectionsText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(XmlHelpers::nestsWithin(text));
+        benchmark::DoNotOptimize(XmlNesting::nestsWithin(text));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 

@@ -1,6 +1,6 @@
 #include "project/legacy/XmlProject.h"
 
-#include "project/legacy/XmlHelpers.h"
+#include "core/XmlNesting.h"
 #include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
 
@@ -26,9 +26,9 @@ QByteArray decodeMarked(QByteArray const& text)
 void parse(QDomDocument& document, QByteArray const& xml)
 {
     // The DOM parser recurses per element; a hostile nesting is refused before it runs.
-    if (!XmlHelpers::nestsWithin(xml))
+    if (!XmlNesting::nestsWithin(xml))
         throw XmlProjectParseError(
-            QStringLiteral("elements nest deeper than %1 levels").arg(XmlHelpers::MaxNestingDepth), 0, 0);
+            QStringLiteral("elements nest deeper than %1 levels").arg(XmlNesting::MaxNestingDepth), 0, 0);
     QString message;
     int line = 0;
     int column = 0;
