@@ -77,4 +77,28 @@ TEST(XmlNestingTest, NestingCheckOfEntityBombEndsPromptly)
     SUCCEED();
 }
 
+TEST(XmlNestingTest, EntityDeclarationsAreFoundWhereverTheDeclarationHidesThem)
+{
+    struct Case
+    {
+        char const* what;
+        QByteArray xml;
+        bool declares;
+    };
+    const Case cases[] = {
+        {"no declaration", "<?xml version=\"1.0\"?><xmeml version=\"4\"/>", false},
+        {"plain doctype", "<!DOCTYPE xmeml><xmeml/>", false},
+        {"text that names one", "<a>&lt;!ENTITY x \"y\"&gt;</a>", false},
+        {"internal entity", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", true},
+        {"system entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><a/>", true},
+        {"parameter entity", "<!DOCTYPE a [<!ENTITY % p \"\">]><a/>", true},
+        {"after a stream error", "<?xml version=\"1.0\" encoding=\"bogus\"?><!DOCTYPE a [<!ENTITY x \"y\">]><a/>", true},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(XmlNesting::declaresEntities(c.xml), c.declares) << c.what;
+    const QString wide = QStringLiteral("<!DOCTYPE a [<!ENTITY x \"y\">]><a/>");
+    EXPECT_TRUE(XmlNesting::declaresEntities(
+        QByteArray(reinterpret_cast<char const*>(wide.utf16()), int(wide.size()) * 2)));
+}
+
 } // namespace
