@@ -1,8 +1,8 @@
 // The look and framing sections of a legacy project of 5,000 entries, parsed once and read per run: what a
 // legacy load spends before its clips.
+#include "core/XmlNesting.h"
 #include "project/legacy/FramingXml.h"
 #include "project/legacy/LookXml.h"
-#include "core/XmlNesting.h"
 
 #include <QDomDocument>
 
