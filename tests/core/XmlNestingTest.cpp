@@ -1,5 +1,7 @@
 #include "core/XmlNesting.h"
 
+#include "core/EntityBomb.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -64,16 +66,9 @@ TEST(XmlNestingTest, NestingCheckCountsPastWhatTheStreamReaderRefuses)
 
 TEST(XmlNestingTest, NestingCheckOfEntityBombEndsPromptly)
 {
-    QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    QByteArray previous = "lol";
-    for (int i = 1; i <= 9; ++i) {
-        const QByteArray name = "lol" + QByteArray::number(i);
-        bomb += "<!ENTITY " + name + " \"" + QByteArray("&" + previous + ";").repeated(10) + "\">";
-        previous = name;
-    }
-    bomb += "]><lolz>&" + previous + ";</lolz>";
     // Whatever the verdict, the scan must not expand a billion entities.
-    XmlNesting::nestsWithin(bomb);
+    XmlNesting::nestsWithin(entityBomb("lolz"));
+    EXPECT_TRUE(XmlNesting::declaresEntities(entityBomb("lolz")));
     SUCCEED();
 }
 

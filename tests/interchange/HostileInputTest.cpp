@@ -1,5 +1,6 @@
 // Outside documents built to hurt: each reader answers with its exception, never a crash, a hang, an
 // expansion or a fetch.
+#include "core/EntityBomb.h"
 #include "interchange/ALEFileImporter.h"
 #include "interchange/EDLFileImporter.h"
 #include "interchange/FileImporterException.h"
@@ -24,18 +25,6 @@ template <typename Importer> QString loadError(QString const& path)
         return error.message();
     }
     return QString();
-}
-
-QByteArray billionLaughs()
-{
-    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE xmeml [<!ENTITY lol \"lol\">";
-    QByteArray previous = "lol";
-    for (int i = 1; i <= 9; ++i) {
-        const QByteArray name = "lol" + QByteArray::number(i);
-        xml += "<!ENTITY " + name + " \"" + QByteArray("&" + previous + ";").repeated(10) + "\">";
-        previous = name;
-    }
-    return xml + "]><xmeml><sequence><name>&" + previous + ";</name></sequence></xmeml>";
 }
 
 QByteArray nested(int depth)
@@ -66,7 +55,7 @@ TEST(HostileInputTest, XmlEntitiesAreRefusedNeitherExpandedNorFetched)
         QByteArray xml;
     };
     const Case cases[] = {
-        {"billion laughs", billionLaughs()},
+        {"billion laughs", entityBomb("xmeml")},
         {"system entity", "<?xml version=\"1.0\"?><!DOCTYPE xmeml [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() +
                               "\">]><xmeml><clip><name>&x;</name></clip></xmeml>"},
         {"remote entity", "<!DOCTYPE xmeml [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><xmeml>&x;</xmeml>"},
@@ -78,7 +67,7 @@ TEST(HostileInputTest, XmlEntitiesAreRefusedNeitherExpandedNorFetched)
                   QStringLiteral("File Importer Error: entity declarations are not read at line 0"))
             << c.what;
     }
-    expectXmllintRefuses(tree.write(QStringLiteral("laughs.xml"), billionLaughs()));
+    expectXmllintRefuses(tree.write(QStringLiteral("laughs.xml"), entityBomb("xmeml")));
 }
 
 TEST(HostileInputTest, DeepNestingIsRefusedBeforeTheTreeIsBuilt)

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -451,6 +453,24 @@ TEST(XMLFileImporterTest, UnreadableFilesThrow)
     }
     EXPECT_FALSE(xmlParseError("").first.isEmpty());
     EXPECT_EQ(xmlParseError("<xmeml>\n\n<a></b></xmeml>").second, 3);
+}
+
+// Imports share only the process-wide logger and the readers' constant patterns.
+TEST(XMLFileImporterTest, ImportersOnSeveralThreadsReadAlike)
+{
+    FileTree media;
+    media.make(QStringLiteral("A001_C002_0101AB.VDF/A001_C002_0101AB_001.K7Q"), 1000);
+    std::vector<QString> paths(6);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        threads.emplace_back([&, i] {
+            const auto xml = loadXml(otherEditorDocument, {media.root()});
+            paths[i] = xml->entries().value(1)->file->getPath();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (QString const& path : paths)
+        EXPECT_EQ(path, media.path(QStringLiteral("A001_C002_0101AB.VDF/A001_C002_0101AB_001.K7Q")));
 }
 
 } // namespace
