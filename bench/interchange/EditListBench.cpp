@@ -55,9 +55,12 @@ QString mediaTree()
     static const QString path = [] {
         const QString media = root() + QStringLiteral("/media");
         for (int i = 0; i < kFiles; ++i) {
-            const QString folder = media + QStringLiteral("/M%1.VQK/%2.VDF").arg(i / 100, 3, 10, QLatin1Char('0')).arg(clipName(i));
+            const QString folder =
+                media +
+                QStringLiteral("/M%1.VQK/%2.VDF").arg(i / 100, 3, 10, QLatin1Char('0')).arg(clipName(i));
             QDir().mkpath(folder);
-            QFile(folder + QLatin1Char('/') + clipName(i) + QStringLiteral("_001.K7Q")).open(QIODevice::WriteOnly);
+            QFile(folder + QLatin1Char('/') + clipName(i) + QStringLiteral("_001.K7Q"))
+                .open(QIODevice::WriteOnly);
         }
         return media;
     }();
@@ -100,7 +103,8 @@ void RelinkLongEdl(benchmark::State& state)
     const import::EditEntryList entries = importer.getEditEntryList();
     const QStringList folders{mediaTree()};
     for (auto _ : state)
-        import::ClipNameRelinker(entries, import::ClipNameRelinker::Match::LastFileWins, progress).relinkFiles(folders);
+        import::ClipNameRelinker(entries, import::ClipNameRelinker::Match::LastFileWins, progress)
+            .relinkFiles(folders);
     int linked = 0;
     for (auto const& entry : entries)
         linked += entry->file->linked;

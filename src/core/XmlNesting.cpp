@@ -139,7 +139,8 @@ bool declaresEntities(QByteArray const& xml)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD)
-            return !reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY"));
+            return !reader.entityDeclarations().isEmpty() ||
+                   reader.text().contains(QLatin1String("<!ENTITY"));
         if (token == QXmlStreamReader::StartElement)
             return false;
     }

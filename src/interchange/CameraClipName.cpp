@@ -16,9 +16,8 @@ QRegularExpression const& cameraClipNamePattern()
 
 QString cameraClipNameAtStart(QString const& text)
 {
-    const QRegularExpressionMatch match =
-        cameraClipNamePattern().match(text, 0, QRegularExpression::NormalMatch,
-                                      QRegularExpression::AnchoredMatchOption);
+    const QRegularExpressionMatch match = cameraClipNamePattern().match(
+        text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
     return match.hasMatch() ? match.captured(0) : QString();
 }
 

@@ -104,8 +104,9 @@ void ClipNameRelinker::matchRecordedSize(EditEntry& entry, QFileInfo const& file
 
 bool ClipNameRelinker::needToRelink(EditEntryList const& entries)
 {
-    return std::any_of(entries.begin(), entries.end(),
-                       [](boost::shared_ptr<EditEntry> const& entry) { return entry->file && !entry->file->linked; });
+    return std::any_of(entries.begin(), entries.end(), [](boost::shared_ptr<EditEntry> const& entry) {
+        return entry->file && !entry->file->linked;
+    });
 }
 
 void ClipNameRelinker::checkFiles(EditEntryList const& entries, Progress const& progress)

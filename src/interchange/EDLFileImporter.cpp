@@ -96,8 +96,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
     if (fields.size() < 8)
-        throw FileImporterParseException(QStringLiteral("Incorrect number of entries, expecting a minimum of 8"),
-                                         lineNumber);
+        throw FileImporterParseException(
+            QStringLiteral("Incorrect number of entries, expecting a minimum of 8"), lineNumber);
     int number = 0;
     if (!readEditNumber(fields[0], number))
         throw FileImporterParseException(QStringLiteral("Invalid edit number"), lineNumber);
@@ -187,7 +187,8 @@ void EDLFileImporter::setBaseName(QString const& name, int edit)
 
 void EDLFileImporter::relinkFiles()
 {
-    ClipNameRelinker(getEditEntryList(), ClipNameRelinker::Match::LastFileWins, *progress).relinkFiles(searchPaths);
+    ClipNameRelinker(getEditEntryList(), ClipNameRelinker::Match::LastFileWins, *progress)
+        .relinkFiles(searchPaths);
 }
 
 } // namespace import

@@ -25,7 +25,8 @@ void FcpXmlRelinker::relinkFiles(QStringList const& searchPaths)
     }
     const QStringList suffixes{QStringLiteral("K7Q"), QStringLiteral("WAV"), QStringLiteral("MP3")};
     for (int pass = 1; pass <= 2; ++pass) {
-        MediaFolderWalk walk(m_progress, suffixes, [this, pass](QFileInfo const& file) { relinkFile(file, pass); });
+        MediaFolderWalk walk(m_progress, suffixes,
+                             [this, pass](QFileInfo const& file) { relinkFile(file, pass); });
         walk.walkSearchFolders(searchPaths);
     }
 }
@@ -44,7 +45,8 @@ void FcpXmlRelinker::relinkFile(QFileInfo const& file, int pass)
         ImporterFileResource& resource = *entry->file;
         if (pass == 1) {
             const QStringList parts = resource.getPath().split(QLatin1Char('/'));
-            if (parts.size() < 2 || parts[parts.size() - 2].isEmpty() || parts[parts.size() - 2] != folderName)
+            if (parts.size() < 2 || parts[parts.size() - 2].isEmpty() ||
+                parts[parts.size() - 2] != folderName)
                 continue;
             if (!QFileInfo(resource.getPath()).isFile())
                 resource.setPath(absolutePath);

@@ -24,7 +24,8 @@ QString FileImporterParseException::subject() const
 
 QString FileImporterFileException::message() const
 {
-    return QStringLiteral("File Importer Error: %1 %2 at line %3").arg(m_file, m_message, QString::number(m_line));
+    return QStringLiteral("File Importer Error: %1 %2 at line %3")
+        .arg(m_file, m_message, QString::number(m_line));
 }
 
 QString FileImporterFileException::subject() const

@@ -85,14 +85,15 @@ QString fileName(QString const& text)
 
 bool holdsRawClipFileName(QString const& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("[0-9A-Z]{4}_[0-9A-Z]{4}_[0-9A-Z]{6}_[0-9]{3}.K7Q"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[0-9A-Z]{4}_[0-9A-Z]{4}_[0-9A-Z]{6}_[0-9]{3}.K7Q"));
     return pattern.match(text).hasMatch();
 }
 
-template <typename Visit>
-void forEachChild(QDomElement const& parent, QString const& name, Visit visit)
+template <typename Visit> void forEachChild(QDomElement const& parent, QString const& name, Visit visit)
 {
-    for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
+    for (QDomElement child = parent.firstChildElement(name); !child.isNull();
+         child = child.nextSiblingElement(name))
         visit(child);
 }
 
@@ -197,7 +198,8 @@ void XMLFileImporter::parseXmemlElement(QDomElement const& element, EditEntryBin
         bin.items.append(sub);
         parseBin(child, *sub);
     });
-    forEachChild(element, QStringLiteral("sequence"), [&](QDomElement const& child) { addSequence(child, bin); });
+    forEachChild(element, QStringLiteral("sequence"),
+                 [&](QDomElement const& child) { addSequence(child, bin); });
 }
 
 void XMLFileImporter::parseBin(QDomElement const& element, EditEntryBin& bin)
@@ -205,7 +207,8 @@ void XMLFileImporter::parseBin(QDomElement const& element, EditEntryBin& bin)
     bin.id = parseTextElement(element, QStringLiteral("uuid"));
     bin.name = parseTextElement(element, QStringLiteral("name"));
     const QDomElement children = element.firstChildElement(QStringLiteral("children"));
-    for (QDomElement child = children.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = children.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         if (progress.checkCanceled())
             return;
         const QString tag = child.tagName();
@@ -316,9 +319,11 @@ void XMLFileImporter::parseTracks(QDomElement const& element, EditEntrySequence&
     }
 }
 
-void XMLFileImporter::parseTrackElement(QDomElement const& element, EditEntrySequenceTrack& track, LinkTable* links)
+void XMLFileImporter::parseTrackElement(QDomElement const& element, EditEntrySequenceTrack& track,
+                                        LinkTable* links)
 {
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         if (progress.checkCanceled())
             return;
         const QString tag = child.tagName();
@@ -390,9 +395,9 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
         entry.name = clipItemName(text);
     forEachChild(element, QStringLiteral("marker"), [&](QDomElement const& marker) {
         const long frame = parseTextElement(marker, QStringLiteral("in")).toInt();
-        entry.markers.append(MarkerFactory::makeMarker(frame, 0, parseTextElement(marker, QStringLiteral("name")),
-                                                       parseTextElement(marker, QStringLiteral("comment")),
-                                                       QString()));
+        entry.markers.append(
+            MarkerFactory::makeMarker(frame, 0, parseTextElement(marker, QStringLiteral("name")),
+                                      parseTextElement(marker, QStringLiteral("comment")), QString()));
     });
     const QDomElement logging = element.firstChildElement(QStringLiteral("logginginfo"));
     if (!logging.isNull())
@@ -458,7 +463,7 @@ void XMLFileImporter::parseLoggingInfoElement(QDomElement const& element, EditEn
             continue;
         if (qstrcmp(row.key, "circle") == 0)
             text = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1")
-                                                                                : QStringLiteral("0");
+                                                                                 : QStringLiteral("0");
         entry.info.setValue(QString::fromLatin1(row.key), text, QString::fromLatin1(row.type));
     }
 }
@@ -504,7 +509,8 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
         entry.file->startTimecode = string.text();
     const QDomNode mediaSource = element.firstChildElement(QStringLiteral("mediaSource")).firstChild();
     if (!mediaSource.isNull() && mediaSource.nodeValue() == QLatin1String("Slug")) {
-        Logger::Instance().log(Logger::LevelVerbose, "Marking %s as a slug", entry.name.toLocal8Bit().constData());
+        Logger::Instance().log(Logger::LevelVerbose, "Marking %s as a slug",
+                               entry.name.toLocal8Bit().constData());
         entry.file->linked = true;
         entry.isSlug = true;
     }
@@ -534,7 +540,8 @@ void XMLFileImporter::parseMetadataElement(QDomElement const& element, EditEntry
 void XMLFileImporter::relinkFiles()
 {
     if (!ClipNameRelinker::needToRelink(entryList)) {
-        Logger::Instance().log(Logger::LevelVerbose, "XMLFileImporter: All files found, don't need to relink.");
+        Logger::Instance().log(Logger::LevelVerbose,
+                               "XMLFileImporter: All files found, don't need to relink.");
         return;
     }
     ClipNameRelinker(entryList, ClipNameRelinker::Match::RecordedSize, progress).relinkFiles(searchPaths);

@@ -87,7 +87,8 @@ TEST(XmlNestingTest, EntityDeclarationsAreFoundWhereverTheDeclarationHidesThem)
         {"internal entity", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", true},
         {"system entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><a/>", true},
         {"parameter entity", "<!DOCTYPE a [<!ENTITY % p \"\">]><a/>", true},
-        {"after a stream error", "<?xml version=\"1.0\" encoding=\"bogus\"?><!DOCTYPE a [<!ENTITY x \"y\">]><a/>", true},
+        {"after a stream error",
+         "<?xml version=\"1.0\" encoding=\"bogus\"?><!DOCTYPE a [<!ENTITY x \"y\">]><a/>", true},
     };
     for (Case const& c : cases)
         EXPECT_EQ(XmlNesting::declaresEntities(c.xml), c.declares) << c.what;

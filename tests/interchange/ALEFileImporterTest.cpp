@@ -12,16 +12,14 @@ using pellix::test::FileTree;
 using pellix::test::TestProgress;
 
 import::EditEntryList loadAle(QByteArray const& text, TestProgress& progress,
-                              std::unique_ptr<import::ALEFileImporter>* keep = nullptr)
-{
-    FileTree tree;
-    auto importer = std::make_unique<import::ALEFileImporter>(QStringList(), progress.progress);
-    importer->load(tree.write(QStringLiteral("log.ale"), text), QString());
-    const import::EditEntryList entries = importer->getEditEntryList();
-    if (keep)
-        *keep = std::move(importer);
-    return entries;
-}
+                              std::unique_ptr<import::ALEFileImporter>* keep = nullptr){FileTree tree;
+auto importer = std::make_unique<import::ALEFileImporter>(QStringList(), progress.progress);
+importer->load(tree.write(QStringLiteral("log.ale"), text), QString());
+const import::EditEntryList entries = importer->getEditEntryList();
+if (keep)
+    *keep = std::move(importer);
+return entries;
+} // namespace
 
 std::pair<QString, int> aleParseError(QByteArray const& text)
 {
@@ -68,8 +66,8 @@ TEST(ALEFileImporterTest, ReadsNameStartAndEndOfEveryRowInFileOrder)
     // Not a camera clip name: the row is still an entry, without a name.
     EXPECT_TRUE(entries[1]->name.isEmpty());
     EXPECT_EQ(entries[1]->sourceInTimecode, QStringLiteral("02:00:00:00"));
-    auto sequence =
-        boost::dynamic_pointer_cast<import::EditEntrySequence>(importer->getEditEntryProject().root->items.value(0));
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        importer->getEditEntryProject().root->items.value(0));
     ASSERT_TRUE(sequence);
     EXPECT_TRUE(sequence->name.isEmpty());
     EXPECT_EQ(sequence->tracks.value(0)->entries, entries);
@@ -96,9 +94,9 @@ TEST(ALEFileImporterTest, EveryTabSeparatesSoEmptyCellsKeepTheirColumn)
 TEST(ALEFileImporterTest, ColumnsAreFoundByNameInAnyOrderTheLaterOfTwoNamesRead)
 {
     TestProgress progress;
-    const import::EditEntryList entries =
-        loadAle("Heading\nColumn\nEnd\tName\tStart\tName\nData\nx\tInterview\t01:00:00:00\tA001_C002_0102XY\n",
-                progress);
+    const import::EditEntryList entries = loadAle(
+        "Heading\nColumn\nEnd\tName\tStart\tName\nData\nx\tInterview\t01:00:00:00\tA001_C002_0102XY\n",
+        progress);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]->name, QStringLiteral("A001_C002_0102XY"));
     EXPECT_EQ(entries[0]->sourceOutTimecode, QStringLiteral("x"));
@@ -121,9 +119,12 @@ TEST(ALEFileImporterTest, MissingSectionsAndColumnsFailWithTheirTexts)
         {"Heading\n\tColumn\nData\n", "No Column section found.", -1, nullptr},
         {"Heading\nFPS\t25\nColumn\n\nData\n", "No Column headers found.", 2, "ALE - empty Column section 3"},
         {"Heading\nData\nColumn", "No Column headers found.", 2, "ALE - empty Column section 3"},
-        {"Heading\nColumn\nStart\tEnd\nData\n", "No Column headers found.", 1, "ALE - no Name column present 2"},
-        {"Heading\nColumn\nName\tEnd\nData\n", "No Column headers found.", 1, "ALE - no Start column present 2"},
-        {"Heading\nColumn\nName\tStart\nData\n", "No Column headers found.", 1, "ALE - no End column present 2"},
+        {"Heading\nColumn\nStart\tEnd\nData\n", "No Column headers found.", 1,
+         "ALE - no Name column present 2"},
+        {"Heading\nColumn\nName\tEnd\nData\n", "No Column headers found.", 1,
+         "ALE - no Start column present 2"},
+        {"Heading\nColumn\nName\tStart\nData\n", "No Column headers found.", 1,
+         "ALE - no End column present 2"},
     };
     for (Case const& c : cases) {
         CapturedLog log;
@@ -139,7 +140,8 @@ TEST(ALEFileImporterTest, MissingSectionsAndColumnsFailWithTheirTexts)
     }
     // A Data line followed by a blank line has no rows and no error.
     TestProgress progress;
-    EXPECT_TRUE(loadAle("Heading\nColumn\nName\tStart\tEnd\nData\n\nA001_C002_0102XY\t1\t2\n", progress).isEmpty());
+    EXPECT_TRUE(
+        loadAle("Heading\nColumn\nName\tStart\tEnd\nData\n\nA001_C002_0102XY\t1\t2\n", progress).isEmpty());
 }
 
 TEST(ALEFileImporterTest, CancelSkipsTheRemainingRows)

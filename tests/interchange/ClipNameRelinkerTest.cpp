@@ -28,8 +28,10 @@ TEST(ClipNameRelinkerTest, WalkReachesNineLevelsAndAnyDepthInsideMediaFolders)
     const Case cases[] = {
         {"A001_C001_0101AA", tree.make(nine + "/A001_C001_0101AA_001.K7Q"), true},
         {"A002_C001_0101AA", tree.make(nestedFolders(10) + "/A002_C001_0101AA_001.K7Q"), false},
-        {"A003_C001_0101AA", tree.make(nine + "/M001.VQK/a/b/c/A003_C001_0101AA.VDF/A003_C001_0101AA_001.K7Q"), true},
-        {"A004_C001_0101AA", tree.make(nestedFolders(10) + "/A004_C001_0101AA.vdf/A004_C001_0101AA_001.K7Q"), false},
+        {"A003_C001_0101AA",
+         tree.make(nine + "/M001.VQK/a/b/c/A003_C001_0101AA.VDF/A003_C001_0101AA_001.K7Q"), true},
+        {"A004_C001_0101AA", tree.make(nestedFolders(10) + "/A004_C001_0101AA.vdf/A004_C001_0101AA_001.K7Q"),
+         false},
         // The name stands only in the clip folder's name: the whole path is searched.
         {"A005_C001_0101AA", tree.make(QStringLiteral("base/A005_C001_0101AA.VDF/clip_001.K7Q")), true},
         {"A006_C001_0101AA", tree.make(QStringLiteral("base/x/a006_c001_0101aa_001.k7q")), true},
@@ -56,7 +58,8 @@ TEST(ClipNameRelinkerTest, WalkReachesNineLevelsAndAnyDepthInsideMediaFolders)
     EXPECT_EQ(progress.labels, QStringList{QStringLiteral("Finding source files...")});
 
     // A search folder that is itself a magazine is searched to any depth.
-    const QString deep = tree.make(QStringLiteral("mag.VQK/") + nestedFolders(14) + "/A011_C001_0101AA_001.K7Q");
+    const QString deep =
+        tree.make(QStringLiteral("mag.VQK/") + nestedFolders(14) + "/A011_C001_0101AA_001.K7Q");
     import::EditEntryList magazine{namedEntry(QStringLiteral("A011_C001_0101AA"))};
     import::ClipNameRelinker(magazine, Match::LastFileWins, progress.progress)
         .relinkFiles({tree.path(QStringLiteral("mag.VQK"))});
@@ -93,11 +96,13 @@ TEST(ClipNameRelinkerTest, ListsTakeTheLastSegmentMetAndXmemlTheFirstOfTheRecord
     };
     // Exact size: the first of that size, and the walk stops looking. No size: the first met. Another
     // size: the last met, taken provisionally.
-    const Case cases[] = {{200, 1, true, true}, {-1, 0, true, false}, {0, 0, true, false}, {999, 3, false, true}};
+    const Case cases[] = {
+        {200, 1, true, true}, {-1, 0, true, false}, {0, 0, true, false}, {999, 3, false, true}};
     for (Case const& c : cases) {
         import::EditEntryList xml{namedEntry(QStringLiteral("a001_c001_0101aa"))};
         xml[0]->file->setFileSize(c.recorded);
-        import::ClipNameRelinker(xml, Match::RecordedSize, progress.progress).relinkFiles({tree.path("base")});
+        import::ClipNameRelinker(xml, Match::RecordedSize, progress.progress)
+            .relinkFiles({tree.path("base")});
         EXPECT_EQ(xml[0]->file->getPath(), files[c.expected]) << c.recorded;
         EXPECT_EQ(xml[0]->file->linked, c.linked) << c.recorded;
         EXPECT_EQ(xml[0]->file->sizeMismatch, c.mismatchMet) << c.recorded;
@@ -113,7 +118,8 @@ TEST(ClipNameRelinkerTest, CheckAcceptsProvisionalFilesAndLogsTheMissingOnce)
     entries[0]->file->setFileSize(1000);
     TestProgress progress;
     EXPECT_TRUE(import::ClipNameRelinker::needToRelink(entries));
-    import::ClipNameRelinker(entries, Match::RecordedSize, progress.progress).relinkFiles({tree.path("base")});
+    import::ClipNameRelinker(entries, Match::RecordedSize, progress.progress)
+        .relinkFiles({tree.path("base")});
     EXPECT_FALSE(entries[0]->file->linked);
     CapturedLog log;
     import::ClipNameRelinker::checkFiles(entries, progress.progress);
@@ -144,7 +150,8 @@ TEST(ClipNameRelinkerTest, ListSlugsAndThreeDimensionalPairs)
     noFile->name = QStringLiteral("A001_C001_0101AA");
     import::EditEntryList entries{namedSlug, blackReel, pair, noFile, namedEntry(QString())};
     TestProgress progress;
-    import::ClipNameRelinker(entries, Match::LastFileWins, progress.progress).relinkFiles({tree.path("base")});
+    import::ClipNameRelinker(entries, Match::LastFileWins, progress.progress)
+        .relinkFiles({tree.path("base")});
     EXPECT_TRUE(namedSlug->isSlug);
     EXPECT_TRUE(namedSlug->file->getPath().isEmpty());
     EXPECT_FALSE(blackReel->isSlug);
@@ -167,7 +174,8 @@ TEST(ClipNameRelinkerTest, CancelStopsWithinOneListingAndKeepsWhatWasFound)
     // The search folder's check and its 20 entries, then the first subfolder's check, its file and its
     // match; the answer turns while the second subfolder is listed.
     progress.cancelFrom = 25;
-    import::ClipNameRelinker(entries, Match::LastFileWins, progress.progress).relinkFiles({tree.path("base")});
+    import::ClipNameRelinker(entries, Match::LastFileWins, progress.progress)
+        .relinkFiles({tree.path("base")});
     int linked = 0;
     for (auto const& entry : entries)
         linked += entry->file->linked;
@@ -187,8 +195,8 @@ TEST(ClipNameRelinkerTest, IndexedLookupMatchesThePlainSearch)
     const QString letters = QStringLiteral("AB01ab_");
     QList<QFileInfo> files;
     for (int i = 0; i < 300; ++i)
-        files.append(QFileInfo(QStringLiteral("/m/") + pick(letters, 6) + QLatin1Char('/') + pick(letters, 20) +
-                               QStringLiteral("_001.K7Q")));
+        files.append(QFileInfo(QStringLiteral("/m/") + pick(letters, 6) + QLatin1Char('/') +
+                               pick(letters, 20) + QStringLiteral("_001.K7Q")));
     import::EditEntryList entries;
     for (int i = 0; i < 200; ++i)
         entries.append(namedEntry(pick(letters, 1 + random.bounded(5))));

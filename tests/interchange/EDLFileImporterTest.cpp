@@ -43,18 +43,19 @@ std::pair<QString, int> edlParseError(QByteArray const& text)
 }
 
 // As another editor writes it: no blank line between events, two blanks after the comment prefix.
-const QByteArray otherEditorList = "TITLE:   Reel One Cut  \n"
-                                   "FCM: NON-DROP FRAME\n"
-                                   "\n"
-                                   "001  AX       V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
-                                   "* FROM CLIP NAME:  A001_C002_0102XY_001.K7Q\n"
-                                   "003  A002_C004_0203AB_002 B/V K B   02:00:00:00 02:00:01:00 00:00:04:00 00:00:05:00\n"
-                                   "002  BL       V     C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
-                                   "* FROM CLIP NAME:  SLUG\n"
-                                   "004  AX       AA/V  C        03:00:00;00 03:00:01;00 00:00:05:00 00:00:06:00\n"
-                                   "004  AX       AA/V  D    025 03:00:01;00 03:00:03;00 00:00:06:00 00:00:08:00\n"
-                                   "* SOURCE FILE: A003_C001_0301ZZ_001.K7Q\n"
-                                   "FINAL CUT PRO REEL: B001_C001_0101AA\n";
+const QByteArray otherEditorList =
+    "TITLE:   Reel One Cut  \n"
+    "FCM: NON-DROP FRAME\n"
+    "\n"
+    "001  AX       V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+    "* FROM CLIP NAME:  A001_C002_0102XY_001.K7Q\n"
+    "003  A002_C004_0203AB_002 B/V K B   02:00:00:00 02:00:01:00 00:00:04:00 00:00:05:00\n"
+    "002  BL       V     C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
+    "* FROM CLIP NAME:  SLUG\n"
+    "004  AX       AA/V  C        03:00:00;00 03:00:01;00 00:00:05:00 00:00:06:00\n"
+    "004  AX       AA/V  D    025 03:00:01;00 03:00:03;00 00:00:06:00 00:00:08:00\n"
+    "* SOURCE FILE: A003_C001_0301ZZ_001.K7Q\n"
+    "FINAL CUT PRO REEL: B001_C001_0101AA\n";
 
 TEST(EDLFileImporterTest, ReadsCutsInEditNumberOrderWithTheirClipNames)
 {
@@ -104,10 +105,11 @@ TEST(EDLFileImporterTest, LineEndsOfEveryKindNumberLinesAlike)
         QByteArray text;
         for (QByteArray const& line : lines)
             text += line + ending;
-        EXPECT_EQ(edlParseError(text),
-                  std::make_pair(QStringLiteral("File Importer Error: Incorrect number of entries, expecting a "
-                                                "minimum of 8 at line 3"),
-                                 3))
+        EXPECT_EQ(
+            edlParseError(text),
+            std::make_pair(QStringLiteral("File Importer Error: Incorrect number of entries, expecting a "
+                                          "minimum of 8 at line 3"),
+                           3))
             << ending.toHex().toStdString();
     }
 }
@@ -121,8 +123,9 @@ TEST(EDLFileImporterTest, EditNumbersAreDigitsWithinThirtyTwoBits)
         bool valid;
     };
     const Case cases[] = {
-        {"001", true}, {"9999", true}, {"10000", true}, {"12345", true}, {"2147483647", true},
-        {"2147483648", false}, {"01a", false}, {"1-2", false}, {"99999999999999999999", false},
+        {"001", true},   {"9999", true},       {"10000", true},
+        {"12345", true}, {"2147483647", true}, {"2147483648", false},
+        {"01a", false},  {"1-2", false},       {"99999999999999999999", false},
     };
     for (Case const& c : cases) {
         const QByteArray text = "TITLE: t\n\n\n" + QByteArray(c.number) +
@@ -138,7 +141,8 @@ TEST(EDLFileImporterTest, EditNumbersAreDigitsWithinThirtyTwoBits)
     }
     // Event 10000 as our writer numbers it sorts after event 9999.
     TestProgress progress;
-    const LoadedEdl edl = loadEdl("10000  A001_C001_0101AA V C 1 2 3 4\n9999  A002_C001_0101AA V C 1 2 3 4\n", progress);
+    const LoadedEdl edl =
+        loadEdl("10000  A001_C001_0101AA V C 1 2 3 4\n9999  A002_C001_0101AA V C 1 2 3 4\n", progress);
     ASSERT_EQ(edl.entries.size(), 2);
     EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A002_C001_0101AA"));
 }
@@ -154,18 +158,21 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
     };
     const Case cases[] = {
         {"blank line closes", "001  AX V C 1 2 3 4\n\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 1},
-        {"indented line closes", "001  AX V C 1 2 3 4\n  002  AX V C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n",
-         "", 1},
+        {"indented line closes",
+         "001  AX V C 1 2 3 4\n  002  AX V C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 1},
         {"reel name wins", "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: B001_C002_0102XY\n",
          "A001_C002_0102XY", 1},
         {"segment and suffix dropped", "001  AX V C 1 2 3 4\n* from clip name: A001_C002_0102XY_001.K7Q\n",
          "A001_C002_0102XY", 1},
-        {"title and fcm keep it open", "001  AX V C 1 2 3 4\nFCM: DROP\nTitle: t\n* SOURCE FILE: A001_C002_0102XY\n",
-         "A001_C002_0102XY", 1},
+        {"title and fcm keep it open",
+         "001  AX V C 1 2 3 4\nFCM: DROP\nTitle: t\n* SOURCE FILE: A001_C002_0102XY\n", "A001_C002_0102XY",
+         1},
         {"audio edit stores nothing", "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 0},
-        {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n", "A002_C002_0102XY", 1},
+        {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
+         "A002_C002_0102XY", 1},
         {"3D name replaces the reel",
-         "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: B001_C001_0101AA_001.K7Q|B002_C001_0101AA_001.K7Q|0|.clip3d\n",
+         "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: "
+         "B001_C001_0101AA_001.K7Q|B002_C001_0101AA_001.K7Q|0|.clip3d\n",
          "B001_C001_0101AA", 1},
     };
     for (Case const& c : cases) {
@@ -210,8 +217,8 @@ TEST(EDLFileImporterTest, ReelBlackIsAnUnlinkedSlug)
     ASSERT_EQ(edl.entries.size(), 1);
     EXPECT_TRUE(edl.entries[0]->isSlug);
     EXPECT_FALSE(edl.entries[0]->file->linked);
-    auto sequence =
-        boost::dynamic_pointer_cast<import::EditEntrySequence>(edl.importer->getEditEntryProject().root->items[0]);
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items[0]);
     EXPECT_EQ(sequence->name, QStringLiteral("second"));
 }
 
@@ -234,8 +241,8 @@ TEST(EDLFileImporterTest, ReadingStopsAtAZeroByteAndAtCancel)
     TestProgress empty;
     const LoadedEdl none = loadEdl("TITLE: nothing\n", empty);
     EXPECT_TRUE(none.entries.isEmpty());
-    auto sequence =
-        boost::dynamic_pointer_cast<import::EditEntrySequence>(none.importer->getEditEntryProject().root->items[0]);
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        none.importer->getEditEntryProject().root->items[0]);
     ASSERT_EQ(sequence->tracks.size(), 1);
     EXPECT_TRUE(sequence->tracks[0]->entries.isEmpty());
 }
@@ -245,7 +252,8 @@ TEST(EDLFileImporterTest, OnlyARegularFileIsOpened)
     FileTree tree;
     const QString fifo = tree.path(QStringLiteral("pipe.edl"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    for (QString const& path : {tree.path(QStringLiteral("missing.edl")), tree.folder(QStringLiteral("dir.edl")), fifo}) {
+    for (QString const& path :
+         {tree.path(QStringLiteral("missing.edl")), tree.folder(QStringLiteral("dir.edl")), fifo}) {
         TestProgress progress;
         import::EDLFileImporter importer({}, progress.progress);
         try {

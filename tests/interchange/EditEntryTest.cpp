@@ -33,7 +33,8 @@ TEST(EditEntryTest, FlatListProjectIsOneSequenceWithOneVideoTrack)
         import::EditEntryList entries;
         for (int i = 0; i < count; ++i)
             entries.append(boost::make_shared<import::EditEntry>());
-        const import::EditEntryProject project = import::makeFlatListProject(QStringLiteral("Reel 1"), entries);
+        const import::EditEntryProject project =
+            import::makeFlatListProject(QStringLiteral("Reel 1"), entries);
         ASSERT_TRUE(project.root);
         EXPECT_TRUE(project.root->name.isEmpty() && project.root->id.isEmpty());
         ASSERT_EQ(project.root->items.size(), 1);
@@ -89,12 +90,15 @@ TEST(EditEntryTest, ImporterDefaultsAreSequenceOnlyWithoutProjectNames)
     struct Minimal : import::FileImporter
     {
         void load(QString const&, QString const&) override {}
-        import::EditEntryList getEditEntryList() const override { return {}; }
-        import::EditEntryProject getEditEntryProject() const override { return {}; }
-    };
-    const Minimal importer;
-    EXPECT_TRUE(importer.isSequenceOnly());
-    EXPECT_TRUE(importer.GetProjectNames(QStringLiteral("/any")).isEmpty());
-}
+        import::EditEntryList getEditEntryList() const override { return {};
+    } import::EditEntryProject getEditEntryProject() const override
+    {
+        return {};
+    }
+};
+const Minimal importer;
+EXPECT_TRUE(importer.isSequenceOnly());
+EXPECT_TRUE(importer.GetProjectNames(QStringLiteral("/any")).isEmpty());
+} // namespace
 
 } // namespace

@@ -48,10 +48,13 @@ TEST(FcpXmlRelinkerTest, FirstPassTrustsTheRecordedFolderSecondTakesAnyFileOfThe
         // The recorded file still exists in a folder of the found one's name: the recorded path is kept.
         recordedEntry(QStringLiteral("A001_C001_0101AA"), recordedHere),
         // Recorded under a folder of the found one's name, gone from there: the found file.
-        recordedEntry(QStringLiteral("A001_C001_0101AA"), QStringLiteral("/gone/Day1/A001_C001_0101AA_001.K7Q")),
+        recordedEntry(QStringLiteral("A001_C001_0101AA"),
+                      QStringLiteral("/gone/Day1/A001_C001_0101AA_001.K7Q")),
         // Recorded under another folder: only the second pass finds it.
-        recordedEntry(QStringLiteral("A002_C001_0101AA"), QStringLiteral("/gone/Day1/A002_C001_0101AA_001.K7Q")),
-        recordedEntry(QStringLiteral("A003_C001_0101AA"), QStringLiteral("/gone/Day1/A003_C001_0101AA_001.mov")),
+        recordedEntry(QStringLiteral("A002_C001_0101AA"),
+                      QStringLiteral("/gone/Day1/A002_C001_0101AA_001.K7Q")),
+        recordedEntry(QStringLiteral("A003_C001_0101AA"),
+                      QStringLiteral("/gone/Day1/A003_C001_0101AA_001.mov")),
         recordedEntry(QStringLiteral("Sound_A004"), QStringLiteral("/gone/Sound_A004.WAV")),
         recordedEntry(QStringLiteral("sound_a005"), QString()),
         recordedEntry(QString(), QStringLiteral("/gone/x/Unnamed.K7Q")),

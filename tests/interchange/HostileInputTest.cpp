@@ -40,7 +40,8 @@ void expectXmllintRefuses(QString const& path)
     if (xmllint.isEmpty())
         return;
     QProcess process;
-    process.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--noent"), path});
+    process.start(xmllint,
+                  {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--noent"), path});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_NE(process.exitCode(), 0) << path.toStdString();
 }
@@ -56,10 +57,11 @@ TEST(HostileInputTest, XmlEntitiesAreRefusedNeitherExpandedNorFetched)
     };
     const Case cases[] = {
         {"billion laughs", entityBomb("xmeml")},
-        {"system entity", "<?xml version=\"1.0\"?><!DOCTYPE xmeml [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() +
-                              "\">]><xmeml><clip><name>&x;</name></clip></xmeml>"},
+        {"system entity", "<?xml version=\"1.0\"?><!DOCTYPE xmeml [<!ENTITY x SYSTEM \"file://" +
+                              secret.toUtf8() + "\">]><xmeml><clip><name>&x;</name></clip></xmeml>"},
         {"remote entity", "<!DOCTYPE xmeml [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><xmeml>&x;</xmeml>"},
-        {"parameter entity", "<!DOCTYPE xmeml [<!ENTITY % p SYSTEM \"file://" + secret.toUtf8() + "\"> %p;]><xmeml/>"},
+        {"parameter entity",
+         "<!DOCTYPE xmeml [<!ENTITY % p SYSTEM \"file://" + secret.toUtf8() + "\"> %p;]><xmeml/>"},
     };
     for (Case const& c : cases) {
         const QString path = tree.write(QStringLiteral("doc.xml"), c.xml);
@@ -96,7 +98,8 @@ TEST(HostileInputTest, HundredMegabytesOfOneCharacter)
     const QString path = tree.write(QStringLiteral("big"), QByteArray(100 * 1024 * 1024, '1'));
     EXPECT_FALSE(loadError<import::XMLFileImporter>(path).isEmpty());
     EXPECT_EQ(loadError<import::EDLFileImporter>(path),
-              QStringLiteral("File Importer Error: Incorrect number of entries, expecting a minimum of 8 at line 1"));
+              QStringLiteral(
+                  "File Importer Error: Incorrect number of entries, expecting a minimum of 8 at line 1"));
     EXPECT_EQ(loadError<import::ALEFileImporter>(path),
               QStringLiteral("File Importer Error: No Heading section found. at line -1"));
 }

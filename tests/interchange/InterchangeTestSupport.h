@@ -54,7 +54,10 @@ public:
         out.write(bytes);
         return file;
     }
-    QString make(QString const& relative, int size = 0) const { return write(relative, QByteArray(size, '\0')); }
+    QString make(QString const& relative, int size = 0) const
+    {
+        return write(relative, QByteArray(size, '\0'));
+    }
     QString folder(QString const& relative) const
     {
         QDir().mkpath(path(relative));

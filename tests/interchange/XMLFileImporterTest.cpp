@@ -25,15 +25,19 @@ struct LoadedXml
     std::unique_ptr<import::XMLFileImporter> importer;
     QString path;
 
-    import::EditEntryList entries() const { return importer->getEditEntryList(); }
-    boost::shared_ptr<import::EditEntryBin> root() const { return importer->getEditEntryProject().root; }
-    template <typename T> boost::shared_ptr<T> item(int index) const
-    {
-        return boost::dynamic_pointer_cast<T>(root()->items.value(index));
-    }
-};
+    import::EditEntryList entries() const {return importer->getEditEntryList();
+} boost::shared_ptr<import::EditEntryBin> root() const
+{
+    return importer->getEditEntryProject().root;
+}
+template <typename T> boost::shared_ptr<T> item(int index) const
+{
+    return boost::dynamic_pointer_cast<T>(root()->items.value(index));
+}
+}; // namespace
 
-std::unique_ptr<LoadedXml> loadXml(QByteArray const& xml, QStringList const& searchPaths = {}, int cancelFrom = -1)
+std::unique_ptr<LoadedXml> loadXml(QByteArray const& xml, QStringList const& searchPaths = {},
+                                   int cancelFrom = -1)
 {
     auto loaded = std::make_unique<LoadedXml>();
     loaded->progress->cancelFrom = cancelFrom;
@@ -65,7 +69,8 @@ std::optional<bool> xmllintAccepts(QString const& path)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QByteArray sequence(QByteArray const& body, QByteArray const& rate = "<rate><ntsc>FALSE</ntsc><timebase>25</timebase></rate>")
+QByteArray sequence(QByteArray const& body,
+                    QByteArray const& rate = "<rate><ntsc>FALSE</ntsc><timebase>25</timebase></rate>")
 {
     return "<xmeml version=\"4\"><sequence id=\"s1\"><name>Cut</name>" + rate + body + "</sequence></xmeml>";
 }
@@ -166,14 +171,16 @@ TEST(XMLFileImporterTest, ReadsAProjectOfAnotherEditorWithFileReferences)
     EXPECT_TRUE(video->file->linked);
     EXPECT_EQ(video->file->getPath(), clip);
     ASSERT_EQ(sequence->linkGroups.size(), 2u);
-    EXPECT_EQ(sequence->linkGroups.at(QStringLiteral("clipitem-1")), sequence->linkGroups.at(QStringLiteral("clipitem-2")));
+    EXPECT_EQ(sequence->linkGroups.at(QStringLiteral("clipitem-1")),
+              sequence->linkGroups.at(QStringLiteral("clipitem-2")));
     EXPECT_EQ(xml->entries().size(), 2);
 }
 
 TEST(XMLFileImporterTest, RootItemsAreGroupedByKindWhateverTheRootIsCalled)
 {
-    const auto xml = loadXml("<anything><sequence><name>S</name></sequence><bin><name>B</name></bin>"
-                             "<clip id=\"c\"><name>Interview</name></clip><project><name>P</name></project></anything>");
+    const auto xml =
+        loadXml("<anything><sequence><name>S</name></sequence><bin><name>B</name></bin>"
+                "<clip id=\"c\"><name>Interview</name></clip><project><name>P</name></project></anything>");
     ASSERT_EQ(xml->root()->items.size(), 4);
     EXPECT_EQ(xml->item<import::EditEntryBin>(0)->name, QStringLiteral("P"));
     auto clip = xml->item<import::EditEntryClip>(1);
@@ -208,8 +215,8 @@ TEST(XMLFileImporterTest, RatesFromTheNtscFlagAndTimebase)
         {"TRUE", "abc", 24.0f, 0, 1001},      {"FALSE", "-25", 24.0f, 0, 1000},
     };
     for (Case const& c : cases) {
-        const auto xml = loadXml(sequence("", QByteArray("<rate><ntsc>") + c.ntsc + "</ntsc><timebase>" + c.timebase +
-                                                  "</timebase></rate>"));
+        const auto xml = loadXml(sequence("", QByteArray("<rate><ntsc>") + c.ntsc + "</ntsc><timebase>" +
+                                                  c.timebase + "</timebase></rate>"));
         auto seq = xml->item<import::EditEntrySequence>(0);
         ASSERT_TRUE(seq);
         EXPECT_FLOAT_EQ(seq->frameRate, c.rate) << c.ntsc << " " << c.timebase;
@@ -221,8 +228,9 @@ TEST(XMLFileImporterTest, RatesFromTheNtscFlagAndTimebase)
 TEST(XMLFileImporterTest, TracksKeepTheirKindOrderAndSwitch)
 {
     CapturedLog log;
-    const auto xml = loadXml(sequence("<media><audio><track/></audio><video><track><enabled>true</enabled></track>"
-                                      "<track><enabled>TRUE</enabled></track></video></media>"));
+    const auto xml =
+        loadXml(sequence("<media><audio><track/></audio><video><track><enabled>true</enabled></track>"
+                         "<track><enabled>TRUE</enabled></track></video></media>"));
     auto seq = xml->item<import::EditEntrySequence>(0);
     ASSERT_EQ(seq->tracks.size(), 3);
     EXPECT_TRUE(seq->tracks[0]->isVideo && seq->tracks[1]->isVideo && !seq->tracks[2]->isVideo);
@@ -238,13 +246,13 @@ TEST(XMLFileImporterTest, TracksKeepTheirKindOrderAndSwitch)
 
 TEST(XMLFileImporterTest, TransitionsLendTheirPositionsAndLeaveTheTrack)
 {
-    const auto xml = loadXml(sequence(videoTrack(
-        "<clipitem id=\"a\"><start>-1</start><end>-1</end></clipitem>"
-        "<clipitem id=\"b\"><start>0</start><end>-1</end></clipitem>"
-        "<transitionitem><start>90</start><end>110</end></transitionitem>"
-        "<clipitem id=\"c\"><start>-1</start><end>200</end></clipitem>"
-        "<generatoritem><start>200</start></generatoritem>"
-        "<clipitem id=\"d\"><start>300</start><end>-1</end></clipitem>")));
+    const auto xml =
+        loadXml(sequence(videoTrack("<clipitem id=\"a\"><start>-1</start><end>-1</end></clipitem>"
+                                    "<clipitem id=\"b\"><start>0</start><end>-1</end></clipitem>"
+                                    "<transitionitem><start>90</start><end>110</end></transitionitem>"
+                                    "<clipitem id=\"c\"><start>-1</start><end>200</end></clipitem>"
+                                    "<generatoritem><start>200</start></generatoritem>"
+                                    "<clipitem id=\"d\"><start>300</start><end>-1</end></clipitem>")));
     auto track = xml->item<import::EditEntrySequence>(0)->tracks.value(0);
     ASSERT_TRUE(track);
     ASSERT_EQ(track->entries.size(), 4);
@@ -277,10 +285,12 @@ TEST(XMLFileImporterTest, ClipItemNamesPointsAndMarkers)
     const Case cases[] = {
         {"<name>A001_C002_0101AB_001.K7Q</name><in>5</in><out>100</out>", "A001_C002_0101AB", 5, 99, -1, 0},
         {"<name>Interview take 2</name><out>-1</out><start>x</start>", "Interview take", 0, -2, 0, 0},
-        {"<name>Interview</name><out>x</out><in>x</in><end>x</end>", "Interview", 0, 2147483647, -1, 2147483647},
+        {"<name>Interview</name><out>x</out><in>x</in><end>x</end>", "Interview", 0, 2147483647, -1,
+         2147483647},
         {"<name> Scene  4</name><in>-1</in><out>-2147483648</out>", "Scene", -1, -2147483649LL, -1, 0},
         {"<name>a001_c002_0101ab</name>", "a001_c002_0101ab", 0, 0, -1, 0},
-        {"<name>Other</name><file><name>A001_C002_0101AB_001.K7Q</name></file>", "A001_C002_0101AB", 0, 0, -1, 0},
+        {"<name>Other</name><file><name>A001_C002_0101AB_001.K7Q</name></file>", "A001_C002_0101AB", 0, 0, -1,
+         0},
         {"<name>Other</name><file><name>Interview take 2</name></file>", "Interview take 2", 0, 0, -1, 0},
     };
     for (Case const& c : cases) {
@@ -293,8 +303,9 @@ TEST(XMLFileImporterTest, ClipItemNamesPointsAndMarkers)
         EXPECT_EQ(entry->recordIn, c.start) << c.item.toStdString();
         EXPECT_EQ(entry->recordOut, c.end) << c.item.toStdString();
     }
-    const auto xml = loadXml(sequence(videoTrack("<clipitem><marker><in>12</in><name>Cue</name><comment>Loud</comment>"
-                                                 "</marker><marker><name>Late</name></marker></clipitem>")));
+    const auto xml =
+        loadXml(sequence(videoTrack("<clipitem><marker><in>12</in><name>Cue</name><comment>Loud</comment>"
+                                    "</marker><marker><name>Late</name></marker></clipitem>")));
     auto const& markers = xml->entries()[0]->markers;
     ASSERT_EQ(markers.size(), 2);
     EXPECT_EQ(markers[0]->getFrameNumber(), 12);
@@ -310,7 +321,8 @@ TEST(XMLFileImporterTest, FileElementsOfOneIdShareOneResource)
     const QString clip = media.make(QStringLiteral("A001_C002_0101AB_001.K7Q"));
     const QString folder = media.folder(QStringLiteral("A002_C002_0101AB_001.K7Q"));
     auto file = [](char const* id, QByteArray const& metadata) {
-        return "<clipitem><name>x</name><file id=\"" + QByteArray(id) + "\">" + metadata + "</file></clipitem>";
+        return "<clipitem><name>x</name><file id=\"" + QByteArray(id) + "\">" + metadata +
+               "</file></clipitem>";
     };
     auto key = [](char const* k, QByteArray const& v) {
         return "<metadata><key>" + QByteArray(k) + "</key><value>" + v + "</value></metadata>";
@@ -358,9 +370,17 @@ TEST(XMLFileImporterTest, LoggingInfoAndCommentsBecomeUserMetadata)
         "<mastercomment3>e</mastercomment3><mastercomment4>p</mastercomment4></comments></clipitem>")));
     ClipZarnInfo const& info = xml->entries()[0]->info;
     const std::pair<char const*, char const*> expected[] = {
-        {"scene_description", "Wide"}, {"notes", "n"},     {"scene", "12"},       {"shot", "3"},
-        {"scenenote", "a"},            {"shotnote", "b"},  {"takenote", "c"},     {"script_notes", "s"},
-        {"cam_notes", "k"},            {"edit_notes", "e"}, {"post_notes", "p"},
+        {"scene_description", "Wide"},
+        {"notes", "n"},
+        {"scene", "12"},
+        {"shot", "3"},
+        {"scenenote", "a"},
+        {"shotnote", "b"},
+        {"takenote", "c"},
+        {"script_notes", "s"},
+        {"cam_notes", "k"},
+        {"edit_notes", "e"},
+        {"post_notes", "p"},
     };
     for (auto const& [key, value] : expected) {
         EXPECT_EQ(info.getString(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
@@ -371,12 +391,14 @@ TEST(XMLFileImporterTest, LoggingInfoAndCommentsBecomeUserMetadata)
 
 TEST(XMLFileImporterTest, LinkedClipItemsShareTheGroupOfTheFirst)
 {
-    const QByteArray links = "<link><linkclipref>c1</linkclipref></link><link><linkclipref>c2</linkclipref></link>"
-                             "<link><linkclipref>c3</linkclipref></link>";
-    const auto xml = loadXml(sequence("<media><video><track><clipitem id=\"c1\">" + links +
-                                      "</clipitem></track></video><audio><track><clipitem id=\"c2\">" + links +
-                                      "</clipitem></track><track><clipitem id=\"c3\">" + links +
-                                      "</clipitem><clipitem id=\"c4\"><link/></clipitem></track></audio></media>"));
+    const QByteArray links =
+        "<link><linkclipref>c1</linkclipref></link><link><linkclipref>c2</linkclipref></link>"
+        "<link><linkclipref>c3</linkclipref></link>";
+    const auto xml =
+        loadXml(sequence("<media><video><track><clipitem id=\"c1\">" + links +
+                         "</clipitem></track></video><audio><track><clipitem id=\"c2\">" + links +
+                         "</clipitem></track><track><clipitem id=\"c3\">" + links +
+                         "</clipitem><clipitem id=\"c4\"><link/></clipitem></track></audio></media>"));
     auto seq = xml->item<import::EditEntrySequence>(0);
     ASSERT_EQ(seq->linkGroups.size(), 4u);
     SlugGroup* group = seq->linkGroups.at(QStringLiteral("c1"));
@@ -390,11 +412,12 @@ TEST(XMLFileImporterTest, LinkedClipItemsShareTheGroupOfTheFirst)
 
 TEST(XMLFileImporterTest, NestedClipItemsOfABinClipAreReadIntoItsEntry)
 {
-    const auto xml = loadXml("<xmeml><bin><name>Dailies</name><children><clip id=\"clip\"><name>A001_C002_0101AB</name>"
-                             "<uuid>U1</uuid><media><video><track><clipitem id=\"v\"><file id=\"f\"><name>x</name>"
-                             "</file><marker><in>3</in></marker></clipitem></track></video><audio><track>"
-                             "<clipitem id=\"a\"><in>4</in><marker><in>5</in></marker></clipitem></track></audio>"
-                             "</media></clip></children></bin></xmeml>");
+    const auto xml =
+        loadXml("<xmeml><bin><name>Dailies</name><children><clip id=\"clip\"><name>A001_C002_0101AB</name>"
+                "<uuid>U1</uuid><media><video><track><clipitem id=\"v\"><file id=\"f\"><name>x</name>"
+                "</file><marker><in>3</in></marker></clipitem></track></video><audio><track>"
+                "<clipitem id=\"a\"><in>4</in><marker><in>5</in></marker></clipitem></track></audio>"
+                "</media></clip></children></bin></xmeml>");
     auto bin = xml->item<import::EditEntryBin>(0);
     ASSERT_TRUE(bin);
     EXPECT_EQ(bin->name, QStringLiteral("Dailies"));
@@ -416,17 +439,18 @@ TEST(XMLFileImporterTest, RelinkingIsSkippedWhenEveryFileIsKnownAndReportsTheMis
     FileTree media;
     const QString clip = media.make(QStringLiteral("A001_C002_0101AB_001.K7Q"), 999);
     CapturedLog log;
-    const auto known = loadXml(sequence(videoTrack("<clipitem><file><metadata><key>com.zarn.pellix.k7qpath</key><value>" +
-                                                   clip.toUtf8() + "</value></metadata></file></clipitem>")),
-                               {media.root()});
+    const auto known =
+        loadXml(sequence(videoTrack("<clipitem><file><metadata><key>com.zarn.pellix.k7qpath</key><value>" +
+                                    clip.toUtf8() + "</value></metadata></file></clipitem>")),
+                {media.root()});
     EXPECT_TRUE(log.contains("XMLFileImporter: All files found, don't need to relink."));
     EXPECT_TRUE(known->progress->labels.isEmpty());
 
-    const auto found = loadXml(sequence(videoTrack(
-                                   "<clipitem><name>A001_C002_0101AB</name><file><metadata><key>com.zarn.pellix."
-                                   "k7qfilesize</key><value>1000</value></metadata></file></clipitem>"
-                                   "<clipitem><name>Interview</name><file id=\"i\"/></clipitem>")),
-                               {media.root()});
+    const auto found = loadXml(
+        sequence(videoTrack("<clipitem><name>A001_C002_0101AB</name><file><metadata><key>com.zarn.pellix."
+                            "k7qfilesize</key><value>1000</value></metadata></file></clipitem>"
+                            "<clipitem><name>Interview</name><file id=\"i\"/></clipitem>")),
+        {media.root()});
     EXPECT_EQ(found->progress->labels, QStringList{QStringLiteral("Finding source files...")});
     EXPECT_TRUE(found->entries()[0]->file->linked);
     EXPECT_EQ(found->entries()[0]->file->getPath(), clip);
@@ -446,7 +470,8 @@ TEST(XMLFileImporterTest, CancelLeavesTheSequenceWithItsNewValues)
 TEST(XMLFileImporterTest, UnreadableFilesThrow)
 {
     FileTree tree;
-    for (QString const& path : {tree.path(QStringLiteral("missing.xml")), tree.folder(QStringLiteral("dir.xml"))}) {
+    for (QString const& path :
+         {tree.path(QStringLiteral("missing.xml")), tree.folder(QStringLiteral("dir.xml"))}) {
         TestProgress progress;
         import::XMLFileImporter importer({}, progress.progress);
         EXPECT_THROW(importer.load(path, QString()), import::FileImporterOpenException) << path.toStdString();

@@ -2,7 +2,6 @@
 
 #include "project/legacy/LegacyXmlTestSupport.h"
 
-
 namespace {
 
 TEST(XmlHelpersTest, FirstElementOfSearchesAllDescendantsInDocumentOrder)
