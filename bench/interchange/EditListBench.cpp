@@ -5,6 +5,7 @@
 #include "interchange/FileImporterException.h"
 #include "interchange/XMLFileImporter.h"
 #include "support/TempDir.h"
+#include "tests/interchange/QuietProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,23 +68,9 @@ QString mediaTree()
     return path;
 }
 
-// A progress dialog nobody cancels.
-struct QuietProgress
-{
-    QuietProgress()
-    {
-        progress.valueInc = [] {};
-        progress.setValue = [](int) {};
-        progress.setRange = [](int, int) {};
-        progress.setLabelText = [](QString const&) {};
-        progress.checkCanceled = [] { return false; };
-    }
-    import::Progress progress;
-};
-
 void ReadLongEdl(benchmark::State& state)
 {
-    const QuietProgress quiet;
+    const pellix::test::QuietProgress quiet;
     import::Progress const& progress = quiet.progress;
     const QString path = edlPath();
     for (auto _ : state) {
@@ -96,7 +83,7 @@ void ReadLongEdl(benchmark::State& state)
 
 void RelinkLongEdl(benchmark::State& state)
 {
-    const QuietProgress quiet;
+    const pellix::test::QuietProgress quiet;
     import::Progress const& progress = quiet.progress;
     import::EDLFileImporter importer({}, progress);
     importer.load(edlPath(), QString());
@@ -115,7 +102,7 @@ void RelinkLongEdl(benchmark::State& state)
 
 void RefuseDeepDocument(benchmark::State& state)
 {
-    const QuietProgress quiet;
+    const pellix::test::QuietProgress quiet;
     import::Progress const& progress = quiet.progress;
     const QString path = write(QStringLiteral("deep.xml"),
                                QByteArray("<bin>").repeated(100000) + QByteArray("</bin>").repeated(100000));

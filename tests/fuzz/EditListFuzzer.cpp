@@ -3,6 +3,7 @@
 #include "interchange/EDLFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/XMLFileImporter.h"
+#include "tests/interchange/QuietProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,30 +14,24 @@
 
 namespace {
 
-struct Quiet
+// The file each input is written to, removed when the fuzzer ends.
+struct InputFile
 {
-    Quiet()
-    {
-        progress.valueInc = [] {};
-        progress.setValue = [](int) {};
-        progress.setRange = [](int, int) {};
-        progress.setLabelText = [](QString const&) {};
-        progress.checkCanceled = [] { return false; };
-    }
-    import::Progress progress;
+    ~InputFile() { QFile::remove(path); }
+    const QString path = QDir::tempPath() + QStringLiteral("/edit-list-fuzz-%1").arg(::getpid());
 };
 
-QString inputPath()
+QString const& inputPath()
 {
-    static const QString path = QDir::tempPath() + QStringLiteral("/edit-list-fuzz-%1").arg(::getpid());
-    return path;
+    static const InputFile file;
+    return file.path;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static const Quiet quiet;
+    static const pellix::test::QuietProgress quiet;
     {
         QFile file(inputPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
