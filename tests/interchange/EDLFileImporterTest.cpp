@@ -229,6 +229,10 @@ TEST(EDLFileImporterTest, ReadingStopsAtAZeroByteAndAtCancel)
     TestProgress progress;
     const LoadedEdl edl = loadEdl(QByteArray(withZero, sizeof(withZero) - 1), progress);
     EXPECT_EQ(edl.entries.size(), 1);
+    // Without a title line the sequence has no name.
+    auto untitled = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items[0]);
+    EXPECT_TRUE(untitled->name.isEmpty());
 
     TestProgress cancelled;
     cancelled.cancelFrom = 1;
