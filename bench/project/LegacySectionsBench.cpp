@@ -1,8 +1,8 @@
 // The look and framing sections of a legacy project of 5,000 entries, parsed once and read per run: what a
 // legacy load spends before its clips.
+#include "core/XmlNesting.h"
 #include "project/legacy/FramingXml.h"
 #include "project/legacy/LookXml.h"
-#include "project/legacy/XmlHelpers.h"
 
 #include <QDomDocument>
 
@@ -47,7 +47,7 @@ void LegacyNestingScan(benchmark::State& state)
 {
     const QByteArray text = legacySectionsText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(XmlHelpers::nestsWithin(text));
+        benchmark::DoNotOptimize(XmlNesting::nestsWithin(text));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 

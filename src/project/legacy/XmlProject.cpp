@@ -1,6 +1,6 @@
 #include "project/legacy/XmlProject.h"
 
-#include "project/legacy/XmlHelpers.h"
+#include "core/XmlNesting.h"
 #include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
 
@@ -27,11 +27,11 @@ void parse(QDomDocument& document, QByteArray const& xml)
 {
     // The DOM parser expands entities without limit (a few kilobytes can ask for gigabytes) and recurses
     // per element: hostile documents are refused before it runs, entities first, so nothing is expanded.
-    if (XmlHelpers::declaresEntities(xml))
+    if (XmlNesting::declaresEntities(xml))
         throw XmlProjectParseError(QStringLiteral("entity declarations are not allowed"), 0, 0);
-    if (!XmlHelpers::nestsWithin(xml))
+    if (!XmlNesting::nestsWithin(xml))
         throw XmlProjectParseError(
-            QStringLiteral("elements nest deeper than %1 levels").arg(XmlHelpers::MaxNestingDepth), 0, 0);
+            QStringLiteral("elements nest deeper than %1 levels").arg(XmlNesting::MaxNestingDepth), 0, 0);
     QString message;
     int line = 0;
     int column = 0;

@@ -1,0 +1,116 @@
+#include "interchange/ALEFileImporter.h"
+
+#include "core/Logger.h"
+#include "interchange/CameraClipName.h"
+#include "interchange/ClipNameRelinker.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/ListFileLines.h"
+
+#include <boost/make_shared.hpp>
+
+namespace import {
+
+namespace {
+
+// Every tab separates: an empty cell keeps its column, as other logs and our own writer leave them.
+QStringList cells(QString const& line)
+{
+    return line.split(QLatin1Char('\t'));
+}
+
+} // namespace
+
+ALEFileImporter::ALEFileImporter(QStringList const& searchPaths, Progress const& progress)
+    : searchPaths(searchPaths), progress(&progress)
+{
+}
+
+void ALEFileImporter::load(QString const& path, QString const& projectName)
+{
+    (void)projectName;
+    process(readListFileLines(path));
+    relinkFiles();
+}
+
+EditEntryList ALEFileImporter::getEditEntryList() const
+{
+    return entries;
+}
+
+EditEntryProject ALEFileImporter::getEditEntryProject() const
+{
+    return makeFlatListProject(QString(), entries);
+}
+
+void ALEFileImporter::process(QStringList const& lines)
+{
+    const int heading = int(lines.indexOf(QStringLiteral("Heading")));
+    const int column = int(lines.indexOf(QStringLiteral("Column")));
+    const int data = int(lines.indexOf(QStringLiteral("Data")));
+    if (heading < 0)
+        throw FileImporterParseException(QStringLiteral("No Heading section found."), -1);
+    if (column < 0)
+        throw FileImporterParseException(QStringLiteral("No Column section found."), -1);
+    if (data < 0)
+        throw FileImporterParseException(QStringLiteral("No Data section found."), -1);
+    // The heading (delimiter, video format, rate) is not read: fields are always tab-separated.
+    const ColumnMap columns = parseColumnSection(lines, column);
+    if (columns.isEmpty())
+        throw FileImporterParseException(QStringLiteral("No Column headers found."), column);
+    parseDataSection(lines, data, columns);
+}
+
+ALEFileImporter::ColumnMap ALEFileImporter::parseColumnSection(QStringList const& lines, int columnLine) const
+{
+    const int header = columnLine + 1;
+    const QString text = header < lines.size() ? lines[header] : QString();
+    if (text.isEmpty()) {
+        Logger::Instance().log(Logger::LevelCaution, "ALE - empty Column section %d", header);
+        return ColumnMap();
+    }
+    ColumnMap columns;
+    const QStringList names = cells(text);
+    for (int i = 0; i < names.size(); ++i)
+        columns[names[i]] = i;
+    char const* missing = !columns.contains(QStringLiteral("Name"))    ? "ALE - no Name column present %d"
+                          : !columns.contains(QStringLiteral("Start")) ? "ALE - no Start column present %d"
+                          : !columns.contains(QStringLiteral("End"))   ? "ALE - no End column present %d"
+                                                                       : nullptr;
+    if (missing) {
+        Logger::Instance().log(Logger::LevelCaution, missing, header);
+        return ColumnMap();
+    }
+    return columns;
+}
+
+void ALEFileImporter::parseDataSection(QStringList const& lines, int dataLine, ColumnMap const& columns)
+{
+    for (int i = dataLine + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+        parseDataEdit(lines[i], columns);
+}
+
+void ALEFileImporter::parseDataEdit(QString const& row, ColumnMap const& columns)
+{
+    if (progress->checkCanceled())
+        return;
+    const QStringList fields = cells(row);
+    const QString name = fields.value(columns.value(QStringLiteral("Name")));
+    const QString start = fields.value(columns.value(QStringLiteral("Start")));
+    const QString end = fields.value(columns.value(QStringLiteral("End")));
+    if (name.isEmpty() || start.isEmpty() || end.isEmpty())
+        return;
+    auto entry = boost::make_shared<EditEntry>();
+    entry->name = cameraClipNameAtStart(name);
+    entry->sourceInTimecode = start;
+    entry->sourceOutTimecode = end;
+    entry->useTimecodes = true;
+    entry->file = boost::make_shared<ImporterFileResource>();
+    entries.append(entry);
+}
+
+void ALEFileImporter::relinkFiles()
+{
+    ClipNameRelinker(entries, ClipNameRelinker::Match::LastFileWins, *progress).relinkFiles(searchPaths);
+}
+
+} // namespace import

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "interchange/FileImporter.h"
+
+#include <QMap>
+
+namespace import {
+
+// Reads an Avid Log Exchange clip log: one entry per data row, with the camera clip name of its "Name"
+// column and its "Start" and "End" timecodes.
+class ALEFileImporter : public FileImporter
+{
+public:
+    ALEFileImporter(QStringList const& searchPaths, Progress const& progress);
+    ~ALEFileImporter() override = default;
+
+    void load(QString const& path, QString const& projectName) override;
+    EditEntryList getEditEntryList() const override;
+    EditEntryProject getEditEntryProject() const override;
+
+private:
+    using ColumnMap = QMap<QString, int>;
+
+    void process(QStringList const& lines);
+    ColumnMap parseColumnSection(QStringList const& lines, int columnLine) const;
+    void parseDataSection(QStringList const& lines, int dataLine, ColumnMap const& columns);
+    void parseDataEdit(QString const& row, ColumnMap const& columns);
+    void relinkFiles();
+
+    QStringList searchPaths;
+    EditEntryList entries;
+    Progress const* progress;
+};
+
+} // namespace import

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace import {
+
+// The 16 characters of a camera clip name ("A001_C002_0102XY") when the text begins with one, else empty.
+QString cameraClipNameAtStart(QString const& text);
+
+// The first camera clip name anywhere in the text, else empty.
+QString findCameraClipName(QString const& text);
+
+} // namespace import

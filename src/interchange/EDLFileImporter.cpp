@@ -1,0 +1,194 @@
+#include "interchange/EDLFileImporter.h"
+
+#include "clip/ClipPath.h"
+#include "core/Logger.h"
+#include "interchange/CameraClipName.h"
+#include "interchange/ClipNameRelinker.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/ListFileLines.h"
+
+#include <QRegularExpression>
+
+#include <boost/make_shared.hpp>
+
+namespace import {
+
+namespace {
+
+// Every occurrence of the prefix (any case) taken out, then trimmed.
+QString valueAfter(QString line, QString const& prefix)
+{
+    return line.remove(prefix, Qt::CaseInsensitive).trimmed();
+}
+
+bool startsWith(QString const& line, QLatin1String prefix)
+{
+    return line.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// A decimal edit number of any length within the 32-bit range; signs and other characters are refused.
+bool readEditNumber(QString const& field, int& number)
+{
+    for (QChar c : field)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    number = field.toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+EDLFileImporter::EDLFileImporter(QStringList const& searchPaths, Progress const& progress)
+    : searchPaths(searchPaths), progress(&progress)
+{
+}
+
+void EDLFileImporter::load(QString const& path, QString const& projectName)
+{
+    (void)projectName;
+    const QStringList lines = readListFileLines(path);
+    for (int i = 0; i < lines.size(); ++i)
+        processLine(lines[i], i + 1);
+    relinkFiles();
+}
+
+EditEntryList EDLFileImporter::getEditEntryList() const
+{
+    EditEntryList list;
+    for (auto const& [number, entry] : edits)
+        list.append(entry);
+    return list;
+}
+
+EditEntryProject EDLFileImporter::getEditEntryProject() const
+{
+    return makeFlatListProject(title, getEditEntryList());
+}
+
+void EDLFileImporter::processLine(QString const& line, int lineNumber)
+{
+    if (progress->checkCanceled())
+        return;
+    if (startsWith(line, QLatin1String("title:"))) {
+        processTitle(line);
+    } else if (startsWith(line, QLatin1String("fcm:")) || startsWith(line, QLatin1String("*fcm:"))) {
+        // Frame count mode: the timecode texts are kept as written, so nothing is read from it.
+    } else if (!line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9')) {
+        inEdit = true;
+        if (!processMainEditLine(line, lineNumber))
+            inEdit = false;
+    } else if (startsWith(line, QLatin1String("*")) || startsWith(line, QLatin1String("FINAL CUT PRO"))) {
+        if (inEdit)
+            processSupplementaryEditLine(line);
+    } else {
+        inEdit = false;
+    }
+}
+
+void EDLFileImporter::processTitle(QString const& line)
+{
+    title = valueAfter(line, QStringLiteral("title:"));
+}
+
+bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
+    if (fields.size() < 8)
+        throw FileImporterParseException(
+            QStringLiteral("Incorrect number of entries, expecting a minimum of 8"), lineNumber);
+    int number = 0;
+    if (!readEditNumber(fields[0], number))
+        throw FileImporterParseException(QStringLiteral("Invalid edit number"), lineNumber);
+    const int previousEdit = currentEdit;
+    currentEdit = number;
+
+    auto entry = boost::make_shared<EditEntry>();
+    const QString reelName = cameraClipNameAtStart(fields[1]);
+    if (!reelName.isEmpty())
+        entry->name = reelName;
+    else if (fields[1] == QLatin1String("BL"))
+        entry->isSlug = true;
+
+    if (!fields[2].contains(QLatin1Char('V'))) {
+        Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", lineNumber);
+        return false;
+    }
+    const bool cut = fields[3] == QLatin1String("C") ||
+                     (fields[3] == QLatin1String("K") && fields[4] == QLatin1String("B"));
+    if (!cut) {
+        if (number != previousEdit) {
+            Logger::Instance().log(Logger::LevelCaution, "EDL - only cut edits supported %d", lineNumber);
+            return false;
+        }
+        // The second line of a transition pair: the edit stored under this number stays open.
+        return true;
+    }
+    const int n = int(fields.size());
+    entry->sourceInTimecode = fields[n - 4];
+    entry->sourceOutTimecode = fields[n - 3];
+    entry->useTimecodes = true;
+    entry->file = boost::make_shared<ImporterFileResource>();
+    edits[number] = entry;
+    return true;
+}
+
+void EDLFileImporter::processSupplementaryEditLine(QString const& line)
+{
+    auto stored = edits.find(currentEdit);
+    if (stored == edits.end())
+        return;
+    EditEntry& entry = *stored->second;
+    if (startsWith(line, QLatin1String("* FROM CLIP NAME:"))) {
+        const QString value = valueAfter(line, QStringLiteral("* FROM CLIP NAME:"));
+        if (value == QLatin1String("SLUG") || value == QLatin1String("Black Video")) {
+            entry.isSlug = true;
+            entry.file->linked = true;
+            if (entry.rightFile)
+                entry.rightFile->linked = true;
+        } else {
+            setBaseName(value, currentEdit);
+        }
+    } else if (startsWith(line, QLatin1String("* SOURCE FILE:"))) {
+        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit);
+    } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
+        setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit);
+    }
+}
+
+void EDLFileImporter::setBaseName(QString const& name, int edit)
+{
+    auto stored = edits.find(edit);
+    if (stored == edits.end())
+        return;
+    EditEntry& entry = *stored->second;
+    const QStringList parts = TOVA::ClipPath::parseShort3dPath(name);
+    if (parts.size() >= 2) {
+        const QString left = cameraClipNameAtStart(parts[0]);
+        const QString right = cameraClipNameAtStart(parts[1]);
+        if (!left.isEmpty() && !right.isEmpty()) {
+            entry.name = left;
+            entry.rightName = right;
+            entry.is3d = true;
+            entry.rightFile = boost::make_shared<ImporterFileResource>();
+            return;
+        }
+    }
+    if (!entry.name.isEmpty())
+        return;
+    const QString cameraName = cameraClipNameAtStart(name);
+    if (!cameraName.isEmpty())
+        entry.name = cameraName;
+    else
+        Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.", edit,
+                               name.toLocal8Bit().constData());
+}
+
+void EDLFileImporter::relinkFiles()
+{
+    ClipNameRelinker(getEditEntryList(), ClipNameRelinker::Match::LastFileWins, *progress)
+        .relinkFiles(searchPaths);
+}
+
+} // namespace import

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "clip/ClipZarnInfo.h"
+#include "project/ExternalFileResource.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+
+class K7QMarker;
+class SlugGroup;
+
+// The neutral model every edit-list reader fills, relinking changes and the builders consume.
+namespace import {
+
+class ImporterFileResource : public ExternalFileResource
+{
+public:
+    bool linked = false;
+    // A file found by name whose size differs from the recorded one, taken until a better one turns up.
+    bool sizeMismatch = false;
+    QString startTimecode;
+};
+
+struct EditEntry
+{
+    boost::shared_ptr<ImporterFileResource> file;
+    boost::shared_ptr<ImporterFileResource> rightFile;
+    QString name;
+    QString rightName;
+    bool isSlug = false;
+    bool isTransition = false;
+    bool is3d = false;
+    bool useTimecodes = false;
+    std::int64_t sourceIn = 0;
+    std::int64_t sourceOut = 0;
+    QString sourceInTimecode;
+    QString sourceOutTimecode;
+    std::int32_t recordIn = -1;
+    std::int32_t recordOut = 0;
+    QList<boost::shared_ptr<K7QMarker>> markers;
+    QString clipId;
+    QString editId;
+    std::int32_t rating = -1;
+    std::int64_t sourceTrack = 0;
+    ClipZarnInfo info;
+};
+
+typedef QList<boost::shared_ptr<EditEntry>> EditEntryList;
+
+class EditEntryBinItem
+{
+public:
+    virtual ~EditEntryBinItem() = default;
+};
+
+class EditEntryClip : public EditEntryBinItem
+{
+public:
+    boost::shared_ptr<EditEntry> entry;
+};
+
+class EditEntryBin : public EditEntryBinItem
+{
+public:
+    QString name;
+    QString id;
+    QList<boost::shared_ptr<EditEntryBinItem>> items;
+};
+
+class EditEntrySequenceTrack
+{
+public:
+    bool disabled = false;
+    EditEntryList entries;
+    bool isVideo = true;
+};
+
+class EditEntrySequence : public EditEntryBinItem
+{
+public:
+    EditEntrySequence() = default;
+    // Frees every link group once, though one group usually stands under several edit ids.
+    ~EditEntrySequence() override;
+    EditEntrySequence(EditEntrySequence const&) = delete;
+    EditEntrySequence& operator=(EditEntrySequence const&) = delete;
+
+    QString name;
+    QString id;
+    float frameRate = 0.0f;
+    std::uint64_t rateNumerator = 0;
+    std::uint64_t rateDenominator = 0;
+    QList<boost::shared_ptr<EditEntrySequenceTrack>> tracks;
+    std::map<QString, SlugGroup*> linkGroups;
+    std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> videoLanes;
+    std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> audioLanes;
+};
+
+struct EditEntryProject
+{
+    boost::shared_ptr<EditEntryBin> root;
+};
+
+// The progress dialog of an import; readers call every member without testing it.
+struct Progress
+{
+    boost::function<void()> valueInc;
+    boost::function<void(int)> setValue;
+    boost::function<void(int, int)> setRange;
+    boost::function<void(QString const&)> setLabelText;
+    boost::function<bool()> checkCanceled;
+};
+
+// The project of a flat list: a root bin without name or id holding one sequence with one video track.
+EditEntryProject makeFlatListProject(QString const& sequenceName, EditEntryList const& entries);
+
+} // namespace import

@@ -1,0 +1,36 @@
+#include "interchange/FileImporterException.h"
+
+namespace import {
+
+QString FileImporterOpenException::message() const
+{
+    return QStringLiteral("File Importer Error: failed to open file %1").arg(m_path);
+}
+
+QString FileImporterOpenException::subject() const
+{
+    return QStringLiteral("File Importer Open Error");
+}
+
+QString FileImporterParseException::message() const
+{
+    return QStringLiteral("File Importer Error: %1 at line %2").arg(m_message, QString::number(m_line));
+}
+
+QString FileImporterParseException::subject() const
+{
+    return QStringLiteral("File Importer Parse Error");
+}
+
+QString FileImporterFileException::message() const
+{
+    return QStringLiteral("File Importer Error: %1 %2 at line %3")
+        .arg(m_file, m_message, QString::number(m_line));
+}
+
+QString FileImporterFileException::subject() const
+{
+    return QStringLiteral("File Importer File Exception");
+}
+
+} // namespace import

@@ -1,0 +1,555 @@
+#include "interchange/XMLFileImporter.h"
+
+#include "clip/K7QMarker.h"
+#include "core/Logger.h"
+#include "core/XmlNesting.h"
+#include "interchange/CameraClipName.h"
+#include "interchange/ClipNameRelinker.h"
+#include "interchange/FileImporterException.h"
+#include "timeline/SlugGroup.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <boost/make_shared.hpp>
+
+#include <climits>
+#include <memory>
+
+namespace import {
+
+namespace {
+
+// The value of the first child node of the node's first child element of that name; empty without one.
+QString parseTextElement(QDomNode const& node, QString const& name)
+{
+    return node.firstChildElement(name).firstChild().nodeValue();
+}
+
+// The text of the first child element of that name, only when its first child node is text.
+bool textChild(QDomElement const& parent, QString const& name, QString& text)
+{
+    const QDomNode first = parent.firstChildElement(name).firstChild();
+    if (!first.isText())
+        return false;
+    text = first.nodeValue();
+    return true;
+}
+
+// An integer child read into 32 bits, `fallback` for a text that is not one; false when it is absent.
+bool integerChild(QDomElement const& parent, QString const& name, std::int32_t fallback, std::int64_t& value)
+{
+    QString text;
+    if (!textChild(parent, name, text))
+        return false;
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    value = ok ? number : fallback;
+    return true;
+}
+
+template <typename Field>
+void readInteger(QDomElement const& parent, QString const& name, std::int32_t fallback, Field& field)
+{
+    std::int64_t value = 0;
+    if (integerChild(parent, name, fallback, value))
+        field = Field(value);
+}
+
+QString clipItemName(QString const& text)
+{
+    const QString trimmed = text.trimmed();
+    const QString camera = findCameraClipName(trimmed);
+    if (!camera.isEmpty())
+        return camera;
+    if (!trimmed.contains(QLatin1Char(' ')))
+        return trimmed;
+    // The last word is a take or segment number.
+    QStringList words = trimmed.split(QLatin1Char(' '));
+    words.removeLast();
+    QString name;
+    for (QString const& word : words)
+        name += word + QLatin1Char(' ');
+    return name.trimmed();
+}
+
+QString fileName(QString const& text)
+{
+    const QString trimmed = text.trimmed();
+    const QString camera = findCameraClipName(trimmed);
+    return camera.isEmpty() ? trimmed : camera;
+}
+
+bool holdsRawClipFileName(QString const& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("[0-9A-Z]{4}_[0-9A-Z]{4}_[0-9A-Z]{6}_[0-9]{3}.K7Q"));
+    return pattern.match(text).hasMatch();
+}
+
+template <typename Visit> void forEachChild(QDomElement const& parent, QString const& name, Visit visit)
+{
+    for (QDomElement child = parent.firstChildElement(name); !child.isNull();
+         child = child.nextSiblingElement(name))
+        visit(child);
+}
+
+void logMissing(char const* what)
+{
+    Logger::Instance().log(Logger::LevelInfo, "XML - \"%s\" element expected, not found", what);
+}
+
+} // namespace
+
+XMLFileImporter::XMLFileImporter(QStringList const& searchPaths, Progress const& progress)
+    : searchPaths(searchPaths), progress(progress)
+{
+}
+
+XMLFileImporter::~XMLFileImporter() = default;
+
+void XMLFileImporter::load(QString const& path, QString const& projectName)
+{
+    (void)projectName;
+    if (!QFileInfo(path).isFile())
+        throw FileImporterOpenException(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw FileImporterOpenException(path);
+    const QByteArray xml = file.readAll();
+    file.close();
+    // The DOM parser recurses per element and expands entities; neither may reach it from outside.
+    if (!XmlNesting::nestsWithin(xml))
+        throw FileImporterParseException(
+            QStringLiteral("elements nest deeper than %1 levels").arg(XmlNesting::MaxNestingDepth), 0);
+    if (XmlNesting::declaresEntities(xml))
+        throw FileImporterParseException(QStringLiteral("entity declarations are not read"), 0);
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(xml, false, &message, &line, &column))
+        throw FileImporterParseException(message, line);
+    parseDocument(document);
+    compensateForTransitions();
+    relinkFiles();
+    checkFiles();
+}
+
+EditEntryList XMLFileImporter::getEditEntryList() const
+{
+    return entryList;
+}
+
+EditEntryProject XMLFileImporter::getEditEntryProject() const
+{
+    EditEntryProject project;
+    project.root = rootBin;
+    return project;
+}
+
+void XMLFileImporter::parseDocument(QDomDocument const& document)
+{
+    rootBin = boost::make_shared<EditEntryBin>();
+    const QDomElement root = document.documentElement();
+    if (root.isNull()) {
+        Logger::Instance().log(Logger::LevelWarning, "XML - fatal error, no xmeml element found!");
+        return;
+    }
+    if (!root.nextSiblingElement().isNull())
+        Logger::Instance().log(Logger::LevelWarning,
+                               "XML - more than one xmeml element found, using the first one only.");
+    parseXmemlElement(root, *rootBin);
+}
+
+boost::shared_ptr<EditEntry> XMLFileImporter::addBinClip(QDomElement const& element, EditEntryBin& bin)
+{
+    auto clip = boost::make_shared<EditEntryClip>();
+    clip->entry = boost::make_shared<EditEntry>();
+    bin.items.append(clip);
+    entryList.append(clip->entry);
+    parseClipitemElement(element, *clip->entry, nullptr);
+    return clip->entry;
+}
+
+void XMLFileImporter::addSequence(QDomElement const& element, EditEntryBin& bin)
+{
+    auto sequence = boost::make_shared<EditEntrySequence>();
+    sequence->frameRate = 24.0f;
+    bin.items.append(sequence);
+    sequences.append(sequence);
+    parseSequence(element, *sequence);
+}
+
+void XMLFileImporter::parseXmemlElement(QDomElement const& element, EditEntryBin& bin)
+{
+    // Grouped by kind, not in document order.
+    forEachChild(element, QStringLiteral("project"), [&](QDomElement const& child) {
+        auto project = boost::make_shared<EditEntryBin>();
+        bin.items.append(project);
+        parseBin(child, *project);
+    });
+    forEachChild(element, QStringLiteral("clip"), [&](QDomElement const& child) { addBinClip(child, bin); });
+    forEachChild(element, QStringLiteral("bin"), [&](QDomElement const& child) {
+        auto sub = boost::make_shared<EditEntryBin>();
+        bin.items.append(sub);
+        parseBin(child, *sub);
+    });
+    forEachChild(element, QStringLiteral("sequence"),
+                 [&](QDomElement const& child) { addSequence(child, bin); });
+}
+
+void XMLFileImporter::parseBin(QDomElement const& element, EditEntryBin& bin)
+{
+    bin.id = parseTextElement(element, QStringLiteral("uuid"));
+    bin.name = parseTextElement(element, QStringLiteral("name"));
+    const QDomElement children = element.firstChildElement(QStringLiteral("children"));
+    for (QDomElement child = children.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (progress.checkCanceled())
+            return;
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("clip")) {
+            addBinClip(child, bin);
+        } else if (tag == QLatin1String("bin")) {
+            auto sub = boost::make_shared<EditEntryBin>();
+            bin.items.append(sub);
+            parseBin(child, *sub);
+        } else if (tag == QLatin1String("sequence")) {
+            addSequence(child, bin);
+        }
+    }
+}
+
+void XMLFileImporter::parseSequence(QDomElement const& element, EditEntrySequence& sequence)
+{
+    if (progress.checkCanceled())
+        return;
+    sequence.id = parseTextElement(element, QStringLiteral("uuid"));
+    sequence.name = parseTextElement(element, QStringLiteral("name"));
+    const QDomElement rate = element.firstChildElement(QStringLiteral("rate"));
+    if (rate.isNull()) {
+        logMissing("rate");
+        return;
+    }
+    parseRateElement(rate, sequence);
+    const QDomElement media = element.firstChildElement(QStringLiteral("media"));
+    if (media.isNull())
+        logMissing("media");
+    else
+        parseMediaElement(media, sequence);
+}
+
+void XMLFileImporter::parseRateElement(QDomElement const& element, EditEntrySequence& sequence)
+{
+    const QDomElement ntsc = element.firstChildElement(QStringLiteral("ntsc"));
+    if (ntsc.isNull()) {
+        Logger::Instance().log(Logger::LevelInfo, "XML - \"ntsc\" child of \"rate\" not found");
+        return;
+    }
+    const QDomElement timebase = element.firstChildElement(QStringLiteral("timebase"));
+    if (timebase.isNull()) {
+        Logger::Instance().log(Logger::LevelInfo, "XML - \"timebase\" child of \"rate\" not found");
+        return;
+    }
+    if (!ntsc.firstChild().isText() || !timebase.firstChild().isText())
+        return;
+    const bool isNtsc = ntsc.firstChild().nodeValue().toLower() == QLatin1String("true");
+    bool ok = false;
+    int base = timebase.firstChild().nodeValue().toInt(&ok, 10);
+    // A negative base is no rate at all.
+    if (!ok || base < 0)
+        base = 0;
+    struct Rate
+    {
+        bool ntsc;
+        int timebase;
+        float frameRate;
+    };
+    static constexpr Rate rates[] = {
+        {true, 24, 23.976f}, {false, 25, 25.0f}, {true, 30, 29.97f}, {false, 30, 30.0f},
+        {false, 50, 50.0f},  {true, 60, 59.94f}, {false, 60, 60.0f},
+    };
+    sequence.frameRate = 24.0f;
+    for (Rate const& rate : rates)
+        if (rate.ntsc == isNtsc && rate.timebase == base)
+            sequence.frameRate = rate.frameRate;
+    sequence.rateNumerator = std::uint64_t(base) * 1000;
+    sequence.rateDenominator = isNtsc ? 1001 : 1000;
+}
+
+void XMLFileImporter::parseMediaElement(QDomElement const& element, EditEntrySequence& sequence)
+{
+    const QDomElement video = element.firstChildElement(QStringLiteral("video"));
+    if (video.isNull()) {
+        logMissing("video");
+        return;
+    }
+    parseVideoElement(video, sequence);
+    const QDomElement audio = element.firstChildElement(QStringLiteral("audio"));
+    if (audio.isNull())
+        logMissing("audio");
+    else
+        parseAudioElement(audio, sequence);
+}
+
+void XMLFileImporter::parseVideoElement(QDomElement const& element, EditEntrySequence& sequence)
+{
+    parseTracks(element, sequence, true);
+}
+
+void XMLFileImporter::parseAudioElement(QDomElement const& element, EditEntrySequence& sequence)
+{
+    parseTracks(element, sequence, false);
+}
+
+void XMLFileImporter::parseTracks(QDomElement const& element, EditEntrySequence& sequence, bool isVideo)
+{
+    for (QDomElement child = element.firstChildElement(QStringLiteral("track")); !child.isNull();
+         child = child.nextSiblingElement(QStringLiteral("track"))) {
+        if (progress.checkCanceled())
+            return;
+        auto track = boost::make_shared<EditEntrySequenceTrack>();
+        track->isVideo = isVideo;
+        sequence.tracks.append(track);
+        parseTrackElement(child, *track, &sequence.linkGroups);
+    }
+}
+
+void XMLFileImporter::parseTrackElement(QDomElement const& element, EditEntrySequenceTrack& track,
+                                        LinkTable* links)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (progress.checkCanceled())
+            return;
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("clipitem") || tag == QLatin1String("transitionitem")) {
+            auto entry = boost::make_shared<EditEntry>();
+            track.entries.append(entry);
+            entryList.append(entry);
+            if (tag == QLatin1String("clipitem"))
+                parseClipitemElement(child, *entry, links);
+            else
+                parseTransitionitemElement(child, *entry);
+        } else if (tag == QLatin1String("enabled")) {
+            if (child.firstChild().nodeValue() != QLatin1String("TRUE"))
+                track.disabled = true;
+        }
+    }
+}
+
+void XMLFileImporter::parseTransitionitemElement(QDomElement const& element, EditEntry& entry)
+{
+    readInteger(element, QStringLiteral("start"), 0, entry.recordIn);
+    readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
+    entry.file = createFile(element.attribute(QStringLiteral("id")));
+    entry.isSlug = false;
+    entry.isTransition = true;
+    entry.useTimecodes = false;
+}
+
+void XMLFileImporter::compensateForTransitions()
+{
+    for (auto const& sequence : sequences)
+        for (auto const& track : sequence->tracks)
+            compensateForTransitions(*track);
+}
+
+void XMLFileImporter::compensateForTransitions(EditEntrySequenceTrack& track)
+{
+    const EditEntryList items = track.entries;
+    track.entries.clear();
+    for (int i = 0; i < items.size(); ++i) {
+        EditEntry& entry = *items[i];
+        if (entry.recordIn == -1 && i > 0)
+            entry.recordIn = items[i - 1]->recordIn;
+        if (entry.recordOut == -1 && i + 1 < items.size())
+            entry.recordOut = items[i + 1]->recordOut;
+        if (!entry.isTransition)
+            track.entries.append(items[i]);
+    }
+}
+
+void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry& entry, LinkTable* links)
+{
+    entry.isSlug = false;
+    entry.useTimecodes = false;
+    entry.editId = element.attribute(QStringLiteral("id"));
+    QString text;
+    if (textChild(element, QStringLiteral("uuid"), text))
+        entry.clipId = text;
+    readInteger(element, QStringLiteral("in"), 0, entry.sourceIn);
+    // The document's out point is exclusive, the entry's inclusive.
+    if (textChild(element, QStringLiteral("out"), text)) {
+        bool ok = false;
+        const int out = text.toInt(&ok, 10);
+        entry.sourceOut = ok ? std::int64_t(out) - 1 : INT_MAX;
+    }
+    readInteger(element, QStringLiteral("start"), 0, entry.recordIn);
+    readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
+    if (textChild(element, QStringLiteral("name"), text))
+        entry.name = clipItemName(text);
+    forEachChild(element, QStringLiteral("marker"), [&](QDomElement const& marker) {
+        const long frame = parseTextElement(marker, QStringLiteral("in")).toInt();
+        entry.markers.append(
+            MarkerFactory::makeMarker(frame, 0, parseTextElement(marker, QStringLiteral("name")),
+                                      parseTextElement(marker, QStringLiteral("comment")), QString()));
+    });
+    const QDomElement logging = element.firstChildElement(QStringLiteral("logginginfo"));
+    if (!logging.isNull())
+        parseLoggingInfoElement(logging, entry);
+    const QDomElement comments = element.firstChildElement(QStringLiteral("comments"));
+    if (!comments.isNull())
+        parseCommentsElement(comments, entry);
+    const QDomElement fileElement = element.firstChildElement(QStringLiteral("file"));
+    if (fileElement.isNull()) {
+        logMissing("file");
+        entry.file = boost::make_shared<ImporterFileResource>();
+    } else {
+        parseFileElement(fileElement, entry);
+    }
+    const QDomElement sourceTrack = element.firstChildElement(QStringLiteral("sourcetrack"));
+    if (!sourceTrack.isNull())
+        readInteger(sourceTrack, QStringLiteral("trackindex"), 0, entry.sourceTrack);
+    if (links) {
+        // The first item of a linked set makes the set's group; the others find their ids entered.
+        auto group = std::make_unique<SlugGroup>();
+        bool used = false;
+        forEachChild(element, QStringLiteral("link"), [&](QDomElement const& link) {
+            const QString ref = parseTextElement(link, QStringLiteral("linkclipref"));
+            if (links->count(ref) == 0) {
+                (*links)[ref] = group.get();
+                used = true;
+            }
+        });
+        if (used)
+            group.release(); // the sequence owns it now
+    }
+    const QDomElement media = element.firstChildElement(QStringLiteral("media"));
+    for (QString const& kind : {QStringLiteral("video"), QStringLiteral("audio")}) {
+        const QDomElement nested = media.firstChildElement(kind)
+                                       .firstChildElement(QStringLiteral("track"))
+                                       .firstChildElement(QStringLiteral("clipitem"));
+        if (!nested.isNull())
+            parseClipitemElement(nested, entry, nullptr);
+    }
+}
+
+void XMLFileImporter::parseLoggingInfoElement(QDomElement const& element, EditEntry& entry)
+{
+    struct Row
+    {
+        char const* element;
+        char const* key;
+        char const* type;
+    };
+    static constexpr Row rows[] = {
+        {"description", "scene_description", "string"},
+        {"lognote", "notes", "string"},
+        {"good", "circle", "int"},
+        {"scene", "scene", "string"},
+        {"shottake", "shot", "string"},
+        {"scenenote", "scenenote", "string"},
+        {"shotnote", "shotnote", "string"},
+        {"takenote", "takenote", "string"},
+    };
+    for (Row const& row : rows) {
+        QString text;
+        if (!textChild(element, QString::fromLatin1(row.element), text))
+            continue;
+        if (qstrcmp(row.key, "circle") == 0)
+            text = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1")
+                                                                                 : QStringLiteral("0");
+        entry.info.setValue(QString::fromLatin1(row.key), text, QString::fromLatin1(row.type));
+    }
+}
+
+void XMLFileImporter::parseCommentsElement(QDomElement const& element, EditEntry& entry)
+{
+    static constexpr char const* rows[][2] = {
+        {"mastercomment1", "script_notes"},
+        {"mastercomment2", "cam_notes"},
+        {"mastercomment3", "edit_notes"},
+        {"mastercomment4", "post_notes"},
+    };
+    for (auto const& row : rows) {
+        QString text;
+        if (textChild(element, QString::fromLatin1(row[0]), text))
+            entry.info.setValue(QString::fromLatin1(row[1]), text, QStringLiteral("string"));
+    }
+}
+
+boost::shared_ptr<ImporterFileResource> XMLFileImporter::createFile(QString const& id)
+{
+    boost::shared_ptr<ImporterFileResource>& resource = files[id];
+    if (!resource)
+        resource = boost::make_shared<ImporterFileResource>();
+    return resource;
+}
+
+void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& entry)
+{
+    entry.file = createFile(element.attribute(QStringLiteral("id")));
+    QString text;
+    if (textChild(element, QStringLiteral("name"), text))
+        entry.name = fileName(text);
+    for (QDomElement metadata = element.firstChildElement(QStringLiteral("metadata")); !metadata.isNull();
+         metadata = metadata.nextSiblingElement(QStringLiteral("metadata"))) {
+        if (progress.checkCanceled())
+            return;
+        parseMetadataElement(metadata, entry);
+    }
+    const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
+    const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));
+    if (!timecode.isNull() && !string.isNull())
+        entry.file->startTimecode = string.text();
+    const QDomNode mediaSource = element.firstChildElement(QStringLiteral("mediaSource")).firstChild();
+    if (!mediaSource.isNull() && mediaSource.nodeValue() == QLatin1String("Slug")) {
+        Logger::Instance().log(Logger::LevelVerbose, "Marking %s as a slug",
+                               entry.name.toLocal8Bit().constData());
+        entry.file->linked = true;
+        entry.isSlug = true;
+    }
+}
+
+void XMLFileImporter::parseMetadataElement(QDomElement const& element, EditEntry& entry)
+{
+    const QString key = parseTextElement(element, QStringLiteral("key")).toLower();
+    const QString value = parseTextElement(element, QStringLiteral("value"));
+    ImporterFileResource& resource = *entry.file;
+    if (key == QLatin1String("com.zarn.clip.originalsourcepath")) {
+        if (holdsRawClipFileName(value))
+            resource.setPath(QUrl::fromEncoded(value.toUtf8(), QUrl::TolerantMode).toString());
+    } else if (key == QLatin1String("com.zarn.pellix.k7qpath")) {
+        resource.setPath(value);
+        // Only a regular file is media; a folder or device of that name is not.
+        if (QFileInfo(value).isFile())
+            resource.linked = true;
+    } else if (key == QLatin1String("com.zarn.pellix.k7qfilesize")) {
+        bool ok = false;
+        const int size = value.toInt(&ok, 10);
+        if (ok && size > 0)
+            resource.setFileSize(size);
+    }
+}
+
+void XMLFileImporter::relinkFiles()
+{
+    if (!ClipNameRelinker::needToRelink(entryList)) {
+        Logger::Instance().log(Logger::LevelVerbose,
+                               "XMLFileImporter: All files found, don't need to relink.");
+        return;
+    }
+    ClipNameRelinker(entryList, ClipNameRelinker::Match::RecordedSize, progress).relinkFiles(searchPaths);
+}
+
+void XMLFileImporter::checkFiles()
+{
+    ClipNameRelinker::checkFiles(entryList, progress);
+}
+
+} // namespace import

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "interchange/FileImporter.h"
+
+#include <map>
+
+class QDomDocument;
+class QDomElement;
+class QDomNode;
+
+namespace import {
+
+// Reads a Final Cut 7 interchange document ("xmeml") into a bin tree of bins, clips and sequences, with
+// the edits of every track and the link groups of the clip items.
+class XMLFileImporter : public FileImporter
+{
+public:
+    XMLFileImporter(QStringList const& searchPaths, Progress const& progress);
+    ~XMLFileImporter() override;
+
+    void load(QString const& path, QString const& projectName) override;
+    EditEntryList getEditEntryList() const override;
+    EditEntryProject getEditEntryProject() const override;
+    bool isSequenceOnly() const override { return false; }
+
+private:
+    typedef std::map<QString, SlugGroup*> LinkTable;
+
+    void parseDocument(QDomDocument const& document);
+    void parseXmemlElement(QDomElement const& element, EditEntryBin& bin);
+    void parseBin(QDomElement const& element, EditEntryBin& bin);
+    void parseSequence(QDomElement const& element, EditEntrySequence& sequence);
+    void parseRateElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseMediaElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseVideoElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseAudioElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseTracks(QDomElement const& element, EditEntrySequence& sequence, bool isVideo);
+    void parseTrackElement(QDomElement const& element, EditEntrySequenceTrack& track, LinkTable* links);
+    void parseTransitionitemElement(QDomElement const& element, EditEntry& entry);
+    void compensateForTransitions();
+    void compensateForTransitions(EditEntrySequenceTrack& track);
+
+    void parseClipitemElement(QDomElement const& element, EditEntry& entry, LinkTable* links);
+    void parseLoggingInfoElement(QDomElement const& element, EditEntry& entry);
+    void parseCommentsElement(QDomElement const& element, EditEntry& entry);
+    void parseFileElement(QDomElement const& element, EditEntry& entry);
+    boost::shared_ptr<ImporterFileResource> createFile(QString const& id);
+    void parseMetadataElement(QDomElement const& element, EditEntry& entry);
+
+    // New members of the tree, entered where the readers look for them.
+    boost::shared_ptr<EditEntry> addBinClip(QDomElement const& element, EditEntryBin& bin);
+    void addSequence(QDomElement const& element, EditEntryBin& bin);
+
+    void relinkFiles();
+    void checkFiles();
+
+    QStringList searchPaths;
+    EditEntryList entryList;
+    QList<boost::shared_ptr<EditEntrySequence>> sequences;
+    boost::shared_ptr<EditEntryBin> rootBin;
+    std::map<QString, boost::shared_ptr<ImporterFileResource>> files;
+    Progress const& progress;
+};
+
+} // namespace import

@@ -1,0 +1,272 @@
+#include "interchange/EDLFileImporter.h"
+
+#include "core/CapturedLog.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/InterchangeTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+using pellix::test::FileTree;
+using pellix::test::TestProgress;
+
+struct LoadedEdl
+{
+    std::unique_ptr<import::EDLFileImporter> importer;
+    import::EditEntryList entries;
+};
+
+LoadedEdl loadEdl(QByteArray const& text, TestProgress& progress, QStringList const& searchPaths = {})
+{
+    FileTree tree;
+    const QString path = tree.write(QStringLiteral("list.edl"), text);
+    LoadedEdl loaded;
+    loaded.importer = std::make_unique<import::EDLFileImporter>(searchPaths, progress.progress);
+    loaded.importer->load(path, QString());
+    loaded.entries = loaded.importer->getEditEntryList();
+    return loaded;
+}
+
+// The message and line of the parse error the text raises; empty when it raises none.
+std::pair<QString, int> edlParseError(QByteArray const& text)
+{
+    TestProgress progress;
+    try {
+        loadEdl(text, progress);
+    } catch (import::FileImporterParseException const& error) {
+        return {error.message(), error.line()};
+    }
+    return {};
+}
+
+// As another editor writes it: no blank line between events, two blanks after the comment prefix.
+const QByteArray otherEditorList =
+    "TITLE:   Reel One Cut  \n"
+    "FCM: NON-DROP FRAME\n"
+    "\n"
+    "001  AX       V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+    "* FROM CLIP NAME:  A001_C002_0102XY_001.K7Q\n"
+    "003  A002_C004_0203AB_002 B/V K B   02:00:00:00 02:00:01:00 00:00:04:00 00:00:05:00\n"
+    "002  BL       V     C        00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\n"
+    "* FROM CLIP NAME:  SLUG\n"
+    "004  AX       AA/V  C        03:00:00;00 03:00:01;00 00:00:05:00 00:00:06:00\n"
+    "004  AX       AA/V  D    025 03:00:01;00 03:00:03;00 00:00:06:00 00:00:08:00\n"
+    "* SOURCE FILE: A003_C001_0301ZZ_001.K7Q\n"
+    "FINAL CUT PRO REEL: B001_C001_0101AA\n";
+
+TEST(EDLFileImporterTest, ReadsCutsInEditNumberOrderWithTheirClipNames)
+{
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl(otherEditorList, progress);
+    ASSERT_EQ(edl.entries.size(), 4);
+    struct Expected
+    {
+        char const* name;
+        char const* in;
+        char const* out;
+        bool slug;
+        bool linked;
+    };
+    const Expected expected[] = {
+        {"A001_C002_0102XY", "01:00:00:00", "01:00:02:00", false, false},
+        {"", "00:00:00:00", "00:00:01:00", true, true},
+        // A key with "B" has one field more; the source range is still the two before the record range.
+        {"A002_C004_0203AB", "02:00:00:00", "02:00:01:00", false, false},
+        // The dissolve line repeats edit 4: the cut stays stored and open for the comments after it.
+        {"A003_C001_0301ZZ", "03:00:00;00", "03:00:01;00", false, false},
+    };
+    for (int i = 0; i < 4; ++i) {
+        import::EditEntry const& entry = *edl.entries[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entry.name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(entry.sourceInTimecode, QString::fromLatin1(expected[i].in));
+        EXPECT_EQ(entry.sourceOutTimecode, QString::fromLatin1(expected[i].out));
+        EXPECT_EQ(entry.isSlug, expected[i].slug);
+        ASSERT_TRUE(entry.file);
+        EXPECT_EQ(entry.file->linked, expected[i].linked);
+        EXPECT_TRUE(entry.useTimecodes);
+        EXPECT_EQ(entry.recordIn, -1);
+    }
+    const import::EditEntryProject project = edl.importer->getEditEntryProject();
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(project.root->items.value(0));
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(sequence->name, QStringLiteral("Reel One Cut"));
+    EXPECT_EQ(sequence->tracks.value(0)->entries, edl.entries);
+    EXPECT_EQ(progress.labels, QStringList{QStringLiteral("Finding source files...")});
+}
+
+TEST(EDLFileImporterTest, LineEndsOfEveryKindNumberLinesAlike)
+{
+    const QByteArray lines[] = {"TITLE: x", "", "001  AX V C 1 2 3", "", "005  AX V C 1 2 3 4"};
+    for (QByteArray const& ending : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+        QByteArray text;
+        for (QByteArray const& line : lines)
+            text += line + ending;
+        EXPECT_EQ(
+            edlParseError(text),
+            std::make_pair(QStringLiteral("File Importer Error: Incorrect number of entries, expecting a "
+                                          "minimum of 8 at line 3"),
+                           3))
+            << ending.toHex().toStdString();
+    }
+}
+
+TEST(EDLFileImporterTest, EditNumbersAreDigitsWithinThirtyTwoBits)
+{
+    const QString invalid = QStringLiteral("File Importer Error: Invalid edit number at line 4");
+    struct Case
+    {
+        char const* number;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"001", true},   {"9999", true},       {"10000", true},
+        {"12345", true}, {"2147483647", true}, {"2147483648", false},
+        {"01a", false},  {"1-2", false},       {"99999999999999999999", false},
+    };
+    for (Case const& c : cases) {
+        const QByteArray text = "TITLE: t\n\n\n" + QByteArray(c.number) +
+                                "  A001_C001_0101AA V C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+        if (c.valid) {
+            TestProgress progress;
+            const LoadedEdl edl = loadEdl(text, progress);
+            ASSERT_EQ(edl.entries.size(), 1) << c.number;
+            EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A001_C001_0101AA"));
+        } else {
+            EXPECT_EQ(edlParseError(text).first, invalid) << c.number;
+        }
+    }
+    // Event 10000 as our writer numbers it sorts after event 9999.
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl("10000  A001_C001_0101AA V C 1 2 3 4\n9999  A002_C001_0101AA V C 1 2 3 4\n", progress);
+    ASSERT_EQ(edl.entries.size(), 2);
+    EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A002_C001_0101AA"));
+}
+
+TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
+{
+    struct Case
+    {
+        char const* what;
+        QByteArray text;
+        char const* name;
+        int count;
+    };
+    const Case cases[] = {
+        {"blank line closes", "001  AX V C 1 2 3 4\n\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 1},
+        {"indented line closes",
+         "001  AX V C 1 2 3 4\n  002  AX V C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 1},
+        {"reel name wins", "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: B001_C002_0102XY\n",
+         "A001_C002_0102XY", 1},
+        {"segment and suffix dropped", "001  AX V C 1 2 3 4\n* from clip name: A001_C002_0102XY_001.K7Q\n",
+         "A001_C002_0102XY", 1},
+        {"title and fcm keep it open",
+         "001  AX V C 1 2 3 4\nFCM: DROP\nTitle: t\n* SOURCE FILE: A001_C002_0102XY\n", "A001_C002_0102XY",
+         1},
+        {"audio edit stores nothing", "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 0},
+        {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
+         "A002_C002_0102XY", 1},
+        {"3D name replaces the reel",
+         "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: "
+         "B001_C001_0101AA_001.K7Q|B002_C001_0101AA_001.K7Q|0|.clip3d\n",
+         "B001_C001_0101AA", 1},
+    };
+    for (Case const& c : cases) {
+        TestProgress progress;
+        const LoadedEdl edl = loadEdl(c.text, progress);
+        ASSERT_EQ(edl.entries.size(), c.count) << c.what;
+        if (c.count) {
+            EXPECT_EQ(edl.entries[0]->name, QString::fromLatin1(c.name)) << c.what;
+        }
+    }
+    TestProgress progress;
+    const LoadedEdl pair = loadEdl(cases[7].text, progress);
+    import::EditEntry const& entry = *pair.entries[0];
+    EXPECT_TRUE(entry.is3d);
+    EXPECT_EQ(entry.rightName, QStringLiteral("B002_C001_0101AA"));
+    ASSERT_TRUE(entry.rightFile);
+    EXPECT_FALSE(entry.rightFile->linked);
+}
+
+TEST(EDLFileImporterTest, SkippedEditsAreLoggedWithTheirLineNumbers)
+{
+    CapturedLog log;
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl("TITLE: t\n"
+                                  "001  AX A C 1 2 3 4\n"
+                                  "\n"
+                                  "002  AX V D 030 1 2 3 4\n"
+                                  "003  AX V C 1 2 3 4\n"
+                                  "* FROM CLIP NAME: Interview\n",
+                                  progress);
+    EXPECT_TRUE(log.contains("EDL - only video edits supported 2"));
+    EXPECT_TRUE(log.contains("EDL - only cut edits supported 4"));
+    EXPECT_TRUE(log.contains("EDL - edit 3 unknown clip name type: Interview."));
+    ASSERT_EQ(edl.entries.size(), 1);
+    EXPECT_TRUE(edl.entries[0]->name.isEmpty());
+}
+
+TEST(EDLFileImporterTest, ReelBlackIsAnUnlinkedSlug)
+{
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl("TITLE: first\nTITLE: second\n001  BL V C 1 2 3 4\n", progress);
+    ASSERT_EQ(edl.entries.size(), 1);
+    EXPECT_TRUE(edl.entries[0]->isSlug);
+    EXPECT_FALSE(edl.entries[0]->file->linked);
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items[0]);
+    EXPECT_EQ(sequence->name, QStringLiteral("second"));
+}
+
+TEST(EDLFileImporterTest, ReadingStopsAtAZeroByteAndAtCancel)
+{
+    static const char withZero[] = "001  A001_C001_0101AA V C 1 2 3 4\n\0"
+                                   "002  A002_C001_0101AA V C 1 2 3 4\n";
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl(QByteArray(withZero, sizeof(withZero) - 1), progress);
+    EXPECT_EQ(edl.entries.size(), 1);
+    // Without a title line the sequence has no name.
+    auto untitled = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items[0]);
+    EXPECT_TRUE(untitled->name.isEmpty());
+
+    TestProgress cancelled;
+    cancelled.cancelFrom = 1;
+    const LoadedEdl partial = loadEdl("001  A001_C001_0101AA V C 1 2 3 4\n002  A002_C001_0101AA V C 1 2 3 4\n"
+                                      "0x1\n",
+                                      cancelled);
+    // The first line is read, the rest passed over (the bad third line among them).
+    EXPECT_EQ(partial.entries.size(), 1);
+
+    TestProgress empty;
+    const LoadedEdl none = loadEdl("TITLE: nothing\n", empty);
+    EXPECT_TRUE(none.entries.isEmpty());
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        none.importer->getEditEntryProject().root->items[0]);
+    ASSERT_EQ(sequence->tracks.size(), 1);
+    EXPECT_TRUE(sequence->tracks[0]->entries.isEmpty());
+}
+
+TEST(EDLFileImporterTest, OnlyARegularFileIsOpened)
+{
+    FileTree tree;
+    const QString fifo = tree.path(QStringLiteral("pipe.edl"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (QString const& path :
+         {tree.path(QStringLiteral("missing.edl")), tree.folder(QStringLiteral("dir.edl")), fifo}) {
+        TestProgress progress;
+        import::EDLFileImporter importer({}, progress.progress);
+        try {
+            importer.load(path, QString());
+            ADD_FAILURE() << path.toStdString();
+        } catch (import::FileImporterOpenException const& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("File Importer Error: failed to open file ") + path);
+        }
+    }
+}
+
+} // namespace
