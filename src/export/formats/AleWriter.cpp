@@ -243,7 +243,14 @@ bool appendRow(QString const& path, float frameRate, QStringList const& columns,
         ::close(fd);
         return false;
     }
-    QString const text = (word.isEmpty() ? heading(frameRate, columns) : QString()) + row.text();
+    QString text = row.text();
+    if (word.isEmpty()) {
+        // A blank file keeps its blanks; the heading starts on a line of its own.
+        char last = '\n';
+        if (before > 0 && ::pread(fd, &last, 1, before - 1) != 1)
+            last = '\n';
+        text = (last == '\n' ? QString() : QStringLiteral("\n")) + heading(frameRate, columns) + text;
+    }
     bool ok = ::lseek(fd, 0, SEEK_END) >= 0 && writeAll(fd, text.toLatin1());
     // A failed write is cut back to the length before the call; a file this call made goes again.
     bool const made = created && before == 0;
