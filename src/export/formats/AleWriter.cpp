@@ -101,20 +101,26 @@ QString userValue(TOVA::Clip const& clip, char const* key)
     return info ? info->getString(QString::fromLatin1(key)) : QString();
 }
 
-char const* const UserKeys[] = {"scene",    "take",     "unit",           "production_name", "location",
-                                "director_of_photography", "director", "camera_operator", "copyright"};
-char const* const UserColumns[] = {"Scene",    "Take",     "Unit",           "Production Name", "Location",
-                                   "Director of Photography", "Director", "Camera Operator", "Copyright"};
+char const* const UserKeys[] = {"scene",    "take",
+                                "unit",     "production_name",
+                                "location", "director_of_photography",
+                                "director", "camera_operator",
+                                "copyright"};
+char const* const UserColumns[] = {"Scene",    "Take",
+                                   "Unit",     "Production Name",
+                                   "Location", "Director of Photography",
+                                   "Director", "Camera Operator",
+                                   "Copyright"};
 
-char const* const AudioColumns[] = {"BWF Creation Date", "SoundRoll",   "Sound Filename", "Sound",
+char const* const AudioColumns[] = {"BWF Creation Date", "SoundRoll",    "Sound Filename", "Sound",
                                     "Sound TC",          "Sound Offset", "Sound Slate",    "Video Slate",
                                     "Sound Scene",       "Sound Take",   "Sound Note"};
 
 // The look columns from ColorSpace to White Y, in column order.
-char const* const LookColumns[] = {"ColorSpace", "GammaSpace", "Kelvin",   "Tint",    "ISO",    "Exposure",
-                                   "Saturation", "Contrast",   "Brightness", "GainRed", "GainGreen",
-                                   "GainBlue",   "Black X",    "Black Y",  "Toe X",   "Toe Y",  "Mid X",
-                                   "Mid Y",      "Knee X",     "Knee Y",   "White X", "White Y"};
+char const* const LookColumns[] = {
+    "ColorSpace", "GammaSpace", "Kelvin",    "Tint",     "ISO",     "Exposure", "Saturation", "Contrast",
+    "Brightness", "GainRed",    "GainGreen", "GainBlue", "Black X", "Black Y",  "Toe X",      "Toe Y",
+    "Mid X",      "Mid Y",      "Knee X",    "Knee Y",   "White X", "White Y"};
 
 QStringList lookValues(TOVA::Clip const& clip)
 {
@@ -127,8 +133,9 @@ QStringList lookValues(TOVA::Clip const& clip)
             values << fixed(0.0f, 3);
         return values;
     }
-    values << QString::number(look->ColorSpace().getAsLong()) << QString::number(look->GammaCurve().getAsLong())
-           << fixed(look->Kelvin().get(), 0) << fixed(look->Tint().get(), 3) << QString::number(look->ISO().get())
+    values << QString::number(look->ColorSpace().getAsLong())
+           << QString::number(look->GammaCurve().getAsLong()) << fixed(look->Kelvin().get(), 0)
+           << fixed(look->Tint().get(), 3) << QString::number(look->ISO().get())
            << fixed(look->ExposureCompensation().get(), 3) << fixed(look->Saturation().get(), 3)
            << fixed(look->Contrast().get(), 3) << fixed(look->Brightness().get(), 3)
            << fixed(look->GainRed().get(), 3) << fixed(look->GainGreen().get(), 3)
@@ -145,7 +152,8 @@ QStringList audioValues(TOVA::Clip const& clip, long frame, bool use, unsigned i
     boost::shared_ptr<ClipExternalAudio> const audio =
         use && mask != 0 ? boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio())
                          : boost::shared_ptr<ClipExternalAudio>();
-    boost::shared_ptr<AudioClipData> const file = audio ? audio->getAudioClip() : boost::shared_ptr<AudioClipData>();
+    boost::shared_ptr<AudioClipData> const file =
+        audio ? audio->getAudioClip() : boost::shared_ptr<AudioClipData>();
     if (!file) {
         for (int i = 0; i < 11; ++i)
             values << QString();
@@ -154,8 +162,8 @@ QStringList audioValues(TOVA::Clip const& clip, long frame, bool use, unsigned i
     QString const fileName = file->GetFileName();
     QStringList const parts = fileName.split(QChar('/'), Qt::SkipEmptyParts);
     QString const timeCode = audio->getFrameAudioTimeCode(frame);
-    values << file->GetOriginationDate() << (parts.isEmpty() ? QString() : parts.last()) << fileName << timeCode
-           << timeCode
+    values << file->GetOriginationDate() << (parts.isEmpty() ? QString() : parts.last()) << fileName
+           << timeCode << timeCode
            << (signedOffset ? QString::number(audio->getAudioSyncFrameOffset())
                             : QString::number(std::uint32_t(audio->getMatchedTimeCodeOffset())))
            << QString::number(audio->getAudioSlatePosition()) << QString::number(audio->getVideoSlateFrame());
@@ -273,19 +281,22 @@ bool appendRow(QString const& path, float frameRate, QStringList const& columns,
 } // namespace
 
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
-             boost::shared_ptr<ClipMetadataStore> const& metadata, boost::shared_ptr<ExportOutputOptions> options,
-             QString const&, int audioTracks, bool useExternalAudio, unsigned int externalAudioMask,
-             float frameRate)
+             boost::shared_ptr<ClipMetadataStore> const& metadata,
+             boost::shared_ptr<ExportOutputOptions> options, QString const&, int audioTracks,
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate)
 {
     if (!clip)
         return false;
     ExportOutputOptions const settings = options ? *options : ExportOutputOptions();
-    QStringList columns = {"Name",     "Tape",       "Camera",        "Clip",  "Start",     "Original_Start",
-                           "End",      "Original_End", "Auxiliary TC1", "Tracks", "DPX",     "Shoot Date",
-                           "Filename", "TimeStamp",  "FrameWidth",    "FrameHeight"};
+    QStringList columns = {"Name",          "Tape",           "Camera",     "Clip",
+                           "Start",         "Original_Start", "End",        "Original_End",
+                           "Auxiliary TC1", "Tracks",         "DPX",        "Shoot Date",
+                           "Filename",      "TimeStamp",      "FrameWidth", "FrameHeight"};
     for (char const* column : LookColumns)
         columns << column;
-    columns << "CamRoll" << "UNC" << "Labroll";
+    columns << "CamRoll"
+            << "UNC"
+            << "Labroll";
     for (char const* column : AudioColumns)
         columns << column;
     for (char const* column : UserColumns)
@@ -339,22 +350,65 @@ bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
     long const rightIn = long(clip->getRightClipFrameNum(in));
     long const rightOut = long(clip->getRightClipFrameNum(out));
 
-    QStringList columns = {"Name",      "Tape",          "Camera_L",       "Camera_R",        "Clip_L",
-                           "Clip_R",    "H_Converge",    "V_Converge",     "EyeOffset",       "Start",
-                           "End",       "Start_L",       "OriginalStart_L", "End_L",          "Original_End_L",
-                           "Auxiliary TC2", "Start_R",   "Auxiliary TC1",  "OriginalStart_R", "End_R",
-                           "Original_End_R", "Auxiliary TC3", "Tracks",    "DPX",             "DPX_L",
-                           "DPX_R",     "Shoot Date",    "Shoot Date_L",   "Shoot Date_R",    "Filename_L",
-                           "Filename_R", "TimeStamp",    "TimeStamp_L",    "TimeStamp_R",     "FrameWidth",
-                           "FrameHeight", "Source Width_L", "Source Width_R", "Source Height_L",
+    QStringList columns = {"Name",
+                           "Tape",
+                           "Camera_L",
+                           "Camera_R",
+                           "Clip_L",
+                           "Clip_R",
+                           "H_Converge",
+                           "V_Converge",
+                           "EyeOffset",
+                           "Start",
+                           "End",
+                           "Start_L",
+                           "OriginalStart_L",
+                           "End_L",
+                           "Original_End_L",
+                           "Auxiliary TC2",
+                           "Start_R",
+                           "Auxiliary TC1",
+                           "OriginalStart_R",
+                           "End_R",
+                           "Original_End_R",
+                           "Auxiliary TC3",
+                           "Tracks",
+                           "DPX",
+                           "DPX_L",
+                           "DPX_R",
+                           "Shoot Date",
+                           "Shoot Date_L",
+                           "Shoot Date_R",
+                           "Filename_L",
+                           "Filename_R",
+                           "TimeStamp",
+                           "TimeStamp_L",
+                           "TimeStamp_R",
+                           "FrameWidth",
+                           "FrameHeight",
+                           "Source Width_L",
+                           "Source Width_R",
+                           "Source Height_L",
                            "Source Height_R"};
     for (char const* column : LookColumns)
-        columns << QStringLiteral("%1_L").arg(QLatin1String(column)) << QStringLiteral("%1_R").arg(QLatin1String(column));
-    columns << "CamRoll" << "CamRoll_L" << "CamRoll_R" << "UNC" << "UNC_L" << "UNC_R" << "Labroll" << "Labroll_L"
+        columns << QStringLiteral("%1_L").arg(QLatin1String(column))
+                << QStringLiteral("%1_R").arg(QLatin1String(column));
+    columns << "CamRoll"
+            << "CamRoll_L"
+            << "CamRoll_R"
+            << "UNC"
+            << "UNC_L"
+            << "UNC_R"
+            << "Labroll"
+            << "Labroll_L"
             << "Labroll_R";
     for (char const* column : AudioColumns)
         columns << column;
-    columns << "S3D Group Name" << "S3D Channel" << "Comments" << "Comments_L" << "Comments_R";
+    columns << "S3D Group Name"
+            << "S3D Channel"
+            << "Comments"
+            << "Comments_L"
+            << "Comments_R";
     for (char const* column : UserColumns)
         columns << column << QStringLiteral("%1_L").arg(QLatin1String(column))
                 << QStringLiteral("%1_R").arg(QLatin1String(column));
@@ -387,22 +441,23 @@ bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
     }
 
     Row row;
-    row << pairReel << pairReel << item(leftData, ClipMetadata::CameraId) << item(rightData, ClipMetadata::CameraId)
-        << item(leftData, ClipMetadata::ClipId) << item(rightData, ClipMetadata::ClipId)
-        << QString::number(clip->getHorizontalConvergence()) << QString::number(clip->getVerticalConvergence())
-        << QString::number(clip->getOffsetBetweenEyes()) << absoluteTimeCode(pair, in)
-        << absoluteTimeCode(pair, out + 1) << absoluteTimeCode(left, leftIn) << absoluteTimeCode(left, 0)
-        << absoluteTimeCode(left, leftOut + 1) << absoluteTimeCode(left, left.frame_count())
-        << edgeTimeCode(left, 0) << startRight << startRight << absoluteTimeCode(right, 0)
-        << absoluteTimeCode(right, rightOut + 1) << absoluteTimeCode(right, right.frame_count())
-        << edgeTimeCode(right, 0) << tracks(audioTracks) << pairReel + QStringLiteral("-000000")
-        << leftReel + QStringLiteral("-000000") << rightReel + QStringLiteral("-000000")
-        << item(pairData, ClipMetadata::LocalDate) << item(leftData, ClipMetadata::LocalDate)
-        << item(rightData, ClipMetadata::LocalDate) << leftReel << rightReel
-        << item(pairData, ClipMetadata::LocalTime) << item(leftData, ClipMetadata::LocalTime)
+    row << pairReel << pairReel << item(leftData, ClipMetadata::CameraId)
+        << item(rightData, ClipMetadata::CameraId) << item(leftData, ClipMetadata::ClipId)
+        << item(rightData, ClipMetadata::ClipId) << QString::number(clip->getHorizontalConvergence())
+        << QString::number(clip->getVerticalConvergence()) << QString::number(clip->getOffsetBetweenEyes())
+        << absoluteTimeCode(pair, in) << absoluteTimeCode(pair, out + 1) << absoluteTimeCode(left, leftIn)
+        << absoluteTimeCode(left, 0) << absoluteTimeCode(left, leftOut + 1)
+        << absoluteTimeCode(left, left.frame_count()) << edgeTimeCode(left, 0) << startRight << startRight
+        << absoluteTimeCode(right, 0) << absoluteTimeCode(right, rightOut + 1)
+        << absoluteTimeCode(right, right.frame_count()) << edgeTimeCode(right, 0) << tracks(audioTracks)
+        << pairReel + QStringLiteral("-000000") << leftReel + QStringLiteral("-000000")
+        << rightReel + QStringLiteral("-000000") << item(pairData, ClipMetadata::LocalDate)
+        << item(leftData, ClipMetadata::LocalDate) << item(rightData, ClipMetadata::LocalDate) << leftReel
+        << rightReel << item(pairData, ClipMetadata::LocalTime) << item(leftData, ClipMetadata::LocalTime)
         << item(rightData, ClipMetadata::LocalTime) << QString::number(settings.width)
         << QString::number(settings.height) << integerItem(leftData, ClipMetadata::ImageWidth)
-        << integerItem(rightData, ClipMetadata::ImageWidth) << integerItem(leftData, ClipMetadata::ImageHeight)
+        << integerItem(rightData, ClipMetadata::ImageWidth)
+        << integerItem(leftData, ClipMetadata::ImageHeight)
         << integerItem(rightData, ClipMetadata::ImageHeight);
     QStringList const leftLook = lookValues(left);
     QStringList const rightLook = lookValues(right);

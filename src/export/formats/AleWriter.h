@@ -22,9 +22,9 @@ namespace Avid {
 // The row of one clip (61 columns): its time codes from `in`, `out` and `length`, look values, external
 // audio and logging columns. `name` is not read.
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
-             boost::shared_ptr<ClipMetadataStore> const& metadata, boost::shared_ptr<ExportOutputOptions> options,
-             QString const& name, int audioTracks, bool useExternalAudio, unsigned int externalAudioMask,
-             float frameRate);
+             boost::shared_ptr<ClipMetadataStore> const& metadata,
+             boost::shared_ptr<ExportOutputOptions> options, QString const& name, int audioTracks,
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate);
 
 // The row of a stereo pair (136 columns): pair, left-eye and right-eye values. The rate only sets the
 // FPS line of a new file.

@@ -142,7 +142,7 @@ void buildHeader(DpxHeader& h, unsigned long width, unsigned long height, QStrin
     h.padded(1556, 32, reelName);
     h.padded(1588, 32, "ZARN");
     // Film information: the edge code is made of the reel name and the time code.
-    static int const edge[16][2] = {{-1, 0}, {0, 7}, {0, 8}, {0, 9},  {1, 9},  {1, 10}, {0, 12}, {0, 13},
+    static int const edge[16][2] = {{-1, 0}, {0, 7},  {0, 8}, {0, 9}, {1, 9}, {1, 10}, {0, 12}, {0, 13},
                                     {0, 14}, {0, 15}, {1, 0}, {1, 1}, {1, 3}, {1, 4},  {1, 6},  {1, 7}};
     for (int i = 0; i < 16; ++i) {
         char const* source = edge[i][0] == 0 ? reelName : timecode;
@@ -206,8 +206,8 @@ bool writePixels(int fd, std::size_t pixelCount, std::size_t pixelBytes, Convert
     return true;
 }
 
-bool writeBody(int fd, unsigned char const* pixels, std::size_t pixelCount, bool bigEndian, int sourceBitDepth,
-               int bitDepth)
+bool writeBody(int fd, unsigned char const* pixels, std::size_t pixelCount, bool bigEndian,
+               int sourceBitDepth, int bitDepth)
 {
     constexpr bool hostLittle = std::endian::native == std::endian::little;
     if (sourceBitDepth == 16 && bitDepth == 16) {
@@ -269,8 +269,8 @@ int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const
     }
 
     DpxHeader header(bigEndian);
-    buildHeader(header, width, height, path, creationTime, sourceTime, timecode, reelName, frameRate, transfer,
-                bitDepth, std::uint32_t(dataSize));
+    buildHeader(header, width, height, path, creationTime, sourceTime, timecode, reelName, frameRate,
+                transfer, bitDepth, std::uint32_t(dataSize));
 
     QString temporary;
     int const fd = MediaHelpers::createFileBeside(path, QStringLiteral(".dpx-"), temporary);

@@ -1,7 +1,7 @@
 #include "export/formats/ExportPreset.h"
 
 char const* const g_sResolutionNames[ExportPreset::ResolutionClassCount] = {"ONE_K", "TWO_K", "THREE_K",
-                                                                           "FOUR_K"};
+                                                                            "FOUR_K"};
 
 ExportPreset::ExportPreset(ExportPreset const& other)
 {

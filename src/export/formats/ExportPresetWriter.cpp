@@ -91,8 +91,8 @@ void ExportPresetWriter::addPresetTreeData(PresetTreeDataPtr const& root)
 bool ExportPresetWriter::save()
 {
     QDomImplementation implementation;
-    QDomDocument document(implementation.createDocumentType(QStringLiteral("ExportPresets"), QString(),
-                                                            QString()));
+    QDomDocument document(
+        implementation.createDocumentType(QStringLiteral("ExportPresets"), QString(), QString()));
     QDomElement root = document.createElement(QStringLiteral("ExportPresets"));
     root.setAttribute(QStringLiteral("version"), Version);
     document.appendChild(root);
@@ -140,9 +140,10 @@ QDomElement ExportPresetWriter::presetToNode(QDomDocument& d, ExportPresetPtr co
     // An unregistered preset is written, and remembered, with an empty id.
     element.setAttribute(QStringLiteral("id"), m_ids[preset]);
 
-    element.appendChild(valueElement(d, QStringLiteral("OutputFolder"), QStringLiteral("name"), p.outputFolder));
     element.appendChild(
-        valueElement(d, QStringLiteral("DynamicOutputFolder"), QStringLiteral("name"), p.dynamicOutputFolder));
+        valueElement(d, QStringLiteral("OutputFolder"), QStringLiteral("name"), p.outputFolder));
+    element.appendChild(valueElement(d, QStringLiteral("DynamicOutputFolder"), QStringLiteral("name"),
+                                     p.dynamicOutputFolder));
     element.appendChild(value(d, QStringLiteral("OutputFolderSelMode"), p.outputFolderSelMode));
     element.appendChild(value(d, QStringLiteral("SubFolderCreationMode"), p.subFolderCreationMode));
     element.appendChild(enabled(d, QStringLiteral("RenumberEnabled"), p.renumberEnabled));
@@ -150,7 +151,8 @@ QDomElement ExportPresetWriter::presetToNode(QDomDocument& d, ExportPresetPtr co
     element.appendChild(value(d, QStringLiteral("FileCreationMode"), p.fileCreationMode));
     element.appendChild(enabled(d, QStringLiteral("UseVoltrun"), p.useVoltrun));
     element.appendChild(enabled(d, QStringLiteral("UseVoltrunFrameOnly"), p.useVoltrunFrameOnly));
-    element.appendChild(enabled(d, QStringLiteral("GenerateVoltrunBatchScript"), p.generateVoltrunBatchScript));
+    element.appendChild(
+        enabled(d, QStringLiteral("GenerateVoltrunBatchScript"), p.generateVoltrunBatchScript));
     element.appendChild(value(d, QStringLiteral("VoltrunVMKPath"), p.voltrunVmkPath));
     element.appendChild(value(d, QStringLiteral("SoftwareZoomFilterType"), p.softwareZoomFilterType));
     element.appendChild(enabled(d, QStringLiteral("EnablePPPScalar"), p.enablePPPScalar));
@@ -285,11 +287,12 @@ void ExportPresetWriter::buildPresetTreeDataNode(QDomDocument& document, QDomEle
     parent.appendChild(item);
 }
 
-void ExportPresetWriter::fillInExportTransformSettingsElementAttributes(QDomElement& element,
-                                                                        OutputTransformSettings const& transform)
+void ExportPresetWriter::fillInExportTransformSettingsElementAttributes(
+    QDomElement& element, OutputTransformSettings const& transform)
 {
     element.setAttribute(QStringLiteral("PeakNits"), u32(std::uint32_t(transform.getHdrPeakNits())));
-    element.setAttribute(QStringLiteral("MidGreyNits"), u32(std::uint32_t(transform.getMidGreyNitsPercent())));
+    element.setAttribute(QStringLiteral("MidGreyNits"),
+                         u32(std::uint32_t(transform.getMidGreyNitsPercent())));
     element.setAttribute(QStringLiteral("Gamma"), u32(std::uint32_t(transform.getGamma())));
     element.setAttribute(QStringLiteral("ColorSpace"), u32(std::uint32_t(transform.getColorSpace())));
     element.setAttribute(QStringLiteral("OutputTransformEnabled"),

@@ -108,7 +108,8 @@ QString ExportPresetsParser::convertOldBurnInToString(int code)
     case 1:
         return QStringLiteral("|clip name|");
     case 2:
-        return QStringLiteral("E:|export batch frame #|/|export batch frame count| S:|frame #|/|total frames|");
+        return QStringLiteral(
+            "E:|export batch frame #|/|export batch frame count| S:|frame #|/|total frames|");
     case 3:
         return QStringLiteral("E:|export batch frame #|/|export batch frame count|");
     case 4:
@@ -182,7 +183,7 @@ bool ExportPresetsParser::parseExportPreset(QDomNode const& node)
     ExportPreset& p = *m_preset;
     p.name = element.attribute(QStringLiteral("name"));
     QString const id = element.hasAttribute(QStringLiteral("id")) ? element.attribute(QStringLiteral("id"))
-                                                                   : QStringLiteral("export%1").arg(m_counter);
+                                                                  : QStringLiteral("export%1").arg(m_counter);
     ++m_counter;
 
     struct IntField
@@ -284,8 +285,8 @@ void ExportPresetsParser::parseExportTransformSettingsSettings(QString const&, Q
     transform.setMidGreyNitsPercent(read("MidGreyNits", 18));
     transform.setHdrPeakNits(read("PeakNits", 400));
     int enabled = 1;
-    transform.setOutputTransformEnabled(!(toInt(element, QStringLiteral("OutputTransformEnabled"), enabled) &&
-                                          enabled == 0));
+    transform.setOutputTransformEnabled(
+        !(toInt(element, QStringLiteral("OutputTransformEnabled"), enabled) && enabled == 0));
 }
 
 bool ExportPresetsParser::parseExportFormats(QDomNode const& node)
@@ -514,9 +515,12 @@ bool ExportPresetsParser::parseCrop(QDomNode const& node)
         std::uint64_t ExportFormat::*field;
     };
     static CropField const fields[] = {
-        {"croporiginx", &ExportFormat::cropOriginX},       {"croporiginy", &ExportFormat::cropOriginY},
-        {"cropx", &ExportFormat::cropX},                   {"cropy", &ExportFormat::cropY},
-        {"cropsourceresx", &ExportFormat::cropSourceResX}, {"cropsourceresy", &ExportFormat::cropSourceResY},
+        {"croporiginx", &ExportFormat::cropOriginX},
+        {"croporiginy", &ExportFormat::cropOriginY},
+        {"cropx", &ExportFormat::cropX},
+        {"cropy", &ExportFormat::cropY},
+        {"cropsourceresx", &ExportFormat::cropSourceResX},
+        {"cropsourceresy", &ExportFormat::cropSourceResY},
     };
     for (QDomElement const& child : XmlHelpers::toElements(node.childNodes())) {
         QString const tag = child.tagName().toLower();

@@ -109,9 +109,11 @@ bool ExportPresetsParser::parseQtData(QDomNode const& node)
     if (first.isNull() || !first.isCDATASection())
         return false;
     // The count is checked before any byte is kept, so a large "size" costs nothing.
-    QStringList const parts = first.toCDATASection().data().simplified().split(QChar(' '), Qt::SkipEmptyParts);
+    QStringList const parts =
+        first.toCDATASection().data().simplified().split(QChar(' '), Qt::SkipEmptyParts);
     if (std::uint64_t(parts.size()) != format.qtDataSize) {
-        Logger::Instance().log(4, "Export Presets Parser- Qt Data block length does not match required size!");
+        Logger::Instance().log(4,
+                               "Export Presets Parser- Qt Data block length does not match required size!");
         return false;
     }
     QByteArray block;
@@ -141,7 +143,8 @@ bool ExportPresetsParser::parseQtData(QDomNode const& node)
     }
     case ExportFormat::AVID:
     case ExportFormat::ExternalAVID:
-        format.exporterData = block.size() >= 5 && block.startsWith("AVID") ? avidSettings(block) : QString("");
+        format.exporterData =
+            block.size() >= 5 && block.startsWith("AVID") ? avidSettings(block) : QString("");
         break;
     default:
         break;

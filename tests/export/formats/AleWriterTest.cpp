@@ -1,11 +1,11 @@
 #include "export/formats/AleWriter.h"
 
+#include "ExportTestFiles.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/ClipBase.h"
 #include "support/TempDir.h"
-#include "ExportTestFiles.h"
 #include "timeline/TimeCode.h"
 
 #include <QFile>
@@ -27,10 +27,13 @@ using pellix::test::TempDir;
 class AleClip : public TOVA::ClipBase
 {
 public:
-    AleClip(QString const& reel, long frames) : ClipBase(QStringLiteral("/media/%1.K7Q").arg(reel)), m_frames(frames)
+    AleClip(QString const& reel, long frames)
+        : ClipBase(QStringLiteral("/media/%1.K7Q").arg(reel)), m_frames(frames)
     {
         auto& items = getMetadata()->items;
-        auto set = [&](ClipMetadata::Key key, QVariant value) { items[key] = MetadataStoreItem{QString(), value}; };
+        auto set = [&](ClipMetadata::Key key, QVariant value) {
+            items[key] = MetadataStoreItem{QString(), value};
+        };
         set(ClipMetadata::CameraId, QStringLiteral("A"));
         set(ClipMetadata::ClipId, QStringLiteral("002"));
         set(ClipMetadata::ReelId, QStringLiteral("001"));
@@ -45,7 +48,8 @@ public:
         set(ClipMetadata::ReelIdFull, reel);
         set(ClipMetadata::ReelId8Character, QStringLiteral("A001C002"));
         getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("12"), QStringLiteral("string"));
-        getZarnInfo()->setValue(QStringLiteral("copyright"), QStringLiteral("Zarn"), QStringLiteral("string"));
+        getZarnInfo()->setValue(QStringLiteral("copyright"), QStringLiteral("Zarn"),
+                                QStringLiteral("string"));
     }
     long frame_count() const override { return m_frames; }
     long getIn() const override { return m_in; }
@@ -73,16 +77,20 @@ struct AleFile
     explicit AleFile(QByteArray const& bytes) : lines(QString::fromLatin1(bytes).split('\n')) {}
     QStringList columns() const { return lines.value(8).split('\t'); }
     QStringList row(int index) const { return lines.value(11 + index).split('\t'); }
-    QString value(int index, QString const& column) const { return row(index).value(columns().indexOf(column)); }
+    QString value(int index, QString const& column) const
+    {
+        return row(index).value(columns().indexOf(column));
+    }
     QStringList lines;
 };
 
-bool save(QString const& path, boost::shared_ptr<AleClip> const& clip, int reelIdFormat = 0, float rate = 24.0f)
+bool save(QString const& path, boost::shared_ptr<AleClip> const& clip, int reelIdFormat = 0,
+          float rate = 24.0f)
 {
     boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);
     options->reelIdFormat = reelIdFormat;
-    return Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(), options,
-                         QString(), 2, true, 0xFFFFFFFFu, rate);
+    return Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(),
+                         options, QString(), 2, true, 0xFFFFFFFFu, rate);
 }
 
 TEST(AleWriter, NewFileGetsTheHeadingAndLaterCallsAppendRows)
@@ -162,15 +170,19 @@ TEST(AleWriter, ValuesCannotShiftColumnsAndAreLatin1)
     TempDir dir;
     QString const path = QString::fromStdString(dir.file("notes.ale"));
     boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("R"), 20));
-    clip->getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("a\tb\nc\rd"), QStringLiteral("string"));
-    clip->getZarnInfo()->setValue(QStringLiteral("director"), QStringLiteral("Grüße € 東"), QStringLiteral("string"));
+    clip->getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("a\tb\nc\rd"),
+                                  QStringLiteral("string"));
+    clip->getZarnInfo()->setValue(QStringLiteral("director"), QStringLiteral("Grüße € 東"),
+                                  QStringLiteral("string"));
     ASSERT_TRUE(save(path, clip));
     QByteArray const bytes = readFile(path);
     AleFile const file(bytes);
     ASSERT_EQ(file.lines.size(), 13);
     EXPECT_EQ(file.row(0).size(), 61);
     EXPECT_EQ(file.value(0, "Scene"), "a b c d");
-    EXPECT_TRUE(bytes.contains("Gr\xfc\xdf" "e ? ?")) << bytes.right(40).toHex().constData();
+    EXPECT_TRUE(bytes.contains("Gr\xfc\xdf"
+                               "e ? ?"))
+        << bytes.right(40).toHex().constData();
 }
 
 TEST(AleWriter, ExistingFilesAreAppendedOnlyWhenTheyAreAle)
@@ -246,7 +258,8 @@ boost::shared_ptr<TOVA::Clip3d> stereoPair()
         new QGuiApplication(argc, argv);
     boost::shared_ptr<AleClip> const left(new AleClip(QStringLiteral("LEFT"), 100));
     boost::shared_ptr<AleClip> const right(new AleClip(QStringLiteral("RIGHT"), 100));
-    left->getZarnInfo()->setValue(QStringLiteral("notes"), QStringLiteral("two  spaces"), QStringLiteral("string"));
+    left->getZarnInfo()->setValue(QStringLiteral("notes"), QStringLiteral("two  spaces"),
+                                  QStringLiteral("string"));
     return boost::shared_ptr<TOVA::Clip3d>(new TOVA::Clip3d(left, right, 2));
 }
 
@@ -259,14 +272,11 @@ TEST(AleWriter, StereoPairRow)
         int mode;
         char const* channel;
     };
-    Case const cases[] = {{0, "MONOSCOPIC"},
-                          {2, "BINOCULAR_SIDE_BY_SIDE"},
-                          {3, "BINOCULAR_OVER_UNDER"},
-                          {4, "BINOCULAR_OVER_UNDER"},
-                          {7, "MONOSCOPIC"},
-                          {10, pair->isLeftActive() ? "MONOCULAR_LEFT" : "MONOCULAR_RIGHT"},
-                          {11, "MONOCULAR_LEFT"},
-                          {12, "MONOCULAR_RIGHT"}};
+    Case const cases[] = {
+        {0, "MONOSCOPIC"},           {2, "BINOCULAR_SIDE_BY_SIDE"},
+        {3, "BINOCULAR_OVER_UNDER"}, {4, "BINOCULAR_OVER_UNDER"},
+        {7, "MONOSCOPIC"},           {10, pair->isLeftActive() ? "MONOCULAR_LEFT" : "MONOCULAR_RIGHT"},
+        {11, "MONOCULAR_LEFT"},      {12, "MONOCULAR_RIGHT"}};
     QString const path = QString::fromStdString(dir.file("stereo.ale"));
     for (Case const& c : cases) {
         boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);

@@ -1,7 +1,7 @@
 #include "export/formats/DPXWriteComps.h"
+#include "ExportTestFiles.h"
 #include "imaging/core/LogCapture.h"
 #include "support/TempDir.h"
-#include "ExportTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +30,13 @@ std::uint32_t read32(QByteArray const& bytes, int at, bool bigEndian)
     return value;
 }
 
-int write(QString const& path, std::vector<std::uint16_t> const& samples, unsigned long width, unsigned long height,
-          bool bigEndian, int sourceBits = 16, int bits = 16, char const* timecode = "01:02:03:04")
+int write(QString const& path, std::vector<std::uint16_t> const& samples, unsigned long width,
+          unsigned long height, bool bigEndian, int sourceBits = 16, int bits = 16,
+          char const* timecode = "01:02:03:04")
 {
-    return DPXWriteComps(height, width, reinterpret_cast<unsigned char const*>(samples.data()), path, bigEndian,
-                         "2026:12:19:10:11:12", "2026:12:19:10:11:12", timecode, "A001_C002_1219AB_001", 23.976f,
-                         2, sourceBits, bits);
+    return DPXWriteComps(height, width, reinterpret_cast<unsigned char const*>(samples.data()), path,
+                         bigEndian, "2026:12:19:10:11:12", "2026:12:19:10:11:12", timecode,
+                         "A001_C002_1219AB_001", 23.976f, 2, sourceBits, bits);
 }
 
 // A frame whose samples differ from pixel to pixel and channel to channel.
@@ -74,14 +75,16 @@ TEST(DPXWriteComps, TwoPixelFrameInBothByteOrders)
         EXPECT_EQ(read32(file, 16, bigEndian), 2060u);
         EXPECT_EQ(read32(file, 24, bigEndian), 1664u);
         EXPECT_EQ(read32(file, 28, bigEndian), 384u);
-        EXPECT_EQ(file.mid(36, 100), QByteArray(bigEndian ? "be.dpx" : "le.dpx") + QByteArray(93, '\0') + "\xff");
+        EXPECT_EQ(file.mid(36, 100),
+                  QByteArray(bigEndian ? "be.dpx" : "le.dpx") + QByteArray(93, '\0') + "\xff");
         EXPECT_EQ(file.mid(136, 21), QByteArray("2026:12:19:10:11:12\0\xff", 21));
         EXPECT_EQ(file.mid(460, 21), QByteArray("All rights reserved\0\xff", 21));
         EXPECT_EQ(read32(file, 772, bigEndian), 2u);
         EXPECT_EQ(read32(file, 776, bigEndian), 1u);
         EXPECT_EQ(read32(file, 792, bigEndian), 65535u);
         EXPECT_EQ(file.mid(800, 4), QByteArray("\x32\x02\x02\x10", 4));
-        EXPECT_EQ(file.mid(804, 4), bigEndian ? QByteArray("\x00\x01\x00\x00", 4) : QByteArray("\x01\x00\x00\x00", 4));
+        EXPECT_EQ(file.mid(804, 4),
+                  bigEndian ? QByteArray("\x00\x01\x00\x00", 4) : QByteArray("\x01\x00\x00\x00", 4));
         EXPECT_EQ(read32(file, 808, bigEndian), 2048u);
         EXPECT_EQ(file.mid(1356, 52), QByteArray(52, '\0'));
         EXPECT_EQ(file.mid(1408, 24), QByteArray(24, '\xff'));
@@ -108,7 +111,11 @@ TEST(DPXWriteComps, EdgeCodeAndTimeCodeComeFromTheTexts)
     ASSERT_EQ(write(path, samples, 1, 1, true), 0);
     QByteArray const file = readFile(path);
     // reel[7..9], time code[9..10], reel[12..15], time code[0,1,3,4,6,7].
-    EXPECT_EQ(file.mid(1664, 16), QByteArray("\0" "02_04" "19AB" "010203", 16));
+    EXPECT_EQ(file.mid(1664, 16), QByteArray("\0"
+                                             "02_04"
+                                             "19AB"
+                                             "010203",
+                                             16));
 
     struct Case
     {
@@ -172,14 +179,16 @@ TEST(DPXWriteComps, OutsideReaderDecodesEveryVariant)
     for (Variant const& v : variants) {
         SCOPED_TRACE(v.name);
         QString const path = QString::fromStdString(dir.file(v.name));
-        unsigned char const* pixels = v.sourceBits == 16 ? reinterpret_cast<unsigned char const*>(samples.data())
-                                                         : reinterpret_cast<unsigned char const*>(packed.data());
-        ASSERT_EQ(DPXWriteComps(height, width, pixels, path, v.bigEndian, "2026:12:19:10:11:12", "x", "01:02:03:04",
-                                "REEL", 24.0f, 2, v.sourceBits, v.bits),
+        unsigned char const* pixels = v.sourceBits == 16
+                                          ? reinterpret_cast<unsigned char const*>(samples.data())
+                                          : reinterpret_cast<unsigned char const*>(packed.data());
+        ASSERT_EQ(DPXWriteComps(height, width, pixels, path, v.bigEndian, "2026:12:19:10:11:12", "x",
+                                "01:02:03:04", "REEL", 24.0f, 2, v.sourceBits, v.bits),
                   0);
         QByteArray probe;
-        ASSERT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=pix_fmt,width,height:frame_tags=timecode",
-                                  "-of", "default=nw=1", path},
+        ASSERT_EQ(run("ffprobe",
+                      {"-v", "error", "-show_entries", "stream=pix_fmt,width,height:frame_tags=timecode",
+                       "-of", "default=nw=1", path},
                       &probe),
                   QString());
         EXPECT_TRUE(probe.contains(QByteArray("pix_fmt=") + v.pixelFormat)) << probe.constData();
@@ -188,8 +197,9 @@ TEST(DPXWriteComps, OutsideReaderDecodesEveryVariant)
 
         QByteArray raw;
         bool const sixteen = v.bits == 16;
-        ASSERT_EQ(run("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
-                                 sixteen ? "rgb48le" : "gbrp10le", "-"},
+        ASSERT_EQ(run("ffmpeg",
+                      {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                       sixteen ? "rgb48le" : "gbrp10le", "-"},
                       &raw),
                   QString());
         ASSERT_EQ(raw.size(), int(samples.size() * 2));
@@ -260,7 +270,8 @@ TEST(DPXWriteComps, WriterThreadsWriteTheirOwnFramesAtOnce)
         thread.join();
     for (int t = 0; t < threads; ++t) {
         EXPECT_EQ(results[std::size_t(t)], 0);
-        QByteArray const file = readFile(QString::fromStdString(dir.path()) + QStringLiteral("/t%1.dpx").arg(t));
+        QByteArray const file =
+            readFile(QString::fromStdString(dir.path()) + QStringLiteral("/t%1.dpx").arg(t));
         ASSERT_EQ(file.size(), 2048 + 64 * 48 * 6);
         EXPECT_EQ(file.left(4), t % 2 == 0 ? "SDPX" : "XPDS");
         std::uint16_t first = 0;

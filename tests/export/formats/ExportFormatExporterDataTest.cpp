@@ -80,7 +80,8 @@ TEST(ExportFormatExporterData, ContentReplacesTheDocumentOnlyWhenItParses)
     ExportFormatExporterData other(QStringLiteral("DPXS"));
     ASSERT_TRUE(other.setContent(QStringLiteral("<TIFF><Compression value=\"5\"/></TIFF>")));
     EXPECT_EQ(other.getProperty(QStringLiteral("Compression")).toString(), "5");
-    ASSERT_TRUE(other.setContent(QStringLiteral("<?xml version=\"1.0\"?><TIFF><Compression value=\"5\"/></TIFF>")));
+    ASSERT_TRUE(
+        other.setContent(QStringLiteral("<?xml version=\"1.0\"?><TIFF><Compression value=\"5\"/></TIFF>")));
     EXPECT_TRUE(other.getProperty(QStringLiteral("Compression")).toString().isNull());
 }
 

@@ -1,3 +1,4 @@
+#include "ExportTestFiles.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "export/formats/ExportPresetXmlHooks.h"
@@ -5,7 +6,6 @@
 #include "imaging/core/LogCapture.h"
 #include "project/XmlUtilities.h"
 #include "support/TempDir.h"
-#include "ExportTestFiles.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -263,7 +263,8 @@ TEST(ExportPresetXml, PresetFileWithFormatsAndTreeReadsBackFieldByField)
     writer.addPresetTreeData(root);
     ASSERT_TRUE(writer.save());
     QByteArray const bytes = readFile(path);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExportPresets")) << bytes.left(80).data();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExportPresets"))
+        << bytes.left(80).data();
     EXPECT_FALSE(bytes.contains("<!DOCTYPE"));
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
@@ -414,13 +415,16 @@ TEST(ExportPresetXml, ReaderCases)
     ReadCase const cases[] = {
         {"ids from the counter and by text order",
          "<ExportPresets><ExportPreset name=\"a\" id=\"export0\"/><ExportPreset name=\"b\"/>"
-         "<ExportPreset name=\"c\" id=\"export10\"/><ExportPreset name=\"d\" id=\"export2\"/></ExportPresets>",
+         "<ExportPreset name=\"c\" id=\"export10\"/><ExportPreset name=\"d\" "
+         "id=\"export2\"/></ExportPresets>",
          [](ExportPresetsParser const& p) {
-             EXPECT_EQ(p.getExportPresetMap().keys(), (QStringList{"export0", "export1", "export10", "export2"}));
+             EXPECT_EQ(p.getExportPresetMap().keys(),
+                       (QStringList{"export0", "export1", "export10", "export2"}));
              EXPECT_EQ(p.getExportPresets().at(1)->name, "b");
          }},
         {"a repeated id keeps the later preset",
-         "<ExportPresets><ExportPreset name=\"a\" id=\"x\"/><ExportPreset name=\"b\" id=\"x\"/></ExportPresets>",
+         "<ExportPresets><ExportPreset name=\"a\" id=\"x\"/><ExportPreset name=\"b\" "
+         "id=\"x\"/></ExportPresets>",
          [](ExportPresetsParser const& p) {
              ASSERT_EQ(p.getExportPresets().size(), 1);
              EXPECT_EQ(p.getExportPresets().first()->name, "b");
@@ -483,7 +487,8 @@ TEST(ExportPresetXml, ReaderCases)
          }},
         {"an old corner code gives its pattern unless a stored one follows",
          "<ExportPresets><ExportPreset id=\"a\"><Formats><ExportFormat><BurnIn Enabled=\"true\">"
-         "<UpperLeft Value=\"2\"/><lowerleft Value=\"4\"/><LowerLeft2 Value=\"mine\"/></BurnIn></ExportFormat>"
+         "<UpperLeft Value=\"2\"/><lowerleft Value=\"4\"/><LowerLeft2 "
+         "Value=\"mine\"/></BurnIn></ExportFormat>"
          "</Formats></ExportPreset></ExportPresets>",
          [](ExportPresetsParser const& p) {
              ExportFormat const& f = *p.getExportPresets().first()->formats.first();
@@ -495,7 +500,8 @@ TEST(ExportPresetXml, ReaderCases)
          }},
         {"a watermark font that is no number takes the burn-in font",
          "<ExportPresets><ExportPreset id=\"a\"><Formats><ExportFormat><BurnIn><Font Value=\"3\"/></BurnIn>"
-         "<Watermark><Font Value=\"bold\"/></Watermark></ExportFormat></Formats></ExportPreset></ExportPresets>",
+         "<Watermark><Font "
+         "Value=\"bold\"/></Watermark></ExportFormat></Formats></ExportPreset></ExportPresets>",
          [](ExportPresetsParser const& p) {
              EXPECT_EQ(p.getExportPresets().first()->formats.first()->watermarkFont, 3);
          }},
@@ -512,7 +518,8 @@ TEST(ExportPresetXml, ReaderCases)
          "Export Presets Parser - Failed to convert Hex data."},
         {"a crop element without a value reads 0",
          "<ExportPresets><ExportPreset id=\"a\"><Formats><ExportFormat><Crop Enabled=\"True\"><CropX/>"
-         "<CropSourceAspect/><CropY Value=\"7\"/></Crop></ExportFormat></Formats></ExportPreset></ExportPresets>",
+         "<CropSourceAspect/><CropY "
+         "Value=\"7\"/></Crop></ExportFormat></Formats></ExportPreset></ExportPresets>",
          [](ExportPresetsParser const& p) {
              ExportFormat const& f = *p.getExportPresets().first()->formats.first();
              EXPECT_TRUE(f.cropEnabled);
@@ -526,7 +533,8 @@ TEST(ExportPresetXml, ReaderCases)
          [](ExportPresetsParser const& p) { EXPECT_TRUE(p.getExportPresets().isEmpty()); },
          "Export Presets Parser - parseCrop: Failed to convert data."},
         {"the sharpening mask never fails",
-         "<ExportPresets><ExportPreset id=\"a\"><Formats><ExportFormat><AKBUSM Enabled=\"False\" Amount=\"x\"/>"
+         "<ExportPresets><ExportPreset id=\"a\"><Formats><ExportFormat><AKBUSM Enabled=\"False\" "
+         "Amount=\"x\"/>"
          "</ExportFormat></Formats></ExportPreset></ExportPresets>",
          [](ExportPresetsParser const& p) {
              ExportFormat const& f = *p.getExportPresets().first()->formats.first();

@@ -27,11 +27,12 @@ QByteArray record(char const* tag, QByteArray const& data)
 // The formats of a one-preset document whose only format has this type and "qtdata" element.
 QList<ExportFormatPtr> readBlock(int formatType, QString const& qtdata, ExportFormatPtr* format = nullptr)
 {
-    QString const xml = QStringLiteral("<ExportPresets version=\"2\"><ExportPreset id=\"a\"><Formats><ExportFormat>"
-                                       "<Format Value=\"%1\"/><ExporterData><JPEG/></ExporterData>%2</ExportFormat>"
-                                       "</Formats></ExportPreset></ExportPresets>")
-                            .arg(formatType)
-                            .arg(qtdata);
+    QString const xml =
+        QStringLiteral("<ExportPresets version=\"2\"><ExportPreset id=\"a\"><Formats><ExportFormat>"
+                       "<Format Value=\"%1\"/><ExporterData><JPEG/></ExporterData>%2</ExportFormat>"
+                       "</Formats></ExportPreset></ExportPresets>")
+            .arg(formatType)
+            .arg(qtdata);
     QList<ExportPresetPtr> const presets = ExportPresetsParser::loadPresetsFromXml(xml.toUtf8());
     QList<ExportFormatPtr> formats = presets.isEmpty() ? QList<ExportFormatPtr>() : presets.first()->formats;
     if (format && !formats.isEmpty())
@@ -67,7 +68,8 @@ TEST(LegacySettingsBlock, DpxRecordsOverlayTheStartingValues)
     Case const cases[] = {
         {"mark only", QByteArray("DPXS"), "10", "0", "16"},
         {"a four-byte record", QByteArray("DPXS") + record("BDEP", le12), "12", "0", "16"},
-        {"a one-byte record keeps the upper bytes", QByteArray("DPXS") + record("BDEP", "\x0c"), "12", "0", "16"},
+        {"a one-byte record keeps the upper bytes", QByteArray("DPXS") + record("BDEP", "\x0c"), "12", "0",
+         "16"},
         {"bytes beyond the value's width are ignored",
          QByteArray("DPXS") + record("MAXW", QByteArray("\x08\x00\x00\x00\x07\x07", 6)), "10", "0", "8"},
         {"other tags are skipped",
@@ -104,8 +106,10 @@ TEST(LegacySettingsBlock, AvidQuickTimeAndOtherFormats)
     ASSERT_TRUE(avid);
     EXPECT_TRUE(avid->exporterData.isEmpty()); // four bytes: too short for records
 
-    readBlock(17, block(QByteArray("AVID") + record("CDEC", QByteArray("DNxHD\0zz", 8)) + record("CDEC", "DNxHR") +
-                        record("BITR", QByteArray("\x24", 1)) + record("SIGT", "1080p")),
+    readBlock(17,
+              block(QByteArray("AVID") + record("CDEC", QByteArray("DNxHD\0zz", 8)) +
+                    record("CDEC", "DNxHR") + record("BITR", QByteArray("\x24", 1)) +
+                    record("SIGT", "1080p")),
               &avid);
     ASSERT_TRUE(avid);
     EXPECT_EQ(property(*avid, "Codec"), "DNxHR");
@@ -147,8 +151,9 @@ TEST(LegacySettingsBlock, HexPartsAndFailures)
         char const* logged;
     };
     Case const cases[] = {
-        {"three bytes under size 4", block("abc", 4), "Export Presets Parser- Qt Data block length does not match "
-                                                      "required size!"},
+        {"three bytes under size 4", block("abc", 4),
+         "Export Presets Parser- Qt Data block length does not match "
+         "required size!"},
         {"a huge size is checked before anything is kept", block("abc", 2147483647),
          "Export Presets Parser- Qt Data block length does not match required size!"},
         {"a part that is not hexadecimal", QStringLiteral("<qtdata size=\"2\"><![CDATA[0a zz]]></qtdata>"),

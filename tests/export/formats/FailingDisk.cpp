@@ -50,7 +50,8 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
         return -1;
     if (child == 0) {
         if (kind == FailingDisk::FullTmpfs) {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
                 ::_exit(77);
         }

@@ -35,7 +35,8 @@ TEST(Meta3ality, DecodesTheExampleRecord)
     EXPECT_FLOAT_EQ(record.convergenceDistance, 5.0f);
     EXPECT_FLOAT_EQ(record.batteryVoltage, 1.25f);
     EXPECT_TRUE(record.toggle1 && record.record && record.toggle2 && record.distanceValid);
-    EXPECT_FALSE(record.tapeType || record.toggle3 || record.tapeDistanceInfinite || record.convergenceInfinite);
+    EXPECT_FALSE(record.tapeType || record.toggle3 || record.tapeDistanceInfinite ||
+                 record.convergenceInfinite);
     EXPECT_EQ(record.displayFormat, 0);
 
     // A wrong check byte keeps the decoded values but fails.

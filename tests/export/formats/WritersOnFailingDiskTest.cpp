@@ -42,16 +42,18 @@ std::vector<Writer> writers()
                     }});
     list.push_back({"DPX frame", QByteArray("old frame"), [](QString const& path) {
                         std::vector<std::uint16_t> samples(512 * 512 * 3, 7);
-                        return DPXWriteComps(512, 512, reinterpret_cast<unsigned char const*>(samples.data()), path,
-                                             false, "t", "t", "01:00:00:00", "R", 24.0f, 2, 16, 16) == 0;
+                        return DPXWriteComps(512, 512, reinterpret_cast<unsigned char const*>(samples.data()),
+                                             path, false, "t", "t", "01:00:00:00", "R", 24.0f, 2, 16,
+                                             16) == 0;
                     }});
     // A whole page, so that an append needs space the full disk does not have.
-    list.push_back({"ALE row", QByteArray("Heading\n") + QByteArray(4087, 'x') + "\n", [](QString const& path) {
-                        boost::shared_ptr<TOVA::ClipBase> clip(new TOVA::ClipBase(QStringLiteral("/m/c.K7Q")));
-                        return Avid::saveAle(path, clip, 0, 9, 10, clip->getMetadata(),
-                                             boost::shared_ptr<ExportOutputOptions>(new ExportOutputOptions),
-                                             QString(), 2, false, 0, 24.0f);
-                    }});
+    list.push_back(
+        {"ALE row", QByteArray("Heading\n") + QByteArray(4087, 'x') + "\n", [](QString const& path) {
+             boost::shared_ptr<TOVA::ClipBase> clip(new TOVA::ClipBase(QStringLiteral("/m/c.K7Q")));
+             return Avid::saveAle(path, clip, 0, 9, 10, clip->getMetadata(),
+                                  boost::shared_ptr<ExportOutputOptions>(new ExportOutputOptions), QString(),
+                                  2, false, 0, 24.0f);
+         }});
     return list;
 }
 
@@ -83,8 +85,8 @@ int exercise(Writer const& writer, FailingDisk kind, std::string const& folder)
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != writer.old)
         return OldFileChanged;
     QStringList const left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    QStringList const expected = kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"}
-                                                                 : QStringList{"existing"};
+    QStringList const expected =
+        kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"} : QStringList{"existing"};
     return left == expected ? Held : TemporaryLeft;
 }
 
@@ -95,7 +97,8 @@ TEST(WritersOnFailingDisk, EveryWriterFailsAndKeepsWhatWasThere)
             SCOPED_TRACE(writer.name);
             SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
             pellix::test::TempDir dir;
-            int const code = exporttest::runOnFailingDisk(kind, dir.path(), [&] { return exercise(writer, kind, dir.path()); });
+            int const code = exporttest::runOnFailingDisk(kind, dir.path(),
+                                                          [&] { return exercise(writer, kind, dir.path()); });
             if (code == 77)
                 GTEST_SKIP() << "no rights to mount a private tmpfs";
             EXPECT_EQ(code, Held);
