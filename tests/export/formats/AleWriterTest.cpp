@@ -1,6 +1,8 @@
 #include "export/formats/AleWriter.h"
 
 #include "ExportTestFiles.h"
+#include "audio/ClipExternalAudio.h"
+#include "audio/WavFileBuilder.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/Clip3d.h"
@@ -246,6 +248,62 @@ TEST(AleWriter, ConcurrentCallsAppendWholeRowsUnderOneHeading)
         ASSERT_EQ(fields.size(), 61) << row;
         EXPECT_EQ(fields.at(0), fields.at(1)) << row;
     }
+}
+
+TEST(AleWriter, ExternalAudioBlock)
+{
+    TempDir dir;
+    using pellix::test::WavFileBuilder;
+    QByteArray const samples = WavFileBuilder::samples(4800, 2, 2);
+    std::string const withNotes = dir.file("take7.wav");
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 16)
+        .bext("", "2026-12-19", 48000ull * 3600)
+        .chunk("iXML",
+               "<BWFXML><SCENE>12A</SCENE><TAKE>7</TAKE><NOTE>line one\n  line   two </NOTE></BWFXML>")
+        .data(samples)
+        .write(withNotes);
+    std::string const plain = dir.file("plain.wav");
+    WavFileBuilder().fmt(1, 2, 48000, 16).bext("", "2026-12-18", 0).data(samples).write(plain);
+
+    struct Case
+    {
+        char const* name;
+        std::string file;
+        bool use;
+        unsigned mask;
+        int filled;
+    };
+    Case const cases[] = {{"with an iXML record", withNotes, true, 3, 11},
+                          {"without an iXML record", plain, true, 3, 8},
+                          {"switched off", withNotes, false, 3, 0},
+                          {"no channels", withNotes, true, 0, 0}};
+    QString const path = QString::fromStdString(dir.file("audio.ale"));
+    for (Case const& c : cases) {
+        boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("R"), 20));
+        auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+        ASSERT_TRUE(audio);
+        audio->setExternalAudioFile(QString::fromStdString(c.file), QStringLiteral("id"), 0, 0, 0);
+        ASSERT_TRUE(audio->getAudioClip()) << c.name;
+        ASSERT_TRUE(Avid::saveAle(path, clip, 0, 19, 20, clip->getMetadata(),
+                                  boost::shared_ptr<ExportOutputOptions>(new ExportOutputOptions), QString(),
+                                  2, c.use, c.mask, 24.0f));
+    }
+    AleFile const file(readFile(path));
+    int const first = file.columns().indexOf("BWF Creation Date");
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row].name);
+        QStringList const block = file.row(row).mid(first, 11);
+        EXPECT_EQ(file.row(row).size(), 61);
+        EXPECT_EQ(block.size() - block.count(QString()), cases[row].filled) << block.join('|').toStdString();
+    }
+    EXPECT_EQ(file.value(0, "SoundRoll"), "take7.wav");
+    EXPECT_EQ(file.value(0, "Sound Filename"), QString::fromStdString(withNotes));
+    EXPECT_EQ(file.value(0, "BWF Creation Date"), "2026-12-19");
+    EXPECT_EQ(file.value(0, "Sound Scene"), "12A");
+    EXPECT_EQ(file.value(0, "Sound Note"), "\"line one line two\"");
+    EXPECT_EQ(file.value(0, "Sound"), file.value(0, "Sound TC"));
+    EXPECT_FALSE(file.value(0, "Sound").isEmpty());
 }
 
 // A stereo pair of two clips, the right eye 2 frames later.
