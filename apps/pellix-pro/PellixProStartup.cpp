@@ -16,6 +16,7 @@
 #include "core/ZarnResources.h"
 #include "core/ui/PlxApplication.h"
 #include "decode/sdk/Sdk.h"
+#include "export/formats/ExportPresetXmlHooks.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
@@ -147,6 +148,7 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     raiseOpenFileLimit();
     VmkConfig::setCreator(SysInfo::GetSystemInformation());
     VmkLookPresetSidecar::install();
+    ExportPresetXmlHooks::install();
     ZarnWebSiteHandler::initialize();
     MediaProcessor::initialize(nullptr);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

@@ -1,6 +1,8 @@
 #pragma once
 // What a one-frame export job is to make: the export job catcher turns it into a batch job.
 
+#include "export/formats/OpenInMode.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <QString>
@@ -8,12 +10,6 @@
 namespace TOVA {
 class Clip;
 }
-
-// Where a snapshot for another application goes.
-enum OpenInMode : int
-{
-    OpenInNone = 0,
-};
 
 struct ExportJobDescription
 {

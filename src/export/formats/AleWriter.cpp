@@ -1,0 +1,480 @@
+#include "export/formats/AleWriter.h"
+
+#include "audio/AudioClipData.h"
+#include "audio/ClipExternalAudio.h"
+#include "audio/Ixml.h"
+#include "clip/Clip.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/kinds/Clip3d.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/TimeCode.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Avid {
+namespace {
+
+using ClipPtr = boost::shared_ptr<TOVA::Clip>;
+
+// A row of values; every value loses its TABs and line breaks, which would shift the columns.
+class Row
+{
+public:
+    Row& operator<<(QString value)
+    {
+        for (QChar& c : value) {
+            if (c == QChar('\t') || c == QChar('\r') || c == QChar('\n'))
+                c = QChar(' ');
+        }
+        m_fields.append(value);
+        return *this;
+    }
+    QString text() const { return m_fields.join(QChar('\t')) + QChar('\n'); }
+    int size() const { return int(m_fields.size()); }
+
+private:
+    QStringList m_fields;
+};
+
+QString item(boost::shared_ptr<ClipMetadataStore> const& store, ClipMetadata::Key key)
+{
+    return store ? store->getItem(key).value.toString() : QString();
+}
+
+QString integerItem(boost::shared_ptr<ClipMetadataStore> const& store, ClipMetadata::Key key)
+{
+    return QString::number(store ? store->getItem(key).value.toLongLong() : 0);
+}
+
+QString reelName(boost::shared_ptr<ClipMetadataStore> const& store, ExportOutputOptions const& options)
+{
+    return item(store, options.reelIdFormat != 0 ? ClipMetadata::ReelId8Character : ClipMetadata::ReelIdFull);
+}
+
+QString fixed(float value, int decimals)
+{
+    return QString::number(double(value), 'f', decimals);
+}
+
+QString timeCodeAt(float rate, long frame)
+{
+    TimeCode code;
+    code.setFromFrameNum(rate, std::int32_t(frame));
+    return code.toString();
+}
+
+QString absoluteTimeCode(TOVA::Clip const& clip, long frame)
+{
+    TimeCode code;
+    clip.getAbsoluteTimeCode(code, frame);
+    return code.toString();
+}
+
+QString edgeTimeCode(TOVA::Clip const& clip, long frame)
+{
+    TimeCode code;
+    clip.getEdgeTimeCode(code, frame);
+    return code.toString();
+}
+
+QString tracks(int count)
+{
+    QString text = QStringLiteral("V");
+    for (int track = 1; track <= count; ++track)
+        text += QStringLiteral("A%1").arg(track);
+    return text;
+}
+
+QString userValue(TOVA::Clip const& clip, char const* key)
+{
+    ClipZarnInfo const* info = clip.getZarnInfo();
+    return info ? info->getString(QString::fromLatin1(key)) : QString();
+}
+
+char const* const UserKeys[] = {"scene",    "take",
+                                "unit",     "production_name",
+                                "location", "director_of_photography",
+                                "director", "camera_operator",
+                                "copyright"};
+char const* const UserColumns[] = {"Scene",    "Take",
+                                   "Unit",     "Production Name",
+                                   "Location", "Director of Photography",
+                                   "Director", "Camera Operator",
+                                   "Copyright"};
+
+char const* const AudioColumns[] = {"BWF Creation Date", "SoundRoll",    "Sound Filename", "Sound",
+                                    "Sound TC",          "Sound Offset", "Sound Slate",    "Video Slate",
+                                    "Sound Scene",       "Sound Take",   "Sound Note"};
+
+// The look columns from ColorSpace to White Y, in column order.
+char const* const LookColumns[] = {
+    "ColorSpace", "GammaSpace", "Kelvin",    "Tint",     "ISO",     "Exposure", "Saturation", "Contrast",
+    "Brightness", "GainRed",    "GainGreen", "GainBlue", "Black X", "Black Y",  "Toe X",      "Toe Y",
+    "Mid X",      "Mid Y",      "Knee X",    "Knee Y",   "White X", "White Y"};
+
+QStringList lookValues(TOVA::Clip const& clip)
+{
+    QStringList values;
+    boost::shared_ptr<ClipLookSettings> const look = clip.getLookSettings();
+    if (!look) {
+        values << QStringLiteral("0") << QStringLiteral("0") << fixed(0.0f, 0) << fixed(0.0f, 3)
+               << QStringLiteral("0");
+        for (int i = 0; i < 17; ++i)
+            values << fixed(0.0f, 3);
+        return values;
+    }
+    values << QString::number(look->ColorSpace().getAsLong())
+           << QString::number(look->GammaCurve().getAsLong()) << fixed(look->Kelvin().get(), 0)
+           << fixed(look->Tint().get(), 3) << QString::number(look->ISO().get())
+           << fixed(look->ExposureCompensation().get(), 3) << fixed(look->Saturation().get(), 3)
+           << fixed(look->Contrast().get(), 3) << fixed(look->Brightness().get(), 3)
+           << fixed(look->GainRed().get(), 3) << fixed(look->GainGreen().get(), 3)
+           << fixed(look->GainBlue().get(), 3);
+    for (int index = 0; index < 10; ++index)
+        values << fixed(look->LumaCurve().get(index), 3);
+    return values;
+}
+
+// The 11 external-audio fields at a clip frame; empty unless external audio with a primary file is used.
+QStringList audioValues(TOVA::Clip const& clip, long frame, bool use, unsigned int mask, bool signedOffset)
+{
+    QStringList values;
+    boost::shared_ptr<ClipExternalAudio> const audio =
+        use && mask != 0 ? boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio())
+                         : boost::shared_ptr<ClipExternalAudio>();
+    boost::shared_ptr<AudioClipData> const file =
+        audio ? audio->getAudioClip() : boost::shared_ptr<AudioClipData>();
+    if (!file) {
+        for (int i = 0; i < 11; ++i)
+            values << QString();
+        return values;
+    }
+    QString const fileName = file->GetFileName();
+    QStringList const parts = fileName.split(QChar('/'), Qt::SkipEmptyParts);
+    QString const timeCode = audio->getFrameAudioTimeCode(frame);
+    values << file->GetOriginationDate() << (parts.isEmpty() ? QString() : parts.last()) << fileName
+           << timeCode << timeCode
+           << (signedOffset ? QString::number(audio->getAudioSyncFrameOffset())
+                            : QString::number(std::uint32_t(audio->getMatchedTimeCodeOffset())))
+           << QString::number(audio->getAudioSlatePosition()) << QString::number(audio->getVideoSlateFrame());
+    boost::shared_ptr<bwf::ixml> const ixml = file->GetiXml();
+    if (ixml)
+        values << ixml->scene << ixml->take << QStringLiteral("\"%1\"").arg(ixml->note.simplified());
+    else
+        values << QString() << QString() << QString();
+    return values;
+}
+
+QString heading(float frameRate, QStringList const& columns)
+{
+    return QStringLiteral("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nFILM_FORMAT\t35mm, 4 perf\n"
+                          "AUDIO_FORMAT\t48khz\nFPS\t%1\n\nColumn\n%2\n\nData\n")
+        .arg(QString::number(double(frameRate), 'f', 3), columns.join(QChar('\t')));
+}
+
+bool writeAll(int fd, QByteArray const& bytes)
+{
+    char const* data = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        ssize_t const written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= std::size_t(written);
+    }
+    return true;
+}
+
+// The first white-space-delimited word, up to 256 characters; empty for an empty or blank file.
+QByteArray firstWord(int fd)
+{
+    QByteArray word;
+    char buffer[512];
+    off_t at = 0;
+    for (;;) {
+        ssize_t const got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return word;
+        for (ssize_t i = 0; i < got; ++i) {
+            bool const blank = std::strchr(" \t\r\n\v\f", buffer[i]) != nullptr && buffer[i] != '\0';
+            if (blank && !word.isEmpty())
+                return word;
+            if (!blank)
+                word.append(buffer[i]);
+            if (word.size() > 256)
+                return word;
+        }
+        at += got;
+    }
+}
+
+// Appends the row to the file, the heading first when the file is new or blank; under an exclusive lock,
+// so rows of concurrent calls stay whole and one heading is written.
+bool appendRow(QString const& path, float frameRate, QStringList const& columns, Row const& row)
+{
+    QByteArray const name = QFile::encodeName(path);
+    bool created = false;
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return false;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return false;
+    }
+    off_t const before = status.st_size;
+    QByteArray const word = firstWord(fd);
+    if (!word.isEmpty() && word != "Heading") {
+        ::close(fd);
+        return false;
+    }
+    QString text = row.text();
+    if (word.isEmpty()) {
+        // A blank file keeps its blanks; the heading starts on a line of its own.
+        char last = '\n';
+        if (before > 0 && ::pread(fd, &last, 1, before - 1) != 1)
+            last = '\n';
+        text = (last == '\n' ? QString() : QStringLiteral("\n")) + heading(frameRate, columns) + text;
+    }
+    bool ok = ::lseek(fd, 0, SEEK_END) >= 0 && writeAll(fd, text.toLatin1());
+    // A failed write is cut back to the length before the call; a file this call made goes again.
+    bool const made = created && before == 0;
+    if (!ok) {
+        if (made)
+            ::unlink(name.constData());
+        else if (::ftruncate(fd, before) != 0)
+            ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        if (made)
+            ::unlink(name.constData());
+        else if (::truncate(name.constData(), before) != 0)
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
+             boost::shared_ptr<ClipMetadataStore> const& metadata,
+             boost::shared_ptr<ExportOutputOptions> options, QString const&, int audioTracks,
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate)
+{
+    if (!clip)
+        return false;
+    ExportOutputOptions const settings = options ? *options : ExportOutputOptions();
+    QStringList columns = {"Name",          "Tape",           "Camera",     "Clip",
+                           "Start",         "Original_Start", "End",        "Original_End",
+                           "Auxiliary TC1", "Tracks",         "DPX",        "Shoot Date",
+                           "Filename",      "TimeStamp",      "FrameWidth", "FrameHeight"};
+    for (char const* column : LookColumns)
+        columns << column;
+    columns << "CamRoll"
+            << "UNC"
+            << "Labroll";
+    for (char const* column : AudioColumns)
+        columns << column;
+    for (char const* column : UserColumns)
+        columns << column;
+
+    QString const reel = reelName(metadata, settings);
+    float const clipRate = metadata ? metadata->getItem(ClipMetadata::Framerate).value.toFloat() : 0.0f;
+    TimeCode absolute;
+    absolute.parse(clipRate, item(metadata, ClipMetadata::AbsoluteTimecodeStart), true);
+    TimeCode edge;
+    edge.parse(clipRate, item(metadata, ClipMetadata::EdgeTimecodeStart), true);
+    long const first = absolute.getFrameNum(clipRate);
+    long const duration = in >= 1 && out >= 1 && out - in >= 0 ? out - in + 1 : length;
+
+    Row row;
+    row << reel << reel << item(metadata, ClipMetadata::CameraId) << item(metadata, ClipMetadata::ClipId)
+        << timeCodeAt(frameRate, first + in) << absolute.toString() << timeCodeAt(frameRate, first + out + 1)
+        << timeCodeAt(frameRate, first + duration) << edge.toString() << tracks(audioTracks)
+        << reel + QStringLiteral("-000000") << item(metadata, ClipMetadata::LocalDate) << reel
+        << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
+        << integerItem(metadata, ClipMetadata::ImageHeight);
+    for (QString const& value : lookValues(*clip))
+        row << value;
+    row << reel << item(metadata, ClipMetadata::FilePath)
+        << item(metadata, ClipMetadata::CameraId) + item(metadata, ClipMetadata::ReelId) + QChar('C') +
+               item(metadata, ClipMetadata::ClipId);
+    for (QString const& value : audioValues(*clip, in, useExternalAudio, externalAudioMask, false))
+        row << value;
+    for (char const* key : UserKeys)
+        row << userValue(*clip, key);
+    return appendRow(path, frameRate, columns, row);
+}
+
+bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
+               boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
+               unsigned int externalAudioMask, float frameRate)
+{
+    if (!clip || !clip->getLeftClip() || !clip->getRightClip())
+        return false;
+    ExportOutputOptions const settings = options ? *options : ExportOutputOptions();
+    TOVA::Clip const& pair = *clip;
+    TOVA::Clip const& left = *clip->getLeftClip();
+    TOVA::Clip const& right = *clip->getRightClip();
+    boost::shared_ptr<ClipMetadataStore> const pairData = pair.getMetadata();
+    boost::shared_ptr<ClipMetadataStore> const leftData = left.getMetadata();
+    boost::shared_ptr<ClipMetadataStore> const rightData = right.getMetadata();
+    long const in = pair.getIn();
+    long const out = pair.getOut();
+    long const leftIn = long(clip->getLeftClipFrameNum(in));
+    long const leftOut = long(clip->getLeftClipFrameNum(out));
+    long const rightIn = long(clip->getRightClipFrameNum(in));
+    long const rightOut = long(clip->getRightClipFrameNum(out));
+
+    QStringList columns = {"Name",
+                           "Tape",
+                           "Camera_L",
+                           "Camera_R",
+                           "Clip_L",
+                           "Clip_R",
+                           "H_Converge",
+                           "V_Converge",
+                           "EyeOffset",
+                           "Start",
+                           "End",
+                           "Start_L",
+                           "OriginalStart_L",
+                           "End_L",
+                           "Original_End_L",
+                           "Auxiliary TC2",
+                           "Start_R",
+                           "Auxiliary TC1",
+                           "OriginalStart_R",
+                           "End_R",
+                           "Original_End_R",
+                           "Auxiliary TC3",
+                           "Tracks",
+                           "DPX",
+                           "DPX_L",
+                           "DPX_R",
+                           "Shoot Date",
+                           "Shoot Date_L",
+                           "Shoot Date_R",
+                           "Filename_L",
+                           "Filename_R",
+                           "TimeStamp",
+                           "TimeStamp_L",
+                           "TimeStamp_R",
+                           "FrameWidth",
+                           "FrameHeight",
+                           "Source Width_L",
+                           "Source Width_R",
+                           "Source Height_L",
+                           "Source Height_R"};
+    for (char const* column : LookColumns)
+        columns << QStringLiteral("%1_L").arg(QLatin1String(column))
+                << QStringLiteral("%1_R").arg(QLatin1String(column));
+    columns << "CamRoll"
+            << "CamRoll_L"
+            << "CamRoll_R"
+            << "UNC"
+            << "UNC_L"
+            << "UNC_R"
+            << "Labroll"
+            << "Labroll_L"
+            << "Labroll_R";
+    for (char const* column : AudioColumns)
+        columns << column;
+    columns << "S3D Group Name"
+            << "S3D Channel"
+            << "Comments"
+            << "Comments_L"
+            << "Comments_R";
+    for (char const* column : UserColumns)
+        columns << column << QStringLiteral("%1_L").arg(QLatin1String(column))
+                << QStringLiteral("%1_R").arg(QLatin1String(column));
+
+    QString const pairReel = reelName(pairData, settings);
+    QString const leftReel = reelName(leftData, settings);
+    QString const rightReel = reelName(rightData, settings);
+    QString const startRight = absoluteTimeCode(right, rightIn);
+
+    QString channel = QStringLiteral("MONOSCOPIC");
+    switch (settings.export3dMode) {
+    case Export3dSideBySide:
+        channel = QStringLiteral("BINOCULAR_SIDE_BY_SIDE");
+        break;
+    case Export3dRightTopLeftBottom:
+    case Export3dLeftTopRightBottom:
+        channel = QStringLiteral("BINOCULAR_OVER_UNDER");
+        break;
+    case Export3dSeparateEyes:
+        channel = clip->isLeftActive() ? QStringLiteral("MONOCULAR_LEFT") : QStringLiteral("MONOCULAR_RIGHT");
+        break;
+    case Export3dLeftEyeOnly:
+        channel = QStringLiteral("MONOCULAR_LEFT");
+        break;
+    case Export3dRightEyeOnly:
+        channel = QStringLiteral("MONOCULAR_RIGHT");
+        break;
+    default:
+        break;
+    }
+
+    Row row;
+    row << pairReel << pairReel << item(leftData, ClipMetadata::CameraId)
+        << item(rightData, ClipMetadata::CameraId) << item(leftData, ClipMetadata::ClipId)
+        << item(rightData, ClipMetadata::ClipId) << QString::number(clip->getHorizontalConvergence())
+        << QString::number(clip->getVerticalConvergence()) << QString::number(clip->getOffsetBetweenEyes())
+        << absoluteTimeCode(pair, in) << absoluteTimeCode(pair, out + 1) << absoluteTimeCode(left, leftIn)
+        << absoluteTimeCode(left, 0) << absoluteTimeCode(left, leftOut + 1)
+        << absoluteTimeCode(left, left.frame_count()) << edgeTimeCode(left, 0) << startRight << startRight
+        << absoluteTimeCode(right, 0) << absoluteTimeCode(right, rightOut + 1)
+        << absoluteTimeCode(right, right.frame_count()) << edgeTimeCode(right, 0) << tracks(audioTracks)
+        << pairReel + QStringLiteral("-000000") << leftReel + QStringLiteral("-000000")
+        << rightReel + QStringLiteral("-000000") << item(pairData, ClipMetadata::LocalDate)
+        << item(leftData, ClipMetadata::LocalDate) << item(rightData, ClipMetadata::LocalDate) << leftReel
+        << rightReel << item(pairData, ClipMetadata::LocalTime) << item(leftData, ClipMetadata::LocalTime)
+        << item(rightData, ClipMetadata::LocalTime) << QString::number(settings.width)
+        << QString::number(settings.height) << integerItem(leftData, ClipMetadata::ImageWidth)
+        << integerItem(rightData, ClipMetadata::ImageWidth)
+        << integerItem(leftData, ClipMetadata::ImageHeight)
+        << integerItem(rightData, ClipMetadata::ImageHeight);
+    QStringList const leftLook = lookValues(left);
+    QStringList const rightLook = lookValues(right);
+    for (int i = 0; i < leftLook.size(); ++i)
+        row << leftLook.at(i) << rightLook.at(i);
+    row << leftReel << leftReel << rightReel << item(pairData, ClipMetadata::FilePath)
+        << item(leftData, ClipMetadata::FilePath) << item(rightData, ClipMetadata::FilePath)
+        << item(pairData, ClipMetadata::ReelId8Character) << item(leftData, ClipMetadata::ReelId8Character)
+        << item(rightData, ClipMetadata::ReelId8Character);
+    for (QString const& value : audioValues(left, leftIn, useExternalAudio, externalAudioMask, true))
+        row << value;
+    row << clip->base_name() << channel;
+    for (TOVA::Clip const* eye : {&pair, &left, &right})
+        row << QStringLiteral("\"%1\"").arg(userValue(*eye, "notes"));
+    for (char const* key : UserKeys)
+        row << userValue(pair, key) << userValue(left, key) << userValue(right, key);
+    return appendRow(path, frameRate, columns, row);
+}
+
+} // namespace Avid

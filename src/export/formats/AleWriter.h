@@ -1,0 +1,35 @@
+#pragma once
+
+#include "export/formats/ExportOutputOptions.h"
+
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+class ClipMetadataStore;
+
+namespace TOVA {
+class Clip;
+class Clip3d;
+} // namespace TOVA
+
+// Avid Log Exchange files: tab-separated Latin-1 text, one row per call. A new or empty file first gets
+// the heading and the column line; an existing file is appended to when its first word is "Heading" and
+// refused otherwise. TABs and line breaks inside values become blanks. A failed write leaves the file as
+// it was (or no file). Calls for one path from several threads append whole rows one after the other.
+namespace Avid {
+
+// The row of one clip (61 columns): its time codes from `in`, `out` and `length`, look values, external
+// audio and logging columns. `name` is not read.
+bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
+             boost::shared_ptr<ClipMetadataStore> const& metadata,
+             boost::shared_ptr<ExportOutputOptions> options, QString const& name, int audioTracks,
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate);
+
+// The row of a stereo pair (136 columns): pair, left-eye and right-eye values. The rate only sets the
+// FPS line of a new file.
+bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
+               boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
+               unsigned int externalAudioMask, float frameRate);
+
+} // namespace Avid

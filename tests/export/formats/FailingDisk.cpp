@@ -1,0 +1,66 @@
+#include "FailingDisk.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace exporttest {
+namespace {
+
+// Fills the folder's file system until a write fails.
+void fill(std::string const& folder)
+{
+    int const fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    static char const block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    // The last partial block too.
+    while (::write(fd, block, 1) > 0) {
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void startFailing(FailingDisk kind, std::string const& folder)
+{
+    if (kind == FailingDisk::FullTmpfs) {
+        fill(folder);
+        return;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit const limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body)
+{
+    std::fflush(nullptr);
+    pid_t const child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (kind == FailingDisk::FullTmpfs) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+                ::_exit(77);
+        }
+        int const code = body();
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace exporttest
