@@ -1,6 +1,7 @@
 #include "export/formats/ExportPresetsParser.h"
 
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "project/legacy/XmlHelpers.h"
 
 #include <QFile>
@@ -125,9 +126,9 @@ QString ExportPresetsParser::convertOldBurnInToString(int code)
 
 bool ExportPresetsParser::parseDocument(QByteArray const& xml, QDomDocument& document)
 {
-    if (!XmlHelpers::nestsWithin(xml)) {
+    if (!XmlNesting::nestsWithin(xml)) {
         Logger::Instance().log(4, "Export Presets Parser - the document nests deeper than %d elements.",
-                               XmlHelpers::MaxNestingDepth);
+                               XmlNesting::MaxNestingDepth);
         return false;
     }
     return document.setContent(xml, false);
