@@ -2,7 +2,7 @@
 
 #include "platform/metal/ThreadPool.h"
 
-#include <cstring>
+#include <algorithm>
 #include <numeric>
 #include <string>
 
@@ -40,7 +40,8 @@ void runGroup(const DispatchCommand& dispatch, uint64_t i)
     const uint64_t total = std::accumulate(lengths.begin(), lengths.end(), uint64_t(0));
     if (scratch.size() < total)
         scratch.resize(total);
-    std::memset(scratch.data(), 0, total);
+    // No memset: with no threadgroup memory the buffer's data() is null, which memset may not take.
+    std::fill_n(scratch.begin(), total, static_cast<unsigned char>(0));
     std::array<unsigned char*, MaxThreadgroupMemoryArguments> memory{};
     uint64_t offset = 0;
     for (uint64_t m = 0; m < MaxThreadgroupMemoryArguments; ++m) {

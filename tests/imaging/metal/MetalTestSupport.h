@@ -23,6 +23,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -118,7 +119,7 @@ inline boost::shared_ptr<HostImageParameter> hostImage(PixelType type, std::uint
     auto image = boost::make_shared<HostImageParameter>("host");
     boost::shared_ptr<unsigned char> block(new unsigned char[bytes.size()],
                                            [](unsigned char* p) { delete[] p; });
-    std::memcpy(block.get(), bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), block.get()); // an empty vector's data() may be null
     image->buffer = block;
     image->width = width;
     image->height = height;
