@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. Non-zero on any failure.
-#   PELLIX_SANITIZE=1   build and test a tree of its own (build-sanitize) under AddressSanitizer + UBSan
+#   PELLIX_SANITIZE=1   build and test a tree of its own (build-sanitize) under AddressSanitizer + UBSan,
+#                       every ctest suite; a sanitizer report fails its test (.ci/run runs this after the
+#                       normal pass)
 #   PELLIX_BUILD_DIR    the build folder (default build, or build-sanitize)
 #   PELLIX_CMAKE_ARGS   more arguments for the configure step
 #   PELLIX_BUILD_JOBS   parallel compile jobs (default: all cores)
@@ -38,7 +40,12 @@ export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 # PoCL keys its kernel cache by the kernel text, so one in the user's cache folder serves every clone.
 export K7QSDKPATH=$build/bin POCL_CACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/pellix/pocl
 
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+ctest_args=()
+if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
+  # Any report stops the process, so it fails its test; the suppression files stay those of the build.
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}")
 
 # --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side. Input
@@ -66,7 +73,8 @@ elif [[ -n "$fuzz_cxx" ]]; then
     mkdir -p "$fuzz_work/$corpus" "$fuzz_work/$corpus-tmp"
     # New inputs go to the work folder; the corpus in the tree is only read. Files a target writes for
     # its reader go to a temporary folder of its own.
-    TMPDIR="$fuzz_work/$corpus-tmp" "$fuzz_build/bin/${fuzz_targets[$corpus]}" -max_total_time=30 \
+    TMPDIR="$fuzz_work/$corpus-tmp" LSAN_OPTIONS=suppressions=$root/cmake/sanitize/lsan.supp \
+      "$fuzz_build/bin/${fuzz_targets[$corpus]}" -max_total_time=30 \
       -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
       -max_len="${fuzz_max_len[$corpus]}" -artifact_prefix="$fuzz_work/$corpus-" \
       "$fuzz_work/$corpus" "$root/tests/fuzz/corpus/$corpus" >"$fuzz_work/$corpus.log" 2>&1 &

@@ -3,8 +3,10 @@ extern "C" {
 
 const char* __asan_default_options()
 {
-    // Static libraries are linked into both the programs and the SDK libraries they load.
-    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1";
+    // Static libraries are linked into both the programs and the SDK libraries they load. A program may
+    // have options of its own in "<program name>.options" beside this file.
+    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR
+           "/%b.options";
 }
 
 const char* __lsan_default_options()

@@ -13,8 +13,8 @@
 
 namespace {
 
-char const* const kSuffixes[] = {".cube", ".3dl", ".csp", ".itx", ".lut", ".ilut", ".txt", ".spi1d",
-                                 ".spi3d", ".CUBE", ".Txt"};
+char const* const kSuffixes[] = {".cube", ".3dl",   ".csp",   ".itx",  ".lut", ".ilut",
+                                 ".txt",  ".spi1d", ".spi3d", ".CUBE", ".Txt"};
 
 } // namespace
 
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // cache keeps only its newest entries).
     static ZarnImageProcessing::Context context{0};
     static unsigned long count = 0;
-    std::string const path = fuzzing::temporaryPath("lut" + std::to_string(count++) +
-                                                    kSuffixes[data[0] % std::size(kSuffixes)]);
+    std::string const path =
+        fuzzing::temporaryPath("lut" + std::to_string(count++) + kSuffixes[data[0] % std::size(kSuffixes)]);
     if (!fuzzing::writeFile(path, data + 2, size - 2))
         return 0;
 

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (data[0] & 1) {
         // A folder of its own per input: the settings reader keeps parsed files by path.
         static unsigned long count = 0;
-        QString const folder = QString::fromStdString(fuzzing::temporaryPath("presets-" + std::to_string(count++)));
+        QString const folder =
+            QString::fromStdString(fuzzing::temporaryPath("presets-" + std::to_string(count++)));
         if (!QDir().mkpath(folder))
             return 0;
         std::string const index = QFile::encodeName(PresetIndexFile::pathIn(folder)).toStdString();
