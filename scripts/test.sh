@@ -44,6 +44,10 @@ ctest_args=()
 if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   # Any report stops the process, so it fails its test; the suppression files stay those of the build.
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  # The OpenGL suites that draw under Xvfb are left out of this pass: the driver's leaks can only be told
+  # from ours by unwinding every allocation fully, and that makes each of their cases run for minutes,
+  # past the tests' time limit and CI's. The normal pass runs them.
+  ctest_args=(-LE opengl-xvfb)
 fi
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}")
 

@@ -11,7 +11,9 @@ const char* __asan_default_options()
 
 const char* __lsan_default_options()
 {
-    return "suppressions=" PELLIX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+    // The leak scan reads the dynamic thread-local blocks of libraries already unloaded (a test that runs
+    // OpenCL and colour-management code alone in its process) and crashes on them unless it leaves them be.
+    return "suppressions=" PELLIX_LSAN_SUPPRESSIONS ":print_suppressions=0:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options()

@@ -278,7 +278,10 @@ TEST_F(MetalDebayerFrameTest, LibraryFailuresHandOnNoFrame)
         stream->release();
     }
 
-    // Without the library's debayer object the frame fails with status 13.
+    // Without the library's debayer object the frame fails with status 13. What the library made for this
+    // test goes back to it first: a handle left open over the finalize is never freed.
+    decoding.shutdown();
+    clip.reset();
     Metal::Context::deleteZARNMetal();
     K7QSDK::FinalizeSdk();
     MetalDebayerComponent unbound(&processing, &e.metal);
