@@ -4,9 +4,10 @@
 #                     [BUILD_OPTIONS...])
 #       A static library. Without SOURCES it takes the *.cpp/*.h of its folder and of each DIRS subfolder.
 #   pellix_add_test(<target> [SOURCES f...] [DIRS d...] [EXCLUDE f...] [DEPS t...] [ENVIRONMENT VAR=value...]
-#                   [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
+#                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
 #       A GoogleTest executable, its cases registered with ctest one by one. EXCLUDE leaves files of the
-#       folder out (shared fixtures that a library of their own builds once). PCH_FROM takes the
+#       folder out (shared fixtures that a library of their own builds once). LABELS tag every case (ctest
+#       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb). PCH_FROM takes the
 #       precompiled header of another test of the same module whose compile flags are the same.
 #   pellix_add_program(<target> [SOURCES f...] [DEPS t...] [OUTPUT_NAME n] [BUILD_OPTIONS...])
 #   pellix_add_bench(<target> [SOURCES f...] [DEPS t...] [BUILD_OPTIONS...])
@@ -263,7 +264,7 @@ endfunction()
 
 function(pellix_add_test target)
     cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM"
-        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT T_SOURCES)
         _pellix_collect_sources(T_SOURCES DIRS ${T_DIRS})
     endif()
@@ -299,7 +300,8 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+        LABELS "${T_LABELS}")
 endfunction()
 
 function(pellix_add_program target)

@@ -19,7 +19,8 @@ if(PELLIX_SANITIZE)
     set(_dir ${CMAKE_SOURCE_DIR}/cmake/sanitize)
     add_library(pellix_sanitizer_defaults OBJECT ${_dir}/SanitizerDefaults.cpp)
     target_compile_definitions(pellix_sanitizer_defaults PRIVATE
-        PELLIX_LSAN_SUPPRESSIONS="${_dir}/lsan.supp" PELLIX_UBSAN_SUPPRESSIONS="${_dir}/ubsan.supp")
+        PELLIX_LSAN_SUPPRESSIONS="${_dir}/lsan.supp" PELLIX_UBSAN_SUPPRESSIONS="${_dir}/ubsan.supp"
+        PELLIX_SANITIZER_DIR="${_dir}")
     # Every target made after this line links the defaults in (executables and shared libraries use them;
     # static libraries only carry them).
     link_libraries(pellix_sanitizer_defaults)

@@ -3,13 +3,17 @@ extern "C" {
 
 const char* __asan_default_options()
 {
-    // Static libraries are linked into both the programs and the SDK libraries they load.
-    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1";
+    // Static libraries are linked into both the programs and the SDK libraries they load. A program may
+    // have options of its own in "<program name>.options" beside this file.
+    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR
+           "/%b.options";
 }
 
 const char* __lsan_default_options()
 {
-    return "suppressions=" PELLIX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+    // The leak scan reads the dynamic thread-local blocks of libraries already unloaded (a test that runs
+    // OpenCL and colour-management code alone in its process) and crashes on them unless it leaves them be.
+    return "suppressions=" PELLIX_LSAN_SUPPRESSIONS ":print_suppressions=0:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options()

@@ -140,6 +140,11 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         Logger::Instance().log(1, "Error loading LUT: %s", ("'" + path + "' is not a regular file").c_str());
         return {};
     }
+    if (!support::isSafeForColourLibrary(path)) {
+        Logger::Instance().log(1, "Error loading LUT: %s",
+                               ("'" + path + "' has a metadata block without end").c_str());
+        return {};
+    }
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
     try {
         // The library keeps file contents by path; a dropped entry must read the file as it is now.
@@ -176,6 +181,11 @@ boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
         if ((element.kind == 0 || element.kind == 1) && !support::isRegularFile(element.path)) {
             log.log(1, "Error combinding CDLs and/or LUTs: %s",
                     ("'" + element.path + "' is not a regular file").c_str());
+            return {};
+        }
+        if (element.kind == 0 && !support::isSafeForColourLibrary(element.path)) {
+            log.log(1, "Error combinding CDLs and/or LUTs: %s",
+                    ("'" + element.path + "' has a metadata block without end").c_str());
             return {};
         }
     }

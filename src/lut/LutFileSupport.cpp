@@ -77,6 +77,30 @@ LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension)
     return lowerExtension.size() > 1 ? LUTLoaderErrorNone : LUTLoaderErrorUnsupportedFileType;
 }
 
+bool isSafeForColourLibrary(const std::string& path)
+{
+    LutTextLines lines;
+    if (!lines.open(path))
+        return true;
+    const auto startsWith = [](const std::string& line, std::string_view word) {
+        if (line.size() < word.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(line[i])) != word[i])
+                return false;
+        return true;
+    };
+    bool open = false;
+    std::string line;
+    while (lines.next(line)) {
+        if (!open)
+            open = startsWith(line, "begin metadata");
+        else if (startsWith(line, "end metadata"))
+            open = false;
+    }
+    return !open;
+}
+
 bool isAllowedLineCount(long long count)
 {
     return count == 1024 || count == 4096 || count == 16384 || count == 65536;

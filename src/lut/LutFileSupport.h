@@ -27,6 +27,11 @@ bool isRegularFile(const std::string& path);
 // 3 when its status cannot be read.
 LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension);
 
+// False for a text that opens a metadata block ("BEGIN METADATA" at the start of a line, any case) and never
+// closes it ("END METADATA"): the colour-management library tries that format on every file, whatever its
+// name, and loops for ever on such a block. True for a file it cannot open; the library reports those.
+bool isSafeForColourLibrary(const std::string& path);
+
 // The entry count of the input-LUT, Shake-style and XML formats.
 bool isAllowedLineCount(long long count);
 

@@ -99,6 +99,35 @@ TEST_F(LUTLoader3DTest, RefusedRequestsGiveNoTable)
     EXPECT_EQ(log.count("Error loading LUT: "), 3);
 }
 
+// Found by the LUT fuzz target: the library loops for ever on a metadata block that never ends, in a file of
+// any name. Such a file is refused before the library sees it; one whose block ends still loads.
+TEST_F(LUTLoader3DTest, MetadataBlockWithoutEndIsRefusedBeforeTheLibraryReadsIt)
+{
+    const std::string lattice =
+        "\n2\n0 1\n0 1\n2\n0 1\n0 1\n2\n0 1\n0 1\n\n2 2 2\n0 0.0 0\n1 0.0 0\n0 0.5 0\n"
+        "1 0.5 0\n0 0.0 1\n1 0.0 1\n0 0.5 1\n1 0.5 1\n";
+    const std::string found = "CSPLUTV100\n3D\n\nBEGIN METADATA\nramp\nEND MEYADATA\n" + lattice;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"found.csp", found, false},
+        {"found.cube", found, false},
+        {"lower.csp", "csplutv100\n3D\n\n  begin metadata\nramp\n" + lattice, false},
+        {"closed.csp", "CSPLUTV100\n3D\n\nBEGIN METADATA\nramp\n  end metadata\n" + lattice, true},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        const std::string path = files.write(c.name, c.text);
+        EXPECT_EQ(static_cast<bool>(load3DLUT(&context, path, 2, false)), c.loads) << c.name;
+        EXPECT_EQ(static_cast<bool>(combineLUTs(&context, {{path, "", 0}}, false)), c.loads) << c.name;
+    }
+    EXPECT_EQ(log.count("has a metadata block without end"), 6);
+}
+
 TEST_F(LUTLoader3DTest, RewrittenFileIsReadAgainOnceItsEntryIsDropped)
 {
     const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));

@@ -13,7 +13,8 @@ class TovaInputDialog : public TovaDialog
 {
     Q_OBJECT
 public:
-    enum InputMode
+    // A fixed underlying type: a mode outside the three is valid and makes an empty dialog.
+    enum InputMode : int
     {
         DoubleInput = 0,
         TextInput = 1,

@@ -407,6 +407,9 @@ TEST_F(FrameListTest, AClipKeptToExitIsReleasedAfterTheShutdown)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // Opened here, so that every record the kept clip makes has this test on its stack: the leak
+            // suppressions name it, and no other test.
+            clip = openClip(pellix::test::tinySpec());
             start(false);
             clipsKeptToExit.push_back(clip);
             {

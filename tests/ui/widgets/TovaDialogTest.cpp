@@ -131,9 +131,16 @@ TEST_F(WidgetsTest, InputDialogBuildsOneFieldAndButtonsOfTheHouseSize)
     EXPECT_EQ(dialog.textValue(), QString());
     EXPECT_EQ(dialog.itemValue(), 0);
 
-    TovaInputDialog none(static_cast<TovaInputDialog::InputMode>(7));
-    EXPECT_EQ(none.findChildren<QAbstractButton*>().size(), 0);
-    EXPECT_EQ(none.doubleValue(), 0);
+    // A mode outside the three keeps its value and asks for nothing.
+    for (int const mode : {3, 7, -1}) {
+        TovaInputDialog none(static_cast<TovaInputDialog::InputMode>(mode));
+        EXPECT_EQ(none.inputMode(), mode);
+        EXPECT_EQ(none.findChildren<QAbstractButton*>().size(), 0);
+        EXPECT_EQ(none.findChildren<QLineEdit*>().size(), 0);
+        EXPECT_EQ(none.doubleValue(), 0);
+        EXPECT_EQ(none.textValue(), QString());
+        EXPECT_EQ(none.itemValue(), 0);
+    }
 }
 
 TEST_F(WidgetsTest, TextInputStartsSelectedSoTypingReplacesIt)
