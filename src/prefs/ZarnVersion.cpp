@@ -9,7 +9,7 @@ QString feedAddress(QLatin1String path)
 {
     TovaSettings settings;
     settings.beginGroup(ZarnPreferences::updateGroup);
-    QString host = settings.value(QStringLiteral("update_feed_host")).toString().trimmed();
+    QString host = settings.value(ZarnPreferences::updateFeedHost_key).toString().trimmed();
     settings.endGroup();
     if (host.isEmpty())
         return {};
