@@ -191,6 +191,7 @@ void DownloadDialog::error(QNetworkReply::NetworkError code)
     if (m_fetchingSignature) {
         dropReply();
         m_output->close();
+        m_output->remove();
         m_installButton->setEnabled(true);
         return;
     }
