@@ -55,14 +55,19 @@ void RSSNetworkConnection::request()
     connect(m_reply, &QNetworkReply::finished, this, &RSSNetworkConnection::finished);
 }
 
+void dropNetworkReply(QNetworkReply*& reply, QObject* receiver)
+{
+    if (!reply)
+        return;
+    reply->disconnect(receiver);
+    reply->abort();
+    reply->deleteLater();
+    reply = nullptr;
+}
+
 void RSSNetworkConnection::dropReply()
 {
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
+    dropNetworkReply(m_reply, this);
 }
 
 void RSSNetworkConnection::readyRead()
@@ -118,9 +123,7 @@ void RSSNetworkConnection::finished()
     if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 300)))
         return;
     m_received += reply->readAll();
-    m_reply->disconnect(this);
-    m_reply->deleteLater();
-    m_reply = nullptr;
+    dropReply();
     m_feed = m_received;
     m_received.clear();
     emit downloadComplete();

@@ -48,6 +48,9 @@ private:
     bool m_failed = false;
 };
 
+// Disconnects the reply from the receiver, aborts it and schedules it for deletion; the pointer is cleared.
+void dropNetworkReply(QNetworkReply*& reply, QObject* receiver);
+
 // Whether a redirect from one address to the next may be followed: http or https only, and no step down
 // from https.
 bool isAcceptableFeedRedirect(QUrl const& from, QUrl const& to);

@@ -1,6 +1,6 @@
 #include "prefs/ZarnWebSiteHandler.h"
 
-#include "core/TovaSettings.h"
+#include "prefs/ServerAddress.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -17,17 +17,8 @@ std::atomic<bool> initialized{false};
 
 std::string defaultEndpoint()
 {
-    TovaSettings settings;
-    settings.beginGroup(ZarnPreferences::updateGroup);
-    QString host = settings.value(ZarnPreferences::webServiceHost_key).toString().trimmed();
-    settings.endGroup();
-    if (host.isEmpty())
-        return {};
-    if (!host.contains(QLatin1String("://")))
-        host.prepend(QLatin1String("https://"));
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return (host + QLatin1String("/api/")).toStdString();
+    QString const server = configuredServerAddress(ZarnPreferences::webServiceHost_key);
+    return server.isEmpty() ? std::string() : (server + QLatin1String("/api/")).toStdString();
 }
 
 std::string statusText(long status)
@@ -217,29 +208,30 @@ int ZarnWebSiteHandler::perform(Transfer& transfer, std::string& error)
 int ZarnWebSiteHandler::get(std::string const& address, Parameters const& parameters, std::string* body,
                             std::string& error)
 {
-    Transfer transfer;
-    transfer.curl = curl_easy_init();
-    if (!transfer.curl)
-        return -1;
-    transfer.body = body;
-    transfer.address = address;
-    if (!parameters.empty())
-        transfer.address += '?' + joinParameters(transfer.curl, parameters);
-    return perform(transfer, error);
+    return request(address, parameters, body, error, false);
 }
 
 int ZarnWebSiteHandler::post(std::string const& address, Parameters const& parameters, std::string* body,
                              std::string& error)
+{
+    return request(address, parameters, body, error, true);
+}
+
+int ZarnWebSiteHandler::request(std::string const& address, Parameters const& parameters, std::string* body,
+                                std::string& error, bool post)
 {
     Transfer transfer;
     transfer.curl = curl_easy_init();
     if (!transfer.curl)
         return -1;
     transfer.body = body;
-    transfer.post = true;
-    std::string const form = joinParameters(transfer.curl, parameters);
+    transfer.post = post;
     transfer.address = address;
-    curl_easy_setopt(transfer.curl, CURLOPT_POSTFIELDS, form.c_str());
+    std::string const joined = joinParameters(transfer.curl, parameters);
+    if (!post && !parameters.empty())
+        transfer.address += '?' + joined;
+    if (post)
+        curl_easy_setopt(transfer.curl, CURLOPT_POSTFIELDS, joined.c_str());
     return perform(transfer, error);
 }
 

@@ -63,6 +63,8 @@ public:
     struct Transfer;
 
 private:
+    int request(std::string const& address, Parameters const& parameters, std::string* body, std::string& error,
+                bool post);
     int perform(Transfer& transfer, std::string& error);
 
     std::string m_certificateBundle;

@@ -184,6 +184,8 @@ TEST_F(FeedTest, RedirectsStopAfterFiveHopsAndNeverLeaveHttp)
     server.redirect("/tofile", "file:///etc/hostname");
     server.route("/itemloop.xml", 200, feed({{"again", "0.0", server.url("/itemloop.xml"), true}}));
     server.route("/itemfile.xml", 200, feed({{"file", "0.0", "file:///etc/hostname", true}}));
+    // The failure of the feed a redirect item leads to reaches the reader's owner too.
+    server.route("/itemgone.xml", 200, feed({{"gone", "0.0", server.url("/gone.xml"), true}}));
     struct Case
     {
         char const* path;
@@ -192,7 +194,8 @@ TEST_F(FeedTest, RedirectsStopAfterFiveHopsAndNeverLeaveHttp)
     Case const cases[] = {{"/loop", 1 + RSSNetworkConnection::maxRedirects},
                           {"/tofile", 1},
                           {"/itemloop.xml", 1 + RSSReader::maxRedirectItems},
-                          {"/itemfile.xml", 1}};
+                          {"/itemfile.xml", 1},
+                          {"/itemgone.xml", 1}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.path);
         RSSReader reader(new RSSNetworkConnection(QUrl(QString::fromStdString(server.url(c.path)))));

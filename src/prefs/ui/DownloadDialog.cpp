@@ -96,12 +96,7 @@ QString DownloadDialog::statusText() const
 
 void DownloadDialog::dropReply()
 {
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
+    dropNetworkReply(m_reply, this);
 }
 
 void DownloadDialog::startDownload()

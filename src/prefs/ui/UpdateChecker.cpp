@@ -226,21 +226,22 @@ void UpdateChecker::displayNoUpdateAvaliable()
 
 void UpdateChecker::onNoUpdatesAvailableClosed()
 {
-    if (m_noUpdateBox) {
-        m_noUpdateBox->disconnect(this);
-        m_noUpdateBox->deleteLater();
-        m_noUpdateBox = nullptr;
-    }
+    dropWindow(m_noUpdateBox);
     startTimer();
+}
+
+template <class Window> void UpdateChecker::dropWindow(Window*& window)
+{
+    if (!window)
+        return;
+    window->disconnect(this);
+    window->deleteLater();
+    window = nullptr;
 }
 
 void UpdateChecker::dropNotification()
 {
-    if (!m_notification)
-        return;
-    m_notification->disconnect(this);
-    m_notification->deleteLater();
-    m_notification = nullptr;
+    dropWindow(m_notification);
 }
 
 void UpdateChecker::onUpdateNotificationAccepted()
@@ -281,11 +282,7 @@ void UpdateChecker::doDownload()
 
 void UpdateChecker::dropDownloadDialog()
 {
-    if (!m_downloadDialog)
-        return;
-    m_downloadDialog->disconnect(this);
-    m_downloadDialog->deleteLater();
-    m_downloadDialog = nullptr;
+    dropWindow(m_downloadDialog);
 }
 
 void UpdateChecker::onDownloadDialogSuccess()

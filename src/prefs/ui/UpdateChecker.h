@@ -63,6 +63,8 @@ private:
     void displayUpdateAvailable(AppVersion& version);
     void displayNoUpdateAvaliable();
     void doDownload();
+    // Disconnects a window the checker opened and schedules its deletion.
+    template <class Window> void dropWindow(Window*& window);
     void dropNotification();
     void dropDownloadDialog();
     QDateTime now() const { return m_clock(); }
