@@ -29,7 +29,7 @@ std::string baseNameOf(std::string const& path)
 bool isTrustedPath(std::string const& path)
 {
     struct stat status{};
-    if (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode))
+    if (::stat(path.c_str(), &status) != 0)
         return false;
     bool const owner = status.st_uid == ::geteuid() || status.st_uid == 0;
     return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
