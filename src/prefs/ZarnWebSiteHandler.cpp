@@ -134,6 +134,11 @@ bool ZarnWebSiteHandler::isInitialized()
     return initialized;
 }
 
+std::string ZarnWebSiteHandler::systemCertificateBundle()
+{
+    return "/etc/ssl/certs/ca-certificates.crt";
+}
+
 ZarnWebSiteHandler::ZarnWebSiteHandler(std::string certificateBundle, std::string baseAddress)
     : m_certificateBundle(std::move(certificateBundle)),
       m_baseAddress(baseAddress.empty() ? defaultEndpoint() : std::move(baseAddress))
@@ -156,7 +161,8 @@ int ZarnWebSiteHandler::perform(Transfer& transfer, std::string& error)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, m_certificateBundle.c_str());
+    if (!m_certificateBundle.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_certificateBundle.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);

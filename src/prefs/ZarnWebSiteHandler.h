@@ -38,6 +38,10 @@ public:
     static void deinitialize();
     static bool isInitialized();
 
+    // The system's bundle of trusted certificate authorities, which every client is given here. An empty
+    // bundle path leaves libcurl's own default.
+    static std::string systemCertificateBundle();
+
     // An empty base address takes the "/api/" endpoint on the host of the "web_service_host" setting.
     ZarnWebSiteHandler(std::string certificateBundle, std::string baseAddress);
     ~ZarnWebSiteHandler();

@@ -286,7 +286,16 @@ TEST_F(PluginManagerTest, ProcessorsOnManyThreadsAgainstTasks)
             }
         }
     });
+    // Real tasks too: update tasks (which end at once without a web service) on their own threads.
+    std::atomic<int> reports{0};
+    boost::signals2::scoped_connection const counting =
+        manager.statusSignal().connect([&](StatusUpdateInfo) { ++reports; });
+    int started = 0;
+    for (int i = 0; i < 200; ++i)
+        started += manager.updatePlugin(manager.getPluginData("com.test.alpha")) ? 1 : 0;
     tasks.join();
+    manager.waitForThreadsToComplete(0);
+    EXPECT_EQ(reports, 2 * started);
     stop = true;
     for (auto& thread : exporters)
         thread.join();
