@@ -35,7 +35,7 @@ public:
                   QSplashScreen* splash, QWidget* parent);
     ~UpdateChecker() override;
 
-    // The feed query naming this system: "osx"-style shape with the running kernel's numbers,
+    // The feed's "os" query value: the system's name and the running kernel's three numbers, for example
     // "linux6.1.0-x64".
     static QString osQueryValue();
     // The clock the gates and "last_update" use; the system clock unless replaced.

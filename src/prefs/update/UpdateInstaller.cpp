@@ -145,7 +145,9 @@ bool copyPathWithAuthentication(QString const& source, QString const& destinatio
 
 void releaseFromQuarrantine(QString const& path)
 {
-    char const* const attribute = "user.com.apple.quarantine";
+    // The mark a download carries; where the file system knows no such attribute its removal fails, which is
+    // ignored.
+    char const* const attribute = "com.apple.quarantine";
     removeXAttr(attribute, path, noFollowLinks);
     std::error_code code;
     if (!fs::is_directory(fs::symlink_status(toPath(path), code)))
