@@ -207,3 +207,19 @@ TEST_F(UpdateCheckerTest, AFeedErrorEndsTheCheck)
     EXPECT_TRUE(checker->isTimerRunning());
     EXPECT_FALSE(stored(ZarnPreferences::lastUpdate_key).isValid());
 }
+
+TEST_F(UpdateCheckerTest, WithoutAFeedHostTheCheckerStaysInert)
+{
+    serveFeed({"61.0"});
+    store(ZarnPreferences::updateFeedHost_key, QString());
+    store(ZarnPreferences::firstLaunch_key, false);
+    answerNextModal(1);
+    auto const checker = make();
+    EXPECT_TRUE(checker->feedUrl().isEmpty());
+    action.trigger();
+    checker->checkForUpdates();
+    QTest::qWait(200);
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(server.hits(feedPath), 0);
+    EXPECT_FALSE(checker->isBusy());
+}
