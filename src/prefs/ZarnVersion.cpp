@@ -1,23 +1,14 @@
 #include "prefs/ZarnVersion.h"
 
-#include "core/TovaSettings.h"
+#include "prefs/ServerAddress.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 namespace {
 
 QString feedAddress(QLatin1String path)
 {
-    TovaSettings settings;
-    settings.beginGroup(ZarnPreferences::updateGroup);
-    QString host = settings.value(QStringLiteral("update_feed_host")).toString().trimmed();
-    settings.endGroup();
-    if (host.isEmpty())
-        return {};
-    if (!host.contains(QLatin1String("://")))
-        host.prepend(QLatin1String("https://"));
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host + path;
+    QString const server = configuredServerAddress(ZarnPreferences::updateFeedHost_key);
+    return server.isEmpty() ? QString() : server + path;
 }
 
 } // namespace

@@ -112,6 +112,15 @@ inline QString const ignoredVersion_key = QStringLiteral("ignored_version");
 inline QString const firstLaunch_key = QStringLiteral("first_launch");
 inline QString const userAskedAboutUpdates_key = QStringLiteral("user_asked_about_updates");
 inline QString const psLastUpdate_key = QStringLiteral("ps_last_update");
+// The download server of the update feed, the web-service host and the key that signs what either
+// serves (an Ed25519 public key, Base64 of its 32 raw bytes). Empty by default: no feed, no downloads.
+inline QString const updateFeedHost_key = QStringLiteral("update_feed_host");
+inline QString const webServiceHost_key = QStringLiteral("web_service_host");
+inline QString const updateSigningKey_key = QStringLiteral("update_signing_key");
+// The web service's software id of the playback-format encoder plug-in, and the maker's name shown as its
+// author.
+inline QString const encoderPluginGuid_key = QStringLiteral("encoder_plugin_guid");
+inline QString const makerName_key = QStringLiteral("maker_name");
 inline QString const psIgnoredVersion_key = QStringLiteral("ps_ignored_version");
 inline QString const videoPlayerMemoryGroup = QStringLiteral("video_player_memory");
 inline QString const memoryMaxPct = QStringLiteral("max_memory_pct");

@@ -1,0 +1,253 @@
+#include "prefs/UnzipFile.h"
+
+#include "core/Logger.h"
+
+#include <unzip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct UnzipFile::Private
+{
+    std::string path;
+    unzFile zip = nullptr;
+    std::uint64_t maxEntrySize = DefaultMaxEntrySize;
+};
+
+namespace {
+
+constexpr std::size_t blockSize = 1024;
+constexpr int unixHost = 3;
+
+// A relative name made of plain components: no absolute path, no "..", nothing empty but a trailing slash.
+bool isContainedName(std::string const& name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start < name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string const part = name.substr(start, end - start);
+        if (part == ".." || (part.empty() && end != name.size()))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isSymlinkEntry(unz_file_info64 const& info)
+{
+    return (info.version >> 8) == unixHost && S_ISLNK(mode_t(info.external_fa >> 16));
+}
+
+// No folder of the output path below the destination may be a symbolic link: extraction would follow it out.
+bool crossesSymlink(std::string const& destination, std::string const& name)
+{
+    std::size_t slash = name.find('/');
+    while (true) {
+        std::string const prefix = destination + name.substr(0, slash);
+        struct stat status{};
+        if (::lstat(prefix.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            return true;
+        if (slash == std::string::npos || slash + 1 >= name.size())
+            return false;
+        slash = name.find('/', slash + 1);
+    }
+}
+
+} // namespace
+
+UnzipFile::UnzipFile(std::string const& path) : d(std::make_unique<Private>())
+{
+    d->path = path;
+    std::error_code error;
+    if (fs::exists(path, error))
+        d->zip = unzOpen64(path.c_str());
+    if (!d->zip)
+        Logger::Instance().log(1, "Could not open zip file %s", path.c_str());
+}
+
+UnzipFile::~UnzipFile()
+{
+    if (d->zip && unzClose(d->zip) != UNZ_OK)
+        Logger::Instance().log(1, "Error closing zip %s", d->path.c_str());
+}
+
+std::string UnzipFile::GetFilename() const
+{
+    return d->path;
+}
+
+void UnzipFile::setMaxEntrySize(std::uint64_t bytes)
+{
+    d->maxEntrySize = bytes;
+}
+
+bool UnzipFile::GotoFile(std::string const& name)
+{
+    return d->zip && unzLocateFile(d->zip, name.c_str(), 1) == UNZ_OK;
+}
+
+bool UnzipFile::GotoFirstFile()
+{
+    return d->zip && unzGoToFirstFile(d->zip) == UNZ_OK;
+}
+
+bool UnzipFile::GotoNextFile()
+{
+    return d->zip && unzGoToNextFile(d->zip) == UNZ_OK;
+}
+
+std::string UnzipFile::GetCurrentFileName()
+{
+    if (!d->zip)
+        return {};
+    std::vector<char> name(4096, 0);
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(d->zip, &info, name.data(), uLong(name.size() - 1), nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return {};
+    return name.data();
+}
+
+std::uint64_t UnzipFile::GetCurrentFileSize()
+{
+    if (!d->zip || unzOpenCurrentFile(d->zip) != UNZ_OK) {
+        Logger::Instance().log(4, "Error opening current file in zip %s", d->path.c_str());
+        return 0;
+    }
+    unz_file_info64 info{};
+    bool const ok = unzGetCurrentFileInfo64(d->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    if (!ok)
+        Logger::Instance().log(4, "Error getting file info %s", d->path.c_str());
+    unzCloseCurrentFile(d->zip);
+    return ok ? info.uncompressed_size : 0;
+}
+
+bool UnzipFile::ReadCurrentFile(char* buffer, std::uint64_t size)
+{
+    if (!d->zip || unzOpenCurrentFile(d->zip) != UNZ_OK) {
+        Logger::Instance().log(4, "Error opening current file in zip %s", d->path.c_str());
+        return false;
+    }
+    char block[blockSize];
+    std::uint64_t filled = 0;
+    int read = 0;
+    while ((read = unzReadCurrentFile(d->zip, block, blockSize)) > 0) {
+        if (std::uint64_t(read) > size - filled) {
+            read = -1;
+            break;
+        }
+        std::copy(block, block + read, buffer + filled);
+        filled += std::uint64_t(read);
+    }
+    if (unzCloseCurrentFile(d->zip) != UNZ_OK) {
+        Logger::Instance().log(4, "Error closing current file in zip %s", d->path.c_str());
+        return false;
+    }
+    return read == 0;
+}
+
+bool UnzipFile::UnzipTo(std::string const& destination)
+{
+    Logger& logger = Logger::Instance();
+    char const* const archive = d->path.c_str();
+    unz_global_info64 global{};
+    if (!d->zip || unzGetGlobalInfo64(d->zip, &global) != UNZ_OK) {
+        logger.log(4, "Error getting global info from zip %s", archive);
+        return false;
+    }
+    std::uint64_t const count = global.number_entry;
+    for (std::uint64_t i = 1; i <= count; ++i) {
+        std::vector<char> nameBuffer(2048, 0);
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(d->zip, &info, nameBuffer.data(), uLong(nameBuffer.size() - 1), nullptr, 0,
+                                    nullptr, 0)
+            != UNZ_OK) {
+            logger.log(4, "Error getting current file info from zip %s", archive);
+            return false;
+        }
+        std::string const name = nameBuffer.data();
+        if (!isContainedName(name) || isSymlinkEntry(info) || crossesSymlink(destination, name)) {
+            logger.log(4, "Refusing entry %s of zip %s: it would leave the destination folder", name.c_str(),
+                       archive);
+            return false;
+        }
+        if (info.uncompressed_size > d->maxEntrySize) {
+            logger.log(4, "Refusing entry %s of zip %s: %llu bytes is more than the limit of %llu", name.c_str(),
+                       archive, static_cast<unsigned long long>(info.uncompressed_size),
+                       static_cast<unsigned long long>(d->maxEntrySize));
+            return false;
+        }
+        std::string const output = destination + name;
+        std::error_code error;
+        fs::path const folder = fs::path(output).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, error))
+            fs::create_directories(folder, error);
+
+        if (info.uncompressed_size != 0) {
+            // The entry streams into a temporary file beside its place; only a complete, checked entry
+            // takes the name.
+            std::string temporary = output + ".part-XXXXXX";
+            int const fd = ::mkstemp(temporary.data());
+            FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+            if (!file) {
+                if (fd >= 0)
+                    ::close(fd);
+                logger.log(4, "Error opening output file for current file %s from zip %s", name.c_str(), archive);
+                return false;
+            }
+            // mkstemp makes the file private; an extracted file is readable by all and writable by its owner.
+            ::fchmod(fd, 0644);
+            bool readOk = unzOpenCurrentFile(d->zip) == UNZ_OK;
+            bool writeOk = true;
+            std::uint64_t written = 0;
+            char block[64 * 1024];
+            int read = 0;
+            while (readOk && writeOk && (read = unzReadCurrentFile(d->zip, block, sizeof(block))) > 0) {
+                if (written + std::uint64_t(read) > info.uncompressed_size) {
+                    readOk = false;
+                    break;
+                }
+                writeOk = std::fwrite(block, 1, std::size_t(read), file) == std::size_t(read);
+                written += writeOk ? std::uint64_t(read) : 0;
+            }
+            if (read < 0)
+                readOk = false;
+            if (readOk && unzCloseCurrentFile(d->zip) != UNZ_OK) {
+                logger.log(4, "Error closing current file in zip %s", archive);
+                readOk = false;
+            } else if (!readOk) {
+                unzCloseCurrentFile(d->zip);
+            }
+            writeOk = writeOk && std::fflush(file) == 0 && ::fsync(fd) == 0;
+            writeOk = std::fclose(file) == 0 && writeOk;
+            if (readOk && written != info.uncompressed_size)
+                readOk = false;
+            if (!readOk) {
+                ::unlink(temporary.c_str());
+                logger.log(4, "Error reading current file %s from zip %s", name.c_str(), archive);
+                return false;
+            }
+            if (!writeOk || ::rename(temporary.c_str(), output.c_str()) != 0) {
+                ::unlink(temporary.c_str());
+                logger.log(4, "Error writing output file for current file %s from zip %s: wrote %d of %d bytes",
+                           name.c_str(), archive, 0, int(info.uncompressed_size));
+                return false;
+            }
+        }
+        if (i < count && unzGoToNextFile(d->zip) != UNZ_OK) {
+            logger.log(4, "Error going to the next file %d of %d in %s", int(i), int(count), archive);
+            return false;
+        }
+    }
+    return true;
+}

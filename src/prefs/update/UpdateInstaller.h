@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Installing a downloaded update: a signed zip archive that holds a new copy of the installed application
+// folder under the same name. The new folder takes the old one's place with plain file operations (an
+// installation the user may not write is refused), the old one goes to the trash, and the relaunch tool
+// starts the new program once this process has ended.
+namespace UpdateInstaller {
+
+// The folder the running program is installed in: the parent of the program's own folder.
+QString installedBundlePath();
+
+// The whole installation for the running application.
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString& error);
+// The same for a given installed folder; an empty relaunch program starts nothing afterwards.
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& installedBundle,
+                      QString const& relaunchProgram, QString& error);
+
+// Unpacks the archive into a new private folder beside it; empty when it does not unpack.
+QString extractArchive(QString const& archivePath);
+// Puts source in place of destination: the destination is parked under the temporary name in its folder,
+// the source copied in, and the parked folder moved to the trash. A failed copy puts the old one back.
+bool copyPathWithAuthentication(QString const& source, QString const& destination, QString const& temporaryName,
+                                QString& error);
+void releaseFromQuarrantine(QString const& path);
+// The option of removeXAttr that acts on a symbolic link itself.
+constexpr int noFollowLinks = 1;
+int removeXAttr(char const* name, QString const& path, int options);
+// Copies the relaunch tool into a new private folder; the copy's path, or empty.
+QString copyRelaunchTool(QString const& toolSource);
+// Starts the relaunch tool with the program and this process's id, without waiting; false when the tool
+// could not be started.
+bool launchAppBundle(QString const& relaunchTool, QString const& program);
+bool moveCurrentBundleToTrash(QString const& bundlePath);
+bool moveNewBundleToDir(QString const& bundlePath, QString const& destinationFolder);
+
+} // namespace UpdateInstaller

@@ -1,0 +1,201 @@
+#include "prefs/UnzipFile.h"
+
+#include "prefs/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry
+{
+    std::string name;
+    std::string data;
+    // A Unix file mode stored with the entry; 0 for none.
+    unsigned mode = 0;
+};
+
+// Writes the entries stored (not deflated), so that a test can find and change their bytes afterwards.
+void writeZip(std::string const& path, std::vector<Entry> const& entries)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (Entry const& entry : entries) {
+        zip_fileinfo info{};
+        info.external_fa = uLong(entry.mode) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                          entry.mode ? (3 << 8) | 20 : 20, 0, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.data(), unsigned(entry.data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+std::string readAll(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(std::string const& path, std::string const& data)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+// Sets the uncompressed size that the archive's local and central headers declare for its entries.
+void declareSize(std::string const& path, std::uint32_t size)
+{
+    std::string data = readAll(path);
+    auto patch = [&](char const* signature, std::size_t offset) {
+        for (std::size_t at = data.find(signature); at != std::string::npos; at = data.find(signature, at + 4))
+            for (int i = 0; i < 4; ++i)
+                data[at + offset + std::size_t(i)] = char((size >> (8 * i)) & 0xff);
+    };
+    patch("PK\x03\x04", 22);
+    patch("PK\x01\x02", 24);
+    writeAll(path, data);
+}
+
+class UnzipFileTest : public ::testing::Test
+{
+protected:
+    pellix::test::TempDir dir;
+    std::string const archive = dir.file("a.zip");
+    std::string const out = dir.file("out") + "/";
+
+    void SetUp() override { fs::create_directories(out); }
+};
+
+} // namespace
+
+TEST_F(UnzipFileTest, ExtractsFoldersAndFilesButNoEmptyFiles)
+{
+    writeZip(archive, {{"A/", ""}, {"A/b.txt", "hello"}, {"empty.txt", ""}, {"deep/er/c.bin", std::string(5000, 'c')}});
+    UnzipFile zip(archive);
+    ASSERT_TRUE(zip.UnzipTo(out));
+    EXPECT_TRUE(fs::is_directory(out + "A"));
+    EXPECT_EQ(readAll(out + "A/b.txt"), "hello");
+    EXPECT_FALSE(fs::exists(out + "empty.txt"));
+    EXPECT_EQ(readAll(out + "deep/er/c.bin"), std::string(5000, 'c'));
+    for (auto const& item : fs::recursive_directory_iterator(out))
+        EXPECT_EQ(item.path().string().find(".part-"), std::string::npos) << item.path();
+}
+
+TEST_F(UnzipFileTest, EntriesThatLeaveTheFolderAreRefused)
+{
+    struct Case
+    {
+        Entry entry;
+        char const* escapee; // where a written file would land, below the test folder
+    };
+    Case const cases[] = {
+        {{"../x", "evil"}, "x"},
+        {{"a/../../x", "evil"}, "x"},
+        {{"/x", "evil"}, nullptr},
+        {{"link", "../", 0120777}, "link"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.entry.name);
+        writeZip(archive, {c.entry, {"after.txt", "later"}});
+        LogCapture log;
+        UnzipFile zip(archive);
+        EXPECT_FALSE(zip.UnzipTo(out));
+        EXPECT_FALSE(fs::exists(out + "after.txt"));
+        if (c.escapee) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(c.escapee))));
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(out + "link")));
+        EXPECT_EQ(log.count("it would leave the destination folder", 4), 1);
+    }
+}
+
+TEST_F(UnzipFileTest, AFolderThatIsASymlinkOutIsNotFollowed)
+{
+    fs::create_directories(dir.file("elsewhere"));
+    fs::create_directory_symlink(dir.file("elsewhere"), out + "sub");
+    writeZip(archive, {{"sub/x", "evil"}});
+    UnzipFile zip(archive);
+    EXPECT_FALSE(zip.UnzipTo(out));
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere/x")));
+}
+
+TEST_F(UnzipFileTest, AnEntryDeclaringFourGigabytesIsRefusedBeforeAnythingIsRead)
+{
+    writeZip(archive, {{"big.bin", "small"}});
+    declareSize(archive, 0xFFFFFFF0u);
+    LogCapture log;
+    UnzipFile zip(archive);
+    EXPECT_FALSE(zip.UnzipTo(out));
+    EXPECT_FALSE(fs::exists(out + "big.bin"));
+    EXPECT_EQ(log.count("is more than the limit"), 1);
+}
+
+TEST_F(UnzipFileTest, AnEntryLongerThanItDeclaresIsRefused)
+{
+    writeZip(archive, {{"grow.bin", std::string(4096, 'g')}});
+    declareSize(archive, 100);
+    UnzipFile zip(archive);
+    EXPECT_FALSE(zip.UnzipTo(out));
+    EXPECT_FALSE(fs::exists(out + "grow.bin"));
+}
+
+TEST_F(UnzipFileTest, ACorruptEntryFailsItsChecksumAndLeavesNoFile)
+{
+    writeZip(archive, {{"data.txt", "payload-payload"}});
+    std::string bytes = readAll(archive);
+    bytes[bytes.find("payload") + 3] ^= 0x20;
+    writeAll(archive, bytes);
+
+    LogCapture log;
+    UnzipFile zip(archive);
+    ASSERT_TRUE(zip.GotoFirstFile());
+    std::vector<char> buffer(zip.GetCurrentFileSize());
+    EXPECT_FALSE(zip.ReadCurrentFile(buffer.data(), buffer.size()));
+    EXPECT_EQ(log.count("Error closing current file in zip", 4), 1);
+    ASSERT_TRUE(zip.GotoFirstFile());
+    EXPECT_FALSE(zip.UnzipTo(out));
+    EXPECT_EQ(log.count("Error reading current file data.txt from zip", 4), 1);
+    EXPECT_FALSE(fs::exists(out + "data.txt"));
+}
+
+TEST_F(UnzipFileTest, WalkingAndReadingEntries)
+{
+    writeZip(archive, {{"one", "1111"}, {"two", "22"}});
+    UnzipFile zip(archive);
+    EXPECT_EQ(zip.GetFilename(), archive);
+    ASSERT_TRUE(zip.GotoFirstFile());
+    EXPECT_EQ(zip.GetCurrentFileName(), "one");
+    EXPECT_EQ(zip.GetCurrentFileSize(), 4u);
+    // Reading the size leaves the archive usable.
+    ASSERT_TRUE(zip.GotoNextFile());
+    EXPECT_EQ(zip.GetCurrentFileName(), "two");
+    EXPECT_FALSE(zip.GotoNextFile());
+    EXPECT_FALSE(zip.GotoFile("ONE"));
+    ASSERT_TRUE(zip.GotoFile("one"));
+    char small[2];
+    EXPECT_FALSE(zip.ReadCurrentFile(small, sizeof(small)));
+    char exact[4];
+    EXPECT_TRUE(zip.ReadCurrentFile(exact, sizeof(exact)));
+    EXPECT_EQ(std::string(exact, 4), "1111");
+}
+
+TEST_F(UnzipFileTest, AMissingArchiveIsLoggedOnceAndFailsLater)
+{
+    LogCapture log;
+    UnzipFile zip(dir.file("missing.zip"));
+    EXPECT_EQ(log.count("Could not open zip file", 1), 1);
+    EXPECT_FALSE(zip.UnzipTo(out));
+    EXPECT_EQ(log.count("Error getting global info from zip", 4), 1);
+    EXPECT_FALSE(zip.GotoFirstFile());
+    EXPECT_EQ(zip.GetCurrentFileName(), "");
+}
