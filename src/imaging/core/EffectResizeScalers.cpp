@@ -1,5 +1,6 @@
 // The two CPU scalers behind Effect::Resize::applyCPU, for each channel type.
 #include "core/Logger.h"
+#include "imaging/core/BilinearScaler.h"
 #include "imaging/core/EffectCaches.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/core/EffectResize.h"
@@ -47,6 +48,8 @@ template <typename T> struct Pixel
         read(p, v);
         return _mm_set_ps(0.0f, v[2], v[1], v[0]);
     }
+    // The same lanes from a load that may read one element past the pixel.
+    static __m128 wideLanes(const T* p) { return lanes(p); }
     static void storeLanes(T* p, __m128 v)
     {
         alignas(16) float f[4];
@@ -69,6 +72,10 @@ template <> float Pixel<float>::lowest(bool)
 template <> float Pixel<float>::highest(bool)
 {
     return FLT_MAX;
+}
+template <> __m128 Pixel<float>::wideLanes(const float* p)
+{
+    return _mm_loadu_ps(p);
 }
 template <> float Pixel<float>::opaque()
 {
@@ -131,6 +138,11 @@ template <> __m128 Pixel<unsigned short>::lanes(const unsigned short* p)
     const __m128i samples = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(redGreen)), p[2], 2);
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(samples, _mm_setzero_si128()));
 }
+template <> __m128 Pixel<unsigned short>::wideLanes(const unsigned short* p)
+{
+    const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(samples, _mm_setzero_si128()));
+}
 template <> void Pixel<unsigned short>::storeLanes(unsigned short* p, __m128 v)
 {
     // Truncates as the scalar cast does, keeping the low 16 bits of each integer (so even a NaN lands
@@ -174,6 +186,7 @@ template <> struct Pixel<unsigned int>
         read(p, v);
         return _mm_set_ps(0.0f, v[2], v[1], v[0]);
     }
+    static __m128 wideLanes(const unsigned int* p) { return lanes(p); }
     static void storeLanes(unsigned int* p, __m128 v)
     {
         alignas(16) float f[4];
@@ -417,78 +430,115 @@ void verticalCopy(const Resize& effect, const Context& context, const float* int
 
 } // namespace
 
-template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData* d)
+template <typename T> BilinearScaler<T>::BilinearScaler(const BilinearScalerSetup& setup) : s(setup)
 {
-    const ImageBufferSettings& b = d->context->bufferSettings;
-    const T* src = static_cast<const T*>(b.srcBuffer(-1));
-    T* dst = static_cast<T*>(b.dstBuffer(-1));
-    const bool restricted = d->context->isSMPTERestricted;
-    const float lo = Pixel<T>::lowest(restricted);
-    const float hi = Pixel<T>::highest(restricted);
-    const float gy = 0.5f - 0.5f / d->scaleY - d->offsetY;
-    const float gx = 0.5f - 0.5f / d->scaleX - d->offsetX;
-    const int firstColumn = std::max(d->offsetX, 0);
-    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
-    // The source columns and weights of every output column, worked out once rather than per row.
+    firstColumn = std::max(s.offsetX, 0);
+    lastColumn = std::max(firstColumn, s.destinationWidth - s.padX);
     const int columns = lastColumn - firstColumn;
-    std::vector<long long> left(static_cast<std::size_t>(columns)), right(left.size());
-    std::vector<float> weightRight(left.size()), weightLeft(left.size());
+    left.resize(static_cast<std::size_t>(columns));
+    right.resize(left.size());
+    weightLeft.resize(left.size());
+    weightRight.resize(left.size());
     for (int k = 0; k < columns; ++k) {
-        const float u = (firstColumn + k + gx) * d->scaleX;
-        const int x0 = std::clamp(static_cast<int>(u), 0, d->frameWidthCrop - 1);
-        const int x1 = std::min(x0 + 1, d->frameWidthCrop - 1);
-        const float fx = u - x0;
-        left[k] = static_cast<long long>(x0) * b.srcPixelStride;
-        right[k] = static_cast<long long>(x1) * b.srcPixelStride;
+        const float u = (static_cast<float>(firstColumn + k) + s.wOffsetX) * s.scaleX;
+        const int x0 = std::clamp(static_cast<int>(u), 0, s.frameWidthCrop - 1);
+        const int x1 = std::min(x0 + 1, s.frameWidthCrop - 1);
+        const float fx = u - static_cast<float>(x0);
+        left[k] = static_cast<long long>(x0) * s.sourcePixelStride;
+        right[k] = static_cast<long long>(x1) * s.sourcePixelStride;
         weightRight[k] = fx;
         weightLeft[k] = 1 - fx;
     }
-    // Bands of contiguous rows keep each thread's reads and writes in long streams.
-    constexpr int kBandRows = 8;
+}
+
+template <typename T> void BilinearScaler<T>::scaleRows(int begin, int end) const
+{
+    for (int row = std::max(begin, 0); row < std::min(end, s.destinationHeight); ++row)
+        scaleRow(row);
+}
+
+template <typename T> void BilinearScaler<T>::scaleBands(std::atomic<int>& nextBand) const
+{
     for (;;) {
-        const int rowBegin = kBandRows * d->nextBand->fetch_add(1, std::memory_order_relaxed);
-        if (rowBegin >= b.dstHeight)
-            break;
-        const int rowEnd = std::min(rowBegin + kBandRows, b.dstHeight);
-        for (int t = rowBegin; t < rowEnd; ++t) {
-            T* const rowPixels = destinationPixel(b, dst, 0, t);
-            const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
-            if (!imageRow) {
-                for (int i = 0; i < b.dstWidth; ++i)
-                    writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-                continue;
-            }
-            for (int i = 0; i < firstColumn; ++i)
-                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-            for (int i = lastColumn; i < b.dstWidth; ++i)
-                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-            const float v = (t + gy) * d->scaleY;
-            const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
-            const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
-            const float fy = v - y0;
-            const float gy0 = 1 - fy;
-            const T* const top = sourcePixel(b, src, 0, y0);
-            const T* const bottom = sourcePixel(b, src, 0, y1);
-            // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same
-            // products in the same order as ((1 - fx) * (1 - fy)) * p00 + ... per channel, so the same bits.
-            const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
-            const __m128 wy0 = _mm_set1_ps(gy0), wy1 = _mm_set1_ps(fy);
-            T* pixel = rowPixels + static_cast<long long>(firstColumn) * b.dstPixelStride;
-            for (int k = 0; k < columns; ++k, pixel += b.dstPixelStride) {
-                const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
-                __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), Pixel<T>::lanes(top + left[k]));
-                value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), Pixel<T>::lanes(top + right[k])));
-                value =
-                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), Pixel<T>::lanes(bottom + left[k])));
-                value =
-                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), Pixel<T>::lanes(bottom + right[k])));
-                // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
-                value = _mm_min_ps(high, _mm_max_ps(low, value));
-                Pixel<T>::storeLanes(pixel, value);
-                writeOpaque(b, pixel);
-            }
-        }
+        const int begin = kBandRows * nextBand.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= s.destinationHeight)
+            return;
+        scaleRows(begin, begin + kBandRows);
     }
+}
+
+template <typename T> void BilinearScaler<T>::scaleRow(int t) const
+{
+    const T* src = static_cast<const T*>(s.source);
+    T* const rowPixels = static_cast<T*>(s.destination) +
+                         static_cast<long long>(t) * s.destinationWidth * s.destinationPixelStride;
+    const auto pixelAt = [&](int x) { return rowPixels + static_cast<long long>(x) * s.destinationPixelStride; };
+    const auto opaque = [&](T* pixel) {
+        if constexpr (!Pixel<T>::packed) {
+            if (s.destinationChannels == 4)
+                pixel[3 * s.destinationChannelStride] = Pixel<T>::opaque();
+        }
+    };
+    const auto black = [&](T* pixel) {
+        Pixel<T>::storeBlack(pixel, s.restricted);
+        opaque(pixel);
+    };
+    const bool imageRow = s.offsetY <= t && t < s.destinationHeight - s.padY;
+    if (!imageRow) {
+        for (int i = 0; i < s.destinationWidth; ++i)
+            black(pixelAt(i));
+        return;
+    }
+    for (int i = 0; i < firstColumn; ++i)
+        black(pixelAt(i));
+    for (int i = lastColumn; i < s.destinationWidth; ++i)
+        black(pixelAt(i));
+
+    const float v = (static_cast<float>(t) + s.wOffsetY) * s.scaleY;
+    const int y0 = std::clamp(static_cast<int>(v), 0, s.frameHeightCrop - 1);
+    const int y1 = std::min(y0 + 1, s.frameHeightCrop - 1);
+    const float fy = v - static_cast<float>(y0);
+    const T* const top = src + static_cast<long long>(y0) * s.sourceRowStride;
+    const T* const bottom = src + static_cast<long long>(y1) * s.sourceRowStride;
+    const int columns = lastColumn - firstColumn;
+    T* pixel = pixelAt(firstColumn);
+    if (s.nearest) {
+        for (int k = 0; k < columns; ++k, pixel += s.destinationPixelStride) {
+            const T* p = top + left[k];
+            std::copy(p, p + (Pixel<T>::packed ? 1 : 3), pixel);
+            opaque(pixel);
+        }
+        return;
+    }
+    const float lo = Pixel<T>::lowest(s.restricted), hi = Pixel<T>::highest(s.restricted);
+    const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+    const __m128 wy0 = _mm_set1_ps(1 - fy), wy1 = _mm_set1_ps(fy);
+    // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same products in
+    // the same order as the formula per channel, so the same bits. Where a four-element load stays inside
+    // the source the wide load reads the pixel at once.
+    const bool wide = columns > 0 && (bottom - src) + right[columns - 1] + 4 <= s.sourceElements;
+    const auto run = [&](auto load) {
+        for (int k = 0; k < columns; ++k, pixel += s.destinationPixelStride) {
+            const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
+            __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), load(top + left[k]));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), load(top + right[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), load(bottom + left[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), load(bottom + right[k])));
+            // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
+            value = _mm_min_ps(high, _mm_max_ps(low, value));
+            Pixel<T>::storeLanes(pixel, value);
+            opaque(pixel);
+        }
+    };
+    if (wide)
+        run([](const T* p) { return Pixel<T>::wideLanes(p); });
+    else
+        run([](const T* p) { return Pixel<T>::lanes(p); });
+}
+
+template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData* d)
+{
+    static_cast<const BilinearScaler<T>*>(d->scaler)->scaleBands(*d->nextBand);
 }
 
 template <typename T> void Resize::filterScalarXThreadRGB(FilterScalarThreadData* d)
@@ -518,13 +568,38 @@ template <typename T> void Resize::filterPPPScalarYThreadRGBSSE(FilterScalarThre
 
 template <typename T> int Resize::executeBilinearScalerCPU(const Context& context)
 {
+    const ImageBufferSettings& b = context.bufferSettings;
+    BilinearScalerSetup setup;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    const long long origin = (static_cast<long long>(b.cropY) * b.srcWidth + b.cropX) * b.srcPixelStride;
+    setup.source = src + origin;
+    setup.sourceRowStride = static_cast<long long>(b.srcWidth) * b.srcPixelStride;
+    setup.sourceElements = static_cast<long long>(b.srcWidth) * b.srcHeight * b.srcPixelStride - origin;
+    setup.sourcePixelStride = b.srcPixelStride;
+    setup.destination = b.dstBuffer(-1);
+    setup.destinationWidth = b.dstWidth;
+    setup.destinationHeight = b.dstHeight;
+    setup.destinationPixelStride = b.dstPixelStride;
+    setup.destinationChannelStride = b.dstChannelStride;
+    setup.destinationChannels = b.dstChannels;
+    setup.frameWidthCrop = FrameWidthCrop;
+    setup.frameHeightCrop = FrameHeightCrop;
+    setup.padX = PadX;
+    setup.padY = PadY;
+    setup.offsetX = OffsetX;
+    setup.offsetY = OffsetY;
+    setup.scaleX = ScaleX;
+    setup.scaleY = ScaleY;
+    // The phase follows the final offsets (an enlarged crop moves them after the fit).
+    setup.wOffsetX = 0.5f - 0.5f / ScaleX - static_cast<float>(OffsetX);
+    setup.wOffsetY = 0.5f - 0.5f / ScaleY - static_cast<float>(OffsetY);
+    setup.restricted = context.isSMPTERestricted;
+    const BilinearScaler<T> scaler(setup);
     const int n = std::max(1, context.noOfThreads());
     std::vector<BilinearScalarThreadData> records(static_cast<std::size_t>(n));
     std::atomic<int> nextBand{0};
     for (int k = 0; k < n; ++k)
-        records[k] = BilinearScalarThreadData{k,      n,        &context, FrameWidthCrop, FrameHeightCrop,
-                                              PadX,   PadY,     OffsetX,  OffsetY,        ScaleX,
-                                              ScaleY, WOffsetX, WOffsetY, &nextBand};
+        records[k] = BilinearScalarThreadData{k, n, &scaler, &nextBand};
     runWorkers(context, records, &Resize::bilinearScalarThread<T>);
     return 0;
 }
@@ -604,6 +679,7 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
 }
 
 #define PELLIX_RESIZE_SCALERS(T)                                                                             \
+    template class BilinearScaler<T>;                                                                        \
     template int Resize::executeBilinearScalerCPU<T>(const Context&);                                        \
     template int Resize::executeFilterScalerCPU<T>(const Context&);
 

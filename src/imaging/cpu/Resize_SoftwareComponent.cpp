@@ -1,6 +1,7 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 
 #include "core/Logger.h"
+#include "imaging/core/BilinearScaler.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
@@ -125,6 +126,7 @@ bool Resize_SoftwareComponent::process()
 
     if (m_settings.scaler == Bilinear || m_settings.scaler == Nearest) {
         result = true;
+        nextBand = 0;
         parallelProcess(0, true);
     } else {
         auto* cache = context ? context->demosaicCache.get() : nullptr;
@@ -194,60 +196,39 @@ void Resize_SoftwareComponent::doMultithreadedSubtask(int index, int count, int 
 template <typename T> void Resize_SoftwareComponent::runSubtask(int index, int count)
 {
     if (m_settings.scaler == Nearest)
-        bilinearPass<T>(index, count, true);
+        bilinearPass<T>(true);
     else if (m_settings.scaler == Bilinear)
-        bilinearPass<T>(index, count, false);
+        bilinearPass<T>(false);
     else if (pass == 0)
         horizontalPass<T>(index, count);
     else
         verticalPass<T>(index, count);
 }
 
-template <typename T> void Resize_SoftwareComponent::bilinearPass(int index, int count, bool nearest)
+template <typename T> void Resize_SoftwareComponent::bilinearPass(bool nearest)
 {
-    using Traits = SampleTraits<T>;
-    const T* src = static_cast<const T*>(input->buffer.get());
-    T* dst = static_cast<T*>(output->buffer.get());
-    const std::size_t inWidth = input->width;
-    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
-    const int x0 = std::max(OffsetX, 0), x1 = W - PadX, y0 = std::max(OffsetY, 0), y1 = H - PadY;
-    const float low = Traits::isHalf ? -65504.0f : 0.0f;
-    auto sample = [&](int r, int c) {
-        return src + ((static_cast<std::size_t>(m_settings.cropY) + r) * inWidth + m_settings.cropX + c) * 3;
-    };
-    for (int y = index; y < H; y += count) {
-        T* row = dst + static_cast<std::size_t>(y) * W * 3;
-        if (y < y0 || y >= y1) {
-            for (int x = 0; x < W; ++x)
-                fillPad(row + x * 3);
-            continue;
-        }
-        const formulas::BilinearTap ty = formulas::bilinearTap(y, WOffsetY, ScaleY, FrameHeightCrop);
-        for (int x = 0; x < W; ++x) {
-            T* out = row + x * 3;
-            if (x < x0 || x >= x1) {
-                fillPad(out);
-                continue;
-            }
-            const formulas::BilinearTap tx = formulas::bilinearTap(x, WOffsetX, ScaleX, FrameWidthCrop);
-            const T* p00 = sample(ty.first, tx.first);
-            if (nearest) {
-                out[0] = p00[0];
-                out[1] = p00[1];
-                out[2] = p00[2];
-                continue;
-            }
-            const T* p01 = sample(ty.first, tx.second);
-            const T* p10 = sample(ty.second, tx.first);
-            const T* p11 = sample(ty.second, tx.second);
-            for (int c = 0; c < 3; ++c) {
-                const float v =
-                    formulas::bilinearValue(Traits::read(p00[c]), Traits::read(p01[c]), Traits::read(p10[c]),
-                                            Traits::read(p11[c]), tx.fraction, ty.fraction);
-                out[c] = Traits::store(v, low, Traits::white);
-            }
-        }
-    }
+    Effect::BilinearScalerSetup setup;
+    const long long origin =
+        (static_cast<long long>(m_settings.cropY) * input->width + m_settings.cropX) * 3;
+    setup.source = static_cast<const T*>(input->buffer.get()) + origin;
+    setup.sourceRowStride = static_cast<long long>(input->width) * 3;
+    setup.sourceElements = static_cast<long long>(input->width) * input->height * 3 - origin;
+    setup.destination = output->buffer.get();
+    setup.destinationWidth = static_cast<int>(output->width);
+    setup.destinationHeight = static_cast<int>(output->height);
+    setup.frameWidthCrop = FrameWidthCrop;
+    setup.frameHeightCrop = FrameHeightCrop;
+    setup.padX = PadX;
+    setup.padY = PadY;
+    setup.offsetX = OffsetX;
+    setup.offsetY = OffsetY;
+    setup.scaleX = ScaleX;
+    setup.scaleY = ScaleY;
+    setup.wOffsetX = WOffsetX;
+    setup.wOffsetY = WOffsetY;
+    setup.nearest = nearest;
+    // Each sub-task builds its own column tables (a few microseconds) and takes bands with the others.
+    Effect::BilinearScaler<T>(setup).scaleBands(nextBand);
 }
 
 template <typename T> void Resize_SoftwareComponent::horizontalPass(int index, int count)

@@ -46,6 +46,7 @@ public:
     int pass = 0;
     boost::shared_ptr<void> intermediate;
     std::atomic<bool> result{false};
+    std::atomic<int> nextBand{0}; // the bilinear scaler's next band of rows
     boost::shared_ptr<HostImageParameter> input;
     boost::shared_ptr<HostImageParameter> output;
     bool identityX = false, identityY = false;
@@ -53,7 +54,7 @@ public:
 
 private:
     bool geometryFits(const HostImageParameter& image) const;
-    template <typename T> void bilinearPass(int index, int count, bool nearest);
+    template <typename T> void bilinearPass(bool nearest);
     template <typename T> void horizontalPass(int index, int count);
     template <typename T> void verticalPass(int index, int count);
     template <typename T> void runSubtask(int index, int count);
