@@ -6,6 +6,7 @@
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/EffectUtils.h"
 #include "imaging/core/EffectWorkerThreads.h"
+#include "imaging/core/FilterRows.h"
 
 #include <Imath/half.h>
 #include <algorithm>
@@ -382,6 +383,146 @@ template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Varia
     }
 }
 
+// The filter scaler along rows, for both axes filtered without the log-domain repair: the first pass
+// fills a row-major float image, the second reads whole rows of it. Same sums as the passes above.
+struct RowPassData
+{
+    const Context* context;
+    const FilterRows::Taps* taps;
+    float* intermediate;
+    long long rowStride; // floats per intermediate row
+    int frameWidthCrop, frameHeightCrop;
+    int padX, padY, offsetX, offsetY;
+    Variant variant;
+    std::atomic<int>* nextBand;
+};
+
+constexpr int kFilterBandRows = 8;
+
+template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
+{
+    for (;;) {
+        const int begin = kFilterBandRows * next.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= rows)
+            return;
+        for (int r = begin; r < std::min(begin + kFilterBandRows, rows); ++r)
+            body(r);
+    }
+}
+
+// A row of n samples as float, as Pixel<T>::read gives each.
+template <typename T> void readRow(const T* in, int n, float* out)
+{
+    int e = 0;
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; e + 8 <= n; e += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e));
+            _mm_storeu_ps(out + e, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(out + e + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    } else if constexpr (std::is_same_v<T, float>) {
+        std::copy(in, in + n, out);
+        return;
+    }
+    for (; e < n; ++e)
+        out[e] = static_cast<float>(in[e]);
+}
+
+// A row of n clamped samples stored as verticalClamp and Pixel<T>::store do one pixel at a time.
+template <typename T> void storeRow(float* sums, int n, bool restricted, Variant variant, T* out)
+{
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        const float lo = Pixel<T>::lowest(restricted), hi = Pixel<T>::highest(restricted);
+        int e = 0;
+        // Sums of 16-bit samples are never NaN, so min(max) is the clamp; the truncation and pack are
+        // those of storeLanes.
+        const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        for (; e + 8 <= n; e += 8) {
+            const __m128i a = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e))));
+            const __m128i b = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e + 4))));
+            const __m128i packed =
+                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias)), flip);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), packed);
+        }
+        for (; e < n; ++e)
+            out[e] = static_cast<T>(std::clamp(sums[e], lo, hi));
+    } else {
+        for (int e = 0; e + 3 <= n; e += 3) {
+            verticalClamp<T>(sums + e, variant, false, restricted);
+            Pixel<T>::store(out + e, sums + e);
+        }
+    }
+}
+
+template <typename T> void horizontalRowPass(RowPassData* d)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    const int first = std::max(d->offsetX, 0);
+    const int last = std::max(first, b.dstWidth - d->padX);
+    // The output columns whose sample lies in the table; the others of [first, last) hold zero.
+    const int filteredBegin = std::clamp(d->offsetX, first, last);
+    const int filteredEnd = std::clamp(d->offsetX + d->taps->count, filteredBegin, last);
+    std::vector<float> row(static_cast<std::size_t>(d->frameWidthCrop) * 3 + 1, 0.0f);
+    forBands(*d->nextBand, d->frameHeightCrop, [&](int r) {
+        const T* in = sourcePixel(b, src, 0, r);
+        if (b.srcPixelStride == 3)
+            readRow(in, 3 * d->frameWidthCrop, row.data());
+        else
+            for (int x = 0; x < d->frameWidthCrop; ++x)
+                Pixel<T>::read(in + static_cast<long long>(x) * b.srcPixelStride, row.data() + 3 * x);
+        float* out = d->intermediate + r * d->rowStride;
+        // max(0, v) as std::max(v, 0.0f): a NaN stays.
+        FilterRows::horizontal(row.data(), *d->taps, filteredBegin - d->offsetX, filteredEnd - d->offsetX,
+                               out + 3 * filteredBegin, [](__m128 v) { return _mm_max_ps(_mm_setzero_ps(), v); });
+        // After the samples: the last one wrote a float into the column that follows it.
+        std::fill(out + 3 * first, out + 3 * filteredBegin, 0.0f);
+        std::fill(out + 3 * filteredEnd, out + 3 * last, 0.0f);
+    });
+}
+
+template <typename T> void verticalRowPass(RowPassData* d)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = d->context->isSMPTERestricted;
+    const int firstColumn = std::max(d->offsetX, 0);
+    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
+    const int firstRow = std::max(d->offsetY, 0), lastRow = b.dstHeight - d->padY;
+    const int elements = 3 * (lastColumn - firstColumn);
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const float* base = d->intermediate + 3 * firstColumn;
+    const long long rowStride = d->rowStride;
+    forBands(*d->nextBand, b.dstHeight, [&](int i) {
+        const int k = i - d->offsetY;
+        const bool imageRow =
+            i >= firstRow && i < lastRow && d->taps->taps > 0 && k >= 0 && k < d->taps->count;
+        auto pixel = [&](int t) { return destinationPixel(b, dst, t, i); };
+        if (!imageRow) {
+            for (int t = 0; t < b.dstWidth; ++t)
+                writeBlack(b, pixel(t), restricted);
+            return;
+        }
+        for (int t = 0; t < firstColumn; ++t)
+            writeBlack(b, pixel(t), restricted);
+        for (int t = lastColumn; t < b.dstWidth; ++t)
+            writeBlack(b, pixel(t), restricted);
+        FilterRows::vertical([&](int r) { return base + r * rowStride; }, *d->taps, k, elements, sums.data());
+        if (b.dstPixelStride == 3 && b.dstChannels == 3) {
+            storeRow(sums.data(), elements, restricted, d->variant, pixel(firstColumn));
+            return;
+        }
+        for (int t = firstColumn; t < lastColumn; ++t) {
+            float* s = sums.data() + 3 * (t - firstColumn);
+            verticalClamp<T>(s, d->variant, false, restricted);
+            writeColour(b, pixel(t), s);
+        }
+    });
+}
+
 // The unfiltered axes: copies on the calling thread.
 template <typename T>
 void horizontalCopy(const Resize& effect, const Context& context, float* intermediate, int stride)
@@ -611,13 +752,18 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
     // Three float slots per pixel at least: the packed type has one element per pixel but three colours.
     const int stride = Pixel<T>::packed ? 3 : std::max(b.srcPixelStride, 3);
     const auto columns = static_cast<std::uint64_t>(b.dstWidth);
+    // Both axes filtered without the log-domain repair run along rows through a row-major intermediate.
+    const bool alongRows =
+        !Pixel<T>::packed && !PPPEnabled && FrameWidthCrop != ScaledWidth && FrameHeightCrop != ScaledHeight;
+    const long long rowStride = 3 * static_cast<long long>(b.dstWidth) + 4;
     boost::shared_array<float> intermediate;
     // Held for the run: the cache may drop them meanwhile for other crops.
     std::shared_ptr<const ResizeFilter::WEIGHTS> horizontal, vertical;
     bool ok = context.caches != nullptr;
     try {
         if (ok)
-            intermediate = context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
+            intermediate = alongRows ? context.caches->getAutoSSE<float>(FrameHeightCrop, rowStride)
+                                     : context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
         ok = ok && intermediate;
         if (ok && FrameWidthCrop != ScaledWidth) {
             horizontal = context.caches->heldWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
@@ -639,6 +785,34 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
 
     const int n = std::max(1, context.noOfThreads());
     const bool sse = useSSE();
+    if (alongRows) {
+        const FilterRows::Taps across(horizontal->count, horizontal->taps, horizontal->indexRows,
+                                      horizontal->weightRows, b.srcPixelStride, FrameWidthCrop - 1);
+        const FilterRows::Taps down(vertical->count, vertical->taps, vertical->indexRows, vertical->weightRows,
+                                    stride, FrameHeightCrop - 1);
+        std::atomic<int> nextBand{0};
+        RowPassData data{.context = &context,
+                         .taps = &across,
+                         .intermediate = intermediate.get(),
+                         .rowStride = rowStride,
+                         .frameWidthCrop = FrameWidthCrop,
+                         .frameHeightCrop = FrameHeightCrop,
+                         .padX = PadX,
+                         .padY = 0,
+                         .offsetX = OffsetX,
+                         .offsetY = 0,
+                         .variant = sse ? Variant::SSE : Variant::Plain,
+                         .nextBand = &nextBand};
+        std::vector<RowPassData> records(static_cast<std::size_t>(n), data);
+        runWorkers(context, records, &horizontalRowPass<T>);
+        nextBand = 0;
+        data.taps = &down;
+        data.padY = PadY;
+        data.offsetY = OffsetY;
+        records.assign(records.size(), data);
+        runWorkers(context, records, &verticalRowPass<T>);
+        return 0;
+    }
     auto pick = [&](auto plain, auto vector, auto logDomain) {
         return sse ? (PPPEnabled ? logDomain : vector) : plain;
     };
