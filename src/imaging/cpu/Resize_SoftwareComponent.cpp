@@ -5,6 +5,7 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/core/FilterRows.h"
 #include "imaging/cpu/FilmGrain_SoftwareComponent.h"
 #include "imaging/cpu/ResizeFormulas.h"
 #include "imaging/cpu/SampleTraits.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace ZarnImageProcessing {
 
@@ -146,10 +148,19 @@ bool Resize_SoftwareComponent::process()
             output.reset();
             return false;
         }
+        alongRows = !identityX && !identityY && !m_settings.PPPEnabled;
+        rowStride = 3 * static_cast<long long>(m_settings.width) + 4;
         std::uint64_t floats = 0;
-        if (multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats) &&
+        if (alongRows ? multiplies(FrameHeightCrop, rowStride, 1, floats)
+                      : multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats);
             floats <= std::numeric_limits<unsigned long>::max() / sizeof(float))
             intermediate = context->memoryPool->getAuto(floats * sizeof(float), 16);
+        if (alongRows) {
+            across = std::make_unique<Effect::FilterRows::Taps>(weightsX->count, weightsX->taps, weightsX->indexRows,
+                                                                weightsX->weightRows, 3, FrameWidthCrop - 1);
+            down = std::make_unique<Effect::FilterRows::Taps>(weightsY->count, weightsY->taps, weightsY->indexRows,
+                                                              weightsY->weightRows, 3, FrameHeightCrop - 1);
+        }
         if (!intermediate) {
             logNoMemory();
             output.reset();
@@ -157,8 +168,10 @@ bool Resize_SoftwareComponent::process()
         }
         result = true;
         pass = 0;
+        nextBand = 0;
         parallelProcess(0, true);
         pass = 1;
+        nextBand = 0;
         parallelProcess(0, true);
         intermediate.reset();
     }
@@ -199,6 +212,10 @@ template <typename T> void Resize_SoftwareComponent::runSubtask(int index, int c
         bilinearPass<T>(true);
     else if (m_settings.scaler == Bilinear)
         bilinearPass<T>(false);
+    else if (alongRows && pass == 0)
+        horizontalRows<T>();
+    else if (alongRows)
+        verticalRows<T>();
     else if (pass == 0)
         horizontalPass<T>(index, count);
     else
@@ -291,6 +308,77 @@ template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int
                 out[c] = Traits::store(v[c], low, Traits::white);
         }
     }
+}
+
+namespace {
+
+constexpr int kFilterBandRows = 8;
+
+template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
+{
+    for (;;) {
+        const int begin = kFilterBandRows * next.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= rows)
+            return;
+        for (int r = begin; r < std::min(begin + kFilterBandRows, rows); ++r)
+            body(r);
+    }
+}
+
+} // namespace
+
+template <typename T> void Resize_SoftwareComponent::horizontalRows()
+{
+    using Traits = SampleTraits<T>;
+    const T* src = static_cast<const T*>(input->buffer.get());
+    float* inter = static_cast<float*>(intermediate.get());
+    const std::size_t inWidth = input->width;
+    const int W = static_cast<int>(output->width);
+    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX);
+    const int filteredBegin = std::clamp(OffsetX, x0, x1);
+    const int filteredEnd = std::clamp(OffsetX + (across->taps > 0 ? across->count : 0), filteredBegin, x1);
+    std::vector<float> row(static_cast<std::size_t>(FrameWidthCrop) * 3 + 1, 0.0f);
+    forBands(nextBand, FrameHeightCrop, [&](int y) {
+        const T* in = src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
+        for (int e = 0; e < 3 * FrameWidthCrop; ++e)
+            row[e] = Traits::read(in[e]);
+        float* out = inter + y * rowStride;
+        // max(0, v) as horizontalFilterResult: a NaN becomes 0.
+        Effect::FilterRows::horizontal(row.data(), *across, filteredBegin - OffsetX, filteredEnd - OffsetX,
+                                       out + 3 * filteredBegin,
+                                       [](__m128 v) { return _mm_max_ps(v, _mm_setzero_ps()); });
+        // After the samples: the last one wrote a float into the column that follows it.
+        std::fill(out + 3 * x0, out + 3 * filteredBegin, 0.0f);
+        std::fill(out + 3 * filteredEnd, out + 3 * x1, 0.0f);
+    });
+}
+
+template <typename T> void Resize_SoftwareComponent::verticalRows()
+{
+    using Traits = SampleTraits<T>;
+    T* dst = static_cast<T*>(output->buffer.get());
+    const float* inter = static_cast<const float*>(intermediate.get());
+    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
+    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX), y0 = std::max(OffsetY, 0), y1 = H - PadY;
+    const float low = formulas::verticalLowest(Traits::isHalf ? -Traits::white : 0.0f, false, false);
+    const int elements = 3 * (x1 - x0);
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const float* base = inter + 3 * x0;
+    forBands(nextBand, H, [&](int y) {
+        T* row = dst + static_cast<std::size_t>(y) * W * 3;
+        const int k = y - OffsetY;
+        if (y < y0 || y >= y1 || k < 0 || k >= down->count || down->taps < 1) {
+            // Outside the weights the sum is zero, stored as the pads are.
+            std::fill(row, row + 3 * W, T(0));
+            return;
+        }
+        std::fill(row, row + 3 * x0, T(0));
+        std::fill(row + 3 * x1, row + 3 * W, T(0));
+        Effect::FilterRows::vertical([&](int r) { return base + r * rowStride; }, *down, k, elements, sums.data());
+        T* out = row + 3 * x0;
+        for (int e = 0; e < elements; ++e)
+            out[e] = Traits::store(sums[e], low, Traits::white);
+    });
 }
 
 bool Resize_SoftwareComponent::FilmGrainScaler::setup(Context* context, float grainSize,

@@ -5,6 +5,11 @@
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace Effect::FilterRows {
+struct Taps;
+}
 
 namespace ZarnImageProcessing {
 
@@ -51,12 +56,19 @@ public:
     boost::shared_ptr<HostImageParameter> output;
     bool identityX = false, identityY = false;
     boost::shared_ptr<WEIGHTS> weightsX, weightsY;
+    // Both axes filtered without the log-domain repair: both passes along rows, through a row-major
+    // intermediate of rowStride floats per source row.
+    bool alongRows = false;
+    long long rowStride = 0;
+    std::unique_ptr<Effect::FilterRows::Taps> across, down;
 
 private:
     bool geometryFits(const HostImageParameter& image) const;
     template <typename T> void bilinearPass(bool nearest);
     template <typename T> void horizontalPass(int index, int count);
     template <typename T> void verticalPass(int index, int count);
+    template <typename T> void horizontalRows();
+    template <typename T> void verticalRows();
     template <typename T> void runSubtask(int index, int count);
 };
 
