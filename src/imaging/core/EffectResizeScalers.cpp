@@ -413,42 +413,18 @@ template <typename Body> void forBands(std::atomic<int>& next, int rows, Body bo
 // A row of n samples as float, as Pixel<T>::read gives each.
 template <typename T> void readRow(const T* in, int n, float* out)
 {
-    int e = 0;
-    if constexpr (std::is_same_v<T, unsigned short>) {
-        const __m128i zero = _mm_setzero_si128();
-        for (; e + 8 <= n; e += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e));
-            _mm_storeu_ps(out + e, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
-            _mm_storeu_ps(out + e + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
-        }
-    } else if constexpr (std::is_same_v<T, float>) {
-        std::copy(in, in + n, out);
-        return;
-    }
-    for (; e < n; ++e)
-        out[e] = static_cast<float>(in[e]);
+    if constexpr (std::is_same_v<T, unsigned short>)
+        FilterRows::readUnsigned16(in, n, out);
+    else
+        for (int e = 0; e < n; ++e)
+            out[e] = static_cast<float>(in[e]);
 }
 
 // A row of n clamped samples stored as verticalClamp and Pixel<T>::store do one pixel at a time.
 template <typename T> void storeRow(float* sums, int n, bool restricted, Variant variant, T* out)
 {
     if constexpr (std::is_same_v<T, unsigned short>) {
-        const float lo = Pixel<T>::lowest(restricted), hi = Pixel<T>::highest(restricted);
-        int e = 0;
-        // Sums of 16-bit samples are never NaN, so min(max) is the clamp; the truncation and pack are
-        // those of storeLanes.
-        const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
-        const __m128i bias = _mm_set1_epi32(32768);
-        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-        for (; e + 8 <= n; e += 8) {
-            const __m128i a = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e))));
-            const __m128i b = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e + 4))));
-            const __m128i packed =
-                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias)), flip);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), packed);
-        }
-        for (; e < n; ++e)
-            out[e] = static_cast<T>(std::clamp(sums[e], lo, hi));
+        FilterRows::storeUnsigned16(sums, n, Pixel<T>::lowest(restricted), Pixel<T>::highest(restricted), out);
     } else {
         for (int e = 0; e + 3 <= n; e += 3) {
             verticalClamp<T>(sums + e, variant, false, restricted);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace ZarnImageProcessing {
@@ -340,8 +341,11 @@ template <typename T> void Resize_SoftwareComponent::horizontalRows()
     std::vector<float> row(static_cast<std::size_t>(FrameWidthCrop) * 3 + 1, 0.0f);
     forBands(nextBand, FrameHeightCrop, [&](int y) {
         const T* in = src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
-        for (int e = 0; e < 3 * FrameWidthCrop; ++e)
-            row[e] = Traits::read(in[e]);
+        if constexpr (std::is_same_v<T, std::uint16_t>)
+            Effect::FilterRows::readUnsigned16(in, 3 * FrameWidthCrop, row.data());
+        else
+            for (int e = 0; e < 3 * FrameWidthCrop; ++e)
+                row[e] = Traits::read(in[e]);
         float* out = inter + y * rowStride;
         // max(0, v) as horizontalFilterResult: a NaN becomes 0.
         Effect::FilterRows::horizontal(row.data(), *across, filteredBegin - OffsetX, filteredEnd - OffsetX,
@@ -376,6 +380,10 @@ template <typename T> void Resize_SoftwareComponent::verticalRows()
         std::fill(row + 3 * x1, row + 3 * W, T(0));
         Effect::FilterRows::vertical([&](int r) { return base + r * rowStride; }, *down, k, elements, sums.data());
         T* out = row + 3 * x0;
+        if constexpr (std::is_same_v<T, std::uint16_t>) {
+            Effect::FilterRows::storeUnsigned16(sums.data(), elements, low, Traits::white, out);
+            return;
+        }
         for (int e = 0; e < elements; ++e)
             out[e] = Traits::store(sums[e], low, Traits::white);
     });
