@@ -397,19 +397,6 @@ struct RowPassData
     std::atomic<int>* nextBand;
 };
 
-constexpr int kFilterBandRows = 8;
-
-template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
-{
-    for (;;) {
-        const int begin = kFilterBandRows * next.fetch_add(1, std::memory_order_relaxed);
-        if (begin >= rows)
-            return;
-        for (int r = begin; r < std::min(begin + kFilterBandRows, rows); ++r)
-            body(r);
-    }
-}
-
 // A row of n samples as float, as Pixel<T>::read gives each.
 template <typename T> void readRow(const T* in, int n, float* out)
 {
@@ -443,7 +430,7 @@ template <typename T> void horizontalRowPass(RowPassData* d)
     const int filteredBegin = std::clamp(d->offsetX, first, last);
     const int filteredEnd = std::clamp(d->offsetX + d->taps->count, filteredBegin, last);
     std::vector<float> row(static_cast<std::size_t>(d->frameWidthCrop) * 3 + 1, 0.0f);
-    forBands(*d->nextBand, d->frameHeightCrop, [&](int r) {
+    FilterRows::forBands(*d->nextBand, d->frameHeightCrop, [&](int r) {
         const T* in = sourcePixel(b, src, 0, r);
         if (b.srcPixelStride == 3)
             readRow(in, 3 * d->frameWidthCrop, row.data());
@@ -472,7 +459,7 @@ template <typename T> void verticalRowPass(RowPassData* d)
     std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
     const float* base = d->intermediate + 3 * firstColumn;
     const long long rowStride = d->rowStride;
-    forBands(*d->nextBand, b.dstHeight, [&](int i) {
+    FilterRows::forBands(*d->nextBand, b.dstHeight, [&](int i) {
         const int k = i - d->offsetY;
         const bool imageRow =
             i >= firstRow && i < lastRow && d->taps->taps > 0 && k >= 0 && k < d->taps->count;

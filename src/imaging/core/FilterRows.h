@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <emmintrin.h>
 #include <vector>
@@ -37,6 +38,20 @@ struct Taps
             }
     }
 };
+
+// Rows [0, rows) taken in bands of eight from `next` until none is left: every thread of one pass calls
+// it with the same counter.
+template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
+{
+    constexpr int kBandRows = 8;
+    for (;;) {
+        const int begin = kBandRows * next.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= rows)
+            return;
+        for (int r = begin; r < std::min(begin + kBandRows, rows); ++r)
+            body(r);
+    }
+}
 
 // Samples [first, end) of one row of 3-channel pixels: `row` holds 3 floats per source pixel and one more
 // float of slack; out receives 3 floats per sample, sample `first` at out[0], and one float past the last

@@ -311,23 +311,6 @@ template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int
     }
 }
 
-namespace {
-
-constexpr int kFilterBandRows = 8;
-
-template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
-{
-    for (;;) {
-        const int begin = kFilterBandRows * next.fetch_add(1, std::memory_order_relaxed);
-        if (begin >= rows)
-            return;
-        for (int r = begin; r < std::min(begin + kFilterBandRows, rows); ++r)
-            body(r);
-    }
-}
-
-} // namespace
-
 template <typename T> void Resize_SoftwareComponent::horizontalRows()
 {
     using Traits = SampleTraits<T>;
@@ -339,7 +322,7 @@ template <typename T> void Resize_SoftwareComponent::horizontalRows()
     const int filteredBegin = std::clamp(OffsetX, x0, x1);
     const int filteredEnd = std::clamp(OffsetX + (across->taps > 0 ? across->count : 0), filteredBegin, x1);
     std::vector<float> row(static_cast<std::size_t>(FrameWidthCrop) * 3 + 1, 0.0f);
-    forBands(nextBand, FrameHeightCrop, [&](int y) {
+    Effect::FilterRows::forBands(nextBand, FrameHeightCrop, [&](int y) {
         const T* in = src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
         if constexpr (std::is_same_v<T, std::uint16_t>)
             Effect::FilterRows::readUnsigned16(in, 3 * FrameWidthCrop, row.data());
@@ -368,7 +351,7 @@ template <typename T> void Resize_SoftwareComponent::verticalRows()
     const int elements = 3 * (x1 - x0);
     std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
     const float* base = inter + 3 * x0;
-    forBands(nextBand, H, [&](int y) {
+    Effect::FilterRows::forBands(nextBand, H, [&](int y) {
         T* row = dst + static_cast<std::size_t>(y) * W * 3;
         const int k = y - OffsetY;
         if (y < y0 || y >= y1 || k < 0 || k >= down->count || down->taps < 1) {
