@@ -16,7 +16,8 @@ namespace ZarnImageProcessing {
 struct WEIGHTS;
 
 // Fits, crops and scales one 3-channel image (BGR8, RB6I, RBHA, RBHF) on the CPU: a separable filter
-// scaler through a column-major float intermediate, or a bilinear or nearest scaler.
+// scaler through a float intermediate (row-major when both axes are filtered without the log-domain
+// repair, column-major otherwise), or the shared bilinear or nearest scaler.
 class Resize_SoftwareComponent : public SoftwareComponent, public Resize_Component_NEW
 {
 public:
