@@ -1,7 +1,11 @@
-// The CPU resize component on a 4096 x 2160 RB6I frame to 1920 x 1080 (fit mode 3), bilinear and Mitchell,
-// through the processing context's sub-task threads; OpenCV's cv::resize on the same frame alongside.
+// The CPU resize component on a 4096 x 2160 RB6I frame to 1920 x 1080 (fit mode 3) as the decode graph
+// runs it (a new component per frame, its output from the context's pool, the context's sub-task
+// threads), beside OpenCV's cv::resize of the same frame on as many threads: bilinear against
+// INTER_LINEAR, Mitchell and Catmull-Rom against INTER_CUBIC, Lanczos against INTER_LANCZOS4.
 #include "imaging/core/Context.h"
 #include "imaging/cpu/Resize_SoftwareComponent.h"
+
+#include "bench/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -9,7 +13,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,9 +51,25 @@ boost::shared_ptr<HostImageParameter> input()
     return image;
 }
 
-void ComponentResize(benchmark::State& state, int filter)
+// One processing context per thread count, kept for the run as the application keeps its own.
+Context& contextFor(int threads)
 {
-    static Context context;
+    static std::map<int, std::unique_ptr<Context>> contexts;
+    auto& context = contexts[threads];
+    if (!context)
+        context = std::make_unique<Context>(threads);
+    return *context;
+}
+
+int threadsFor(int requested)
+{
+    return requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ComponentVsOpenCV(benchmark::State& state, int filter, int interpolation)
+{
+    const int threads = threadsFor(static_cast<int>(state.range(0)));
+    Context& context = contextFor(threads);
     Resize_Component_NEW::Settings settings;
     settings.filter = filter;
     settings.width = kDstWidth;
@@ -54,34 +77,50 @@ void ComponentResize(benchmark::State& state, int filter)
     settings.sourceWidth = settings.clipSourceWidth = settings.cropWidth = kSrcWidth;
     settings.sourceHeight = settings.clipSourceHeight = settings.cropHeight = kSrcHeight;
     settings.fitMode = 3;
-    auto image = input();
-    for (auto _ : state) {
-        auto resize = boost::make_shared<Resize_SoftwareComponent>(&context);
-        resize->setup(settings);
-        resize->addParameter(image);
-        if (!resize->process())
-            state.SkipWithError("resize failed");
-        benchmark::DoNotOptimize(resize->results.front().get());
-    }
-    state.counters["threads"] = context.subtaskThreadCount() + 1;
-    state.SetItemsProcessed(state.iterations() * kDstWidth * kDstHeight);
+    const auto image = input();
+    cv::setNumThreads(threads);
+    const cv::Mat src(kSrcHeight, kSrcWidth, CV_16UC3, frame().data());
+    cv::Mat peer(kDstHeight, kDstWidth, CV_16UC3);
+    bool failed = false;
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            auto resize = boost::make_shared<Resize_SoftwareComponent>(&context);
+            resize->setup(settings);
+            resize->addParameter(image);
+            failed |= !resize->process();
+            benchmark::DoNotOptimize(resize->results.empty() ? nullptr : resize->results.front().get());
+        },
+        [&] {
+            cv::resize(src, peer, peer.size(), 0, 0, interpolation);
+            benchmark::ClobberMemory();
+        });
+    if (failed)
+        state.SkipWithError("resize failed");
+    state.counters["threads"] = threads;
 }
 
-void OpenCVResize(benchmark::State& state, int interpolation)
+void BilinearVsLinear(benchmark::State& state)
 {
-    cv::Mat src(kSrcHeight, kSrcWidth, CV_16UC3, frame().data());
-    cv::Mat dst;
-    for (auto _ : state) {
-        cv::resize(src, dst, cv::Size(kDstWidth, kDstHeight), 0, 0, interpolation);
-        benchmark::DoNotOptimize(dst.data);
-    }
-    state.counters["threads"] = cv::getNumThreads();
-    state.SetItemsProcessed(state.iterations() * kDstWidth * kDstHeight);
+    ComponentVsOpenCV(state, 0, cv::INTER_LINEAR);
+}
+void MitchellVsCubic(benchmark::State& state)
+{
+    ComponentVsOpenCV(state, 6, cv::INTER_CUBIC);
+}
+void CatmullRomVsCubic(benchmark::State& state)
+{
+    ComponentVsOpenCV(state, 5, cv::INTER_CUBIC);
+}
+void LanczosVsLanczos4(benchmark::State& state)
+{
+    ComponentVsOpenCV(state, 2, cv::INTER_LANCZOS4);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(ComponentResize, Bilinear, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(ComponentResize, Mitchell, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenCVResize, Linear, cv::INTER_LINEAR)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenCVResize, Cubic, cv::INTER_CUBIC)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: threads, 0 for all hardware threads.
+BENCHMARK(BilinearVsLinear)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(MitchellVsCubic)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CatmullRomVsCubic)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(LanczosVsLanczos4)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,6 +1,7 @@
 // A generated 4096×2160 frame developed and read back to 8-bit BGRA and to v210: on the Metal path (the
 // raw hand-off debayered by ZARNMetal.so, converted by the read-back kernels into host memory) and on the
-// CPU path (the software decode, then the CPU converter), in one run.
+// CPU path (the software decode, then the CPU converter), in one run. And the read-back alone of a 4K
+// RB6I frame from a Metal buffer to a pooled host block, beside a memcpy of the same bytes.
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
@@ -16,13 +17,17 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
+#include "bench/SideBySide.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,6 +153,57 @@ template <class Converter> void cpuPath(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A transfer component per frame, as the graph builds it, brings the Metal image to the host.
+void BM_Metal4K_ReadbackVsMemcpy(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("no Metal device");
+        return;
+    }
+    constexpr std::uint64_t kWidth = 4096, kHeight = 2160, kBytes = kWidth * kHeight * 6;
+    std::vector<unsigned char> pixels(kBytes);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 2654435761u >> 11);
+    int error = 0;
+    auto image = boost::make_shared<MetalMemImageParameter>("frame");
+    image->buffer = s.metal.createBuffer(kBytes, nullptr, error);
+    if (error != 0 || s.metal.writeBuffer(image->buffer, pixels.data(), kBytes) != 0) {
+        state.SkipWithError("no Metal buffer");
+        return;
+    }
+    image->width = kWidth;
+    image->height = kHeight;
+    image->pixelSize = 6;
+    image->stride = kWidth * 6;
+    image->numChannels = 3;
+    image->bitDepth = 16;
+    image->pixelType = PixelType_RB6I;
+    image->bufferSize = kBytes;
+    std::vector<unsigned char> peer(kBytes, 1);
+    bool failed = false;
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            MetalTransferComponent output(&s.processing, &s.metal);
+            output.setup(true, PixelType_RB6I);
+            output.convertResults = true;
+            output.addParameters({image});
+            ResourceList resources, produced;
+            failed |= !output.process(resources, produced) || output.results.empty();
+            for (const auto& r : produced)
+                r->release();
+            benchmark::DoNotOptimize(output.results.empty() ? nullptr : output.results.front().get());
+        },
+        [&] {
+            std::memcpy(peer.data(), pixels.data(), kBytes);
+            benchmark::ClobberMemory();
+        });
+    if (failed)
+        state.SkipWithError("the read-back failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+
 void BM_Metal4K_DebayerToBGRA8(benchmark::State& state)
 {
     metalPath(state, PixelType_BRA8);
@@ -165,6 +221,7 @@ void BM_Cpu4K_DecodeToV210(benchmark::State& state)
     cpuPath<PixelTypeConvert_Tov210_Component>(state);
 }
 
+BENCHMARK(BM_Metal4K_ReadbackVsMemcpy)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Metal4K_DebayerToBGRA8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cpu4K_DecodeToBGRA8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Metal4K_DebayerToV210)->Unit(benchmark::kMillisecond)->UseRealTime();

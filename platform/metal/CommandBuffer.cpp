@@ -10,7 +10,9 @@
 #include "platform/metal/Rasteriser.h"
 #include "platform/metal/RenderCommandEncoder.h"
 #include "platform/metal/SystemLog.h"
+#include "platform/metal/ThreadPool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace MTL {
@@ -23,6 +25,25 @@ void checkRange(const Buffer& buffer, uint64_t offset, uint64_t size, const char
         throw KernelError(std::string(what) + " of " + std::to_string(size) + " bytes at " +
                           std::to_string(offset) + " lies outside a buffer of " +
                           std::to_string(buffer.length()) + " bytes");
+}
+
+// A large copy between ranges that do not overlap goes over the pool in slices, as a blit engine
+// spreads it: one core does not reach memory speed, and the destination's first-touch faults are shared.
+void copyBytes(unsigned char* destination, const unsigned char* source, uint64_t size, bool synchronous)
+{
+    constexpr uint64_t kSlice = 1ull << 20;
+    const auto to = reinterpret_cast<std::uintptr_t>(destination), from = reinterpret_cast<std::uintptr_t>(source);
+    const bool apart = to + size <= from || from + size <= to;
+    if (size == 0)
+        return;
+    if (synchronous || !apart || size < 4 * kSlice) {
+        std::memmove(destination, source, size);
+        return;
+    }
+    ThreadPool::instance().parallelFor((size + kSlice - 1) / kSlice, [=](uint64_t i) {
+        const uint64_t begin = i * kSlice;
+        std::memcpy(destination + begin, source + begin, std::min(kSlice, size - begin));
+    });
 }
 
 } // namespace
@@ -225,9 +246,8 @@ void CommandBuffer::runCommand(const Command& command)
     } else if (const auto* copy = std::get_if<CopyBufferCommand>(&command)) {
         checkRange(*copy->source, copy->sourceOffset, copy->size, "copy source");
         checkRange(*copy->destination, copy->destinationOffset, copy->size, "copy destination");
-        if (copy->size > 0)
-            std::memmove(copy->destination->storage() + copy->destinationOffset,
-                         copy->source->storage() + copy->sourceOffset, copy->size);
+        copyBytes(copy->destination->storage() + copy->destinationOffset,
+                  copy->source->storage() + copy->sourceOffset, copy->size, device()->isSynchronous());
     } else if (const auto* fill = std::get_if<FillBufferCommand>(&command)) {
         checkRange(*fill->buffer, fill->range.location, fill->range.length, "fill");
         if (fill->range.length > 0)

@@ -20,11 +20,7 @@ public:
     {
         int threadIndex;
         int threadCount;
-        const Context* context;
-        int frameWidthCrop, frameHeightCrop;
-        int padX, padY, offsetX, offsetY;
-        float scaleX, scaleY;
-        float wOffsetX, wOffsetY;
+        const void* scaler; // the run's BilinearScaler<T>
         // The next band of rows to take, shared by the threads of one run: a thread that starts late
         // takes fewer bands instead of holding up the run.
         std::atomic<int>* nextBand;

@@ -1,10 +1,12 @@
 // The two CPU scalers behind Effect::Resize::applyCPU, for each channel type.
 #include "core/Logger.h"
+#include "imaging/core/BilinearScaler.h"
 #include "imaging/core/EffectCaches.h"
 #include "imaging/core/EffectContext.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/EffectUtils.h"
 #include "imaging/core/EffectWorkerThreads.h"
+#include "imaging/core/FilterRows.h"
 
 #include <Imath/half.h>
 #include <algorithm>
@@ -47,6 +49,8 @@ template <typename T> struct Pixel
         read(p, v);
         return _mm_set_ps(0.0f, v[2], v[1], v[0]);
     }
+    // The same lanes from a load that may read one element past the pixel.
+    static __m128 wideLanes(const T* p) { return lanes(p); }
     static void storeLanes(T* p, __m128 v)
     {
         alignas(16) float f[4];
@@ -69,6 +73,10 @@ template <> float Pixel<float>::lowest(bool)
 template <> float Pixel<float>::highest(bool)
 {
     return FLT_MAX;
+}
+template <> __m128 Pixel<float>::wideLanes(const float* p)
+{
+    return _mm_loadu_ps(p);
 }
 template <> float Pixel<float>::opaque()
 {
@@ -131,6 +139,11 @@ template <> __m128 Pixel<unsigned short>::lanes(const unsigned short* p)
     const __m128i samples = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(redGreen)), p[2], 2);
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(samples, _mm_setzero_si128()));
 }
+template <> __m128 Pixel<unsigned short>::wideLanes(const unsigned short* p)
+{
+    const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(samples, _mm_setzero_si128()));
+}
 template <> void Pixel<unsigned short>::storeLanes(unsigned short* p, __m128 v)
 {
     // Truncates as the scalar cast does, keeping the low 16 bits of each integer (so even a NaN lands
@@ -174,6 +187,7 @@ template <> struct Pixel<unsigned int>
         read(p, v);
         return _mm_set_ps(0.0f, v[2], v[1], v[0]);
     }
+    static __m128 wideLanes(const unsigned int* p) { return lanes(p); }
     static void storeLanes(unsigned int* p, __m128 v)
     {
         alignas(16) float f[4];
@@ -369,6 +383,109 @@ template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Varia
     }
 }
 
+// The filter scaler along rows, for both axes filtered without the log-domain repair: the first pass
+// fills a row-major float image, the second reads whole rows of it. Same sums as the passes above.
+struct RowPassData
+{
+    const Context* context;
+    const FilterRows::Taps* taps;
+    float* intermediate;
+    long long rowStride; // floats per intermediate row
+    int frameWidthCrop, frameHeightCrop;
+    int padX, padY, offsetX, offsetY;
+    Variant variant;
+    std::atomic<int>* nextBand;
+};
+
+// A row of n samples as float, as Pixel<T>::read gives each.
+template <typename T> void readRow(const T* in, int n, float* out)
+{
+    if constexpr (std::is_same_v<T, unsigned short>)
+        FilterRows::readUnsigned16(in, n, out);
+    else
+        for (int e = 0; e < n; ++e)
+            out[e] = static_cast<float>(in[e]);
+}
+
+// A row of n clamped samples stored as verticalClamp and Pixel<T>::store do one pixel at a time.
+template <typename T> void storeRow(float* sums, int n, bool restricted, Variant variant, T* out)
+{
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        FilterRows::storeUnsigned16(sums, n, Pixel<T>::lowest(restricted), Pixel<T>::highest(restricted), out);
+    } else {
+        for (int e = 0; e + 3 <= n; e += 3) {
+            verticalClamp<T>(sums + e, variant, false, restricted);
+            Pixel<T>::store(out + e, sums + e);
+        }
+    }
+}
+
+template <typename T> void horizontalRowPass(RowPassData* d)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    const int first = std::max(d->offsetX, 0);
+    const int last = std::max(first, b.dstWidth - d->padX);
+    // The output columns whose sample lies in the table; the others of [first, last) hold zero.
+    const int filteredBegin = std::clamp(d->offsetX, first, last);
+    const int filteredEnd = std::clamp(d->offsetX + d->taps->count, filteredBegin, last);
+    std::vector<float> row(static_cast<std::size_t>(d->frameWidthCrop) * 3 + 1, 0.0f);
+    FilterRows::forBands(*d->nextBand, d->frameHeightCrop, [&](int r) {
+        const T* in = sourcePixel(b, src, 0, r);
+        if (b.srcPixelStride == 3)
+            readRow(in, 3 * d->frameWidthCrop, row.data());
+        else
+            for (int x = 0; x < d->frameWidthCrop; ++x)
+                Pixel<T>::read(in + static_cast<long long>(x) * b.srcPixelStride, row.data() + 3 * x);
+        float* out = d->intermediate + r * d->rowStride;
+        // max(0, v) as std::max(v, 0.0f): a NaN stays.
+        FilterRows::horizontal(row.data(), *d->taps, filteredBegin - d->offsetX, filteredEnd - d->offsetX,
+                               out + 3 * filteredBegin, [](__m128 v) { return _mm_max_ps(_mm_setzero_ps(), v); });
+        // After the samples: the last one wrote a float into the column that follows it.
+        std::fill(out + 3 * first, out + 3 * filteredBegin, 0.0f);
+        std::fill(out + 3 * filteredEnd, out + 3 * last, 0.0f);
+    });
+}
+
+template <typename T> void verticalRowPass(RowPassData* d)
+{
+    const ImageBufferSettings& b = d->context->bufferSettings;
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = d->context->isSMPTERestricted;
+    const int firstColumn = std::max(d->offsetX, 0);
+    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
+    const int firstRow = std::max(d->offsetY, 0), lastRow = b.dstHeight - d->padY;
+    const int elements = 3 * (lastColumn - firstColumn);
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const float* base = d->intermediate + 3 * firstColumn;
+    const long long rowStride = d->rowStride;
+    FilterRows::forBands(*d->nextBand, b.dstHeight, [&](int i) {
+        const int k = i - d->offsetY;
+        const bool imageRow =
+            i >= firstRow && i < lastRow && d->taps->taps > 0 && k >= 0 && k < d->taps->count;
+        auto pixel = [&](int t) { return destinationPixel(b, dst, t, i); };
+        if (!imageRow) {
+            for (int t = 0; t < b.dstWidth; ++t)
+                writeBlack(b, pixel(t), restricted);
+            return;
+        }
+        for (int t = 0; t < firstColumn; ++t)
+            writeBlack(b, pixel(t), restricted);
+        for (int t = lastColumn; t < b.dstWidth; ++t)
+            writeBlack(b, pixel(t), restricted);
+        FilterRows::vertical([&](int r) { return base + r * rowStride; }, *d->taps, k, elements, sums.data());
+        if (b.dstPixelStride == 3 && b.dstChannels == 3) {
+            storeRow(sums.data(), elements, restricted, d->variant, pixel(firstColumn));
+            return;
+        }
+        for (int t = firstColumn; t < lastColumn; ++t) {
+            float* s = sums.data() + 3 * (t - firstColumn);
+            verticalClamp<T>(s, d->variant, false, restricted);
+            writeColour(b, pixel(t), s);
+        }
+    });
+}
+
 // The unfiltered axes: copies on the calling thread.
 template <typename T>
 void horizontalCopy(const Resize& effect, const Context& context, float* intermediate, int stride)
@@ -417,78 +534,115 @@ void verticalCopy(const Resize& effect, const Context& context, const float* int
 
 } // namespace
 
-template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData* d)
+template <typename T> BilinearScaler<T>::BilinearScaler(const BilinearScalerSetup& setup) : s(setup)
 {
-    const ImageBufferSettings& b = d->context->bufferSettings;
-    const T* src = static_cast<const T*>(b.srcBuffer(-1));
-    T* dst = static_cast<T*>(b.dstBuffer(-1));
-    const bool restricted = d->context->isSMPTERestricted;
-    const float lo = Pixel<T>::lowest(restricted);
-    const float hi = Pixel<T>::highest(restricted);
-    const float gy = 0.5f - 0.5f / d->scaleY - d->offsetY;
-    const float gx = 0.5f - 0.5f / d->scaleX - d->offsetX;
-    const int firstColumn = std::max(d->offsetX, 0);
-    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
-    // The source columns and weights of every output column, worked out once rather than per row.
+    firstColumn = std::max(s.offsetX, 0);
+    lastColumn = std::max(firstColumn, s.destinationWidth - s.padX);
     const int columns = lastColumn - firstColumn;
-    std::vector<long long> left(static_cast<std::size_t>(columns)), right(left.size());
-    std::vector<float> weightRight(left.size()), weightLeft(left.size());
+    left.resize(static_cast<std::size_t>(columns));
+    right.resize(left.size());
+    weightLeft.resize(left.size());
+    weightRight.resize(left.size());
     for (int k = 0; k < columns; ++k) {
-        const float u = (firstColumn + k + gx) * d->scaleX;
-        const int x0 = std::clamp(static_cast<int>(u), 0, d->frameWidthCrop - 1);
-        const int x1 = std::min(x0 + 1, d->frameWidthCrop - 1);
-        const float fx = u - x0;
-        left[k] = static_cast<long long>(x0) * b.srcPixelStride;
-        right[k] = static_cast<long long>(x1) * b.srcPixelStride;
+        const float u = (static_cast<float>(firstColumn + k) + s.wOffsetX) * s.scaleX;
+        const int x0 = std::clamp(static_cast<int>(u), 0, s.frameWidthCrop - 1);
+        const int x1 = std::min(x0 + 1, s.frameWidthCrop - 1);
+        const float fx = u - static_cast<float>(x0);
+        left[k] = static_cast<long long>(x0) * s.sourcePixelStride;
+        right[k] = static_cast<long long>(x1) * s.sourcePixelStride;
         weightRight[k] = fx;
         weightLeft[k] = 1 - fx;
     }
-    // Bands of contiguous rows keep each thread's reads and writes in long streams.
-    constexpr int kBandRows = 8;
+}
+
+template <typename T> void BilinearScaler<T>::scaleRows(int begin, int end) const
+{
+    for (int row = std::max(begin, 0); row < std::min(end, s.destinationHeight); ++row)
+        scaleRow(row);
+}
+
+template <typename T> void BilinearScaler<T>::scaleBands(std::atomic<int>& nextBand) const
+{
     for (;;) {
-        const int rowBegin = kBandRows * d->nextBand->fetch_add(1, std::memory_order_relaxed);
-        if (rowBegin >= b.dstHeight)
-            break;
-        const int rowEnd = std::min(rowBegin + kBandRows, b.dstHeight);
-        for (int t = rowBegin; t < rowEnd; ++t) {
-            T* const rowPixels = destinationPixel(b, dst, 0, t);
-            const bool imageRow = d->offsetY <= t && t < b.dstHeight - d->padY;
-            if (!imageRow) {
-                for (int i = 0; i < b.dstWidth; ++i)
-                    writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-                continue;
-            }
-            for (int i = 0; i < firstColumn; ++i)
-                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-            for (int i = lastColumn; i < b.dstWidth; ++i)
-                writeBlack(b, rowPixels + static_cast<long long>(i) * b.dstPixelStride, restricted);
-            const float v = (t + gy) * d->scaleY;
-            const int y0 = std::clamp(static_cast<int>(v), 0, d->frameHeightCrop - 1);
-            const int y1 = std::min(y0 + 1, d->frameHeightCrop - 1);
-            const float fy = v - y0;
-            const float gy0 = 1 - fy;
-            const T* const top = sourcePixel(b, src, 0, y0);
-            const T* const bottom = sourcePixel(b, src, 0, y1);
-            // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same
-            // products in the same order as ((1 - fx) * (1 - fy)) * p00 + ... per channel, so the same bits.
-            const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
-            const __m128 wy0 = _mm_set1_ps(gy0), wy1 = _mm_set1_ps(fy);
-            T* pixel = rowPixels + static_cast<long long>(firstColumn) * b.dstPixelStride;
-            for (int k = 0; k < columns; ++k, pixel += b.dstPixelStride) {
-                const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
-                __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), Pixel<T>::lanes(top + left[k]));
-                value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), Pixel<T>::lanes(top + right[k])));
-                value =
-                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), Pixel<T>::lanes(bottom + left[k])));
-                value =
-                    _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), Pixel<T>::lanes(bottom + right[k])));
-                // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
-                value = _mm_min_ps(high, _mm_max_ps(low, value));
-                Pixel<T>::storeLanes(pixel, value);
-                writeOpaque(b, pixel);
-            }
-        }
+        const int begin = kBandRows * nextBand.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= s.destinationHeight)
+            return;
+        scaleRows(begin, begin + kBandRows);
     }
+}
+
+template <typename T> void BilinearScaler<T>::scaleRow(int t) const
+{
+    const T* src = static_cast<const T*>(s.source);
+    T* const rowPixels = static_cast<T*>(s.destination) +
+                         static_cast<long long>(t) * s.destinationWidth * s.destinationPixelStride;
+    const auto pixelAt = [&](int x) { return rowPixels + static_cast<long long>(x) * s.destinationPixelStride; };
+    const auto opaque = [&](T* pixel) {
+        if constexpr (!Pixel<T>::packed) {
+            if (s.destinationChannels == 4)
+                pixel[3 * s.destinationChannelStride] = Pixel<T>::opaque();
+        }
+    };
+    const auto black = [&](T* pixel) {
+        Pixel<T>::storeBlack(pixel, s.restricted);
+        opaque(pixel);
+    };
+    const bool imageRow = s.offsetY <= t && t < s.destinationHeight - s.padY;
+    if (!imageRow) {
+        for (int i = 0; i < s.destinationWidth; ++i)
+            black(pixelAt(i));
+        return;
+    }
+    for (int i = 0; i < firstColumn; ++i)
+        black(pixelAt(i));
+    for (int i = lastColumn; i < s.destinationWidth; ++i)
+        black(pixelAt(i));
+
+    const float v = (static_cast<float>(t) + s.wOffsetY) * s.scaleY;
+    const int y0 = std::clamp(static_cast<int>(v), 0, s.frameHeightCrop - 1);
+    const int y1 = std::min(y0 + 1, s.frameHeightCrop - 1);
+    const float fy = v - static_cast<float>(y0);
+    const T* const top = src + static_cast<long long>(y0) * s.sourceRowStride;
+    const T* const bottom = src + static_cast<long long>(y1) * s.sourceRowStride;
+    const int columns = lastColumn - firstColumn;
+    T* pixel = pixelAt(firstColumn);
+    if (s.nearest) {
+        for (int k = 0; k < columns; ++k, pixel += s.destinationPixelStride) {
+            const T* p = top + left[k];
+            std::copy(p, p + (Pixel<T>::packed ? 1 : 3), pixel);
+            opaque(pixel);
+        }
+        return;
+    }
+    const float lo = Pixel<T>::lowest(s.restricted), hi = Pixel<T>::highest(s.restricted);
+    const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+    const __m128 wy0 = _mm_set1_ps(1 - fy), wy1 = _mm_set1_ps(fy);
+    // The three channels of a pixel go as one four-lane vector (lane 3 is ignored): the same products in
+    // the same order as the formula per channel, so the same bits. Where a four-element load stays inside
+    // the source the wide load reads the pixel at once.
+    const bool wide = columns > 0 && (bottom - src) + right[columns - 1] + 4 <= s.sourceElements;
+    const auto run = [&](auto load) {
+        for (int k = 0; k < columns; ++k, pixel += s.destinationPixelStride) {
+            const __m128 wx0 = _mm_set1_ps(weightLeft[k]), wx1 = _mm_set1_ps(weightRight[k]);
+            __m128 value = _mm_mul_ps(_mm_mul_ps(wx0, wy0), load(top + left[k]));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy0), load(top + right[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx0, wy1), load(bottom + left[k])));
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_mul_ps(wx1, wy1), load(bottom + right[k])));
+            // max(low, v) then min(high, ·) keep a NaN as std::clamp does.
+            value = _mm_min_ps(high, _mm_max_ps(low, value));
+            Pixel<T>::storeLanes(pixel, value);
+            opaque(pixel);
+        }
+    };
+    if (wide)
+        run([](const T* p) { return Pixel<T>::wideLanes(p); });
+    else
+        run([](const T* p) { return Pixel<T>::lanes(p); });
+}
+
+template <typename T> void Resize::bilinearScalarThread(BilinearScalarThreadData* d)
+{
+    static_cast<const BilinearScaler<T>*>(d->scaler)->scaleBands(*d->nextBand);
 }
 
 template <typename T> void Resize::filterScalarXThreadRGB(FilterScalarThreadData* d)
@@ -518,13 +672,38 @@ template <typename T> void Resize::filterPPPScalarYThreadRGBSSE(FilterScalarThre
 
 template <typename T> int Resize::executeBilinearScalerCPU(const Context& context)
 {
+    const ImageBufferSettings& b = context.bufferSettings;
+    BilinearScalerSetup setup;
+    const T* src = static_cast<const T*>(b.srcBuffer(-1));
+    const long long origin = (static_cast<long long>(b.cropY) * b.srcWidth + b.cropX) * b.srcPixelStride;
+    setup.source = src + origin;
+    setup.sourceRowStride = static_cast<long long>(b.srcWidth) * b.srcPixelStride;
+    setup.sourceElements = static_cast<long long>(b.srcWidth) * b.srcHeight * b.srcPixelStride - origin;
+    setup.sourcePixelStride = b.srcPixelStride;
+    setup.destination = b.dstBuffer(-1);
+    setup.destinationWidth = b.dstWidth;
+    setup.destinationHeight = b.dstHeight;
+    setup.destinationPixelStride = b.dstPixelStride;
+    setup.destinationChannelStride = b.dstChannelStride;
+    setup.destinationChannels = b.dstChannels;
+    setup.frameWidthCrop = FrameWidthCrop;
+    setup.frameHeightCrop = FrameHeightCrop;
+    setup.padX = PadX;
+    setup.padY = PadY;
+    setup.offsetX = OffsetX;
+    setup.offsetY = OffsetY;
+    setup.scaleX = ScaleX;
+    setup.scaleY = ScaleY;
+    // The phase follows the final offsets (an enlarged crop moves them after the fit).
+    setup.wOffsetX = 0.5f - 0.5f / ScaleX - static_cast<float>(OffsetX);
+    setup.wOffsetY = 0.5f - 0.5f / ScaleY - static_cast<float>(OffsetY);
+    setup.restricted = context.isSMPTERestricted;
+    const BilinearScaler<T> scaler(setup);
     const int n = std::max(1, context.noOfThreads());
     std::vector<BilinearScalarThreadData> records(static_cast<std::size_t>(n));
     std::atomic<int> nextBand{0};
     for (int k = 0; k < n; ++k)
-        records[k] = BilinearScalarThreadData{k,      n,        &context, FrameWidthCrop, FrameHeightCrop,
-                                              PadX,   PadY,     OffsetX,  OffsetY,        ScaleX,
-                                              ScaleY, WOffsetX, WOffsetY, &nextBand};
+        records[k] = BilinearScalarThreadData{k, n, &scaler, &nextBand};
     runWorkers(context, records, &Resize::bilinearScalarThread<T>);
     return 0;
 }
@@ -536,13 +715,18 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
     // Three float slots per pixel at least: the packed type has one element per pixel but three colours.
     const int stride = Pixel<T>::packed ? 3 : std::max(b.srcPixelStride, 3);
     const auto columns = static_cast<std::uint64_t>(b.dstWidth);
+    // Both axes filtered without the log-domain repair run along rows through a row-major intermediate.
+    const bool alongRows =
+        !Pixel<T>::packed && !PPPEnabled && FrameWidthCrop != ScaledWidth && FrameHeightCrop != ScaledHeight;
+    const long long rowStride = 3 * static_cast<long long>(b.dstWidth) + 4;
     boost::shared_array<float> intermediate;
     // Held for the run: the cache may drop them meanwhile for other crops.
     std::shared_ptr<const ResizeFilter::WEIGHTS> horizontal, vertical;
     bool ok = context.caches != nullptr;
     try {
         if (ok)
-            intermediate = context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
+            intermediate = alongRows ? context.caches->getAutoSSE<float>(FrameHeightCrop, rowStride)
+                                     : context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
         ok = ok && intermediate;
         if (ok && FrameWidthCrop != ScaledWidth) {
             horizontal = context.caches->heldWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
@@ -564,6 +748,34 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
 
     const int n = std::max(1, context.noOfThreads());
     const bool sse = useSSE();
+    if (alongRows) {
+        const FilterRows::Taps across(horizontal->count, horizontal->taps, horizontal->indexRows,
+                                      horizontal->weightRows, b.srcPixelStride, FrameWidthCrop - 1);
+        const FilterRows::Taps down(vertical->count, vertical->taps, vertical->indexRows, vertical->weightRows,
+                                    stride, FrameHeightCrop - 1);
+        std::atomic<int> nextBand{0};
+        RowPassData data{.context = &context,
+                         .taps = &across,
+                         .intermediate = intermediate.get(),
+                         .rowStride = rowStride,
+                         .frameWidthCrop = FrameWidthCrop,
+                         .frameHeightCrop = FrameHeightCrop,
+                         .padX = PadX,
+                         .padY = 0,
+                         .offsetX = OffsetX,
+                         .offsetY = 0,
+                         .variant = sse ? Variant::SSE : Variant::Plain,
+                         .nextBand = &nextBand};
+        std::vector<RowPassData> records(static_cast<std::size_t>(n), data);
+        runWorkers(context, records, &horizontalRowPass<T>);
+        nextBand = 0;
+        data.taps = &down;
+        data.padY = PadY;
+        data.offsetY = OffsetY;
+        records.assign(records.size(), data);
+        runWorkers(context, records, &verticalRowPass<T>);
+        return 0;
+    }
     auto pick = [&](auto plain, auto vector, auto logDomain) {
         return sse ? (PPPEnabled ? logDomain : vector) : plain;
     };
@@ -604,6 +816,7 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
 }
 
 #define PELLIX_RESIZE_SCALERS(T)                                                                             \
+    template class BilinearScaler<T>;                                                                        \
     template int Resize::executeBilinearScalerCPU<T>(const Context&);                                        \
     template int Resize::executeFilterScalerCPU<T>(const Context&);
 

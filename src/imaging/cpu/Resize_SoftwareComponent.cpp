@@ -1,9 +1,11 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 
 #include "core/Logger.h"
+#include "imaging/core/BilinearScaler.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/core/FilterRows.h"
 #include "imaging/cpu/FilmGrain_SoftwareComponent.h"
 #include "imaging/cpu/ResizeFormulas.h"
 #include "imaging/cpu/SampleTraits.h"
@@ -12,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace ZarnImageProcessing {
 
@@ -125,6 +129,7 @@ bool Resize_SoftwareComponent::process()
 
     if (m_settings.scaler == Bilinear || m_settings.scaler == Nearest) {
         result = true;
+        nextBand = 0;
         parallelProcess(0, true);
     } else {
         auto* cache = context ? context->demosaicCache.get() : nullptr;
@@ -144,10 +149,19 @@ bool Resize_SoftwareComponent::process()
             output.reset();
             return false;
         }
+        alongRows = !identityX && !identityY && !m_settings.PPPEnabled;
+        rowStride = 3 * static_cast<long long>(m_settings.width) + 4;
         std::uint64_t floats = 0;
-        if (multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats) &&
+        if (alongRows ? multiplies(FrameHeightCrop, rowStride, 1, floats)
+                      : multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats);
             floats <= std::numeric_limits<unsigned long>::max() / sizeof(float))
             intermediate = context->memoryPool->getAuto(floats * sizeof(float), 16);
+        if (alongRows) {
+            across = std::make_unique<Effect::FilterRows::Taps>(weightsX->count, weightsX->taps, weightsX->indexRows,
+                                                                weightsX->weightRows, 3, FrameWidthCrop - 1);
+            down = std::make_unique<Effect::FilterRows::Taps>(weightsY->count, weightsY->taps, weightsY->indexRows,
+                                                              weightsY->weightRows, 3, FrameHeightCrop - 1);
+        }
         if (!intermediate) {
             logNoMemory();
             output.reset();
@@ -155,8 +169,10 @@ bool Resize_SoftwareComponent::process()
         }
         result = true;
         pass = 0;
+        nextBand = 0;
         parallelProcess(0, true);
         pass = 1;
+        nextBand = 0;
         parallelProcess(0, true);
         intermediate.reset();
     }
@@ -194,60 +210,43 @@ void Resize_SoftwareComponent::doMultithreadedSubtask(int index, int count, int 
 template <typename T> void Resize_SoftwareComponent::runSubtask(int index, int count)
 {
     if (m_settings.scaler == Nearest)
-        bilinearPass<T>(index, count, true);
+        bilinearPass<T>(true);
     else if (m_settings.scaler == Bilinear)
-        bilinearPass<T>(index, count, false);
+        bilinearPass<T>(false);
+    else if (alongRows && pass == 0)
+        horizontalRows<T>();
+    else if (alongRows)
+        verticalRows<T>();
     else if (pass == 0)
         horizontalPass<T>(index, count);
     else
         verticalPass<T>(index, count);
 }
 
-template <typename T> void Resize_SoftwareComponent::bilinearPass(int index, int count, bool nearest)
+template <typename T> void Resize_SoftwareComponent::bilinearPass(bool nearest)
 {
-    using Traits = SampleTraits<T>;
-    const T* src = static_cast<const T*>(input->buffer.get());
-    T* dst = static_cast<T*>(output->buffer.get());
-    const std::size_t inWidth = input->width;
-    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
-    const int x0 = std::max(OffsetX, 0), x1 = W - PadX, y0 = std::max(OffsetY, 0), y1 = H - PadY;
-    const float low = Traits::isHalf ? -65504.0f : 0.0f;
-    auto sample = [&](int r, int c) {
-        return src + ((static_cast<std::size_t>(m_settings.cropY) + r) * inWidth + m_settings.cropX + c) * 3;
-    };
-    for (int y = index; y < H; y += count) {
-        T* row = dst + static_cast<std::size_t>(y) * W * 3;
-        if (y < y0 || y >= y1) {
-            for (int x = 0; x < W; ++x)
-                fillPad(row + x * 3);
-            continue;
-        }
-        const formulas::BilinearTap ty = formulas::bilinearTap(y, WOffsetY, ScaleY, FrameHeightCrop);
-        for (int x = 0; x < W; ++x) {
-            T* out = row + x * 3;
-            if (x < x0 || x >= x1) {
-                fillPad(out);
-                continue;
-            }
-            const formulas::BilinearTap tx = formulas::bilinearTap(x, WOffsetX, ScaleX, FrameWidthCrop);
-            const T* p00 = sample(ty.first, tx.first);
-            if (nearest) {
-                out[0] = p00[0];
-                out[1] = p00[1];
-                out[2] = p00[2];
-                continue;
-            }
-            const T* p01 = sample(ty.first, tx.second);
-            const T* p10 = sample(ty.second, tx.first);
-            const T* p11 = sample(ty.second, tx.second);
-            for (int c = 0; c < 3; ++c) {
-                const float v =
-                    formulas::bilinearValue(Traits::read(p00[c]), Traits::read(p01[c]), Traits::read(p10[c]),
-                                            Traits::read(p11[c]), tx.fraction, ty.fraction);
-                out[c] = Traits::store(v, low, Traits::white);
-            }
-        }
-    }
+    Effect::BilinearScalerSetup setup;
+    const long long origin =
+        (static_cast<long long>(m_settings.cropY) * input->width + m_settings.cropX) * 3;
+    setup.source = static_cast<const T*>(input->buffer.get()) + origin;
+    setup.sourceRowStride = static_cast<long long>(input->width) * 3;
+    setup.sourceElements = static_cast<long long>(input->width) * input->height * 3 - origin;
+    setup.destination = output->buffer.get();
+    setup.destinationWidth = static_cast<int>(output->width);
+    setup.destinationHeight = static_cast<int>(output->height);
+    setup.frameWidthCrop = FrameWidthCrop;
+    setup.frameHeightCrop = FrameHeightCrop;
+    setup.padX = PadX;
+    setup.padY = PadY;
+    setup.offsetX = OffsetX;
+    setup.offsetY = OffsetY;
+    setup.scaleX = ScaleX;
+    setup.scaleY = ScaleY;
+    setup.wOffsetX = WOffsetX;
+    setup.wOffsetY = WOffsetY;
+    setup.nearest = nearest;
+    // Each sub-task builds its own column tables (a few microseconds) and takes bands with the others.
+    Effect::BilinearScaler<T>(setup).scaleBands(nextBand);
 }
 
 template <typename T> void Resize_SoftwareComponent::horizontalPass(int index, int count)
@@ -310,6 +309,67 @@ template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int
                 out[c] = Traits::store(v[c], low, Traits::white);
         }
     }
+}
+
+template <typename T> void Resize_SoftwareComponent::horizontalRows()
+{
+    using Traits = SampleTraits<T>;
+    const T* src = static_cast<const T*>(input->buffer.get());
+    float* inter = static_cast<float*>(intermediate.get());
+    const std::size_t inWidth = input->width;
+    const int W = static_cast<int>(output->width);
+    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX);
+    const int filteredBegin = std::clamp(OffsetX, x0, x1);
+    const int filteredEnd = std::clamp(OffsetX + (across->taps > 0 ? across->count : 0), filteredBegin, x1);
+    std::vector<float> row(static_cast<std::size_t>(FrameWidthCrop) * 3 + 1, 0.0f);
+    Effect::FilterRows::forBands(nextBand, FrameHeightCrop, [&](int y) {
+        const T* in = src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
+        if constexpr (std::is_same_v<T, std::uint16_t>)
+            Effect::FilterRows::readUnsigned16(in, 3 * FrameWidthCrop, row.data());
+        else
+            for (int e = 0; e < 3 * FrameWidthCrop; ++e)
+                row[e] = Traits::read(in[e]);
+        float* out = inter + y * rowStride;
+        // max(0, v) as horizontalFilterResult: a NaN becomes 0.
+        Effect::FilterRows::horizontal(row.data(), *across, filteredBegin - OffsetX, filteredEnd - OffsetX,
+                                       out + 3 * filteredBegin,
+                                       [](__m128 v) { return _mm_max_ps(v, _mm_setzero_ps()); });
+        // After the samples: the last one wrote a float into the column that follows it.
+        std::fill(out + 3 * x0, out + 3 * filteredBegin, 0.0f);
+        std::fill(out + 3 * filteredEnd, out + 3 * x1, 0.0f);
+    });
+}
+
+template <typename T> void Resize_SoftwareComponent::verticalRows()
+{
+    using Traits = SampleTraits<T>;
+    T* dst = static_cast<T*>(output->buffer.get());
+    const float* inter = static_cast<const float*>(intermediate.get());
+    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
+    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX), y0 = std::max(OffsetY, 0), y1 = H - PadY;
+    const float low = formulas::verticalLowest(Traits::isHalf ? -Traits::white : 0.0f, false, false);
+    const int elements = 3 * (x1 - x0);
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const float* base = inter + 3 * x0;
+    Effect::FilterRows::forBands(nextBand, H, [&](int y) {
+        T* row = dst + static_cast<std::size_t>(y) * W * 3;
+        const int k = y - OffsetY;
+        if (y < y0 || y >= y1 || k < 0 || k >= down->count || down->taps < 1) {
+            // Outside the weights the sum is zero, stored as the pads are.
+            std::fill(row, row + 3 * W, T(0));
+            return;
+        }
+        std::fill(row, row + 3 * x0, T(0));
+        std::fill(row + 3 * x1, row + 3 * W, T(0));
+        Effect::FilterRows::vertical([&](int r) { return base + r * rowStride; }, *down, k, elements, sums.data());
+        T* out = row + 3 * x0;
+        if constexpr (std::is_same_v<T, std::uint16_t>) {
+            Effect::FilterRows::storeUnsigned16(sums.data(), elements, low, Traits::white, out);
+            return;
+        }
+        for (int e = 0; e < elements; ++e)
+            out[e] = Traits::store(sums[e], low, Traits::white);
+    });
 }
 
 bool Resize_SoftwareComponent::FilmGrainScaler::setup(Context* context, float grainSize,

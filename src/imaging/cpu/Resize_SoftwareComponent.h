@@ -5,13 +5,19 @@
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace Effect::FilterRows {
+struct Taps;
+}
 
 namespace ZarnImageProcessing {
 
 struct WEIGHTS;
 
 // Fits, crops and scales one 3-channel image (BGR8, RB6I, RBHA, RBHF) on the CPU: a separable filter
-// scaler through a column-major float intermediate, or a bilinear or nearest scaler.
+// scaler through a float intermediate (row-major when both axes are filtered without the log-domain
+// repair, column-major otherwise), or the shared bilinear or nearest scaler.
 class Resize_SoftwareComponent : public SoftwareComponent, public Resize_Component_NEW
 {
 public:
@@ -46,16 +52,24 @@ public:
     int pass = 0;
     boost::shared_ptr<void> intermediate;
     std::atomic<bool> result{false};
+    std::atomic<int> nextBand{0}; // the bilinear scaler's next band of rows
     boost::shared_ptr<HostImageParameter> input;
     boost::shared_ptr<HostImageParameter> output;
     bool identityX = false, identityY = false;
     boost::shared_ptr<WEIGHTS> weightsX, weightsY;
+    // Both axes filtered without the log-domain repair: both passes along rows, through a row-major
+    // intermediate of rowStride floats per source row.
+    bool alongRows = false;
+    long long rowStride = 0;
+    std::unique_ptr<Effect::FilterRows::Taps> across, down;
 
 private:
     bool geometryFits(const HostImageParameter& image) const;
-    template <typename T> void bilinearPass(int index, int count, bool nearest);
+    template <typename T> void bilinearPass(bool nearest);
     template <typename T> void horizontalPass(int index, int count);
     template <typename T> void verticalPass(int index, int count);
+    template <typename T> void horizontalRows();
+    template <typename T> void verticalRows();
     template <typename T> void runSubtask(int index, int count);
 };
 

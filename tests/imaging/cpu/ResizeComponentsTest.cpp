@@ -444,3 +444,34 @@ TEST(ResizeSoftwareComponentTest, CropWindowIsReadFromItsOrigin)
                         << "filter " << filter << " at " << x << "," << y;
     }
 }
+
+// The scalers share rows out in bands among the sub-tasks: any thread count gives the same bytes, pads and
+// the filtered columns next to them included, reducing into a letterbox and enlarging into a pillarbox.
+TEST(ResizeSoftwareComponentTest, AnyThreadCountGivesTheSameBytes)
+{
+    struct Case
+    {
+        int srcW, srcH;
+        std::uint64_t w, h;
+        int filter;
+    };
+    for (const Case c : {Case{403, 157, 211, 97, 6}, Case{403, 157, 211, 97, 2}, Case{403, 157, 211, 97, 0},
+                         Case{61, 90, 150, 100, 5}, Case{61, 90, 150, 100, 12}}) {
+        auto input = makeImage(PixelType_RB6I, c.srcW, c.srcH, 3, 2,
+                               [](std::uint64_t i) { return static_cast<int>(i * 2654435761u >> 9); });
+        std::vector<std::vector<std::uint16_t>> outputs;
+        for (int threads : {0, 1, 3, 8}) {
+            Context context(threads);
+            auto resize = boost::make_shared<Resize_SoftwareComponent>(&context);
+            resize->setup(settingsFor(c.srcW, c.srcH, c.w, c.h, 3, c.filter));
+            auto out = resized(*resize, input);
+            ASSERT_TRUE(out) << "filter " << c.filter << ", " << threads << " threads";
+            const std::uint16_t* s = samples<std::uint16_t>(*out);
+            outputs.emplace_back(s, s + c.w * c.h * 3);
+        }
+        const std::size_t centre = (c.h / 2 * c.w + c.w / 2) * 3;
+        EXPECT_NE(outputs[0][centre] | outputs[0][centre + 1] | outputs[0][centre + 2], 0) << "written";
+        for (std::size_t k = 1; k < outputs.size(); ++k)
+            EXPECT_EQ(outputs[k], outputs[0]) << "filter " << c.filter << ", run " << k;
+    }
+}

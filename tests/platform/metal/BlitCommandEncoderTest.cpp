@@ -84,4 +84,34 @@ TEST_F(BlitCommandEncoderTest, RangesOutsideABufferFailWithoutTouchingIt)
     }
 }
 
+// A frame-sized copy is sliced over the pool: every byte arrives, the last slice short, at odd offsets;
+// a large copy within one buffer whose ranges overlap still moves as memmove does.
+TEST_F(BlitCommandEncoderTest, LargeCopiesArriveWholeAndOverlapsMoveAsOne)
+{
+    constexpr uint64_t kBytes = (9ull << 20) + 12345;
+    std::vector<uint8_t> pattern(kBytes + 64);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 2654435761u >> 13);
+    MTL::BufferPtr source = device->newBufferWithBytes(pattern.data(), pattern.size(), MTL::ResourceStorageModeShared);
+    MTL::BufferPtr target = device->newBuffer(kBytes + 64, MTL::ResourceStorageModeShared);
+    std::memset(target->contents(), 0, kBytes + 64);
+
+    MTL::CommandBufferPtr commandBuffer = queue->commandBuffer();
+    auto blit = commandBuffer->blitCommandEncoder();
+    blit->copyFromBuffer(source, 7, target, 33, kBytes);
+    blit->copyFromBuffer(source, 0, source, 5, kBytes); // overlapping, forward by 5
+    blit->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    ASSERT_EQ(commandBuffer->status(), MTL::CommandBufferStatus::Completed) << commandBuffer->error().description;
+
+    const auto* copied = static_cast<const uint8_t*>(target->contents());
+    EXPECT_EQ(std::memcmp(copied + 33, pattern.data() + 7, kBytes), 0);
+    EXPECT_EQ(copied[32], 0);
+    EXPECT_EQ(copied[33 + kBytes], 0);
+    std::vector<uint8_t> moved(pattern);
+    std::memmove(moved.data() + 5, moved.data(), kBytes);
+    EXPECT_EQ(std::memcmp(source->contents(), moved.data(), pattern.size()), 0);
+}
+
 } // namespace

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <emmintrin.h>
+#include <vector>
+#include <xmmintrin.h>
+
+// The inner loops of the separable filter scalers, shared by the resize effect and the resize component.
+// Both passes run along rows (the first into a row-major float image), and each output sample is
+// 0 + w0 p0 + w1 p1 + ... in tap order, single precision: lane for lane what the per-sample loops give.
+namespace Effect::FilterRows {
+
+// One axis's taps flattened: output sample k reads the source positions at[k * taps + j] with the weights
+// weight[k * taps + j].
+struct Taps
+{
+    int count = 0;
+    int taps = 0;
+    std::vector<std::int32_t> at;
+    std::vector<float> weight;
+    std::vector<float> lanes; // each weight four times over, for the horizontal pass
+
+    // From per-sample index and weight rows whose indices are `step` times the position, each held
+    // within [0, last] positions.
+    template <typename IndexRows, typename WeightRows>
+    Taps(int samples, int tapCount, IndexRows indexRows, WeightRows weightRows, int step, int last)
+        : count(samples), taps(tapCount), at(static_cast<std::size_t>(samples) * tapCount),
+          weight(at.size()), lanes(4 * at.size())
+    {
+        for (int k = 0; k < samples; ++k)
+            for (int j = 0; j < tapCount; ++j) {
+                const std::size_t n = static_cast<std::size_t>(k) * tapCount + j;
+                at[n] = std::clamp(indexRows[k][j] / step, 0, last);
+                weight[n] = weightRows[k][j];
+                std::fill_n(lanes.begin() + 4 * n, 4, weight[n]);
+            }
+    }
+};
+
+// Rows [0, rows) taken in bands of eight from `next` until none is left: every thread of one pass calls
+// it with the same counter.
+template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
+{
+    constexpr int kBandRows = 8;
+    for (;;) {
+        const int begin = kBandRows * next.fetch_add(1, std::memory_order_relaxed);
+        if (begin >= rows)
+            return;
+        for (int r = begin; r < std::min(begin + kBandRows, rows); ++r)
+            body(r);
+    }
+}
+
+// Samples [first, end) of one row of 3-channel pixels: `row` holds 3 floats per source pixel and one more
+// float of slack; out receives 3 floats per sample, sample `first` at out[0], and one float past the last
+// sample is written too. finish(sums) brings the four lanes of a sample to what is stored. Four samples
+// run side by side, each its own chain of sums.
+template <typename Finish>
+void horizontal(const float* row, const Taps& t, int first, int end, float* out, Finish finish)
+{
+    const int taps = t.taps;
+    const auto tapAt = [&](int k) { return t.at.data() + static_cast<std::size_t>(k) * taps; };
+    const auto weightAt = [&](int k) { return t.lanes.data() + 4 * static_cast<std::size_t>(k) * taps; };
+    const auto tap = [&](__m128 sum, const float* w, const std::int32_t* at, int j) {
+        return _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(w + 4 * j), _mm_loadu_ps(row + 3 * at[j])));
+    };
+    int k = first;
+    for (; k + 4 <= end; k += 4) {
+        const std::int32_t *a0 = tapAt(k), *a1 = a0 + taps, *a2 = a1 + taps, *a3 = a2 + taps;
+        const float *w0 = weightAt(k), *w1 = w0 + 4 * taps, *w2 = w1 + 4 * taps, *w3 = w2 + 4 * taps;
+        __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (int j = 0; j < taps; ++j) {
+            s0 = tap(s0, w0, a0, j);
+            s1 = tap(s1, w1, a1, j);
+            s2 = tap(s2, w2, a2, j);
+            s3 = tap(s3, w3, a3, j);
+        }
+        float* o = out + 3 * (k - first);
+        _mm_storeu_ps(o, finish(s0));
+        _mm_storeu_ps(o + 3, finish(s1));
+        _mm_storeu_ps(o + 6, finish(s2));
+        _mm_storeu_ps(o + 9, finish(s3));
+    }
+    for (; k < end; ++k) {
+        const std::int32_t* a = tapAt(k);
+        const float* w = weightAt(k);
+        __m128 sum = _mm_setzero_ps();
+        for (int j = 0; j < taps; ++j)
+            sum = tap(sum, w, a, j);
+        _mm_storeu_ps(out + 3 * (k - first), finish(sum));
+    }
+}
+
+// Output row k of the vertical pass over `elements` floats: rows(i) is source row i of the float image.
+template <typename Rows> void vertical(Rows rows, const Taps& t, int k, int elements, float* out)
+{
+    const std::int32_t* at = t.at.data() + static_cast<std::size_t>(k) * t.taps;
+    const float* w = t.weight.data() + static_cast<std::size_t>(k) * t.taps;
+    int e = 0;
+    for (; e + 16 <= elements; e += 16) {
+        __m128 a = _mm_setzero_ps(), b = a, c = a, d = a;
+        for (int j = 0; j < t.taps; ++j) {
+            const float* r = rows(at[j]) + e;
+            const __m128 wj = _mm_set1_ps(w[j]);
+            a = _mm_add_ps(a, _mm_mul_ps(wj, _mm_loadu_ps(r)));
+            b = _mm_add_ps(b, _mm_mul_ps(wj, _mm_loadu_ps(r + 4)));
+            c = _mm_add_ps(c, _mm_mul_ps(wj, _mm_loadu_ps(r + 8)));
+            d = _mm_add_ps(d, _mm_mul_ps(wj, _mm_loadu_ps(r + 12)));
+        }
+        _mm_storeu_ps(out + e, a);
+        _mm_storeu_ps(out + e + 4, b);
+        _mm_storeu_ps(out + e + 8, c);
+        _mm_storeu_ps(out + e + 12, d);
+    }
+    for (; e + 4 <= elements; e += 4) {
+        __m128 a = _mm_setzero_ps();
+        for (int j = 0; j < t.taps; ++j)
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(rows(at[j]) + e)));
+        _mm_storeu_ps(out + e, a);
+    }
+    for (; e < elements; ++e) {
+        float s = 0.0f;
+        for (int j = 0; j < t.taps; ++j)
+            s += w[j] * rows(at[j])[e];
+        out[e] = s;
+    }
+}
+
+// n 16-bit samples as float.
+inline void readUnsigned16(const std::uint16_t* in, int n, float* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + e));
+        _mm_storeu_ps(out + e, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+        _mm_storeu_ps(out + e + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+    }
+    for (; e < n; ++e)
+        out[e] = static_cast<float>(in[e]);
+}
+
+// n sums held to [lo, hi] and truncated to 16 bits, as a cast of the clamped float does (sums of 16-bit
+// samples are never NaN).
+inline void storeUnsigned16(const float* sums, int n, float lo, float hi, std::uint16_t* out)
+{
+    const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+    // No unsigned 32-to-16 pack before SSE4.1: the signed pack about a bias of 32768.
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        const __m128i a = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e))));
+        const __m128i b = _mm_cvttps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(sums + e + 4))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e),
+                         _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias)), flip));
+    }
+    for (; e < n; ++e)
+        out[e] = static_cast<std::uint16_t>(std::clamp(sums[e], lo, hi));
+}
+
+} // namespace Effect::FilterRows
