@@ -306,13 +306,3 @@ void BrowserClipThumbnailHandler::onIconMetadataFinished()
     m_iconMetadataWatcher->deleteLater();
     m_iconMetadataWatcher = nullptr;
 }
-
-QString BrowserClipThumbnailHandler::getMetadataText(boost::shared_ptr<TOVA::Clip> const&)
-{
-    return {};
-}
-
-QString BrowserClipThumbnailHandler::getErrorText(boost::shared_ptr<TOVA::Clip> const&)
-{
-    return {};
-}
