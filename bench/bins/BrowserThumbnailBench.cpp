@@ -45,13 +45,13 @@ struct Fixture
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         pellix::test::startSharedTimelineContext();
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = 256;
-        spec.height = 128;
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = 256;
+        format.height = 128;
         for (int i = 0; i < ClipCount; ++i) {
             std::string const folder = clips.path() + "/" + std::to_string(i);
             QDir().mkpath(QString::fromStdString(folder));
-            paths.push_back(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 2)));
+            paths.push_back(QString::fromStdString(pellix::test::makeK7QClip(folder, format, 2)));
         }
         queue.start();
     }

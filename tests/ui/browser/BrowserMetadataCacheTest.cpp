@@ -128,11 +128,11 @@ TEST(MetadataCompute, AGeneratedClipGivesItsFacts)
 {
     browsertest::app();
     pellix::test::TempDir dir;
-    k7q::ClipSpec const spec = pellix::test::tinySpec();
+    k7q::ClipSpec const format = pellix::test::tinySpec();
     pellix::test::K7QFixtureOptions options;
     options.frames = 36;
     options.markers = {3, 9};
-    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, options));
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, options));
     CacheMetadata const facts = BrowserIconMetadata::setMetadataSync(boost::make_shared<TOVA::LazyClip>(path, 0));
     EXPECT_EQ(facts.frameCount, 36u);
     EXPECT_EQ(facts.stillMarkersCount, 2u);

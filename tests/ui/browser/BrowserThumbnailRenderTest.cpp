@@ -1,11 +1,13 @@
 #include "BrowserTestSupport.h"
 
 #include "support/K7QFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
@@ -33,14 +35,14 @@ using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
 // The frame straight from a one-clip timeline over the clip itself, at 1/16 in 8-bit BGR.
 QImage directSixteenth(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long frame)
 {
-    TOVA::frame_spec spec;
-    spec.mode = TOVA::ModeSixteenth;
-    spec.requestType = TOVA::RequestThumbnail;
+    TOVA::frame_spec request;
+    request.mode = TOVA::ModeSixteenth;
+    request.requestType = TOVA::RequestThumbnail;
     TOVA::frame_type type;
     type.pixelType = ZarnImage::BGR8;
-    spec.outputs = {type};
+    request.outputs = {type};
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
-    TOVA::FrameList const list = TIMELINE::frame_t(spec, timeline, frame).getFrameList();
+    TOVA::FrameList const list = TIMELINE::frame_t(request, timeline, frame).getFrameList();
     EXPECT_EQ(list.size(), 1);
     if (list.isEmpty())
         return {};
@@ -64,10 +66,10 @@ protected:
     }
     void SetUp() override
     {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = 256;
-        spec.height = 128;
-        clipPath = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, 12));
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = 256;
+        format.height = 128;
+        clipPath = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, 12));
         queue.start();
     }
     void TearDown() override { queue.clear(); }
@@ -236,6 +238,54 @@ TEST_F(ThumbnailRender, SyncRendersFromSeveralThreadsAgree)
         runs.append(QtConcurrent::run([clip] { return BrowserThumbnailRenderJob::getThumbnailSync(clip); }));
     for (QFuture<QImage>& run : runs)
         EXPECT_EQ(run.result(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Whether a pixel is the overlay's red drawn over the grey test picture.
+bool reddish(QColor const& c)
+{
+    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
+int reddishIn(QImage const& image, QRect const& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += reddish(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+TEST(StillSequenceOverlay, LooksAndRateAreDrawnUnlessTheSequenceShowsItsOwn)
+{
+    browsertest::app();
+    pellix::test::TempDir dir;
+    for (int frame = 1; frame <= 3; ++frame)
+        pellix::test::writeStill(dir.file("shot." + std::to_string(1000000 + frame).substr(1) + ".tif"), 32, 16,
+                                 frame);
+    auto const lazyClip = boost::make_shared<TOVA::LazyClip>(QString::fromStdString(dir.file("shot.000001.tif")), 0);
+    auto const stills = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(lazyClip->getClip());
+    ASSERT_TRUE(stills && stills->is_loaded());
+    BrowserClipThumbnailHandler handler(lazyClip, QModelIndex(), nullptr, false);
+    QImage grey(320, 160, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+
+    stills->setColorSpace(ClipLookTypes::ColorSpaceType(1));
+    stills->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    QImage const drawn = handler.processThumbnail(grey);
+    EXPECT_GT(reddishIn(drawn, QRect(0, 0, 120, 40)), 20) << "looks at the top left";
+    EXPECT_GT(reddishIn(drawn, QRect(220, 0, 100, 40)), 20) << "rate at the top right";
+    EXPECT_EQ(reddishIn(drawn, QRect(0, 100, 320, 60)), 0) << "nothing below";
+    EXPECT_EQ(grey.pixelColor(5, 5), QColor(128, 128, 128)) << "drawn on a copy";
+
+    for (auto const& [space, gamma] : {std::pair{3, 1}, std::pair{1, 7}}) {
+        stills->setColorSpace(ClipLookTypes::ColorSpaceType(space));
+        stills->setGammaCurve(ClipLookTypes::GammaCurveType(gamma));
+        EXPECT_EQ(handler.processThumbnail(grey), grey) << space << "/" << gamma;
+    }
 }
 
 } // namespace

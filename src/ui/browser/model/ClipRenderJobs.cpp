@@ -94,6 +94,16 @@ void DecodingRenderJob::finish()
     m_connections->removeAll();
 }
 
+QImage DecodingRenderJob::picture(char const* failure, QImage (*decorate)(QImage const&)) const
+{
+    if (m_notLoaded)
+        return StockThumbnailFactory::createBadClipImage();
+    QImage const decoded = decodedOrBadDecode(failure);
+    if (!decorate || !decoded.text(QStringLiteral("error")).isEmpty())
+        return decoded;
+    return decorate(decoded);
+}
+
 QImage DecodingRenderJob::decodedOrBadDecode(char const* failure) const
 {
     if (!m_image)
@@ -113,20 +123,14 @@ K7QClipRenderJob::K7QClipRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, Q
 
 void K7QClipRenderJob::start()
 {
-    if (!m_lazyClip) {
-        m_notLoaded = true;
-        return;
-    }
     if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
         getFrame(clip);
 }
 
 QImage K7QClipRenderJob::createQImage() const
 {
-    if (m_notLoaded)
-        return StockThumbnailFactory::createBadClipImage();
     // toQImage already answers a picture of its own.
-    return decodedOrBadDecode("Thumbnail decode of %s failed: %s");
+    return picture("Thumbnail decode of %s failed: %s", nullptr);
 }
 
 Clip3dRenderJob::Clip3dRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent)
@@ -136,22 +140,13 @@ Clip3dRenderJob::Clip3dRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QOb
 
 void Clip3dRenderJob::start()
 {
-    if (!m_lazyClip) {
-        m_notLoaded = true;
-        return;
-    }
     if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
         getFrame(clip);
 }
 
 QImage Clip3dRenderJob::createQImage() const
 {
-    if (m_notLoaded)
-        return StockThumbnailFactory::createBadClipImage();
-    QImage const decoded = decodedOrBadDecode("3d Thumbnail decode of %s failed. Image: '%s'");
-    if (!decoded.text(QStringLiteral("error")).isEmpty())
-        return decoded;
-    return TOVA::Clip3d::createThumbnail(decoded);
+    return picture("3d Thumbnail decode of %s failed. Image: '%s'", &TOVA::Clip3d::createThumbnail);
 }
 
 StillRenderJob::StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent)
@@ -161,10 +156,6 @@ StillRenderJob::StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObje
 
 void StillRenderJob::start()
 {
-    if (!m_lazyClip) {
-        m_notLoaded = true;
-        return;
-    }
     boost::shared_ptr<TOVA::Clip> const clip = holdClip();
     if (!clip)
         return;
@@ -181,12 +172,7 @@ void StillRenderJob::start()
 
 QImage StillRenderJob::createQImage() const
 {
-    if (m_notLoaded)
-        return StockThumbnailFactory::createBadClipImage();
-    QImage const decoded = decodedOrBadDecode("Thumbnail decode of %s failed: %s");
-    if (!decoded.text(QStringLiteral("error")).isEmpty())
-        return decoded;
-    return TOVA::StillClip::createThumbnail(decoded);
+    return picture("Thumbnail decode of %s failed: %s", &TOVA::StillClip::createThumbnail);
 }
 
 AudioClipRenderJob::AudioClipRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent)

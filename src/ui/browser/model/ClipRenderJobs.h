@@ -42,11 +42,13 @@ signals:
 protected:
     DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
     virtual QImage createQImage() const = 0;
-    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) otherwise.
+    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one.
     boost::shared_ptr<TOVA::Clip> holdClip();
     // Starts the decode of the clip's poster frame through a timeline of a copy of it.
     void getFrame(boost::shared_ptr<TOVA::Clip> const& clip);
-    // The decoded picture, or the stock picture of the failure after logging `failure` with the text.
+    // "OFFLINE" for a clip that did not load; else the decoded picture passed through `decorate` (when
+    // given), or the bad-decode picture after logging `failure` with the decode's text.
+    QImage picture(char const* failure, QImage (*decorate)(QImage const&)) const;
     QImage decodedOrBadDecode(char const* failure) const;
 
     boost::shared_ptr<TOVA::LazyClip> m_lazyClip;
