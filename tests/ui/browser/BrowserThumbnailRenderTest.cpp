@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <boost/make_shared.hpp>
 
 namespace {
@@ -286,6 +288,24 @@ TEST(StillSequenceOverlay, LooksAndRateAreDrawnUnlessTheSequenceShowsItsOwn)
         stills->setGammaCurve(ClipLookTypes::GammaCurveType(gamma));
         EXPECT_EQ(handler.processThumbnail(grey), grey) << space << "/" << gamma;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThumbnailRenderJobLifetime, AJobDroppedOnAnotherThreadIsDeletedOnItsOwn)
+{
+    browsertest::app();
+    auto job = BrowserThumbnailRenderJob::create(boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 0));
+    QThread* deletedOn = nullptr;
+    QObject::connect(
+        job.get(), &QObject::destroyed, job.get(), [&deletedOn] { deletedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
+    std::thread([moved = std::move(job)]() mutable { moved.reset(); }).join();
+    EXPECT_EQ(deletedOn, nullptr) << "not on the thread that let go";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(deletedOn, QThread::currentThread());
 }
 
 } // namespace

@@ -17,11 +17,10 @@ int kindOf(QString const& name)
         return BrowserFilter::K7QClips;
     if (endsWith(name, ".clip3d", Qt::CaseSensitive))
         return BrowserFilter::Clips3d;
-    // ".transcodebinclip" also ends with "binclip", so the longer suffix is tested first.
-    if (endsWith(name, ".transcodebinclip", Qt::CaseSensitive))
-        return BrowserFilter::TranscodeBins;
     if (endsWith(name, ".binclip", Qt::CaseSensitive))
         return BrowserFilter::Bins;
+    if (endsWith(name, ".transcodebinclip", Qt::CaseSensitive))
+        return BrowserFilter::TranscodeBins;
     if (endsWith(name, ".folder", Qt::CaseSensitive))
         return BrowserFilter::Folders;
     if (endsWith(name, ".sequence", Qt::CaseSensitive))
