@@ -6,7 +6,9 @@
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
@@ -18,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -306,6 +309,36 @@ TEST(ThumbnailRenderJobLifetime, AJobDroppedOnAnotherThreadIsDeletedOnItsOwn)
     EXPECT_EQ(deletedOn, nullptr) << "not on the thread that let go";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(deletedOn, QThread::currentThread());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThumbnailRender, StillsAndAudioGetTheirOwnPictures)
+{
+    // A still of frame 3 of the raw clip: that frame on the still background.
+    QString const stillPath = TOVA::ClipPath::makeStillPath(clipPath, "s1", "3", "3");
+    LazyClipPtr const still = lazy(stillPath);
+    ASSERT_TRUE(still->getClip() && still->getClip()->is_loaded()) << stillPath.toStdString();
+    LazyClipPtr const raw = lazy(clipPath);
+    ASSERT_TRUE(raw->getClip()->is_loaded());
+    QImage const expected = TOVA::StillClip::createThumbnail(directSixteenth(raw->getClip(), 3));
+    EXPECT_EQ(BrowserThumbnailRenderJob::getThumbnailSync(still).convertToFormat(QImage::Format_RGB888),
+              expected.convertToFormat(QImage::Format_RGB888));
+
+    // A real WAV file never decodes: the stock audio picture, through the queue.
+    QString const wav = QString::fromStdString(dir.file("tone.wav"));
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine",
+                                        "440"}),
+              0);
+    auto const job = BrowserThumbnailRenderJob::create(lazy(wav));
+    QImage got;
+    QObject::connect(job.get(), &BrowserThumbnailRenderJob::thumbnailCreated,
+                     [&got](QImage const& image) { got = image; });
+    queue.addJob(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isNull(); }, 5000));
+    EXPECT_EQ(got, StockThumbnailFactory::createWavImage());
 }
 
 } // namespace
