@@ -69,6 +69,12 @@ void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
     m_image = frames.isEmpty() ? boost::shared_ptr<TOVA::TovaZarnImage>() : frames.first().image;
 }
 
+void DecodingRenderJob::start()
+{
+    if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
+        getFrame(clip);
+}
+
 bool DecodingRenderJob::isFinished() const
 {
     return !m_image || !m_image->isDecoding();
@@ -121,12 +127,6 @@ K7QClipRenderJob::K7QClipRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, Q
 {
 }
 
-void K7QClipRenderJob::start()
-{
-    if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
-        getFrame(clip);
-}
-
 QImage K7QClipRenderJob::createQImage() const
 {
     // toQImage already answers a picture of its own.
@@ -136,12 +136,6 @@ QImage K7QClipRenderJob::createQImage() const
 Clip3dRenderJob::Clip3dRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent)
     : DecodingRenderJob(std::move(lazyClip), parent)
 {
-}
-
-void Clip3dRenderJob::start()
-{
-    if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
-        getFrame(clip);
 }
 
 QImage Clip3dRenderJob::createQImage() const

@@ -30,6 +30,8 @@ class DecodingRenderJob : public QObject, public ThumbnailRenderJob
 public:
     ~DecodingRenderJob() override;
 
+    // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
+    void start() override;
     bool isFinished() const override;
     void finish() override;
     bool wasAborted() const override;
@@ -63,7 +65,6 @@ class K7QClipRenderJob : public DecodingRenderJob
     Q_OBJECT
 public:
     K7QClipRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
-    void start() override;
 
 protected:
     QImage createQImage() const override;
@@ -74,7 +75,6 @@ class Clip3dRenderJob : public DecodingRenderJob
     Q_OBJECT
 public:
     Clip3dRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
-    void start() override;
 
 protected:
     QImage createQImage() const override;
