@@ -87,7 +87,8 @@ void showAll(benchmark::State& state, bool cold)
                 boost::make_shared<TOVA::LazyClip>(path, 0), QModelIndex(), &f.queue, false));
             auto* handler = handlers.back().get();
             bool* first = new bool(true);
-            QObject::connect(handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged),
+            QObject::connect(handler,
+                             qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged),
                              handler, [first, &shown] {
                                  if (*first) {
                                      *first = false;

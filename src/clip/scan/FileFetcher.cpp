@@ -17,7 +17,7 @@ QStringList FileFetcher::fetch(QString const& path, int depth, boost::function<b
     QFileInfo const info(path);
     if (!info.isDir())
         return info.isFile() && FileFetcherThread::isLoadable(info.fileName()) ? QStringList{path}
-                                                                              : QStringList();
+                                                                               : QStringList();
     QStringList files;
     bool cancelled = false;
     QEventLoop loop;

@@ -38,8 +38,8 @@ TEST(ClipTooltip, ARawClipListsItsMediaAndSize)
 
     EXPECT_TRUE(BrowserClipThumbnailHandler::getMetadataText({}).isEmpty());
     EXPECT_TRUE(BrowserClipThumbnailHandler::getErrorText({}).isEmpty());
-    auto const missing = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(dir.file("gone_001.K7Q")), true,
-                                                           0, __FILE__, __LINE__);
+    auto const missing = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(dir.file("gone_001.K7Q")),
+                                                           true, 0, __FILE__, __LINE__);
     EXPECT_TRUE(BrowserClipThumbnailHandler::getMetadataText(missing).isEmpty()) << "not loaded";
     EXPECT_TRUE(BrowserClipThumbnailHandler::getErrorText(missing).startsWith("Filename: gone_001.K7Q\n"));
 }

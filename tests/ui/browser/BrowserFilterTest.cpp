@@ -18,7 +18,8 @@ class BrowserFilterKinds : public ::testing::TestWithParam<KindCase>
 TEST_P(BrowserFilterKinds, DecidesByTheFirstMatchingSuffix)
 {
     KindCase const& c = GetParam();
-    EXPECT_EQ(BrowserFilter::matches(c.word, QString::fromLatin1(c.name)), c.passes) << c.name << " " << c.word;
+    EXPECT_EQ(BrowserFilter::matches(c.word, QString::fromLatin1(c.name)), c.passes)
+        << c.name << " " << c.word;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         // ...and lets unlisted names through.
         KindCase{"notes.txt", 0, true}, KindCase{"noext", 0, true},
         // Raw clips in any case; 3D clips only in exact case.
-        KindCase{"a001_001.k7q", 0x001, true}, KindCase{"a.CLIP3D", 0, true}, KindCase{"a.clip3d", 0x002, true},
+        KindCase{"a001_001.k7q", 0x001, true}, KindCase{"a.CLIP3D", 0, true},
+        KindCase{"a.clip3d", 0x002, true},
         // The transcode suffix is decided by its own bit, never by the bin bit.
         KindCase{"a.transcodebinclip", 0x008, false}, KindCase{"a.transcodebinclip", 0x400, true},
         KindCase{"a.binclip", 0x400, false}, KindCase{"a.binclip", 0x008, true},

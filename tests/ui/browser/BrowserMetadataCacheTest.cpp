@@ -115,13 +115,21 @@ TEST(MetadataDuration, RoundsWholeSecondsBeforeSplitting)
         double rate;
         char const* text;
     } const cases[] = {
-        {0, 24, "0 frame"},          {1, 24, "1 frame"},      {2, 24, "2 frames"}, {12, 24, "0.5s"},
-        {300, 24, "12.5s"},          {2160, 24, "1m 30s"},    {3725, 1, "1h 2m 5s"},
-        {1196, 10, "2m 0s"},         {596, 10, "1m 0s"},      {594, 10, "59.4s"},
+        {0, 24, "0 frame"},
+        {1, 24, "1 frame"},
+        {2, 24, "2 frames"},
+        {12, 24, "0.5s"},
+        {300, 24, "12.5s"},
+        {2160, 24, "1m 30s"},
+        {3725, 1, "1h 2m 5s"},
+        {1196, 10, "2m 0s"},
+        {596, 10, "1m 0s"},
+        {594, 10, "59.4s"},
         {86400 * 24 + 12, 24, "24h 0m 1s"},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(BrowserIconMetadata::durationText(c.frames, c.rate), QString(c.text)) << c.frames << "/" << c.rate;
+        EXPECT_EQ(BrowserIconMetadata::durationText(c.frames, c.rate), QString(c.text))
+            << c.frames << "/" << c.rate;
 }
 
 TEST(MetadataCompute, AGeneratedClipGivesItsFacts)
@@ -133,14 +141,15 @@ TEST(MetadataCompute, AGeneratedClipGivesItsFacts)
     options.frames = 36;
     options.markers = {3, 9};
     QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, options));
-    CacheMetadata const facts = BrowserIconMetadata::setMetadataSync(boost::make_shared<TOVA::LazyClip>(path, 0));
+    CacheMetadata const facts =
+        BrowserIconMetadata::setMetadataSync(boost::make_shared<TOVA::LazyClip>(path, 0));
     EXPECT_EQ(facts.frameCount, 36u);
     EXPECT_EQ(facts.stillMarkersCount, 2u);
     EXPECT_FALSE(facts.isStill);
     EXPECT_EQ(facts.duration, "1.5s");
 
-    CacheMetadata const none =
-        BrowserIconMetadata::setMetadataSync(boost::make_shared<TOVA::LazyClip>(dir.file("gone_001.K7Q").c_str(), 0));
+    CacheMetadata const none = BrowserIconMetadata::setMetadataSync(
+        boost::make_shared<TOVA::LazyClip>(dir.file("gone_001.K7Q").c_str(), 0));
     EXPECT_EQ(none.frameCount, 0u);
     EXPECT_TRUE(none.iconMetadata.isEmpty() && none.duration.isEmpty());
 }

@@ -140,7 +140,8 @@ TEST_F(ThumbnailCache, PathsNestPseudoPathsAndKeepProjectsApart)
                                             {"/v/a.K7Q|..|..|x", ""},
                                             {"/v/a.K7Q", "/p/../../x.plx"},
                                             {"/v/a.K7Q", "/p/x.plx:..:.."}})
-        EXPECT_TRUE(BrowserThumbnailCache::getThumbnailPath(path, projectPath).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(BrowserThumbnailCache::getThumbnailPath(path, projectPath).isEmpty())
+            << path.toStdString();
     store("/v/..|..|..|escaped.K7Q", "");
     EXPECT_FALSE(QFileInfo::exists(settings() + "/escaped.K7Q.png"));
     EXPECT_FALSE(QFileInfo::exists(settings() + "/Cache/escaped.K7Q.png"));

@@ -4,9 +4,9 @@
 #include "support/StillSequenceFixture.h"
 #include "timeline/SharedTimelineContext.h"
 
+#include "clip/ClipPath.h"
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
-#include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
@@ -20,12 +20,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
@@ -92,10 +92,11 @@ TEST_F(ThumbnailRender, ThePathChoosesTheInnerJob)
     {
         char const* path;
         char const* kind;
-    } const cases[] = {{"/m/a|b|0.clip3d", "Clip3dRenderJob"}, {"/m/a_001.K7Q|s1|3|3.still", "StillRenderJob"},
-                       {"/m/a.STILL", "K7QClipRenderJob"},      {"/m/a.wav", "AudioClipRenderJob"},
-                       {"/m/a.MP3", "AudioClipRenderJob"},      {"/m/a_001.K7Q", "K7QClipRenderJob"},
-                       {"/m/frames.000001.dpx", "K7QClipRenderJob"}};
+    } const cases[] = {
+        {"/m/a|b|0.clip3d", "Clip3dRenderJob"},      {"/m/a_001.K7Q|s1|3|3.still", "StillRenderJob"},
+        {"/m/a.STILL", "K7QClipRenderJob"},          {"/m/a.wav", "AudioClipRenderJob"},
+        {"/m/a.MP3", "AudioClipRenderJob"},          {"/m/a_001.K7Q", "K7QClipRenderJob"},
+        {"/m/frames.000001.dpx", "K7QClipRenderJob"}};
     for (Case const& c : cases) {
         BrowserThumbnailRenderJob job(lazy(c.path));
         QObjectList const inner = job.children();
@@ -107,8 +108,9 @@ TEST_F(ThumbnailRender, ThePathChoosesTheInnerJob)
 TEST_F(ThumbnailRender, AMissingFileIsOfflineAndAudioNeverDecodes)
 {
     QImage const offline = StockThumbnailFactory::createBadClipImage();
-    EXPECT_EQ(BrowserThumbnailRenderJob::getThumbnailSync(lazy(QString::fromStdString(dir.file("gone_001.K7Q")))),
-              offline);
+    EXPECT_EQ(
+        BrowserThumbnailRenderJob::getThumbnailSync(lazy(QString::fromStdString(dir.file("gone_001.K7Q")))),
+        offline);
     EXPECT_EQ(BrowserThumbnailRenderJob::getThumbnailSync(lazy(QString::fromStdString(dir.file("gone.wav")))),
               offline);
     EXPECT_FALSE(offline.text("error").isEmpty());
@@ -119,10 +121,12 @@ TEST_F(ThumbnailRender, ARawClipShowsItsPosterFrameAtOneSixteenth)
     LazyClipPtr const clip = lazy(clipPath);
     ASSERT_TRUE(clip->getClip() && clip->getClip()->is_loaded());
     clip->getClip()->setPosterFrame(7);
-    QImage const thumbnail = BrowserThumbnailRenderJob::getThumbnailSync(clip).convertToFormat(QImage::Format_RGB888);
+    QImage const thumbnail =
+        BrowserThumbnailRenderJob::getThumbnailSync(clip).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(thumbnail.size(), QSize(16, 8));
     EXPECT_EQ(thumbnail, directSixteenth(clip->getClip(), 7));
-    EXPECT_NE(thumbnail, directSixteenth(clip->getClip(), 0)) << "the frames differ, so the poster frame counts";
+    EXPECT_NE(thumbnail, directSixteenth(clip->getClip(), 0))
+        << "the frames differ, so the poster frame counts";
 }
 
 TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
@@ -169,7 +173,8 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
     for (Case const& c : cases) {
         QString const path = QString::fromStdString(dir.file(c.name));
         BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
-        QSignalSpy changed(&handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+        QSignalSpy changed(&handler,
+                           qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
         EXPECT_EQ(handler.getThumbnail().toImage(), QPixmap::fromImage(c.picture).toImage()) << c.name;
         EXPECT_EQ(changed.size(), 1) << c.name;
         QTest::qWait(50);
@@ -181,7 +186,8 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
 TEST_F(ThumbnailRender, ANullPictureChangesNothing)
 {
     BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, false);
-    QSignalSpy changed(&handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    QSignalSpy changed(&handler,
+                       qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     QImage const before = rgb(handler.getThumbnail());
     queue.pause();
     handler.setThumbnail(QImage());
@@ -195,7 +201,8 @@ TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundL
     ASSERT_TRUE(clip->getClip()->is_loaded());
     BrowserClipThumbnailHandler handler(clip, QModelIndex(), &queue, true);
     BrowserClipThumbnailHandler::setProjectPath(QString::fromStdString(dir.file("show.plx")));
-    QSignalSpy sync(&handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChangedSync));
+    QSignalSpy sync(&handler,
+                    qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChangedSync));
     QSignalSpy later(&handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
 
     // The item's first picture, rendered and cached; its file is then removed to see the next write.
@@ -226,7 +233,8 @@ TEST_F(ThumbnailRender, AProjectItemWithoutAProjectFileIsShownButNotCached)
 {
     BrowserClipThumbnailHandler::setProjectPath(QString());
     BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, true);
-    QSignalSpy changed(&handler, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    QSignalSpy changed(&handler,
+                       qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     handler.getThumbnail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
     QThreadPool::globalInstance()->waitForDone();
@@ -269,9 +277,10 @@ TEST(StillSequenceOverlay, LooksAndRateAreDrawnUnlessTheSequenceShowsItsOwn)
     browsertest::app();
     pellix::test::TempDir dir;
     for (int frame = 1; frame <= 3; ++frame)
-        pellix::test::writeStill(dir.file("shot." + std::to_string(1000000 + frame).substr(1) + ".tif"), 32, 16,
-                                 frame);
-    auto const lazyClip = boost::make_shared<TOVA::LazyClip>(QString::fromStdString(dir.file("shot.000001.tif")), 0);
+        pellix::test::writeStill(dir.file("shot." + std::to_string(1000000 + frame).substr(1) + ".tif"), 32,
+                                 16, frame);
+    auto const lazyClip =
+        boost::make_shared<TOVA::LazyClip>(QString::fromStdString(dir.file("shot.000001.tif")), 0);
     auto const stills = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(lazyClip->getClip());
     ASSERT_TRUE(stills && stills->is_loaded());
     BrowserClipThumbnailHandler handler(lazyClip, QModelIndex(), nullptr, false);
@@ -300,7 +309,8 @@ namespace {
 TEST(ThumbnailRenderJobLifetime, AJobDroppedOnAnotherThreadIsDeletedOnItsOwn)
 {
     browsertest::app();
-    auto job = BrowserThumbnailRenderJob::create(boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 0));
+    auto job =
+        BrowserThumbnailRenderJob::create(boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 0));
     QThread* deletedOn = nullptr;
     QObject::connect(
         job.get(), &QObject::destroyed, job.get(), [&deletedOn] { deletedOn = QThread::currentThread(); },
@@ -329,8 +339,8 @@ TEST_F(ThumbnailRender, StillsAndAudioGetTheirOwnPictures)
 
     // A real WAV file never decodes: the stock audio picture, through the queue.
     QString const wav = QString::fromStdString(dir.file("tone.wav"));
-    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine",
-                                        "440"}),
+    ASSERT_EQ(QProcess::execute(
+                  "sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine", "440"}),
               0);
     auto const job = BrowserThumbnailRenderJob::create(lazy(wav));
     QImage got;

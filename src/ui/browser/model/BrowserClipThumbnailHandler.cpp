@@ -61,8 +61,8 @@ BrowserClipThumbnailHandler::BrowserClipThumbnailHandler(LazyClipPtr lazyClip, Q
         return;
     if (m_lazyClip->isClipLoaded())
         connectToClip();
-    m_lazyClipConnections->add(
-        m_lazyClip->pathChanged.connect(deferred([](BrowserClipThumbnailHandler* self) { self->refresh(); })));
+    m_lazyClipConnections->add(m_lazyClip->pathChanged.connect(
+        deferred([](BrowserClipThumbnailHandler* self) { self->refresh(); })));
     // Loads finish on worker threads: the connection to the clip is made on this thread.
     m_lazyClipConnections->add(m_lazyClip->loaded.connect(
         deferred([](BrowserClipThumbnailHandler* self) { self->connectToClip(); })));
@@ -77,7 +77,8 @@ BrowserClipThumbnailHandler::~BrowserClipThumbnailHandler()
         m_iconMetadataWatcher->waitForFinished();
 }
 
-std::function<void()> BrowserClipThumbnailHandler::deferred(std::function<void(BrowserClipThumbnailHandler*)> call)
+std::function<void()>
+BrowserClipThumbnailHandler::deferred(std::function<void(BrowserClipThumbnailHandler*)> call)
 {
     boost::weak_ptr<QObject> const relay = m_relay;
     QPointer<BrowserClipThumbnailHandler> const self(this);
@@ -96,7 +97,8 @@ std::function<void()> BrowserClipThumbnailHandler::deferred(std::function<void(B
 
 void BrowserClipThumbnailHandler::connectToClip()
 {
-    boost::shared_ptr<TOVA::Clip> const clip = m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
     if (!clip || !clip->is_loaded())
         return;
     m_clipConnections->removeAll();
@@ -162,7 +164,8 @@ void BrowserClipThumbnailHandler::processCachedThumbnail(QImage const& image)
         startRenderJob();
         return;
     }
-    Logger::Instance().log(11, "Using cached thumbnail for %s", m_lazyClip->getPath().toLocal8Bit().constData());
+    Logger::Instance().log(11, "Using cached thumbnail for %s",
+                           m_lazyClip->getPath().toLocal8Bit().constData());
     setThumbnail(image);
 }
 
@@ -205,7 +208,8 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         m_iconMetadataWatcher = new QFutureWatcher<CacheMetadata>(this);
         connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
                 &BrowserClipThumbnailHandler::onIconMetadataFinished);
-        m_iconMetadataWatcher->setFuture(QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
+        m_iconMetadataWatcher->setFuture(
+            QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
     emitChanged();

@@ -92,12 +92,15 @@ QString getClipMetadataText(TOVA::Clip const& clip)
             detail = QStringLiteral("(") + detail + QStringLiteral(")");
     }
     QSize const size = clip.source_size();
-    text += QStringLiteral("\n%1%2 x %3 %4").arg(tr("Resolution: ")).arg(size.width()).arg(size.height()).arg(detail);
+    text += QStringLiteral("\n%1%2 x %3 %4")
+                .arg(tr("Resolution: "))
+                .arg(size.width())
+                .arg(size.height())
+                .arg(detail);
     int const colorVersion = clip.getOrigColorVersion();
-    text += QStringLiteral("\n%1%2").arg(tr("Color Science: "),
-                                         colorVersion >= 3   ? tr("QLM2")
-                                         : colorVersion == 2 ? tr("Legacy")
-                                                             : tr("Pre-Legacy"));
+    text += QStringLiteral("\n%1%2").arg(tr("Color Science: "), colorVersion >= 3   ? tr("QLM2")
+                                                                : colorVersion == 2 ? tr("Legacy")
+                                                                                    : tr("Pre-Legacy"));
     if (isStill)
         return text;
     text += QStringLiteral("\n%1%2").arg(tr("Frame Count: ")).arg(clip.frame_count());
@@ -146,7 +149,9 @@ QString BrowserClipThumbnailHandler::getMetadataText(boost::shared_ptr<TOVA::Cli
         if (boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline =
                 sequence ? sequence->getSequence() : boost::shared_ptr<TIMELINE::TimeLine_Core>()) {
             text += QStringLiteral("\n%1%2").arg(tr("Tracks: ")).arg(timeline->getTracks().size());
-            text += QStringLiteral("\n%1%2 FPS").arg(tr("Frame Rate: ")).arg(double(timeline->getFrameRate()), 0, 'g', 6);
+            text += QStringLiteral("\n%1%2 FPS")
+                        .arg(tr("Frame Rate: "))
+                        .arg(double(timeline->getFrameRate()), 0, 'g', 6);
         }
         return text;
     }

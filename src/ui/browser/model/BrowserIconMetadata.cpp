@@ -126,7 +126,8 @@ QString durationText(std::uint64_t frames, double rate)
 CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip)
 {
     CacheMetadata facts;
-    boost::shared_ptr<TOVA::Clip> const clip = lazyClip ? lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const clip =
+        lazyClip ? lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
     if (!clip || !clip->is_loaded())
         return facts;
     facts.iconMetadata = clip->description();

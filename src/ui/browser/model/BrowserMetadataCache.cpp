@@ -79,10 +79,11 @@ bool BrowserMetadataCache::Private::openDb()
     if (!isDatabase(m_database)) {
         // A damaged file would fail every later call: keep it aside for inspection and start anew, once.
         m_database.close();
-        QString const aside = QStringLiteral("%1.broken-%2")
-                                  .arg(file, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-        Logger::Instance().log(4, "Metadata cache %s is not a database; moved to %s", local8(file).constData(),
-                               local8(aside).constData());
+        QString const aside =
+            QStringLiteral("%1.broken-%2")
+                .arg(file, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+        Logger::Instance().log(4, "Metadata cache %s is not a database; moved to %s",
+                               local8(file).constData(), local8(aside).constData());
         if (!QFile::rename(file, aside) || !openConnection(file) || !isDatabase(m_database)) {
             m_database.close();
             Logger::Instance().log(4, "Unable to open metadata cache database %s", local8(file).constData());
@@ -93,9 +94,9 @@ bool BrowserMetadataCache::Private::openDb()
         Logger::Instance().log(4, "Unable to set metadata cache db pragma sync off");
     if (m_database.exec(QStringLiteral("PRAGMA count_changes=OFF")) != SQLITE_OK)
         Logger::Instance().log(4, "Unable to set metadata cache db pragma count_changes off");
-    if (m_database.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Metadata (path TEXT NOT NULL, key TEXT NOT "
-                                       "NULL, value TEXT NOT NULL, version INT, PRIMARY KEY (path,key))")) !=
-        SQLITE_OK) {
+    if (m_database.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Metadata (path TEXT NOT NULL, key TEXT NOT "
+                           "NULL, value TEXT NOT NULL, version INT, PRIMARY KEY (path,key))")) != SQLITE_OK) {
         Logger::Instance().log(4, "Couldn't create metadata cache table");
         m_database.close();
         return false;

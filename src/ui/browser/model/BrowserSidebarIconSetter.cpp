@@ -7,7 +7,8 @@
 
 void BrowserSidebarIconSetter::setIcon(int row, QString const& path, QObject* receiver, char const* slot)
 {
-    QFuture<QByteArray> const future = QtConcurrent::run([path] { return MediaHelpers::getVolumeIcon(path); });
+    QFuture<QByteArray> const future =
+        QtConcurrent::run([path] { return MediaHelpers::getVolumeIcon(path); });
     auto* setter = new BrowserSidebarIconSetter(row, future);
     connect(setter, SIGNAL(iconChanged(QIcon, int)), receiver, slot);
     setter->setObjectName(path);

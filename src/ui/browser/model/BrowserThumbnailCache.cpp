@@ -46,7 +46,8 @@ void BrowserThumbnailCache::addThumbnail(QString const& clipPath, QImage const& 
 {
     if (!image.text(QStringLiteral("error")).isEmpty())
         return;
-    QThreadPool::globalInstance()->start(new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
+    QThreadPool::globalInstance()->start(
+        new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
 }
 
 QString BrowserThumbnailCache::getThumbnailPath(QString const& clipPath, QString const& projectPath)
@@ -79,8 +80,8 @@ QString BrowserThumbnailCache::getVmkModifiedTime(QString const& clipPath)
     QFileInfo const info(clipPath);
     if (!info.suffix().startsWith(QLatin1String("K7Q")))
         return {};
-    QString const sidecar = info.dir().filePath(extractK7QBaseFilename(info.fileName()) +
-                                                QStringLiteral(".VMK"));
+    QString const sidecar =
+        info.dir().filePath(extractK7QBaseFilename(info.fileName()) + QStringLiteral(".VMK"));
     return fileTime(sidecar);
 }
 

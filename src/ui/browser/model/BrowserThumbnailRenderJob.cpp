@@ -5,7 +5,8 @@
 
 namespace {
 
-template <class Job> Job* makeInner(boost::shared_ptr<TOVA::LazyClip> const& lazyClip, BrowserThumbnailRenderJob* outer)
+template <class Job>
+Job* makeInner(boost::shared_ptr<TOVA::LazyClip> const& lazyClip, BrowserThumbnailRenderJob* outer)
 {
     auto* job = new Job(lazyClip, outer);
     // Emitted on the queue's thread; it reaches the outer job queued, on the outer job's thread.
@@ -43,8 +44,8 @@ BrowserThumbnailRenderJob::~BrowserThumbnailRenderJob() = default;
 boost::shared_ptr<BrowserThumbnailRenderJob>
 BrowserThumbnailRenderJob::create(boost::shared_ptr<TOVA::LazyClip> const& lazyClip)
 {
-    return boost::shared_ptr<BrowserThumbnailRenderJob>(new BrowserThumbnailRenderJob(lazyClip),
-                                                        [](BrowserThumbnailRenderJob* job) { job->deleteLater(); });
+    return boost::shared_ptr<BrowserThumbnailRenderJob>(
+        new BrowserThumbnailRenderJob(lazyClip), [](BrowserThumbnailRenderJob* job) { job->deleteLater(); });
 }
 
 void BrowserThumbnailRenderJob::start()

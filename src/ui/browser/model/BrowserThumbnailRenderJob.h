@@ -22,7 +22,8 @@ public:
 
     // A job for the queue: the queue may drop its last reference on its own thread, so the job is
     // deleted later on the thread it belongs to.
-    static boost::shared_ptr<BrowserThumbnailRenderJob> create(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
+    static boost::shared_ptr<BrowserThumbnailRenderJob>
+    create(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
 
     void start() override;
     bool isFinished() const override;

@@ -44,7 +44,8 @@ DecodingRenderJob::~DecodingRenderJob() = default;
 
 boost::shared_ptr<TOVA::Clip> DecodingRenderJob::holdClip()
 {
-    boost::shared_ptr<TOVA::Clip> const clip = m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
     if (!clip || !clip->is_loaded()) {
         m_notLoaded = true;
         return {};
@@ -65,7 +66,8 @@ void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
     copy->setOut((unsigned long)std::max<long>(copy->getLastFrame(), 0));
     m_timeline = boost::make_shared<TIMELINE::TimeLine_Core>(copy, true);
     TOVA::FrameList const frames =
-        TIMELINE::frame_t(thumbnailRequest(), m_timeline, (unsigned long)std::max<long>(poster, 0)).getFrameList();
+        TIMELINE::frame_t(thumbnailRequest(), m_timeline, (unsigned long)std::max<long>(poster, 0))
+            .getFrameList();
     m_image = frames.isEmpty() ? boost::shared_ptr<TOVA::TovaZarnImage>() : frames.first().image;
 }
 
@@ -158,8 +160,9 @@ void StillRenderJob::start()
         return;
     long const startFrame = long(TOVA::ClipPath::getStillPathStartFrame(path).toULong());
     long const endFrame = long(TOVA::ClipPath::getStillPathEndFrame(path).toULong());
-    auto const still = boost::make_shared<TOVA::StillClip>(clip->copy(false, true), startFrame, endFrame,
-                                                           TOVA::ClipPath::getStillPathStillId(path), QByteArray());
+    auto const still =
+        boost::make_shared<TOVA::StillClip>(clip->copy(false, true), startFrame, endFrame,
+                                            TOVA::ClipPath::getStillPathStillId(path), QByteArray());
     still->setPosterFrame(startFrame);
     getFrame(still);
 }
@@ -176,7 +179,8 @@ AudioClipRenderJob::AudioClipRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyCli
 
 void AudioClipRenderJob::start()
 {
-    boost::shared_ptr<TOVA::Clip> const clip = m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
     m_notLoaded = !clip || !clip->is_loaded();
 }
 
