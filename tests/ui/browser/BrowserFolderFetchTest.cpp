@@ -4,12 +4,17 @@
 #include "ui/browser/model/BrowserFileFetcher.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
 
 namespace {
 
@@ -97,6 +102,38 @@ TEST_F(FolderFetch, AShortScanNeverShowsTheDialogAndCancelEmptiesTheList)
                 dialog->cancel();
     });
     EXPECT_TRUE(BrowserFileFetcher::fetch(root).isEmpty());
+}
+
+TEST_F(FolderFetch, ALongScanShowsTheDialogAfterATenthOfASecondAndItsCancelStopsIt)
+{
+    // Enough folders that listing them outlasts the dialog's delay.
+    std::string const many = dir.path() + "/many";
+    ASSERT_EQ(::mkdir(many.c_str(), 0700), 0);
+    for (int i = 0; i < 15000; ++i)
+        ASSERT_EQ(::mkdir((many + "/" + std::to_string(i)).c_str(), 0700), 0);
+    BrowserUiSettings::Instance().setScanDepth(1);
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    QString title;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && shownAfter < 0) {
+                shownAfter = clock.elapsed();
+                title = dialog->windowTitle();
+                dialog->cancel();
+            }
+        }
+    });
+    watch.start(5);
+    clock.start();
+    QStringList const found = BrowserFileFetcher::fetch(root + "/many");
+    qint64 const took = clock.elapsed();
+    ASSERT_GE(shownAfter, 0) << "the scan took " << took << " ms";
+    EXPECT_GE(shownAfter, 100);
+    EXPECT_EQ(title, "Finding Clips");
+    EXPECT_TRUE(found.isEmpty());
 }
 
 } // namespace
