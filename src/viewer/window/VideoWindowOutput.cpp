@@ -9,6 +9,7 @@
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "clip/scan/FileFetcher.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/LookMimeData.h"
@@ -24,7 +25,6 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
-#include "viewer/window/FileFetcher.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,5 +1,24 @@
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 
+#include "clip/ClipPath.h"
+#include "clip/kinds/ImportSourceClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillSequenceClip.h"
+#include "core/BoostConnectionList.h"
+#include "core/Logger.h"
+#include "look/ClipLookTypeConversions.h"
+#include "ui/browser/model/BrowserThumbnailCache.h"
+#include "ui/browser/model/BrowserThumbnailRenderJob.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
+
+#include <QFutureWatcher>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <boost/make_shared.hpp>
+
 namespace {
 
 QString& projectPath()
@@ -8,6 +27,16 @@ QString& projectPath()
     return path;
 }
 
+bool disablesCaching(QImage const& image)
+{
+    return !image.text(QStringLiteral("disable_caching")).isEmpty();
+}
+
+constexpr int LookChangeDelayMs = 50;
+constexpr int PosterChangeDelayMs = 1000;
+constexpr int ColorSpaceWithoutOverlay = 3;
+constexpr int GammaWithoutOverlay = 7;
+
 } // namespace
 
 void BrowserClipThumbnailHandler::setProjectPath(QString const& path)
@@ -15,7 +44,269 @@ void BrowserClipThumbnailHandler::setProjectPath(QString const& path)
     projectPath() = path;
 }
 
-QString BrowserClipThumbnailHandler::getProjectPath()
+BrowserClipThumbnailHandler::BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index,
+                                                         ThumbnailRenderQueue* queue, bool project)
+    : m_lazyClip(std::move(lazyClip)), m_pixmap(256, 128), m_queue(queue),
+      m_lazyClipConnections(boost::make_shared<BoostConnectionList>()),
+      m_clipConnections(boost::make_shared<BoostConnectionList>()), m_project(project), m_index(index),
+      m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); })
 {
-    return projectPath();
+    static int const registered = qRegisterMetaType<LazyClipPtr>("LazyClipPtr");
+    (void)registered;
+    m_pixmap.fill(Qt::black);
+    m_renderTimer.setParent(this);
+    m_renderTimer.setSingleShot(true);
+    connect(&m_renderTimer, &QTimer::timeout, this, &BrowserClipThumbnailHandler::startRenderJob);
+    if (!m_lazyClip)
+        return;
+    if (m_lazyClip->isClipLoaded())
+        connectToClip();
+    m_lazyClipConnections->add(m_lazyClip->pathChanged.connect(
+        deferred([](BrowserClipThumbnailHandler* self) { self->refresh(); })));
+    // Loads finish on worker threads: the connection to the clip is made on this thread.
+    m_lazyClipConnections->add(m_lazyClip->loaded.connect(
+        deferred([](BrowserClipThumbnailHandler* self) { self->connectToClip(); })));
+}
+
+BrowserClipThumbnailHandler::~BrowserClipThumbnailHandler()
+{
+    cancelExistingRenderJob();
+    m_lazyClipConnections->removeAll();
+    m_clipConnections->removeAll();
+    if (m_iconMetadataWatcher)
+        m_iconMetadataWatcher->waitForFinished();
+}
+
+std::function<void()>
+BrowserClipThumbnailHandler::deferred(std::function<void(BrowserClipThumbnailHandler*)> call)
+{
+    boost::weak_ptr<QObject> const relay = m_relay;
+    QPointer<BrowserClipThumbnailHandler> const self(this);
+    return [relay, self, call] {
+        if (boost::shared_ptr<QObject> const target = relay.lock()) {
+            QMetaObject::invokeMethod(
+                target.get(),
+                [self, call] {
+                    if (self)
+                        call(self.data());
+                },
+                Qt::QueuedConnection);
+        }
+    };
+}
+
+void BrowserClipThumbnailHandler::connectToClip()
+{
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    if (!clip || !clip->is_loaded())
+        return;
+    m_clipConnections->removeAll();
+    if (m_project)
+        m_clipConnections->add(clip->colorCorrectionChanged.connect(
+            deferred([](BrowserClipThumbnailHandler* self) { self->scheduleRender(LookChangeDelayMs); })));
+    auto const closing = deferred([](BrowserClipThumbnailHandler* self) { self->onClipClosed(); });
+    m_clipConnections->add(clip->aboutToClose.connect([closing] {
+        closing();
+        return true;
+    }));
+    m_clipConnections->add(clip->posterFrameChanged.connect(
+        deferred([](BrowserClipThumbnailHandler* self) { self->scheduleRender(PosterChangeDelayMs); })));
+}
+
+void BrowserClipThumbnailHandler::scheduleRender(int milliseconds)
+{
+    m_renderTimer.stop();
+    m_renderTimer.setInterval(milliseconds);
+    m_renderTimer.start();
+}
+
+void BrowserClipThumbnailHandler::refresh()
+{
+    startRenderJob();
+}
+
+void BrowserClipThumbnailHandler::onClipClosed()
+{
+    setThumbnail(StockThumbnailFactory::createBadClipImage());
+}
+
+QString BrowserClipThumbnailHandler::getProjectPath() const
+{
+    return m_project ? projectPath() : QString();
+}
+
+QPixmap BrowserClipThumbnailHandler::getThumbnail()
+{
+    if (!m_requested && m_lazyClip) {
+        m_requested = true;
+        QString const path = m_lazyClip->getPath();
+        if (m_lazyClip->isBinClip() || m_lazyClip->isFolderClip())
+            setThumbnail(StockThumbnailFactory::createFolderImage());
+        else if (m_lazyClip->isGenericFileClip())
+            setThumbnail(StockThumbnailFactory::createGenericFileImage());
+        else if (m_lazyClip->isSequenceClip())
+            setThumbnail(StockThumbnailFactory::createSequenceImage());
+        else if (m_lazyClip->isProjectClip())
+            setThumbnail(StockThumbnailFactory::createProjectImage());
+        else if (TOVA::ImportSourceClip::isImportSourceClipPath(path))
+            setThumbnail(StockThumbnailFactory::createFileExtensionImage(path.right(3)));
+        else
+            BrowserThumbnailCache::getThumbnail(m_lazyClip, getProjectPath(), this,
+                                                SLOT(processCachedThumbnail(QImage)));
+    }
+    return m_pixmap;
+}
+
+void BrowserClipThumbnailHandler::processCachedThumbnail(QImage const& image)
+{
+    if (image.isNull()) {
+        startRenderJob();
+        return;
+    }
+    Logger::Instance().log(11, "Using cached thumbnail for %s",
+                           m_lazyClip->getPath().toLocal8Bit().constData());
+    setThumbnail(image);
+}
+
+void BrowserClipThumbnailHandler::cancelExistingRenderJob()
+{
+    if (!m_renderJob)
+        return;
+    if (m_queue)
+        m_queue->removeJob(m_renderJob);
+    m_renderJob.reset();
+}
+
+void BrowserClipThumbnailHandler::startRenderJob()
+{
+    cancelExistingRenderJob();
+    if (!m_lazyClip)
+        return;
+    m_renderJob = BrowserThumbnailRenderJob::create(m_lazyClip);
+    connect(m_renderJob.get(), &BrowserThumbnailRenderJob::thumbnailCreated, this,
+            &BrowserClipThumbnailHandler::setThumbnail);
+    if (m_queue)
+        m_queue->addJob(m_renderJob);
+}
+
+void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
+{
+    if (image.isNull() || !m_lazyClip)
+        return;
+    QImage const working = m_lazyClip->isStillSequenceClip()
+                               ? image.scaled(320, 160, Qt::KeepAspectRatio, Qt::FastTransformation)
+                               : image.copy();
+    QString const path = m_lazyClip->getPath();
+    if (m_renderJob && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
+        Logger::Instance().log(11, "Adding thumbnail for %s to the cache", path.toLocal8Bit().constData());
+        BrowserThumbnailCache::addThumbnail(path, working, getProjectPath());
+        m_renderJob.reset();
+    }
+    m_iconMetadata = BrowserIconMetadata::getIconMetadata(path);
+    if (!disablesCaching(working) && m_iconMetadata.isEmpty() && !m_iconMetadataWatcher) {
+        m_iconMetadataWatcher = new QFutureWatcher<CacheMetadata>(this);
+        connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
+                &BrowserClipThumbnailHandler::onIconMetadataFinished);
+        m_iconMetadataWatcher->setFuture(
+            QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
+    }
+    m_pixmap = QPixmap::fromImage(processThumbnail(working));
+    emitChanged();
+}
+
+void BrowserClipThumbnailHandler::emitChanged()
+{
+    emit thumbnailChanged(QModelIndex(m_index));
+    emit thumbnailChanged(m_lazyClip);
+}
+
+QImage BrowserClipThumbnailHandler::processThumbnail(QImage const& image)
+{
+    if (!m_lazyClip || !m_lazyClip->isStillSequenceClip())
+        return image;
+    auto const stills = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(m_lazyClip->getClip());
+    if (!stills)
+        return image;
+    ClipLookTypes::ColorSpaceType const space = stills->colorSpace();
+    ClipLookTypes::GammaCurveType const gamma = stills->gammaCurve();
+    if (int(space) == ColorSpaceWithoutOverlay || int(gamma) == GammaWithoutOverlay)
+        return image;
+    QImage drawn = image.copy();
+    int const w = drawn.width();
+    int const h = drawn.height();
+    QString const looks = ClipLookTypeConversions::getColorSpaceTextShort(space) + QLatin1Char('/') +
+                          ClipLookTypeConversions::getGammaSpaceTextShort(gamma);
+    QString const rate = QString::number(stills->frame_rate().fps, 'f', 2);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(std::max(1, w / 10));
+    QRect const bounds = QFontMetrics(font).boundingRect(looks);
+    int const width = bounds.right() - bounds.left() + 1;
+    if (width >= w)
+        font.setPointSize(std::max(1, int(double(w) / width * font.pointSize())));
+    QFont shadow(QStringLiteral("Arial"));
+    shadow.setPointSize(std::max(1, w / 10 + 1));
+    QPainter painter(&drawn);
+    painter.setFont(shadow);
+    painter.setPen(QColor(0, 0, 0, 200));
+    painter.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, looks);
+    painter.setFont(font);
+    painter.setPen(QColor(200, 0, 0, 200));
+    painter.drawText(QRect(1, 1, w, h), Qt::AlignLeft | Qt::AlignTop, looks);
+    painter.drawText(QRect(1, 1, w, h), Qt::AlignRight | Qt::AlignTop, rate);
+    return drawn;
+}
+
+void BrowserClipThumbnailHandler::setThumbnailSync(long frame)
+{
+    if (!m_lazyClip)
+        return;
+    boost::shared_ptr<TOVA::Clip> const clip = m_lazyClip->getClip();
+    if (!clip || !clip->is_loaded() || m_lazyClip->isBinClip() || m_lazyClip->isFolderClip() ||
+        m_lazyClip->isSequenceClip() || m_lazyClip->isGenericFileClip())
+        return;
+    long const count = clip->frame_count();
+    long clamped = std::max<long>(frame, 0);
+    if (clamped >= count)
+        clamped = std::max<long>(count - 1, 0);
+    m_lastThumbnailFrame = clamped;
+    clip->setPosterFrame(clamped);
+    m_pixmap = QPixmap::fromImage(processThumbnail(BrowserThumbnailRenderJob::getThumbnailSync(m_lazyClip)));
+    emit thumbnailChangedSync(QModelIndex(m_index));
+    emit thumbnailChangedSync(m_lazyClip);
+}
+
+QString BrowserClipThumbnailHandler::metadataKey() const
+{
+    QString const path = m_lazyClip ? m_lazyClip->getPath() : QString();
+    return TOVA::ClipPath::isCameraStill(path) ? TOVA::ClipPath::getStillPathK7qPath(path) : path;
+}
+
+int BrowserClipThumbnailHandler::getStillMarkersCount() const
+{
+    return BrowserIconMetadata::getStillMarkersCount(metadataKey());
+}
+
+QString BrowserClipThumbnailHandler::getDuration() const
+{
+    return BrowserIconMetadata::getDuration(m_lazyClip ? m_lazyClip->getPath() : QString());
+}
+
+void BrowserClipThumbnailHandler::onIconMetadataFinished()
+{
+    if (!m_iconMetadataWatcher)
+        return;
+    CacheMetadata const facts = m_iconMetadataWatcher->result();
+    m_iconMetadata = facts.iconMetadata;
+    QString const key = metadataKey();
+    BrowserIconMetadata::cacheIconMetadata(key, facts.iconMetadata);
+    BrowserIconMetadata::cacheStillMetadata(key, facts.isStill);
+    BrowserIconMetadata::cacheFrameCount(key, facts.frameCount);
+    BrowserIconMetadata::cacheStillMarkersCount(key, facts.stillMarkersCount);
+    BrowserIconMetadata::cacheDuration(key, facts.duration);
+    if (!BrowserIconMetadata::getExpandedCameraStill(key))
+        BrowserIconMetadata::cacheExpandedCameraStill(key, false);
+    emitChanged();
+    m_iconMetadataWatcher->deleteLater();
+    m_iconMetadataWatcher = nullptr;
 }

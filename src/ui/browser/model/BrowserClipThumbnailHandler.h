@@ -1,12 +1,96 @@
 #pragma once
 
-#include <QString>
+#include "ui/browser/model/BrowserIconMetadata.h"
 
-// The browser's thumbnail cache, as far as the project layer tells it where the project lives.
-class BrowserClipThumbnailHandler
+#include <QImage>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
+
+class BoostConnectionList;
+class BrowserThumbnailRenderJob;
+class ThumbnailRenderQueue;
+
+template <typename T> class QFutureWatcher;
+
+namespace TOVA {
+class Clip;
+class LazyClip;
+} // namespace TOVA
+
+// The picture, overlay facts and scrub frames of one browser or bin item: a stock picture, else the disk
+// cache, else a job on the shared render queue. GUI thread; results come back queued.
+class BrowserClipThumbnailHandler : public QObject
 {
+    Q_OBJECT
 public:
+    typedef boost::shared_ptr<TOVA::LazyClip> LazyClipPtr;
+
+    BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index, ThumbnailRenderQueue* queue,
+                                bool project);
+    ~BrowserClipThumbnailHandler() override;
+
+    // The first call starts the search for a picture; the result arrives through thumbnailChanged.
+    QPixmap getThumbnail();
+    // Scrub: the frame, clamped to the clip, becomes its poster frame and is rendered on this thread.
+    void setThumbnailSync(long frame);
+    long getLastThumbnailFrameNumber() const { return long(m_lastThumbnailFrame); }
+    QString getIconMetadata() const { return m_iconMetadata; }
+    int getStillMarkersCount() const;
+    QString getDuration() const;
+    // The project path when this item belongs to a project bin, else empty.
+    QString getProjectPath() const;
+
     // The project under whose path project thumbnails are cached. GUI thread.
     static void setProjectPath(QString const& path);
-    static QString getProjectPath();
+
+    static QString getMetadataText(boost::shared_ptr<TOVA::Clip> const& clip);
+    static QString getErrorText(boost::shared_ptr<TOVA::Clip> const& clip);
+
+public slots:
+    void setThumbnail(QImage const& image);
+    QImage processThumbnail(QImage const& image);
+    void processCachedThumbnail(QImage const& image);
+    void connectToClip();
+    void onIconMetadataFinished();
+    void startRenderJob();
+
+signals:
+    void thumbnailChanged(QModelIndex const& index);
+    void thumbnailChanged(LazyClipPtr const& lazyClip);
+    void thumbnailChangedSync(QModelIndex const& index);
+    void thumbnailChangedSync(LazyClipPtr const& lazyClip);
+
+private:
+    void refresh();
+    void onClipClosed();
+    void scheduleRender(int milliseconds);
+    void cancelExistingRenderJob();
+    // A boost slot that runs `call` on this handler's thread, and not at all once the handler is gone
+    // (clips may signal from worker threads).
+    std::function<void()> deferred(std::function<void(BrowserClipThumbnailHandler*)> call);
+    void emitChanged();
+    QString metadataKey() const;
+
+    LazyClipPtr m_lazyClip;
+    QPixmap m_pixmap;
+    boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
+    ThumbnailRenderQueue* m_queue;
+    bool m_requested = false;
+    boost::shared_ptr<BoostConnectionList> m_lazyClipConnections;
+    boost::shared_ptr<BoostConnectionList> m_clipConnections;
+    QTimer m_renderTimer;
+    qint64 m_lastThumbnailFrame = 0;
+    bool m_project;
+    QPersistentModelIndex m_index;
+    QString m_iconMetadata;
+    QFutureWatcher<CacheMetadata>* m_iconMetadataWatcher = nullptr;
+    // Lives on this handler's thread; deferred calls are posted to it.
+    boost::shared_ptr<QObject> m_relay;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+namespace TOVA {
+class LazyClip;
+} // namespace TOVA
+
+// What the icon-fact computation learns of a clip; empty texts, false and zeros when it cannot load.
+struct CacheMetadata
+{
+    QString iconMetadata;
+    bool isStill = false;
+    std::uint64_t frameCount = 0;
+    std::uint64_t stillMarkersCount = 0;
+    QString duration;
+};
+
+// The icon facts of a file, read from and written to the metadata cache (GUI thread), and computed from
+// a loaded clip (any thread; no cache access).
+namespace BrowserIconMetadata {
+
+QString getIconMetadata(QString const& path);
+bool getStillMetadata(QString const& path);
+unsigned getFrameCount(QString const& path);
+int getStillMarkersCount(QString const& path);
+bool getExpandedCameraStill(QString const& path);
+QString getDuration(QString const& path);
+
+void cacheIconMetadata(QString const& path, QString const& text);
+void cacheStillMetadata(QString const& path, bool isStill);
+void cacheFrameCount(QString const& path, std::uint64_t count);
+void cacheStillMarkersCount(QString const& path, std::uint64_t count);
+void cacheExpandedCameraStill(QString const& path, bool expanded);
+void cacheDuration(QString const& path, QString const& text);
+
+CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
+
+// "1h 2m 5s", "2m 5s", "12.5s" or "3 frames"; whole seconds are rounded before minutes are split off.
+QString durationText(std::uint64_t frames, double rate);
+
+} // namespace BrowserIconMetadata

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <boost/shared_ptr.hpp>
+
+// Costly clip facts kept per file in "Cache/MetadataCache.db" below the settings folder. One
+// connection with prepared statements and an open transaction that each write commits. No lock: GUI
+// thread only.
+class BrowserMetadataCache
+{
+public:
+    static BrowserMetadataCache& Instance();
+
+    bool open();
+    bool close();
+    // The stored value as text, or an invalid value when missing or older than `minVersion`.
+    QVariant getMetadata(QString const& path, QString const& key, int minVersion);
+    bool setMetadata(QString const& path, QString const& key, QVariant const& value, int version);
+
+    static QString databasePath();
+
+    class Private;
+
+private:
+    BrowserMetadataCache();
+
+    boost::shared_ptr<Private> d;
+};

@@ -1,0 +1,354 @@
+#include "BrowserTestSupport.h"
+
+#include "support/K7QFixture.h"
+#include "support/StillSequenceFixture.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include "clip/ClipPath.h"
+#include "clip/FrameRequest.h"
+#include "clip/TovaZarnImage.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillClip.h"
+#include "clip/kinds/StillSequenceClip.h"
+#include "timeline/TimeLine_Core.h"
+#include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserThumbnailCache.h"
+#include "ui/browser/model/BrowserThumbnailRenderJob.h"
+#include "ui/browser/model/ClipRenderJobs.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
+
+// The frame straight from a one-clip timeline over the clip itself, at 1/16 in 8-bit BGR.
+QImage directSixteenth(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long frame)
+{
+    TOVA::frame_spec request;
+    request.mode = TOVA::ModeSixteenth;
+    request.requestType = TOVA::RequestThumbnail;
+    TOVA::frame_type type;
+    type.pixelType = ZarnImage::BGR8;
+    request.outputs = {type};
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
+    TOVA::FrameList const list = TIMELINE::frame_t(request, timeline, frame).getFrameList();
+    EXPECT_EQ(list.size(), 1);
+    if (list.isEmpty())
+        return {};
+    list.first().image->waitForAsync(-1);
+    EXPECT_TRUE(list.first().image->isDecodeOk()) << list.first().image->getErrorText().toStdString();
+    return list.first().image->toQImage();
+}
+
+QImage rgb(QPixmap const& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+class ThumbnailRender : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        browsertest::app();
+        pellix::test::startSharedTimelineContext();
+    }
+    void SetUp() override
+    {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = 256;
+        format.height = 128;
+        clipPath = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, 12));
+        queue.start();
+    }
+    void TearDown() override { queue.clear(); }
+
+    LazyClipPtr lazy(QString const& path) const { return boost::make_shared<TOVA::LazyClip>(path, 0); }
+
+    pellix::test::TempDir dir;
+    QString clipPath;
+    ThumbnailRenderQueue queue;
+};
+
+TEST_F(ThumbnailRender, ThePathChoosesTheInnerJob)
+{
+    struct Case
+    {
+        char const* path;
+        char const* kind;
+    } const cases[] = {
+        {"/m/a|b|0.clip3d", "Clip3dRenderJob"},      {"/m/a_001.K7Q|s1|3|3.still", "StillRenderJob"},
+        {"/m/a.STILL", "K7QClipRenderJob"},          {"/m/a.wav", "AudioClipRenderJob"},
+        {"/m/a.MP3", "AudioClipRenderJob"},          {"/m/a_001.K7Q", "K7QClipRenderJob"},
+        {"/m/frames.000001.dpx", "K7QClipRenderJob"}};
+    for (Case const& c : cases) {
+        BrowserThumbnailRenderJob job(lazy(c.path));
+        QObjectList const inner = job.children();
+        ASSERT_EQ(inner.size(), 1) << c.path;
+        EXPECT_STREQ(inner.front()->metaObject()->className(), c.kind) << c.path;
+    }
+}
+
+TEST_F(ThumbnailRender, AMissingFileIsOfflineAndAudioNeverDecodes)
+{
+    QImage const offline = StockThumbnailFactory::createBadClipImage();
+    EXPECT_EQ(
+        BrowserThumbnailRenderJob::getThumbnailSync(lazy(QString::fromStdString(dir.file("gone_001.K7Q")))),
+        offline);
+    EXPECT_EQ(BrowserThumbnailRenderJob::getThumbnailSync(lazy(QString::fromStdString(dir.file("gone.wav")))),
+              offline);
+    EXPECT_FALSE(offline.text("error").isEmpty());
+}
+
+TEST_F(ThumbnailRender, ARawClipShowsItsPosterFrameAtOneSixteenth)
+{
+    LazyClipPtr const clip = lazy(clipPath);
+    ASSERT_TRUE(clip->getClip() && clip->getClip()->is_loaded());
+    clip->getClip()->setPosterFrame(7);
+    QImage const thumbnail =
+        BrowserThumbnailRenderJob::getThumbnailSync(clip).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(thumbnail.size(), QSize(16, 8));
+    EXPECT_EQ(thumbnail, directSixteenth(clip->getClip(), 7));
+    EXPECT_NE(thumbnail, directSixteenth(clip->getClip(), 0))
+        << "the frames differ, so the poster frame counts";
+}
+
+TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
+{
+    LazyClipPtr const clip = lazy(clipPath);
+    BrowserClipThumbnailHandler first(clip, QModelIndex(), &queue, false);
+    QSignalSpy changed(&first, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    EXPECT_EQ(rgb(first.getThumbnail()), rgb([] {
+                  QPixmap black(256, 128);
+                  black.fill(Qt::black);
+                  return black;
+              }()));
+    first.getThumbnail(); // one lookup for two requests
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
+    QImage const rendered = rgb(first.getThumbnail());
+    EXPECT_EQ(rendered, directSixteenth(clip->getClip(), 0));
+    QString const file = BrowserThumbnailCache::getThumbnailPath(clipPath, "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 5000));
+    // The icon facts follow once computed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.getDuration().isEmpty(); }, 5000));
+    EXPECT_EQ(first.getDuration(), "0.5s");
+
+    // With the queue held, a picture can only come from the cache.
+    queue.pause();
+    BrowserClipThumbnailHandler second(lazy(clipPath), QModelIndex(), &queue, false);
+    QSignalSpy again(&second, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    second.getThumbnail();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.size() >= 1; }, 5000));
+    EXPECT_EQ(rgb(second.getThumbnail()), rendered);
+    EXPECT_TRUE(queue.noJobs());
+    queue.resume();
+}
+
+TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
+{
+    struct Case
+    {
+        char const* name;
+        QImage picture;
+    } const cases[] = {{"a.binclip", StockThumbnailFactory::createFolderImage()},
+                       {"a.sequence", StockThumbnailFactory::createSequenceImage()},
+                       {"show.plx", StockThumbnailFactory::createProjectImage()},
+                       {"cut.edl", StockThumbnailFactory::createFileExtensionImage("edl")}};
+    for (Case const& c : cases) {
+        QString const path = QString::fromStdString(dir.file(c.name));
+        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
+        QSignalSpy changed(&handler,
+                           qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+        EXPECT_EQ(handler.getThumbnail().toImage(), QPixmap::fromImage(c.picture).toImage()) << c.name;
+        EXPECT_EQ(changed.size(), 1) << c.name;
+        QTest::qWait(50);
+        EXPECT_EQ(changed.size(), 1) << c.name << ": no later picture";
+        EXPECT_FALSE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(path, ""))) << c.name;
+    }
+}
+
+TEST_F(ThumbnailRender, ANullPictureChangesNothing)
+{
+    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, false);
+    QSignalSpy changed(&handler,
+                       qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    QImage const before = rgb(handler.getThumbnail());
+    queue.pause();
+    handler.setThumbnail(QImage());
+    EXPECT_TRUE(changed.isEmpty());
+    queue.resume();
+}
+
+TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundLater)
+{
+    LazyClipPtr const clip = lazy(clipPath);
+    ASSERT_TRUE(clip->getClip()->is_loaded());
+    BrowserClipThumbnailHandler handler(clip, QModelIndex(), &queue, true);
+    BrowserClipThumbnailHandler::setProjectPath(QString::fromStdString(dir.file("show.plx")));
+    QSignalSpy sync(&handler,
+                    qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChangedSync));
+    QSignalSpy later(&handler, qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+
+    // The item's first picture, rendered and cached; its file is then removed to see the next write.
+    handler.getThumbnail();
+    QString const file = BrowserThumbnailCache::getThumbnailPath(clipPath, handler.getProjectPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.size() >= 1 && QFileInfo::exists(file); }, 10000));
+    ASSERT_TRUE(QFile::remove(file));
+    later.clear();
+
+    handler.setThumbnailSync(-5);
+    EXPECT_EQ(handler.getLastThumbnailFrameNumber(), 0);
+    handler.setThumbnailSync(400);
+    EXPECT_EQ(handler.getLastThumbnailFrameNumber(), 11);
+    EXPECT_EQ(clip->getClip()->getPosterFrame(), 11);
+    EXPECT_EQ(sync.size(), 2);
+    EXPECT_EQ(rgb(handler.getThumbnail()), directSixteenth(clip->getClip(), 11));
+    EXPECT_TRUE(later.isEmpty());
+
+    // About a second after the last step the item renders again, and that picture is cached.
+    QTest::qWait(600);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 10000));
+    EXPECT_FALSE(later.isEmpty());
+    BrowserClipThumbnailHandler::setProjectPath(QString());
+}
+
+TEST_F(ThumbnailRender, AProjectItemWithoutAProjectFileIsShownButNotCached)
+{
+    BrowserClipThumbnailHandler::setProjectPath(QString());
+    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, true);
+    QSignalSpy changed(&handler,
+                       qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
+    handler.getThumbnail();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(clipPath, "")));
+}
+
+TEST_F(ThumbnailRender, SyncRendersFromSeveralThreadsAgree)
+{
+    LazyClipPtr const clip = lazy(clipPath);
+    ASSERT_TRUE(clip->getClip()->is_loaded());
+    QImage const expected = BrowserThumbnailRenderJob::getThumbnailSync(clip);
+    QList<QFuture<QImage>> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.append(QtConcurrent::run([clip] { return BrowserThumbnailRenderJob::getThumbnailSync(clip); }));
+    for (QFuture<QImage>& run : runs)
+        EXPECT_EQ(run.result(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Whether a pixel is the overlay's red drawn over the grey test picture.
+bool reddish(QColor const& c)
+{
+    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
+int reddishIn(QImage const& image, QRect const& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += reddish(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+TEST(StillSequenceOverlay, LooksAndRateAreDrawnUnlessTheSequenceShowsItsOwn)
+{
+    browsertest::app();
+    pellix::test::TempDir dir;
+    for (int frame = 1; frame <= 3; ++frame)
+        pellix::test::writeStill(dir.file("shot." + std::to_string(1000000 + frame).substr(1) + ".tif"), 32,
+                                 16, frame);
+    auto const lazyClip =
+        boost::make_shared<TOVA::LazyClip>(QString::fromStdString(dir.file("shot.000001.tif")), 0);
+    auto const stills = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(lazyClip->getClip());
+    ASSERT_TRUE(stills && stills->is_loaded());
+    BrowserClipThumbnailHandler handler(lazyClip, QModelIndex(), nullptr, false);
+    QImage grey(320, 160, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+
+    stills->setColorSpace(ClipLookTypes::ColorSpaceType(1));
+    stills->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    QImage const drawn = handler.processThumbnail(grey);
+    EXPECT_GT(reddishIn(drawn, QRect(0, 0, 120, 40)), 20) << "looks at the top left";
+    EXPECT_GT(reddishIn(drawn, QRect(220, 0, 100, 40)), 20) << "rate at the top right";
+    EXPECT_EQ(reddishIn(drawn, QRect(0, 100, 320, 60)), 0) << "nothing below";
+    EXPECT_EQ(grey.pixelColor(5, 5), QColor(128, 128, 128)) << "drawn on a copy";
+
+    for (auto const& [space, gamma] : {std::pair{3, 1}, std::pair{1, 7}}) {
+        stills->setColorSpace(ClipLookTypes::ColorSpaceType(space));
+        stills->setGammaCurve(ClipLookTypes::GammaCurveType(gamma));
+        EXPECT_EQ(handler.processThumbnail(grey), grey) << space << "/" << gamma;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThumbnailRenderJobLifetime, AJobDroppedOnAnotherThreadIsDeletedOnItsOwn)
+{
+    browsertest::app();
+    auto job =
+        BrowserThumbnailRenderJob::create(boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 0));
+    QThread* deletedOn = nullptr;
+    QObject::connect(
+        job.get(), &QObject::destroyed, job.get(), [&deletedOn] { deletedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
+    std::thread([moved = std::move(job)]() mutable { moved.reset(); }).join();
+    EXPECT_EQ(deletedOn, nullptr) << "not on the thread that let go";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(deletedOn, QThread::currentThread());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThumbnailRender, StillsAndAudioGetTheirOwnPictures)
+{
+    // A still of frame 3 of the raw clip: that frame on the still background.
+    QString const stillPath = TOVA::ClipPath::makeStillPath(clipPath, "s1", "3", "3");
+    LazyClipPtr const still = lazy(stillPath);
+    ASSERT_TRUE(still->getClip() && still->getClip()->is_loaded()) << stillPath.toStdString();
+    LazyClipPtr const raw = lazy(clipPath);
+    ASSERT_TRUE(raw->getClip()->is_loaded());
+    QImage const expected = TOVA::StillClip::createThumbnail(directSixteenth(raw->getClip(), 3));
+    EXPECT_EQ(BrowserThumbnailRenderJob::getThumbnailSync(still).convertToFormat(QImage::Format_RGB888),
+              expected.convertToFormat(QImage::Format_RGB888));
+
+    // A real WAV file never decodes: the stock audio picture, through the queue.
+    QString const wav = QString::fromStdString(dir.file("tone.wav"));
+    ASSERT_EQ(QProcess::execute(
+                  "sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine", "440"}),
+              0);
+    auto const job = BrowserThumbnailRenderJob::create(lazy(wav));
+    QImage got;
+    QObject::connect(job.get(), &BrowserThumbnailRenderJob::thumbnailCreated,
+                     [&got](QImage const& image) { got = image; });
+    queue.addJob(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isNull(); }, 5000));
+    EXPECT_EQ(got, StockThumbnailFactory::createWavImage());
+}
+
+} // namespace
