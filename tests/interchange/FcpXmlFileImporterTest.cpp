@@ -62,6 +62,9 @@ QByteArray resources(QByteArray const& rate = "1/24s", QByteArray const& assetSt
 QByteArray document(QByteArray const& spine, QByteArray const& version = "1.4",
                     QByteArray const& res = resources(), QByteArray const& sequenceAttributes = "")
 {
+    if (version.startsWith("1.") && version.mid(2, 1).toInt() <= 3)
+        return "<fcpxml version=\"" + version + "\"><project name=\"P\">" + res + "<sequence format=\"f24\" " +
+               sequenceAttributes + "><spine>" + spine + "</spine></sequence></project></fcpxml>";
     return "<fcpxml version=\"" + version + "\">" + res +
            "<library><event name=\"E\"><project name=\"P\"><sequence format=\"f24\" " + sequenceAttributes +
            "><spine>" + spine + "</spine></sequence></project></event></library></fcpxml>";
@@ -73,6 +76,13 @@ struct Range
     std::int64_t sourceIn;
     std::int64_t sourceOut;
 };
+
+// The first entry's source in point, or a marker value with the error when nothing was read.
+std::int64_t firstSourceIn(Loaded const& loaded)
+{
+    EXPECT_EQ(loaded.error, QString());
+    return loaded.entries.isEmpty() ? std::int64_t(-99999) : loaded.entries[0]->sourceIn;
+}
 
 Range range(boost::shared_ptr<import::EditEntry> const& entry)
 {
@@ -255,14 +265,14 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
 
     const QByteArray late = "<clip format=\"f24\" start=\"0s\" duration=\"5s\"><video ref=\"r1\" offset=\"10s\"/>"
                             "</clip>";
-    EXPECT_EQ(load(document(late, "1.5")).entries.value(0)->sourceIn, -240);
-    EXPECT_EQ(load(document(late, "1.2")).entries.value(0)->sourceIn, 0);
+    EXPECT_EQ(firstSourceIn(load(document(late, "1.5"))), -240);
+    EXPECT_EQ(firstSourceIn(load(document(late, "1.2"))), 0);
 
     // A 25 fps clip in a 24 fps sequence: the offset is read again at the clip's rate in old versions.
     const QByteArray mixed = "<clip format=\"f25\" start=\"10s\" duration=\"5s\"><video ref=\"r1\" offset=\"4s\"/>"
                              "</clip>";
-    EXPECT_EQ(load(document(mixed, "1.5")).entries.value(0)->sourceIn, 150);
-    EXPECT_EQ(load(document(mixed, "1.2")).entries.value(0)->sourceIn, 146);
+    EXPECT_EQ(firstSourceIn(load(document(mixed, "1.5"))), 150);
+    EXPECT_EQ(firstSourceIn(load(document(mixed, "1.2"))), 146);
 
     // One entry object on two lanes, showing the values written last.
     const Loaded shared = load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
@@ -287,7 +297,7 @@ TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
 
     const Loaded tc = load(document("<asset-clip ref=\"r1\" start=\"3610s\" tcStart=\"3612s\" duration=\"1s\"/>",
                                     "1.6", res));
-    EXPECT_EQ(tc.entries.value(0)->sourceIn, 288);
+    EXPECT_EQ(firstSourceIn(tc), 288);
 
     const Loaded role = load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
     ASSERT_EQ(role.entries.size(), 2);
@@ -306,9 +316,10 @@ TEST(FcpXmlFileImporterTest, ErrorTexts)
         {"<fcpxml version=\"1.4\">" + resources() +
              "<library><event><project><sequence><spine/></sequence></project></event></library></fcpxml>",
          QStringLiteral("The sequence element is missing the required format attribute")},
-        {document("").replace("format=\"f24\" ", "format=\"nope\" "),
+        {"<fcpxml version=\"1.4\"><library><event><project><sequence format=\"nope\"/></project></event></library>"
+         "</fcpxml>",
          QStringLiteral("Unrecognized clip format reference nope")},
-        {document("<spine format=\"x\"/>"), QStringLiteral("Unrecognized spine format reference x")},
+        {document("<clip><spine format=\"x\"/></clip>"), QStringLiteral("Unrecognized spine format reference x")},
         {document("<clip format=\"y\"/>"), QStringLiteral("Unrecognized clip format reference y")},
         {document("<asset-clip format=\"z\" ref=\"r1\"/>"), QStringLiteral("Unrecognized clip format reference z")},
         {document("<asset-clip/>"), QStringLiteral("Video element missing required ref attribute")},
@@ -316,7 +327,7 @@ TEST(FcpXmlFileImporterTest, ErrorTexts)
         {document("<clip><video ref=\"r9\"/></clip>"), QStringLiteral("Unrecognized video asset reference r9")},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(load(c.xml).error, c.error) << c.xml.toStdString();
+        EXPECT_EQ(load(c.xml).error, c.error) << c.error.toStdString();
 }
 
 TEST(FcpXmlFileImporterTest, OpenPointsAreSkipped)
