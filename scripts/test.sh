@@ -49,7 +49,7 @@ if [[ -n "$fuzz_cxx" ]]; then
   fuzz_build=${PELLIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
   # corpus folder -> fuzz target
   declare -A fuzz_targets=([clip]=fuzz_k7q_clip [block]=fuzz_k7q_block [vmk]=fuzz_vmk_reader [index]=fuzz_index_xml
-    [membundle]=fuzz_memory_bundle [edl]=fuzz_edl_reader [ale]=fuzz_ale_reader [xmeml]=fuzz_xmeml_reader)
+    [membundle]=fuzz_memory_bundle [edl]=fuzz_edl_reader [ale]=fuzz_ale_reader [xmeml]=fuzz_xmeml_reader [fcpxml]=fuzz_fcpxml_reader [movie]=fuzz_movie_atoms)
   CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
   cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]}"

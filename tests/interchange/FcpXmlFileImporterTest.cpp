@@ -1,11 +1,15 @@
 // The Final Cut X reader over small documents: versions, the result tree, storyline placement, clip
 // source ranges and every error text.
+#include "core/CapturedLog.h"
 #include "core/EntityBomb.h"
 #include "interchange/FcpXmlFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/InterchangeTestSupport.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -274,6 +278,15 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     EXPECT_EQ(firstSourceIn(load(document(mixed, "1.5"))), 150);
     EXPECT_EQ(firstSourceIn(load(document(mixed, "1.2"))), 146);
 
+    // Read into an event, a bin without a format: no warning, and the offset is not read again.
+    {
+        const CapturedLog log;
+        const Loaded event = load("<fcpxml version=\"1.2\"><project name=\"P\">" + resources() + mixed +
+                                  "</project></fcpxml>");
+        EXPECT_EQ(firstSourceIn(event), 150);
+        EXPECT_FALSE(log.contains("clip framerate"));
+    }
+
     // One entry object on two lanes, showing the values written last.
     const Loaded shared = load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
                                         "<audio ref=\"r2\" lane=\"-1\"/></clip>"));
@@ -349,7 +362,71 @@ TEST(FcpXmlFileImporterTest, HostileDocumentsEndInAParseError)
                       "<sequence format=\"f24\"><spine>" + QByteArray("<clip>").repeated(100000) +
                       "</spine></sequence></project></event></library></fcpxml>";
     EXPECT_EQ(load(deep).error, QStringLiteral("elements nest deeper than 256 levels"));
-    EXPECT_FALSE(load(entityBomb("fcpxml")).error.isEmpty());
+    // The stream reader's own entity limit ends the expansion.
+    EXPECT_TRUE(load(entityBomb("fcpxml")).error.contains(QStringLiteral("entity expansion limit")))
+        << load(entityBomb("fcpxml")).error.toStdString();
+}
+
+TEST(FcpXmlFileImporterTest, WarningsAreLoggedUnderTheFileHeading)
+{
+    const CapturedLog log;
+    const Loaded loaded = load("<fcpxml version=\"1.5\"><library><event name=\"E\"><odd><clip/></odd></event>"
+                               "</library></fcpxml>");
+    ASSERT_EQ(loaded.error, QString());
+    EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
+    EXPECT_TRUE(log.contains("list.fcpxml:\n    Unexpected element odd within the element event"));
+    EXPECT_TRUE(loaded.entries.isEmpty());
+}
+
+TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
+{
+    const Loaded bare = load("<fcpxml version=\"1.5\">" + resources() +
+                             "<event name=\"E\"><clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+                             "</event></fcpxml>");
+    ASSERT_EQ(bare.error, QString());
+    EXPECT_EQ(bare.bin()->items.size(), 1);
+    EXPECT_TRUE(bare.sequence()->tracks.isEmpty());
+
+    const QByteArray project = "<project name=\"A\"><sequence format=\"f24\"><spine>"
+                               "<asset-clip ref=\"r1\" duration=\"1s\"/></spine></sequence></project>";
+    const Loaded twice = load("<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" + project +
+                              "</event><event name=\"E2\">" + project + "</event></library></fcpxml>",
+                              QStringLiteral("A"));
+    ASSERT_EQ(twice.error, QString());
+    ASSERT_EQ(twice.sequence()->tracks.size(), 1);
+    EXPECT_EQ(twice.sequence()->tracks[0]->entries.size(), 2);
+}
+
+// The start time code of a movie asset, looked up only for a lower-case ".mov".
+TEST(FcpXmlFileImporterTest, MovieAssetsGiveTheirStartTimecode)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    FileTree tree;
+    const QString movie = tree.path(QStringLiteral("tc.mov"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=24",
+                                            "-frames:v", "2", "-timecode", "01:00:00:00", movie});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    ASSERT_TRUE(QFile::copy(movie, tree.path(QStringLiteral("TC.MOV"))));
+    const QString missing = tree.path(QStringLiteral("missing.mov"));
+    const QByteArray res = "<resources><format id=\"f24\" frameDuration=\"1/24s\"/>"
+                           "<asset id=\"m\" src=\"" + QUrl::fromLocalFile(movie).toEncoded() + "\"/>"
+                           "<asset id=\"caps\" src=\"" + QUrl::fromLocalFile(tree.path("TC.MOV")).toEncoded() + "\"/>"
+                           "<asset id=\"gone\" src=\"" + QUrl::fromLocalFile(missing).toEncoded() + "\"/></resources>";
+    const CapturedLog log;
+    const Loaded loaded = load(document("<asset-clip ref=\"m\" duration=\"1s\"/>"
+                                        "<asset-clip ref=\"caps\" duration=\"1s\"/>"
+                                        "<asset-clip ref=\"gone\" duration=\"1s\"/>",
+                                        "1.6", res));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 3);
+    EXPECT_EQ(loaded.entries[0]->file->startTimecode, QStringLiteral("01:00:00:00"));
+    EXPECT_EQ(loaded.entries[1]->file->startTimecode, QString());
+    EXPECT_EQ(loaded.entries[2]->file->startTimecode, QString());
+    EXPECT_TRUE(log.contains("Unable to load QuickTime file " + missing.toStdString() + ": "));
+    EXPECT_EQ(log.count("Unable to load QuickTime file"), 1);
 }
 
 } // namespace
