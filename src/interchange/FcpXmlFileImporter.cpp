@@ -309,6 +309,15 @@ private:
                version == QLatin1String("1.7");
     }
 
+    // The format the element's `format` attribute names into `format`; without the attribute it stays.
+    // An unknown id stops the reader with the message, filled with it.
+    bool lookUpFormat(char const* message, Format const*& format);
+    // The time attribute in frames at the format's rate, into `frames` when both are there.
+    bool readFrames(char const* name, Format const* format, int& frames) const;
+    void readClipChild(QStringRef const& name, EditEntryBin& bin, EntryContainer& container, Context& copy,
+                       SequencePtr sequence, bool onTimeline);
+    static void advanceParent(Context& ctx, Context const& copy);
+
     void readFcpxml();
     void readResources();
     void readFormat();
@@ -571,14 +580,9 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
         reader.raiseError(QStringLiteral("The sequence element is missing the required format attribute"));
         return;
     }
-    const auto found = formats.find(attribute("format"));
-    if (found == formats.end()) {
-        reader.raiseError(QStringLiteral("Unrecognized clip format reference %1").arg(attribute("format")));
+    if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
-    }
-    ctx.format = &found->second;
-    if (hasAttribute("tcStart"))
-        ctx.start = low32(toFrameCount(attribute("tcStart"), ctx.format->rate));
+    readFrames("tcStart", ctx.format, ctx.start);
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine"))
@@ -598,24 +602,17 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         return;
     Logger::Instance().log(Trace, "<spine> entry");
     Context copy = ctx;
-    if (hasAttribute("format")) {
-        const auto found = formats.find(attribute("format"));
-        if (found == formats.end()) {
-            reader.raiseError(QStringLiteral("Unrecognized spine format reference %1").arg(attribute("format")));
-            return;
-        }
-        copy.format = &found->second;
-    }
+    if (!lookUpFormat("Unrecognized spine format reference %1", copy.format))
+        return;
     if (hasAttribute("lane")) {
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
         container.addBlankLane(copy.lane);
     }
     if (!hasAttribute("offset"))
         copy.offset = low32(ctx.position);
-    else if (ctx.format)
-        copy.offset = low32(toFrameCount(attribute("offset"), ctx.format->rate));
-    if (hasAttribute("start") && ctx.format)
-        copy.start = low32(toFrameCount(attribute("start"), ctx.format->rate));
+    else
+        readFrames("offset", ctx.format, copy.offset);
+    readFrames("start", ctx.format, copy.start);
     Logger::Instance().log(Trace, "<spine> start=%d", copy.start);
     readChildren({"spine"}, [&](QStringRef const& name) {
         if (name == QLatin1String("clip"))
@@ -652,12 +649,10 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
     }
     if (!hasAttribute("start"))
         copy.start = 0;
-    else if (ctx.format)
-        copy.start = low32(toFrameCount(attribute("start"), ctx.format->rate));
-    if (hasAttribute("duration") && ctx.format) {
-        copy.duration = low32(toFrameCount(attribute("duration"), ctx.format->rate));
+    else
+        readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", ctx.format, copy.duration))
         ctx.position += copy.duration;
-    }
     readChildren({"gap"}, [&](QStringRef const& name) {
         if (name == QLatin1String("audio"))
             readVideoAudio(bin, container, copy, false, sequence);
@@ -756,54 +751,81 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
     ctx.currentEntry = entry;
-    if (hasAttribute("format")) {
-        const auto found = formats.find(attribute("format"));
-        if (found == formats.end()) {
-            reader.raiseError(QStringLiteral("Unrecognized clip format reference %1").arg(attribute("format")));
-            return;
-        }
-        copy.format = &found->second;
-    }
+    if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
+        return;
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     if (!hasAttribute("offset"))
         copy.offset = container.isSequence() ? low32(ctx.position) : 0;
-    else if (ctx.format)
-        copy.offset = low32(toFrameCount(attribute("offset"), ctx.format->rate));
-    if (hasAttribute("duration") && copy.format) {
-        copy.duration = low32(toFrameCount(attribute("duration"), copy.format->rate));
+    else
+        readFrames("offset", ctx.format, copy.offset);
+    if (readFrames("duration", copy.format, copy.duration))
         ctx.position += copy.duration;
-    }
     if (!hasAttribute("start"))
         copy.start = 0;
-    else if (copy.format)
-        copy.start = low32(toFrameCount(attribute("start"), copy.format->rate));
+    else
+        readFrames("start", copy.format, copy.start);
     readChildren({"clip", "asset-clip"}, [&](QStringRef const& name) {
-        if (name == QLatin1String("spine")) {
-            if (readingSequence)
-                readSpine(bin, container, copy, sequence);
-            else
-                reader.skipCurrentElement();
-        } else if (name == QLatin1String("marker")) {
-            readMarker(copy, false);
-        } else if (name == QLatin1String("rating")) {
-            readRating(copy);
-        } else if (name == QLatin1String("audio")) {
-            readVideoAudio(bin, container, copy, false, sequence);
-        } else if (name == QLatin1String("video")) {
-            readVideoAudio(bin, container, copy, true, sequence);
-        } else if (name == QLatin1String("clip")) {
-            readClip(bin, container, copy, sequence);
-        } else if (name == QLatin1String("audition")) {
-            readAudition(bin, container, copy, sequence);
-        } else if (name == QLatin1String("gap")) {
-            readGap(bin, container, copy, sequence);
-        } else if (isSkippedClipChild(name)) {
+        if (name == QLatin1String("spine") && !readingSequence)
             reader.skipCurrentElement();
-        } else {
-            raiseUnexpectedElementWarning(QStringLiteral("clip"));
-        }
+        else
+            readClipChild(name, bin, container, copy, sequence, false);
     });
+}
+
+void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntryBin& bin,
+                                                EntryContainer& container, Context& copy, SequencePtr sequence,
+                                                bool onTimeline)
+{
+    if (name == QLatin1String("spine"))
+        readSpine(bin, container, copy, sequence);
+    else if (name == QLatin1String("marker"))
+        readMarker(copy, onTimeline);
+    else if (name == QLatin1String("rating"))
+        readRating(copy);
+    else if (name == QLatin1String("audio"))
+        readVideoAudio(bin, container, copy, false, sequence);
+    else if (name == QLatin1String("video"))
+        readVideoAudio(bin, container, copy, true, sequence);
+    else if (name == QLatin1String("clip"))
+        readClip(bin, container, copy, sequence);
+    else if (name == QLatin1String("audition"))
+        readAudition(bin, container, copy, sequence);
+    else if (name == QLatin1String("gap"))
+        readGap(bin, container, copy, sequence);
+    else if (isSkippedClipChild(name))
+        reader.skipCurrentElement();
+    else
+        raiseUnexpectedElementWarning(QStringLiteral("clip"));
+}
+
+void FcpXmlFileImporter::Private::advanceParent(Context& ctx, Context const& copy)
+{
+    ctx.start = copy.start;
+    ctx.duration = copy.duration;
+    ctx.position = copy.position + copy.duration;
+    ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
+}
+
+bool FcpXmlFileImporter::Private::lookUpFormat(char const* message, Format const*& format)
+{
+    if (!hasAttribute("format"))
+        return true;
+    const auto found = formats.find(attribute("format"));
+    if (found == formats.end()) {
+        reader.raiseError(QString::fromLatin1(message).arg(attribute("format")));
+        return false;
+    }
+    format = &found->second;
+    return true;
+}
+
+bool FcpXmlFileImporter::Private::readFrames(char const* name, Format const* format, int& frames) const
+{
+    if (!format || !hasAttribute(name))
+        return false;
+    frames = low32(toFrameCount(attribute(name), format->rate));
+    return true;
 }
 
 Asset const* FcpXmlFileImporter::Private::completeMedia(EditEntry& entry)
@@ -887,14 +909,8 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     Logger::Instance().log(Trace, "<asset-clip> entry ");
     Context copy = ctx;
     readingSequence = true;
-    if (hasAttribute("format")) {
-        const auto found = formats.find(attribute("format"));
-        if (found == formats.end()) {
-            reader.raiseError(QStringLiteral("Unrecognized clip format reference %1").arg(attribute("format")));
-            return;
-        }
-        copy.format = &found->second;
-    }
+    if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
+        return;
     SequenceEntryContainer own(sequence, copy.format);
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
@@ -908,14 +924,10 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
-    if (hasAttribute("start") && ctx.format)
-        copy.start = low32(toFrameCount(attribute("start"), ctx.format->rate));
-    if (hasAttribute("duration") && copy.format) {
-        copy.duration = low32(toFrameCount(attribute("duration"), copy.format->rate));
+    readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", copy.format, copy.duration))
         ctx.position += copy.duration;
-    }
-    if (hasAttribute("tcStart") && copy.format)
-        copy.start = low32(toFrameCount(attribute("tcStart"), copy.format->rate));
+    readFrames("tcStart", copy.format, copy.start);
     bool audio = false;
     if (hasAttribute("audioRole") && copy.format) {
         copy.lane = ctx.lane;
@@ -936,32 +948,9 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
         own.addEntry(entry, copy.lane, false);
         entryList.append(entry);
     }
-    readChildren({"asset-clip"}, [&](QStringRef const& name) {
-        if (name == QLatin1String("spine"))
-            readSpine(bin, own, copy, sequence);
-        else if (name == QLatin1String("marker"))
-            readMarker(copy, true);
-        else if (name == QLatin1String("rating"))
-            readRating(copy);
-        else if (name == QLatin1String("audio"))
-            readVideoAudio(bin, own, copy, false, sequence);
-        else if (name == QLatin1String("video"))
-            readVideoAudio(bin, own, copy, true, sequence);
-        else if (name == QLatin1String("clip"))
-            readClip(bin, own, copy, sequence);
-        else if (name == QLatin1String("audition"))
-            readAudition(bin, own, copy, sequence);
-        else if (name == QLatin1String("gap"))
-            readGap(bin, own, copy, sequence);
-        else if (isSkippedClipChild(name))
-            reader.skipCurrentElement();
-        else
-            raiseUnexpectedElementWarning(QStringLiteral("clip"));
-    });
-    ctx.start = copy.start;
-    ctx.duration = copy.duration;
-    ctx.position = copy.position + copy.duration;
-    ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
+    readChildren({"asset-clip"},
+                 [&](QStringRef const& name) { readClipChild(name, bin, own, copy, sequence, true); });
+    advanceParent(ctx, copy);
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,
@@ -988,10 +977,8 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     }
     applyOffsetRule(entry, ctx, copy, container.format(), ctx.format, container.format(), false);
-    if (hasAttribute("start") && ctx.format)
-        copy.start = low32(toFrameCount(attribute("start"), ctx.format->rate));
-    if (hasAttribute("duration") && ctx.format) {
-        copy.duration = low32(toFrameCount(attribute("duration"), ctx.format->rate));
+    readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", ctx.format, copy.duration)) {
         if (copy.duration < 0)
             Logger::Instance().log(Logger::LevelInfo, "Duration < 0");
         ctx.position += copy.duration;
@@ -1016,12 +1003,8 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         else
             raiseUnexpectedElementWarning(QStringLiteral("video"));
     });
-    if (container.isSequence()) {
-        ctx.start = copy.start;
-        ctx.duration = copy.duration;
-        ctx.position = copy.position + copy.duration;
-        ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
-    }
+    if (container.isSequence())
+        advanceParent(ctx, copy);
 }
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& parent)
