@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to one edit-list reader (chosen at build time) through a file, as an import would.
 #include "interchange/ALEFileImporter.h"
 #include "interchange/EDLFileImporter.h"
+#include "interchange/FcpXmlFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/XMLFileImporter.h"
 #include "tests/interchange/QuietProgress.h"
@@ -8,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -38,12 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             return 0;
         file.write(reinterpret_cast<char const*>(data), qint64(size));
     }
-    EDIT_LIST_IMPORTER importer(QStringList(), quiet.progress);
     try {
-        importer.load(inputPath(), QString());
-        for (auto const& entry : importer.getEditEntryList())
+        // The Final Cut X reader is configured through setters, the others through their constructor.
+        auto importer = [] {
+            if constexpr (std::is_default_constructible_v<EDIT_LIST_IMPORTER>) {
+                auto made = std::make_unique<EDIT_LIST_IMPORTER>();
+                made->setProgress(&quiet.progress);
+                return made;
+            } else {
+                return std::make_unique<EDIT_LIST_IMPORTER>(QStringList(), quiet.progress);
+            }
+        }();
+        importer->load(inputPath(), QString());
+        for (auto const& entry : importer->getEditEntryList())
             (void)entry->name.size();
-        importer.getEditEntryProject();
+        importer->getEditEntryProject();
     } catch (import::FileImporterException const&) {
     }
     return 0;

@@ -1,0 +1,1064 @@
+#include "interchange/FcpXmlFileImporter.h"
+
+#include "clip/K7QMarker.h"
+#include "core/Logger.h"
+#include "interchange/FcpXmlRelinker.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/QuicktimeParser.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace import {
+
+namespace {
+
+constexpr int Trace = Logger::LevelVerbose;
+// The readers recurse per element; deeper documents are refused rather than overflowing the stack.
+constexpr int MaxNesting = 256;
+
+struct Ratio
+{
+    std::int64_t num = 0;
+    std::int64_t den = 0;
+};
+
+struct Format
+{
+    QString id;
+    Ratio rate;
+    int width = 0;
+    int height = 0;
+};
+
+struct Asset
+{
+    QString id;
+    QString path;
+    QString name;
+    QString start;
+};
+
+void convertDurationToRatio(QString text, Ratio& ratio)
+{
+    if (text.endsWith(QLatin1Char('s')))
+        text.chop(1);
+    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    bool ok = false;
+    ratio.num = parts[0].toLongLong(&ok, 10);
+    if (!ok)
+        ratio.num = 0;
+    ratio.den = 1;
+    if (parts.size() >= 2) {
+        ratio.den = parts[1].toLongLong(&ok, 10);
+        if (!ok)
+            ratio.den = 0;
+    }
+}
+
+// Reduced by the divisor Euclid's loop finds, when it is positive; in 128 bits so that no step overflows.
+Ratio reduced(Ratio r)
+{
+    __int128 a = r.num;
+    __int128 b = r.den;
+    while (b != 0) {
+        const __int128 t = a % b;
+        a = b;
+        b = t;
+    }
+    if (a > 0) {
+        r.num = std::int64_t(r.num / a);
+        r.den = std::int64_t(r.den / a);
+    }
+    return r;
+}
+
+std::int64_t toFrameCount(QString const& text, Ratio const& rate)
+{
+    Ratio t;
+    convertDurationToRatio(text, t);
+    t = reduced(t);
+    const __int128 d = __int128(t.den) * rate.den;
+    if (d <= 0)
+        return 0;
+    return std::int64_t((__int128(t.num) * rate.num) / d);
+}
+
+float toFrameCountF(QString const& text, Ratio const& rate)
+{
+    Ratio t;
+    convertDurationToRatio(text, t);
+    t = reduced(t);
+    const __int128 d = __int128(t.den) * rate.den;
+    if (d <= 0)
+        return 0.0f;
+    return float(__int128(t.num) * rate.num) / float(d);
+}
+
+QString toString(Ratio const& ratio) { return QStringLiteral("%1/%2").arg(ratio.num).arg(ratio.den); }
+
+float fps(Format const& format)
+{
+    return format.rate.den <= 0 ? 0.0f : float(format.rate.num) / float(format.rate.den);
+}
+
+// Float to integer, saturating, so that a hostile value converts without undefined behaviour.
+template <typename Int> Int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (value >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    return Int(value);
+}
+
+// Frame arithmetic on 32-bit context fields wraps as the 64-bit results are kept in their low bits.
+int low32(std::int64_t value) { return int(std::uint32_t(std::uint64_t(value))); }
+
+struct Context
+{
+    Format const* format = nullptr;
+    int lane = 0;
+    int offset = 0;
+    int start = 0;
+    int duration = 0;
+    std::int64_t position = 0;
+    boost::shared_ptr<EditEntry> currentEntry;
+};
+
+class EntryContainer
+{
+public:
+    virtual ~EntryContainer() = default;
+    virtual void addEntry(boost::shared_ptr<EditEntry> const& entry, int lane, bool isVideo) = 0;
+    virtual void addBlankLane(int lane) { (void)lane; }
+    virtual bool isSequence() const = 0;
+    virtual Format const* format() const = 0;
+};
+
+class ProjectEntryContainer : public EntryContainer
+{
+public:
+    explicit ProjectEntryContainer(boost::shared_ptr<EditEntryBin> const& bin) : bin(bin) {}
+    void addEntry(boost::shared_ptr<EditEntry> const& entry, int lane, bool isVideo) override
+    {
+        (void)lane;
+        (void)isVideo;
+        if (!bin)
+            return;
+        auto clip = boost::make_shared<EditEntryClip>();
+        clip->entry = entry;
+        bin->items.append(clip);
+    }
+    bool isSequence() const override { return false; }
+    Format const* format() const override { return nullptr; }
+
+    boost::shared_ptr<EditEntryBin> bin;
+};
+
+class SequenceEntryContainer : public EntryContainer
+{
+public:
+    SequenceEntryContainer(boost::shared_ptr<EditEntrySequence> const& sequence, Format const* format)
+        : sequence(sequence), m_format(format)
+    {
+    }
+    void addEntry(boost::shared_ptr<EditEntry> const& entry, int lane, bool isVideo) override
+    {
+        if (!sequence)
+            return;
+        auto& track = laneTrack(isVideo ? sequence->videoLanes : sequence->audioLanes, lane);
+        track->entries.append(entry);
+        track->isVideo = isVideo;
+    }
+    void addBlankLane(int lane) override
+    {
+        if (!sequence)
+            return;
+        laneTrack(lane >= 0 ? sequence->videoLanes : sequence->audioLanes, lane)->isVideo = lane >= 0;
+    }
+    bool isSequence() const override { return true; }
+    Format const* format() const override { return m_format; }
+
+    boost::shared_ptr<EditEntrySequence> sequence;
+
+private:
+    static boost::shared_ptr<EditEntrySequenceTrack>&
+    laneTrack(std::map<int, boost::shared_ptr<EditEntrySequenceTrack>>& lanes, int lane)
+    {
+        auto& track = lanes[lane];
+        if (!track)
+            track = boost::make_shared<EditEntrySequenceTrack>();
+        return track;
+    }
+
+    Format const* m_format;
+};
+
+QString assetName(QString const& path)
+{
+    static const QRegularExpression segment(QStringLiteral("^_S\\d\\d\\d$"));
+    static const QRegularExpression kind(QStringLiteral("^_[FHMP]$"));
+    static const QRegularExpression take(QStringLiteral("^_\\d\\d\\d$"));
+    QString name = QFileInfo(path).completeBaseName();
+    if (segment.match(name.right(5)).hasMatch())
+        name.chop(5);
+    if (kind.match(name.right(2)).hasMatch())
+        name.chop(2);
+    if (take.match(name.right(4)).hasMatch())
+        name.chop(4);
+    return name;
+}
+
+bool isSkippedClipChild(QStringRef const& name)
+{
+    static const std::set<QString> names{
+        "note",           "timeMap",         "param",          "keyword",       "filter",
+        "info-asc-cdl",   "adjust-crop",     "adjust-corners", "adjust-conform", "adjust-transform",
+        "adjust-blend",   "adjust-volume",   "adjust-panner",  "title",         "mc-clip",
+        "metadata",       "filter-audio",    "filter-video",   "conform-rate",  "conformRate"};
+    return names.count(name.toString()) != 0;
+}
+
+bool isSkippedVideoChild(QStringRef const& name)
+{
+    static const std::set<QString> names{
+        "note",         "timeMap",     "param",          "marker",         "filter",
+        "info-asc-cdl", "adjust-crop", "adjust-corners", "adjust-conform", "adjust-transform",
+        "adjust-blend", "title",       "spine",          "mc-clip",        "conform-rate",
+        "conformRate"};
+    return names.count(name.toString()) != 0;
+}
+
+} // namespace
+
+class FcpXmlFileImporter::Private
+{
+public:
+    void load(QString const& path, QString const& name);
+    QStringList GetProjectNames(QString const& path);
+
+    QString projectName;
+    QStringList searchPaths;
+    Progress const* progress = nullptr;
+    EditEntryList entryList;
+    boost::shared_ptr<EditEntryBin> rootBin;
+    QXmlStreamReader reader;
+    std::map<QString, Asset> assets;
+    std::map<QString, Format> formats;
+    QStringList warnings;
+    QString version;
+    bool readingSequence = false;
+
+private:
+    typedef boost::shared_ptr<EditEntryBin> BinPtr;
+    typedef boost::shared_ptr<EditEntrySequence> SequencePtr;
+
+    // Counts the reader functions entered; past the limit the document is refused.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Private& p) : m_p(p)
+        {
+            if (++m_p.m_depth > MaxNesting)
+                m_p.reader.raiseError(QStringLiteral("elements nest deeper than %1 levels").arg(MaxNesting));
+        }
+        ~Nesting() { --m_p.m_depth; }
+        bool refused() const { return m_p.m_depth > MaxNesting; }
+
+    private:
+        Private& m_p;
+    };
+
+    // Reads children until an end tag of one of the names, calling `onStart` for each start tag.
+    template <typename OnStart> void readChildren(std::initializer_list<char const*> ends, OnStart onStart)
+    {
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement()) {
+                for (char const* end : ends)
+                    if (reader.name() == QLatin1String(end))
+                        return;
+            } else if (reader.isStartElement()) {
+                onStart(reader.name());
+            }
+            checkCancel();
+        }
+    }
+
+    QString attribute(char const* name) const { return reader.attributes().value(QLatin1String(name)).toString(); }
+    bool hasAttribute(char const* name) const { return reader.attributes().hasAttribute(QLatin1String(name)); }
+    int laneAttribute() const { return attribute("lane").toInt(nullptr, 10); }
+    bool isModernVersion() const
+    {
+        return version == QLatin1String("1.3") || version == QLatin1String("1.4") ||
+               version == QLatin1String("1.5") || version == QLatin1String("1.6") ||
+               version == QLatin1String("1.7");
+    }
+
+    // The format the element's `format` attribute names into `format`; without the attribute it stays.
+    // An unknown id stops the reader with the message, filled with it.
+    bool lookUpFormat(char const* message, Format const*& format);
+    // The time attribute in frames at the format's rate, into `frames` when both are there.
+    bool readFrames(char const* name, Format const* format, int& frames) const;
+    void readClipChild(QStringRef const& name, EditEntryBin& bin, EntryContainer& container, Context& copy,
+                       SequencePtr sequence, bool onTimeline);
+    static void advanceParent(Context& ctx, Context const& copy);
+
+    void readFcpxml();
+    void readResources();
+    void readFormat();
+    void readAsset();
+    void readLibrary(BinPtr& bin, SequencePtr sequence);
+    void readEvent(BinPtr& bin, SequencePtr sequence);
+    void readProject(BinPtr& bin, SequencePtr sequence);
+    void readSequence(EditEntryBin& bin, SequencePtr sequence);
+    void readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    void readGap(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    void readAudition(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    void readMarker(Context& ctx, bool onTimeline);
+    void readRating(Context& ctx);
+    void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    void readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx, bool isVideo,
+                        SequencePtr sequence);
+    Asset const* completeMedia(EditEntry& entry);
+    void applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy, Format const* cf,
+                         Format const* clipFormat, Format const* projectFormat, bool clampAlways);
+    void rebuildTracks(EditEntrySequence& sequence);
+
+    void raiseUnexpectedElementError(QString const& parent);
+    void raiseUnexpectedElementWarning(QString const& parent);
+    void printWarnings(QString const& heading);
+    void checkCancel();
+    void relinkFiles();
+
+    int m_depth = 0;
+};
+
+void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
+{
+    projectName = name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw FileImporterOpenException(path);
+    reader.setDevice(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == QLatin1String("fcpxml"))
+                readFcpxml();
+            else
+                raiseUnexpectedElementError(QStringLiteral("root"));
+        }
+        checkCancel();
+    }
+    const bool failed = reader.hasError();
+    const QString message = reader.errorString();
+    const int line = int(reader.lineNumber());
+    reader.setDevice(nullptr);
+    if (failed)
+        throw FileImporterParseException(message, line);
+    printWarnings(QStringLiteral("Warnings when parsing FCP-X XML file %1").arg(path));
+    relinkFiles();
+}
+
+QStringList FcpXmlFileImporter::Private::GetProjectNames(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw FileImporterOpenException(path);
+    reader.setDevice(&file);
+    QStringList names;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("project")) {
+            names.append(attribute("name"));
+            Logger::Instance().log(Trace, "<load, number of projects in import> project name=%s",
+                                   names.last().toLocal8Bit().constData());
+        }
+    }
+    reader.setDevice(nullptr);
+    return names;
+}
+
+void FcpXmlFileImporter::Private::readFcpxml()
+{
+    version = attribute("version");
+    const int d = version.indexOf(QLatin1Char('d'));
+    if (d >= 0)
+        version = version.left(d);
+    int major = 0;
+    int minor = 0;
+    if (version.contains(QLatin1Char('.'))) {
+        const QStringList parts = version.split(QLatin1Char('.'));
+        major = parts[0].toInt();
+        minor = parts.size() > 1 ? parts[1].toInt() : 0;
+    }
+    if (minor > 7 || major > 1) {
+        reader.raiseError(QStringLiteral("Unknown FCPXML version: supported are 1.0 - 1.7."));
+        return;
+    }
+    rootBin = boost::make_shared<EditEntryBin>();
+    BinPtr documentBin = boost::make_shared<EditEntryBin>();
+    rootBin->items.append(documentBin);
+    SequencePtr sequence = boost::make_shared<EditEntrySequence>();
+    sequence->name = projectName;
+    documentBin->items.append(sequence);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (minor <= 3) {
+                if (reader.name() == QLatin1String("project"))
+                    readProject(documentBin, sequence);
+                else
+                    raiseUnexpectedElementError(QStringLiteral("fcpxml"));
+            } else if (reader.name() == QLatin1String("resources")) {
+                readResources();
+            } else if (reader.name() == QLatin1String("library")) {
+                readLibrary(documentBin, sequence);
+            }
+        }
+        checkCancel();
+    }
+    rebuildTracks(*sequence);
+}
+
+void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
+{
+    sequence.tracks.clear();
+    for (auto const& lane : sequence.videoLanes)
+        sequence.tracks.append(lane.second);
+    for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it)
+        sequence.tracks.append(it->second);
+}
+
+void FcpXmlFileImporter::Private::readResources()
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<readresources> entry");
+    readChildren({"resources"}, [this](QStringRef const& name) {
+        if (name == QLatin1String("asset"))
+            readAsset();
+        else if (name == QLatin1String("format"))
+            readFormat();
+        else if (name == QLatin1String("effect") || name == QLatin1String("projectRef") ||
+                 name == QLatin1String("media"))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("resources"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readFormat()
+{
+    Logger::Instance().log(Trace, "<readformat> entry");
+    Format format;
+    format.id = attribute("id");
+    Ratio duration;
+    convertDurationToRatio(attribute("frameDuration"), duration);
+    format.rate.num = duration.den;
+    format.rate.den = duration.num;
+    format.width = attribute("width").toInt();
+    format.height = attribute("height").toInt();
+    formats[format.id] = format;
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::readAsset()
+{
+    Asset asset;
+    asset.id = attribute("id");
+    asset.path = QUrl::fromEncoded(attribute("src").toUtf8(), QUrl::TolerantMode).path(QUrl::FullyDecoded);
+    asset.name = assetName(asset.path);
+    asset.start = attribute("start");
+    assets[asset.id] = asset;
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::readLibrary(BinPtr& bin, SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    readChildren({"library"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("event"))
+            readEvent(bin, sequence);
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("library"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readEvent(BinPtr& bin, SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<event> entry");
+    bin->name = attribute("name");
+    sequence->name = bin->name;
+    ProjectEntryContainer container(bin);
+    Context ctx;
+    readChildren({"event"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("clip")) {
+            readClip(*bin, container, ctx, sequence);
+        } else if (name == QLatin1String("project")) {
+            Logger::Instance().log(Trace, "<project 1 4 > entry");
+            if (!projectName.isEmpty() && attribute("name") != projectName) {
+                reader.skipCurrentElement();
+                return;
+            }
+            readChildren({"project"}, [&](QStringRef const& child) {
+                if (child == QLatin1String("sequence"))
+                    readSequence(*bin, sequence);
+                else if (child == QLatin1String("clip"))
+                    readClip(*bin, container, ctx, sequence);
+                else if (child == QLatin1String("audition"))
+                    readAudition(*bin, container, ctx, sequence);
+                else if (child == QLatin1String("mc-clip") || child == QLatin1String("ref-clip"))
+                    reader.skipCurrentElement();
+                else
+                    raiseUnexpectedElementWarning(QStringLiteral("project"));
+            });
+        } else {
+            raiseUnexpectedElementWarning(QStringLiteral("event"));
+        }
+    });
+}
+
+void FcpXmlFileImporter::Private::readProject(BinPtr& bin, SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<project> entry");
+    projectName = attribute("name");
+    bin->name = projectName;
+    ProjectEntryContainer container(bin);
+    Context ctx;
+    readChildren({"project"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("resources"))
+            readResources();
+        else if (name == QLatin1String("sequence"))
+            readSequence(*bin, sequence);
+        else if (name == QLatin1String("clip"))
+            readClip(*bin, container, ctx, sequence);
+        else if (name == QLatin1String("audition"))
+            readAudition(*bin, container, ctx, sequence);
+        else if (name == QLatin1String("mc-clip") || name == QLatin1String("ref-clip"))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("project"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<sequence> entry");
+    sequence->name = bin.name;
+    readingSequence = true;
+    Context ctx;
+    if (!hasAttribute("format")) {
+        reader.raiseError(QStringLiteral("The sequence element is missing the required format attribute"));
+        return;
+    }
+    if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
+        return;
+    readFrames("tcStart", ctx.format, ctx.start);
+    SequenceEntryContainer container(sequence, ctx.format);
+    readChildren({"sequence"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("spine"))
+            readSpine(bin, container, ctx, sequence);
+        else if (name == QLatin1String("note"))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("sequence"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                            SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<spine> entry");
+    Context copy = ctx;
+    if (!lookUpFormat("Unrecognized spine format reference %1", copy.format))
+        return;
+    if (hasAttribute("lane")) {
+        copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
+        container.addBlankLane(copy.lane);
+    }
+    if (!hasAttribute("offset"))
+        copy.offset = low32(ctx.position);
+    else
+        readFrames("offset", ctx.format, copy.offset);
+    readFrames("start", ctx.format, copy.start);
+    Logger::Instance().log(Trace, "<spine> start=%d", copy.start);
+    readChildren({"spine"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("clip"))
+            readClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("asset-clip"))
+            readAssetClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("audition"))
+            readAudition(bin, container, copy, sequence);
+        else if (name == QLatin1String("gap"))
+            readGap(bin, container, copy, sequence);
+        else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
+                 name == QLatin1String("title") || name == QLatin1String("mc-clip") ||
+                 name == QLatin1String("transition"))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("spine"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                          SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Context copy = ctx;
+    if (!hasAttribute("offset")) {
+        copy.offset = low32(ctx.position);
+    } else if (ctx.format) {
+        const std::int64_t o = toFrameCount(attribute("offset"), ctx.format->rate);
+        copy.offset = low32(std::int64_t(low32(o)) + ctx.offset - ctx.start);
+        Logger::Instance().log(Trace, "<gap> offset=%d,parentstart=%d,newoffset=%d", low32(o), ctx.start,
+                               copy.offset);
+    }
+    if (!hasAttribute("start"))
+        copy.start = 0;
+    else
+        readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", ctx.format, copy.duration))
+        ctx.position += copy.duration;
+    readChildren({"gap"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("audio"))
+            readVideoAudio(bin, container, copy, false, sequence);
+        else if (name == QLatin1String("video"))
+            readVideoAudio(bin, container, copy, true, sequence);
+        else if (name == QLatin1String("clip"))
+            readClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("audition"))
+            readAudition(bin, container, copy, sequence);
+        else if (name == QLatin1String("spine"))
+            readSpine(bin, container, copy, sequence);
+        else if (name == QLatin1String("note") || name == QLatin1String("marker") ||
+                 name == QLatin1String("title") || name == QLatin1String("mc-clip"))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("gap"));
+    });
+}
+
+void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                               SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Context copy = ctx;
+    if (hasAttribute("lane"))
+        copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
+    if (!hasAttribute("offset")) {
+        copy.offset = container.isSequence() ? low32(ctx.position) : 0;
+    } else if (ctx.format) {
+        const int o = low32(toFrameCount(attribute("offset"), ctx.format->rate));
+        copy.offset = low32(std::int64_t(o) + ctx.offset - ctx.start);
+    }
+    bool picked = false;
+    readChildren({"audition"}, [&](QStringRef const& name) {
+        const bool pick = name == QLatin1String("audio") || name == QLatin1String("video") ||
+                          name == QLatin1String("clip") || name == QLatin1String("title") ||
+                          name == QLatin1String("mc-clip");
+        if (!pick) {
+            raiseUnexpectedElementWarning(QStringLiteral("audition"));
+            return;
+        }
+        if (picked) {
+            reader.skipCurrentElement();
+            return;
+        }
+        picked = true;
+        if (name == QLatin1String("audio"))
+            readVideoAudio(bin, container, copy, false, sequence);
+        else if (name == QLatin1String("video"))
+            readVideoAudio(bin, container, copy, true, sequence);
+        else if (name == QLatin1String("clip"))
+            readClip(bin, container, copy, sequence);
+        else
+            reader.skipCurrentElement();
+    });
+}
+
+void FcpXmlFileImporter::Private::readMarker(Context& ctx, bool onTimeline)
+{
+    // Without a format the marker's time cannot be converted; it is left out, as other conversions are.
+    if (!ctx.format) {
+        reader.skipCurrentElement();
+        return;
+    }
+    auto marker = MarkerFactory::makeMarker(0, 0, QString(), QString(), QString());
+    const std::int64_t f = toFrameCount(attribute("start"), ctx.format->rate);
+    const std::int64_t frame = onTimeline ? f - ctx.start + ctx.offset : f - ctx.start;
+    marker->setFrameNumber(long(frame));
+    marker->setName(attribute("value"));
+    marker->setComment(attribute("note"));
+    if (ctx.currentEntry)
+        ctx.currentEntry->markers.append(marker);
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::readRating(Context& ctx)
+{
+    const QString value = attribute("value");
+    const int rating = value == QLatin1String("favorite") ? 5 : value == QLatin1String("reject") ? 1 : 0;
+    if (ctx.currentEntry)
+        ctx.currentEntry->rating = rating;
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                           SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<clip> entry");
+    Context copy = ctx;
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    copy.currentEntry = entry;
+    ctx.currentEntry = entry;
+    if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
+        return;
+    if (hasAttribute("lane"))
+        copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
+    if (!hasAttribute("offset"))
+        copy.offset = container.isSequence() ? low32(ctx.position) : 0;
+    else
+        readFrames("offset", ctx.format, copy.offset);
+    if (readFrames("duration", copy.format, copy.duration))
+        ctx.position += copy.duration;
+    if (!hasAttribute("start"))
+        copy.start = 0;
+    else
+        readFrames("start", copy.format, copy.start);
+    readChildren({"clip", "asset-clip"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("spine") && !readingSequence)
+            reader.skipCurrentElement();
+        else
+            readClipChild(name, bin, container, copy, sequence, false);
+    });
+}
+
+void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntryBin& bin,
+                                                EntryContainer& container, Context& copy, SequencePtr sequence,
+                                                bool onTimeline)
+{
+    if (name == QLatin1String("spine"))
+        readSpine(bin, container, copy, sequence);
+    else if (name == QLatin1String("marker"))
+        readMarker(copy, onTimeline);
+    else if (name == QLatin1String("rating"))
+        readRating(copy);
+    else if (name == QLatin1String("audio"))
+        readVideoAudio(bin, container, copy, false, sequence);
+    else if (name == QLatin1String("video"))
+        readVideoAudio(bin, container, copy, true, sequence);
+    else if (name == QLatin1String("clip"))
+        readClip(bin, container, copy, sequence);
+    else if (name == QLatin1String("audition"))
+        readAudition(bin, container, copy, sequence);
+    else if (name == QLatin1String("gap"))
+        readGap(bin, container, copy, sequence);
+    else if (isSkippedClipChild(name))
+        reader.skipCurrentElement();
+    else
+        raiseUnexpectedElementWarning(QStringLiteral("clip"));
+}
+
+void FcpXmlFileImporter::Private::advanceParent(Context& ctx, Context const& copy)
+{
+    ctx.start = copy.start;
+    ctx.duration = copy.duration;
+    ctx.position = copy.position + copy.duration;
+    ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
+}
+
+bool FcpXmlFileImporter::Private::lookUpFormat(char const* message, Format const*& format)
+{
+    if (!hasAttribute("format"))
+        return true;
+    const auto found = formats.find(attribute("format"));
+    if (found == formats.end()) {
+        reader.raiseError(QString::fromLatin1(message).arg(attribute("format")));
+        return false;
+    }
+    format = &found->second;
+    return true;
+}
+
+bool FcpXmlFileImporter::Private::readFrames(char const* name, Format const* format, int& frames) const
+{
+    if (!format || !hasAttribute(name))
+        return false;
+    frames = low32(toFrameCount(attribute(name), format->rate));
+    return true;
+}
+
+Asset const* FcpXmlFileImporter::Private::completeMedia(EditEntry& entry)
+{
+    if (!hasAttribute("ref")) {
+        reader.raiseError(QStringLiteral("Video element missing required ref attribute"));
+        return nullptr;
+    }
+    const auto found = assets.find(attribute("ref"));
+    if (found == assets.end()) {
+        reader.raiseError(QStringLiteral("Unrecognized video asset reference %1").arg(attribute("ref")));
+        return nullptr;
+    }
+    Asset const& asset = found->second;
+    entry.name = asset.name;
+    entry.file->setPath(asset.path);
+    return &asset;
+}
+
+// Only a movie in lower-case ".mov" is looked into; the first time code found for an entry stays.
+void readStartTimecode(EditEntry& entry, QString const& path)
+{
+    if (!entry.file->startTimecode.isEmpty() || !path.endsWith(QLatin1String(".mov")))
+        return;
+    QuicktimeParserModule::QuicktimeParser parser;
+    QString error;
+    if (!parser.loadFile(path, error)) {
+        Logger::Instance().log(Logger::LevelWarning, "Unable to load QuickTime file %s: %s",
+                               path.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        return;
+    }
+    const QString timecode = parser.getTimecodeString();
+    if (!timecode.isEmpty())
+        entry.file->startTimecode = timecode;
+}
+
+void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy,
+                                                  Format const* cf, Format const* clipFormat,
+                                                  Format const* projectFormat, bool clampAlways)
+{
+    if (!hasAttribute("offset")) {
+        copy.offset = ctx.start;
+    } else if (ctx.format) {
+        const QString offset = attribute("offset");
+        float o = toFrameCountF(offset, ctx.format->rate);
+        if (cf) {
+            const Ratio a = reduced(cf->rate);
+            const Ratio b = reduced(ctx.format->rate);
+            if (a.num != b.num || a.den != b.den)
+                Logger::Instance().log(
+                    Logger::LevelCaution,
+                    "Warning: clip framerate of %.3f fps for clip \"%s\" doesn't match project framerate of %.3f fps.",
+                    double(fps(*clipFormat)), entry.name.toLocal8Bit().constData(), double(fps(*projectFormat)));
+            Ratio t;
+            t.num = truncated<std::int64_t>(double(o * float(cf->rate.den)));
+            t.den = cf->rate.num;
+            const QString seconds = toString(t);
+            if (isModernVersion()) {
+                o = float(toFrameCount(seconds, cf->rate));
+            } else {
+                o = float(toFrameCount(seconds, ctx.format->rate));
+                if (float(ctx.start) - o < 0)
+                    o = float(toFrameCount(seconds, cf->rate));
+            }
+        }
+        copy.offset = truncated<int>(double(float(ctx.start) - o));
+        if (!clampAlways && !isModernVersion() && copy.offset < 0)
+            copy.offset = 0;
+    }
+    if (clampAlways && copy.offset < 0)
+        copy.offset = 0;
+}
+
+void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                                SequencePtr sequence)
+{
+    (void)container;
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<asset-clip> entry ");
+    Context copy = ctx;
+    readingSequence = true;
+    if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
+        return;
+    SequenceEntryContainer own(sequence, copy.format);
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    copy.currentEntry = entry;
+    Asset const* asset = completeMedia(*entry);
+    if (!asset)
+        return;
+    // Without the parent's format the asset's start cannot be converted and counts as none.
+    const std::int64_t assetStart = ctx.format ? toFrameCount(asset->start, ctx.format->rate) : 0;
+    readStartTimecode(*entry, asset->path);
+    if (hasAttribute("lane"))
+        copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
+    applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
+    readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", copy.format, copy.duration))
+        ctx.position += copy.duration;
+    readFrames("tcStart", copy.format, copy.start);
+    bool audio = false;
+    if (hasAttribute("audioRole") && copy.format) {
+        copy.lane = ctx.lane;
+        audio = true;
+    }
+    std::int64_t in = copy.offset;
+    if (assetStart > 0) {
+        in = std::int64_t(copy.start) - assetStart;
+        copy.offset = low32(in);
+    }
+    entry->sourceTrack = std::abs(std::int64_t(copy.lane));
+    entry->recordIn = ctx.offset;
+    entry->sourceIn = in;
+    entry->sourceOut = in + copy.duration - 1;
+    own.addEntry(entry, copy.lane, true);
+    entryList.append(entry);
+    if (audio) {
+        own.addEntry(entry, copy.lane, false);
+        entryList.append(entry);
+    }
+    readChildren({"asset-clip"},
+                 [&](QStringRef const& name) { readClipChild(name, bin, own, copy, sequence, true); });
+    advanceParent(ctx, copy);
+}
+
+void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                                 bool isVideo, SequencePtr sequence)
+{
+    const Nesting nesting(*this);
+    if (nesting.refused())
+        return;
+    Logger::Instance().log(Trace, "<video> readvideoaudio entry");
+    // Before any clip of its storyline there is no entry to complete; the element is left out.
+    if (!ctx.currentEntry) {
+        reader.skipCurrentElement();
+        return;
+    }
+    Context copy = ctx;
+    EditEntry& entry = *ctx.currentEntry;
+    Asset const* asset = completeMedia(entry);
+    if (!asset)
+        return;
+    readStartTimecode(entry, asset->path);
+    if (hasAttribute("lane")) {
+        if (!container.isSequence() && !isVideo)
+            return;
+        copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
+    }
+    applyOffsetRule(entry, ctx, copy, container.format(), ctx.format, container.format(), false);
+    readFrames("start", ctx.format, copy.start);
+    if (readFrames("duration", ctx.format, copy.duration)) {
+        if (copy.duration < 0)
+            Logger::Instance().log(Logger::LevelInfo, "Duration < 0");
+        ctx.position += copy.duration;
+    }
+    entry.sourceTrack = std::abs(std::int64_t(copy.lane));
+    entry.recordIn = ctx.offset;
+    entry.sourceIn = copy.offset;
+    entry.sourceOut = std::int64_t(copy.offset) + ctx.duration - 1;
+    container.addEntry(ctx.currentEntry, copy.lane, isVideo);
+    entryList.append(ctx.currentEntry);
+    readChildren({"video", "audio", "asset-clip"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("audio"))
+            readVideoAudio(bin, container, ctx, false, sequence);
+        else if (name == QLatin1String("video"))
+            readVideoAudio(bin, container, ctx, true, sequence);
+        else if (name == QLatin1String("clip"))
+            readClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("audition"))
+            readAudition(bin, container, copy, sequence);
+        else if (isSkippedVideoChild(name))
+            reader.skipCurrentElement();
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("video"));
+    });
+    if (container.isSequence())
+        advanceParent(ctx, copy);
+}
+
+void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& parent)
+{
+    reader.raiseError(
+        QStringLiteral("Unexpected element %1 within the element %2").arg(reader.name().toString(), parent));
+}
+
+void FcpXmlFileImporter::Private::raiseUnexpectedElementWarning(QString const& parent)
+{
+    warnings.append(
+        QStringLiteral("    Unexpected element %1 within the element %2").arg(reader.name().toString(), parent));
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::printWarnings(QString const& heading)
+{
+    for (QString const& warning : warnings)
+        Logger::Instance().log(Logger::LevelCaution, "%s",
+                               QStringLiteral("%1:\n%2").arg(heading, warning).toLocal8Bit().constData());
+}
+
+void FcpXmlFileImporter::Private::checkCancel()
+{
+    if (progress && progress->checkCanceled() && !reader.hasError())
+        reader.raiseError(QStringLiteral("Canceled by user"));
+}
+
+void FcpXmlFileImporter::Private::relinkFiles()
+{
+    if (!progress)
+        return;
+    FcpXmlRelinker(entryList, *progress).relinkFiles(searchPaths);
+}
+
+FcpXmlFileImporter::FcpXmlFileImporter() : d(boost::make_shared<Private>()) {}
+
+FcpXmlFileImporter::~FcpXmlFileImporter() = default;
+
+void FcpXmlFileImporter::load(QString const& path, QString const& projectName) { d->load(path, projectName); }
+
+EditEntryList FcpXmlFileImporter::getEditEntryList() const { return d->entryList; }
+
+EditEntryProject FcpXmlFileImporter::getEditEntryProject() const
+{
+    EditEntryProject project;
+    project.root = d->rootBin;
+    return project;
+}
+
+QStringList FcpXmlFileImporter::GetProjectNames(QString const& path) const { return d->GetProjectNames(path); }
+
+void FcpXmlFileImporter::setSearchPaths(QStringList const& paths) { d->searchPaths = paths; }
+
+void FcpXmlFileImporter::setProgress(Progress const* progress) { d->progress = progress; }
+
+} // namespace import

@@ -1,0 +1,432 @@
+// The Final Cut X reader over small documents: versions, the result tree, storyline placement, clip
+// source ranges and every error text.
+#include "core/CapturedLog.h"
+#include "core/EntityBomb.h"
+#include "interchange/FcpXmlFileImporter.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/InterchangeTestSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+using pellix::test::FileTree;
+using pellix::test::TestProgress;
+
+struct Loaded
+{
+    QString error;
+    import::EditEntryList entries;
+    import::EditEntryProject project;
+    boost::shared_ptr<import::EditEntryBin> bin() const
+    {
+        return boost::dynamic_pointer_cast<import::EditEntryBin>(project.root->items.value(0));
+    }
+    boost::shared_ptr<import::EditEntrySequence> sequence() const
+    {
+        return boost::dynamic_pointer_cast<import::EditEntrySequence>(bin()->items.value(0));
+    }
+};
+
+Loaded load(QByteArray const& xml, QString const& projectName = QString(), int cancelFrom = -1)
+{
+    FileTree tree;
+    const QString path = tree.write(QStringLiteral("list.fcpxml"), xml);
+    TestProgress progress;
+    progress.cancelFrom = cancelFrom;
+    import::FcpXmlFileImporter importer;
+    importer.setProgress(&progress.progress);
+    Loaded result;
+    try {
+        importer.load(path, projectName);
+    } catch (import::FileImporterException const& error) {
+        // The reader's own text, without the heading every importer error carries.
+        result.error = error.message()
+                           .remove(QStringLiteral("File Importer Error: "))
+                           .remove(QRegularExpression(QStringLiteral(" at line \\d+$")));
+    }
+    result.entries = importer.getEditEntryList();
+    result.project = importer.getEditEntryProject();
+    return result;
+}
+
+QByteArray resources(QByteArray const& rate = "1/24s", QByteArray const& assetStart = "")
+{
+    return "<resources><format id=\"f24\" frameDuration=\"" + rate +
+           "\" width=\"1920\" height=\"1080\"/><format id=\"f25\" frameDuration=\"1/25s\"/>"
+           "<asset id=\"r1\" src=\"file:///Media/My%20Clip_P.mov\"" +
+           (assetStart.isEmpty() ? QByteArray() : " start=\"" + assetStart + "\"") +
+           "/><asset id=\"r2\" src=\"file:///Media/A001_C002_0915XY_001.wav\"/></resources>";
+}
+
+// A 1.x document with one event, one project and its sequence's primary storyline.
+QByteArray document(QByteArray const& spine, QByteArray const& version = "1.4",
+                    QByteArray const& res = resources(), QByteArray const& sequenceAttributes = "")
+{
+    if (version.startsWith("1.") && version.mid(2, 1).toInt() <= 3)
+        return "<fcpxml version=\"" + version + "\"><project name=\"P\">" + res + "<sequence format=\"f24\" " +
+               sequenceAttributes + "><spine>" + spine + "</spine></sequence></project></fcpxml>";
+    return "<fcpxml version=\"" + version + "\">" + res +
+           "<library><event name=\"E\"><project name=\"P\"><sequence format=\"f24\" " + sequenceAttributes +
+           "><spine>" + spine + "</spine></sequence></project></event></library></fcpxml>";
+}
+
+struct Range
+{
+    std::int32_t recordIn;
+    std::int64_t sourceIn;
+    std::int64_t sourceOut;
+};
+
+// The first entry's source in point, or a marker value with the error when nothing was read.
+std::int64_t firstSourceIn(Loaded const& loaded)
+{
+    EXPECT_EQ(loaded.error, QString());
+    return loaded.entries.isEmpty() ? std::int64_t(-99999) : loaded.entries[0]->sourceIn;
+}
+
+Range range(boost::shared_ptr<import::EditEntry> const& entry)
+{
+    return {entry->recordIn, entry->sourceIn, entry->sourceOut};
+}
+
+void expectRange(boost::shared_ptr<import::EditEntry> const& entry, Range expected)
+{
+    ASSERT_TRUE(entry);
+    const Range got = range(entry);
+    EXPECT_EQ(got.recordIn, expected.recordIn);
+    EXPECT_EQ(got.sourceIn, expected.sourceIn);
+    EXPECT_EQ(got.sourceOut, expected.sourceOut);
+}
+
+TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
+{
+    // An asset clip with neither offset nor asset start runs from 0 for its duration.
+    const struct
+    {
+        char const* frameDuration;
+        char const* duration;
+        std::int64_t frames;
+    } cases[] = {
+        {"1001/24000s", "1001/24000s", 1}, {"1/24s", "86400/2400s", 864}, {"1/24s", "3003/24000s", 3},
+        {"1001/24000s", "-1001/24000s", -1}, {"1/24s", "3.5s", 0},       {"1/24s", "1/0s", 0},
+        {"1/24s", "0s", 0},                  {"1/24s", "5s", 120},
+        {"1/24s", "9223372036854775807/3s", 0}, // the product needs 128 bits; only its low bits stay
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.frameDuration) + " " + c.duration);
+        const Loaded loaded = load(document("<asset-clip ref=\"r1\" duration=\"" + QByteArray(c.duration) + "\"/>",
+                                            "1.6", resources(c.frameDuration)));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_EQ(loaded.entries.size(), 1);
+        if (c.frames == 0 && QByteArray(c.duration).startsWith("9223"))
+            continue; // only that it ran without overflow
+        EXPECT_EQ(loaded.entries[0]->sourceOut - loaded.entries[0]->sourceIn + 1, c.frames);
+    }
+}
+
+TEST(FcpXmlFileImporterTest, VersionsAndDocumentShapes)
+{
+    const QString unknown = QStringLiteral("Unknown FCPXML version: supported are 1.0 - 1.7.");
+    const QByteArray topProject = "<project name=\"Top\">" + resources() +
+                                  "<sequence format=\"f24\"><spine><asset-clip ref=\"r1\" duration=\"1s\"/>"
+                                  "</spine></sequence></project>";
+    const struct
+    {
+        QByteArray xml;
+        QString error;
+    } cases[] = {
+        {document("<asset-clip ref=\"r1\" duration=\"1s\"/>", "1.7"), QString()},
+        {document("<asset-clip ref=\"r1\" duration=\"1s\"/>", "1.5d1"), QString()},
+        {document("", "1.8"), unknown},
+        {document("", "2.0"), unknown},
+        {"<fcpxml>" + topProject + "</fcpxml>", QString()},
+        {"<fcpxml version=\"1.3\">" + topProject + "</fcpxml>", QString()},
+        {"<xmeml version=\"4\"/>", QStringLiteral("Unexpected element xmeml within the element root")},
+        {"<fcpxml version=\"1.3\">" + resources() + "</fcpxml>",
+         QStringLiteral("Unexpected element resources within the element fcpxml")},
+        {"<fcpxml version=\"1.4\"><broken></fcpxml>", QStringLiteral("Opening and ending tag mismatch.")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.xml.toStdString());
+        const Loaded loaded = load(c.xml);
+        EXPECT_EQ(loaded.error, c.error);
+        if (c.error.isEmpty()) {
+            ASSERT_EQ(loaded.entries.size(), 1);
+            EXPECT_EQ(loaded.entries[0]->name, QStringLiteral("My Clip"));
+            EXPECT_EQ(loaded.entries[0]->file->getPath(), QStringLiteral("/Media/My Clip_P.mov"));
+        }
+    }
+}
+
+TEST(FcpXmlFileImporterTest, EventsNameTheBinAndOnlyTheSelectedProjectFillsTheSequence)
+{
+    const QByteArray xml = "<fcpxml version=\"1.5\">" + resources() +
+                           "<library><event name=\"E1\"><clip name=\"c1\" format=\"f24\" duration=\"1s\">"
+                           "<video ref=\"r1\"/></clip><project name=\"A\"/></event>"
+                           "<event name=\"E2\"><project name=\"B\"><sequence format=\"f24\"><spine>"
+                           "<asset-clip ref=\"r2\" duration=\"2s\"/></spine></sequence></project>"
+                           "<project name=\"A\"/><unknown><deep/></unknown></event></library></fcpxml>";
+    const Loaded loaded = load(xml, QStringLiteral("B"));
+    ASSERT_EQ(loaded.error, QString());
+    EXPECT_EQ(loaded.bin()->name, QStringLiteral("E2"));
+    EXPECT_EQ(loaded.sequence()->name, QStringLiteral("E2"));
+    ASSERT_EQ(loaded.bin()->items.size(), 2); // the sequence, then the event's clip
+    ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
+    EXPECT_EQ(loaded.sequence()->tracks[0]->entries[0]->name, QStringLiteral("A001_C002_0915XY"));
+
+    FileTree tree;
+    import::FcpXmlFileImporter importer;
+    EXPECT_EQ(importer.GetProjectNames(tree.write(QStringLiteral("n.fcpxml"), xml)),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_THROW(importer.GetProjectNames(tree.path(QStringLiteral("missing.fcpxml"))),
+                 import::FileImporterOpenException);
+}
+
+TEST(FcpXmlFileImporterTest, CancelStopsTheRead)
+{
+    EXPECT_EQ(load(document("<asset-clip ref=\"r1\" duration=\"1s\"/>"), QString(), 3).error,
+              QStringLiteral("Canceled by user"));
+}
+
+TEST(FcpXmlFileImporterTest, StorylinePlacement)
+{
+    // Clips without offsets follow each other; a gap moves the next one on.
+    const Loaded laid = load(document("<clip format=\"f24\" duration=\"2s\"><video ref=\"r1\"/></clip>"
+                                      "<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+                                      "<gap duration=\"0.5s\"/><gap duration=\"12/24s\"/>"
+                                      "<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"));
+    ASSERT_EQ(laid.error, QString());
+    ASSERT_EQ(laid.entries.size(), 3);
+    EXPECT_EQ(laid.entries[0]->recordIn, 0);
+    EXPECT_EQ(laid.entries[1]->recordIn, 48);
+    EXPECT_EQ(laid.entries[2]->recordIn, 84);
+
+    // A gap's offset is a time of its parent placed on the timeline: 100 + 500 − 80.
+    const Loaded gap = load(document("<clip format=\"f24\" offset=\"500/24s\" start=\"80/24s\" duration=\"100s\">"
+                                     "<gap offset=\"100/24s\"><video ref=\"r2\"/></gap></clip>"));
+    ASSERT_EQ(gap.error, QString());
+    ASSERT_EQ(gap.entries.size(), 1);
+    EXPECT_EQ(gap.entries[0]->recordIn, 520);
+
+    // Lanes: a blank spine lane still gets its track; the order is video ascending, then audio descending.
+    const Loaded lanes = load(document(
+        "<clip format=\"f24\" lane=\"1\" duration=\"1s\"><spine lane=\"2\"/><video ref=\"r1\"/></clip>"
+        "<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/><audio ref=\"r2\" lane=\"-2\"/>"
+        "<audio ref=\"r2\"/><audio ref=\"r2\" lane=\"-1\"/></clip>"));
+    ASSERT_EQ(lanes.error, QString());
+    auto const& sequence = *lanes.sequence();
+    std::vector<std::pair<bool, int>> order;
+    for (auto const& track : sequence.tracks) {
+        for (auto const& lane : sequence.videoLanes)
+            if (lane.second == track)
+                order.push_back({true, lane.first});
+        for (auto const& lane : sequence.audioLanes)
+            if (lane.second == track)
+                order.push_back({false, lane.first});
+    }
+    const std::vector<std::pair<bool, int>> expected{{true, 0}, {true, 1}, {true, 3}, {false, 0}, {false, -1},
+                                                     {false, -2}};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(sequence.videoLanes.at(3)->entries.isEmpty());
+    EXPECT_FALSE(sequence.audioLanes.at(0)->isVideo);
+}
+
+TEST(FcpXmlFileImporterTest, AuditionsAndRatings)
+{
+    const Loaded audition = load(document(
+        "<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+        "<audition><video ref=\"r2\"/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"
+        "<audition><title/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"));
+    ASSERT_EQ(audition.error, QString());
+    ASSERT_EQ(audition.entries.size(), 2); // the clip, then the audition's video completing it again
+    EXPECT_EQ(audition.entries[1]->name, QStringLiteral("A001_C002_0915XY"));
+
+    const struct
+    {
+        char const* value;
+        int rating;
+    } ratings[] = {{"favorite", 5}, {"reject", 1}, {"Favorite", 0}};
+    for (auto const& r : ratings) {
+        const Loaded loaded = load(document("<asset-clip ref=\"r1\" duration=\"1s\"><rating value=\"" +
+                                            QByteArray(r.value) + "\"/></asset-clip>"));
+        ASSERT_EQ(loaded.entries.size(), 1);
+        EXPECT_EQ(loaded.entries[0]->rating, r.rating) << r.value;
+    }
+}
+
+TEST(FcpXmlFileImporterTest, ClipSourceRanges)
+{
+    const QByteArray clip = "<clip format=\"f24\" offset=\"0s\" start=\"10s\" duration=\"5s\">"
+                            "<video ref=\"r1\" offset=\"0s\" start=\"0s\" duration=\"20s\"/></clip>";
+    const Loaded plain = load(document(clip));
+    ASSERT_EQ(plain.entries.size(), 1);
+    expectRange(plain.entries[0], {0, 240, 359});
+    EXPECT_EQ(plain.entries[0]->sourceTrack, 0);
+
+    const QByteArray late = "<clip format=\"f24\" start=\"0s\" duration=\"5s\"><video ref=\"r1\" offset=\"10s\"/>"
+                            "</clip>";
+    EXPECT_EQ(firstSourceIn(load(document(late, "1.5"))), -240);
+    EXPECT_EQ(firstSourceIn(load(document(late, "1.2"))), 0);
+
+    // A 25 fps clip in a 24 fps sequence: the offset is read again at the clip's rate in old versions.
+    const QByteArray mixed = "<clip format=\"f25\" start=\"10s\" duration=\"5s\"><video ref=\"r1\" offset=\"4s\"/>"
+                             "</clip>";
+    EXPECT_EQ(firstSourceIn(load(document(mixed, "1.5"))), 150);
+    EXPECT_EQ(firstSourceIn(load(document(mixed, "1.2"))), 146);
+
+    // Read into an event, a bin without a format: no warning, and the offset is not read again.
+    {
+        const CapturedLog log;
+        const Loaded event = load("<fcpxml version=\"1.2\"><project name=\"P\">" + resources() + mixed +
+                                  "</project></fcpxml>");
+        EXPECT_EQ(firstSourceIn(event), 150);
+        EXPECT_FALSE(log.contains("clip framerate"));
+    }
+
+    // One entry object on two lanes, showing the values written last.
+    const Loaded shared = load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
+                                        "<audio ref=\"r2\" lane=\"-1\"/></clip>"));
+    ASSERT_EQ(shared.entries.size(), 2);
+    EXPECT_EQ(shared.entries[0], shared.entries[1]);
+    EXPECT_EQ(shared.entries[0]->sourceTrack, 1);
+    EXPECT_EQ(shared.entries[0]->recordIn, 120);
+    EXPECT_EQ(shared.entries[0]->name, QStringLiteral("A001_C002_0915XY"));
+}
+
+TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
+{
+    const QByteArray res = resources("1/24s", "3600s");
+    const Loaded loaded = load(document("<asset-clip ref=\"r1\" offset=\"3600s\" start=\"3610s\" duration=\"5s\"/>"
+                                        "<asset-clip ref=\"r1\" offset=\"3605s\" start=\"3620s\" duration=\"2s\"/>",
+                                        "1.6", res, "tcStart=\"3600s\""));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 2);
+    expectRange(loaded.entries[0], {0, 240, 359});
+    expectRange(loaded.entries[1], {120, 480, 527});
+
+    const Loaded tc = load(document("<asset-clip ref=\"r1\" start=\"3610s\" tcStart=\"3612s\" duration=\"1s\"/>",
+                                    "1.6", res));
+    EXPECT_EQ(firstSourceIn(tc), 288);
+
+    const Loaded role = load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
+    ASSERT_EQ(role.entries.size(), 2);
+    EXPECT_EQ(role.sequence()->videoLanes.count(0), 1u);
+    EXPECT_EQ(role.sequence()->audioLanes.count(0), 1u);
+    EXPECT_EQ(role.sequence()->videoLanes.count(1), 0u);
+}
+
+TEST(FcpXmlFileImporterTest, ErrorTexts)
+{
+    const struct
+    {
+        QByteArray xml;
+        QString error;
+    } cases[] = {
+        {"<fcpxml version=\"1.4\">" + resources() +
+             "<library><event><project><sequence><spine/></sequence></project></event></library></fcpxml>",
+         QStringLiteral("The sequence element is missing the required format attribute")},
+        {"<fcpxml version=\"1.4\"><library><event><project><sequence format=\"nope\"/></project></event></library>"
+         "</fcpxml>",
+         QStringLiteral("Unrecognized clip format reference nope")},
+        {document("<clip><spine format=\"x\"/></clip>"), QStringLiteral("Unrecognized spine format reference x")},
+        {document("<clip format=\"y\"/>"), QStringLiteral("Unrecognized clip format reference y")},
+        {document("<asset-clip format=\"z\" ref=\"r1\"/>"), QStringLiteral("Unrecognized clip format reference z")},
+        {document("<asset-clip/>"), QStringLiteral("Video element missing required ref attribute")},
+        {document("<clip><video/></clip>"), QStringLiteral("Video element missing required ref attribute")},
+        {document("<clip><video ref=\"r9\"/></clip>"), QStringLiteral("Unrecognized video asset reference r9")},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(load(c.xml).error, c.error) << c.error.toStdString();
+}
+
+TEST(FcpXmlFileImporterTest, OpenPointsAreSkipped)
+{
+    // A video before any clip, and a marker without a format, have nothing to attach to.
+    const Loaded loaded =
+        load("<fcpxml version=\"1.5\">" + resources() +
+             "<library><event name=\"E\"><clip duration=\"1s\"><marker start=\"1s\" value=\"m\"/>"
+             "<video ref=\"r1\"/></clip></event></library></fcpxml>");
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 1);
+    EXPECT_TRUE(loaded.entries[0]->markers.isEmpty());
+    EXPECT_EQ(load(document("<gap duration=\"1s\"><video ref=\"r1\"/></gap>")).entries.size(), 0);
+}
+
+TEST(FcpXmlFileImporterTest, HostileDocumentsEndInAParseError)
+{
+    QByteArray deep = "<fcpxml version=\"1.4\">" + resources() + "<library><event><project name=\"P\">"
+                      "<sequence format=\"f24\"><spine>" + QByteArray("<clip>").repeated(100000) +
+                      "</spine></sequence></project></event></library></fcpxml>";
+    EXPECT_EQ(load(deep).error, QStringLiteral("elements nest deeper than 256 levels"));
+    // The stream reader's own entity limit ends the expansion.
+    EXPECT_TRUE(load(entityBomb("fcpxml")).error.contains(QStringLiteral("entity expansion limit")))
+        << load(entityBomb("fcpxml")).error.toStdString();
+}
+
+TEST(FcpXmlFileImporterTest, WarningsAreLoggedUnderTheFileHeading)
+{
+    const CapturedLog log;
+    const Loaded loaded = load("<fcpxml version=\"1.5\"><library><event name=\"E\"><odd><clip/></odd></event>"
+                               "</library></fcpxml>");
+    ASSERT_EQ(loaded.error, QString());
+    EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
+    EXPECT_TRUE(log.contains("list.fcpxml:\n    Unexpected element odd within the element event"));
+    EXPECT_TRUE(loaded.entries.isEmpty());
+}
+
+TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
+{
+    const Loaded bare = load("<fcpxml version=\"1.5\">" + resources() +
+                             "<event name=\"E\"><clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+                             "</event></fcpxml>");
+    ASSERT_EQ(bare.error, QString());
+    EXPECT_EQ(bare.bin()->items.size(), 1);
+    EXPECT_TRUE(bare.sequence()->tracks.isEmpty());
+
+    const QByteArray project = "<project name=\"A\"><sequence format=\"f24\"><spine>"
+                               "<asset-clip ref=\"r1\" duration=\"1s\"/></spine></sequence></project>";
+    const Loaded twice = load("<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" + project +
+                              "</event><event name=\"E2\">" + project + "</event></library></fcpxml>",
+                              QStringLiteral("A"));
+    ASSERT_EQ(twice.error, QString());
+    ASSERT_EQ(twice.sequence()->tracks.size(), 1);
+    EXPECT_EQ(twice.sequence()->tracks[0]->entries.size(), 2);
+}
+
+// The start time code of a movie asset, looked up only for a lower-case ".mov".
+TEST(FcpXmlFileImporterTest, MovieAssetsGiveTheirStartTimecode)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    FileTree tree;
+    const QString movie = tree.path(QStringLiteral("tc.mov"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=24",
+                                            "-frames:v", "2", "-timecode", "01:00:00:00", movie});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    ASSERT_TRUE(QFile::copy(movie, tree.path(QStringLiteral("TC.MOV"))));
+    const QString missing = tree.path(QStringLiteral("missing.mov"));
+    const QByteArray res = "<resources><format id=\"f24\" frameDuration=\"1/24s\"/>"
+                           "<asset id=\"m\" src=\"" + QUrl::fromLocalFile(movie).toEncoded() + "\"/>"
+                           "<asset id=\"caps\" src=\"" + QUrl::fromLocalFile(tree.path("TC.MOV")).toEncoded() + "\"/>"
+                           "<asset id=\"gone\" src=\"" + QUrl::fromLocalFile(missing).toEncoded() + "\"/></resources>";
+    const CapturedLog log;
+    const Loaded loaded = load(document("<asset-clip ref=\"m\" duration=\"1s\"/>"
+                                        "<asset-clip ref=\"caps\" duration=\"1s\"/>"
+                                        "<asset-clip ref=\"gone\" duration=\"1s\"/>",
+                                        "1.6", res));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 3);
+    EXPECT_EQ(loaded.entries[0]->file->startTimecode, QStringLiteral("01:00:00:00"));
+    EXPECT_EQ(loaded.entries[1]->file->startTimecode, QString());
+    EXPECT_EQ(loaded.entries[2]->file->startTimecode, QString());
+    EXPECT_TRUE(log.contains("Unable to load QuickTime file " + missing.toStdString() + ": "));
+    EXPECT_EQ(log.count("Unable to load QuickTime file"), 1);
+}
+
+} // namespace
