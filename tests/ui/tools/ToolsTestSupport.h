@@ -71,7 +71,8 @@ signals:
     void framingChanged(int x, int y, int w, int h, bool moved);
 
 public slots:
-    void onFramingChanged(const ClipFramingSettingsPtr& settings)
+    // Spelt as the viewer window spells it: the synchroniser's signal uses the short name.
+    void onFramingChanged(boost::shared_ptr<ClipFramingSettings> settings)
     {
         drawn = settings;
         ++draws;

@@ -6,6 +6,7 @@
 #include "decode/ClipFramingSettings.h"
 #include "ui/tools/framing/FramingSettingsCommand.h"
 
+#include <QMetaMethod>
 #include <QSize>
 
 #include <boost/make_shared.hpp>
@@ -69,13 +70,33 @@ void FramingSynchronizer::connectTo(QObject*, QObject* viewer, QObject* tool, QO
                 imageTesting,
                 SLOT(setStillImageTesting(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, const QSize&)));
     }
-    connect(this, SIGNAL(framingChanged(const ClipFramingSettingsPtr&)), viewer,
-            SLOT(onFramingChanged(const ClipFramingSettingsPtr&)));
+    connectFramingSlot(viewer, "onFramingChanged");
     connect(viewer, SIGNAL(framingChanged(int, int, int, int, bool)), this,
             SLOT(onUpdateFromVideoWindow(int, int, int, int, bool)));
     connect(stereo, SIGNAL(convergenceChanged()), this, SLOT(onConvergenceChanged()));
     connect(this, SIGNAL(framingChanged()), grading, SLOT(performBatchUpdate()));
     emit updateToolEnabled(bool(m_viewerClip));
+}
+
+void FramingSynchronizer::connectFramingSlot(QObject* receiver, char const* name)
+{
+    // Connections by name compare the spelling of the pointer's type; the viewer spells it out in full. The
+    // receiver's own spelling is used for the call.
+    QMetaObject const* meta = receiver ? receiver->metaObject() : nullptr;
+    for (int i = meta ? meta->methodCount() - 1 : -1; i >= 0; --i) {
+        QMetaMethod const method = meta->method(i);
+        if (method.name() != name || method.parameterCount() != 1)
+            continue;
+        QByteArray const type = method.parameterTypes().value(0);
+        if (type != "ClipFramingSettingsPtr" && type != "boost::shared_ptr<ClipFramingSettings>")
+            continue;
+        connect(this, QOverload<const ClipFramingSettingsPtr&>::of(&FramingSynchronizer::framingChanged), receiver,
+                [receiver, method, type](const ClipFramingSettingsPtr& settings) {
+                    method.invoke(receiver, Qt::DirectConnection, QGenericArgument(type.constData(), &settings));
+                });
+        return;
+    }
+    qWarning("FramingSynchronizer: %s has no framing slot %s", meta ? meta->className() : "null", name);
 }
 
 void FramingSynchronizer::execute(QString const& text, ClipFramingSettingsPtr const& oldSettings,

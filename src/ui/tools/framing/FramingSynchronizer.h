@@ -63,6 +63,7 @@ private:
     };
 
     void setFramingSettings(const ClipFramingSettingsPtr& settings);
+    void connectFramingSlot(QObject* receiver, char const* name);
     void execute(QString const& text, ClipFramingSettingsPtr const& oldSettings,
                  ClipFramingSettingsPtr const& newSettings);
     using GuideTest = bool (TOVA::Clip::*)() const;

@@ -16,7 +16,6 @@ using ClipptrList = QList<Clipptr_t>;
 using ClipFramingSettingsPtr = boost::shared_ptr<ClipFramingSettings>;
 
 namespace FramingTypes {
-// Registers both spellings of the framing and clip pointers, so that a signal written with one connects to
-// a slot written with the other.
+// Registers the framing and clip pointers under both spellings, for queued calls.
 void registerMetaTypes();
 } // namespace FramingTypes
