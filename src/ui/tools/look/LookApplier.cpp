@@ -1,20 +1,16 @@
 #include "ui/tools/look/LookApplier.h"
 
 #include "clip/Clip.h"
-#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
-#include "look/K7QClipLookSettings.h"
-#include "look/LookPresetSidecar.h"
 #include "look/grading/ColorCorrection.h"
 #include "look/grading/GradingUndoCommands.h"
 #include "project/TovaSequenceSource.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/tools/framing/StillFilmstripSource.h"
-#include "ui/tools/look/LookManagerCommands.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 
@@ -101,31 +97,19 @@ bool LookApplier::pasteLook(QList<Clipptr_t> const& clips, ClipLookPresetPtr con
 
 int LookApplier::getLookSettingsColorVersion(boost::shared_ptr<ClipLookSettings> const& look, int fallback) const
 {
-    return LookManagerCommands::getListItemsColorVersion(look, fallback);
+    return ColorCorrection::getLookSettingsColorVersion(look, fallback);
 }
 
 bool LookApplier::clipsColorVersionMatchesLooksColorVersion(Clipptr_t const& clip,
                                                             boost::shared_ptr<K7QClipLookSettings> const& look) const
 {
-    if (!clip)
-        return true;
-    int const clipVersion = getLookSettingsColorVersion(clip->getLookSettings(), 0);
-    if (clipVersion == 0)
-        return true;
-    return getLookSettingsColorVersion(look, clipVersion) == clipVersion;
+    return ColorCorrection::clipsColorVersionMatchesLooksColorVersion(clip, look);
 }
 
 bool LookApplier::clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip,
                                                               ClipLookPresetPtr const& preset) const
 {
-    if (!boost::dynamic_pointer_cast<TOVA::K7QClip>(clip) || !preset || preset->getXml().isEmpty())
-        return true;
-    boost::shared_ptr<ClipLookSettings> const current = clip->getLookSettings();
-    auto const copy = boost::dynamic_pointer_cast<K7QClipLookSettings>(current ? current->copy() : current);
-    boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
-    if (!copy || !sidecar || !sidecar->loadVmkLookPreset(preset->getXml(), copy, clip->getVmkPath(QString())))
-        return true;
-    return clipsColorVersionMatchesLooksColorVersion(clip, copy);
+    return ColorCorrection::clipsColorVersionMatchesPresetsColorVersion(clip, preset);
 }
 
 BinLookApplier::BinLookApplier(QObject* parent) : LookApplier(parent) {}

@@ -1,7 +1,7 @@
 #include "ui/tools/look/LookManagerCommands.h"
 
 #include "clip/Clip.h"
-#include "look/K7QClipLookSettings.h"
+#include "look/grading/ColorCorrection.h"
 #include "ui/tools/look/LookManagerTableModel.h"
 
 #include <algorithm>
@@ -10,8 +10,7 @@ namespace LookManagerCommands {
 
 int getListItemsColorVersion(ClipLookSettingsPtr const& look, int fallback)
 {
-    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
-    return raw ? raw->getColorVersion() : fallback;
+    return ColorCorrection::getLookSettingsColorVersion(look, fallback);
 }
 
 QString colorVersionName(int version)
@@ -40,7 +39,7 @@ bool LookManagerCommand::onModelPath() const
     return m_model && m_model->getClip() == m_clip;
 }
 
-void LookManagerCommand::activateIfCompatible(ClipLookSettingsPtr const& look)
+void LookManagerCommand::activateIfCompatible(ClipLookSettingsPtr const& look, bool announceDirectly)
 {
     if (!look || !compatible(m_clip, look))
         return;
@@ -48,6 +47,8 @@ void LookManagerCommand::activateIfCompatible(ClipLookSettingsPtr const& look)
     if (onModelPath()) {
         m_model->internalRequestSetLook(look);
         m_model->internalRequestUpdateClients();
+    } else if (announceDirectly) {
+        m_clip->currentLookChanged();
     }
 }
 
@@ -163,26 +164,13 @@ SetLookCommand::SetLookCommand(LookManagerTableModel* model, Clipptr_t const& cl
 {
 }
 
-void SetLookCommand::activate(ClipLookSettingsPtr const& look)
-{
-    if (!look || !compatible(m_clip, look))
-        return;
-    m_clip->setActiveLook(look);
-    if (onModelPath()) {
-        m_model->internalRequestSetLook(look);
-        m_model->internalRequestUpdateClients();
-    } else {
-        m_clip->currentLookChanged();
-    }
-}
-
 void SetLookCommand::redo()
 {
     PLXUndoCommand::redo();
     if (!m_clip || !m_look)
         return;
     m_previous = m_clip->getLookSettings();
-    activate(m_look);
+    activateIfCompatible(m_look, true);
 }
 
 void SetLookCommand::undo()
@@ -190,7 +178,7 @@ void SetLookCommand::undo()
     PLXUndoCommand::undo();
     if (!m_clip || !m_look)
         return;
-    activate(m_previous);
+    activateIfCompatible(m_previous, true);
 }
 
 RenameLookCommand::RenameLookCommand(LookManagerTableModel* model, Clipptr_t const& clip,

@@ -28,8 +28,8 @@ public:
 protected:
     bool onModelPath() const;
     // Makes the look active when its colour version is the clip's; on the model path the view and the
-    // listeners follow.
-    void activateIfCompatible(ClipLookSettingsPtr const& look);
+    // listeners follow, otherwise the clip announces it when asked to.
+    void activateIfCompatible(ClipLookSettingsPtr const& look, bool announceDirectly = false);
     void addToClip(ClipLookSettingsPtr const& look);
     void removeFromClip(ClipLookSettingsPtr const& look);
 
@@ -84,8 +84,6 @@ public:
     void undo() override;
 
 private:
-    void activate(ClipLookSettingsPtr const& look);
-
     ClipLookSettingsPtr m_look;
     ClipLookSettingsPtr m_previous;
 };
