@@ -188,6 +188,12 @@ TEST_F(ClipFramingWidgetTest, AGuideChoiceAsksTheSynchronizerInsteadOfReportingA
     show(CS::CustomCrop, 0, 0, 100, 100);
     choose("crop", drop("crop")->findText(QStringLiteral("User Action")));
     EXPECT_EQ(edits, QStringList{"<user action>"});
+
+    // Going back to "No Crop" reports the edit and leaves the boxes disabled.
+    choose("crop", 0);
+    EXPECT_EQ(edits.last(), QStringLiteral("Framing Crop Preset"));
+    for (char const* name : {"originX", "originY", "width", "height"})
+        EXPECT_FALSE(box(name)->isEnabled()) << name;
 }
 
 } // namespace

@@ -247,6 +247,18 @@ TEST_F(FramingSynchronizerTest, OverlayDragsChangeTheFramingWithoutAnEntry)
     viewer.drag(3, 4, 120, 60, true);
     EXPECT_EQ(own->getCropSetting(), CS::CustomCrop);
     EXPECT_EQ(own->getCropOriginX(), 3);
+
+    // A convergence change pins a centre crop where it stands; other crops are only redrawn.
+    own->setFrom(framing(CS::CenterCrop, 0, 0, 100, 50, 256, 128));
+    int const draws = viewer.draws;
+    stereo.convergenceChanged();
+    EXPECT_EQ(own->getCropSetting(), CS::CustomCrop);
+    EXPECT_EQ(own->getCropOriginX(), 78);
+    EXPECT_EQ(own->getCropOriginY(), 39);
+    EXPECT_EQ(tool->getCropSetting(), int(CS::CustomCrop));
+    stereo.convergenceChanged();
+    EXPECT_EQ(own->getCropOriginX(), 78);
+    EXPECT_EQ(viewer.draws, draws + 2);
     EXPECT_EQ(stack().count(), 0);
 }
 
