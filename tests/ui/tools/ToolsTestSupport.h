@@ -165,6 +165,9 @@ private:
 class ToolsTest : public ::testing::Test
 {
 protected:
+    // Before any widget a fixture holds.
+    ToolsTest() { toolsApplication(); }
+
     static void SetUpTestSuite()
     {
         AutoSaveVmkManager::Init();
