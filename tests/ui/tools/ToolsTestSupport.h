@@ -190,14 +190,14 @@ protected:
     // A generated raw clip of the given picture size, one frame, each call a clip of its own.
     Clipptr_t rawClip(uint32_t width = 64, uint32_t height = 32)
     {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = width;
-        spec.height = height;
-        spec.sliceRows = 16;
-        spec.clip = ++m_clips;
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = width;
+        format.height = height;
+        format.sliceRows = 16;
+        format.clip = ++m_clips;
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
         Clipptr_t clip = ClipFactory::clipWithoutVmk(
-            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 1)), 2);
+            QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 2);
         EXPECT_TRUE(clip && clip->is_loaded());
         return clip;
     }
