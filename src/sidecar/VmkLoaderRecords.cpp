@@ -100,7 +100,8 @@ void VmkLoader::Private::readColorMatch()
 
 void VmkLoader::Private::readHdrExtraData(QByteArray const& content)
 {
-    if (!clip->isRawClip())
+    // A look preset is read without a clip: it has no pairing to take.
+    if (!clip || !clip->isRawClip())
         return;
     QByteArray wrapped = QByteArrayLiteral("<a>") + content + QByteArrayLiteral("</a>");
     QBuffer buffer(&wrapped);

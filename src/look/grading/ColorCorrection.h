@@ -159,11 +159,12 @@ public:
     void setStandAloneClipsColorVersion(int version);
     bool updateStandAloneClipsColorVersion(Clipptr_t const& clip);
     static bool isQLM2Clip(Clipptr_t const& clip);
-    int getLookSettingsColorVersion(ClipLookSettingsPtr const& look, int fallback) const;
-    bool clipsColorVersionMatchesLooksColorVersion(Clipptr_t const& clip,
-                                                   boost::shared_ptr<K7QClipLookSettings> const& look) const;
-    bool clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip,
-                                                     ClipLookPresetPtr const& preset) const;
+    // The colour-version rules, shared with the look tools.
+    static int getLookSettingsColorVersion(ClipLookSettingsPtr const& look, int fallback);
+    static bool clipsColorVersionMatchesLooksColorVersion(Clipptr_t const& clip,
+                                                          boost::shared_ptr<K7QClipLookSettings> const& look);
+    static bool clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip,
+                                                            ClipLookPresetPtr const& preset);
     // The mode of a colour version: 0 for 0, 2 above 2, else 1.
     static int colorVersionMode(int version);
 

@@ -151,14 +151,14 @@ bool ColorCorrection::isQLM2Clip(Clipptr_t const& clip)
     return clip && clip->getColorVersion() == 3;
 }
 
-int ColorCorrection::getLookSettingsColorVersion(ClipLookSettingsPtr const& look, int fallback) const
+int ColorCorrection::getLookSettingsColorVersion(ClipLookSettingsPtr const& look, int fallback)
 {
     auto const* const raw = dynamic_cast<K7QClipLookSettings const*>(look.get());
     return raw ? raw->getColorVersion() : fallback;
 }
 
 bool ColorCorrection::clipsColorVersionMatchesLooksColorVersion(
-    Clipptr_t const& clip, boost::shared_ptr<K7QClipLookSettings> const& look) const
+    Clipptr_t const& clip, boost::shared_ptr<K7QClipLookSettings> const& look)
 {
     if (!clip)
         return true;
@@ -169,7 +169,7 @@ bool ColorCorrection::clipsColorVersionMatchesLooksColorVersion(
 }
 
 bool ColorCorrection::clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& clip,
-                                                                  ClipLookPresetPtr const& preset) const
+                                                                  ClipLookPresetPtr const& preset)
 {
     auto* const raw = dynamic_cast<TOVA::K7QClip*>(clip.get());
     if (!raw || !preset || preset->getXml().isEmpty())

@@ -245,6 +245,8 @@ public:
         return fresh;
     }
 
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return {}; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return {}; }
     void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips) override
     {
         addedClips += clips;

@@ -8,9 +8,11 @@
 
 namespace TOVA {
 class Clip;
+class LazyClip;
 } // namespace TOVA
 
-// Where opened media goes: the active bin, or a new bin of the active project (the bin panel does it).
+// Where opened media goes (the active bin, or a new bin of the active project) and which clips the bin shown
+// holds; the bin panel does it.
 class ClipSelectionInterface
 {
 public:
@@ -19,4 +21,8 @@ public:
     // One undoable step with the given text; an empty list adds no bin.
     virtual void openNewBinWithFiles(QString const& binName, QStringList const& files,
                                      QString const& undoText) = 0;
+    // The lazy clips of the bin shown in the bin panel; empty when no bin is shown.
+    virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const = 0;
+    // Only the selected rows of that bin; empty when nothing is selected.
+    virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const = 0;
 };
