@@ -17,6 +17,11 @@
 #include <QOpenGLShaderProgram>
 #include <QResizeEvent>
 
+#include <mutex>
+
+// The shader files compile into the shared resource library; nothing else references them.
+int qInitResources_gl();
+
 namespace {
 
 // ST 2084, the curve whose levels read in nits.
@@ -30,6 +35,8 @@ QStringList labelTexts(bool nits)
 
 QByteArray readShader(QString const& path, char const* warning)
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] { qInitResources_gl(); });
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Logger::Instance().log(Logger::LevelWarning, "%s", warning);
@@ -379,8 +386,8 @@ QStringList Waveform::getLabelTexts() const
 {
     QStringList built;
     if (labels)
-        for (QString const& text : labelTexts(nitsLabels))
-            if (!labels->image(text).isNull())
+        for (QString const& text : labelTexts(false) + labelTexts(true))
+            if (!labels->image(text).isNull() && !built.contains(text))
                 built << text;
     return built;
 }
