@@ -26,8 +26,8 @@ constexpr Size Sizes[] = {{4096, 2160}, {8192, 4320}};
 
 boost::shared_ptr<TOVA::TovaZarnImage> randomFrame(Size size)
 {
-    auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(size.width), std::uint64_t(size.height),
-                                                         ZarnImage::BGRA8);
+    auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(size.width),
+                                                         std::uint64_t(size.height), ZarnImage::BGRA8);
     auto* bytes = reinterpret_cast<std::uint32_t*>(image->getImageBuffer());
     std::mt19937 random(3);
     for (std::uint64_t i = 0; i < std::uint64_t(size.width) * std::uint64_t(size.height); ++i)
@@ -82,7 +82,10 @@ void BM_HistogramRepaintWait(benchmark::State& state)
     }
     state.counters["wait_ms"] = benchmark::Counter(waited / double(state.iterations()));
 }
-BENCHMARK(BM_HistogramRepaintWait)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistogramRepaintWait)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A 1,000-column waveform (8-bit counts of a 2000-pixel-wide frame analysed with subsampling), new data
 // uploaded and drawn, on llvmpipe.

@@ -1,5 +1,6 @@
 #include "ui/tools/scopes/Histogram.h"
 
+#include "ui/tools/scopes/HistogramModeMenu.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAction>
@@ -147,19 +148,7 @@ void Histogram::mousePressEvent(QMouseEvent* event)
         return;
     event->accept();
     TovaMenu menu(tr("Mode"), this);
-    struct Entry
-    {
-        char const* text;
-        HistogramMode value;
-    };
-    static Entry const entries[] = {
-        {"Overlay", ModeOverlay}, {"RGB", ModeParade}, {"Red", ModeR}, {"Green", ModeG}, {"Blue", ModeB}};
-    for (Entry const& entry : entries) {
-        QAction* action = menu.addAction(tr(entry.text));
-        action->setCheckable(true);
-        action->setData(unsigned(entry.value));
-        action->setChecked(entry.value == mode);
-    }
+    addHistogramModeActions(menu, mode, false);
     connect(&menu, &QMenu::triggered, this, &Histogram::onMenuTriggered);
     menu.setEnabled(!modeLocked);
     menu.exec(event->globalPos());

@@ -117,13 +117,13 @@ void ImageAnalyzer::extract(TOVA::TovaZarnImage& source)
     int const height = source.getImageHeight();
     if (!buffer || width <= 0 || height <= 0)
         return;
-    std::uint64_t const bpp =
-        ZarnImage::getBytesPerChannel(type) * ZarnImage::getNumChannels(type);
+    std::uint64_t const bpp = ZarnImage::getBytesPerChannel(type) * ZarnImage::getNumChannels(type);
     std::uint64_t const bytes = std::uint64_t(width) * std::uint64_t(height) * bpp;
     if (bufferSize < bytes) {
-        Logger::Instance().log(Logger::LevelError,
-                               "ImageAnalyzer: the %dx%d image needs %llu bytes, its buffer holds %lu; not analysed",
-                               width, height, static_cast<unsigned long long>(bytes), bufferSize);
+        Logger::Instance().log(
+            Logger::LevelError,
+            "ImageAnalyzer: the %dx%d image needs %llu bytes, its buffer holds %lu; not analysed", width,
+            height, static_cast<unsigned long long>(bytes), bufferSize);
         return;
     }
 
@@ -204,8 +204,8 @@ void ImageAnalyzer::extract(TOVA::TovaZarnImage& source)
 
     if (normaliser > 0) {
         float const sampled = float(std::int64_t(columns) * height);
-        std::int32_t const reference = std::int32_t(std::uint32_t(referenceSize.width()) *
-                                                    std::uint32_t(referenceSize.height()));
+        std::int32_t const reference =
+            std::int32_t(std::uint32_t(referenceSize.width()) * std::uint32_t(referenceSize.height()));
         // (-1, -1), no clip, gives 1; an empty size would divide by zero and is taken the same way.
         float const share = sampled / float(reference != 0 ? reference : 1);
         float const high = float(std::uint64_t(wholeR[254]) + wholeG[254] + wholeB[254] + wholeR[255] +

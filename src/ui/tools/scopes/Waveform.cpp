@@ -5,6 +5,7 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/tools/scopes/StaticText.h"
+#include "ui/tools/scopes/HistogramModeMenu.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAction>
@@ -225,6 +226,36 @@ void Waveform::setWaveformBin(WaveformData* newData)
     paintGL();
 }
 
+void Waveform::bindCells()
+{
+    alphaProgram->bind();
+    alphaProgram->setUniformValue(alphaIntensity, float(intensity) / 100.0f);
+    alphaProgram->setUniformValue(alphaGain, data->gain);
+    functions->glEnableVertexAttribArray(GLuint(alphaPos));
+    functions->glEnableVertexAttribArray(GLuint(alphaRgb));
+    functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
+    functions->glVertexAttribPointer(GLuint(alphaPos), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+    functions->glVertexAttribPointer(GLuint(alphaRgb), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void Waveform::releaseCells()
+{
+    functions->glDisableVertexAttribArray(GLuint(alphaPos));
+    functions->glDisableVertexAttribArray(GLuint(alphaRgb));
+    functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    alphaProgram->release();
+}
+
+QMatrix4x4 Waveform::plotMatrix(double x, double plotWidth) const
+{
+    QMatrix4x4 m;
+    m.ortho(0, float(width()), 0, float(height()), -1, 1);
+    m.translate(float(x), 10);
+    m.scale(float(plotWidth), float(height() - 20));
+    return m;
+}
+
 void Waveform::drawPoints(QMatrix4x4 const& matrix, float r, float g, float b, int type)
 {
     alphaProgram->setUniformValue(alphaMatrix, matrix);
@@ -253,15 +284,7 @@ void Waveform::drawRGB()
 {
     if (!alphaProgram || uploadedPointCount == 0)
         return;
-    double const w = width(), h = height();
-    QMatrix4x4 projection;
-    projection.ortho(0, float(w), 0, float(h), -1, 1);
-    auto area = [&](double x, double panelWidth) {
-        QMatrix4x4 m = projection;
-        m.translate(float(x), 10);
-        m.scale(float(panelWidth), float(h - 20));
-        return m;
-    };
+    double const w = width();
     struct Channel
     {
         float r, g, b;
@@ -272,38 +295,27 @@ void Waveform::drawRGB()
                                  {0.0392f, 1.0f, 0.0392f, 2, pointG},
                                  {0.0392f, 0.0392f, 1.0f, 4, pointB}};
 
-    alphaProgram->bind();
-    alphaProgram->setUniformValue(alphaIntensity, float(intensity) / 100.0f);
-    alphaProgram->setUniformValue(alphaGain, data->gain);
-    functions->glEnableVertexAttribArray(GLuint(alphaPos));
-    functions->glEnableVertexAttribArray(GLuint(alphaRgb));
-    functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
-    functions->glVertexAttribPointer(GLuint(alphaPos), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
-    functions->glVertexAttribPointer(GLuint(alphaRgb), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    bindCells();
     bool const parade = (mode & ModeParade) != 0;
     double const panel = (w - 44) / 3.0;
     for (int c = 0; c < 3; ++c) {
         if (parade)
-            drawPoints(area(34 + c * panel, panel), channels[c].r, channels[c].g, channels[c].b,
+            drawPoints(plotMatrix(34 + c * panel, panel), channels[c].r, channels[c].g, channels[c].b,
                        channels[c].type);
         else if (mode & channels[c].type)
-            drawPoints(area(34, w - 44), channels[c].r, channels[c].g, channels[c].b, channels[c].type);
+            drawPoints(plotMatrix(34, w - 44), channels[c].r, channels[c].g, channels[c].b, channels[c].type);
     }
-    functions->glDisableVertexAttribArray(GLuint(alphaPos));
-    functions->glDisableVertexAttribArray(GLuint(alphaRgb));
-    functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    alphaProgram->release();
+    releaseCells();
 
     if (!hasCurrentPoint || !plainProgram)
         return;
     if (parade) {
         for (int c = 0; c < 3; ++c)
-            drawMarker(area(34 + c * panel, panel), channels[c].marker);
+            drawMarker(plotMatrix(34 + c * panel, panel), channels[c].marker);
     } else {
         // One marker, at the highest selected channel in the order blue, green, red.
         float const* marker = (mode & ModeB) ? pointB : (mode & ModeG) ? pointG : pointR;
-        drawMarker(area(34, w - 44), marker);
+        drawMarker(plotMatrix(34, w - 44), marker);
     }
 }
 
@@ -311,25 +323,10 @@ void Waveform::drawLuma()
 {
     if (!alphaProgram || uploadedPointCount == 0)
         return;
-    double const w = width(), h = height();
-    QMatrix4x4 m;
-    m.ortho(0, float(w), 0, float(h), -1, 1);
-    m.translate(34, 10);
-    m.scale(float(w - 44), float(h - 20));
-    alphaProgram->bind();
-    alphaProgram->setUniformValue(alphaIntensity, float(intensity) / 100.0f);
-    alphaProgram->setUniformValue(alphaGain, data->gain);
-    functions->glEnableVertexAttribArray(GLuint(alphaPos));
-    functions->glEnableVertexAttribArray(GLuint(alphaRgb));
-    functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
-    functions->glVertexAttribPointer(GLuint(alphaPos), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
-    functions->glVertexAttribPointer(GLuint(alphaRgb), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    QMatrix4x4 const m = plotMatrix(34, width() - 44);
+    bindCells();
     drawPoints(m, 0.66f, 0.66f, 1.0f, ModeLuma);
-    functions->glDisableVertexAttribArray(GLuint(alphaPos));
-    functions->glDisableVertexAttribArray(GLuint(alphaRgb));
-    functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    alphaProgram->release();
+    releaseCells();
     if (hasCurrentPoint && plainProgram)
         drawMarker(m, pointLuma);
 }
@@ -492,19 +489,7 @@ void Waveform::mousePressEvent(QMouseEvent* event)
     event->accept();
     TovaMenu menu;
     TovaMenu* modeMenu = new TovaMenu(tr("Mode"), &menu);
-    struct Entry
-    {
-        char const* text;
-        HistogramMode value;
-    };
-    static Entry const entries[] = {{"Overlay", ModeOverlay}, {"RGB", ModeParade}, {"Red", ModeR},
-                                    {"Green", ModeG},         {"Blue", ModeB},     {"Luma", ModeLuma}};
-    for (Entry const& entry : entries) {
-        QAction* action = modeMenu->addAction(tr(entry.text));
-        action->setCheckable(true);
-        action->setData(unsigned(entry.value));
-        action->setChecked(entry.value == mode);
-    }
+    addHistogramModeActions(*modeMenu, mode, true);
     connect(modeMenu, &QMenu::triggered, this, &Waveform::onModeMenuTriggered);
     modeMenu->setEnabled(!modeLocked);
     menu.addMenu(modeMenu);

@@ -68,6 +68,11 @@ private:
     void drawHud();
     void createStaticText();
     void onRetinaChanged();
+    // The alpha program with both cell arrays bound, and undone.
+    void bindCells();
+    void releaseCells();
+    // Data positions (0 to 1) onto a plot from x, that wide, between the top and bottom margins.
+    QMatrix4x4 plotMatrix(double x, double plotWidth) const;
     void drawPoints(QMatrix4x4 const& matrix, float r, float g, float b, int type);
     void drawMarker(QMatrix4x4 const& matrix, float const* point);
     WaveformData* currentData() const;

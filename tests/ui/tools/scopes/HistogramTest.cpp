@@ -113,8 +113,8 @@ TEST_F(HistogramTest, PaintsTheModesWithMarkersAndClippingBars)
     {
         unsigned mode;
         bool marker;
-    } const cases[] = {{ModeOverlay, false}, {ModeOverlay, true}, {ModeR, true}, {ModeG, false},
-                       {ModeParade, true},   {ModeParade | ModeR, false}};
+    } const cases[] = {{ModeOverlay, false}, {ModeOverlay, true}, {ModeR, true},
+                       {ModeG, false},       {ModeParade, true},  {ModeParade | ModeR, false}};
     for (Case const& test : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << test.mode << " marker " << test.marker);
         view.setHistogramBins(data.get());

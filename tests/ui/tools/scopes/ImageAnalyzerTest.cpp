@@ -30,10 +30,12 @@ protected:
 
     void SetUp() override
     {
-        QObject::connect(&analyzer, &ImageAnalyzer::histogramDataReady, &analyzer,
-                         [this](HistogramData*) { ++histogramSignals; }, Qt::DirectConnection);
-        QObject::connect(&analyzer, &ImageAnalyzer::waveformDataReady, &analyzer,
-                         [this](WaveformData*) { ++waveformSignals; }, Qt::DirectConnection);
+        QObject::connect(
+            &analyzer, &ImageAnalyzer::histogramDataReady, &analyzer,
+            [this](HistogramData*) { ++histogramSignals; }, Qt::DirectConnection);
+        QObject::connect(
+            &analyzer, &ImageAnalyzer::waveformDataReady, &analyzer,
+            [this](WaveformData*) { ++waveformSignals; }, Qt::DirectConnection);
     }
 
     std::array<float, 256> channel(int c) const
@@ -55,7 +57,8 @@ protected:
 // histograms and every column's counts.
 TEST_F(ImageAnalyzerTest, CountsTheLevelsOfEachPixelType)
 {
-    for (ZarnImage::PixelType type : {ZarnImage::RGB16I, ZarnImage::BGRA8, ZarnImage::RGB10, ZarnImage::BGR8}) {
+    for (ZarnImage::PixelType type :
+         {ZarnImage::RGB16I, ZarnImage::BGRA8, ZarnImage::RGB10, ZarnImage::BGR8}) {
         SCOPED_TRACE(int(type));
         int const w = 37, h = 11;
         std::mt19937 random(unsigned(type) + 5);
@@ -133,9 +136,8 @@ TEST_F(ImageAnalyzerTest, StepsAndColumns)
         int width;
         bool subsample;
         int step;
-    } const cases[] = {{1920, true, 2},  {1920, false, 1}, {1000, true, 1}, {1001, true, 2},
-                       {2001, true, 4},  {4000, true, 4},  {4001, true, 8}, {8192, true, 8},
-                       {8192, false, 1}};
+    } const cases[] = {{1920, true, 2}, {1920, false, 1}, {1000, true, 1}, {1001, true, 2}, {2001, true, 4},
+                       {4000, true, 4}, {4001, true, 8},  {8192, true, 8}, {8192, false, 1}};
     for (Case const& test : cases) {
         SCOPED_TRACE(test.width);
         EXPECT_EQ(ImageAnalyzer::columnStep(test.width, test.subsample), test.step);
@@ -158,7 +160,9 @@ TEST_F(ImageAnalyzerTest, StepsAndColumns)
 TEST_F(ImageAnalyzerTest, ColumnIndexWrapsPerSampleAcrossRows)
 {
     analyse(makeImage(4001, 2, ZarnImage::BGR8,
-                      [](int x, int y) { return y == 1 && x == 7 ? Rgb8{200, 0, 0} : Rgb8{0, 0, 0}; }),
+                      [](int x, int y) {
+                          return y == 1 && x == 7 ? Rgb8{200, 0, 0} : Rgb8{0, 0, 0};
+                      }),
             true);
     int const columns = 500;
     auto red = [&](int column, int level) { return wave()->values[3 * (size_t(level) * columns + column)]; };
@@ -180,8 +184,8 @@ TEST_F(ImageAnalyzerTest, BlackImageScaleAndClipping)
         float normaliser;
         float lowClip;
     } const cases[] = {
-        {ScalePeak, {-1, -1}, 64.0f, 64.0f},          // S / A with A = 1
-        {ScalePeak, {32, 8}, 64.0f, 0.25f},           // S / A
+        {ScalePeak, {-1, -1}, 64.0f, 64.0f},           // S / A with A = 1
+        {ScalePeak, {32, 8}, 64.0f, 0.25f},            // S / A
         {ScaleAverage, {-1, -1}, 1.0f, 64.0f * 64.0f}, // w = N / 64, lowClip = 64 S / A
         {ScaleAverage, {32, 8}, 1.0f, 64.0f * 0.25f},
     };
@@ -208,7 +212,9 @@ TEST_F(ImageAnalyzerTest, HighlightClippingCountsTheTopTwoBins)
     EXPECT_FLOAT_EQ(data()->lowClip, 0.0f);
     // The flat average: a histogram of equal bins reaches a quarter of full height.
     analyzer.setHistogramScale(ScaleAverage);
-    analyse(makeImage(256, 1, ZarnImage::BGR8, [](int x, int) { return Rgb8{unsigned(x), unsigned(x), unsigned(x)}; }));
+    analyse(makeImage(256, 1, ZarnImage::BGR8, [](int x, int) {
+        return Rgb8{unsigned(x), unsigned(x), unsigned(x)};
+    }));
     EXPECT_FLOAT_EQ(data()->points[0][17].y * data()->scale, 0.25f);
 }
 
@@ -222,11 +228,12 @@ TEST_F(ImageAnalyzerTest, WaveformGainFollowsTheDensityTable)
     {
         int columns;
         double density;
-    } const cases[] = {{500, 2.0}, {501, 1.0}, {1000, 1.0}, {1001, 1.6}, {2000, 1.6},
-                       {3000, 1.2}, {4000, 0.8}, {4001, 0.4}};
+    } const cases[] = {{500, 2.0},  {501, 1.0},  {1000, 1.0}, {1001, 1.6},
+                       {2000, 1.6}, {3000, 1.2}, {4000, 0.8}, {4001, 0.4}};
     for (Case const& test : cases) {
         std::uint64_t const bytes = std::uint64_t(test.columns) * 1080 * 4;
-        EXPECT_NEAR(ImageAnalyzer::waveformGain(bytes, test.columns), expected(bytes, test.columns, test.density),
+        EXPECT_NEAR(ImageAnalyzer::waveformGain(bytes, test.columns),
+                    expected(bytes, test.columns, test.density),
                     1e-5 * expected(bytes, test.columns, test.density))
             << test.columns;
     }
@@ -264,7 +271,7 @@ TEST_F(ImageAnalyzerTest, ShortBufferAnalysesNothing)
     EXPECT_EQ(data()->points[0][7].y, 0.0f);
     EXPECT_EQ(histogramSignals, 2);
     EXPECT_EQ(waveformSignals, 2);
-    EXPECT_EQ(log.lines->levelOf("not analysed"), Logger::LevelError);
+    EXPECT_EQ(log.levelOf("not analysed"), Logger::LevelError);
 }
 
 TEST_F(ImageAnalyzerTest, UndecodedImagesGiveNoData)
@@ -284,7 +291,8 @@ TEST_F(ImageAnalyzerTest, UndecodedImagesGiveNoData)
     while (!running->isDecoding())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int finished = 0;
-    QObject::connect(&analyzer, &QThread::finished, &analyzer, [&] { ++finished; }, Qt::DirectConnection);
+    QObject::connect(
+        &analyzer, &QThread::finished, &analyzer, [&] { ++finished; }, Qt::DirectConnection);
     for (auto const& image : {boost::shared_ptr<TOVA::TovaZarnImage>(), running, failed})
         analyse(image);
     release = true;

@@ -1,9 +1,9 @@
 #pragma once
 // Frames built by the tests: images of the pixel types the scopes read, filled pixel by pixel, their
-// decode marked as ended; and a log sink that keeps the lines.
+// decode marked as ended; and the log lines written meanwhile.
 #include "clip/TovaZarnImage.h"
-#include "core/LogSink.h"
 #include "core/Logger.h"
+#include "viewer/render/CapturingLogSink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -94,40 +94,25 @@ inline bool processUntil(std::function<bool()> const& condition, int millisecond
     return true;
 }
 
-class LogLines : public LogSink
-{
-public:
-    void log(int level, char const* line, char const*) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(level, line);
-    }
-    void flush() override {}
-    // The level of the first line holding the text, 0 when none does.
-    int levelOf(std::string const& text)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto const& line : m_lines)
-            if (line.second.find(text) != std::string::npos)
-                return line.first;
-        return 0;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<int, std::string>> m_lines;
-};
-
 class CapturedLog
 {
 public:
-    CapturedLog() : lines(new LogLines)
+    CapturedLog() : lines(new pellix::test::CapturingSink)
     {
         Logger::Instance().setLogLevel(11);
         Logger::Instance().addSink(lines);
     }
     ~CapturedLog() { Logger::Instance().removeAllSinks(); }
-    boost::shared_ptr<LogLines> lines;
+    // The level of the first line holding the text, 0 when none does.
+    int levelOf(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                return line.first;
+        return 0;
+    }
+    boost::shared_ptr<pellix::test::CapturingSink> lines;
 };
 
 } // namespace scopestest

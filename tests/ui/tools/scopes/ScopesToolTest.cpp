@@ -14,8 +14,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <memory>
+#include <thread>
 
 using namespace scopestest;
 
@@ -63,7 +63,8 @@ protected:
     // The viewer has been paused for a while: the switch to still (which analyses its frame twice) is over.
     void primeStill()
     {
-        tool->setStillMode(true, false, 1, listOf({{1, makeFlat(2, 2, ZarnImage::BGR8, {0, 0, 0})}}), QSize(2, 2));
+        tool->setStillMode(true, false, 1, listOf({{1, makeFlat(2, 2, ZarnImage::BGR8, {0, 0, 0})}}),
+                           QSize(2, 2));
         ASSERT_TRUE(settle());
         ASSERT_TRUE(processUntil([&] { return runs == 2; }));
         ASSERT_TRUE(settle());
@@ -71,7 +72,10 @@ protected:
     }
     WaveformData* wave() { return tool->getAnalyzer()->getWaveformData(); }
     Histogram* histogram() { return tool->getHistogramWidget()->histogram; }
-    bool settle() { return processUntil([&] { return !tool->isBusy() && !tool->getAnalyzer()->isRunning(); }); }
+    bool settle()
+    {
+        return processUntil([&] { return !tool->isBusy() && !tool->getAnalyzer()->isRunning(); });
+    }
     // The level that holds every sample of the last analysed flat frame, -1 when none does.
     int flatLevel()
     {
@@ -91,11 +95,12 @@ TEST_F(ScopesToolTest, BuildsWithoutAnOpenGLContext)
     EXPECT_EQ(tool->windowTitle(), QStringLiteral("Scopes"));
     EXPECT_EQ(tool->count(), 2);
     EXPECT_EQ(tool->widget(0), tool->getHistogramWidget());
-    EXPECT_EQ(log->lines->levelOf("Error creating context for Waveform"), Logger::LevelError);
+    EXPECT_EQ(log->levelOf("Error creating context for Waveform"), Logger::LevelError);
     EXPECT_EQ(tool->getWaveformViewImage(), nullptr);
     tool->show();
     tool->resize(401, 300);
-    EXPECT_TRUE(processUntil([&] { return std::abs(tool->sizes().value(0) - tool->sizes().value(1)) <= 1; }, 3000))
+    EXPECT_TRUE(
+        processUntil([&] { return std::abs(tool->sizes().value(0) - tool->sizes().value(1)) <= 1; }, 3000))
         << tool->sizes().value(0) << " " << tool->sizes().value(1);
     EXPECT_TRUE(settle());
 }
@@ -181,7 +186,8 @@ TEST_F(ScopesToolTest, FramesSteppedDuringARunAreNotAnalysed)
     tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {10, 10, 10})}}),
                        QSize(8, 2));
     for (unsigned level : {20u, 30u})
-        tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {level, level, level})}}),
+        tool->setStillMode(true, false, 1,
+                           listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {level, level, level})}}),
                            QSize(8, 2));
     data()->mutex.unlock();
     ASSERT_TRUE(settle());
@@ -200,8 +206,9 @@ TEST_F(ScopesToolTest, FramesSteppedDuringARunAreNotAnalysed)
 TEST_F(ScopesToolTest, PickReadsTheClampedPixel)
 {
     // 5 x 3 pixels, each with its own colour.
-    auto const image = makeImage(5, 3, ZarnImage::RGB16I,
-                                 [](int x, int y) { return Rgb8{unsigned(x * 40), unsigned(y * 90), 7}; });
+    auto const image = makeImage(5, 3, ZarnImage::RGB16I, [](int x, int y) {
+        return Rgb8{unsigned(x * 40), unsigned(y * 90), 7};
+    });
     tool->setStillMode(true, false, 1, listOf({{1, image}}), QSize(5, 3));
     ASSERT_TRUE(settle());
     std::vector<QColor> relayed;
@@ -211,8 +218,8 @@ TEST_F(ScopesToolTest, PickReadsTheClampedPixel)
     {
         float x, y;
         int column, row;
-    } const cases[] = {{0, 0, 0, 0}, {1.0f, 0, 4, 0}, {0, 1.0f, 0, 2}, {1.0f, 1.0f, 4, 2},
-                       {0.5f, 0.5f, 2, 1}, {0.199f, 0.34f, 0, 1}};
+    } const cases[] = {{0, 0, 0, 0},       {1.0f, 0, 4, 0},    {0, 1.0f, 0, 2},
+                       {1.0f, 1.0f, 4, 2}, {0.5f, 0.5f, 2, 1}, {0.199f, 0.34f, 0, 1}};
     for (Case const& test : cases) {
         tool->setCurrentPoint(test.x, test.y);
         QColor const expected(test.column * 40, test.row * 90, 7);
@@ -244,13 +251,17 @@ TEST_F(ScopesToolTest, NoPickWithoutADecodedImage)
 TEST_F(ScopesToolTest, RelaysReachASecondHistogram)
 {
     HistogramWidget second;
-    QObject::connect(tool.get(), &ScopesTool::setCurrentPointHistogram, &second, &HistogramWidget::setLabelColors);
+    QObject::connect(tool.get(), &ScopesTool::setCurrentPointHistogram, &second,
+                     &HistogramWidget::setLabelColors);
     QObject::connect(tool.get(), &ScopesTool::setCurrentPointHistogram, second.histogram,
                      &Histogram::setCurrentPoint);
-    QObject::connect(tool.get(), &ScopesTool::setHistogramBins, second.histogram, &Histogram::setHistogramBins);
-    QObject::connect(tool.get(), &ScopesTool::setViewModeHistogram, second.histogram, &Histogram::setViewMode);
+    QObject::connect(tool.get(), &ScopesTool::setHistogramBins, second.histogram,
+                     &Histogram::setHistogramBins);
+    QObject::connect(tool.get(), &ScopesTool::setViewModeHistogram, second.histogram,
+                     &Histogram::setViewMode);
 
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(6, 6, ZarnImage::BGRA8, {5, 6, 7})}}), QSize(6, 6));
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(6, 6, ZarnImage::BGRA8, {5, 6, 7})}}),
+                       QSize(6, 6));
     ASSERT_TRUE(settle());
     ASSERT_TRUE(processUntil([&] { return second.histogram->getData() == data(); }));
     tool->setCurrentPoint(0.5f, 0.5f);
@@ -271,7 +282,8 @@ TEST_F(ScopesToolTest, RelaysReachASecondHistogram)
 TEST_F(ScopesToolTest, ScaleChoiceReanalysesTheLatestImage)
 {
     primeStill();
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(16, 4, ZarnImage::BGR8, {0, 0, 0})}}), QSize(-1, -1));
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(16, 4, ZarnImage::BGR8, {0, 0, 0})}}),
+                       QSize(-1, -1));
     ASSERT_TRUE(settle());
     EXPECT_FLOAT_EQ(data()->scale, 1.0f);
     emit histogram()->histogramScaleChanged(ScalePeak);

@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -154,9 +157,8 @@ TEST_F(WaveformTest, RampDrawsInThePlotAreaAndPanels)
         HistogramMode mode;
         double panel;  // width of one plot
         int panels[3]; // panel index of red, green, blue; -1 not drawn
-    } const cases[] = {{ModeR, 256, {0, -1, -1}},
-                       {ModeB, 256, {-1, -1, 0}},
-                       {ModeParade, 256.0 / 3, {0, 1, 2}}};
+    } const cases[] = {
+        {ModeR, 256, {0, -1, -1}}, {ModeB, 256, {-1, -1, 0}}, {ModeParade, 256.0 / 3, {0, 1, 2}}};
     for (Case const& test : cases) {
         SCOPED_TRACE(unsigned(test.mode));
         waveform->setDisplayMode(test.mode);
@@ -177,7 +179,8 @@ TEST_F(WaveformTest, RampDrawsInThePlotAreaAndPanels)
                     ASSERT_GE(px, -2) << x << "," << y;
                     ASSERT_LE(px, test.panel + 1) << x << "," << y;
                     // On the ramp: level = 4 x column = 4 x Columns x px / panel width.
-                    EXPECT_NEAR(level, px * 256.0 / test.panel, 3 + 256.0 / test.panel * 1.5) << x << "," << y;
+                    EXPECT_NEAR(level, px * 256.0 / test.panel, 3 + 256.0 / test.panel * 1.5)
+                        << x << "," << y;
                 }
             if (panel < 0)
                 continue;
@@ -311,6 +314,48 @@ TEST_F(WaveformTest, DataOfAHiddenWindowAreNotUploaded)
     other.set(4, 200, 256, 0, 0);
     waveform->setWaveformBin(&other.data);
     EXPECT_EQ(waveform->getUploadedPointCount(), std::uint64_t(Columns) * 256);
+}
+
+// The viewer shows one channel: the Mode submenu is disabled, Intensity stays usable.
+TEST_F(WaveformTest, ContextMenuWhileLocked)
+{
+    waveform->setViewMode(true, ModeG);
+    struct Seen
+    {
+        QStringList submenus;
+        QList<bool> enabled;
+        QStringList modes;
+        QString checkedMode, checkedIntensity;
+    } seen;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            seen.submenus << action->text();
+            seen.enabled << action->menu()->isEnabled();
+            for (QAction* entry : action->menu()->actions()) {
+                if (seen.submenus.size() == 1)
+                    seen.modes << entry->text();
+                if (entry->isChecked())
+                    (seen.submenus.size() == 1 ? seen.checkedMode : seen.checkedIntensity) = entry->text();
+            }
+        }
+        // Choose 80 % intensity.
+        for (QAction* entry : menu->actions().value(1)->menu()->actions())
+            if (entry->text() == QLatin1String("80"))
+                entry->trigger();
+        menu->close();
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), waveform->mapToGlobal(QPoint(20, 20)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(waveform.get(), &press);
+    EXPECT_EQ(seen.submenus, (QStringList{"Mode", "Intensity"}));
+    EXPECT_EQ(seen.enabled, (QList<bool>{false, true}));
+    EXPECT_EQ(seen.modes, (QStringList{"Overlay", "RGB", "Red", "Green", "Blue", "Luma"}));
+    EXPECT_EQ(seen.checkedMode, QStringLiteral("Green"));
+    EXPECT_EQ(seen.checkedIntensity, QStringLiteral("50"));
+    EXPECT_EQ(waveform->getIntensity(), 80);
 }
 
 } // namespace
