@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 ScopesTool::ScopesTool(QWidget* parent) : QSplitter(parent)
 {

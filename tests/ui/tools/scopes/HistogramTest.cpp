@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace scopestest;
@@ -90,15 +91,21 @@ int differingPixels(QImage const& a, QImage const& b)
     return count;
 }
 
-class HistogramTest : public ::testing::Test
+// The application exists before the fixture's widgets are made.
+class WithApplication : public ::testing::Test
 {
 protected:
-    HistogramTest()
+    WithApplication()
     {
         testapplication::shared<QApplication>("test_ui_tools_scopes");
         ZarnResourcesInit();
-        view.resize(W, H);
     }
+};
+
+class HistogramTest : public WithApplication
+{
+protected:
+    HistogramTest() { view.resize(W, H); }
     QImage grab() { return view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
     QObject owner;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 using namespace scopestest;
@@ -139,6 +140,14 @@ protected:
         return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
     }
 
+    // The red channel alone at full intensity.
+    void showRed(Cells& cells)
+    {
+        waveform->setDisplayMode(ModeR);
+        waveform->updateIntensity(100);
+        waveform->setWaveformBin(&cells.data);
+    }
+
     QObject owner;
     std::unique_ptr<Waveform> waveform;
 };
@@ -219,9 +228,7 @@ TEST_F(WaveformTest, GreyedOutDrawsOnlyTheGraticule)
 {
     Cells cells(&owner);
     cells.set(10, 190, 256, 256, 256);
-    waveform->setDisplayMode(ModeR);
-    waveform->updateIntensity(100);
-    waveform->setWaveformBin(&cells.data);
+    showRed(cells);
     EXPECT_GT(around(frame(), 10 * 4, 190, Red), 40);
     waveform->setGrayOut(true);
     QImage const image = frame();
@@ -279,9 +286,7 @@ TEST_F(WaveformTest, SameColumnCountUpdatesOnlyTheValues)
 {
     Cells cells(&owner);
     cells.set(8, 40, 256, 0, 0);
-    waveform->setDisplayMode(ModeR);
-    waveform->updateIntensity(100);
-    waveform->setWaveformBin(&cells.data);
+    showRed(cells);
     EXPECT_GT(around(frame(), 8 * 4, 40, Red), 40);
 
     for (size_t p = 0; p < cells.data.pointCount; ++p)
@@ -305,9 +310,7 @@ TEST_F(WaveformTest, DataOfAHiddenWindowAreNotUploaded)
 {
     Cells cells(&owner);
     cells.set(8, 40, 256, 0, 0);
-    waveform->setDisplayMode(ModeR);
-    waveform->updateIntensity(100);
-    waveform->setWaveformBin(&cells.data);
+    showRed(cells);
     waveform->hide();
     ASSERT_TRUE(processUntil([&] { return !waveform->isExposed(); }));
     Cells other(&owner, 32);
