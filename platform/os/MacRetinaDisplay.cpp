@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace MacRetinaDisplay {
 
@@ -13,9 +14,9 @@ bool onRetinaDisplay()
 
 void setToRetina(QWindow*) {}
 
-QSizeF convertSizeToRetina(QWindow*, QSizeF const& size)
+QSizeF convertSizeToRetina(QWindow* window, QSizeF const& size)
 {
-    return size;
+    return window ? size * window->devicePixelRatio() : size;
 }
 
 void notifyWhenRetinaChanged(QWindow*, boost::function<void()>) {}

@@ -5,7 +5,8 @@
 
 class QWindow;
 
-// High-density display questions; the per-window operations do nothing on this platform.
+// High-density display questions. Sizes convert by the window's device pixel ratio; the other per-window
+// operations do nothing on this platform.
 namespace MacRetinaDisplay {
 
 bool onRetinaDisplay();

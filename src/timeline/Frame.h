@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 
 #include <boost/shared_ptr.hpp>
 
@@ -13,15 +14,18 @@ namespace TOVA {
 
 class TovaZarnImage;
 
-// One frame of a frame list: the clip's framing and HDR blend settings, three flags the frame-list builder
-// sets to 1, and the image, which may still be decoding.
+// One frame of a frame list: the clip's framing and HDR blend settings, two flags and the frame type that
+// the frame-list builders set to 1, and the image, which may still be decoding.
 struct Frame
 {
+    // Which frame of a clip the entry is: 1 the default, 3 the left eye, 4 the right eye.
+    using FrameType = std::int32_t;
+
     boost::shared_ptr<ClipFramingSettings> framingSettings;
     boost::shared_ptr<HdrBlendSettings> hdrBlendSettings;
     std::int32_t flagA = 1;
     std::int32_t flagB = 1;
-    std::int32_t flagC = 1;
+    FrameType frameType = 1;
     boost::shared_ptr<TovaZarnImage> image;
 };
 
@@ -30,7 +34,16 @@ struct Frame
 class FrameList : public QList<Frame>
 {
 public:
+    // Appends a copy and keeps the list's own type, so appends chain.
+    FrameList& operator<<(Frame const& frame)
+    {
+        append(frame);
+        return *this;
+    }
+
     std::uint64_t number = 0;
 };
 
 } // namespace TOVA
+
+Q_DECLARE_METATYPE(TOVA::FrameList)

@@ -34,7 +34,7 @@ std::array<float, 4> framingInTextureSpace(ViewFramingContext const* framing)
 
 int frameTypeOf(TOVA::Frame const& frame)
 {
-    return frame.flagA;
+    return frame.frameType;
 }
 
 VideoQuadShader::VideoQuadShader(QString fragmentResource, boost::shared_ptr<SceneUtil> sceneUtil)

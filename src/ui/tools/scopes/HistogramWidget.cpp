@@ -1,0 +1,64 @@
+#include "ui/tools/scopes/HistogramWidget.h"
+
+#include "ui/tools/scopes/Histogram.h"
+#include "ui/widgets/TovaColorSwatch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent)
+{
+    histogram = new Histogram(this);
+    histogram->setContentsMargins(0, 0, 0, 0);
+    histogram->setMinimumSize(100, 100);
+
+    auto* rgbControl = new QWidget(this);
+    auto* rgbLayout = new QHBoxLayout(rgbControl);
+    rgbLayout->setContentsMargins(0, 0, 0, 0);
+    rgbLayout->setSpacing(0);
+    rgbLayout->addStretch();
+    swatch = new TovaColorSwatch(rgbControl);
+    swatch->setObjectName(QStringLiteral("rgbSwatch"));
+    rgbLayout->addWidget(swatch);
+    for (QLabel** label : {&labelR, &labelG, &labelB}) {
+        *label = new QLabel(QStringLiteral("0.0000"), rgbControl);
+        (*label)->setObjectName(QStringLiteral("rgbLabel"));
+        (*label)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        rgbLayout->addWidget(*label);
+    }
+    rgbLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addStretch();
+    top->addWidget(rgbControl);
+    top->addStretch();
+    layout->addLayout(top);
+    layout->addWidget(histogram, 1);
+}
+
+void HistogramWidget::setLabelColors(QColor const& color)
+{
+    swatch->setColor(color);
+    labelR->setText(QStringLiteral("%1").arg(int(color.redF() * 255)));
+    labelG->setText(QStringLiteral("%1").arg(int(color.greenF() * 255)));
+    labelB->setText(QStringLiteral("%1").arg(int(color.blueF() * 255)));
+}
+
+int HistogramWidget::getHistogramViewXPos() const
+{
+    return histogram ? histogram->x() : -1;
+}
+
+int HistogramWidget::getHistogramViewYPos() const
+{
+    return histogram ? histogram->y() : -1;
+}
+
+QSize HistogramWidget::getHistogramViewSize() const
+{
+    return histogram ? histogram->size() : QSize();
+}

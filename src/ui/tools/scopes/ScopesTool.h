@@ -1,0 +1,85 @@
+#pragma once
+
+#include "timeline/Frame.h"
+#include "ui/tools/scopes/ScopeData.h"
+#include "viewer/window/HistogramMode.h"
+
+#include <QColor>
+#include <QSize>
+#include <QSplitter>
+
+#include <boost/shared_ptr.hpp>
+
+class HistogramWidget;
+class ImageAnalyzer;
+class OutputTransformSettings;
+class QImage;
+class QTimer;
+class Waveform;
+class ZarnTovaPreferences;
+
+// The scopes window: the histogram readout beside the waveform of the frame the viewer shows. It decides
+// when the analysis runs and on which image, greys the scopes out when they are not to follow playback,
+// and shows the picked point's colour in both.
+class ScopesTool : public QSplitter
+{
+    Q_OBJECT
+public:
+    explicit ScopesTool(QWidget* parent = nullptr);
+    ~ScopesTool() override;
+
+    // The picked point in normalised image coordinates (y = 0 the first row of the buffer).
+    void setCurrentPoint(float x, float y);
+
+    HistogramWidget* getHistogramWidget() const { return histogramWidget; }
+    QWidget* getWaveform() const { return waveformContainer; }
+    QImage* getWaveformViewImage();
+    int getWaveformViewXPos() const;
+    int getWaveformViewYPos() const;
+    QSize getWaveformViewSize() const;
+
+    Waveform* getWaveformWindow() const { return waveform; }
+    ImageAnalyzer* getAnalyzer() const { return analyzer; }
+    bool isBusy() const { return busy; }
+    QColor getCurrentColor() const { return currentColor; }
+
+public slots:
+    void setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::FrameType activeFrameType,
+                      TOVA::FrameList frames, const QSize& size);
+    void onFinished();
+    void setHistogramViewMode(bool mode_locked, HistogramMode mode);
+    void connectTo(ZarnTovaPreferences const* prefs);
+    void onUpdateScopesRealTimeEnabled(bool enabled);
+    void onHistogramScaleChanged(HistogramScale scale);
+    void showWaveform(bool show);
+    void onWaveformExpanded();
+    void onHistogramExpanded();
+    void onResize();
+
+signals:
+    void setViewModeHistogram(bool mode_locked, HistogramMode mode);
+    void setCurrentPointHistogram(const QColor& color);
+    void setHistogramBins(HistogramData* data);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createWaveform();
+    void offerLatestImage(bool still);
+
+    ImageAnalyzer* analyzer = nullptr;
+    Waveform* waveform = nullptr;
+    QColor currentColor;
+    bool busy = false;
+    bool still = false;
+    bool stillChanged = false;
+    bool realTimeEnabled = false;
+    QSize frameSize{-1, -1};
+    boost::shared_ptr<TOVA::TovaZarnImage> latestImage;
+    boost::shared_ptr<TOVA::TovaZarnImage> analysedImage;
+    HistogramWidget* histogramWidget = nullptr;
+    QWidget* waveformContainer = nullptr;
+    QTimer* resizeTimer = nullptr;
+};

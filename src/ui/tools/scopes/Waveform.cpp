@@ -1,0 +1,507 @@
+#include "ui/tools/scopes/Waveform.h"
+
+#include "core/Logger.h"
+#include "platform/os/MacRetinaDisplay.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/tools/scopes/StaticText.h"
+#include "ui/tools/scopes/HistogramModeMenu.h"
+#include "ui/widgets/TovaMenu.h"
+
+#include <QAction>
+#include <QExposeEvent>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLShaderProgram>
+#include <QResizeEvent>
+
+#include <mutex>
+
+// The shader files compile into the shared resource library; nothing else references them.
+int qInitResources_gl();
+
+namespace {
+
+// ST 2084, the curve whose levels read in nits.
+constexpr OutputTransformSettings::OtsGamma kGammaPQ = 1004;
+
+QStringList labelTexts(bool nits)
+{
+    return nits ? QStringList{"0", "1", "10", "100", "1K", "10K"}
+                : QStringList{"0%", "20%", "40%", "60%", "80%", "100%"};
+}
+
+QByteArray readShader(QString const& path, char const* warning)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { qInitResources_gl(); });
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Logger::Instance().log(Logger::LevelWarning, "%s", warning);
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+Waveform::Waveform(QSurfaceFormat const& surfaceFormat, QWidget*)
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(surfaceFormat);
+    context = new QOpenGLContext(this);
+    context->setFormat(surfaceFormat);
+    if (!context->create())
+        Logger::Instance().log(Logger::LevelError, "Error creating context for Waveform");
+    create();
+    ZarnTovaPreferences const defaults(nullptr);
+    nitsLabels = defaults.getGeneralSettings()->getMonitorTransformSettings()->getGamma() == kGammaPQ;
+}
+
+Waveform::~Waveform()
+{
+    delete labels;
+    labels = nullptr;
+    delete renderedImage;
+    if (context->makeCurrent(this)) {
+        for (QOpenGLShaderProgram* program : {alphaProgram, plainProgram})
+            if (program)
+                program->removeAllShaders();
+        if (functions) {
+            functions->glDeleteBuffers(1, &positionsBuffer);
+            functions->glDeleteBuffers(1, &valuesBuffer);
+        }
+        context->doneCurrent();
+    }
+    MacRetinaDisplay::stopNotifyWhenRetinaChanged(this);
+}
+
+WaveformData* Waveform::currentData() const
+{
+    return dataOwner ? data : nullptr;
+}
+
+void Waveform::initializeGL()
+{
+    if (!context->makeCurrent(this)) {
+        Logger::Instance().log(Logger::LevelError, "Waveform: Can't make context current.");
+        return;
+    }
+    functions = context->versionFunctions<QOpenGLFunctions_2_1>();
+    if (!functions || !functions->initializeOpenGLFunctions()) {
+        functions = nullptr;
+        Logger::Instance().log(Logger::LevelError, "Waveform: Failed to initialize OpenGL");
+        context->doneCurrent();
+        return;
+    }
+    initialized = true;
+    functions->glClearColor(0, 0, 0, 0);
+    functions->glEnable(GL_POINT_SMOOTH);
+    functions->glEnable(GL_BLEND);
+    functions->glEnable(GL_ALPHA_TEST);
+    functions->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Cells without samples are discarded.
+    functions->glAlphaFunc(GL_GREATER, 0);
+
+    if (QOpenGLShaderProgram::hasOpenGLShaderPrograms(context)) {
+        char const* const vertexWarning = "Waveform: Unable to open vertex shader file.";
+        QByteArray const alphaVertex =
+            readShader(QStringLiteral(":/gl/zvp_shaders/vert_waveform_alpha.h"), vertexWarning);
+        QByteArray const plainVertex =
+            readShader(QStringLiteral(":/gl/zvp_shaders/vert_waveform.h"), vertexWarning);
+        QByteArray const fragment = readShader(QStringLiteral(":/gl/zvp_shaders/frag_waveform.h"),
+                                               "Waveform: Unable to open fragment shader file.");
+        alphaProgram = new QOpenGLShaderProgram(this);
+        alphaProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, alphaVertex);
+        alphaProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        alphaProgram->link();
+        alphaIntensity = alphaProgram->uniformLocation("wf_intensity");
+        alphaColor = alphaProgram->uniformLocation("wf_color");
+        alphaGain = alphaProgram->uniformLocation("wf_gain");
+        alphaType = alphaProgram->uniformLocation("wf_type");
+        alphaMatrix = alphaProgram->uniformLocation("wf_matrix");
+        alphaPos = alphaProgram->attributeLocation("wf_pos");
+        alphaRgb = alphaProgram->attributeLocation("wf_rgb");
+        plainProgram = new QOpenGLShaderProgram(this);
+        plainProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, plainVertex);
+        plainProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        plainProgram->link();
+        plainPos = plainProgram->attributeLocation("wf_pos");
+        plainColor = plainProgram->uniformLocation("wf_color");
+        plainMatrix = plainProgram->uniformLocation("wf_matrix");
+    }
+
+    functions->glGenBuffers(1, &positionsBuffer);
+    functions->glGenBuffers(1, &valuesBuffer);
+    context->doneCurrent();
+    createStaticText();
+    MacRetinaDisplay::notifyWhenRetinaChanged(this, [this] { onRetinaChanged(); });
+}
+
+void Waveform::resizeEvent(QResizeEvent* event)
+{
+    if (!initialized)
+        initializeGL();
+    float const ratio = float(devicePixelRatio());
+    resizeGL(int(float(event->size().width()) * ratio), int(float(event->size().height()) * ratio));
+}
+
+void Waveform::resizeGL(int w, int h)
+{
+    if (!functions || !context->makeCurrent(this))
+        return;
+    MacRetinaDisplay::setToRetina(this);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    functions->glViewport(0, 0, w, h);
+    functions->glMatrixMode(GL_PROJECTION);
+    functions->glLoadIdentity();
+    functions->glOrtho(0, w, 0, h, -1, 1);
+    functions->glMatrixMode(GL_MODELVIEW);
+    functions->glLoadIdentity();
+    context->doneCurrent();
+    if (isExposed())
+        paintGL();
+}
+
+void Waveform::exposeEvent(QExposeEvent* event)
+{
+    QWindow::exposeEvent(event);
+    paintGL();
+}
+
+void Waveform::paintGL()
+{
+    if (!isExposed() || !functions || !context->makeCurrent(this))
+        return;
+    renderFrame();
+    context->swapBuffers(this);
+    context->doneCurrent();
+}
+
+void Waveform::renderFrame()
+{
+    functions->glClear(GL_COLOR_BUFFER_BIT);
+    if (WaveformData* const shown = currentData(); shown && !grayOut) {
+        QMutexLocker lock(&shown->mutex);
+        if (mode & ModeLuma)
+            drawLuma();
+        else
+            drawRGB();
+    }
+    drawHud();
+}
+
+void Waveform::setWaveformBin(WaveformData* newData)
+{
+    if (!isExposed() || !functions || !newData)
+        return;
+    data = newData;
+    dataOwner = newData->owner;
+    hasCurrentPoint = false;
+    if (!context->makeCurrent(this))
+        return;
+    {
+        QMutexLocker lock(&newData->mutex);
+        std::uint64_t const count = std::min<std::uint64_t>(
+            newData->pointCount, std::min(newData->positions.size() / 2, newData->values.size() / 3));
+        if (count == uploadedPointCount) {
+            functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+            functions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * 12), newData->values.data());
+        } else {
+            uploadedPointCount = count;
+            functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
+            functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 8), newData->positions.data(),
+                                    GL_STATIC_DRAW);
+            functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+            functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 12), newData->values.data(),
+                                    GL_STREAM_DRAW);
+        }
+        functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    context->doneCurrent();
+    paintGL();
+}
+
+void Waveform::bindCells()
+{
+    alphaProgram->bind();
+    alphaProgram->setUniformValue(alphaIntensity, float(intensity) / 100.0f);
+    alphaProgram->setUniformValue(alphaGain, data->gain);
+    functions->glEnableVertexAttribArray(GLuint(alphaPos));
+    functions->glEnableVertexAttribArray(GLuint(alphaRgb));
+    functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
+    functions->glVertexAttribPointer(GLuint(alphaPos), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+    functions->glVertexAttribPointer(GLuint(alphaRgb), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void Waveform::releaseCells()
+{
+    functions->glDisableVertexAttribArray(GLuint(alphaPos));
+    functions->glDisableVertexAttribArray(GLuint(alphaRgb));
+    functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    alphaProgram->release();
+}
+
+QMatrix4x4 Waveform::plotMatrix(double x, double plotWidth) const
+{
+    QMatrix4x4 m;
+    m.ortho(0, float(width()), 0, float(height()), -1, 1);
+    m.translate(float(x), 10);
+    m.scale(float(plotWidth), float(height() - 20));
+    return m;
+}
+
+void Waveform::drawPoints(QMatrix4x4 const& matrix, float r, float g, float b, int type)
+{
+    alphaProgram->setUniformValue(alphaMatrix, matrix);
+    alphaProgram->setUniformValue(alphaColor, r, g, b);
+    alphaProgram->setUniformValue(alphaType, type);
+    functions->glDrawArrays(GL_POINTS, 0, GLsizei(uploadedPointCount));
+}
+
+void Waveform::drawMarker(QMatrix4x4 const& matrix, float const* point)
+{
+    plainProgram->bind();
+    plainProgram->setUniformValue(plainMatrix, matrix);
+    plainProgram->setUniformValue(plainColor, 1.0f, 0.5f, 0.0f, 1.0f);
+    GLfloat size = 1;
+    functions->glGetFloatv(GL_POINT_SIZE, &size);
+    functions->glPointSize(size * 6);
+    functions->glEnableVertexAttribArray(GLuint(plainPos));
+    functions->glVertexAttribPointer(GLuint(plainPos), 2, GL_FLOAT, GL_FALSE, 0, point);
+    functions->glDrawArrays(GL_POINTS, 0, 1);
+    functions->glDisableVertexAttribArray(GLuint(plainPos));
+    functions->glPointSize(size);
+    plainProgram->release();
+}
+
+void Waveform::drawRGB()
+{
+    if (!alphaProgram || uploadedPointCount == 0)
+        return;
+    double const w = width();
+    struct Channel
+    {
+        float r, g, b;
+        int type;
+        float* marker;
+    };
+    Channel const channels[3] = {{1.0f, 0.0392f, 0.0392f, 1, pointR},
+                                 {0.0392f, 1.0f, 0.0392f, 2, pointG},
+                                 {0.0392f, 0.0392f, 1.0f, 4, pointB}};
+
+    bindCells();
+    bool const parade = (mode & ModeParade) != 0;
+    double const panel = (w - 44) / 3.0;
+    for (int c = 0; c < 3; ++c) {
+        if (parade)
+            drawPoints(plotMatrix(34 + c * panel, panel), channels[c].r, channels[c].g, channels[c].b,
+                       channels[c].type);
+        else if (mode & channels[c].type)
+            drawPoints(plotMatrix(34, w - 44), channels[c].r, channels[c].g, channels[c].b, channels[c].type);
+    }
+    releaseCells();
+
+    if (!hasCurrentPoint || !plainProgram)
+        return;
+    if (parade) {
+        for (int c = 0; c < 3; ++c)
+            drawMarker(plotMatrix(34 + c * panel, panel), channels[c].marker);
+    } else {
+        // One marker, at the highest selected channel in the order blue, green, red.
+        float const* marker = (mode & ModeB) ? pointB : (mode & ModeG) ? pointG : pointR;
+        drawMarker(plotMatrix(34, w - 44), marker);
+    }
+}
+
+void Waveform::drawLuma()
+{
+    if (!alphaProgram || uploadedPointCount == 0)
+        return;
+    QMatrix4x4 const m = plotMatrix(34, width() - 44);
+    bindCells();
+    drawPoints(m, 0.66f, 0.66f, 1.0f, ModeLuma);
+    releaseCells();
+    if (hasCurrentPoint && plainProgram)
+        drawMarker(m, pointLuma);
+}
+
+void Waveform::drawHud()
+{
+    double const r = devicePixelRatio();
+    double const wd = width() * r, hd = height() * r;
+    double const step = (hd - 20 * r) / 10.0;
+    if (plainProgram) {
+        GLfloat vertices[24 * 2];
+        int v = 0;
+        for (int k = 0; k <= 10; ++k) {
+            float const y = float(10 * r + k * step);
+            vertices[v++] = float(34 * r);
+            vertices[v++] = y;
+            vertices[v++] = float(wd - 10 * r);
+            vertices[v++] = y;
+        }
+        vertices[v++] = float(34 * r);
+        vertices[v++] = float(10 * r);
+        vertices[v++] = float(34 * r);
+        vertices[v++] = float(10 * r + 10 * step);
+        QMatrix4x4 m;
+        m.ortho(0, float(wd), 0, float(hd), -1, 1);
+        plainProgram->bind();
+        plainProgram->setUniformValue(plainMatrix, m);
+        plainProgram->setUniformValue(plainColor, 1.0f, 0.5f, 0.0f, 0.3f);
+        functions->glEnableVertexAttribArray(GLuint(plainPos));
+        functions->glVertexAttribPointer(GLuint(plainPos), 2, GL_FLOAT, GL_FALSE, 0, vertices);
+        functions->glDrawArrays(GL_LINES, 0, 24);
+        functions->glDisableVertexAttribArray(GLuint(plainPos));
+        plainProgram->release();
+    }
+    createStaticText();
+    QStringList const texts = labelTexts(nitsLabels);
+    for (int k = 0; k <= 10; k += 2)
+        labels->draw(0, 10 * r + k * step - 6, texts[k / 2]);
+}
+
+void Waveform::createStaticText()
+{
+    QSizeF const cell = MacRetinaDisplay::convertSizeToRetina(this, labelCell);
+    labelCellPixels = cell;
+    QFont font(QStringLiteral("ITC Stone Sans Semibold"));
+    font.setPointSize(cell.width() > 30 ? int(11 * (cell.width() / 30)) : 11);
+    delete labels;
+    labels = new StaticText(font);
+    labels->append(labelTexts(nitsLabels), QRectF(QPointF(0, 0), cell), QColor(255, 127, 0),
+                   Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+QStringList Waveform::getLabelTexts() const
+{
+    QStringList built;
+    if (labels)
+        for (QString const& text : labelTexts(false) + labelTexts(true))
+            if (!labels->image(text).isNull() && !built.contains(text))
+                built << text;
+    return built;
+}
+
+void Waveform::onRetinaChanged()
+{
+    QSizeF const cell = MacRetinaDisplay::convertSizeToRetina(this, labelCell);
+    if (qFuzzyCompare(cell.width(), labelCellPixels.width()) &&
+        qFuzzyCompare(cell.height(), labelCellPixels.height()))
+        return;
+    createStaticText();
+    resize(size());
+}
+
+void Waveform::setGrayOut(bool gray)
+{
+    if (gray == grayOut)
+        return;
+    grayOut = gray;
+    if (isExposed())
+        paintGL();
+}
+
+void Waveform::setViewMode(bool mode_locked, HistogramMode newMode)
+{
+    modeLocked = mode_locked;
+    mode = newMode;
+    paintGL();
+}
+
+void Waveform::setDisplayMode(HistogramMode newMode)
+{
+    mode = newMode;
+    paintGL();
+}
+
+void Waveform::updateIntensity(int percent)
+{
+    intensity = percent;
+    paintGL();
+}
+
+void Waveform::setCurrentPoint(QPointF const& point, QColor const& color)
+{
+    hasCurrentPoint = true;
+    float const x = float(point.x());
+    pointLuma[0] = x;
+    pointLuma[1] = float(0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF());
+    pointR[0] = x;
+    pointR[1] = float(color.redF());
+    pointG[0] = x;
+    pointG[1] = float(color.greenF());
+    pointB[0] = x;
+    pointB[1] = float(color.blueF());
+    paintGL();
+}
+
+void Waveform::onMonitorTransformSettingsChanged(const OutputTransformSettings* monitorTransformSettings)
+{
+    if (!monitorTransformSettings)
+        return;
+    monitorTransform = *monitorTransformSettings;
+    nitsLabels = monitorTransform.getGamma() == kGammaPQ;
+}
+
+void Waveform::onModeMenuTriggered(QAction* action)
+{
+    mode = HistogramMode(action->data().toUInt());
+    paintGL();
+}
+
+void Waveform::onIntensityMenuTriggered(QAction* action)
+{
+    intensity = action->data().toInt();
+    paintGL();
+}
+
+QImage* Waveform::renderToImage()
+{
+    delete renderedImage;
+    renderedImage = nullptr;
+    if (!functions || !context->makeCurrent(this))
+        return nullptr;
+    // The back buffer after a swap is undefined: draw the frame into it, then read it.
+    renderFrame();
+    GLint viewport[4] = {0, 0, 0, 0};
+    functions->glGetIntegerv(GL_VIEWPORT, viewport);
+    renderedImage = new QImage(viewport[2], viewport[3], QImage::Format_ARGB32_Premultiplied);
+    functions->glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_BGRA, GL_UNSIGNED_BYTE,
+                            renderedImage->bits());
+    context->doneCurrent();
+    *renderedImage = renderedImage->mirrored(false, true);
+    return renderedImage;
+}
+
+void Waveform::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QWindow::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    TovaMenu menu;
+    TovaMenu* modeMenu = new TovaMenu(tr("Mode"), &menu);
+    addHistogramModeActions(*modeMenu, mode, true);
+    connect(modeMenu, &QMenu::triggered, this, &Waveform::onModeMenuTriggered);
+    modeMenu->setEnabled(!modeLocked);
+    menu.addMenu(modeMenu);
+
+    TovaMenu* intensityMenu = new TovaMenu(tr("Intensity"), &menu);
+    for (int value = 10; value <= 100; value += 10) {
+        QAction* action = intensityMenu->addAction(QStringLiteral("%1").arg(value));
+        action->setCheckable(true);
+        action->setData(value);
+        action->setChecked(value == intensity);
+    }
+    connect(intensityMenu, &QMenu::triggered, this, &Waveform::onIntensityMenuTriggered);
+    menu.addMenu(intensityMenu);
+    menu.exec(event->globalPos());
+}
