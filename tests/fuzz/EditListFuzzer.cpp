@@ -31,6 +31,20 @@ QString const& inputPath()
     return file.path;
 }
 
+// The Final Cut X reader is configured through setters, the others through their constructor; a template,
+// so that the branch a reader does not take is never compiled for it.
+template <typename Importer>
+std::unique_ptr<Importer> makeImporter(pellix::test::QuietProgress const& quiet)
+{
+    if constexpr (std::is_default_constructible_v<Importer>) {
+        auto made = std::make_unique<Importer>();
+        made->setProgress(&quiet.progress);
+        return made;
+    } else {
+        return std::make_unique<Importer>(QStringList(), quiet.progress);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -43,16 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         file.write(reinterpret_cast<char const*>(data), qint64(size));
     }
     try {
-        // The Final Cut X reader is configured through setters, the others through their constructor.
-        auto importer = [] {
-            if constexpr (std::is_default_constructible_v<EDIT_LIST_IMPORTER>) {
-                auto made = std::make_unique<EDIT_LIST_IMPORTER>();
-                made->setProgress(&quiet.progress);
-                return made;
-            } else {
-                return std::make_unique<EDIT_LIST_IMPORTER>(QStringList(), quiet.progress);
-            }
-        }();
+        auto importer = makeImporter<EDIT_LIST_IMPORTER>(quiet);
         importer->load(inputPath(), QString());
         for (auto const& entry : importer->getEditEntryList())
             (void)entry->name.size();
