@@ -2,7 +2,7 @@
 
 #include "lut/ui/CdlSliderWidget.h"
 
-#include "tests/core/WidgetApplication.h"
+#include "tests/lut/ui/LutUiTestApplication.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,15 +13,10 @@
 
 namespace {
 
-struct WithApplication
-{
-    WithApplication() { widgetApplication(); }
-};
-
 class CdlColorWheelTest : public ::testing::Test
 {
 protected:
-    WithApplication app;
+    WithLutUiApplication app;
 
     void SetUp() override
     {
@@ -137,7 +132,7 @@ TEST_F(CdlColorWheelTest, SetFromRgbPlacesCursorAndBiasSilently)
 
 TEST(CdlColorWheelAlone, WithoutBiasSliderMovesButEmitsNothing)
 {
-    widgetApplication();
+    lutUiApplication();
     CdlColorWheel wheel(Cdl::Offset, false);
     QSignalSpy rgb(&wheel, &CdlColorWheel::rgbChanged);
     wheel.moveXY(0.8, 0.0);
