@@ -1,38 +1,15 @@
 #include "lut/ui/CdlFileWidget.h"
 
-#include "clip/kinds/ClipBase.h"
-#include "core/TovaSettings.h"
-#include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
-#include "tests/lut/ui/LutUiTestApplication.h"
+#include "tests/lut/ui/CdlGradingFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-
-#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class FileTestClip : public TOVA::ClipBase
-{
-public:
-    FileTestClip()
-        : ClipBase(QStringLiteral("/nonexistent/cdlfile.clip"))
-        , look(boost::make_shared<K7QClipLookSettings>(nullptr))
-    {
-    }
-
-    ClipLookSettingsPtr getLookSettings() const override { return look; }
-    ClipLookSettingsPtr getMetaLookSettings() const override { return look; }
-    K7QClipLookSettings& raw() const { return static_cast<K7QClipLookSettings&>(*look); }
-
-    ClipLookSettingsPtr look;
-};
 
 char const* const TwoCorrections = R"(<ColorCorrectionCollection>
   <ColorCorrection id="b"><SOPNode><Description>Day</Description><Slope>1.1 1.2 1.3</Slope>
@@ -44,27 +21,15 @@ char const* const TwoCorrections = R"(<ColorCorrectionCollection>
 </ColorCorrectionCollection>
 )";
 
-class CdlFileWidgetTest : public ::testing::Test
+class CdlFileWidgetTest : public CdlGradingTest
 {
 protected:
-    void SetUp() override
+    void wire() override
     {
-        TovaSettings::App_Preferences_Path = folder.filePath("preferences.ini");
-        controller = std::make_unique<ColorCorrection>();
         panel = std::make_unique<CdlFileWidget>(true);
         panel->connectTo(controller.get(), nullptr, nullptr);
-        clip = boost::make_shared<FileTestClip>();
-        controller->onClipChanged(clip);
-        stack().clear();
     }
-
-    void TearDown() override
-    {
-        panel.reset();
-        controller.reset();
-        stack().clear();
-        TovaSettings::App_Preferences_Path.clear();
-    }
+    void unwire() override { panel.reset(); }
 
     QString write(QString const& name, QByteArray const& text)
     {
@@ -74,13 +39,7 @@ protected:
         return f.fileName();
     }
 
-    QUndoStack& stack() { return lutUiApplication()->stack(); }
-
-    WithLutUiApplication app;
-    QTemporaryDir folder;
-    std::unique_ptr<ColorCorrection> controller;
     std::unique_ptr<CdlFileWidget> panel;
-    boost::shared_ptr<FileTestClip> clip;
 };
 
 TEST_F(CdlFileWidgetTest, ListsByIdAppliesTheFirstAndThenTheChosenOne)

@@ -1,11 +1,7 @@
 #include "lut/ui/CdlSliders.h"
 
-#include "clip/kinds/ClipBase.h"
-#include "core/TovaSettings.h"
-#include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "lut/ui/CdlSliderWidget.h"
-#include "tests/lut/ui/LutUiTestApplication.h"
+#include "tests/lut/ui/CdlGradingFixture.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
@@ -13,63 +9,24 @@
 
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CdlTestClip : public TOVA::ClipBase
-{
-public:
-    CdlTestClip()
-        : ClipBase(QStringLiteral("/nonexistent/cdl.clip"))
-        , look(boost::make_shared<K7QClipLookSettings>(nullptr))
-        , meta(boost::make_shared<K7QClipLookSettings>(nullptr))
-    {
-    }
-
-    ClipLookSettingsPtr getLookSettings() const override { return look; }
-    ClipLookSettingsPtr getMetaLookSettings() const override { return meta; }
-
-    ClipLookSettingsPtr look;
-    ClipLookSettingsPtr meta;
-};
-
 // The slider panel wired to a real grading controller that shows a clip.
-class CdlSlidersTest : public ::testing::Test
+class CdlSlidersTest : public CdlGradingTest
 {
 protected:
-    void SetUp() override
+    void wire() override
     {
-        TovaSettings::App_Preferences_Path = prefs.filePath("preferences.ini");
-        controller = std::make_unique<ColorCorrection>();
         sliders = std::make_unique<CdlSliders>();
         sliders->connectTo(controller.get(), nullptr);
-        clip = boost::make_shared<CdlTestClip>();
-        controller->onClipChanged(clip);
-        controller->limitsChanged();
-        stack().clear();
     }
+    void unwire() override { sliders.reset(); }
 
-    void TearDown() override
-    {
-        sliders.reset();
-        controller.reset();
-        stack().clear();
-        TovaSettings::App_Preferences_Path.clear();
-    }
-
-    QUndoStack& stack() { return lutUiApplication()->stack(); }
-
-    WithLutUiApplication app;
-    QTemporaryDir prefs;
-    std::unique_ptr<ColorCorrection> controller;
     std::unique_ptr<CdlSliders> sliders;
-    boost::shared_ptr<CdlTestClip> clip;
 };
 
 TEST_F(CdlSlidersTest, LimitsSetRangeDecimalsAndValue)
@@ -101,7 +58,7 @@ TEST_F(CdlSlidersTest, LimitsSetRangeDecimalsAndValue)
 
 TEST_F(CdlSlidersTest, ModelValuesReachTheSlidersSilently)
 {
-    auto& look = static_cast<K7QClipLookSettings&>(*clip->look);
+    K7QClipLookSettings& look = clip->raw();
     look.SlopeGreen().set(1.25f);
     look.OffsetBlue().set(-0.125f);
     QSignalSpy wheel(sliders->slope(), &CdlRgbWidget::rgbChanged);
@@ -115,7 +72,7 @@ TEST_F(CdlSlidersTest, ModelValuesReachTheSlidersSilently)
 
 TEST_F(CdlSlidersTest, AWheelBurstIsOneUndoStepFromTheStoredTriple)
 {
-    auto& look = static_cast<K7QClipLookSettings&>(*clip->look);
+    K7QClipLookSettings& look = clip->raw();
     QSignalSpy deltas(sliders->slope(), &CdlRgbWidget::rgbDelta);
     sliders->onSlopeChanged(1.1f, 1.0f, 0.9f);
     QTest::qWait(100);
@@ -136,7 +93,7 @@ TEST_F(CdlSlidersTest, AWheelBurstIsOneUndoStepFromTheStoredTriple)
 
 TEST_F(CdlSlidersTest, AltClickOnAChannelResetsItToMetadata)
 {
-    auto& look = static_cast<K7QClipLookSettings&>(*clip->look);
+    K7QClipLookSettings& look = clip->raw();
     look.OffsetRed().set(0.3f);
     float const metaValue = look.OffsetRed().getMeta();
     ASSERT_NE(metaValue, 0.3f);
@@ -190,7 +147,7 @@ TEST_F(CdlSlidersTest, DisablingReachesEverySliderLabelAndResetButton)
 
 TEST_F(CdlSlidersTest, SectionResetButtonsReachTheModel)
 {
-    auto& look = static_cast<K7QClipLookSettings&>(*clip->look);
+    K7QClipLookSettings& look = clip->raw();
     look.PowerBlue().set(1.5f);
     controller->updateColorCorrection(clip);
     sliders->power()->divider()->defaultButton()->click();

@@ -1,23 +1,16 @@
 #include "lut/ui/CdlWheels.h"
 
-#include "clip/kinds/ClipBase.h"
 #include "core/PLXActionEvent.h"
-#include "core/TovaSettings.h"
-#include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "lut/ui/CdlColorWheel.h"
 #include "lut/ui/CdlSliderWidget.h"
 #include "lut/ui/CdlSliders.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "tests/lut/ui/LutUiTestApplication.h"
+#include "tests/lut/ui/CdlGradingFixture.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -25,48 +18,22 @@ namespace {
 
 using H = PLXActionEventHandler;
 
-class WheelsTestClip : public TOVA::ClipBase
-{
-public:
-    WheelsTestClip()
-        : ClipBase(QStringLiteral("/nonexistent/wheels.clip"))
-        , look(boost::make_shared<K7QClipLookSettings>(nullptr))
-    {
-    }
-
-    ClipLookSettingsPtr getLookSettings() const override { return look; }
-    ClipLookSettingsPtr getMetaLookSettings() const override { return look; }
-    K7QClipLookSettings& raw() const { return static_cast<K7QClipLookSettings&>(*look); }
-
-    ClipLookSettingsPtr look;
-};
-
 // Sliders and wheels wired as the grading panel wires them, on a real grading controller.
-class CdlWheelsTest : public ::testing::Test
+class CdlWheelsTest : public CdlGradingTest
 {
 protected:
-    void SetUp() override
+    void wire() override
     {
-        TovaSettings::App_Preferences_Path = prefs.filePath("preferences.ini");
-        controller = std::make_unique<ColorCorrection>();
         sliders = std::make_unique<CdlSliders>();
         wheels = std::make_unique<CdlWheelsWidget>();
         sliders->connectTo(controller.get(), wheels.get());
         wheels->connectTo(controller.get());
         wheels->connectTo(sliders->getBiasSliders());
-        clip = boost::make_shared<WheelsTestClip>();
-        controller->onClipChanged(clip);
-        controller->limitsChanged();
-        stack().clear();
     }
-
-    void TearDown() override
+    void unwire() override
     {
         wheels.reset();
         sliders.reset();
-        controller.reset();
-        stack().clear();
-        TovaSettings::App_Preferences_Path.clear();
     }
 
     void action(int type, double value, bool flag = true)
@@ -82,15 +49,10 @@ protected:
         slider->onValueChanged(value);
     }
 
-    QUndoStack& stack() { return lutUiApplication()->stack(); }
     CdlWheels& w() { return *wheels->wheels(); }
 
-    WithLutUiApplication app;
-    QTemporaryDir prefs;
-    std::unique_ptr<ColorCorrection> controller;
     std::unique_ptr<CdlSliders> sliders;
     std::unique_ptr<CdlWheelsWidget> wheels;
-    boost::shared_ptr<WheelsTestClip> clip;
 };
 
 TEST_F(CdlWheelsTest, ASurfaceBurstIsOneEditAndOneUndoStep)
