@@ -13,22 +13,26 @@ namespace {
 
 // The application's default locale is C on Linux, whose collator ignores numeric mode and case: use a
 // fixed real locale.
-QCollator const& lutCollator()
+QCollator makeCollator(Qt::CaseSensitivity caseSensitivity)
 {
-    static QCollator const collator = [] {
-        QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    return collator;
+    QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
+    c.setNumericMode(true);
+    c.setCaseSensitivity(caseSensitivity);
+    return c;
 }
 
 } // namespace
 
 int compareLutNames(QString const& a, QString const& b)
 {
-    return lutCollator().compare(a, b);
+    static QCollator const collator = makeCollator(Qt::CaseSensitive);
+    return collator.compare(a, b);
+}
+
+int compareMenuNames(QString const& a, QString const& b)
+{
+    static QCollator const collator = makeCollator(Qt::CaseInsensitive);
+    return collator.compare(a, b);
 }
 
 LutEntry::LutEntry(QString name, QString path)

@@ -23,6 +23,8 @@ struct LutEntry
 
 // Compares LUT names as the lists and the generator's menus show them.
 int compareLutNames(QString const& a, QString const& b);
+// The same, ignoring case: the generator's menus.
+int compareMenuNames(QString const& a, QString const& b);
 
 // The drag object of one entry; it carries the entry itself, so a drop is understood only inside the
 // running application.
