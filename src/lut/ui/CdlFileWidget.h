@@ -1,0 +1,51 @@
+#pragma once
+
+#include "imaging/core/CDLColorCorrection.h"
+
+#include <QVector>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+class CdlSliders;
+class QCheckBox;
+class QComboBox;
+
+// The grading panel's row for CDL files: the corrections of the last loaded .cdl or .ccc file, of which
+// the chosen one is applied to the current look, and the switch of the clip's CDL.
+class CdlFileWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CdlFileWidget(QWidget* parent = nullptr);
+    CdlFileWidget(bool enabled, QWidget* parent = nullptr);
+
+    void connectTo(QObject* model, CdlSliders* sliders, QObject* wheels);
+    void loadCdlFile(QString const& path);
+    void reset();
+    void setCdlEnabled(bool enabled);
+    bool getCdlEnabled() const;
+    QComboBox* idBox() const { return m_ids; }
+    QCheckBox* enableBox() const { return m_enable; }
+
+signals:
+    void cdlChanged(QVector<float>& power, QVector<float>& offset, QVector<float>& slope, float saturation);
+    void cdlEnabledChanged(bool enabled);
+
+public slots:
+    void onResetCDL();
+    void onLoadClicked();
+    void onCCIDComboChanged(int index);
+    void onCdlEnabledStateChanged(bool checked);
+    void onCdlEnabledChanged(bool enabled);
+
+private:
+    void build();
+
+    QComboBox* m_ids;
+    QCheckBox* m_enable = nullptr;
+    bool m_live;
+    bool m_enabled;
+    std::map<std::string, ZarnImageProcessing::CDLColorCorrection> m_corrections;
+};
