@@ -1,5 +1,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/FrameRequest.h"
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/tokens/MetadataTokenSource.h"
 #include "look/ClipLookSettings.h"
@@ -26,6 +28,16 @@ QString colourWord(MetadataTokenSource const& source)
     }
 }
 
+// The user metadata keys of tokens 95 to 116, by token; null where the token reads something else.
+char const* userKey(int base)
+{
+    static char const* const keys[] = {"notes", "owner", "project", "scene", "take", "unit", "shot",
+                                       "production_name", "location", "director_of_photography", "director",
+                                       "camera_operator", "circle", "copyright", "script_notes", "cam_notes",
+                                       "edit_notes", "post_notes", "lens", nullptr, "lens_height", "aperture"};
+    return base >= 95 && base <= 116 ? keys[base - 95] : nullptr;
+}
+
 } // namespace
 
 QString MetadataTokenValues::value(MetadataTokenSource const& source)
@@ -41,7 +53,20 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 52:
     case 53:
         return colourWord(source);
+    case 85:
+        return QString::number(source.frameNumber);
+    case 86:
+        if (!source.timelineFrame)
+            return QString::number(source.frameNumber);
+        return QString::number(source.timelineFrame->source ? source.timelineFrame->frame : 0);
+    case 87:
+        return QString::number(std::uint64_t(source.frameNumber) - std::uint64_t(source.batchStartFrame) + 1);
+    case 88:
+        return QString::number(source.batchFrameCount);
     default:
-        return {};
+        break;
     }
+    if (char const* key = userKey(source.base))
+        return source.zarnInfo ? source.zarnInfo->getString(QString::fromLatin1(key)) : QString();
+    return {};
 }
