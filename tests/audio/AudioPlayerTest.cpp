@@ -145,7 +145,7 @@ protected:
             p.shutdown();
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
-        return pellix::test::readFile(file);
+        return pellix::test::readFileBytes(file);
     }
 
     pellix::test::TempDir dir;

@@ -118,7 +118,7 @@ TEST_F(BWFReaderTest, FloatSamplesAreRefusedPlainOrExtensible)
         const std::string path = dir.file("float" + std::to_string(channels) + ".wav");
         ASSERT_TRUE(pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=0.1",
                                              "-ac", std::to_string(channels), "-c:a", "pcm_f32le", path}));
-        ASSERT_EQ(pellix::test::readFile(path).mid(20, 2), QByteArray("\xFE\xFF", 2)) << "extensible";
+        ASSERT_EQ(pellix::test::readFileBytes(path).mid(20, 2), QByteArray("\xFE\xFF", 2)) << "extensible";
         LogCapture log;
         bwf::BWFReader reader;
         EXPECT_FALSE(reader.load(QString::fromStdString(path))) << channels;
@@ -135,7 +135,7 @@ TEST_F(BWFReaderTest, ExtensibleMpegGoesToTheDecoder)
         pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=500:sample_rate=48000:duration=1",
                                  "-ac", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mp2", stream}));
     WavFileBuilder b;
-    b.fmt(0xFFFE, 2, 48000, 0, 1, WavFileBuilder::extension(0, 3, 0x50)).data(pellix::test::readFile(stream));
+    b.fmt(0xFFFE, 2, 48000, 0, 1, WavFileBuilder::extension(0, 3, 0x50)).data(pellix::test::readFileBytes(stream));
     bwf::BWFReader reader;
     ASSERT_TRUE(reader.load(QString::fromStdString(write(b))));
     EXPECT_TRUE(reader.isMpeg());

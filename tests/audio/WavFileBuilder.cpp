@@ -103,7 +103,7 @@ QByteArray WavFileBuilder::samples(int frames, int channels, int bytesPerSample)
     return out;
 }
 
-QByteArray readFile(std::string const& path)
+QByteArray readFileBytes(std::string const& path)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -51,7 +51,7 @@ private:
 };
 
 // The bytes of a file; empty when it cannot be read.
-QByteArray readFile(std::string const& path);
+QByteArray readFileBytes(std::string const& path);
 // Runs ffmpeg with these arguments (no shell); true when it exits with 0.
 bool runFfmpeg(std::vector<std::string> const& arguments);
 // Decodes an audio file with ffmpeg into raw interleaved samples of `format` (s16le, s24le, ...).
