@@ -3,9 +3,14 @@
 #include "clip/ClipZarnInfo.h"
 #include "clip/FrameRequest.h"
 #include "clip/kinds/Clip3d.h"
+#include "core/Logger.h"
 #include "export/formats/tokens/MetadataTokenSource.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypeConversions.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+#include "audio/ClipBaseAudio.h"
+#include "export/formats/tokens/MetadataStringBuilder.h"
 
 namespace {
 
@@ -26,6 +31,169 @@ QString colourWord(MetadataTokenSource const& source)
         return ClipLookTypeConversions::getGammaSpaceText(
             ClipLookTypes::GammaCurveType(look.ImageGammaCurve().getAsLong()));
     }
+}
+
+QString const unknownTime = QStringLiteral("??:??:??");
+
+QString item(MetadataTokenSource const& source, ClipMetadata::Key key)
+{
+    return source.metadata ? source.metadata->getItem(key).value.toString() : QString();
+}
+
+// The metadata items of the tokens that print one item as it is stored.
+bool plainItem(int base, bool withFrame, ClipMetadata::Key* key)
+{
+    using namespace ClipMetadata;
+    struct Row
+    {
+        int base;
+        Key key;
+        int only; // 0 both twins, 1 only with a timeline frame, 2 only without
+    };
+    static Row const rows[] = {{3, ReelId, 0},
+                               {6, CameraId, 0},
+                               {7, CameraModel, 0},
+                               {8, CameraModelId, 0},
+                               {9, CameraNetworkName, 0},
+                               {10, CameraPin, 0},
+                               {11, CameraPosition, 0},
+                               {12, DroppedFrameCount, 0},
+                               {13, MediaSerialNumber, 0},
+                               {14, SensorName, 0},
+                               {15, SensorId, 0},
+                               {17, SensorOlpfName, 2},
+                               {18, SensorSensitivityId, 1},
+                               {19, SensorSensitivityName, 1},
+                               {20, ClipId, 0},
+                               {21, ClipUuid, 1},
+                               {39, LocalDate, 0},
+                               {41, ImageWidth, 0},
+                               {42, ImageHeight, 0},
+                               {46, RecordFramerate, 0},
+                               {49, UserTimecodePreference, 0}};
+    for (Row const& row : rows) {
+        if (row.base == base) {
+            if ((row.only == 1 && !withFrame) || (row.only == 2 && withFrame))
+                return false;
+            *key = row.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class TimeKind
+{
+    Preferred,
+    Edge,
+    TimeOfDay
+};
+
+bool fill(TOVA::Clip const& clip, TimeKind kind, TimeCode& code, long frame, bool subClip = false)
+{
+    switch (kind) {
+    case TimeKind::Preferred:
+        return subClip ? clip.getSubClipPreferredTimeCode(code, frame) : clip.getPreferredTimeCode(code, frame);
+    case TimeKind::Edge:
+        return subClip ? clip.getSubClipEdgeTimeCode(code, frame) : clip.getEdgeTimeCode(code, frame);
+    default:
+        return subClip ? clip.getSubClipAbsoluteTimeCode(code, frame) : clip.getAbsoluteTimeCode(code, frame);
+    }
+}
+
+QString timeCodeAt(TOVA::Clip const& clip, TimeKind kind, long frame)
+{
+    TimeCode code;
+    return fill(clip, kind, code, frame) ? code.toString() : unknownTime;
+}
+
+QString timeCodeValue(MetadataTokenSource const& source)
+{
+    TOVA::Clip const& clip = *source.source;
+    long const frame = long(source.frameNumber);
+    int const base = source.base;
+    TimeKind const kind = base == 22 || base == 25 ? TimeKind::Preferred
+                          : (base == 23 || base == 26 || base == 30 || base == 32 || base == 34 || base == 36)
+                              ? TimeKind::Edge
+                              : TimeKind::TimeOfDay;
+    if (base >= 22 && base <= 24) {
+        if (source.token == base)
+            return timeCodeAt(clip, kind, frame);
+        // An eye's code at the eye's own frame; only a pair has eyes.
+        if (!source.pair)
+            return unknownTime;
+        bool const right = source.token < MetadataStringBuilder::firstLeftToken;
+        long const eyeFrame =
+            long(right ? source.pair->getRightClipFrameNum(frame) : source.pair->getLeftClipFrameNum(frame));
+        return timeCodeAt(clip, kind, eyeFrame);
+    }
+    if (base >= 25 && base <= 27) {
+        TimeCode code;
+        bool const subClipFirst = !source.timelineFrame || source.pair;
+        if ((subClipFirst && fill(*source.clip, kind, code, frame, true)) || fill(*source.clip, kind, code, frame))
+            return code.toString();
+        return unknownTime;
+    }
+    long at = 0;
+    if (base == 31 || base == 32)
+        at = clip.getIn();
+    else if (base == 33 || base == 34)
+        at = clip.frame_count();
+    else if (base == 35 || base == 36)
+        at = clip.getOut() + 1;
+    return timeCodeAt(clip, kind, at);
+}
+
+QString lookText(MetadataTokenSource const& source)
+{
+    if (!source.look)
+        return {};
+    ClipLookSettings& look = *source.look;
+    QStringList text;
+    switch (source.base) {
+    case 54:
+        text = look.BEB().getAsString();
+        break;
+    case 55:
+        text = look.Kelvin().getAsString();
+        break;
+    case 56:
+        text = look.Tint().getAsString();
+        break;
+    case 57:
+        text = look.ISO().getAsString();
+        break;
+    case 58:
+        text = look.Quarn().getAsString();
+        break;
+    case 59:
+        text = look.ExposureCompensation().getAsString();
+        break;
+    case 60:
+        text = look.Saturation().getAsString();
+        break;
+    case 61:
+        text = look.Contrast().getAsString();
+        break;
+    case 62:
+        text = look.Brightness().getAsString();
+        break;
+    case 63:
+        text = look.GainRed().getAsString();
+        break;
+    case 64:
+        text = look.GainGreen().getAsString();
+        break;
+    default:
+        text = look.GainBlue().getAsString();
+        break;
+    }
+    return text.isEmpty() ? QString() : text.first();
+}
+
+QString twoDecimals(double value)
+{
+    return QStringLiteral("%1").arg(value, 0, 'f', 2, QLatin1Char(' '));
 }
 
 // The user metadata keys of tokens 95 to 116, by token; null where the token reads something else.
@@ -53,6 +221,70 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 52:
     case 53:
         return colourWord(source);
+    case 5:
+        return item(source, ClipMetadata::CameraId) + item(source, ClipMetadata::ReelId);
+    case 16:
+        if (source.timelineFrame)
+            return {};
+        return source.metadata && source.metadata->getItem(ClipMetadata::SensorOlpfInterchangeable).value.toInt() != 0
+                   ? QStringLiteral("Yes")
+                   : QStringLiteral("No");
+    case 28:
+        return QString::number(clip.frame_count());
+    case 37: {
+        if (!source.timelineFrame)
+            return {};
+        auto const& timeline = source.timelineFrame->source;
+        if (!timeline)
+            return QStringLiteral("00:00:00:00");
+        TimeCode code;
+        code.setFromFrameNum(timeline->getFrameRate(), std::int32_t(source.timelineFrame->frame));
+        return code.toString();
+    }
+    case 38: {
+        auto const audio = clip.getBaseAudio();
+        QString const text = audio ? audio->getFrameAudioTimeCode(long(source.frameNumber)) : QString();
+        return text.isEmpty() ? unknownTime : text;
+    }
+    case 40: {
+        QString const t = item(source, ClipMetadata::LocalTime);
+        Logger::Instance().log(8, "Metadata timestamp: %s", t.toLocal8Bit().constData());
+        // The std::string twin counts UTF-8 bytes.
+        if (source.timelineFrame ? t.size() != 6 : t.toUtf8().size() != 6)
+            return unknownTime;
+        return t.mid(0, 2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(':') + t.mid(4, 2);
+    }
+    case 43:
+        return MetadataStringBuilder::resolutionNice(source.source, source.metadata);
+    case 44: {
+        QSize const size = clip.source_size();
+        return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    }
+    case 45:
+        return QString::number(double(float(clip.frame_rate().fps)), 'g', 6);
+    case 47:
+        return twoDecimals(double(float(clip.frame_rate().fps)));
+    case 48:
+        if (!source.timelineFrame)
+            return {};
+        return source.timelineFrame->source ? twoDecimals(double(source.timelineFrame->source->getFrameRate()))
+                                            : QStringLiteral("23.98");
+    case 54:
+        if (!source.timelineFrame)
+            return {};
+        return lookText(source);
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+        return lookText(source);
     case 85:
         return QString::number(source.frameNumber);
     case 86:
@@ -66,7 +298,12 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     default:
         break;
     }
-    if (char const* key = userKey(source.base))
-        return source.zarnInfo ? source.zarnInfo->getString(QString::fromLatin1(key)) : QString();
+    if ((source.base >= 22 && source.base <= 27) || (source.base >= 29 && source.base <= 36))
+        return timeCodeValue(source);
+    ClipMetadata::Key key{};
+    if (plainItem(source.base, source.timelineFrame != nullptr, &key))
+        return item(source, key);
+    if (char const* user = userKey(source.base))
+        return source.zarnInfo ? source.zarnInfo->getString(QString::fromLatin1(user)) : QString();
     return {};
 }
