@@ -9,7 +9,12 @@
 #include "look/ClipLookTypeConversions.h"
 #include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
+
+#include <cmath>
 #include "audio/ClipBaseAudio.h"
+#include "audio/Ixml.h"
+#include "decode/ClipFramingSettings.h"
+#include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
 
 namespace {
@@ -70,7 +75,40 @@ bool plainItem(int base, bool withFrame, ClipMetadata::Key* key)
                                {41, ImageWidth, 0},
                                {42, ImageHeight, 0},
                                {46, RecordFramerate, 0},
-                               {49, UserTimecodePreference, 0}};
+                               {49, UserTimecodePreference, 0},
+                               {76, ShutterMs, 0},
+                               {77, ShutterFractions, 0},
+                               {78, ShutterDegrees, 0},
+                               {80, CameraFirmwareVersion, 0},
+                               {81, CameraFirmwareRevision, 0},
+                               {82, Ostrel, 0},
+                               {114, LensMount, 0},
+                               {122, MonitorSharpness, 1},
+                               {129, ClipAspectRatio, 0},
+                               {130, ClipAspectRatioNumerator, 0},
+                               {131, ClipAspectRatioDenominator, 0},
+                               {132, FrameGuideEnabled, 0},
+                               {133, FrameGuideName, 0},
+                               {134, FrameGuideTopleftX, 0},
+                               {135, FrameGuideTopleftY, 0},
+                               {136, FrameGuideWidth, 0},
+                               {137, FrameGuideHeight, 0},
+                               {138, UserTitleGuideEnabled, 0},
+                               {139, UserTitleGuideTopleftX, 0},
+                               {140, UserTitleGuideTopleftY, 0},
+                               {141, UserTitleGuideWidth, 0},
+                               {142, UserTitleGuideHeight, 0},
+                               {143, UserActionGuideEnabled, 0},
+                               {144, UserActionGuideTopleftX, 0},
+                               {145, UserActionGuideTopleftY, 0},
+                               {146, UserActionGuideWidth, 0},
+                               {147, UserActionGuideHeight, 0},
+                               {148, FlipHorizontal, 0},
+                               {149, FlipVertical, 0},
+                               {153, PixelAspectRatio, 0},
+                               {156, ClipFileCount, 0},
+                               {157, FramerateNumerator, 0},
+                               {158, FramerateDenominator, 0}};
     for (Row const& row : rows) {
         if (row.base == base) {
             if ((row.only == 1 && !withFrame) || (row.only == 2 && withFrame))
@@ -196,14 +234,77 @@ QString twoDecimals(double value)
     return QStringLiteral("%1").arg(value, 0, 'f', 2, QLatin1Char(' '));
 }
 
-// The user metadata keys of tokens 95 to 116, by token; null where the token reads something else.
+// The user metadata keys of tokens 95 to 128, by token; null where the token reads something else.
 char const* userKey(int base)
 {
     static char const* const keys[] = {"notes", "owner", "project", "scene", "take", "unit", "shot",
                                        "production_name", "location", "director_of_photography", "director",
                                        "camera_operator", "circle", "copyright", "script_notes", "cam_notes",
-                                       "edit_notes", "post_notes", "lens", nullptr, "lens_height", "aperture"};
-    return base >= 95 && base <= 116 ? keys[base - 95] : nullptr;
+                                       "edit_notes", "post_notes", "lens", nullptr, "lens_height", "aperture",
+                                       "focal_length", "focus_distance", nullptr, nullptr, nullptr, nullptr,
+                                       "filter", nullptr, nullptr, nullptr, nullptr, "scene_description"};
+    return base >= 95 && base <= 128 ? keys[base - 95] : nullptr;
+}
+
+// Camera setup items read as a number and named; anything unlisted is the last word.
+QString setupWord(MetadataTokenSource const& source)
+{
+    struct Row
+    {
+        int base;
+        ClipMetadata::Key key;
+        char const* words[3];
+        int count;
+    };
+    static Row const rows[] = {
+        {150, ClipMetadata::GenlockSetting, {"Genlocked To External", "Not Genlocked"}, 2},
+        {151, ClipMetadata::JamsyncSetting, {"External Clock", "Internal Clock"}, 2},
+        {152, ClipMetadata::LinkedCameraSetup, {"Slave", "Not Linked"}, 2},
+        {154, ClipMetadata::StereoSetup, {"Left Eye", "Right Eye", "Not Stereo"}, 3},
+        {155, ClipMetadata::HdrMode, {"Blendlite", "Duospan", "No HDR"}, 3}};
+    for (Row const& row : rows) {
+        if (row.base != source.base)
+            continue;
+        int const number = source.metadata ? source.metadata->getItem(row.key).value.toInt() : 0;
+        return QString::fromLatin1(number >= 1 && number < row.count ? row.words[number - 1] : row.words[row.count - 1]);
+    }
+    return {};
+}
+
+QString externalAudioText(MetadataTokenSource const& source)
+{
+    auto const audio = source.source->getBaseAudio();
+    if (!audio || !audio->audioDataExists())
+        return {};
+    auto const record = audio->getiXml();
+    if (!record)
+        return {};
+    switch (source.base) {
+    case 124:
+        return record->scene;
+    case 125:
+        return record->take;
+    case 126:
+        return record->tape;
+    default:
+        return record->note;
+    }
+}
+
+QString hdrBlendValue(MetadataTokenSource const& source)
+{
+    HdrBlendSettings const* blend = source.hdrBlend.get();
+    if (source.base == 92) {
+        if (!blend)
+            return QStringLiteral("A Frame");
+        static char const* const words[] = {"A Frame", "Simple Blend", "Sennavel", "X Frame"};
+        int const setting = int(blend->getHdrSetting());
+        return QString::fromLatin1(setting >= 0 && setting < 4 ? words[setting] : "?");
+    }
+    if (source.base == 93)
+        return blend && blend->isEnabled() ? QString::asprintf("%.3f", double(blend->getBias())) : QString::asprintf("%.1f", 0.0);
+    QString const stops = item(source, ClipMetadata::HdrStopsOver);
+    return stops.isEmpty() ? QString() : QStringLiteral("+%1 f-stops").arg(stops);
 }
 
 } // namespace
@@ -285,6 +386,54 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 64:
     case 65:
         return lookText(source);
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+        return source.look ? QString::number(double(source.look->LumaCurve().get(source.base - 66)), 'g', 6)
+                           : QString();
+    case 79: {
+        float const degrees =
+            source.metadata ? source.metadata->getItem(ClipMetadata::ShutterDegrees).value.toFloat() : 0.0f;
+        return QStringLiteral("%1").arg(std::int32_t(std::floor(degrees + 0.5f)));
+    }
+    case 83:
+        return item(source, ClipMetadata::Ostrel).remove(QStringLiteral("OSTREL "));
+    case 84:
+        return QString::number(clip.audio_channel_count());
+    case 89:
+        return source.pair ? QString::number(source.pair->getHorizontalConvergence()) : QString();
+    case 90:
+        return source.pair ? QString::number(source.pair->getVerticalConvergence()) : QString();
+    case 91:
+        if (!source.framing)
+            return {};
+        return QStringLiteral("O:%1,%2 D:%3,%4")
+            .arg(source.framing->getCropOriginX())
+            .arg(source.framing->getCropOriginY())
+            .arg(source.framing->getCropWidth())
+            .arg(source.framing->getCropHeight());
+    case 92:
+    case 93:
+    case 94:
+        return hdrBlendValue(source);
+    case 124:
+    case 125:
+    case 126:
+    case 127:
+        return externalAudioText(source);
+    case 150:
+    case 151:
+    case 152:
+    case 154:
+    case 155:
+        return setupWord(source);
     case 85:
         return QString::number(source.frameNumber);
     case 86:

@@ -6,6 +6,9 @@
 #include "clip/ClipZarnInfo.h"
 #include "clip/FrameRequest.h"
 #include "clip/kinds/K7QClip.h"
+#include "decode/ClipFramingSettings.h"
+#include "effects/HdrBlendSettings.h"
+#include "look/ClipLookSettings.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/tokens/TokenTestClip.h"
 
@@ -13,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <clocale>
 #include <cstdlib>
 
 using pellix::test::makePair;
@@ -149,4 +155,100 @@ TEST(MetadataTokenValues, EyeTimeCodesAndUserKeys)
     EXPECT_EQ(value2(still, "|timestamp|"), "??:??:??");
     still->getZarnInfo()->setValue("director_of_photography", "K. M.", "string");
     EXPECT_EQ(value(still, "|director of photography|"), "K. M.");
+}
+
+TEST(MetadataTokenValues, CameraSettingsOfAnEmptyClip)
+{
+    auto const clip = makeTokenClip("E", 1);
+    struct Case
+    {
+        char const* pattern;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"|shutter nice (deg.)|", "0"},    {"|shutter (deg.)|", ""},          {"|gen lock setting|", "Not Genlocked"},
+        {"|jam sync setting|", "Internal Clock"}, {"|linked camera setup|", "Not Linked"},
+        {"|stereo setup|", "Not Stereo"},  {"|hdr mode|", "No HDR"},         {"|hdr stops over|", ""},
+        {"|hdr blend mode|", "A Frame"},   {"|hdr blend bias|", "0.0"},      {"|scene|", ""},
+        {"|horizontal convergence|", ""},  {"|Ext Audio scene|", ""},        {"|aspect ratio|", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(value2(clip, c.pattern), c.expected);
+    }
+    for (char const* point : {"|black X|", "|toe Y|", "|white Y|"}) {
+        bool number = false;
+        QString::fromStdString(value2(clip, point)).toDouble(&number);
+        EXPECT_TRUE(number) << point;
+    }
+}
+
+TEST(MetadataTokenValues, CameraSettingsAsStored)
+{
+    auto const clip = makeTokenClip("S");
+    struct Case
+    {
+        ClipMetadata::Key key;
+        QVariant stored;
+        char const* pattern;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {ClipMetadata::ShutterDegrees, 172.8f, "|shutter nice (deg.)|", "173"},
+        {ClipMetadata::ShutterDegrees, 179.4f, "|shutter nice (deg.)|", "179"},
+        {ClipMetadata::ShutterDegrees, QString("179.4"), "|shutter (deg.)|", "179.4"},
+        {ClipMetadata::Ostrel, QString("OSTREL 422 OSTREL HQ ostrel "), "|ostrel short|", "422 HQ ostrel "},
+        {ClipMetadata::HdrStopsOver, 3, "|hdr stops over|", "+3 f-stops"},
+        {ClipMetadata::StereoSetup, 1, "|stereo setup|", "Left Eye"},
+        {ClipMetadata::StereoSetup, 2, "|stereo setup|", "Right Eye"},
+        {ClipMetadata::StereoSetup, 3, "|stereo setup|", "Not Stereo"},
+        {ClipMetadata::HdrMode, 2, "|hdr mode|", "Duospan"},
+        {ClipMetadata::GenlockSetting, 1, "|gen lock setting|", "Genlocked To External"},
+        {ClipMetadata::FrameGuideName, QString("2.39"), "|frame guide name|", "2.39"},
+        {ClipMetadata::FramerateDenominator, 1001, "|frame rate denominator|", "1001"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        clip->setItem(c.key, c.stored);
+        EXPECT_EQ(value2(clip, c.pattern), c.expected);
+        EXPECT_EQ(value(clip, c.pattern).toStdString(), c.expected);
+    }
+}
+
+TEST(MetadataTokenValues, BlendFramingAndConvergence)
+{
+    auto const clip = makeTokenClip("H");
+    auto const blend = clip->getHdrBlendSettings();
+    blend->setHdrSetting(HdrBlendSettings::HdrSetting(4));
+    EXPECT_EQ(value2(clip, "|hdr blend mode|"), "?");
+    blend->setHdrSetting(HdrBlendSettings::XFrame);
+    blend->setBias(0.25f);
+    EXPECT_EQ(value2(clip, "|hdr blend bias|"), "0.0");
+    blend->setHdrSetting(HdrBlendSettings::Duospan);
+    EXPECT_EQ(value2(clip, "|hdr blend mode|"), "Simple Blend");
+    {
+        // Number texts do not follow the user's locale.
+        QLocale const saved;
+        QLocale::setDefault(QLocale(QLocale::German));
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        EXPECT_EQ(value2(clip, "|hdr blend bias|"), "0.250");
+        std::setlocale(LC_NUMERIC, "C");
+        QLocale::setDefault(saved);
+    }
+
+    auto const framing = clip->getFramingSettings();
+    framing->setCropOriginX(-8);
+    framing->setCropOriginY(0);
+    framing->setCropWidth(4096);
+    framing->setCropHeight(2160);
+    EXPECT_EQ(value2(clip, "|framing|"), "O:-8,0 D:4096,2160");
+
+    auto const pair = makePair("L", "R");
+    pair->setHorizontalConvergence(-12);
+    EXPECT_EQ(value2(pair, "|horizontal convergence|"), "-12");
+    pair->getRightClip()->getLookSettings()->LumaCurve().set(0, 0.25f);
+    EXPECT_EQ(value2(pair, "|right black X|"), "0.25");
+    EXPECT_EQ(value2(pair, "|left black X|"), value2(pair->getLeftClip(), "|black X|"));
+    EXPECT_EQ(value2(clip, "|export batch frame #|", 110, 100), "11");
+    EXPECT_EQ(value2(clip, "|export batch frame #|", 100, 100), "1");
 }
