@@ -16,6 +16,10 @@
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
+#include "export/formats/tokens/VoltrunClipLookConversions.h"
+#include "clip/ClipLabel.h"
+
+#include <QDate>
 
 namespace {
 
@@ -56,6 +60,7 @@ bool plainItem(int base, bool withFrame, ClipMetadata::Key* key)
         int only; // 0 both twins, 1 only with a timeline frame, 2 only without
     };
     static Row const rows[] = {{3, ReelId, 0},
+                               {4, ReelIdFull, 0},
                                {6, CameraId, 0},
                                {7, CameraModel, 0},
                                {8, CameraModelId, 0},
@@ -108,7 +113,27 @@ bool plainItem(int base, bool withFrame, ClipMetadata::Key* key)
                                {153, PixelAspectRatio, 0},
                                {156, ClipFileCount, 0},
                                {157, FramerateNumerator, 0},
-                               {158, FramerateDenominator, 0}};
+                               {158, FramerateDenominator, 0},
+                               {119, LensFocusDistance, 1},
+                               {120, LensFocusDistanceNear, 1},
+                               {121, LensFocusDistanceFar, 1},
+                               {159, GmtDate, 0},
+                               {162, ImageWidth, 0},
+                               {163, ImageHeight, 0},
+                               {164, ShutterPhaseOffset, 0},
+                               {165, ShutterOneOverSeconds, 0},
+                               {166, ExposureTime, 0},
+                               {167, WhiteBalanceKelvin, 0},
+                               {168, WhiteBalanceTint, 0},
+                               {169, Samplerate, 0},
+                               {170, ChannelMask, 0},
+                               {171, SampleSize, 0},
+                               {172, FilePath, 0},
+                               {173, ReelId8Character, 0},
+                               {174, DurationTimecode, 0},
+                               {175, RecordedFilename, 0},
+                               {206, ClipDefaultColorVersion, 1},
+                               {234, CdlFilename, 0}};
     for (Row const& row : rows) {
         if (row.base == base) {
             if ((row.only == 1 && !withFrame) || (row.only == 2 && withFrame))
@@ -234,6 +259,134 @@ QString twoDecimals(double value)
     return QStringLiteral("%1").arg(value, 0, 'f', 2, QLatin1Char(' '));
 }
 
+// Six characters as hh:mm:ss; the std::string twin counts UTF-8 bytes.
+QString sixCharacterTime(QString const& text, bool withFrame)
+{
+    if (withFrame ? text.size() != 6 : text.toUtf8().size() != 6)
+        return unknownTime;
+    return text.mid(0, 2) + QLatin1Char(':') + text.mid(2, 2) + QLatin1Char(':') + text.mid(4, 2);
+}
+
+QString firstText(ClipLookProperty::Property const& property)
+{
+    QStringList const text = property.getAsString();
+    return text.isEmpty() ? QString() : text.first();
+}
+
+QString curveText(ClipLookProperty::CurveProperty const& curve)
+{
+    float v[10];
+    for (int i = 0; i < 10; ++i)
+        v[i] = curve.get(i);
+    return QString::asprintf("%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f", double(v[0]), double(v[1]),
+                             double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]), double(v[7]),
+                             double(v[8]), double(v[9]));
+}
+
+QString gradingValue(MetadataTokenSource const& source, bool* handled)
+{
+    *handled = true;
+    ClipLookSettings& look = *source.look;
+    bool const withFrame = source.timelineFrame != nullptr;
+    switch (source.base) {
+    case 185:
+        return firstText(look.Name());
+    case 186:
+        return firstText(look.HLQ());
+    case 187:
+        return firstText(look.Shadow());
+    case 188:
+        return firstText(look.LiftRed());
+    case 189:
+        return firstText(look.LiftGreen());
+    case 190:
+        return firstText(look.LiftBlue());
+    case 191:
+        return firstText(look.GammaRed());
+    case 192:
+        return firstText(look.GammaGreen());
+    case 193:
+        return firstText(look.GammaBlue());
+    case 194:
+        return firstText(look.LGGainRed());
+    case 195:
+        return firstText(look.LGGainGreen());
+    case 196:
+        return firstText(look.LGGainBlue());
+    case 197:
+        return curveText(look.LumaCurve());
+    case 198:
+        return curveText(look.RedCurve());
+    case 199:
+        return curveText(look.GreenCurve());
+    case 200:
+        return curveText(look.BlueCurve());
+    case 201: {
+        int const code = VoltrunClipLookConversions::toVoltrunDetail(look.Detail().get());
+        return QString::fromLatin1(code == 1 ? "Low" : code == 4 ? "Medium" : "High");
+    }
+    case 202: {
+        int const code = VoltrunClipLookConversions::toVoltrunOLPF(look.OLPFCompensation().get());
+        return QString::fromLatin1(code == 1 ? "Low" : code == 50 ? "Medium" : code == 100 ? "High" : "Off");
+    }
+    case 203: {
+        switch (VoltrunClipLookConversions::toVoltrunImageDenoise(look.Denoise().get())) {
+        case 1000:
+            return QStringLiteral("Minimum");
+        case 500:
+            return QStringLiteral("Milder");
+        case 250:
+            return QStringLiteral("Mild");
+        case 100:
+            return QStringLiteral("medium");
+        case 50:
+            return QStringLiteral("Strong");
+        case 10:
+            return QStringLiteral("Maximum");
+        default:
+            return QStringLiteral("Off");
+        }
+    }
+    case 207:
+        return withFrame ? firstText(look.ColorVersion()) : QString();
+    case 208:
+        return withFrame ? firstText(look.ExposureAdjust()) : QString();
+    case 209:
+        return withFrame ? firstText(look.RollOff()) : QString();
+    case 210:
+        return withFrame ? firstText(look.OutputToneMap()) : QString();
+    case 211:
+        return firstText(look.SlopeRed());
+    case 212:
+        return firstText(look.SlopeGreen());
+    case 213:
+        return firstText(look.SlopeBlue());
+    case 214:
+        return firstText(look.OffsetRed());
+    case 215:
+        return firstText(look.OffsetGreen());
+    case 216:
+        return firstText(look.OffsetBlue());
+    case 217:
+        return firstText(look.PowerRed());
+    case 218:
+        return firstText(look.PowerGreen());
+    case 219:
+        return firstText(look.PowerBlue());
+    case 220:
+        return firstText(look.SaturationCDL());
+    case 221:
+        return withFrame ? look.getCreativeLutPath() : QString();
+    case 223:
+        return withFrame ? firstText(look.FlashingPixelAdjustment()) : QString();
+    case 235:
+        return firstText(look.CdlEnabled());
+    default:
+        *handled = false;
+        return {};
+    }
+}
+
 // The user metadata keys of tokens 95 to 128, by token; null where the token reads something else.
 char const* userKey(int base)
 {
@@ -350,10 +503,7 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 40: {
         QString const t = item(source, ClipMetadata::LocalTime);
         Logger::Instance().log(8, "Metadata timestamp: %s", t.toLocal8Bit().constData());
-        // The std::string twin counts UTF-8 bytes.
-        if (source.timelineFrame ? t.size() != 6 : t.toUtf8().size() != 6)
-            return unknownTime;
-        return t.mid(0, 2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(':') + t.mid(4, 2);
+        return sixCharacterTime(t, source.timelineFrame != nullptr);
     }
     case 43:
         return MetadataStringBuilder::resolutionNice(source.source, source.metadata);
@@ -434,6 +584,47 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 154:
     case 155:
         return setupWord(source);
+    case 160: {
+        QString const t = item(source, ClipMetadata::GmtTime);
+        if (source.timelineFrame)
+            Logger::Instance().log(8, "Metadata GMT timestamp: %s", t.toLocal8Bit().constData());
+        return sixCharacterTime(t, source.timelineFrame != nullptr);
+    }
+    case 161:
+        return source.timelineFrame ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : QString();
+    case 177:
+        return QString::number((unsigned long)clip.getIn());
+    case 178:
+        return QString::number((unsigned long)clip.getOut());
+    case 179:
+        return QString::number(clip.getPosterFrame());
+    case 180:
+    case 181:
+    case 182: {
+        auto const audio = clip.getBaseAudio();
+        if (!audio || !audio->audioDataExists())
+            return {};
+        if (source.base == 180)
+            return audio->getFileName();
+        return QString::number(source.base == 181 ? long(audio->getAudioSlatePosition()) : audio->getVideoSlateFrame());
+    }
+    case 183:
+        return source.pair && source.token == 183 ? QString::number(source.pair->getOffsetBetweenEyes()) : QString();
+    case 184: {
+        if (!source.pair || source.token != 184 || !source.pair->getLeftClip() || !source.pair->getRightClip())
+            return QStringLiteral("0");
+        std::uint32_t const outside = std::uint32_t(source.pair->getLeftClip()->frame_count()) +
+                                      std::uint32_t(source.pair->getRightClip()->frame_count()) -
+                                      2u * std::uint32_t(source.pair->frame_count());
+        return QString::number(outside);
+    }
+    case 204: {
+        auto const label = clip.getLabel();
+        return label ? label->getAsString() : QString();
+    }
+    case 205:
+        return item(source, ClipMetadata::CameraId) + item(source, ClipMetadata::ReelId) + QLatin1Char('C') +
+               item(source, ClipMetadata::ClipId);
     case 85:
         return QString::number(source.frameNumber);
     case 86:
@@ -446,6 +637,20 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
         return QString::number(source.batchFrameCount);
     default:
         break;
+    }
+    if (source.look && source.base >= 185 && source.base <= 235) {
+        bool handled = false;
+        QString const text = gradingValue(source, &handled);
+        if (handled)
+            return text;
+    }
+    if (source.base >= 224 && source.base <= 233) {
+        static char const* const releaseKeys[] = {"vq_director", "vq_producers", "vq_distributor",
+                                                  "vq_year_of_release", "vq_genre", "vq_cast_crew",
+                                                  "vq_synopsis", "vq_region", "vq_rating", "vq_language"};
+        if (source.timelineFrame || !source.zarnInfo)
+            return {};
+        return source.zarnInfo->getString(QString::fromLatin1(releaseKeys[source.base - 224]));
     }
     if ((source.base >= 22 && source.base <= 27) || (source.base >= 29 && source.base <= 36))
         return timeCodeValue(source);

@@ -12,6 +12,7 @@
 #include "decode/sdk/Sdk.h"
 #include "export/formats/tokens/TokenTestClip.h"
 
+#include <QDate>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -251,4 +252,105 @@ TEST(MetadataTokenValues, BlendFramingAndConvergence)
     EXPECT_EQ(value2(pair, "|left black X|"), value2(pair->getLeftClip(), "|black X|"));
     EXPECT_EQ(value2(clip, "|export batch frame #|", 110, 100), "11");
     EXPECT_EQ(value2(clip, "|export batch frame #|", 100, 100), "1");
+}
+
+TEST(MetadataTokenValues, GradingWordsAndCurves)
+{
+    auto const clip = makeTokenClip("G");
+    auto const look = clip->getLookSettings();
+    struct Word
+    {
+        int value;
+        char const* detail;
+        char const* olpf;
+        char const* denoise;
+    };
+    Word const words[] = {{0, "Low", "Off", "Off"},         {1, "Medium", "Low", "Minimum"}, {2, "High", "Medium", "Milder"},
+                          {3, "High", "High", "Mild"},      {4, "High", "Off", "medium"},    {5, "High", "Off", "Strong"},
+                          {6, "High", "Off", "Maximum"},    {7, "High", "Off", "Off"},       {-1, "High", "Off", "Off"}};
+    for (Word const& w : words) {
+        SCOPED_TRACE(w.value);
+        look->Detail().set(ClipLookTypes::DetailType(w.value));
+        look->OLPFCompensation().set(ClipLookTypes::OLPFCompensationType(w.value));
+        look->Denoise().set(ClipLookTypes::DenoiseType(w.value));
+        // A look that keeps a value within range is only asked about the values it holds.
+        if (look->Detail().getAsLong() == w.value) {
+            EXPECT_EQ(value2(clip, "|detail|"), w.detail);
+        }
+        if (look->OLPFCompensation().getAsLong() == w.value) {
+            EXPECT_EQ(value2(clip, "|olpf compensation|"), w.olpf);
+        }
+        if (look->Denoise().getAsLong() == w.value) {
+            EXPECT_EQ(value2(clip, "|denoise|"), w.denoise);
+        }
+        if (w.value >= 0 && w.value <= 6) {
+            EXPECT_EQ(look->Denoise().getAsLong(), w.value);
+        }
+    }
+
+    for (char const* curve : {"|luma curve|", "|redC crve|", "|green curve|", "|blue curve|"}) {
+        QStringList const numbers = QString::fromStdString(value2(clip, curve)).split(',');
+        ASSERT_EQ(numbers.size(), 10) << curve;
+        for (QString const& n : numbers) {
+            EXPECT_EQ(n.size() - n.indexOf('.') - 1, 5) << n.toStdString();
+            EXPECT_FALSE(n.contains(' '));
+        }
+    }
+    look->LiftRed().set(1.0f / 3.0f);
+    look->LGGainRed().set(1.0f);
+    look->OffsetGreen().set(0.125f);
+    look->OffsetRed().set(0.5f);
+    EXPECT_EQ(value2(clip, "|lgLift Red|"), "0.333333");
+    EXPECT_EQ(value2(clip, "|lgGain Red|"), "1");
+    EXPECT_EQ(value(clip, "|cdl offset green|"), "0.125");
+    EXPECT_EQ(value2(clip, "|cdl offset green|"), "0.125");
+    for (char const* empty : {"|rating|", "|creative lut enabled|", "|user defined|"}) {
+        EXPECT_EQ(value2(clip, empty), "") << empty;
+        EXPECT_EQ(value(clip, empty), "") << empty;
+    }
+}
+
+TEST(MetadataTokenValues, ClipTrimsPairsAndRelease)
+{
+    auto const clip = makeTokenClip("T");
+    EXPECT_EQ(value2(clip, "|labroll|"), "C");
+    clip->setItem(ClipMetadata::CameraId, "A");
+    clip->setItem(ClipMetadata::ReelId, "001");
+    clip->setItem(ClipMetadata::ClipId, "007");
+    EXPECT_EQ(value2(clip, "|labroll|"), "A001C007");
+    EXPECT_EQ(value2(clip, "|clip3dOffset|"), "");
+    EXPECT_EQ(value2(clip, "|clip3dXOR|"), "0");
+
+    auto left = makeTokenClip("L");
+    auto right = makeTokenClip("R");
+    left->setFrames(100);
+    right->setFrames(90);
+    boost::shared_ptr<TOVA::Clip3d> const pair(new TOVA::Clip3d(left, right, 10));
+    EXPECT_EQ(value2(pair, "|clip3dOffset|"), "10");
+    EXPECT_EQ(value2(pair, "|clip3dXOR|"), std::to_string(190 - 2 * pair->frame_count()));
+    EXPECT_EQ(value2(pair, "|right clip3dXOR|"), "0");
+    EXPECT_EQ(value2(pair, "|left clip3dOffset|"), "");
+
+    clip->setItem(ClipMetadata::GmtTime, "093000");
+    EXPECT_EQ(value2(clip, "|GMT time|"), "09:30:00");
+    clip->setItem(ClipMetadata::GmtTime, "0930001");
+    EXPECT_EQ(value(clip, "|GMT time|"), "??:??:??");
+    EXPECT_EQ(value(clip, "|current date|"), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(value2(clip, "|current date|"), "");
+
+    clip->getZarnInfo()->setValue("vq_year_of_release", "2026", "string");
+    EXPECT_EQ(value2(clip, "|vq release year|"), "2026");
+    EXPECT_EQ(value(clip, "|vq release year|"), "");
+}
+
+TEST_F(RawClipTokens, FileNameIsTheFullPath)
+{
+    auto const clip = open(pellix::test::tinySpec(), "F");
+    EXPECT_EQ(value2(clip, "|filename|"), clip->path().toStdString());
+    EXPECT_EQ(value2(clip, "|formatted reel id (8 char)|").substr(0, 4), "A001");
+    EXPECT_EQ(value2(clip, "|matchedAudio|"), "");
+    EXPECT_EQ(value2(clip, "|audioSlate|"), "");
+    clip->setIn(2);
+    clip->setOut(5);
+    EXPECT_EQ(value2(clip, "|clipIn|_|clipOut|_|posterFrame|"), "2_5_" + std::to_string(clip->getPosterFrame()));
 }
