@@ -22,12 +22,18 @@ void ExportFilenameProvider::initIllegalCharacters()
 
 void ExportFilenameProvider::initUniqueTokens()
 {
-    m_uniqueTokens = QStringList{QStringLiteral("|preferred timecode|"),       QStringLiteral("|edge timecode|"),
-                      QStringLiteral("|TOD timecode|"),             QStringLiteral("|frame #|"),
-                      QStringLiteral("|right preferred timecode|"), QStringLiteral("|left preferred timecode|"),
-                      QStringLiteral("|right edge timecode|"),      QStringLiteral("|left edge timecode|"),
-                      QStringLiteral("|right TOD timecode|"),       QStringLiteral("|left TOD timecode|"),
-                      QStringLiteral("|right frame #|"),            QStringLiteral("|left frame #|")};
+    m_uniqueTokens = QStringList{QStringLiteral("|preferred timecode|"),
+                                 QStringLiteral("|edge timecode|"),
+                                 QStringLiteral("|TOD timecode|"),
+                                 QStringLiteral("|frame #|"),
+                                 QStringLiteral("|right preferred timecode|"),
+                                 QStringLiteral("|left preferred timecode|"),
+                                 QStringLiteral("|right edge timecode|"),
+                                 QStringLiteral("|left edge timecode|"),
+                                 QStringLiteral("|right TOD timecode|"),
+                                 QStringLiteral("|left TOD timecode|"),
+                                 QStringLiteral("|right frame #|"),
+                                 QStringLiteral("|left frame #|")};
 }
 
 bool ExportFilenameProvider::tokenInFilename(QString const& pattern)
@@ -49,7 +55,8 @@ bool ExportFilenameProvider::hasUniqueToken(QString const& pattern)
 {
     if (!m_patternTokens.contains(pattern) && !tokenInFilename(pattern))
         return false;
-    for (auto it = m_patternTokens.constFind(pattern); it != m_patternTokens.cend() && it.key() == pattern; ++it)
+    for (auto it = m_patternTokens.constFind(pattern); it != m_patternTokens.cend() && it.key() == pattern;
+         ++it)
         if (m_uniqueTokens.contains(it.value()))
             return true;
     return false;
@@ -67,9 +74,11 @@ QString ExportFilenameProvider::expandFilename(QString const& pattern, boost::sh
     unsigned long position = 0;
     bool more = true;
     while (more) {
-        bool const isToken = qsizetype(position) < pattern.size() && pattern.at(qsizetype(position)) == QLatin1Char('|');
+        bool const isToken =
+            qsizetype(position) < pattern.size() && pattern.at(qsizetype(position)) == QLatin1Char('|');
         QString segment;
-        more = MetadataStringBuilder::getNextSegment(noTimeline, clip, frameNumber, 0, 0, pattern, &position, segment);
+        more = MetadataStringBuilder::getNextSegment(noTimeline, clip, frameNumber, 0, 0, pattern, &position,
+                                                     segment);
         if (isToken) {
             segment.replace(QLatin1Char('/'), QLatin1Char('_'));
             segment.replace(QChar(0), QLatin1Char('_'));

@@ -24,7 +24,8 @@ public:
     bool hasUniqueToken(QString const& pattern);
     // The pattern filled for one clip frame and cleaned; empty when the clip is missing or the name
     // would step out of its folder with a ".." component.
-    QString expandFilename(QString const& pattern, boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber);
+    QString expandFilename(QString const& pattern, boost::shared_ptr<TOVA::Clip> clip,
+                           unsigned long frameNumber);
     // The name with every ":" turned into ";", a leading drive prefix excepted.
     QString stripIllegalChars(QString name) const;
 

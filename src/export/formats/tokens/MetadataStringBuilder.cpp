@@ -17,47 +17,242 @@ std::string const MetadataStringBuilder::delimiter2 = "|";
 namespace {
 
 constexpr char const* baseNames[MetadataStringBuilder::firstRightToken] = {
-    "(none)", "clip name", "source clip name", "reel ID", "alt. reel ID", "cam reel ID", "camera",
-    "camera model", "camera model id", "camera network name", "camera pin", "camera position",
-    "dropped frame count", "media serial number", "sensor name", "sensor id", "sensor olpf interchangeable",
-    "sensor olpf name", "sensor sensitivity id", "sensor sensitivity name", "clip #", "clip uuid",
-    "preferred timecode", "edge timecode", "TOD timecode", "source clip preferred timecode",
-    "source clip edge timecode", "source clip TOD timecode", "total frames", "TOD timecode start",
-    "edgecode start", "clip in TOD timecode", "clip in edgecode", "TOD timecode end", "edgecode end",
-    "clip out TOD timecode", "clip out edgecode", "timeline timecode", "Ext Audio TC", "date", "timestamp",
-    "frame width", "frame height", "frame resolution nice", "frame resolution", "FPS", "Record FPS", "FPS nice",
-    "timeline FPS", "timecode preference", "color space", "gamma space", "image color space",
-    "image gamma space", "B.E.B.", "color temp", "tint", "ISO", "Quarn", "exposure", "saturation", "contrast",
-    "brightness", "red gain", "green gain", "blue gain", "black X", "black Y", "toe X", "toe Y", "mid X",
-    "mid Y", "knee X", "knee Y", "white X", "white Y", "shutter (ms)", "shutter (1/sec)", "shutter (deg.)",
-    "shutter nice (deg.)", "firmware", "camera firmware revision", "ostrel", "ostrel short", "audio channels",
-    "frame #", "timeline frame #", "export batch frame #", "export batch frame count", "horizontal convergence",
-    "vertical convergence", "framing", "hdr blend mode", "hdr blend bias", "hdr stops over", "notes", "owner",
-    "project", "scene", "take", "unit", "shot", "production name", "location", "director of photography",
-    "director", "camera operator", "circle", "copyright", "script notes", "cam notes", "edit notes",
-    "post notes", "lens", "lens mount", "lens height", "aperture", "focal length", "focus distance",
-    "lens focus distance", "lens focus distance near", "lens focus distance far", "monitor sharpness", "filter",
-    "Ext Audio scene", "Ext Audio take", "Ext Audio tape", "Ext Audio note", "scene description",
-    "aspect ratio", "aspect ratio numerator", "aspect ratio denominator", "frame guide enabled",
-    "frame guide name", "frame guide top left x", "frame guide top left y", "frame guide width",
-    "frame guide height", "title guide enabled", "title guide top left x", "title guide top left y",
-    "title guide width", "title guide height", "action guide enabled", "action guide top left x",
-    "action guide top left y", "action guide width", "action guide height", "flip horizontal", "flip vertical",
-    "gen lock setting", "jam sync setting", "linked camera setup", "pixel aspect ratio", "stereo setup",
-    "hdr mode", "file segment count", "frame rate numerator", "frame rate denominator", "GMT date", "GMT time",
-    "current date", "image width", "image height", "shutter phase offset", "shutter (s)", "exposure time",
-    "white balance kelvin", "white balance tint", "audio sample rate", "audio channel mask",
-    "audio sample size", "filename", "formatted reel id (8 char)", "duration", "original filename", "rating",
-    "clipIn", "clipOut", "posterFrame", "matchedAudio", "audioSlate", "videoSlate", "clip3dOffset", "clip3dXOR",
-    "lookName", "hlq", "shadow", "lgLift Red", "lgLift Green", "lgLift Blue", "lgGamma Red", "lgGamma Green",
-    "lgGamma Blue", "lgGain Red", "lgGain Green", "lgGain Blue", "luma curve", "redC crve", "green curve",
-    "blue curve", "detail", "olpf compensation", "denoise", "clip label", "labroll", "original color version",
-    "current color version", "exposure adjust", "roll off", "output tone map", "cdl slope red",
-    "cdl slope green", "cdl slope blue", "cdl offset red", "cdl offset green", "cdl offset blue",
-    "cdl power red", "cdl power green", "cdl power blue", "cdl saturation", "creative lut",
-    "creative lut enabled", "flashing pixel adjustment", "vq director", "vq producers", "vq distributor",
-    "vq release year", "vq genre", "vq cast crew", "vq synopsis", "vq region", "vq rating", "vq language",
-    "cdl filename", "cdl enabled",
+    "(none)",
+    "clip name",
+    "source clip name",
+    "reel ID",
+    "alt. reel ID",
+    "cam reel ID",
+    "camera",
+    "camera model",
+    "camera model id",
+    "camera network name",
+    "camera pin",
+    "camera position",
+    "dropped frame count",
+    "media serial number",
+    "sensor name",
+    "sensor id",
+    "sensor olpf interchangeable",
+    "sensor olpf name",
+    "sensor sensitivity id",
+    "sensor sensitivity name",
+    "clip #",
+    "clip uuid",
+    "preferred timecode",
+    "edge timecode",
+    "TOD timecode",
+    "source clip preferred timecode",
+    "source clip edge timecode",
+    "source clip TOD timecode",
+    "total frames",
+    "TOD timecode start",
+    "edgecode start",
+    "clip in TOD timecode",
+    "clip in edgecode",
+    "TOD timecode end",
+    "edgecode end",
+    "clip out TOD timecode",
+    "clip out edgecode",
+    "timeline timecode",
+    "Ext Audio TC",
+    "date",
+    "timestamp",
+    "frame width",
+    "frame height",
+    "frame resolution nice",
+    "frame resolution",
+    "FPS",
+    "Record FPS",
+    "FPS nice",
+    "timeline FPS",
+    "timecode preference",
+    "color space",
+    "gamma space",
+    "image color space",
+    "image gamma space",
+    "B.E.B.",
+    "color temp",
+    "tint",
+    "ISO",
+    "Quarn",
+    "exposure",
+    "saturation",
+    "contrast",
+    "brightness",
+    "red gain",
+    "green gain",
+    "blue gain",
+    "black X",
+    "black Y",
+    "toe X",
+    "toe Y",
+    "mid X",
+    "mid Y",
+    "knee X",
+    "knee Y",
+    "white X",
+    "white Y",
+    "shutter (ms)",
+    "shutter (1/sec)",
+    "shutter (deg.)",
+    "shutter nice (deg.)",
+    "firmware",
+    "camera firmware revision",
+    "ostrel",
+    "ostrel short",
+    "audio channels",
+    "frame #",
+    "timeline frame #",
+    "export batch frame #",
+    "export batch frame count",
+    "horizontal convergence",
+    "vertical convergence",
+    "framing",
+    "hdr blend mode",
+    "hdr blend bias",
+    "hdr stops over",
+    "notes",
+    "owner",
+    "project",
+    "scene",
+    "take",
+    "unit",
+    "shot",
+    "production name",
+    "location",
+    "director of photography",
+    "director",
+    "camera operator",
+    "circle",
+    "copyright",
+    "script notes",
+    "cam notes",
+    "edit notes",
+    "post notes",
+    "lens",
+    "lens mount",
+    "lens height",
+    "aperture",
+    "focal length",
+    "focus distance",
+    "lens focus distance",
+    "lens focus distance near",
+    "lens focus distance far",
+    "monitor sharpness",
+    "filter",
+    "Ext Audio scene",
+    "Ext Audio take",
+    "Ext Audio tape",
+    "Ext Audio note",
+    "scene description",
+    "aspect ratio",
+    "aspect ratio numerator",
+    "aspect ratio denominator",
+    "frame guide enabled",
+    "frame guide name",
+    "frame guide top left x",
+    "frame guide top left y",
+    "frame guide width",
+    "frame guide height",
+    "title guide enabled",
+    "title guide top left x",
+    "title guide top left y",
+    "title guide width",
+    "title guide height",
+    "action guide enabled",
+    "action guide top left x",
+    "action guide top left y",
+    "action guide width",
+    "action guide height",
+    "flip horizontal",
+    "flip vertical",
+    "gen lock setting",
+    "jam sync setting",
+    "linked camera setup",
+    "pixel aspect ratio",
+    "stereo setup",
+    "hdr mode",
+    "file segment count",
+    "frame rate numerator",
+    "frame rate denominator",
+    "GMT date",
+    "GMT time",
+    "current date",
+    "image width",
+    "image height",
+    "shutter phase offset",
+    "shutter (s)",
+    "exposure time",
+    "white balance kelvin",
+    "white balance tint",
+    "audio sample rate",
+    "audio channel mask",
+    "audio sample size",
+    "filename",
+    "formatted reel id (8 char)",
+    "duration",
+    "original filename",
+    "rating",
+    "clipIn",
+    "clipOut",
+    "posterFrame",
+    "matchedAudio",
+    "audioSlate",
+    "videoSlate",
+    "clip3dOffset",
+    "clip3dXOR",
+    "lookName",
+    "hlq",
+    "shadow",
+    "lgLift Red",
+    "lgLift Green",
+    "lgLift Blue",
+    "lgGamma Red",
+    "lgGamma Green",
+    "lgGamma Blue",
+    "lgGain Red",
+    "lgGain Green",
+    "lgGain Blue",
+    "luma curve",
+    "redC crve",
+    "green curve",
+    "blue curve",
+    "detail",
+    "olpf compensation",
+    "denoise",
+    "clip label",
+    "labroll",
+    "original color version",
+    "current color version",
+    "exposure adjust",
+    "roll off",
+    "output tone map",
+    "cdl slope red",
+    "cdl slope green",
+    "cdl slope blue",
+    "cdl offset red",
+    "cdl offset green",
+    "cdl offset blue",
+    "cdl power red",
+    "cdl power green",
+    "cdl power blue",
+    "cdl saturation",
+    "creative lut",
+    "creative lut enabled",
+    "flashing pixel adjustment",
+    "vq director",
+    "vq producers",
+    "vq distributor",
+    "vq release year",
+    "vq genre",
+    "vq cast crew",
+    "vq synopsis",
+    "vq region",
+    "vq rating",
+    "vq language",
+    "cdl filename",
+    "cdl enabled",
 };
 
 // Base tokens without eye twins; they read the clip handed in whatever it is.
@@ -85,7 +280,8 @@ public:
         }
         int k = 0;
         for (int base = 1; base < MetadataStringBuilder::firstRightToken; ++base) {
-            if (std::find(std::begin(untwinnedBases), std::end(untwinnedBases), base) != std::end(untwinnedBases))
+            if (std::find(std::begin(untwinnedBases), std::end(untwinnedBases), base) !=
+                std::end(untwinnedBases))
                 continue;
             int const right = MetadataStringBuilder::firstRightToken + k;
             int const left = MetadataStringBuilder::firstLeftToken + k;
@@ -123,7 +319,8 @@ bool inTable(int token)
 }
 
 QString valueOf(TIMELINE::frame_t const* timelineFrame, boost::shared_ptr<TOVA::Clip> const& clip,
-                unsigned long frameNumber, unsigned long batchStartFrame, unsigned long batchFrameCount, int token)
+                unsigned long frameNumber, unsigned long batchStartFrame, unsigned long batchFrameCount,
+                int token)
 {
     if (!clip || !inTable(token) || token == 0 || token == MetadataStringBuilder::userDefinedToken)
         return {};
@@ -225,13 +422,14 @@ QString MetadataStringBuilder::expandString(QString const& pattern, TIMELINE::fr
     if (!clip)
         return out;
     unsigned long position = 0;
-    while (getNextSegment(timelineFrame, clip, frameNumber, batchStartFrame, batchFrameCount, pattern, &position,
-                          out)) {
+    while (getNextSegment(timelineFrame, clip, frameNumber, batchStartFrame, batchFrameCount, pattern,
+                          &position, out)) {
     }
     return out;
 }
 
-std::string MetadataStringBuilder::expandString2(std::string const& pattern, boost::shared_ptr<TOVA::Clip> clip,
+std::string MetadataStringBuilder::expandString2(std::string const& pattern,
+                                                 boost::shared_ptr<TOVA::Clip> clip,
                                                  unsigned long frameNumber, unsigned long batchStartFrame,
                                                  unsigned long batchFrameCount)
 {
@@ -244,10 +442,10 @@ std::string MetadataStringBuilder::expandString2(std::string const& pattern, boo
     return out;
 }
 
-bool MetadataStringBuilder::getNextSegment(TIMELINE::frame_t const& timelineFrame, boost::shared_ptr<TOVA::Clip> clip,
-                                           unsigned long frameNumber, unsigned long batchStartFrame,
-                                           unsigned long batchFrameCount, QString const& pattern,
-                                           unsigned long* position, QString& out)
+bool MetadataStringBuilder::getNextSegment(TIMELINE::frame_t const& timelineFrame,
+                                           boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
+                                           unsigned long batchStartFrame, unsigned long batchFrameCount,
+                                           QString const& pattern, unsigned long* position, QString& out)
 {
     qsizetype const size = pattern.size();
     qsizetype const at = qsizetype(*position);
@@ -270,7 +468,8 @@ bool MetadataStringBuilder::getNextSegment(TIMELINE::frame_t const& timelineFram
 
 bool MetadataStringBuilder::getNextSegment2(boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
                                             unsigned long batchStartFrame, unsigned long batchFrameCount,
-                                            std::string const& pattern, unsigned long* position, std::string& out)
+                                            std::string const& pattern, unsigned long* position,
+                                            std::string& out)
 {
     std::size_t const at = *position;
     if (at >= pattern.size())
@@ -291,14 +490,15 @@ bool MetadataStringBuilder::getNextSegment2(boost::shared_ptr<TOVA::Clip> clip, 
 }
 
 QString MetadataStringBuilder::getMetadataString(TIMELINE::frame_t const& timelineFrame,
-                                                 boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
-                                                 unsigned long batchStartFrame, unsigned long batchFrameCount,
-                                                 int token)
+                                                 boost::shared_ptr<TOVA::Clip> clip,
+                                                 unsigned long frameNumber, unsigned long batchStartFrame,
+                                                 unsigned long batchFrameCount, int token)
 {
     return valueOf(&timelineFrame, clip, frameNumber, batchStartFrame, batchFrameCount, token);
 }
 
-std::string MetadataStringBuilder::getMetadataString2(boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
+std::string MetadataStringBuilder::getMetadataString2(boost::shared_ptr<TOVA::Clip> clip,
+                                                      unsigned long frameNumber,
                                                       unsigned long batchStartFrame,
                                                       unsigned long batchFrameCount, int token)
 {
@@ -317,12 +517,14 @@ struct NamedSize
 };
 
 constexpr NamedSize namedSizes[] = {
-    {3296, 2700, "5K ANA"},    {3240, 2700, "5K ANA"},    {2768, 2304, "4K ANA"},    {1280, 720, "1K HD"},
-    {1920, 1080, "2K HD"},     {2880, 1620, "3K HD"},     {3840, 2160, "4K HD"},     {4800, 2700, "5K HD"},
-    {1280, 480, "1K WS"},      {2048, 854, "2K WS"},      {5120, 2160, "5K WS"},     {3072, 1536, "3K 2:1"},
-    {3072, 1296, "3K 2.37:1"}, {3072, 1620, "3K 1.89:1"}, {4096, 1728, "4K 2.37:1"}, {6144, 2592, "6K 2.37:1"},
-    {6144, 3072, "6K 2:1"},    {5664, 3186, "6K 16:9"},   {4096, 2160, "4K 1.9:1"},  {2048, 1080, "2K 1.9:1"},
-    {2816, 2304, "4K ANA"},    {2112, 1728, "3K ANA"},    {1408, 1152, "2K ANA"},    {4352, 2176, "4K OS"},
+    {3296, 2700, "5K ANA"},    {3240, 2700, "5K ANA"},    {2768, 2304, "4K ANA"},
+    {1280, 720, "1K HD"},      {1920, 1080, "2K HD"},     {2880, 1620, "3K HD"},
+    {3840, 2160, "4K HD"},     {4800, 2700, "5K HD"},     {1280, 480, "1K WS"},
+    {2048, 854, "2K WS"},      {5120, 2160, "5K WS"},     {3072, 1536, "3K 2:1"},
+    {3072, 1296, "3K 2.37:1"}, {3072, 1620, "3K 1.89:1"}, {4096, 1728, "4K 2.37:1"},
+    {6144, 2592, "6K 2.37:1"}, {6144, 3072, "6K 2:1"},    {5664, 3186, "6K 16:9"},
+    {4096, 2160, "4K 1.9:1"},  {2048, 1080, "2K 1.9:1"},  {2816, 2304, "4K ANA"},
+    {2112, 1728, "3K ANA"},    {1408, 1152, "2K ANA"},    {4352, 2176, "4K OS"},
     {3840, 1664, "4K 40"},     {4096, 1888, "4K HS"}};
 
 } // namespace
@@ -351,9 +553,9 @@ QString MetadataStringBuilder::resolutionNice(boost::shared_ptr<TOVA::Clip> clip
                                    : width >= 1800 ? "2K"
                                                    : "1K");
         if (store)
-            name += QStringLiteral(" %1:%2")
-                        .arg(store->getItem(ClipMetadata::ClipAspectRatioNumerator).value.toString(),
-                             store->getItem(ClipMetadata::ClipAspectRatioDenominator).value.toString());
+            name += QStringLiteral(" %1:%2").arg(
+                store->getItem(ClipMetadata::ClipAspectRatioNumerator).value.toString(),
+                store->getItem(ClipMetadata::ClipAspectRatioDenominator).value.toString());
     }
     if (clip->getHdrMode() != 0)
         name += QStringLiteral(" HDR");

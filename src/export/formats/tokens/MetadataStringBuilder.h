@@ -57,14 +57,15 @@ public:
                                 unsigned long batchStartFrame, unsigned long batchFrameCount,
                                 std::string const& pattern, unsigned long* position, std::string& out);
 
-    static QString getMetadataString(TIMELINE::frame_t const& timelineFrame, boost::shared_ptr<TOVA::Clip> clip,
-                                     unsigned long frameNumber, unsigned long batchStartFrame,
-                                     unsigned long batchFrameCount, int token);
+    static QString getMetadataString(TIMELINE::frame_t const& timelineFrame,
+                                     boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
+                                     unsigned long batchStartFrame, unsigned long batchFrameCount, int token);
     static std::string getMetadataString2(boost::shared_ptr<TOVA::Clip> clip, unsigned long frameNumber,
                                           unsigned long batchStartFrame, unsigned long batchFrameCount,
                                           int token);
 
-    static QString resolutionNice(boost::shared_ptr<TOVA::Clip> clip, boost::shared_ptr<ClipMetadataStore> store);
+    static QString resolutionNice(boost::shared_ptr<TOVA::Clip> clip,
+                                  boost::shared_ptr<ClipMetadataStore> store);
 
     static QString const delimiter;
     static std::string const delimiter2;

@@ -10,14 +10,14 @@
 #include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
-#include <cmath>
 #include "audio/ClipBaseAudio.h"
 #include "audio/Ixml.h"
+#include "clip/ClipLabel.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
 #include "export/formats/tokens/VoltrunClipLookConversions.h"
-#include "clip/ClipLabel.h"
+#include <cmath>
 
 #include <QDate>
 
@@ -30,9 +30,11 @@ QString colourWord(MetadataTokenSource const& source)
     ClipLookSettings& look = *source.look;
     switch (source.base) {
     case 50:
-        return ClipLookTypeConversions::getColorSpaceText(ClipLookTypes::ColorSpaceType(look.ColorSpace().getAsLong()));
+        return ClipLookTypeConversions::getColorSpaceText(
+            ClipLookTypes::ColorSpaceType(look.ColorSpace().getAsLong()));
     case 51:
-        return ClipLookTypeConversions::getGammaSpaceText(ClipLookTypes::GammaCurveType(look.GammaCurve().getAsLong()));
+        return ClipLookTypeConversions::getGammaSpaceText(
+            ClipLookTypes::GammaCurveType(look.GammaCurve().getAsLong()));
     case 52:
         return ClipLookTypeConversions::getColorSpaceText(
             ClipLookTypes::ColorSpaceType(look.ImageColorSpace().getAsLong()));
@@ -156,7 +158,8 @@ bool fill(TOVA::Clip const& clip, TimeKind kind, TimeCode& code, long frame, boo
 {
     switch (kind) {
     case TimeKind::Preferred:
-        return subClip ? clip.getSubClipPreferredTimeCode(code, frame) : clip.getPreferredTimeCode(code, frame);
+        return subClip ? clip.getSubClipPreferredTimeCode(code, frame)
+                       : clip.getPreferredTimeCode(code, frame);
     case TimeKind::Edge:
         return subClip ? clip.getSubClipEdgeTimeCode(code, frame) : clip.getEdgeTimeCode(code, frame);
     default:
@@ -193,7 +196,8 @@ QString timeCodeValue(MetadataTokenSource const& source)
     if (base >= 25 && base <= 27) {
         TimeCode code;
         bool const subClipFirst = !source.timelineFrame || source.pair;
-        if ((subClipFirst && fill(*source.clip, kind, code, frame, true)) || fill(*source.clip, kind, code, frame))
+        if ((subClipFirst && fill(*source.clip, kind, code, frame, true)) ||
+            fill(*source.clip, kind, code, frame))
             return code.toString();
         return unknownTime;
     }
@@ -207,51 +211,43 @@ QString timeCodeValue(MetadataTokenSource const& source)
     return timeCodeAt(clip, kind, at);
 }
 
+QString firstText(ClipLookProperty::Property const& property)
+{
+    QStringList const text = property.getAsString();
+    return text.isEmpty() ? QString() : text.first();
+}
+
 QString lookText(MetadataTokenSource const& source)
 {
     if (!source.look)
         return {};
     ClipLookSettings& look = *source.look;
-    QStringList text;
     switch (source.base) {
     case 54:
-        text = look.BEB().getAsString();
-        break;
+        return firstText(look.BEB());
     case 55:
-        text = look.Kelvin().getAsString();
-        break;
+        return firstText(look.Kelvin());
     case 56:
-        text = look.Tint().getAsString();
-        break;
+        return firstText(look.Tint());
     case 57:
-        text = look.ISO().getAsString();
-        break;
+        return firstText(look.ISO());
     case 58:
-        text = look.Quarn().getAsString();
-        break;
+        return firstText(look.Quarn());
     case 59:
-        text = look.ExposureCompensation().getAsString();
-        break;
+        return firstText(look.ExposureCompensation());
     case 60:
-        text = look.Saturation().getAsString();
-        break;
+        return firstText(look.Saturation());
     case 61:
-        text = look.Contrast().getAsString();
-        break;
+        return firstText(look.Contrast());
     case 62:
-        text = look.Brightness().getAsString();
-        break;
+        return firstText(look.Brightness());
     case 63:
-        text = look.GainRed().getAsString();
-        break;
+        return firstText(look.GainRed());
     case 64:
-        text = look.GainGreen().getAsString();
-        break;
+        return firstText(look.GainGreen());
     default:
-        text = look.GainBlue().getAsString();
-        break;
+        return firstText(look.GainBlue());
     }
-    return text.isEmpty() ? QString() : text.first();
 }
 
 QString twoDecimals(double value)
@@ -267,11 +263,6 @@ QString sixCharacterTime(QString const& text, bool withFrame)
     return text.mid(0, 2) + QLatin1Char(':') + text.mid(2, 2) + QLatin1Char(':') + text.mid(4, 2);
 }
 
-QString firstText(ClipLookProperty::Property const& property)
-{
-    QStringList const text = property.getAsString();
-    return text.isEmpty() ? QString() : text.first();
-}
 
 QString curveText(ClipLookProperty::CurveProperty const& curve)
 {
@@ -279,8 +270,8 @@ QString curveText(ClipLookProperty::CurveProperty const& curve)
     for (int i = 0; i < 10; ++i)
         v[i] = curve.get(i);
     return QString::asprintf("%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f,%.5f", double(v[0]), double(v[1]),
-                             double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]), double(v[7]),
-                             double(v[8]), double(v[9]));
+                             double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]),
+                             double(v[7]), double(v[8]), double(v[9]));
 }
 
 QString gradingValue(MetadataTokenSource const& source, bool* handled)
@@ -390,12 +381,23 @@ QString gradingValue(MetadataTokenSource const& source, bool* handled)
 // The user metadata keys of tokens 95 to 128, by token; null where the token reads something else.
 char const* userKey(int base)
 {
-    static char const* const keys[] = {"notes", "owner", "project", "scene", "take", "unit", "shot",
-                                       "production_name", "location", "director_of_photography", "director",
-                                       "camera_operator", "circle", "copyright", "script_notes", "cam_notes",
-                                       "edit_notes", "post_notes", "lens", nullptr, "lens_height", "aperture",
-                                       "focal_length", "focus_distance", nullptr, nullptr, nullptr, nullptr,
-                                       "filter", nullptr, nullptr, nullptr, nullptr, "scene_description"};
+    static char const* const keys[] = {"notes",        "owner",
+                                       "project",      "scene",
+                                       "take",         "unit",
+                                       "shot",         "production_name",
+                                       "location",     "director_of_photography",
+                                       "director",     "camera_operator",
+                                       "circle",       "copyright",
+                                       "script_notes", "cam_notes",
+                                       "edit_notes",   "post_notes",
+                                       "lens",         nullptr,
+                                       "lens_height",  "aperture",
+                                       "focal_length", "focus_distance",
+                                       nullptr,        nullptr,
+                                       nullptr,        nullptr,
+                                       "filter",       nullptr,
+                                       nullptr,        nullptr,
+                                       nullptr,        "scene_description"};
     return base >= 95 && base <= 128 ? keys[base - 95] : nullptr;
 }
 
@@ -419,7 +421,8 @@ QString setupWord(MetadataTokenSource const& source)
         if (row.base != source.base)
             continue;
         int const number = source.metadata ? source.metadata->getItem(row.key).value.toInt() : 0;
-        return QString::fromLatin1(number >= 1 && number < row.count ? row.words[number - 1] : row.words[row.count - 1]);
+        return QString::fromLatin1(number >= 1 && number < row.count ? row.words[number - 1]
+                                                                     : row.words[row.count - 1]);
     }
     return {};
 }
@@ -455,7 +458,8 @@ QString hdrBlendValue(MetadataTokenSource const& source)
         return QString::fromLatin1(setting >= 0 && setting < 4 ? words[setting] : "?");
     }
     if (source.base == 93)
-        return blend && blend->isEnabled() ? QString::asprintf("%.3f", double(blend->getBias())) : QString::asprintf("%.1f", 0.0);
+        return blend && blend->isEnabled() ? QString::asprintf("%.3f", double(blend->getBias()))
+                                           : QString::asprintf("%.1f", 0.0);
     QString const stops = item(source, ClipMetadata::HdrStopsOver);
     return stops.isEmpty() ? QString() : QStringLiteral("+%1 f-stops").arg(stops);
 }
@@ -480,7 +484,8 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 16:
         if (source.timelineFrame)
             return {};
-        return source.metadata && source.metadata->getItem(ClipMetadata::SensorOlpfInterchangeable).value.toInt() != 0
+        return source.metadata &&
+                       source.metadata->getItem(ClipMetadata::SensorOlpfInterchangeable).value.toInt() != 0
                    ? QStringLiteral("Yes")
                    : QStringLiteral("No");
     case 28:
@@ -518,8 +523,9 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
     case 48:
         if (!source.timelineFrame)
             return {};
-        return source.timelineFrame->source ? twoDecimals(double(source.timelineFrame->source->getFrameRate()))
-                                            : QStringLiteral("23.98");
+        return source.timelineFrame->source
+                   ? twoDecimals(double(source.timelineFrame->source->getFrameRate()))
+                   : QStringLiteral("23.98");
     case 54:
         if (!source.timelineFrame)
             return {};
@@ -606,12 +612,15 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
             return {};
         if (source.base == 180)
             return audio->getFileName();
-        return QString::number(source.base == 181 ? long(audio->getAudioSlatePosition()) : audio->getVideoSlateFrame());
+        return QString::number(source.base == 181 ? long(audio->getAudioSlatePosition())
+                                                  : audio->getVideoSlateFrame());
     }
     case 183:
-        return source.pair && source.token == 183 ? QString::number(source.pair->getOffsetBetweenEyes()) : QString();
+        return source.pair && source.token == 183 ? QString::number(source.pair->getOffsetBetweenEyes())
+                                                  : QString();
     case 184: {
-        if (!source.pair || source.token != 184 || !source.pair->getLeftClip() || !source.pair->getRightClip())
+        if (!source.pair || source.token != 184 || !source.pair->getLeftClip() ||
+            !source.pair->getRightClip())
             return QStringLiteral("0");
         std::uint32_t const outside = std::uint32_t(source.pair->getLeftClip()->frame_count()) +
                                       std::uint32_t(source.pair->getRightClip()->frame_count()) -
@@ -645,9 +654,9 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
             return text;
     }
     if (source.base >= 224 && source.base <= 233) {
-        static char const* const releaseKeys[] = {"vq_director", "vq_producers", "vq_distributor",
-                                                  "vq_year_of_release", "vq_genre", "vq_cast_crew",
-                                                  "vq_synopsis", "vq_region", "vq_rating", "vq_language"};
+        static char const* const releaseKeys[] = {
+            "vq_director",  "vq_producers", "vq_distributor", "vq_year_of_release", "vq_genre",
+            "vq_cast_crew", "vq_synopsis",  "vq_region",      "vq_rating",          "vq_language"};
         if (source.timelineFrame || !source.zarnInfo)
             return {};
         return source.zarnInfo->getString(QString::fromLatin1(releaseKeys[source.base - 224]));

@@ -42,15 +42,29 @@ TEST(MetadataTokenTable, NamesNumbersAndEyeTwins)
         char const* name;
         int base;
     };
-    Row const rows[] = {
-        {1, "clip name", 1},           {235, "cdl enabled", 235},        {236, "right clip name", 1},
-        {463, "left clip name", 1},    {237, "right reel ID", 3},        {464, "left reel ID", 3},
-        {258, "right TOD timecode", 24}, {259, "right total frames", 28}, {282, "right gamma space", 51},
-        {283, "right B.E.B.", 54},     {318, "right framing", 91},
-        {438, "right cdl slope red", 211}, {462, "right cdl enabled", 235}, {689, "left cdl enabled", 235},
-        {277, "right record FPS", 46}, {504, "left record FPS", 46},     {425, "right red curve", 198},
-        {652, "left redCurve", 198},   {653, "left greenCurve", 199},    {654, "left blueCurve", 200},
-        {431, "right clipLabel", 204}, {658, "left clipLabel", 204},     {690, "user defined", 690}};
+    Row const rows[] = {{1, "clip name", 1},
+                        {235, "cdl enabled", 235},
+                        {236, "right clip name", 1},
+                        {463, "left clip name", 1},
+                        {237, "right reel ID", 3},
+                        {464, "left reel ID", 3},
+                        {258, "right TOD timecode", 24},
+                        {259, "right total frames", 28},
+                        {282, "right gamma space", 51},
+                        {283, "right B.E.B.", 54},
+                        {318, "right framing", 91},
+                        {438, "right cdl slope red", 211},
+                        {462, "right cdl enabled", 235},
+                        {689, "left cdl enabled", 235},
+                        {277, "right record FPS", 46},
+                        {504, "left record FPS", 46},
+                        {425, "right red curve", 198},
+                        {652, "left redCurve", 198},
+                        {653, "left greenCurve", 199},
+                        {654, "left blueCurve", 200},
+                        {431, "right clipLabel", 204},
+                        {658, "left clipLabel", 204},
+                        {690, "user defined", 690}};
     for (Row const& row : rows) {
         SCOPED_TRACE(row.token);
         EXPECT_EQ(MetadataStringBuilder::getTokenString2(row.token, false), row.name);
@@ -154,19 +168,41 @@ TEST(MetadataTokenPattern, ResolutionNice)
         char const* expected;
     };
     Row const rows[] = {
-        {2, 3296, 2700, false, "5K ANA"},   {2, 3240, 2700, false, "5K ANA"},   {2, 2768, 2304, false, "4K ANA"},
-        {2, 1280, 720, false, "1K HD"},     {2, 1920, 1080, false, "2K HD"},    {2, 2880, 1620, false, "3K HD"},
-        {2, 3840, 2160, false, "4K HD"},    {2, 4800, 2700, false, "5K HD"},    {2, 1280, 480, false, "1K WS"},
-        {2, 2048, 854, false, "2K WS"},     {2, 5120, 2160, false, "5K WS"},    {2, 3072, 1536, false, "3K 2:1"},
-        {2, 3072, 1296, false, "3K 2.37:1"}, {2, 3072, 1620, false, "3K 1.89:1"}, {2, 4096, 1728, false, "4K 2.37:1"},
-        {2, 6144, 2592, false, "6K 2.37:1"}, {2, 6144, 3072, false, "6K 2:1"},  {2, 5664, 3186, false, "6K 16:9"},
-        {2, 4096, 2160, false, "4K 1.9:1"}, {2, 2048, 1080, false, "2K 1.9:1"}, {2, 2816, 2304, false, "4K ANA"},
-        {2, 2112, 1728, false, "3K ANA"},   {2, 1408, 1152, false, "2K ANA"},   {2, 4352, 2176, false, "4K OS"},
-        {2, 3840, 1664, false, "4K 40"},    {2, 4096, 1888, false, "4K HS"},
-        {2, 4096, 2160, true, "4K 1.9:1 HDR"}, {13, 1920, 1080, false, "2K HD"},
-        {2, 4000, 2000, false, "4K 2:1"},   {2, 4800, 1, false, "5K 2:1"},      {2, 3799, 1, false, "3K 2:1"},
-        {2, 1799, 1, true, "1K 2:1 HDR"},   {2, -5, -5, false, "1K 2:1"},
-        {4, 4096, 2160, false, ""},         {1, 1920, 1080, false, ""},
+        {2, 3296, 2700, false, "5K ANA"},
+        {2, 3240, 2700, false, "5K ANA"},
+        {2, 2768, 2304, false, "4K ANA"},
+        {2, 1280, 720, false, "1K HD"},
+        {2, 1920, 1080, false, "2K HD"},
+        {2, 2880, 1620, false, "3K HD"},
+        {2, 3840, 2160, false, "4K HD"},
+        {2, 4800, 2700, false, "5K HD"},
+        {2, 1280, 480, false, "1K WS"},
+        {2, 2048, 854, false, "2K WS"},
+        {2, 5120, 2160, false, "5K WS"},
+        {2, 3072, 1536, false, "3K 2:1"},
+        {2, 3072, 1296, false, "3K 2.37:1"},
+        {2, 3072, 1620, false, "3K 1.89:1"},
+        {2, 4096, 1728, false, "4K 2.37:1"},
+        {2, 6144, 2592, false, "6K 2.37:1"},
+        {2, 6144, 3072, false, "6K 2:1"},
+        {2, 5664, 3186, false, "6K 16:9"},
+        {2, 4096, 2160, false, "4K 1.9:1"},
+        {2, 2048, 1080, false, "2K 1.9:1"},
+        {2, 2816, 2304, false, "4K ANA"},
+        {2, 2112, 1728, false, "3K ANA"},
+        {2, 1408, 1152, false, "2K ANA"},
+        {2, 4352, 2176, false, "4K OS"},
+        {2, 3840, 1664, false, "4K 40"},
+        {2, 4096, 1888, false, "4K HS"},
+        {2, 4096, 2160, true, "4K 1.9:1 HDR"},
+        {13, 1920, 1080, false, "2K HD"},
+        {2, 4000, 2000, false, "4K 2:1"},
+        {2, 4800, 1, false, "5K 2:1"},
+        {2, 3799, 1, false, "3K 2:1"},
+        {2, 1799, 1, true, "1K 2:1 HDR"},
+        {2, -5, -5, false, "1K 2:1"},
+        {4, 4096, 2160, false, ""},
+        {1, 1920, 1080, false, ""},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.width << "x" << row.height);
@@ -175,7 +211,8 @@ TEST(MetadataTokenPattern, ResolutionNice)
         clip->setItem(ClipMetadata::ClipAspectRatioDenominator, 1);
         if (row.hdr)
             clip->setHdrMode(TOVA::Clip::HdrMode(1));
-        EXPECT_EQ(MetadataStringBuilder::resolutionNice(clip, clip->getMetadata()), QString::fromLatin1(row.expected));
+        EXPECT_EQ(MetadataStringBuilder::resolutionNice(clip, clip->getMetadata()),
+                  QString::fromLatin1(row.expected));
     }
     auto const bare = makeTokenClip("R", 2, QSize(4000, 2000));
     EXPECT_EQ(MetadataStringBuilder::resolutionNice(bare, nullptr), "4K");

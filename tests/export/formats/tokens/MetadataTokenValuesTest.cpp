@@ -7,10 +7,10 @@
 #include "clip/FrameRequest.h"
 #include "clip/kinds/K7QClip.h"
 #include "decode/ClipFramingSettings.h"
-#include "effects/HdrBlendSettings.h"
-#include "look/ClipLookSettings.h"
 #include "decode/sdk/Sdk.h"
+#include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/TokenTestClip.h"
+#include "look/ClipLookSettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -38,7 +38,8 @@ bool rawSdkReady()
 
 QString value(boost::shared_ptr<TOVA::Clip> const& clip, char const* token, unsigned long frame = 0)
 {
-    return MetadataStringBuilder::expandString(QString::fromLatin1(token), TIMELINE::frame_t(), clip, frame, 0, 0);
+    return MetadataStringBuilder::expandString(QString::fromLatin1(token), TIMELINE::frame_t(), clip, frame,
+                                               0, 0);
 }
 
 std::string value2(boost::shared_ptr<TOVA::Clip> const& clip, char const* token, unsigned long frame = 0,
@@ -83,7 +84,8 @@ TEST_F(RawClipTokens, ClipTimeAndImage)
     EXPECT_EQ(value2(clip, "|total frames|"), "8");
     EXPECT_EQ(value2(clip, "|clip name|"), clip->name().toStdString());
     EXPECT_EQ(value2(clip, "|cam reel ID|"), value2(clip, "|camera|") + value2(clip, "|reel ID|"));
-    EXPECT_EQ(value2(clip, "|frame #|_|export batch frame #|/|export batch frame count|", 12, 10, 5), "12_3/5");
+    EXPECT_EQ(value2(clip, "|frame #|_|export batch frame #|/|export batch frame count|", 12, 10, 5),
+              "12_3/5");
 
     // An eye code of a clip that is no pair is unknown, unlike every other eye token.
     EXPECT_EQ(value2(clip, "|right TOD timecode|", 0), "??:??:??");
@@ -167,11 +169,20 @@ TEST(MetadataTokenValues, CameraSettingsOfAnEmptyClip)
         char const* expected;
     };
     Case const cases[] = {
-        {"|shutter nice (deg.)|", "0"},    {"|shutter (deg.)|", ""},          {"|gen lock setting|", "Not Genlocked"},
-        {"|jam sync setting|", "Internal Clock"}, {"|linked camera setup|", "Not Linked"},
-        {"|stereo setup|", "Not Stereo"},  {"|hdr mode|", "No HDR"},         {"|hdr stops over|", ""},
-        {"|hdr blend mode|", "A Frame"},   {"|hdr blend bias|", "0.0"},      {"|scene|", ""},
-        {"|horizontal convergence|", ""},  {"|Ext Audio scene|", ""},        {"|aspect ratio|", ""},
+        {"|shutter nice (deg.)|", "0"},
+        {"|shutter (deg.)|", ""},
+        {"|gen lock setting|", "Not Genlocked"},
+        {"|jam sync setting|", "Internal Clock"},
+        {"|linked camera setup|", "Not Linked"},
+        {"|stereo setup|", "Not Stereo"},
+        {"|hdr mode|", "No HDR"},
+        {"|hdr stops over|", ""},
+        {"|hdr blend mode|", "A Frame"},
+        {"|hdr blend bias|", "0.0"},
+        {"|scene|", ""},
+        {"|horizontal convergence|", ""},
+        {"|Ext Audio scene|", ""},
+        {"|aspect ratio|", ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -265,9 +276,10 @@ TEST(MetadataTokenValues, GradingWordsAndCurves)
         char const* olpf;
         char const* denoise;
     };
-    Word const words[] = {{0, "Low", "Off", "Off"},         {1, "Medium", "Low", "Minimum"}, {2, "High", "Medium", "Milder"},
-                          {3, "High", "High", "Mild"},      {4, "High", "Off", "medium"},    {5, "High", "Off", "Strong"},
-                          {6, "High", "Off", "Maximum"},    {7, "High", "Off", "Off"},       {-1, "High", "Off", "Off"}};
+    Word const words[] = {
+        {0, "Low", "Off", "Off"},      {1, "Medium", "Low", "Minimum"}, {2, "High", "Medium", "Milder"},
+        {3, "High", "High", "Mild"},   {4, "High", "Off", "medium"},    {5, "High", "Off", "Strong"},
+        {6, "High", "Off", "Maximum"}, {7, "High", "Off", "Off"},       {-1, "High", "Off", "Off"}};
     for (Word const& w : words) {
         SCOPED_TRACE(w.value);
         look->Detail().set(ClipLookTypes::DetailType(w.value));
@@ -352,5 +364,6 @@ TEST_F(RawClipTokens, FileNameIsTheFullPath)
     EXPECT_EQ(value2(clip, "|audioSlate|"), "");
     clip->setIn(2);
     clip->setOut(5);
-    EXPECT_EQ(value2(clip, "|clipIn|_|clipOut|_|posterFrame|"), "2_5_" + std::to_string(clip->getPosterFrame()));
+    EXPECT_EQ(value2(clip, "|clipIn|_|clipOut|_|posterFrame|"),
+              "2_5_" + std::to_string(clip->getPosterFrame()));
 }

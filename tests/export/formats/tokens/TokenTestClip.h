@@ -2,8 +2,8 @@
 #pragma once
 
 #include "clip/ClipMetadataStore.h"
-#include "clip/kinds/ClipBase.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/kinds/ClipBase.h"
 
 #include <QVariant>
 
@@ -40,14 +40,17 @@ private:
     TOVA::framerate_t m_rate{};
 };
 
-inline boost::shared_ptr<TokenTestClip> makeTokenClip(QString const& name, int type = 2, QSize size = QSize(64, 32))
+inline boost::shared_ptr<TokenTestClip> makeTokenClip(QString const& name, int type = 2,
+                                                      QSize size = QSize(64, 32))
 {
-    return boost::shared_ptr<TokenTestClip>(new TokenTestClip(QStringLiteral("/clips/%1.K7Q").arg(name), type, size));
+    return boost::shared_ptr<TokenTestClip>(
+        new TokenTestClip(QStringLiteral("/clips/%1.K7Q").arg(name), type, size));
 }
 
 inline boost::shared_ptr<TOVA::Clip3d> makePair(QString const& left, QString const& right, int offset = 0)
 {
-    return boost::shared_ptr<TOVA::Clip3d>(new TOVA::Clip3d(makeTokenClip(left), makeTokenClip(right), offset));
+    return boost::shared_ptr<TOVA::Clip3d>(
+        new TOVA::Clip3d(makeTokenClip(left), makeTokenClip(right), offset));
 }
 
 } // namespace pellix::test
