@@ -1,12 +1,18 @@
 #include "export/formats/ExportFilenameProvider.h"
 
 #include "clip/ClipZarnInfo.h"
+#include "clip/kinds/K7QClip.h"
+#include "decode/sdk/Sdk.h"
 #include "export/formats/tokens/TokenTestClip.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 using pellix::test::makeTokenClip;
 
@@ -77,4 +83,19 @@ TEST(ExportFilenameProvider, ValuesCannotLeaveTheOutputFolder)
     EXPECT_EQ(provider.expandFilename("../|clip name|", clip, 0), "") << "the pattern itself steps out";
     EXPECT_EQ(provider.expandFilename("a/|clip name|", clip, 0), "a/A001") << "the pattern's own slash stays";
     EXPECT_EQ(provider.expandFilename("|clip name|", nullptr, 0), "");
+}
+
+TEST(ExportFilenameProvider, TimeCodesInNamesUseSemicolons)
+{
+    pellix::test::TempDir dir;
+    char const* folder = std::getenv("K7QSDKPATH");
+    ASSERT_EQ(K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions), 0);
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+    boost::shared_ptr<TOVA::K7QClip> const clip(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+    ASSERT_TRUE(clip->is_loaded());
+    ExportFilenameProvider provider;
+    EXPECT_EQ(provider.expandFilename("|TOD timecode|", clip, 2), "10;00;00;02");
+    // A value that is a whole path loses its slashes.
+    EXPECT_EQ(provider.expandFilename("out/|filename|", clip, 0), "out/" + QString(path).replace('/', '_'));
 }

@@ -28,7 +28,8 @@ void BM_ExpandFileNamePattern(benchmark::State& state)
     TIMELINE::frame_t const noTimeline;
     unsigned long frame = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MetadataStringBuilder::expandString(pattern, noTimeline, clip, frame++, 0, 0));
+        benchmark::DoNotOptimize(
+            MetadataStringBuilder::expandString(pattern, noTimeline, clip, frame++, 0, 0));
 }
 BENCHMARK(BM_ExpandFileNamePattern)->Iterations(100000);
 

@@ -367,3 +367,18 @@ TEST_F(RawClipTokens, FileNameIsTheFullPath)
     EXPECT_EQ(value2(clip, "|clipIn|_|clipOut|_|posterFrame|"),
               "2_5_" + std::to_string(clip->getPosterFrame()));
 }
+
+TEST_F(RawClipTokens, EyeTimeCodesFollowTheEyeOffset)
+{
+    k7q::ClipSpec right = pellix::test::tinySpec();
+    right.cameraLetter = 'B';
+    auto const leftEye = open(pellix::test::tinySpec(), "L");
+    auto const rightEye = open(right, "R");
+    boost::shared_ptr<TOVA::Clip3d> const pair(new TOVA::Clip3d(leftEye, rightEye, 2));
+    // Pair frame 1 is left-eye frame 3 and right-eye frame 1.
+    EXPECT_EQ(value2(pair, "|left TOD timecode|", 1), "10:00:00:03");
+    EXPECT_EQ(value2(pair, "|right TOD timecode|", 1), "10:00:00:01");
+    EXPECT_EQ(value(pair, "|left edge timecode|", 1).toStdString(), "01:00:00:03");
+    EXPECT_EQ(value2(pair, "|right clip name|"), rightEye->name().toStdString());
+    EXPECT_EQ(value2(pair, "|clip3dOffset|"), "2");
+}
