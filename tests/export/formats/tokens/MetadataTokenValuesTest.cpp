@@ -5,12 +5,17 @@
 
 #include "clip/ClipZarnInfo.h"
 #include "clip/FrameRequest.h"
+#include "clip/kinds/BlackClip.h"
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/TokenTestClip.h"
 #include "look/ClipLookSettings.h"
+#include "support/StillSequenceFixture.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QDate>
 #include <QDir>
@@ -160,9 +165,9 @@ TEST(MetadataTokenValues, EyeTimeCodesAndUserKeys)
     EXPECT_EQ(value(still, "|director of photography|"), "K. M.");
 }
 
-TEST(MetadataTokenValues, CameraSettingsOfAnEmptyClip)
+TEST(MetadataTokenValues, CameraSettingsOfABlackClip)
 {
-    auto const clip = makeTokenClip("E", 1);
+    boost::shared_ptr<TOVA::Clip> const clip(new TOVA::BlackClip());
     struct Case
     {
         char const* pattern;
@@ -180,6 +185,7 @@ TEST(MetadataTokenValues, CameraSettingsOfAnEmptyClip)
         {"|hdr blend mode|", "A Frame"},
         {"|hdr blend bias|", "0.0"},
         {"|scene|", ""},
+        {"|audio channels|", "0"},
         {"|horizontal convergence|", ""},
         {"|Ext Audio scene|", ""},
         {"|aspect ratio|", ""},
@@ -381,4 +387,19 @@ TEST_F(RawClipTokens, EyeTimeCodesFollowTheEyeOffset)
     EXPECT_EQ(value(pair, "|left edge timecode|", 1).toStdString(), "01:00:00:03");
     EXPECT_EQ(value2(pair, "|right clip name|"), rightEye->name().toStdString());
     EXPECT_EQ(value2(pair, "|clip3dOffset|"), "2");
+}
+
+TEST(MetadataTokenValues, StillSequenceSizeAndPath)
+{
+    pellix::test::TempDir dir;
+    for (int frame : {1, 2, 3})
+        pellix::test::writeStill(
+            dir.file(QStringLiteral("shot_%1.tif").arg(frame, 4, 10, QChar('0')).toStdString()), 24, 12,
+            frame);
+    auto const clip =
+        boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("shot_0001.tif")));
+    EXPECT_EQ(value2(clip, "|image width|x|image height|"), "24x12");
+    EXPECT_EQ(value2(clip, "|frame resolution nice|"), "") << "sequences have no named resolution";
+    EXPECT_FALSE(value2(clip, "|filename|").empty());
+    EXPECT_EQ(value2(clip, "|labroll|"), "C");
 }
