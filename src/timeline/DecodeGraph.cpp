@@ -5,7 +5,7 @@
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
-#include "export/formats/MetadataStringBuilder.h"
+#include "export/formats/tokens/MetadataStringBuilder.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BurnIn_Component.h"

@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/ZarnImageEffectStack.h"
-#include "export/formats/MetadataStringBuilder.h"
+#include "export/formats/tokens/MetadataStringBuilder.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
