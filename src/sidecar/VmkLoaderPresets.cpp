@@ -1,6 +1,7 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
 #include "core/Logger.h"
+#include "sidecar/VmkLogError.h"
 #include "decode/ClipFramingSettings.h"
 #include "look/ClipLookSettings.h"
 #include "sidecar/VmkXml.h"
@@ -13,15 +14,7 @@ namespace {
 QString const invalidLook = QStringLiteral("Invalid look");
 QString const invalidFraming = QStringLiteral("Invalid framing");
 
-void logError(char const* format, QString const& text)
-{
-    Logger::Instance().log(1, format, text.toLocal8Bit().constData());
-}
-
-void logError(char const* format, QString const& first, QString const& second)
-{
-    Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
-}
+using VmkLog::logError;
 
 bool openReadBuffer(QBuffer& buffer, QByteArray const& bytes, QString& errorMessage)
 {

@@ -1,6 +1,7 @@
 #include "sidecar/VmkSaverPrivate.h"
 
 #include "core/Logger.h"
+#include "sidecar/VmkLogError.h"
 #include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
 #include "look/ClipLookSettings.h"
@@ -11,15 +12,7 @@
 
 namespace {
 
-void logError(char const* format, QString const& text)
-{
-    Logger::Instance().log(1, format, text.toLocal8Bit().constData());
-}
-
-void logError(char const* format, QString const& first, QString const& second)
-{
-    Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
-}
+using VmkLog::logError;
 
 } // namespace
 
