@@ -231,6 +231,9 @@ QString ClipExternalAudio::getMatchedAudioTimeCode() const
 
 QString ClipExternalAudio::getFrameAudioTimeCode(long frame) const
 {
+    // Without a matched file there is no audio time code, not midnight.
+    if (!getAudioClip())
+        return {};
     float const rate = frame_rate();
     TimeCode timeCode;
     timeCode.parse(rate, getMatchedAudioTimeCode(), true);

@@ -4,7 +4,10 @@
 #include "support/TempDir.h"
 
 #include "clip/ClipZarnInfo.h"
+#include "audio/ClipExternalAudio.h"
+#include "audio/WavFileBuilder.h"
 #include "clip/FrameRequest.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BlackClip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
@@ -69,6 +72,8 @@ protected:
         return clip;
     }
 
+    void expectTimeCodesAtTheirFrames(boost::shared_ptr<TOVA::K7QClip> const& clip);
+
     pellix::test::TempDir m_dir;
 };
 
@@ -111,7 +116,18 @@ TEST_F(RawClipTokens, ClipTimeAndImage)
 
 TEST_F(RawClipTokens, TimeCodesAtTheirFrames)
 {
-    auto const clip = open(pellix::test::tinySpec(), "T", 8);
+    for (std::uint32_t const denominator : {1u, 1001u}) {
+        SCOPED_TRACE(denominator);
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.fpsNumerator = denominator == 1 ? 24 : 24000;
+        spec.fpsDenominator = denominator;
+        auto const clip = open(spec, denominator == 1 ? "T24" : "T23976", 8);
+        expectTimeCodesAtTheirFrames(clip);
+    }
+}
+
+void RawClipTokens::expectTimeCodesAtTheirFrames(boost::shared_ptr<TOVA::K7QClip> const& clip)
+{
     clip->setIn(2);
     clip->setOut(5);
     struct Case
@@ -137,6 +153,66 @@ TEST_F(RawClipTokens, TimeCodesAtTheirFrames)
         EXPECT_EQ(value2(clip, c.pattern, c.frame), c.expected);
         EXPECT_EQ(value(clip, c.pattern, c.frame).toStdString(), c.expected);
     }
+}
+
+TEST_F(RawClipTokens, MatchedBroadcastWave)
+{
+    using pellix::test::WavFileBuilder;
+    QByteArray const samples = WavFileBuilder::samples(48000, 2, 2);
+    std::string const withNotes = m_dir.file("take7.wav");
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 16)
+        .bext("", "2026-12-19", 48000ull * 3600)
+        .chunk("iXML", "<BWFXML><SCENE>12A</SCENE><TAKE>7</TAKE><TAPE>T03</TAPE>"
+                       "<NOTE> line one\n two </NOTE></BWFXML>")
+        .data(samples)
+        .write(withNotes);
+    std::string const plain = m_dir.file("plain.wav");
+    WavFileBuilder().fmt(1, 2, 48000, 16).bext("", "2026-12-18", 0).data(samples).write(plain);
+
+    auto const clip = open(pellix::test::tinySpec(), "M");
+    char const* const audioTokens[] = {"|Ext Audio scene|", "|Ext Audio take|", "|Ext Audio tape|",
+                                       "|Ext Audio note|", "|matchedAudio|", "|audioSlate|", "|videoSlate|"};
+    for (char const* token : audioTokens) {
+        EXPECT_EQ(value2(clip, token), "") << token;
+        EXPECT_EQ(value(clip, token), "") << token;
+    }
+    EXPECT_EQ(value2(clip, "|Ext Audio TC|"), "??:??:??");
+
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    audio->setExternalAudioFile(QString::fromStdString(withNotes), QStringLiteral("id"), 2400, 0, 0);
+    ASSERT_TRUE(audio->audioDataExists());
+    struct Case
+    {
+        char const* pattern;
+        char const* expected;
+    };
+    Case const matched[] = {
+        {"|Ext Audio scene|", "12A"},    {"|Ext Audio take|", "7"}, {"|Ext Audio tape|", "T03"},
+        {"|Ext Audio note|", " line one\n two "}, {"|matchedAudio|", withNotes.c_str()},
+        {"|audioSlate|", "2400"},        {"|videoSlate|", "0"},
+        {"|scene|_|Ext Audio scene|", "_12A"},
+    };
+    for (Case const& c : matched) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(value2(clip, c.pattern), c.expected);
+        EXPECT_EQ(value(clip, c.pattern).toStdString(), c.expected);
+    }
+    // The slate sits 1.2 frames into a file that starts at one hour.
+    EXPECT_EQ(value2(clip, "|Ext Audio TC|", 3), "01:00:00:04");
+    EXPECT_EQ(value(clip, "|Ext Audio TC|", 0).toStdString(), "01:00:00:01");
+
+    // A file without an iXML chunk still gives its name, but no iXML texts.
+    audio->setExternalAudioFile(QString::fromStdString(plain), QStringLiteral("id"), 0, 0, 0);
+    EXPECT_EQ(value2(clip, "|matchedAudio|"), plain);
+    EXPECT_EQ(value2(clip, "|Ext Audio scene|"), "");
+    EXPECT_EQ(value2(clip, "|Ext Audio note|"), "");
+
+    // An audio clip's own audio: its own file and a zero slate.
+    boost::shared_ptr<TOVA::AudioClip> const own(new TOVA::AudioClip(QString::fromStdString(withNotes)));
+    EXPECT_EQ(value2(own, "|matchedAudio|"), withNotes);
+    EXPECT_EQ(value2(own, "|audioSlate|"), "0");
 }
 
 TEST_F(RawClipTokens, SixtyFramesAndUnusualTimestamps)
@@ -343,11 +419,14 @@ TEST(MetadataTokenValues, ClipTrimsPairsAndRelease)
     auto right = makeTokenClip("R");
     left->setFrames(100);
     right->setFrames(90);
-    boost::shared_ptr<TOVA::Clip3d> const pair(new TOVA::Clip3d(left, right, 10));
-    EXPECT_EQ(value2(pair, "|clip3dOffset|"), "10");
-    EXPECT_EQ(value2(pair, "|clip3dXOR|"), std::to_string(190 - 2 * pair->frame_count()));
+    boost::shared_ptr<TOVA::Clip3d> const pair(new TOVA::Clip3d(left, right, 0));
+    ASSERT_EQ(pair->frame_count(), 90);
+    EXPECT_EQ(value2(pair, "|clip3dOffset|"), "0");
+    EXPECT_EQ(value2(pair, "|clip3dXOR|"), "10");
     EXPECT_EQ(value2(pair, "|right clip3dXOR|"), "0");
     EXPECT_EQ(value2(pair, "|left clip3dOffset|"), "");
+    boost::shared_ptr<TOVA::Clip3d> const shifted(new TOVA::Clip3d(left, right, -7));
+    EXPECT_EQ(value2(shifted, "|clip3dOffset|"), "-7");
 
     clip->setItem(ClipMetadata::GmtTime, "093000");
     EXPECT_EQ(value2(clip, "|GMT time|"), "09:30:00");
