@@ -1,4 +1,5 @@
 #include "BrowserTestSupport.h"
+#include "decode/DecodeTestSupport.h"
 
 #include "support/K7QFixture.h"
 #include "support/StillSequenceFixture.h"
@@ -7,9 +8,11 @@
 #include "clip/ClipPath.h"
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "look/K7QClipLookSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include <boost/make_shared.hpp>
@@ -54,6 +58,44 @@ QImage directSixteenth(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long 
     list.first().image->waitForAsync(-1);
     EXPECT_TRUE(list.first().image->isDecodeOk()) << list.first().image->getErrorText().toStdString();
     return list.first().image->toQImage();
+}
+
+// The frame as the library decodes it at 1/16 with the clip's own look, in the thumbnail's 8-bit RGB.
+QImage librarySixteenth(TOVA::K7QClip& clip, unsigned long frame)
+{
+    std::vector<unsigned char> const decoded = decodetest::decodeDirectly(
+        *clip.getClip(), frame, K7QSDK::ModeDSRG, K7QSDK::PixelRB6I, clip.getK7QLookSettings()->getIps());
+    unsigned long const width = clip.getClip()->Width() / 16, height = clip.getClip()->Height() / 16;
+    EXPECT_EQ(decoded.size(), width * height * 6);
+    if (decoded.size() != width * height * 6)
+        return {};
+    QImage out(int(width), int(height), QImage::Format_RGB888);
+    auto const* samples = reinterpret_cast<std::uint16_t const*>(decoded.data());
+    for (unsigned long y = 0; y < height; ++y)
+        for (unsigned long x = 0; x < width * 3; ++x)
+            out.scanLine(int(y))[x] = std::uint8_t((samples[y * width * 3 + x] * 255u + 32767u) / 65535u);
+    return out;
+}
+
+// How far two 8-bit RGB pictures are apart, channel by channel; all 256 when the sizes differ.
+struct Difference
+{
+    int largest = 256;
+    long total = 256;
+};
+
+Difference differenceOf(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return {};
+    Difference d{0, 0};
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x) {
+            int const step = std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+            d.largest = std::max(d.largest, step);
+            d.total += step;
+        }
+    return d;
 }
 
 QImage rgb(QPixmap const& pixmap)
@@ -124,9 +166,14 @@ TEST_F(ThumbnailRender, ARawClipShowsItsPosterFrameAtOneSixteenth)
     QImage const thumbnail =
         BrowserThumbnailRenderJob::getThumbnailSync(clip).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(thumbnail.size(), QSize(16, 8));
-    EXPECT_EQ(thumbnail, directSixteenth(clip->getClip(), 7));
-    EXPECT_NE(thumbnail, directSixteenth(clip->getClip(), 0))
-        << "the frames differ, so the poster frame counts";
+    auto const k7q = boost::dynamic_pointer_cast<TOVA::K7QClip>(clip->getClip());
+    ASSERT_TRUE(k7q);
+    // Tolerance: one level of 8-bit rounding in any channel, between the graph's conversion and ours.
+    Difference const poster = differenceOf(thumbnail, librarySixteenth(*k7q, 7));
+    EXPECT_LE(poster.largest, 1);
+    // The fixture's frames differ only by their noise, so the poster frame must be the closest of all.
+    for (unsigned long other : {0ul, 1ul, 6ul, 8ul, 11ul})
+        EXPECT_GT(differenceOf(thumbnail, librarySixteenth(*k7q, other)).total, poster.total) << other;
 }
 
 TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)

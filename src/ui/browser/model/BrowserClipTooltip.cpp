@@ -1,6 +1,7 @@
 // The item tooltips of the browser and the bins.
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 
+#include "audio/ClipBaseAudio.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/BinClip.h"
@@ -39,14 +40,43 @@ QString metadataText(TOVA::Clip const& clip, ClipMetadata::Key key)
     return store ? store->getItem(key).value.toString() : QString();
 }
 
+// The audio of an audio clip, when a file stands behind it.
+boost::shared_ptr<ClipBaseAudio> audioData(TOVA::Clip const& clip)
+{
+    if (clip.getClipType() != AudioClipKind)
+        return {};
+    boost::shared_ptr<ClipBaseAudio> const audio = clip.getBaseAudio();
+    return audio && audio->audioDataExists() ? audio : boost::shared_ptr<ClipBaseAudio>();
+}
+
+// Bit 3 is linear PCM; bits 0 to 2 the MPEG layers I to III.
+QString audioEncodingText(unsigned short encoding)
+{
+    if (encoding & 8)
+        return QStringLiteral("LPCM");
+    QString layers;
+    if (encoding & 1)
+        layers += QStringLiteral("L1 ");
+    if (encoding & 2)
+        layers += QStringLiteral("L2 ");
+    if (encoding & 4)
+        layers += QStringLiteral("L3 ");
+    return layers.isEmpty() ? layers : QStringLiteral("MPEG ") + layers;
+}
+
 QString getFileType(TOVA::Clip const& clip)
 {
     switch (clip.getClipType()) {
-    case RawClip:
-        return QStringLiteral("K7Q");
+    case RawClip: {
+        QString const codec = metadataText(clip, ClipMetadata::Ostrel);
+        return codec.isEmpty() ? QStringLiteral("K7Q") : codec;
+    }
     case Clip3dKind:
         return QStringLiteral("3D Clip");
     case AudioClipKind:
+        if (boost::shared_ptr<ClipBaseAudio> const audio = audioData(clip); audio && audio->isBWF())
+            return QStringLiteral("BWF");
+        return QFileInfo(clip.path()).suffix().toUpper();
     case StillSequenceKind:
         return QFileInfo(clip.path()).suffix().toUpper();
     case BinKind:
@@ -56,7 +86,7 @@ QString getFileType(TOVA::Clip const& clip)
     case SequenceKind:
         return QStringLiteral("Sequence");
     case StillKind: {
-        QString text = QStringLiteral("K7Q");
+        QString text = metadataText(clip, ClipMetadata::Ostrel);
         if (auto const* still = dynamic_cast<TOVA::StillClip const*>(&clip)) {
             switch (still->getStillKind()) {
             case TOVA::StillClip::SidecarStill:
@@ -79,12 +109,34 @@ QString getFileType(TOVA::Clip const& clip)
     }
 }
 
+// The size line: every file of the clip, a still counting its raw clip.
+QString fileSizeText(TOVA::Clip const& clip)
+{
+    QStringList const files = TOVA::LazyClip::getPaths(clip.path());
+    qint64 bytes = 0;
+    for (QString file : files) {
+        if (file.endsWith(QLatin1String(".still"), Qt::CaseInsensitive))
+            file = TOVA::ClipPath::getStillPathK7qPath(file);
+        bytes += QFileInfo(file).size();
+    }
+    QString text = QStringLiteral("\n%1%L2 MB").arg(tr("File Size: ")).arg(bytes / 1048576);
+    if (files.size() > 1)
+        text += QStringLiteral("%1%2%3").arg(tr(" in ")).arg(files.size()).arg(tr(" segments"));
+    return text;
+}
+
 QString getClipMetadataText(TOVA::Clip const& clip)
 {
     int const kind = clip.getClipType();
     bool const isStill = kind == StillKind;
     QString text = QStringLiteral("%1%2").arg(tr("Name: "), clip.name());
     text += QStringLiteral("\n%1%2").arg(tr("Type: "), getFileType(clip));
+    if (boost::shared_ptr<ClipBaseAudio> const audio = audioData(clip)) {
+        text += QStringLiteral("\n%1%2").arg(tr("Encoding: "), audioEncodingText(audio->getAudioEncoding()));
+        text += QStringLiteral("\n%1%2 kHz").arg(tr("Frequency: ")).arg(audio->audio_sample_rate() / 1000);
+        text += QStringLiteral("\n%1%2").arg(tr("Channels: ")).arg(audio->audio_channel_count());
+        return text + fileSizeText(clip);
+    }
     QString detail;
     if (kind == RawClip || kind == Clip3dKind || isStill) {
         detail = metadataText(clip, ClipMetadata::SensorName);
@@ -111,17 +163,7 @@ QString getClipMetadataText(TOVA::Clip const& clip)
                     .arg(clip.audio_channel_count())
                     .arg(tr(" channel "))
                     .arg(double(clip.audio_sample_rate()) / 1000.0, 0, 'f', 1);
-    QStringList const files = TOVA::LazyClip::getPaths(clip.path());
-    qint64 bytes = 0;
-    for (QString file : files) {
-        if (file.endsWith(QLatin1String(".still"), Qt::CaseInsensitive))
-            file = TOVA::ClipPath::getStillPathK7qPath(file);
-        bytes += QFileInfo(file).size();
-    }
-    text += QStringLiteral("\n%1%L2 MB").arg(tr("File Size: ")).arg(bytes / 1048576);
-    if (files.size() > 1)
-        text += QStringLiteral("%1%2%3").arg(tr(" in ")).arg(files.size()).arg(tr(" segments"));
-    return text;
+    return text + fileSizeText(clip);
 }
 
 } // namespace
