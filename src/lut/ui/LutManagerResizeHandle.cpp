@@ -2,8 +2,6 @@
 
 #include <QVBoxLayout>
 
-LutManagerResizeHandle::LutManagerResizeHandle(QWidget* parent) : FoldingResizeHandle(Qt::SplitVCursor, parent) {}
-
 QWidget* LutManagerResizeHandle::createResizableWidgetFrom(QWidget* widget, LutManagerResizeHandle** handle)
 {
     auto* made = new LutManagerResizeHandle;

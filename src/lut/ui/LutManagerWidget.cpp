@@ -508,34 +508,28 @@ void LutManagerWidget::copyToLibrary()
 void LutManagerWidget::removeSelected()
 {
     trace("3DLutManager: Removing LUT files.");
-    Logger& log = Logger::Instance();
     if (int const row = m_globalView->index(); row >= 0) {
-        disableContinuousPreviewMode(true);
-        QModelIndex const index = m_globalModel->index(row, 0);
-        QString const path = m_globalModel->getLut(index).path;
-        if (path.isEmpty()) {
-            trace("3DLutManager: Removing Library LUT file, the file path is invalid.");
-        } else {
-            log.log(ManagerTrace, "3DLutManager: Removing Library LUT file %s.", qPrintable(path));
-        }
-        m_globalModel->removeLut(index);
-        trace("3DLutManager: Finished removing Library LUT file.");
-        return;
+        removeRow(m_globalModel, row, "Library");
+    } else if (int const row = m_localView->index(); row >= 0 && row != m_localModel->checkedRow()) {
+        removeRow(m_localModel, row, "clip sidecar");
+    } else {
+        trace("3DLutManager: Finished removing LUT files, no LUT files selected to be removed.");
     }
-    if (int const row = m_localView->index(); row >= 0 && row != m_localModel->checkedRow()) {
-        disableContinuousPreviewMode(true);
-        QModelIndex const index = m_localModel->index(row, 0);
-        QString const path = m_localModel->getLut(index).path;
-        if (path.isEmpty()) {
-            trace("3DLutManager: Removing clip sidecar LUT file, the file path is invalid.");
-        } else {
-            log.log(ManagerTrace, "3DLutManager: Removing clip sidecar LUT file %s.", qPrintable(path));
-        }
-        m_localModel->removeLut(index);
-        trace("3DLutManager: Finished removing clip sidecar LUT file.");
-        return;
+}
+
+void LutManagerWidget::removeRow(LutManagerTableModel* model, int row, char const* list)
+{
+    disableContinuousPreviewMode(true);
+    Logger& log = Logger::Instance();
+    QModelIndex const index = model->index(row, 0);
+    QString const path = model->getLut(index).path;
+    if (path.isEmpty()) {
+        log.log(ManagerTrace, "3DLutManager: Removing %s LUT file, the file path is invalid.", list);
+    } else {
+        log.log(ManagerTrace, "3DLutManager: Removing %s LUT file %s.", list, qPrintable(path));
     }
-    trace("3DLutManager: Finished removing LUT files, no LUT files selected to be removed.");
+    model->removeLut(index);
+    log.log(ManagerTrace, "3DLutManager: Finished removing %s LUT file.", list);
 }
 
 void LutManagerWidget::browseLibrary()

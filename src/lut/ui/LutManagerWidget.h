@@ -85,6 +85,7 @@ private:
     void showCheckedQuietly(QString const& lut);
     void copyToLibraryFile(QString const& path);
     void addSidecarFile(QString const& path, bool select);
+    void removeRow(LutManagerTableModel* model, int row, char const* list);
 
     LutManagerListView* m_localView;
     LutManagerListView* m_globalView;
