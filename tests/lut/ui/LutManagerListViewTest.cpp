@@ -2,6 +2,8 @@
 #include "lut/ui/LutManagerListView.h"
 #include "lut/ui/LutManagerResizeHandle.h"
 
+#include "tests/lut/ui/LutUiTestApplication.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -15,6 +17,7 @@ namespace {
 
 std::unique_ptr<QStandardItemModel> rowsOf16(int count)
 {
+    lutUiApplication();
     auto model = std::make_unique<QStandardItemModel>();
     for (int i = 0; i < count; ++i) {
         auto* item = new QStandardItem(QStringLiteral("LUT %1").arg(i));
@@ -106,6 +109,7 @@ TEST(LutManagerLayout, StacksItemsFromTheTopAtTheirHintHeights)
 
 TEST(LutManagerLayout, OutOfRangeIndicesGiveNull)
 {
+    lutUiApplication();
     LutManagerLayout layout;
     QWidget widget;
     layout.addItem(new QWidgetItem(&widget));
@@ -119,6 +123,7 @@ TEST(LutManagerLayout, OutOfRangeIndicesGiveNull)
 
 TEST(LutManagerResizeHandle, ContainerHoldsTheWidgetAboveTheHandle)
 {
+    lutUiApplication();
     LutManagerResizeHandle* handle = nullptr;
     auto* inner = new QLabel(QStringLiteral("lists"));
     std::unique_ptr<QWidget> container(LutManagerResizeHandle::createResizableWidgetFrom(inner, &handle));

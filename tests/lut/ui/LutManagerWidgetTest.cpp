@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,9 +55,12 @@ protected:
     void SetUp() override
     {
         lutUiApplication()->stack().clear();
-        QStandardPaths::setTestModeEnabled(true);
+        // Each test owns its library, so tests that run side by side never share one.
+        ASSERT_TRUE(dataHome.isValid());
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         library = LutManagerWidget::libraryFolder();
-        QDir(library).removeRecursively();
+        ASSERT_TRUE(library.startsWith(dataHome.path())) << qPrintable(library);
         ASSERT_TRUE(sidecar.isValid());
         writeCube(sidecar.filePath("A001.cube"));
         writeCube(sidecar.filePath("Warm.cube"));
@@ -74,7 +76,7 @@ protected:
     void TearDown() override
     {
         widget.reset();
-        QDir(library).removeRecursively();
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
     void click(LutManagerListView* view, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -100,6 +102,8 @@ protected:
         return texts;
     }
 
+    QTemporaryDir dataHome;
+    QByteArray m_oldDataHome;
     QString library;
     QTemporaryDir sidecar;
     std::unique_ptr<LutManagerWidget> widget;
