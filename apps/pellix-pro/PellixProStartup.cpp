@@ -17,6 +17,7 @@
 #include "core/ui/PlxApplication.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPresetXmlHooks.h"
+#include "lut/ui/LutGeneratorDialog.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
@@ -149,6 +150,7 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
     VmkConfig::setCreator(SysInfo::GetSystemInformation());
     VmkLookPresetSidecar::install();
     ExportPresetXmlHooks::install();
+    LutGeneratorDialog::registerHooks();
     ZarnWebSiteHandler::initialize();
     MediaProcessor::initialize(nullptr);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
