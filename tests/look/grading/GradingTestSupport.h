@@ -10,6 +10,7 @@
 #include "look/grading/ColorCorrection.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "support/TempDir.h"
+#include "support/UndoGroupApplication.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -22,23 +23,11 @@
 
 #include <memory>
 
-class GradingApplication : public QApplication, public Application
+class GradingApplication : public QApplication, public UndoGroupApplication
 {
     Q_OBJECT
 public:
     GradingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-    void executeCommand(QUndoCommand* command) override
-    {
-        if (command && m_group.activeStack())
-            m_group.activeStack()->push(command);
-        else
-            delete command;
-    }
-    QUndoGroup* getUndoGroup() const override { return &m_group; }
-
-private:
-    mutable QUndoGroup m_group;
 };
 
 inline GradingApplication* gradingApplication()

@@ -13,6 +13,7 @@
 #include "project/TovaSequenceSource.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "support/UndoGroupApplication.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/tools/framing/FramingTypes.h"
@@ -31,23 +32,11 @@
 #include <cstdlib>
 #include <memory>
 
-class ToolsApplication : public QApplication, public Application
+class ToolsApplication : public QApplication, public UndoGroupApplication
 {
     Q_OBJECT
 public:
     ToolsApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-    void executeCommand(QUndoCommand* command) override
-    {
-        if (command && m_group.activeStack())
-            m_group.activeStack()->push(command);
-        else
-            delete command;
-    }
-    QUndoGroup* getUndoGroup() const override { return &m_group; }
-
-private:
-    mutable QUndoGroup m_group;
 };
 
 inline ToolsApplication* toolsApplication()
