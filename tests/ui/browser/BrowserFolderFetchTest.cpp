@@ -25,6 +25,26 @@ void touch(QString const& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
+// Notes when the first progress dialog is shown and presses its Cancel.
+class ShowWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show && shownAfter < 0) {
+            shownAfter = clock.elapsed();
+            title = dialog->windowTitle();
+            QMetaObject::invokeMethod(dialog, &QProgressDialog::cancel, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    QString title;
+};
+
 class FolderFetch : public ::testing::Test
 {
 protected:
@@ -112,27 +132,16 @@ TEST_F(FolderFetch, ALongScanShowsTheDialogAfterATenthOfASecondAndItsCancelStops
     for (int i = 0; i < 15000; ++i)
         ASSERT_EQ(::mkdir((many + "/" + std::to_string(i)).c_str(), 0700), 0);
     BrowserUiSettings::Instance().setScanDepth(1);
-    QElapsedTimer clock;
-    qint64 shownAfter = -1;
-    QString title;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (dialog && dialog->isVisible() && shownAfter < 0) {
-                shownAfter = clock.elapsed();
-                title = dialog->windowTitle();
-                dialog->cancel();
-            }
-        }
-    });
-    watch.start(5);
-    clock.start();
+    // The show is caught as it happens: a polling timer may miss a dialog the scan closes again at once.
+    ShowWatch watch;
+    qApp->installEventFilter(&watch);
+    watch.clock.start();
     QStringList const found = BrowserFileFetcher::fetch(root + "/many");
-    qint64 const took = clock.elapsed();
-    ASSERT_GE(shownAfter, 0) << "the scan took " << took << " ms";
-    EXPECT_GE(shownAfter, 100);
-    EXPECT_EQ(title, "Finding Clips");
+    qint64 const took = watch.clock.elapsed();
+    qApp->removeEventFilter(&watch);
+    ASSERT_GE(watch.shownAfter, 0) << "the scan took " << took << " ms";
+    EXPECT_GE(watch.shownAfter, 100);
+    EXPECT_EQ(watch.title, "Finding Clips");
     EXPECT_TRUE(found.isEmpty());
 }
 
