@@ -21,11 +21,12 @@ char const* const ShowableMask = "GridShowableMask";
 
 void ColorCorrectionWidget::clearLayout()
 {
+    // Also before the first grid: what it does not place must stay hidden.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
     QLayout* const old = layout();
     if (!old)
         return;
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->hide();
     while (QLayoutItem* item = old->takeAt(0)) {
         if (QLayout* sub = item->layout())
             delete sub;
