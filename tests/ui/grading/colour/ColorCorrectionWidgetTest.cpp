@@ -364,6 +364,17 @@ TEST_F(ColorCorrectionWidgetTest, StillsModesFoldSectionsUnderALegacyVersionOnly
                        static_cast<QWidget*>(widget.control(W::Saturation)),
                        static_cast<QWidget*>(widget.control(W::RedGain))})
         EXPECT_TRUE(w->isVisible());
+
+    // Under QLM2 a stills mode hides nothing; back under a legacy version it folds again.
+    widget.setModeSetting(ModeStillsExport);
+    widget.onClipChanged(rawClip({.colorVersion = 3}));
+    for (W::Section s : {W::Qlm2Section1, W::Qlm2Section2, W::Qlm2Section3})
+        EXPECT_TRUE(shown(s)) << s;
+    EXPECT_TRUE(widget.bypassBox()->isVisible());
+    EXPECT_TRUE(widget.control(W::ExposureAdjust)->isVisible());
+    widget.onClipChanged(rawClip({.colorVersion = 2}));
+    EXPECT_FALSE(shown(W::Gains));
+    EXPECT_TRUE(shown(W::WhiteBalance));
 }
 
 TEST_F(ColorCorrectionWidgetTest, TheHlqRowStaysHiddenWhenItsSectionUnfolds)

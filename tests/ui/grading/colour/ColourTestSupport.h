@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QStringList>
 #include <QStyleOptionSlider>
+#include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -208,14 +209,6 @@ inline QList<int> itemValues(QComboBox const* box)
     return values;
 }
 
-inline void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
 inline QPoint handleCentre(QSlider* slider)
 {
     QStyleOptionSlider option;
@@ -231,24 +224,25 @@ inline QPoint handleCentre(QSlider* slider)
 }
 
 // Presses the slider's handle, moves it right in `steps` moves of `dx` pixels each (calling `between`
-// after each move) and releases it.
+// after each move) and releases it, as a user's drag.
 template <class Between> void dragSlider(QSlider* slider, int dx, int steps, Between between)
 {
     QPoint pos = handleCentre(slider);
-    sendMouse(slider, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, pos);
     for (int i = 0; i < steps; ++i) {
         pos.rx() += dx;
-        sendMouse(slider, QEvent::MouseMove, pos, Qt::LeftButton);
+        // QTest's own move carries no held button in Qt 5.
+        QMouseEvent move(QEvent::MouseMove, pos, slider->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
         between();
     }
-    sendMouse(slider, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 inline void altClick(QWidget* target)
 {
-    QPoint const centre = target->rect().center();
-    sendMouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::AltModifier);
-    sendMouse(target, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::AltModifier);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::AltModifier, target->rect().center());
 }
 
 } // namespace colourtest
