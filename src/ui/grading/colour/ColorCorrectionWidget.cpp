@@ -17,7 +17,7 @@
 
 namespace ColorCorrectionWidgetTables {
 
-struct ControlSpec
+struct ControlRow
 {
     SliderTypes::SliderType slider;
     char const* label;
@@ -27,7 +27,7 @@ struct ControlSpec
 };
 
 // In the order of ColorCorrectionWidget::Control.
-ControlSpec const Controls[ColorCorrectionWidget::ControlCount] = {
+ControlRow const Controls[ColorCorrectionWidget::ControlCount] = {
     {SliderTypes::Kelvin, "Kelvin", SIGNAL(kelvinChanged(float)), SIGNAL(onKelvinDelta(double, double)),
      SIGNAL(resetKelvinToMeta())},
     {SliderTypes::Tint, "Tint", SIGNAL(tintChanged(float)), SIGNAL(onTintDelta(double, double)),
@@ -202,13 +202,13 @@ void ColorCorrectionWidget::relayControls()
     using namespace ColorCorrectionWidgetTables;
     for (int i = 0; i < ControlCount; ++i) {
         TovaCorrectionControl* const c = m_controls[i];
-        ControlSpec const& spec = Controls[i];
+        ControlRow const& row = Controls[i];
         connect(c, SIGNAL(editingStarted()), this, SIGNAL(editingStarted()));
         connect(c, SIGNAL(editingFinished()), this, SIGNAL(editingFinished()));
-        connect(c, SIGNAL(valueChanged(float)), this, spec.valueSignal);
-        connect(c, SIGNAL(valueDelta(double, double)), this, spec.deltaSignal);
-        if (spec.resetSignal)
-            connect(c, SIGNAL(optionClicked()), this, spec.resetSignal);
+        connect(c, SIGNAL(valueChanged(float)), this, row.valueSignal);
+        connect(c, SIGNAL(valueDelta(double, double)), this, row.deltaSignal);
+        if (row.resetSignal)
+            connect(c, SIGNAL(optionClicked()), this, row.resetSignal);
     }
     connect(m_controls[ExposureAdjust], SIGNAL(optionClicked()), this, SLOT(onExposureAdjustOptionClicked()));
     connect(m_pickerButton, SIGNAL(clicked()), this, SIGNAL(pickingStarted()));
@@ -299,14 +299,12 @@ void ColorCorrectionWidget::applyLinearLimits(Control which, int sliderMin, int 
     c->setRanges(sliderMin, sliderMax, min, max, step, scale, decimals);
 }
 
-namespace ColorCorrectionWidgetTables {
-
-int thousandths(float value)
+void ColorCorrectionWidget::applyThousandthsLimits(Control which, float min, float max)
 {
-    return static_cast<int>(value * 1000.0);
+    // Truncated toward zero, as the slider's ends always were.
+    applyLinearLimits(which, static_cast<int>(min * 1000.0), static_cast<int>(max * 1000.0), min, max, 0.001,
+                      1000.0, 3);
 }
-
-} // namespace ColorCorrectionWidgetTables
 
 void ColorCorrectionWidget::setKelvinLimits(float min, float max, float def)
 {
@@ -316,15 +314,13 @@ void ColorCorrectionWidget::setKelvinLimits(float min, float max, float def)
 
 void ColorCorrectionWidget::setTintLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Tint, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Tint, min, max);
     setTint(def);
 }
 
 void ColorCorrectionWidget::setSaturationLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Saturation, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Saturation, min, max);
     setSaturation(def);
 }
 
@@ -338,36 +334,31 @@ void ColorCorrectionWidget::setGainsLimits(float min, float max, float def)
 
 void ColorCorrectionWidget::setBrightnessLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Brightness, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Brightness, min, max);
     setBrightness(def);
 }
 
 void ColorCorrectionWidget::setContrastLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Contrast, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Contrast, min, max);
     setContrast(def);
 }
 
 void ColorCorrectionWidget::setHLQLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Hlq, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Hlq, min, max);
     setHLQ(def);
 }
 
 void ColorCorrectionWidget::setExposureLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Exposure, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Exposure, min, max);
     setExposure(def);
 }
 
 void ColorCorrectionWidget::setExposureAdjustLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(ExposureAdjust, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(ExposureAdjust, min, max);
     setExposureAdjust(def);
 }
 
@@ -387,16 +378,14 @@ void ColorCorrectionWidget::setISOLimits(const size_t* values, size_t count, siz
 
 void ColorCorrectionWidget::setQuarnLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
     for (Control c : {Quarn, ExposureAdjust})
-        applyLinearLimits(c, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+        applyThousandthsLimits(c, min, max);
     setQuarn(def);
 }
 
 void ColorCorrectionWidget::setShadowLimits(float min, float max, float def)
 {
-    using ColorCorrectionWidgetTables::thousandths;
-    applyLinearLimits(Shadow, thousandths(min), thousandths(max), min, max, 0.001, 1000.0, 3);
+    applyThousandthsLimits(Shadow, min, max);
     setShadow(def);
 }
 
@@ -457,59 +446,22 @@ void ColorCorrectionWidget::setWhiteBalance(float kelvin, float tint)
 
 // ---- Sections ----
 
-void ColorCorrectionWidget::collapseGammaColorSpaces(bool collapse)
+void ColorCorrectionWidget::collapseSection(Section which, bool collapse)
 {
-    if (auto* c = m_sections[GammaColorSpaces].collapser)
+    // Only the current layout's sections have a collapser.
+    if (GridLayoutRowCollapser* c = m_sections[which].collapser)
         c->collapse(collapse);
 }
 
-void ColorCorrectionWidget::collapseWhiteBalance(bool collapse)
-{
-    if (auto* c = m_sections[WhiteBalance].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseIsoQuarnShadowHlq(bool collapse)
-{
-    if (auto* c = m_sections[IsoQuarnShadowHlq].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseSatContrastBrightExposure(bool collapse)
-{
-    if (auto* c = m_sections[SatContrastBrightExposure].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseGains(bool collapse)
-{
-    if (auto* c = m_sections[Gains].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseDetail(bool collapse)
-{
-    if (auto* c = m_sections[DetailDenoiseOlpf].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseQlm2Section1(bool collapse)
-{
-    if (auto* c = m_sections[Qlm2Section1].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseQlm2Section2(bool collapse)
-{
-    if (auto* c = m_sections[Qlm2Section2].collapser)
-        c->collapse(collapse);
-}
-
-void ColorCorrectionWidget::collapseQlm2Section3(bool collapse)
-{
-    if (auto* c = m_sections[Qlm2Section3].collapser)
-        c->collapse(collapse);
-}
+void ColorCorrectionWidget::collapseGammaColorSpaces(bool collapse) { collapseSection(GammaColorSpaces, collapse); }
+void ColorCorrectionWidget::collapseWhiteBalance(bool collapse) { collapseSection(WhiteBalance, collapse); }
+void ColorCorrectionWidget::collapseIsoQuarnShadowHlq(bool collapse) { collapseSection(IsoQuarnShadowHlq, collapse); }
+void ColorCorrectionWidget::collapseSatContrastBrightExposure(bool collapse) { collapseSection(SatContrastBrightExposure, collapse); }
+void ColorCorrectionWidget::collapseGains(bool collapse) { collapseSection(Gains, collapse); }
+void ColorCorrectionWidget::collapseDetail(bool collapse) { collapseSection(DetailDenoiseOlpf, collapse); }
+void ColorCorrectionWidget::collapseQlm2Section1(bool collapse) { collapseSection(Qlm2Section1, collapse); }
+void ColorCorrectionWidget::collapseQlm2Section2(bool collapse) { collapseSection(Qlm2Section2, collapse); }
+void ColorCorrectionWidget::collapseQlm2Section3(bool collapse) { collapseSection(Qlm2Section3, collapse); }
 
 void ColorCorrectionWidget::resetQlm2Section1ToMeta() { emit resetQlm2AdvancedToMeta(); }
 void ColorCorrectionWidget::resetQlm2Section1ToDefault() { emit resetQlm2AdvancedToDefault(); }

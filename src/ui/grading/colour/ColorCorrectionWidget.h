@@ -283,7 +283,9 @@ private:
     // Sets a control's mapping and value from a limit signal without a signal leaving the control.
     void applyLinearLimits(Control which, int sliderMin, int sliderMax, float min, float max, double step,
                            double scale, int decimals);
+    void applyThousandthsLimits(Control which, float min, float max);
     void setEnabledWithLabel(Control which, bool enabled);
+    void collapseSection(Section which, bool collapse);
 
     void clearLayout();
     QGridLayout* newGrid();
@@ -292,7 +294,10 @@ private:
     void do_grid_layout_qlm1();
     void do_grid_layout_qlm2();
     void build_iso_label_widget();
+    GridLayoutRowCollapser* placeHeader(QGridLayout* grid, Section which, int row, Qt::Alignment alignment);
     void placeControl(QGridLayout* grid, Control which, int row);
+    // The picker row, then kelvin and tint.
+    void placeWhiteBalanceRows(QGridLayout* grid, int firstRow);
     void setSectionShown(Section which, bool shown, bool collapsed);
     void setRowShowable(QWidget* widget, bool showable);
 
@@ -300,6 +305,8 @@ private:
     void addColorSpaceItem(int value);
     void addGammaSpaceItem(int value);
     void selectComboValue(TovaDropDown* box, QList<int> const& allowed, int value, bool colorSpaces);
+    void reportComboChange(TovaDropDown* box, QList<int> const& allowed, int index, char const* action,
+                           QString const& text);
     static void removeStaleComboBoxItems(QComboBox* box, QList<int> const& allowed, int keepIndex);
 
     std::array<TovaCorrectionControl*, ControlCount> m_controls{};

@@ -81,6 +81,17 @@ void ColorCorrectionWidget::build_iso_label_widget()
     delete old;
 }
 
+GridLayoutRowCollapser* ColorCorrectionWidget::placeHeader(QGridLayout* grid, Section which, int row,
+                                                           Qt::Alignment alignment)
+{
+    SectionParts const& parts = m_sections[which];
+    grid->addWidget(parts.button, row, 0);
+    grid->addWidget(parts.header, row, 1, 1, 3, alignment);
+    parts.button->show();
+    parts.header->show();
+    return newCollapser(which, grid);
+}
+
 void ColorCorrectionWidget::placeControl(QGridLayout* grid, Control which, int row)
 {
     grid->addWidget(m_controls[which], row, 1, 1, 2);
@@ -88,6 +99,16 @@ void ColorCorrectionWidget::placeControl(QGridLayout* grid, Control which, int r
     grid->addWidget(label, row, 3);
     m_controls[which]->show();
     label->show();
+}
+
+void ColorCorrectionWidget::placeWhiteBalanceRows(QGridLayout* grid, int firstRow)
+{
+    grid->addWidget(m_pickerButton, firstRow, 2, Qt::AlignRight);
+    grid->addWidget(m_pickerLabel, firstRow, 3);
+    m_pickerButton->show();
+    m_pickerLabel->show();
+    placeControl(grid, Kelvin, firstRow + 1);
+    placeControl(grid, Tint, firstRow + 2);
 }
 
 void ColorCorrectionWidget::setRowShowable(QWidget* widget, bool showable)
@@ -101,13 +122,7 @@ void ColorCorrectionWidget::do_grid_layout_qlm1()
 {
     QGridLayout* const grid = newGrid();
     build_iso_label_widget();
-    auto const header = [&](Section which, int row) {
-        grid->addWidget(m_sections[which].button, row, 0);
-        grid->addWidget(m_sections[which].header, row, 1, 1, 3);
-        m_sections[which].button->show();
-        m_sections[which].header->show();
-        return newCollapser(which, grid);
-    };
+    auto const header = [&](Section which, int row) { return placeHeader(grid, which, row, Qt::Alignment()); };
     auto const placeRight = [&](QWidget* widget, QWidget* label, int row) {
         grid->addWidget(widget, row, 1, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 3);
@@ -132,12 +147,7 @@ void ColorCorrectionWidget::do_grid_layout_qlm1()
         c->trackRow(row);
 
     c = header(WhiteBalance, 5);
-    grid->addWidget(m_pickerButton, 6, 2, Qt::AlignRight);
-    grid->addWidget(m_pickerLabel, 6, 3);
-    m_pickerButton->show();
-    m_pickerLabel->show();
-    placeControl(grid, Kelvin, 7);
-    placeControl(grid, Tint, 8);
+    placeWhiteBalanceRows(grid, 6);
     // ISO folds with white balance, though its reset is the next header's.
     placeControl(grid, Iso, 9);
     for (int row : {6, 7, 8, 9})
@@ -188,11 +198,7 @@ void ColorCorrectionWidget::do_grid_layout_qlm2()
     QGridLayout* const grid = newGrid();
     build_iso_label_widget();
     auto const header = [&](Section which, int row, Qt::Alignment alignment) {
-        grid->addWidget(m_sections[which].button, row, 0);
-        grid->addWidget(m_sections[which].header, row, 1, 1, 3, alignment);
-        m_sections[which].button->show();
-        m_sections[which].header->show();
-        return newCollapser(which, grid);
+        return placeHeader(grid, which, row, alignment);
     };
 
     grid->addWidget(m_narrowSpacer, 0, 0);
@@ -212,12 +218,7 @@ void ColorCorrectionWidget::do_grid_layout_qlm2()
     c->trackRow(5);
 
     c = header(Qlm2Section3, 6, Qt::Alignment());
-    grid->addWidget(m_pickerButton, 7, 2, Qt::AlignRight);
-    grid->addWidget(m_pickerLabel, 7, 3);
-    m_pickerButton->show();
-    m_pickerLabel->show();
-    placeControl(grid, Kelvin, 8);
-    placeControl(grid, Tint, 9);
+    placeWhiteBalanceRows(grid, 7);
     for (int row : {7, 8, 9})
         c->trackRow(row);
 

@@ -116,22 +116,26 @@ void ColorCorrectionWidget::setGammaSpace(int value)
     selectComboValue(m_gammaCurveBox, m_gammaCurveLists.value(false), value, false);
 }
 
+void ColorCorrectionWidget::reportComboChange(TovaDropDown* box, QList<int> const& allowed, int index,
+                                              char const* action, QString const& text)
+{
+    Logger::Instance().submitEvent(AnalyticsEventCategory::UI, action, text.toStdString(), 0);
+    if (!m_showAdvanced)
+        removeStaleComboBoxItems(box, allowed, index);
+}
+
 void ColorCorrectionWidget::onColorSpaceChanged(int index)
 {
     int const value = m_colorSpaceBox->itemData(index, Qt::UserRole).toInt();
-    Logger::Instance().submitEvent(AnalyticsEventCategory::UI, "Color Space",
-                                   ColorCorrectionWidgetItems::colorSpaceText(value).toStdString(), 0);
-    if (!m_showAdvanced)
-        removeStaleComboBoxItems(m_colorSpaceBox, m_colorSpaceLists.value(false), index);
+    reportComboChange(m_colorSpaceBox, m_colorSpaceLists.value(false), index, "Color Space",
+                      ColorCorrectionWidgetItems::colorSpaceText(value));
 }
 
 void ColorCorrectionWidget::onGammaSpaceChanged(int index)
 {
     int const value = m_gammaCurveBox->itemData(index, Qt::UserRole).toInt();
-    Logger::Instance().submitEvent(AnalyticsEventCategory::UI, "Gamma Space",
-                                   ColorCorrectionWidgetItems::gammaText(value).toStdString(), 0);
-    if (!m_showAdvanced)
-        removeStaleComboBoxItems(m_gammaCurveBox, m_gammaCurveLists.value(false), index);
+    reportComboChange(m_gammaCurveBox, m_gammaCurveLists.value(false), index, "Gamma Space",
+                      ColorCorrectionWidgetItems::gammaText(value));
 }
 
 void ColorCorrectionWidget::toggleShowAdvancedControls(bool show)

@@ -4,6 +4,7 @@
 #include "look/ClipLookTypeConversions.h"
 #include "look/ClipLookTypes.h"
 #include "ui/grading/colour/DisplayedRawClip.h"
+#include "ui/grading/colour/PanelDropDown.h"
 #include "ui/widgets/TovaCheckBox.h"
 #include "ui/widgets/TovaDropDown.h"
 
@@ -45,11 +46,7 @@ ImageNoiseReductionWidget::ImageNoiseReductionWidget(int colorVersion, QWidget* 
     m_separator->setFrameShape(QFrame::HLine);
     m_separator->setStyleSheet(QStringLiteral("color: rgb(67,67,67,255);"));
     m_lowerSpacer->setMinimumHeight(3);
-    m_levelBox->setMaximumHeight(20);
-    m_levelBox->setMinimumWidth(200);
-    m_levelBox->setMaxVisibleItems(20);
-    m_levelBox->setContentsMargins(0, 4, 0, 4);
-    m_levelBox->setIconSize(QSize(120, 16));
+    GradingColour::setUpPanelDropDown(m_levelBox);
 
     fillLevels(m_currentLevel);
     layOut();

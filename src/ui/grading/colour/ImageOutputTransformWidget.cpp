@@ -2,6 +2,7 @@
 
 #include "look/ClipLookTypeConversions.h"
 #include "look/ClipLookTypes.h"
+#include "ui/grading/colour/PanelDropDown.h"
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QGridLayout>
@@ -13,11 +14,7 @@ namespace ImageOutputTransformItems {
 TovaDropDown* newBox(QWidget* parent)
 {
     auto* box = new TovaDropDown(parent);
-    box->setMaximumHeight(20);
-    box->setMinimumWidth(200);
-    box->setMaxVisibleItems(20);
-    box->setContentsMargins(0, 4, 0, 4);
-    box->setIconSize(QSize(120, 16));
+    GradingColour::setUpPanelDropDown(box);
     return box;
 }
 

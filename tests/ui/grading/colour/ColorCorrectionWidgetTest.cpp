@@ -66,15 +66,18 @@ protected:
 
 TEST_F(ColorCorrectionWidgetTest, EveryConnectionToTheRealControllerIsMade)
 {
-    ConnectWarnings const warnings;
-    ConnectWarnings::caught().clear();
-    W widget;
-    widget.connectTo(&controller());
-    EXPECT_TRUE(ConnectWarnings::caught().isEmpty()) << ConnectWarnings::caught().join('\n').toStdString();
+    std::unique_ptr<W> widget;
+    QStringList const failed = failedConnections([&] {
+        widget = std::make_unique<W>();
+        widget->connectTo(&controller());
+    });
+    EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
 
     // The catcher itself sees a misspelt signature.
-    QObject::connect(&widget, SIGNAL(kelvinChanged(double)), &controller(), SLOT(kelvinChanged(double)));
-    EXPECT_EQ(ConnectWarnings::caught().size(), 1);
+    QStringList const misspelt = failedConnections([&] {
+        QObject::connect(widget.get(), SIGNAL(kelvinChanged(double)), &controller(), SLOT(kelvinChanged(double)));
+    });
+    EXPECT_EQ(misspelt.size(), 1);
 }
 
 TEST_F(ColorCorrectionWidgetTest, ADragGivesLiveValuesOneDeltaAndOneUndoStep)

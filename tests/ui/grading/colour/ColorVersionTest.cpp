@@ -161,12 +161,8 @@ TEST_F(ColorVersionTest, TheControllersColourVersionCommandRelaysTheWidgetOut)
 {
     auto const clip = rawClip({.colorVersion = 2});
     W& w = *m_widget;
-    {
-        ConnectWarnings const warnings;
-        ConnectWarnings::caught().clear();
-        w.connectTo(&controller());
-        EXPECT_TRUE(ConnectWarnings::caught().isEmpty());
-    }
+    QStringList const failed = failedConnections([&] { w.connectTo(&controller()); });
+    EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
     controller().onClipChanged(clip);
     w.onClipChanged(clip);
     ASSERT_EQ(w.colorVersion(), 2);

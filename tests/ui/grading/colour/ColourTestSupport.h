@@ -96,6 +96,15 @@ private:
     }
 };
 
+// The connections Qt refused while `work` ran.
+template <class Work> QStringList failedConnections(Work work)
+{
+    ConnectWarnings const warnings;
+    ConnectWarnings::caught().clear();
+    work();
+    return ConnectWarnings::caught();
+}
+
 struct RawClipOptions
 {
     int colorVersion = 2;
@@ -151,18 +160,18 @@ protected:
     // A generated raw clip, each call a clip of its own.
     boost::shared_ptr<TOVA::K7QClip> rawClip(RawClipOptions const& options = {})
     {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = ++m_clips;
-        spec.imageTracks = options.imageTracks;
-        EXPECT_TRUE(spec.setItem("clip_default_color_version", std::to_string(options.colorVersion)));
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = ++m_clips;
+        format.imageTracks = options.imageTracks;
+        EXPECT_TRUE(format.setItem("clip_default_color_version", std::to_string(options.colorVersion)));
         if (options.sensitivityItem) {
-            EXPECT_TRUE(spec.setItem("sensor_sensitivity_id", options.lowLight ? "1" : "0"));
+            EXPECT_TRUE(format.setItem("sensor_sensitivity_id", options.lowLight ? "1" : "0"));
         }
         if (options.hdrMode) {
-            EXPECT_TRUE(spec.setItem("hdr_mode", std::to_string(options.hdrMode)));
+            EXPECT_TRUE(format.setItem("hdr_mode", std::to_string(options.hdrMode)));
         }
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
-        m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options.frames));
+        m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, format, options.frames));
         auto clip = boost::make_shared<TOVA::K7QClip>(m_lastPath, true, options.colorVersion, __FILE__, __LINE__);
         EXPECT_TRUE(clip->is_loaded());
         EXPECT_EQ(clip->getColorVersion(), options.colorVersion);

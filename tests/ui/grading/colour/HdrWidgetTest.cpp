@@ -30,10 +30,8 @@ protected:
     {
         ColourPanelTest::SetUp();
         m_widget = std::make_unique<HdrWidget>();
-        ConnectWarnings const warnings;
-        ConnectWarnings::caught().clear();
-        m_widget->connectTo(&controller(), &m_viewer);
-        EXPECT_TRUE(ConnectWarnings::caught().isEmpty()) << ConnectWarnings::caught().join('\n').toStdString();
+        QStringList const failed = failedConnections([&] { m_widget->connectTo(&controller(), &m_viewer); });
+        EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
         controller().batchStarted.connect([this] { ++m_batches; });
         m_widget->resize(360, 80);
         m_widget->show();

@@ -86,12 +86,8 @@ TEST_F(ImageNoiseReductionWidgetTest, LevelsReachTheControllerAsDeltas)
 {
     auto const clip = rawClip({.colorVersion = 3});
     auto w = widget(3);
-    {
-        ConnectWarnings const warnings;
-        ConnectWarnings::caught().clear();
-        w->connectTo(&controller());
-        EXPECT_TRUE(ConnectWarnings::caught().isEmpty()) << ConnectWarnings::caught().join('\n').toStdString();
-    }
+    QStringList const failed = failedConnections([&] { w->connectTo(&controller()); });
+    EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
     controller().onClipChanged(clip);
     ClipLookSettingsPtr const look = clip->getLookSettings();
     TovaDropDown* const box = w->levelBox();

@@ -72,12 +72,8 @@ TEST_F(ImageOutputTransformWidgetTest, RollOffNoneIsOfferedOnlyWithAdvancedContr
 TEST_F(ImageOutputTransformWidgetTest, ChoicesBecomeUndoStepsOfTheController)
 {
     auto const clip = rawClip({.colorVersion = 3});
-    {
-        ConnectWarnings const warnings;
-        ConnectWarnings::caught().clear();
-        m_widget->connectTo(&controller());
-        EXPECT_TRUE(ConnectWarnings::caught().isEmpty()) << ConnectWarnings::caught().join('\n').toStdString();
-    }
+    QStringList const failed = failedConnections([&] { m_widget->connectTo(&controller()); });
+    EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
     controller().onClipChanged(clip);
     ClipLookSettingsPtr const look = clip->getLookSettings();
 
