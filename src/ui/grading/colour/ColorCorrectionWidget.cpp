@@ -57,8 +57,8 @@ ControlRow const Controls[ColorCorrectionWidget::ControlCount] = {
      SIGNAL(resetShadowToMeta())},
     {SliderTypes::Flat, "HLQ", SIGNAL(hlqChanged(float)), SIGNAL(onHLQDelta(double, double)),
      SIGNAL(resetHlqToMeta())},
-    {SliderTypes::Flat, "Sharpness", SIGNAL(sharpnessChanged(float)), SIGNAL(onSharpnessDelta(double, double)),
-     SIGNAL(resetSharpnessToMeta())},
+    {SliderTypes::Flat, "Sharpness", SIGNAL(sharpnessChanged(float)),
+     SIGNAL(onSharpnessDelta(double, double)), SIGNAL(resetSharpnessToMeta())},
     {SliderTypes::Flat, "Denoise", SIGNAL(denoiseChanged(float)), SIGNAL(onDenoiseDelta(double, double)),
      SIGNAL(resetDenoiseToMeta())},
     {SliderTypes::Flat, "Detail", SIGNAL(detailChanged(float)), SIGNAL(onDetailDelta(double, double)),
@@ -83,17 +83,18 @@ ColorCorrectionWidget::ColorCorrectionWidget(QWidget* parent) : QWidget(parent)
                  SLOT(collapseQlm2Section2(bool)));
     buildSection(Qlm2Section3, SLOT(resetQlm2Section3ToMeta()), SLOT(resetQlm2Section3ToDefault()),
                  SLOT(collapseQlm2Section3(bool)));
-    buildSection(GammaColorSpaces, SIGNAL(resetGammaColorSpacesToMeta()), SIGNAL(resetGammaColorSpacesToDefault()),
-                 SLOT(collapseGammaColorSpaces(bool)));
+    buildSection(GammaColorSpaces, SIGNAL(resetGammaColorSpacesToMeta()),
+                 SIGNAL(resetGammaColorSpacesToDefault()), SLOT(collapseGammaColorSpaces(bool)));
     buildSection(WhiteBalance, SIGNAL(resetWhiteBalanceToMeta()), SIGNAL(resetWhiteBalanceToDefault()),
                  SLOT(collapseWhiteBalance(bool)));
     buildSection(IsoQuarnShadowHlq, SIGNAL(resetIsoQuarnShadowHlqToMeta()),
                  SIGNAL(resetIsoQuarnShadowHlqToDefault()), SLOT(collapseIsoQuarnShadowHlq(bool)));
     buildSection(SatContrastBrightExposure, SIGNAL(resetSatContrastBrightExposureToMeta()),
-                 SIGNAL(resetSatContrastBrightExposureToDefault()), SLOT(collapseSatContrastBrightExposure(bool)));
+                 SIGNAL(resetSatContrastBrightExposureToDefault()),
+                 SLOT(collapseSatContrastBrightExposure(bool)));
     buildSection(Gains, SIGNAL(resetGainsToMeta()), SIGNAL(resetGainsToDefault()), SLOT(collapseGains(bool)));
-    buildSection(DetailDenoiseOlpf, SIGNAL(resetDetailDenoiseOLPFToMeta()), SIGNAL(resetDetailDenoiseOLPFToDefault()),
-                 SLOT(collapseDetail(bool)));
+    buildSection(DetailDenoiseOlpf, SIGNAL(resetDetailDenoiseOLPFToMeta()),
+                 SIGNAL(resetDetailDenoiseOLPFToDefault()), SLOT(collapseDetail(bool)));
 
     buildControls();
     do_grid_layout_qlm1();
@@ -228,7 +229,8 @@ void ColorCorrectionWidget::relayControls()
 
 void ColorCorrectionWidget::setConstructionRanges()
 {
-    m_controls[Tint]->getSpinBox()->setConverter(&TintTextConverter::canHandle, &TintTextConverter::textFromValue);
+    m_controls[Tint]->getSpinBox()->setConverter(&TintTextConverter::canHandle,
+                                                 &TintTextConverter::textFromValue);
     m_controls[Iso]->setRanges(QList<double>{0.0}, 0);
     for (Control c : {Exposure, Contrast, Brightness})
         m_controls[c]->setRanges(0, 1000, 0.0, 1.0, 0.001, 1000.0, 3);
@@ -241,7 +243,8 @@ void ColorCorrectionWidget::setConstructionRanges()
         Control control;
         int maximum;
     };
-    for (IntegerRange const r : {IntegerRange{Sharpness, 3}, IntegerRange{Denoise, 6}, IntegerRange{Detail, 2}}) {
+    for (IntegerRange const r :
+         {IntegerRange{Sharpness, 3}, IntegerRange{Denoise, 6}, IntegerRange{Detail, 2}}) {
         m_controls[r.control]->setRanges(0, r.maximum, 0.0, r.maximum, 1.0, 1.0, 0);
         m_controls[r.control]->setMapIntegerValues(false);
     }
@@ -267,30 +270,87 @@ void ColorCorrectionWidget::onBypassClicked(bool checked)
 
 // ---- Values ----
 
-void ColorCorrectionWidget::setKelvin(float v) { m_controls[Kelvin]->setValue(v); }
-void ColorCorrectionWidget::setTint(float v) { m_controls[Tint]->setValue(v); }
-void ColorCorrectionWidget::setSaturation(float value) { m_controls[Saturation]->setValue(value); }
-void ColorCorrectionWidget::setRedGain(float value) { m_controls[RedGain]->setValue(value); }
-void ColorCorrectionWidget::setGreenGain(float value) { m_controls[GreenGain]->setValue(value); }
-void ColorCorrectionWidget::setBlueGain(float value) { m_controls[BlueGain]->setValue(value); }
-void ColorCorrectionWidget::setBrightness(float value) { m_controls[Brightness]->setValue(value); }
-void ColorCorrectionWidget::setContrast(float value) { m_controls[Contrast]->setValue(value); }
-void ColorCorrectionWidget::setHLQ(float value) { m_controls[Hlq]->setValue(value); }
-void ColorCorrectionWidget::setExposure(float value) { m_controls[Exposure]->setValue(value); }
-void ColorCorrectionWidget::setExposureAdjust(float value) { m_controls[ExposureAdjust]->setValue(value); }
-void ColorCorrectionWidget::setISO(float value) { m_controls[Iso]->setValue(value); }
-void ColorCorrectionWidget::setQuarn(float value) { m_controls[Quarn]->setValue(value); }
-void ColorCorrectionWidget::setShadow(float value) { m_controls[Shadow]->setValue(value); }
-void ColorCorrectionWidget::setDenoise(float value) { m_controls[Denoise]->setValue(value); }
-void ColorCorrectionWidget::setSharpness(float value) { m_controls[Sharpness]->setValue(value); }
-void ColorCorrectionWidget::setDetail(float value) { m_controls[Detail]->setValue(value); }
-void ColorCorrectionWidget::setBEB(bool value) { m_bebBox->setValue(value); }
-void ColorCorrectionWidget::setQlm2Advanced(bool value) { m_bypassBox->setValue(value); }
+void ColorCorrectionWidget::setKelvin(float v)
+{
+    m_controls[Kelvin]->setValue(v);
+}
+void ColorCorrectionWidget::setTint(float v)
+{
+    m_controls[Tint]->setValue(v);
+}
+void ColorCorrectionWidget::setSaturation(float value)
+{
+    m_controls[Saturation]->setValue(value);
+}
+void ColorCorrectionWidget::setRedGain(float value)
+{
+    m_controls[RedGain]->setValue(value);
+}
+void ColorCorrectionWidget::setGreenGain(float value)
+{
+    m_controls[GreenGain]->setValue(value);
+}
+void ColorCorrectionWidget::setBlueGain(float value)
+{
+    m_controls[BlueGain]->setValue(value);
+}
+void ColorCorrectionWidget::setBrightness(float value)
+{
+    m_controls[Brightness]->setValue(value);
+}
+void ColorCorrectionWidget::setContrast(float value)
+{
+    m_controls[Contrast]->setValue(value);
+}
+void ColorCorrectionWidget::setHLQ(float value)
+{
+    m_controls[Hlq]->setValue(value);
+}
+void ColorCorrectionWidget::setExposure(float value)
+{
+    m_controls[Exposure]->setValue(value);
+}
+void ColorCorrectionWidget::setExposureAdjust(float value)
+{
+    m_controls[ExposureAdjust]->setValue(value);
+}
+void ColorCorrectionWidget::setISO(float value)
+{
+    m_controls[Iso]->setValue(value);
+}
+void ColorCorrectionWidget::setQuarn(float value)
+{
+    m_controls[Quarn]->setValue(value);
+}
+void ColorCorrectionWidget::setShadow(float value)
+{
+    m_controls[Shadow]->setValue(value);
+}
+void ColorCorrectionWidget::setDenoise(float value)
+{
+    m_controls[Denoise]->setValue(value);
+}
+void ColorCorrectionWidget::setSharpness(float value)
+{
+    m_controls[Sharpness]->setValue(value);
+}
+void ColorCorrectionWidget::setDetail(float value)
+{
+    m_controls[Detail]->setValue(value);
+}
+void ColorCorrectionWidget::setBEB(bool value)
+{
+    m_bebBox->setValue(value);
+}
+void ColorCorrectionWidget::setQlm2Advanced(bool value)
+{
+    m_bypassBox->setValue(value);
+}
 
 // ---- Limits ----
 
-void ColorCorrectionWidget::applyLinearLimits(Control which, int sliderMin, int sliderMax, float min, float max,
-                                              double step, double scale, int decimals)
+void ColorCorrectionWidget::applyLinearLimits(Control which, int sliderMin, int sliderMax, float min,
+                                              float max, double step, double scale, int decimals)
 {
     TovaCorrectionControl* const c = m_controls[which];
     // A range change can move the slider; that move must not travel to the controller as an edit.
@@ -415,15 +475,42 @@ void ColorCorrectionWidget::setEnabledWithLabel(Control which, bool enabled)
     m_labels[which]->setEnabled(enabled);
 }
 
-void ColorCorrectionWidget::setWhiteBalanceEnabled(bool enabled) { m_pickerButton->setEnabled(enabled); }
-void ColorCorrectionWidget::setKelvinEnabled(bool enabled) { m_controls[Kelvin]->setEnabled(enabled); }
-void ColorCorrectionWidget::setTintEnabled(bool enabled) { m_controls[Tint]->setEnabled(enabled); }
-void ColorCorrectionWidget::setSaturationEnabled(bool enabled) { m_controls[Saturation]->setEnabled(enabled); }
-void ColorCorrectionWidget::setHLQEnabled(bool enabled) { setEnabledWithLabel(Hlq, enabled); }
-void ColorCorrectionWidget::setDenoiseEnabled(bool enabled) { setEnabledWithLabel(Denoise, enabled); }
-void ColorCorrectionWidget::setSharpnessEnabled(bool enabled) { setEnabledWithLabel(Sharpness, enabled); }
-void ColorCorrectionWidget::setDetailEnabled(bool enabled) { setEnabledWithLabel(Detail, enabled); }
-void ColorCorrectionWidget::setColorSpaceEnabled(bool enabled) { m_colorSpaceBox->setEnabled(enabled); }
+void ColorCorrectionWidget::setWhiteBalanceEnabled(bool enabled)
+{
+    m_pickerButton->setEnabled(enabled);
+}
+void ColorCorrectionWidget::setKelvinEnabled(bool enabled)
+{
+    m_controls[Kelvin]->setEnabled(enabled);
+}
+void ColorCorrectionWidget::setTintEnabled(bool enabled)
+{
+    m_controls[Tint]->setEnabled(enabled);
+}
+void ColorCorrectionWidget::setSaturationEnabled(bool enabled)
+{
+    m_controls[Saturation]->setEnabled(enabled);
+}
+void ColorCorrectionWidget::setHLQEnabled(bool enabled)
+{
+    setEnabledWithLabel(Hlq, enabled);
+}
+void ColorCorrectionWidget::setDenoiseEnabled(bool enabled)
+{
+    setEnabledWithLabel(Denoise, enabled);
+}
+void ColorCorrectionWidget::setSharpnessEnabled(bool enabled)
+{
+    setEnabledWithLabel(Sharpness, enabled);
+}
+void ColorCorrectionWidget::setDetailEnabled(bool enabled)
+{
+    setEnabledWithLabel(Detail, enabled);
+}
+void ColorCorrectionWidget::setColorSpaceEnabled(bool enabled)
+{
+    m_colorSpaceBox->setEnabled(enabled);
+}
 
 void ColorCorrectionWidget::setBEBEnabled(bool enabled)
 {
@@ -453,19 +540,64 @@ void ColorCorrectionWidget::collapseSection(Section which, bool collapse)
         c->collapse(collapse);
 }
 
-void ColorCorrectionWidget::collapseGammaColorSpaces(bool collapse) { collapseSection(GammaColorSpaces, collapse); }
-void ColorCorrectionWidget::collapseWhiteBalance(bool collapse) { collapseSection(WhiteBalance, collapse); }
-void ColorCorrectionWidget::collapseIsoQuarnShadowHlq(bool collapse) { collapseSection(IsoQuarnShadowHlq, collapse); }
-void ColorCorrectionWidget::collapseSatContrastBrightExposure(bool collapse) { collapseSection(SatContrastBrightExposure, collapse); }
-void ColorCorrectionWidget::collapseGains(bool collapse) { collapseSection(Gains, collapse); }
-void ColorCorrectionWidget::collapseDetail(bool collapse) { collapseSection(DetailDenoiseOlpf, collapse); }
-void ColorCorrectionWidget::collapseQlm2Section1(bool collapse) { collapseSection(Qlm2Section1, collapse); }
-void ColorCorrectionWidget::collapseQlm2Section2(bool collapse) { collapseSection(Qlm2Section2, collapse); }
-void ColorCorrectionWidget::collapseQlm2Section3(bool collapse) { collapseSection(Qlm2Section3, collapse); }
+void ColorCorrectionWidget::collapseGammaColorSpaces(bool collapse)
+{
+    collapseSection(GammaColorSpaces, collapse);
+}
+void ColorCorrectionWidget::collapseWhiteBalance(bool collapse)
+{
+    collapseSection(WhiteBalance, collapse);
+}
+void ColorCorrectionWidget::collapseIsoQuarnShadowHlq(bool collapse)
+{
+    collapseSection(IsoQuarnShadowHlq, collapse);
+}
+void ColorCorrectionWidget::collapseSatContrastBrightExposure(bool collapse)
+{
+    collapseSection(SatContrastBrightExposure, collapse);
+}
+void ColorCorrectionWidget::collapseGains(bool collapse)
+{
+    collapseSection(Gains, collapse);
+}
+void ColorCorrectionWidget::collapseDetail(bool collapse)
+{
+    collapseSection(DetailDenoiseOlpf, collapse);
+}
+void ColorCorrectionWidget::collapseQlm2Section1(bool collapse)
+{
+    collapseSection(Qlm2Section1, collapse);
+}
+void ColorCorrectionWidget::collapseQlm2Section2(bool collapse)
+{
+    collapseSection(Qlm2Section2, collapse);
+}
+void ColorCorrectionWidget::collapseQlm2Section3(bool collapse)
+{
+    collapseSection(Qlm2Section3, collapse);
+}
 
-void ColorCorrectionWidget::resetQlm2Section1ToMeta() { emit resetQlm2AdvancedToMeta(); }
-void ColorCorrectionWidget::resetQlm2Section1ToDefault() { emit resetQlm2AdvancedToDefault(); }
-void ColorCorrectionWidget::resetQlm2Section2ToMeta() { emit resetIsoExposureToMeta(); }
-void ColorCorrectionWidget::resetQlm2Section2ToDefault() { emit resetIsoExposureToDefault(); }
-void ColorCorrectionWidget::resetQlm2Section3ToMeta() { emit resetKelvinTintToMeta(); }
-void ColorCorrectionWidget::resetQlm2Section3ToDefault() { emit resetKelvinTintToDefault(); }
+void ColorCorrectionWidget::resetQlm2Section1ToMeta()
+{
+    emit resetQlm2AdvancedToMeta();
+}
+void ColorCorrectionWidget::resetQlm2Section1ToDefault()
+{
+    emit resetQlm2AdvancedToDefault();
+}
+void ColorCorrectionWidget::resetQlm2Section2ToMeta()
+{
+    emit resetIsoExposureToMeta();
+}
+void ColorCorrectionWidget::resetQlm2Section2ToDefault()
+{
+    emit resetIsoExposureToDefault();
+}
+void ColorCorrectionWidget::resetQlm2Section3ToMeta()
+{
+    emit resetKelvinTintToMeta();
+}
+void ColorCorrectionWidget::resetQlm2Section3ToDefault()
+{
+    emit resetKelvinTintToDefault();
+}

@@ -276,7 +276,8 @@ private:
         GridLayoutRowCollapser* collapser = nullptr;
     };
 
-    void buildSection(Section which, char const* metaMember, char const* defaultMember, char const* collapseSlot);
+    void buildSection(Section which, char const* metaMember, char const* defaultMember,
+                      char const* collapseSlot);
     void buildControls();
     void relayControls();
     void setConstructionRanges();

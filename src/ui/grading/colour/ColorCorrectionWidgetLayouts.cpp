@@ -122,7 +122,9 @@ void ColorCorrectionWidget::do_grid_layout_qlm1()
 {
     QGridLayout* const grid = newGrid();
     build_iso_label_widget();
-    auto const header = [&](Section which, int row) { return placeHeader(grid, which, row, Qt::Alignment()); };
+    auto const header = [&](Section which, int row) {
+        return placeHeader(grid, which, row, Qt::Alignment());
+    };
     auto const placeRight = [&](QWidget* widget, QWidget* label, int row) {
         grid->addWidget(widget, row, 1, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 3);
@@ -242,13 +244,15 @@ void ColorCorrectionWidget::setModeSetting(ModeSettings newMode)
     m_mode = newMode;
     if (m_colorVersion > 2)
         return;
-    bool const stills = newMode == ModeStillsImport || newMode == ModeStillsColor || newMode == ModeStillsExport;
+    bool const stills =
+        newMode == ModeStillsImport || newMode == ModeStillsColor || newMode == ModeStillsExport;
     bool const full = !stills || m_showAdvanced;
     // Checking a section's button folds it through its toggled signal.
     m_sections[GammaColorSpaces].button->setChecked(!full);
     setSectionShown(GammaColorSpaces, full, !full);
     setSectionShown(SatContrastBrightExposure, full, !full);
-    for (QWidget* widget : {static_cast<QWidget*>(m_controls[Shadow]), static_cast<QWidget*>(m_labels[Shadow])}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_controls[Shadow]), static_cast<QWidget*>(m_labels[Shadow])}) {
         widget->setVisible(full);
         setRowShowable(widget, full);
     }

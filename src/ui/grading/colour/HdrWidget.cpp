@@ -41,7 +41,8 @@ QWidget* sliderPage(TovaSlider* slider, TovaDoubleSpinBox* spinBox)
 
 HdrWidget::HdrWidget(QWidget* parent)
     : QWidget(parent), m_modeBox(new TovaDropDown), m_biasSlider(new TovaSlider(nullptr, true)),
-      m_biasSpinBox(new TovaDoubleSpinBox(nullptr, true, true)), m_compressionSlider(new TovaSlider(nullptr, true)),
+      m_biasSpinBox(new TovaDoubleSpinBox(nullptr, true, true)),
+      m_compressionSlider(new TovaSlider(nullptr, true)),
       m_compressionSpinBox(new TovaDoubleSpinBox(nullptr, true, true)), m_pages(new QStackedLayout),
       m_container(new QWidget(this))
 {
@@ -64,10 +65,14 @@ HdrWidget::HdrWidget(QWidget* parent)
     connect(m_biasSlider, SIGNAL(sliderReleased()), this, SLOT(onHdrBlendBiasSliderReleased()));
     connect(m_biasSlider, SIGNAL(sliderMoved(int)), this, SLOT(onHdrBlendBiasSliderMoved(int)));
     connect(m_biasSpinBox, SIGNAL(editingFinished()), this, SLOT(onHdrBlendBiasSpinBoxChanged()));
-    connect(m_compressionSlider, SIGNAL(sliderPressed()), this, SLOT(onHdrHighlightCompressionSliderPressed()));
-    connect(m_compressionSlider, SIGNAL(sliderReleased()), this, SLOT(onHdrHighlightCompressionSliderReleased()));
-    connect(m_compressionSlider, SIGNAL(sliderMoved(int)), this, SLOT(onHdrHighlightCompressionSliderMoved(int)));
-    connect(m_compressionSpinBox, SIGNAL(editingFinished()), this, SLOT(onHdrHighlightCompressionSpinBoxChanged()));
+    connect(m_compressionSlider, SIGNAL(sliderPressed()), this,
+            SLOT(onHdrHighlightCompressionSliderPressed()));
+    connect(m_compressionSlider, SIGNAL(sliderReleased()), this,
+            SLOT(onHdrHighlightCompressionSliderReleased()));
+    connect(m_compressionSlider, SIGNAL(sliderMoved(int)), this,
+            SLOT(onHdrHighlightCompressionSliderMoved(int)));
+    connect(m_compressionSpinBox, SIGNAL(editingFinished()), this,
+            SLOT(onHdrHighlightCompressionSpinBoxChanged()));
 
     m_pages->addWidget(new QWidget);
     m_pages->addWidget(new QWidget);

@@ -61,14 +61,18 @@ ImageNoiseReductionWidget::ImageNoiseReductionWidget(int colorVersion, QWidget* 
 
 void ImageNoiseReductionWidget::connectTo(QObject* colourModel)
 {
-    connect(this, SIGNAL(resetImageNoiseReductionToMeta()), colourModel, SLOT(resetImageNoiseReductionToMeta()));
+    connect(this, SIGNAL(resetImageNoiseReductionToMeta()), colourModel,
+            SLOT(resetImageNoiseReductionToMeta()));
     connect(this, SIGNAL(resetImageNoiseReductionToDefault()), colourModel,
             SLOT(resetImageNoiseReductionToDefault()));
     connect(this, SIGNAL(editingStarted()), colourModel, SIGNAL(colorCorrectionStarted()));
     connect(this, SIGNAL(editingFinished()), colourModel, SIGNAL(colorCorrectionFinished()));
-    connect(this, SIGNAL(resetChromaNoiseReductionToMeta()), colourModel, SLOT(resetChromaNoiseReductionToMeta()));
-    connect(this, SIGNAL(chromaNoiseReductionChanged(bool)), colourModel, SLOT(chromaNoiseReductionChanged(bool)));
-    connect(this, SIGNAL(onChromaNoiseReductionDelta(bool)), colourModel, SLOT(onChromaNoiseReductionDelta(bool)));
+    connect(this, SIGNAL(resetChromaNoiseReductionToMeta()), colourModel,
+            SLOT(resetChromaNoiseReductionToMeta()));
+    connect(this, SIGNAL(chromaNoiseReductionChanged(bool)), colourModel,
+            SLOT(chromaNoiseReductionChanged(bool)));
+    connect(this, SIGNAL(onChromaNoiseReductionDelta(bool)), colourModel,
+            SLOT(onChromaNoiseReductionDelta(bool)));
     connect(this, SIGNAL(onFlashingPixelAdjustmentDelta(int, int)), colourModel,
             SLOT(onFlashingPixelAdjustmentDelta(int, int)));
     connect(colourModel, SIGNAL(setChromaNoiseReductionEnabled(bool)), this,
@@ -76,7 +80,8 @@ void ImageNoiseReductionWidget::connectTo(QObject* colourModel)
     connect(colourModel, SIGNAL(setFlashingPixelAdjustmentEnabled(bool)), this,
             SLOT(setFlashingPixelAdjustmentEnabled(bool)));
     connect(colourModel, SIGNAL(setChromaNoiseReduction(bool)), this, SLOT(setChromaNoiseReduction(bool)));
-    connect(colourModel, SIGNAL(setFlashingPixelAdjustment(int)), this, SLOT(setFlashingPixelAdjustment(int)));
+    connect(colourModel, SIGNAL(setFlashingPixelAdjustment(int)), this,
+            SLOT(setFlashingPixelAdjustment(int)));
 }
 
 void ImageNoiseReductionWidget::fillLevels(int level)

@@ -23,7 +23,8 @@ TovaDropDown* newBox(QWidget* parent)
 ImageOutputTransformWidget::ImageOutputTransformWidget(OutputTransformSettings* monitorTransformSettings,
                                                        QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_monitorTransformSettings(monitorTransformSettings),
-      m_toneMapBox(ImageOutputTransformItems::newBox(this)), m_toneMapLabel(new QLabel(tr("Output Tone Map"), this)),
+      m_toneMapBox(ImageOutputTransformItems::newBox(this)),
+      m_toneMapLabel(new QLabel(tr("Output Tone Map"), this)),
       m_rollOffBox(ImageOutputTransformItems::newBox(this)),
       m_rollOffLabel(new QLabel(tr("Highlight Roll-Off"), this))
 {

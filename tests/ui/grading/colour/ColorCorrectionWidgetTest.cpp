@@ -27,7 +27,8 @@ struct AllSignals
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             QMetaMethod const method = meta->method(i);
             if (method.methodType() == QMetaMethod::Signal)
-                spies.emplace_back(std::make_unique<QSignalSpy>(widget, ("2" + method.methodSignature()).constData()));
+                spies.emplace_back(
+                    std::make_unique<QSignalSpy>(widget, ("2" + method.methodSignature()).constData()));
         }
     }
     QStringList fired() const
@@ -75,7 +76,8 @@ TEST_F(ColorCorrectionWidgetTest, EveryConnectionToTheRealControllerIsMade)
 
     // The catcher itself sees a misspelt signature.
     QStringList const misspelt = failedConnections([&] {
-        QObject::connect(widget.get(), SIGNAL(kelvinChanged(double)), &controller(), SLOT(kelvinChanged(double)));
+        QObject::connect(widget.get(), SIGNAL(kelvinChanged(double)), &controller(),
+                         SLOT(kelvinChanged(double)));
     });
     EXPECT_EQ(misspelt.size(), 1);
 }
@@ -261,14 +263,16 @@ TEST_F(ColorCorrectionWidgetTest, SwitchesAndThePickerReportAsTheTableSays)
     QStringList order;
     QObject::connect(&widget, &W::bebChanged, [&](bool v) { order << QStringLiteral("live %1").arg(v); });
     QObject::connect(&widget, &W::onBEBDelta, [&](bool v) { order << QStringLiteral("delta %1").arg(v); });
-    QTest::mouseClick(widget.bebBox(), Qt::LeftButton, Qt::NoModifier, QPoint(4, widget.bebBox()->height() / 2));
+    QTest::mouseClick(widget.bebBox(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, widget.bebBox()->height() / 2));
     EXPECT_EQ(order, (QStringList{"live 1", "delta 1"}));
 
     // The picker's result: both values live, then one delta with the values read before.
     widget.setKelvinLimits(1800.0f, 50000.0f, 5600.0f);
     widget.setTintLimits(-100.0f, 100.0f, 2.0f);
     order.clear();
-    QObject::connect(&widget, &W::kelvinChanged, [&](float v) { order << QStringLiteral("kelvin %1").arg(v); });
+    QObject::connect(&widget, &W::kelvinChanged,
+                     [&](float v) { order << QStringLiteral("kelvin %1").arg(v); });
     QObject::connect(&widget, &W::tintChanged, [&](float v) { order << QStringLiteral("tint %1").arg(v); });
     QObject::connect(&widget, &W::onWhiteBalanceDelta, [&](double ok, double nk, double ot, double nt) {
         order << QStringLiteral("delta %1 %2 %3 %4").arg(ok).arg(nk).arg(ot).arg(nt);
@@ -363,9 +367,10 @@ TEST_F(ColorCorrectionWidgetTest, StillsModesFoldSectionsUnderALegacyVersionOnly
         EXPECT_TRUE(shown(s)) << s;
     EXPECT_FALSE(widget.collapseButton(W::GammaColorSpaces)->isChecked());
     EXPECT_FALSE(widget.collapseButton(W::Gains)->isChecked());
-    for (QWidget* w : {static_cast<QWidget*>(widget.colorSpaceBox()), static_cast<QWidget*>(widget.control(W::Shadow)),
-                       static_cast<QWidget*>(widget.control(W::Saturation)),
-                       static_cast<QWidget*>(widget.control(W::RedGain))})
+    for (QWidget* w :
+         {static_cast<QWidget*>(widget.colorSpaceBox()), static_cast<QWidget*>(widget.control(W::Shadow)),
+          static_cast<QWidget*>(widget.control(W::Saturation)),
+          static_cast<QWidget*>(widget.control(W::RedGain))})
         EXPECT_TRUE(w->isVisible());
 
     // Under QLM2 a stills mode hides nothing; back under a legacy version it folds again.

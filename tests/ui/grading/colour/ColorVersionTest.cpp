@@ -76,9 +76,10 @@ TEST_F(ColorVersionTest, VersionTwoBuildsTheLegacyGridAndThreeTheQlmTwoGrid)
     EXPECT_EQ(at(w, 7, 2), w.pickerButton());
     EXPECT_EQ(at(w, 9, 1), w.control(W::Tint));
     EXPECT_TRUE(w.bypassBox()->isVisible());
-    for (QWidget* hidden : {static_cast<QWidget*>(w.colorSpaceBox()), static_cast<QWidget*>(w.bebBox()),
-                            static_cast<QWidget*>(w.control(W::Saturation)), static_cast<QWidget*>(w.control(W::Quarn)),
-                            static_cast<QWidget*>(w.control(W::Detail))})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(w.colorSpaceBox()), static_cast<QWidget*>(w.bebBox()),
+          static_cast<QWidget*>(w.control(W::Saturation)), static_cast<QWidget*>(w.control(W::Quarn)),
+          static_cast<QWidget*>(w.control(W::Detail))})
         EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(itemValues(w.colorSpaceBox()), (QList<int>{1, 106, 1003, 104}));
     EXPECT_EQ(itemValues(w.gammaCurveBox()), (QList<int>{1005, 1004, 1007, 108}));
@@ -131,7 +132,8 @@ TEST_F(ColorVersionTest, AnUnloadedOrForeignClipChangesNoLayout)
     W& w = *m_widget;
     w.onClipChanged(rawClip({.colorVersion = 3, .lowLight = true}));
     QLayout* const grid = w.layout();
-    for (Clipptr_t const& clip : {Clipptr_t(missingClip()), Clipptr_t(), Clipptr_t(boost::make_shared<PlainClip>())}) {
+    for (Clipptr_t const& clip :
+         {Clipptr_t(missingClip()), Clipptr_t(), Clipptr_t(boost::make_shared<PlainClip>())}) {
         w.onClipChanged(clip);
         EXPECT_FALSE(w.isHlqSupported());
         EXPECT_EQ(w.colorVersion(), 3);

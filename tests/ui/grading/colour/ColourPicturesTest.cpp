@@ -89,7 +89,8 @@ TEST_F(ColourPicturesTest, ItemIconsShowTheirTextInTheirColour)
         int value;
         char const* text;
         QColor color;
-    } const cases[] = {{101, "ZARNcolor2", QColor(233, 39, 14, 255)}, {1, "REC 709", QColor(234, 168, 49, 175)}};
+    } const cases[] = {{101, "ZARNcolor2", QColor(233, 39, 14, 255)},
+                       {1, "REC 709", QColor(234, 168, 49, 175)}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.text);
         int const index = widget.colorSpaceBox()->findData(c.value);
@@ -126,8 +127,9 @@ void expectLabelColumn(W& widget, std::vector<std::pair<int, QString>> const& ro
         expected.fill(widget.palette().color(QPalette::Window));
         QPainter painter(&expected);
         painter.setFont(sample->font());
-        widget.style()->drawItemText(&painter, QRect(QPoint(0, 0), cell.size()), Qt::AlignLeft | Qt::AlignVCenter,
-                                     sample->palette(), true, text, QPalette::WindowText);
+        widget.style()->drawItemText(&painter, QRect(QPoint(0, 0), cell.size()),
+                                     Qt::AlignLeft | Qt::AlignVCenter, sample->palette(), true, text,
+                                     QPalette::WindowText);
         painter.end();
         QImage const shown = grab.copy(cell);
         EXPECT_LE(differingShare(shown, expected, 16), 0.02) << "row " << row;

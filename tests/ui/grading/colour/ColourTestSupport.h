@@ -172,7 +172,8 @@ protected:
         }
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
         m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, format, options.frames));
-        auto clip = boost::make_shared<TOVA::K7QClip>(m_lastPath, true, options.colorVersion, __FILE__, __LINE__);
+        auto clip =
+            boost::make_shared<TOVA::K7QClip>(m_lastPath, true, options.colorVersion, __FILE__, __LINE__);
         EXPECT_TRUE(clip->is_loaded());
         EXPECT_EQ(clip->getColorVersion(), options.colorVersion);
         return clip;
@@ -181,7 +182,8 @@ protected:
     // A still taken from the last raw clip made.
     Clipptr_t stillOfLastClip()
     {
-        Clipptr_t still = TOVA::LazyClip(TOVA::ClipPath::makeStillPath(m_lastPath, "s1", "0", "0"), 0).getClip();
+        Clipptr_t still =
+            TOVA::LazyClip(TOVA::ClipPath::makeStillPath(m_lastPath, "s1", "0", "0"), 0).getClip();
         EXPECT_TRUE(still && still->is_loaded());
         return still;
     }
@@ -229,7 +231,9 @@ inline QPoint handleCentre(QSlider* slider)
     option.sliderValue = slider->value();
     option.upsideDown = slider->invertedAppearance();
     option.subControls = QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
 }
 
 // Presses the slider's handle, moves it right in `steps` moves of `dx` pixels each (calling `between`

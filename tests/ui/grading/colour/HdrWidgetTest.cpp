@@ -111,7 +111,8 @@ TEST_F(HdrWidgetTest, TheStoredBlendPicksItemPageAndControls)
         {2, HdrBlendSettings::XFrame, 0.7f, 1, 1, 0.0, 0, 0.0, 0},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " setting " << c.setting << " bias " << c.bias);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " setting " << c.setting << " bias " << c.bias);
         m_viewer.display(hdrClip(c.mode, c.setting, c.bias));
         EXPECT_EQ(m_widget->modeBox()->currentIndex(), c.index);
         EXPECT_EQ(m_widget->currentPage(), c.page);
