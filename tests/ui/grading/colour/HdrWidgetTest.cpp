@@ -1,0 +1,237 @@
+#include "ColourTestSupport.h"
+
+#include "effects/HdrBlendSettings.h"
+#include "ui/grading/colour/HdrWidget.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaSlider.h"
+
+#include <QSignalSpy>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace {
+
+QStringList itemTexts(QComboBox const* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+class HdrWidgetTest : public ColourPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        ColourPanelTest::SetUp();
+        m_widget = std::make_unique<HdrWidget>();
+        QStringList const failed = failedConnections([&] { m_widget->connectTo(&controller(), &m_viewer); });
+        EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
+        controller().batchStarted.connect([this] { ++m_batches; });
+        m_widget->resize(360, 80);
+        m_widget->show();
+    }
+    void TearDown() override
+    {
+        m_widget.reset();
+        ColourPanelTest::TearDown();
+    }
+
+    // A clip paired from two exposure tracks (HDR mode 1) or one that reports mode 2, with the given blend.
+    Clipptr_t hdrClip(int mode, HdrBlendSettings::HdrSetting setting, float bias)
+    {
+        auto const clip = rawClip({.frames = 2, .hdrMode = mode == 2 ? 2 : 0});
+        if (mode == 1)
+            clip->setNumSubClipTracks(2);
+        if (auto settings = clip->getHdrBlendSettings()) {
+            settings->setHdrSetting(setting);
+            settings->setBias(bias);
+        }
+        return clip;
+    }
+
+    void choose(int index)
+    {
+        m_widget->modeBox()->setCurrentIndex(index);
+        emit m_widget->modeBox()->activated(index);
+    }
+
+    FakeViewer m_viewer;
+    std::unique_ptr<HdrWidget> m_widget;
+    int m_batches = 0;
+};
+
+TEST_F(HdrWidgetTest, EachHdrModeGetsItsMenu)
+{
+    struct Case
+    {
+        int mode;
+        QStringList items;
+    } const cases[] = {{0, {}},
+                       {1, {"A Frame", "X Frame", "Simple Blend"}},
+                       {2, {"A Frame", "X Frame", "Simple Blend", "Sennavel"}}};
+    for (Case const& c : cases) {
+        Clipptr_t const clip = hdrClip(c.mode, HdrBlendSettings::AFrame, 0.0f);
+        ASSERT_EQ(int(clip->getHdrMode()), c.mode);
+        m_viewer.display(clip);
+        EXPECT_EQ(m_widget->getClip(), clip);
+        EXPECT_EQ(itemTexts(m_widget->modeBox()), c.items) << c.mode;
+        if (c.mode) {
+            QList<int> values;
+            for (int i = 0; i < m_widget->modeBox()->count(); ++i)
+                values << m_widget->modeBox()->itemData(i, Qt::UserRole).toInt();
+            EXPECT_EQ(values, (QList<int>{0, 3, 1, 2}).mid(0, c.items.size()));
+        }
+    }
+}
+
+TEST_F(HdrWidgetTest, TheStoredBlendPicksItemPageAndControls)
+{
+    struct Case
+    {
+        int mode;
+        HdrBlendSettings::HdrSetting setting;
+        float bias;
+        int index;
+        int page;
+        double blendSpin;
+        int blendSlider;
+        double compressionSpin;
+        int compressionSlider;
+    } const cases[] = {
+        {1, HdrBlendSettings::Duospan, 0.25f, 2, 2, 0.25, 250, 0.0, 0},
+        {1, HdrBlendSettings::Duospan, -0.0015f, 2, 2, -0.002, -1, 0.0, 0}, // truncated toward zero
+        {2, HdrBlendSettings::Sennavel, 0.5f, 3, 3, 0.0, 0, 0.5, 500},
+        {1, HdrBlendSettings::Sennavel, 0.5f, -1, 3, 0.0, 0, 0.5, 500}, // no such item in mode 1
+        {2, HdrBlendSettings::XFrame, 0.7f, 1, 1, 0.0, 0, 0.0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " setting " << c.setting << " bias " << c.bias);
+        m_viewer.display(hdrClip(c.mode, c.setting, c.bias));
+        EXPECT_EQ(m_widget->modeBox()->currentIndex(), c.index);
+        EXPECT_EQ(m_widget->currentPage(), c.page);
+        EXPECT_NEAR(m_widget->blendBiasSpinBox()->value(), c.blendSpin, 1e-9);
+        EXPECT_EQ(m_widget->blendBiasSlider()->value(), c.blendSlider);
+        EXPECT_NEAR(m_widget->highlightCompressionSpinBox()->value(), c.compressionSpin, 1e-9);
+        EXPECT_EQ(m_widget->highlightCompressionSlider()->value(), c.compressionSlider);
+    }
+    EXPECT_EQ(m_batches, 0) << "showing a clip is no edit";
+}
+
+TEST_F(HdrWidgetTest, AModeChoiceWritesTheSettingWithoutAnUndoStep)
+{
+    Clipptr_t const clip = hdrClip(2, HdrBlendSettings::Sennavel, 0.4f);
+    m_viewer.display(clip);
+    auto const settings = clip->getHdrBlendSettings();
+    m_widget->blendBiasSpinBox()->setValue(-0.3f);
+
+    choose(1);
+    EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::XFrame);
+    EXPECT_FLOAT_EQ(settings->getBias(), 0.4f) << "X Frame keeps the bias";
+    EXPECT_EQ(m_widget->currentPage(), 1);
+    EXPECT_EQ(m_batches, 1);
+
+    // Simple Blend takes the blend-bias field, not the compression one.
+    choose(2);
+    EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::Duospan);
+    EXPECT_FLOAT_EQ(settings->getBias(), -0.3f);
+    choose(3);
+    EXPECT_FLOAT_EQ(settings->getBias(), 0.4f);
+    EXPECT_EQ(m_batches, 3);
+    EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(HdrWidgetTest, AModeChoiceWithoutAClipOnlySwitchesThePage)
+{
+    Clipptr_t const clip = hdrClip(2, HdrBlendSettings::AFrame, 0.0f);
+    m_viewer.display(clip);
+    m_viewer.display(Clipptr_t());
+    EXPECT_FALSE(m_widget->getClip());
+    QSignalSpy batch(m_widget.get(), SIGNAL(batchUpdateRequested()));
+    choose(3);
+    EXPECT_EQ(m_widget->currentPage(), 3);
+    EXPECT_EQ(batch.count(), 0);
+    EXPECT_EQ(clip->getHdrBlendSettings()->getHdrSetting(), HdrBlendSettings::AFrame);
+}
+
+TEST_F(HdrWidgetTest, TheSameClipAndSettingsLeaveTheControlsAlone)
+{
+    Clipptr_t const clip = hdrClip(1, HdrBlendSettings::Duospan, 0.25f);
+    m_viewer.display(clip);
+    clip->getHdrBlendSettings()->setBias(0.9f);
+    m_viewer.display(clip);
+    EXPECT_EQ(m_widget->blendBiasSlider()->value(), 250);
+    // Another settings object of the same clip is shown.
+    m_widget->updateWidgets(clip->getLookSettings());
+    EXPECT_EQ(m_widget->blendBiasSlider()->value(), 900);
+}
+
+TEST_F(HdrWidgetTest, ADragIsOneBracketOfLiveChanges)
+{
+    Clipptr_t const clip = hdrClip(1, HdrBlendSettings::Duospan, 0.0f);
+    m_viewer.display(clip);
+    auto const settings = clip->getHdrBlendSettings();
+    TovaSlider* const slider = m_widget->blendBiasSlider();
+    ASSERT_TRUE(slider->isVisible());
+    int moves = 0;
+    colourtest::dragSlider(slider, 10, 3, [&] {
+        ++moves;
+        EXPECT_FLOAT_EQ(settings->getBias(), slider->sliderPosition() / 1000.0f);
+        EXPECT_NEAR(m_widget->blendBiasSpinBox()->value(), slider->sliderPosition() / 1000.0, 1e-3);
+    });
+    EXPECT_NE(settings->getBias(), 0.0f);
+    EXPECT_EQ(m_viewer.started, 1);
+    EXPECT_EQ(m_viewer.finished, 1);
+    EXPECT_EQ(m_viewer.changes, moves + 1) << "every move and the release";
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(m_batches, 0);
+
+    // A release without a move still announces a change and ends the bracket.
+    colourtest::dragSlider(slider, 0, 0, [] {});
+    EXPECT_EQ(m_viewer.changes, moves + 2);
+    EXPECT_EQ(m_viewer.finished, 2);
+
+    // A typed bias is one batch.
+    m_widget->blendBiasSpinBox()->setValue(-0.125f);
+    emit m_widget->blendBiasSpinBox()->editingFinished();
+    EXPECT_FLOAT_EQ(settings->getBias(), -0.125f);
+    EXPECT_EQ(slider->value(), -125);
+    EXPECT_EQ(m_batches, 1);
+}
+
+TEST_F(HdrWidgetTest, RenderThreadsReadWholeValuesWhileTheBiasIsDragged)
+{
+    Clipptr_t const clip = hdrClip(1, HdrBlendSettings::Duospan, 0.0f);
+    m_viewer.display(clip);
+    auto const settings = clip->getHdrBlendSettings();
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                // Every value the slider writes is a whole number of thousandths.
+                float const bias = settings->getBias();
+                float const scaled = bias * 1000.0f;
+                if (std::abs(scaled - std::round(scaled)) > 1e-2f || std::abs(bias) > 1.0f)
+                    ++torn;
+                if (settings->getKey().isEmpty())
+                    ++torn;
+            }
+        });
+    }
+    for (int i = 0; i < 5; ++i)
+        colourtest::dragSlider(m_widget->blendBiasSlider(), i % 2 ? -7 : 7, 8, [] {});
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+} // namespace
