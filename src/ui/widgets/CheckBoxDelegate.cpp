@@ -19,7 +19,8 @@ QRect CheckBoxDelegate::CheckBoxRect(QRect const& cell)
     return QRect(cell.left() + cell.width() / 2 - w / 2, cell.top() + cell.height() / 2 - h / 2, w, h);
 }
 
-void CheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
+void CheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
+                             QModelIndex const& index) const
 {
     bool const checked = index.data(Qt::DisplayRole).toBool();
     QStyleOptionButton button;
@@ -28,8 +29,8 @@ void CheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opti
 
     painter->save();
     if (option.state & QStyle::State_Selected) {
-        QPalette::ColorGroup const group = (option.state & QStyle::State_Active) ? QPalette::Active
-                                                                                  : QPalette::Inactive;
+        QPalette::ColorGroup const group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
     }
     QStyle* style = TovaPlatformStyle::get();
@@ -46,7 +47,8 @@ bool CheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel*, QStyleOpt
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !CheckBoxRect(option.rect).contains(mouse->localPos().toPoint()))
+        if (mouse->button() != Qt::LeftButton ||
+            !CheckBoxRect(option.rect).contains(mouse->localPos().toPoint()))
             return false;
         if (event->type() == QEvent::MouseButtonDblClick)
             return true; // the release of the first click already toggled

@@ -11,7 +11,8 @@ class CheckBoxDelegate : public QStyledItemDelegate
 public:
     explicit CheckBoxDelegate(QObject* parent = nullptr);
 
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    void paint(QPainter* painter, QStyleOptionViewItem const& option,
+               QModelIndex const& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, QStyleOptionViewItem const& option,
                      QModelIndex const& index) override;
 

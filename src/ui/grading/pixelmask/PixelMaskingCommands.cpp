@@ -7,8 +7,8 @@
 
 namespace PixelMaskingCommands {
 
-PixelMaskCommand::PixelMaskCommand(QString const& text, PixelMaskingTableModel* model, ClipPtr clip, MaskPtr mask,
-                                   QUndoCommand* parent)
+PixelMaskCommand::PixelMaskCommand(QString const& text, PixelMaskingTableModel* model, ClipPtr clip,
+                                   MaskPtr mask, QUndoCommand* parent)
     : PLXUndoCommand(text, parent), m_model(model), m_clip(std::move(clip)), m_mask(std::move(mask))
 {
 }

@@ -26,6 +26,7 @@ class PixelMaskCommand : public UndoCommand::PLXUndoCommand
 public:
     PixelMaskCommand(QString const& text, PixelMaskingTableModel* model, ClipPtr clip, MaskPtr mask,
                      QUndoCommand* parent);
+
 protected:
     void changed() const; // the clip's change signal, then a redraw
 

@@ -315,8 +315,9 @@ void PixelMaskingTableModel::loadCameraPixelMasks()
     if (key.isEmpty())
         return;
     if (rowCount() > 0) {
-        TovaTwoButtonMessageBox ask(tr("This will overwrite any current pixel masks. Do you wish to continue?"),
-                                    QString(), tr("Ok"), tr("Cancel"));
+        TovaTwoButtonMessageBox ask(
+            tr("This will overwrite any current pixel masks. Do you wish to continue?"), QString(), tr("Ok"),
+            tr("Cancel"));
         if (ask.exec() != 1)
             return;
     }
@@ -335,8 +336,7 @@ void PixelMaskingTableModel::readCameraPixelMasksFromFile(QString const& path)
         return;
     QByteArray const bytes = file.readAll();
     if (XmlNesting::declaresEntities(bytes)) {
-        Logger::Instance().log(2, "Pixel mask file %s declares entities and was not read.",
-                               qPrintable(path));
+        Logger::Instance().log(2, "Pixel mask file %s declares entities and was not read.", qPrintable(path));
         return;
     }
 

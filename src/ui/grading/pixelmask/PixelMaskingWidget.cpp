@@ -15,8 +15,7 @@
 #include <memory>
 
 PixelMaskingWidget::PixelMaskingWidget(QWidget* parent)
-    : QWidget(parent),
-      m_editingButton(TovaWidgetFactory::newCheckablePushButton(tr("Enable Editing"), this)),
+    : QWidget(parent), m_editingButton(TovaWidgetFactory::newCheckablePushButton(tr("Enable Editing"), this)),
       m_position(new QLabel(this)), m_cameraPin(new QLabel(" ", this)), m_resolution(new QLabel(" ", this)),
       m_removeButton(TovaWidgetFactory::newPushButton("-", this)),
       m_storeButton(TovaWidgetFactory::newPushButton(tr("Store List"), this)),
@@ -26,7 +25,8 @@ PixelMaskingWidget::PixelMaskingWidget(QWidget* parent)
     m_editingButton->setToolTip(tr("Double click pixel in player to add it to the list"));
     m_editingButton->setFixedSize(100, 25);
     m_removeButton->setFixedSize(20, 20);
-    m_storeButton->setToolTip(tr("Stores the pixel masks for this PIN resolution combination in the preferences."));
+    m_storeButton->setToolTip(
+        tr("Stores the pixel masks for this PIN resolution combination in the preferences."));
     m_storeButton->setFixedSize(70, 20);
     m_recallButton->setToolTip(
         tr("Recalls the pixel masks stored in the preferences for this PIN resolution combination."));
@@ -72,7 +72,8 @@ PixelMaskingWidget::PixelMaskingWidget(QWidget* parent)
     listLayout->addLayout(buttonRow);
     layout->addLayout(listLayout);
 
-    connect(m_editingButton, &QAbstractButton::toggled, this, &PixelMaskingWidget::refreshCurrentVideoWindowFrame);
+    connect(m_editingButton, &QAbstractButton::toggled, this,
+            &PixelMaskingWidget::refreshCurrentVideoWindowFrame);
     connect(m_model, &PixelMaskingTableModel::refreshCurrentVideoWindowFrame, this,
             &PixelMaskingWidget::refreshCurrentVideoWindowFrame);
     connect(m_model, &PixelMaskingTableModel::enableLoadPresetButton, m_recallButton, &QWidget::setEnabled);
@@ -82,7 +83,8 @@ PixelMaskingWidget::PixelMaskingWidget(QWidget* parent)
             &PixelMaskingWidget::onSelectionChanged);
     connect(m_removeButton, &QAbstractButton::clicked, this, &PixelMaskingWidget::removeSelectedPixelMasks);
     connect(m_storeButton, &QAbstractButton::clicked, m_model, &PixelMaskingTableModel::saveCameraPixelMasks);
-    connect(m_recallButton, &QAbstractButton::clicked, m_model, &PixelMaskingTableModel::loadCameraPixelMasks);
+    connect(m_recallButton, &QAbstractButton::clicked, m_model,
+            &PixelMaskingTableModel::loadCameraPixelMasks);
     setButtonsEnabled();
 }
 
@@ -96,8 +98,8 @@ void PixelMaskingWidget::connectTo(QObject*, QObject* sceneWidget)
     connect(sceneWidget, SIGNAL(setPixelMaskingCheckboxEnabled(bool)), this,
             SLOT(onSetPixelMaskingCheckboxEnabled(bool)));
     connect(sceneWidget,
-            SIGNAL(checkedEnablePixelMasking2(bool, bool, bool, bool, bool, bool, bool, bool, bool, bool)), this,
-            SLOT(checkEnablePixelMasking(bool, bool, bool, bool, bool, bool, bool, bool, bool, bool)));
+            SIGNAL(checkedEnablePixelMasking2(bool, bool, bool, bool, bool, bool, bool, bool, bool, bool)),
+            this, SLOT(checkEnablePixelMasking(bool, bool, bool, bool, bool, bool, bool, bool, bool, bool)));
     connect(this, SIGNAL(enablePixelMasking(bool)), sceneWidget, SLOT(onPixelMaskingEnabled(bool)));
     connect(sceneWidget, SIGNAL(addPixelMask(const QPointF&)), m_model, SLOT(addPixelMask(const QPointF&)));
     connect(sceneWidget, SIGNAL(turnOffPixelMaskEditing()), this, SLOT(turnOffPixelMaskEditing()));
@@ -126,7 +128,8 @@ void PixelMaskingWidget::setClipViewer(Clipptr_t const& viewerClip)
     if (store) {
         if (store->items.contains(ClipMetadata::CameraPin))
             pin = store->getItem(ClipMetadata::CameraPin).value.toString();
-        if (store->items.contains(ClipMetadata::ImageWidth) && store->items.contains(ClipMetadata::ImageHeight))
+        if (store->items.contains(ClipMetadata::ImageWidth) &&
+            store->items.contains(ClipMetadata::ImageHeight))
             resolution = store->getItem(ClipMetadata::ImageWidth).value.toString() + "x" +
                          store->getItem(ClipMetadata::ImageHeight).value.toString();
         m_recallButton->setEnabled(m_model->pixelMaskPresetExists(viewerClip));
@@ -140,9 +143,10 @@ void PixelMaskingWidget::turnOffPixelMaskEditing()
     m_editingButton->setChecked(false);
 }
 
-void PixelMaskingWidget::checkEnablePixelMasking(bool pmEnabled, bool k7qclipLoaded, bool isColor, bool hasPin,
-                                                 bool validResolution, bool thrummIsOff, bool validCrop,
-                                                 bool validFit, bool validFlip, bool validRotation)
+void PixelMaskingWidget::checkEnablePixelMasking(bool pmEnabled, bool k7qclipLoaded, bool isColor,
+                                                 bool hasPin, bool validResolution, bool thrummIsOff,
+                                                 bool validCrop, bool validFit, bool validFlip,
+                                                 bool validRotation)
 {
     if (!pmEnabled) {
         m_position->clear();

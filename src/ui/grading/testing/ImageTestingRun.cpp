@@ -38,8 +38,8 @@ struct Placeholder
         Debayered,
         Number
     } kind;
-    int type;  // the dump's file type, or which number
-    int slot;  // where the dump path is kept
+    int type; // the dump's file type, or which number
+    int slot; // where the dump path is kept
 };
 
 // In the order they are replaced.
@@ -92,10 +92,22 @@ QSize outputViewSize()
 
 } // namespace
 
-QString ImageTestingWidget::executable() const { return d->executable; }
-QString ImageTestingWidget::parameterLine() const { return d->parameterLine; }
-QString ImageTestingWidget::workFolder() const { return d->workFolder; }
-int ImageTestingWidget::frames() const { return d->frames; }
+QString ImageTestingWidget::executable() const
+{
+    return d->executable;
+}
+QString ImageTestingWidget::parameterLine() const
+{
+    return d->parameterLine;
+}
+QString ImageTestingWidget::workFolder() const
+{
+    return d->workFolder;
+}
+int ImageTestingWidget::frames() const
+{
+    return d->frames;
+}
 
 void ImageTestingWidget::setProcessWait(ProcessWait wait)
 {
@@ -191,15 +203,16 @@ bool ImageTestingWidget::parseTestCfgFile(QString const& path)
     file.close();
 
     if (executable.isEmpty() || parameters.isEmpty() || workFolder.isEmpty()) {
-        QString const message = QString("Error: Test config file %1 didn't contain ").arg(path) +
-                                missingKeysPhrase(executable.isEmpty(), parameters.isEmpty(), workFolder.isEmpty());
+        QString const message =
+            QString("Error: Test config file %1 didn't contain ").arg(path) +
+            missingKeysPhrase(executable.isEmpty(), parameters.isEmpty(), workFolder.isEmpty());
         Logger::Instance().log(2, "%s.", qPrintable(message));
         return false;
     }
     int const frames = framesSeen ? framesText.toInt() : 1;
     if (frames < 1) {
-        Logger::Instance().log(2, "Error: Test config file %s contains an invalid %s value, %d ", qPrintable(path),
-                               "frames=", frames);
+        Logger::Instance().log(2, "Error: Test config file %s contains an invalid %s value, %d ",
+                               qPrintable(path), "frames=", frames);
         return false;
     }
     if (!QFileInfo::exists(executable)) {
@@ -212,8 +225,8 @@ bool ImageTestingWidget::parseTestCfgFile(QString const& path)
         executable = joined;
     }
     if (!QFileInfo(executable).isExecutable() || QFileInfo(executable).isDir()) {
-        Logger::Instance().log(2, "Error: %s file's %s test file %s isn't an executable file.", qPrintable(path),
-                               "executable=", qPrintable(executable));
+        Logger::Instance().log(2, "Error: %s file's %s test file %s isn't an executable file.",
+                               qPrintable(path), "executable=", qPrintable(executable));
         return false;
     }
     d->executable = executable;
@@ -249,7 +262,8 @@ bool ImageTestingWidget::createParameterLine(int x, int y, int width, int height
         switch (placeholder.kind) {
         case Placeholder::Screen:
             if (!createScreenScrapedFile(x, y, width, height, d->frames, type, xMax, yMax)) {
-                Logger::Instance().log(2, "Error: Unable to create a %s screen image file.", extensions[type]);
+                Logger::Instance().log(2, "Error: Unable to create a %s screen image file.",
+                                       extensions[type]);
                 return false;
             }
             break;
@@ -269,15 +283,15 @@ bool ImageTestingWidget::createParameterLine(int x, int y, int width, int height
     return true;
 }
 
-bool ImageTestingWidget::createRawFile(int x, int y, int width, int height, int, ImageTestingFileType type, int,
-                                       int)
+bool ImageTestingWidget::createRawFile(int x, int y, int width, int height, int, ImageTestingFileType type,
+                                       int, int)
 {
     d->dumpPaths[type == ImageTestingBin ? 5 : 4] = dumpPath("Raw", x, y, width, height, type);
     return true;
 }
 
-bool ImageTestingWidget::createDebayeredFile(int x, int y, int width, int height, int, ImageTestingFileType type,
-                                             int, int)
+bool ImageTestingWidget::createDebayeredFile(int x, int y, int width, int height, int,
+                                             ImageTestingFileType type, int, int)
 {
     d->dumpPaths[type == ImageTestingBin ? 7 : 6] = dumpPath("Debayered", x, y, width, height, type);
     return true;
@@ -320,8 +334,8 @@ bool ImageTestingWidget::createScreenScrapedFile(int x, int y, int width, int he
     return true;
 }
 
-bool ImageTestingWidget::writeScreenRegion(QString const& path, ImageTestingFileType type, int rx, int ry, int rw,
-                                           int rh)
+bool ImageTestingWidget::writeScreenRegion(QString const& path, ImageTestingFileType type, int rx, int ry,
+                                           int rw, int rh)
 {
     TOVA::TovaZarnImage& image = *d->screenImage;
     unsigned long size = 0;
@@ -339,8 +353,9 @@ bool ImageTestingWidget::writeScreenRegion(QString const& path, ImageTestingFile
         QImage region(rw, rh, QImage::Format_RGB32);
         for (int row = 0; row < rh; ++row)
             for (int column = 0; column < rw; ++column)
-                region.setPixelColor(column, row,
-                                     image.getRGB(int((iw * quint64(ry + row) + quint64(rx + column)) * pixelBytes)));
+                region.setPixelColor(
+                    column, row,
+                    image.getRGB(int((iw * quint64(ry + row) + quint64(rx + column)) * pixelBytes)));
         if (!region.save(path, type == ImageTestingJpeg ? "JPG" : "PNG")) {
             Logger::Instance().log(2, "Error: Unable to save image to %s.", qPrintable(path));
             return false;
@@ -428,8 +443,8 @@ bool ImageTestingWidget::executeTestProgram()
         process.waitForFinished(5000);
     }
     char const* const outcomes[] = {"Finished", "Aborted", "Failed: Test timed out!"};
-    Logger::Instance().log(2, "%s: %s\n%s\n%s", outcomes[outcome], qPrintable(d->executable), qPrintable(command),
-                           qPrintable(output));
+    Logger::Instance().log(2, "%s: %s\n%s\n%s", outcomes[outcome], qPrintable(d->executable),
+                           qPrintable(command), qPrintable(output));
 
     dialog.setCancelButtonText(tr("OK"));
     dialog.setAutoReset(false);

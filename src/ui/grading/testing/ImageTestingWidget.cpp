@@ -92,18 +92,24 @@ ImageTestingWidget::ImageTestingWidget(QWidget* parent) : QWidget(parent), d(boo
     d->originY = newCropSpinBox("originY", 4320, 0, this);
     d->width = newCropSpinBox("width", 8192, 8192, this);
     d->height = newCropSpinBox("height", 4320, 4320, this);
-    connect(d->cropChoice, QOverload<int>::of(&QComboBox::activated), this, &ImageTestingWidget::updateCropPreset);
-    connect(d->originX, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this, &ImageTestingWidget::onOriginXDelta);
-    connect(d->originY, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this, &ImageTestingWidget::onOriginYDelta);
-    connect(d->width, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this, &ImageTestingWidget::onWidthDelta);
-    connect(d->height, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this, &ImageTestingWidget::onHeightDelta);
+    connect(d->cropChoice, QOverload<int>::of(&QComboBox::activated), this,
+            &ImageTestingWidget::updateCropPreset);
+    connect(d->originX, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this,
+            &ImageTestingWidget::onOriginXDelta);
+    connect(d->originY, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this,
+            &ImageTestingWidget::onOriginYDelta);
+    connect(d->width, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this,
+            &ImageTestingWidget::onWidthDelta);
+    connect(d->height, QOverload<int, int>::of(&TovaSpinBox::valueDelta), this,
+            &ImageTestingWidget::onHeightDelta);
 
     // The source size lives in two boxes that are never shown.
     d->sourceWidth = newCropSpinBox("sourceWidth", 100000, 8192, this);
     d->sourceHeight = newCropSpinBox("sourceHeight", 100000, 4320, this);
     d->sourceWidth->hide();
     d->sourceHeight->hide();
-    connect(d->sourceWidth, QOverload<>::of(&TovaSpinBox::valueDelta), this, &ImageTestingWidget::updateSourceWidth);
+    connect(d->sourceWidth, QOverload<>::of(&TovaSpinBox::valueDelta), this,
+            &ImageTestingWidget::updateSourceWidth);
     connect(d->sourceHeight, QOverload<>::of(&TovaSpinBox::valueDelta), this,
             &ImageTestingWidget::updateSourceHeight);
 
@@ -141,7 +147,8 @@ ImageTestingWidget::ImageTestingWidget(QWidget* parent) : QWidget(parent), d(boo
     d->tests = TovaWidgetFactory::newComboBox(this);
     d->tests->setObjectName("tests");
     populateApplyToComboBox();
-    connect(d->tests, QOverload<int>::of(&QComboBox::activated), this, &ImageTestingWidget::onTargetActivated);
+    connect(d->tests, QOverload<int>::of(&QComboBox::activated), this,
+            &ImageTestingWidget::onTargetActivated);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(25, 5, 5, 5);
@@ -212,12 +219,30 @@ bool ImageTestingWidget::isNoCropSetting() const
     return getCropSetting() == TestingCropOff;
 }
 
-int ImageTestingWidget::getOriginX() const { return d->originX->value(); }
-int ImageTestingWidget::getOriginY() const { return d->originY->value(); }
-int ImageTestingWidget::getWidth() const { return d->width->value(); }
-int ImageTestingWidget::getHeight() const { return d->height->value(); }
-int ImageTestingWidget::getCropSourceWidth() const { return d->sourceWidth->value(); }
-int ImageTestingWidget::getCropSourceHeight() const { return d->sourceHeight->value(); }
+int ImageTestingWidget::getOriginX() const
+{
+    return d->originX->value();
+}
+int ImageTestingWidget::getOriginY() const
+{
+    return d->originY->value();
+}
+int ImageTestingWidget::getWidth() const
+{
+    return d->width->value();
+}
+int ImageTestingWidget::getHeight() const
+{
+    return d->height->value();
+}
+int ImageTestingWidget::getCropSourceWidth() const
+{
+    return d->sourceWidth->value();
+}
+int ImageTestingWidget::getCropSourceHeight() const
+{
+    return d->sourceHeight->value();
+}
 
 bool ImageTestingWidget::updateCropControlsEnabled()
 {
@@ -228,8 +253,9 @@ bool ImageTestingWidget::updateCropControlsEnabled()
 
 void ImageTestingWidget::setControlsDisabled(bool disabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{d->originX, d->originY, d->width, d->height, d->view,
-                                                           d->add, d->remove, d->apply, d->execute, d->tests})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{d->originX, d->originY, d->width, d->height, d->view, d->add,
+                                         d->remove, d->apply, d->execute, d->tests})
         control->setDisabled(disabled);
     if (!disabled)
         onRowChanged(d->view->currentIndex(), QModelIndex());
@@ -237,7 +263,8 @@ void ImageTestingWidget::setControlsDisabled(bool disabled)
 
 void ImageTestingWidget::onRowChanged(QModelIndex const& current, QModelIndex const&)
 {
-    bool const usable = current.isValid() && !d->model->isTemporary(current) && !d->model->isReadOnly(current);
+    bool const usable =
+        current.isValid() && !d->model->isTemporary(current) && !d->model->isReadOnly(current);
     d->remove->setEnabled(usable);
     d->apply->setEnabled(usable);
     d->execute->setEnabled(usable);
@@ -379,7 +406,8 @@ void ImageTestingWidget::updateSourceHeight()
 void ImageTestingWidget::onFramingDelta(QString name, bool notify, bool undoredo)
 {
     ClipFramingSettingsPtr const next = getFramingSettings();
-    ClipFramingSettingsPtr const old = d->current ? d->current->copy() : boost::make_shared<ClipFramingSettings>();
+    ClipFramingSettingsPtr const old =
+        d->current ? d->current->copy() : boost::make_shared<ClipFramingSettings>();
     emit framingDelta(name, old, next, notify, undoredo);
 }
 

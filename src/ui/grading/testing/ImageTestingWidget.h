@@ -84,8 +84,8 @@ public:
     void setProcessWait(ProcessWait wait);
 
 signals:
-    void framingDelta(const QString& name, ClipFramingSettingsPtr oldSettings, ClipFramingSettingsPtr newSettings,
-                      bool notify, bool undoredo);
+    void framingDelta(const QString& name, ClipFramingSettingsPtr oldSettings,
+                      ClipFramingSettingsPtr newSettings, bool notify, bool undoredo);
     void applyToViewerRequested(const ClipFramingSettingsPtr& settings);
     void enableButtons(bool enabled);
 
@@ -120,7 +120,8 @@ private slots:
 
 private:
     struct Private;
-    QString dumpPath(QString const& kind, int x, int y, int width, int height, ImageTestingFileType type) const;
+    QString dumpPath(QString const& kind, int x, int y, int width, int height,
+                     ImageTestingFileType type) const;
     bool writeScreenRegion(QString const& path, ImageTestingFileType type, int rx, int ry, int rw, int rh);
 
     boost::shared_ptr<Private> d;

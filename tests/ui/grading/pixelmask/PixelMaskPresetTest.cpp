@@ -55,7 +55,8 @@ TEST_F(PixelMaskPreset, StoreAndRecallRoundTripAsOneUndoStep)
     EXPECT_TRUE(xmllintReads(path));
     QByteArray const stored = readAll(path);
     EXPECT_FALSE(stored.startsWith("<?xml")) << "no declaration";
-    EXPECT_TRUE(stored.trimmed().startsWith("<userpixelmask enabled=\"true\" mode=\"1\" clip_width=\"64\" clip_height=\"32\""))
+    EXPECT_TRUE(stored.trimmed().startsWith(
+        "<userpixelmask enabled=\"true\" mode=\"1\" clip_width=\"64\" clip_height=\"32\""))
         << stored.toStdString();
     EXPECT_TRUE(stored.contains("\n    <pixel enabled=\"false\" type=\"1\" x=\"10\" y=\"11\"/>"))
         << stored.toStdString();
@@ -69,7 +70,8 @@ TEST_F(PixelMaskPreset, StoreAndRecallRoundTripAsOneUndoStep)
         DialogAnswerer ok(true);
         model.loadCameraPixelMasks();
         ASSERT_EQ(ok.shown.size(), 1);
-        EXPECT_TRUE(ok.shown.at(0).contains("This will overwrite any current pixel masks. Do you wish to continue?"));
+        EXPECT_TRUE(
+            ok.shown.at(0).contains("This will overwrite any current pixel masks. Do you wish to continue?"));
     }
     EXPECT_EQ(masksOf(target), (Masks{{3, 4, true}, {10, 11, false}}));
     ASSERT_EQ(stack().count(), before + 1);
@@ -157,8 +159,10 @@ TEST_F(PixelMaskPreset, AClipWithoutAUsableKeyNeitherStoresNorRecalls)
         model.loadCameraPixelMasks();
         EXPECT_EQ(stack().count(), before);
     }
-    QStringList const presets = QDir(ZarnApplication::appSettingsPath() + "/Presets").entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    EXPECT_TRUE(presets.isEmpty() || presets == QStringList{"PixelMaskPresets"}) << presets.join(",").toStdString();
+    QStringList const presets = QDir(ZarnApplication::appSettingsPath() + "/Presets")
+                                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    EXPECT_TRUE(presets.isEmpty() || presets == QStringList{"PixelMaskPresets"})
+        << presets.join(",").toStdString();
     EXPECT_TRUE(QDir(presetFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ZarnApplication::appSettingsPath() + "/Presets/x_64x32"));
     EXPECT_EQ(PixelMaskingTableModel::getCameraIdResolutionString({}), "");

@@ -52,7 +52,8 @@ public:
             titles << dialog->windowTitle();
             QStringList texts;
             for (QObject* child : dialog->findChildren<QObject*>())
-                if (QVariant const text = child->property("text"); text.isValid() && !text.toString().isEmpty())
+                if (QVariant const text = child->property("text");
+                    text.isValid() && !text.toString().isEmpty())
                     texts << text.toString();
             shown << texts.join("|");
             m_accept ? dialog->accept() : dialog->reject();
@@ -115,8 +116,8 @@ protected:
             EXPECT_TRUE(format.setItem("camera_pin", pin));
         }
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
-        boost::shared_ptr<TOVA::Clip> clip =
-            ClipFactory::clipWithoutVmk(QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 2);
+        boost::shared_ptr<TOVA::Clip> clip = ClipFactory::clipWithoutVmk(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 2);
         EXPECT_TRUE(clip && clip->is_loaded());
         return clip;
     }

@@ -167,7 +167,8 @@ TEST_F(PixelMaskingPanel, PicksSelectionRemovalAndTheClipTexts)
 
     // A click on a row's box toggles it through one undo step.
     QRect const cell = widget.view()->visualRect(widget.model()->index(0, 1));
-    QTest::mouseClick(widget.view()->viewport(), Qt::LeftButton, {}, CheckBoxDelegate::CheckBoxRect(cell).center());
+    QTest::mouseClick(widget.view()->viewport(), Qt::LeftButton, {},
+                      CheckBoxDelegate::CheckBoxRect(cell).center());
     EXPECT_FALSE(clip->getPixelMasks().first()->enabled);
     EXPECT_EQ(stack().text(stack().count() - 1), "Update Pixel Mask");
 

@@ -70,8 +70,8 @@ struct DeltaRecorder
     explicit DeltaRecorder(ImageTestingWidget& widget)
     {
         QObject::connect(&widget, &ImageTestingWidget::framingDelta, &widget,
-                         [this](QString const& name, ClipFramingSettingsPtr before, ClipFramingSettingsPtr after,
-                                bool notify, bool undoredo) {
+                         [this](QString const& name, ClipFramingSettingsPtr before,
+                                ClipFramingSettingsPtr after, bool notify, bool undoredo) {
                              deltas << Delta{name, before, after, notify, undoredo};
                          });
     }
@@ -104,8 +104,9 @@ TEST_F(ImageTestingCrops, StartsOffAndLoadsFramings)
     EXPECT_EQ(b[1]->maximum(), 2160);
     EXPECT_EQ(b[2]->maximum(), 4096);
     EXPECT_EQ(b[3]->maximum(), 2160);
-    EXPECT_EQ((std::vector<int>{widget.getOriginX(), widget.getOriginY(), widget.getWidth(), widget.getHeight()}),
-              (std::vector<int>{100, 50, 1920, 1080}));
+    EXPECT_EQ(
+        (std::vector<int>{widget.getOriginX(), widget.getOriginY(), widget.getWidth(), widget.getHeight()}),
+        (std::vector<int>{100, 50, 1920, 1080}));
     EXPECT_TRUE(b[0]->isEnabled());
 
     // Framings of the other tools change nothing.
@@ -126,10 +127,12 @@ TEST_F(ImageTestingCrops, DeltasCarryTheirNamesAndTheInputRules)
     DeltaRecorder spy(widget);
     QList<TovaSpinBox*> const b = boxes(widget);
 
-    ClipFramingSettingsPtr const first = framing(ClipFramingSettings::TestingCropOn, 0, 0, 8192, 4320, 8192, 4320);
+    ClipFramingSettingsPtr const first =
+        framing(ClipFramingSettings::TestingCropOn, 0, 0, 8192, 4320, 8192, 4320);
     widget.update(first, false);
     EXPECT_EQ(spy.deltas.size(), 0);
-    ClipFramingSettingsPtr const second = framing(ClipFramingSettings::TestingCropOn, 0, 0, 4096, 2160, 8192, 4320);
+    ClipFramingSettingsPtr const second =
+        framing(ClipFramingSettings::TestingCropOn, 0, 0, 4096, 2160, 8192, 4320);
     widget.update(second, true);
     ASSERT_EQ(spy.deltas.size(), 1);
     Delta const preset = spy.deltas.at(0);
