@@ -22,7 +22,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg libxml2-utils
   libopencv-dev libsndfile1-dev sox libopenimageio-dev clang-14 libclang-rt-14-dev
-  uuid-dev unzip python3 locales-all openssl sqlite3
+  uuid-dev unzip python3 locales-all openssl sqlite3 graphicsmagick
 )
 
 missing=()

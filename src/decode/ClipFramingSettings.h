@@ -24,7 +24,10 @@ public:
         CustomCrop = 4,
         UserTitle = 5,
         UserAction = 6,
-        FrameGuide = 7
+        FrameGuide = 7,
+        // The image testing panel's region of interest.
+        TestingCropOff = 8,
+        TestingCropOn = 9
     };
 
     enum FramingAspect : std::int32_t

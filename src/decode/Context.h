@@ -64,6 +64,8 @@ struct PixelMask
     int y = 0;
 };
 
+using PixelMaskPtr = boost::shared_ptr<PixelMask>;
+
 class PixelMaskFactory
 {
 public:

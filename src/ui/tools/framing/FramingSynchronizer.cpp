@@ -65,10 +65,9 @@ void FramingSynchronizer::connectTo(QObject*, QObject* viewer, QObject* tool, QO
                 SLOT(updateCrop(ClipFramingSettingsPtr)));
         connect(imageTesting, SIGNAL(applyToViewerRequested(const ClipFramingSettingsPtr&)), this,
                 SLOT(loadFraming(const ClipFramingSettingsPtr&)));
-        connect(viewer,
-                SIGNAL(stillImageTesting(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, const QSize&)),
-                imageTesting,
-                SLOT(setStillImageTesting(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, const QSize&)));
+        // Spelt as the viewer spells its frame type: a connection by name compares the text.
+        connect(viewer, SIGNAL(stillImageTesting(bool, bool, int, TOVA::FrameList, QSize)), imageTesting,
+                SLOT(setStillImageTesting(bool, bool, int, TOVA::FrameList, QSize)));
     }
     connectFramingSlot(viewer, "onFramingChanged");
     connect(viewer, SIGNAL(framingChanged(int, int, int, int, bool)), this,
