@@ -1,4 +1,5 @@
 #include "ui/tools/ToolsTestSupport.h"
+#include "ui/tools/OnModal.h"
 
 #include "core/TovaSettings.h"
 #include "interchange/EditEntry.h"
@@ -16,32 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include <functional>
 
 namespace {
-
-// Runs the action on the next modal dialog of the given type once it shows.
-template <class Dialog> class OnModal : public QObject
-{
-public:
-    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action))
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                ++runs;
-                m_action(dialog);
-            }
-        });
-        m_timer.start();
-    }
-    int runs = 0;
-
-private:
-    std::function<void(Dialog*)> m_action;
-    QTimer m_timer;
-};
 
 class ClipRelinkingTest : public ToolsTest
 {
