@@ -17,46 +17,36 @@ void announce(Clipptr_t const& clip)
 
 } // namespace
 
-AppendToClipCommand::AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
-                                         QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Add Marker"), parent), m_model(model), m_clip(std::move(clip)),
-      m_marker(std::move(marker))
+ClipMarkerCommand::ClipMarkerCommand(QString const& text, MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
+                                     QUndoCommand* parent)
+    : PLXUndoCommand(text, parent), m_model(model), m_clip(std::move(clip)), m_marker(std::move(marker))
 {
 }
 
-void AppendToClipCommand::redo()
+void ClipMarkerCommand::append()
 {
     if (m_model)
         m_model->internalAddMarker(m_clip, m_marker);
     announce(m_clip);
 }
 
-void AppendToClipCommand::undo()
+void ClipMarkerCommand::remove()
 {
     if (m_model)
         m_model->internalRemoveMarker(m_marker);
     announce(m_clip);
+}
+
+AppendToClipCommand::AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
+                                         QUndoCommand* parent)
+    : ClipMarkerCommand(QStringLiteral("Add Marker"), model, std::move(clip), std::move(marker), parent)
+{
 }
 
 RemoveFromClipCommand::RemoveFromClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
                                              QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Remove Marker"), parent), m_model(model), m_clip(std::move(clip)),
-      m_marker(std::move(marker))
+    : ClipMarkerCommand(QStringLiteral("Remove Marker"), model, std::move(clip), std::move(marker), parent)
 {
-}
-
-void RemoveFromClipCommand::redo()
-{
-    if (m_model)
-        m_model->internalRemoveMarker(m_marker);
-    announce(m_clip);
-}
-
-void RemoveFromClipCommand::undo()
-{
-    if (m_model)
-        m_model->internalAddMarker(m_clip, m_marker);
-    announce(m_clip);
 }
 
 ModifyCommand::ModifyCommand(MarkerListModel* model, MarkerPtr marker, MarkerPtr newValues, Clipptr_t clip,

@@ -16,13 +16,17 @@ namespace MarkerCommands {
 
 using MarkerPtr = boost::shared_ptr<K7QMarker>;
 
-class AppendToClipCommand : public UndoCommand::PLXUndoCommand
+// What the append and remove commands share: one marker of one clip, moved in or out through the model.
+class ClipMarkerCommand : public UndoCommand::PLXUndoCommand
 {
 public:
-    AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
-    void redo() override;
-    void undo() override;
+    ClipMarkerCommand(QString const& text, MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
+                      QUndoCommand* parent);
     Clipptr_t clip() const override { return m_clip; }
+
+protected:
+    void append();
+    void remove();
 
 private:
     MarkerListModel* m_model;
@@ -30,18 +34,21 @@ private:
     MarkerPtr m_marker;
 };
 
-class RemoveFromClipCommand : public UndoCommand::PLXUndoCommand
+class AppendToClipCommand : public ClipMarkerCommand
+{
+public:
+    AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
+    void redo() override { append(); }
+    void undo() override { remove(); }
+};
+
+// Undo appends the marker at the end of its clip's list.
+class RemoveFromClipCommand : public ClipMarkerCommand
 {
 public:
     RemoveFromClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
-    void redo() override;
-    void undo() override;
-    Clipptr_t clip() const override { return m_clip; }
-
-private:
-    MarkerListModel* m_model;
-    Clipptr_t m_clip;
-    MarkerPtr m_marker;
+    void redo() override { remove(); }
+    void undo() override { append(); }
 };
 
 // Keeps the thumbnail switch and the identifier of the marker.

@@ -70,6 +70,12 @@ protected:
             thumbnailSelection()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
+    void selectTableRows(QList<MarkerPtr> const& markers)
+    {
+        for (MarkerPtr const& m : markers)
+            tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     QList<int> thumbnailFrames() const
     {
         QList<int> frames;
@@ -134,10 +140,7 @@ TEST_F(MarkerWidgetTest, ADigitOverTwoSelectedRowsGivesTwoModifyEntries)
     MarkerPtr const a = marker(1), b = marker(2), c = marker(3);
     hold(clip, {a, b, c});
     tool->setClipList(clip, {clip});
-    QItemSelectionModel* list = tool->view()->selectionModelList();
-    for (MarkerPtr const& m : {a, c})
-        list->select(tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
-                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectTableRows({a, c});
     QTest::keyClick(table(), Qt::Key_4);
     ASSERT_EQ(stack().count(), 2);
     EXPECT_EQ(stack().text(0), QStringLiteral("Modify Marker"));
@@ -333,9 +336,7 @@ TEST_F(MarkerWidgetTest, OnlyTheFirstSelectedMarkerIsEditedAndCancelChangesNothi
         markers << marker(i + 1, QStringLiteral("m%1").arg(i), 2);
     hold(clip, markers);
     tool->setClipList(clip, {clip});
-    for (MarkerPtr const& m : markers)
-        tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectTableRows(markers);
     QString edited;
     OnModal<MarkerEditDialog> editor([&edited](MarkerEditDialog* dialog) {
         edited = dialog->nameField()->text();
