@@ -171,6 +171,28 @@ TEST_F(ClipRelinkingTest, OkCommitsThroughTheRelinkItemsAndCancelCommitsNothing)
     }
 }
 
+TEST_F(ClipRelinkingTest, OkRelinksABinClipWhoseFolderMoved)
+{
+    std::string const original = m_dir.path() + "/card";
+    QString const recorded = QString::fromStdString(pellix::test::makeK7QClip(original, pellix::test::tinySpec(), 1));
+    QDir().mkpath(root());
+    QString const moved = root() + QStringLiteral("/card");
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(original), moved));
+    auto const lazy = boost::make_shared<TOVA::LazyClip>(recorded, 0);
+    ZarnProject::RelinkItemList const items = ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(lazy, false);
+    ASSERT_EQ(items.size(), 1);
+
+    ClipRelinkingTool tool;
+    OnModal<ClipRelinkingTool> driver([&](ClipRelinkingTool* dialog) {
+        dialog->model()->relinkFrom(QStringList{root()});
+        dialog->accept();
+    });
+    tool.onProjectLoadFileMap(items);
+    ASSERT_EQ(driver.runs, 1);
+    QString const expected = moved + recorded.mid(int(original.size()));
+    EXPECT_EQ(lazy->getPath().toStdString(), expected.toStdString());
+}
+
 TEST_F(ClipRelinkingTest, ALoadWithoutRowsShowsNothingAndKeepsTheKind)
 {
     ClipRelinkingTool tool;
