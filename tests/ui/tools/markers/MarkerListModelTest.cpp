@@ -4,6 +4,8 @@
 #include "timeline/SharedTimelineContext.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerListModel.h"
+#include "ui/tools/markers/MarkerThumbnailHandler.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QAbstractItemModelTester>
@@ -12,6 +14,9 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -198,6 +203,33 @@ TEST_F(MarkerListModelTest, ARenderedThumbnailRefreshesItsOwnRowAfterRowsMoved)
     EXPECT_EQ(a->getPosterFrame(), 1);
     EXPECT_EQ(b->getPosterFrame(), 0);
     queue.clear();
+}
+
+TEST_F(MarkerListModelTest, ClipSignalsFromOtherThreadsReachTheHandlerOnItsOwn)
+{
+    Clipptr_t const clip = markedClip(2);
+    MarkerThumbnailHandler handler(clip, QModelIndex(), nullptr);
+    QThread* const gui = QThread::currentThread();
+    QList<QThread*> threads;
+    QObject::connect(&handler, &MarkerThumbnailHandler::thumbnailChanged,
+                     [&threads](QModelIndex const&) { threads << QThread::currentThread(); });
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+        senders.emplace_back([&clip] {
+            for (int n = 0; n < 25; ++n) {
+                clip->colorCorrectionChanged();
+                clip->closed();
+            }
+        });
+    for (std::thread& t : senders)
+        t.join();
+    QTest::qWait(50);
+    ASSERT_EQ(threads.size(), 100);
+    for (QThread* t : threads)
+        EXPECT_EQ(t, gui);
+    EXPECT_EQ(handler.getThumbnail().toImage().convertToFormat(QImage::Format_ARGB32),
+              QPixmap::fromImage(StockThumbnailFactory::createBadClipImage()).toImage().convertToFormat(
+                  QImage::Format_ARGB32));
 }
 
 TEST_F(MarkerListModelTest, RemovingOverTwoClipsIsOneStepThatPutsMarkersBackAtTheEnd)
