@@ -500,7 +500,10 @@ void MarkerWidget::addMarker(int rating)
     long const frame = m_source ? long(m_source->getClipFrameNumber()) : 0;
     QString const name =
         QStringLiteral("Marker %1").arg(m_model->rowCountGeneralMarkers() + 1, 2, 10, QLatin1Char('0'));
-    m_model->addMarker(MarkerFactory::makeMarker(frame, rating, name, QString(), QString()));
+    boost::shared_ptr<K7QMarker> const marker = MarkerFactory::makeMarker(frame, rating, name, QString(), QString());
+    // The add buttons ask with -1 (no rating); the factory keeps a rating unclamped.
+    marker->setRating(rating);
+    m_model->addMarker(marker);
     enableButtons();
 }
 

@@ -181,9 +181,16 @@ TEST_F(MarkerWidgetTest, TheViewerAddsAtAFreeFrameAndRatesOrEditsAtAMarkedOne)
     EXPECT_EQ(clip->getMarkers().size(), 2);
     EXPECT_EQ(stack().count(), 1);
 
+    // The add button at a free frame makes an unrated marker.
+    source.clipFrame = 9;
+    tool->addMarkerInPlayerSlot();
+    ASSERT_EQ(clip->getMarkers().size(), 3);
+    EXPECT_EQ(clip->getMarkers().last()->getRating(), 0);
+    EXPECT_EQ(clip->getMarkers().last()->getName(), QStringLiteral("Marker 03"));
+
     tool->connectTo(nullptr, nullptr);
     tool->addMarkerInPlayer(2);
-    EXPECT_EQ(clip->getMarkers().size(), 2);
+    EXPECT_EQ(clip->getMarkers().size(), 3);
 }
 
 TEST_F(MarkerWidgetTest, NextAndPreviousWrapAndPassHiddenMarkers)

@@ -252,6 +252,14 @@ TEST_F(Stereo3dWidgetTest, LockThenUndoGivesTheRightEyeItsOwnLookBack)
     EXPECT_FALSE(clip->areLookSettingsLockedBetweenEyes());
     EXPECT_EQ(clip->getRightClip()->getLookSettings(), own);
     EXPECT_FALSE(widget.lockLooksButton()->isChecked());
+
+    // The button shows each loaded clip's own state, not the last clip's.
+    auto const locked = pair();
+    locked->lockLookSettingsBetweenEyes(true);
+    widget.setClip(locked);
+    EXPECT_TRUE(widget.lockLooksButton()->isChecked());
+    widget.setClip(pair());
+    EXPECT_FALSE(widget.lockLooksButton()->isChecked());
 }
 
 TEST_F(Stereo3dWidgetTest, SwapUndoAndRedoBothSwapAndOtherClipsDisable)
