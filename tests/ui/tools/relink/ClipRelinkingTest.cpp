@@ -20,6 +20,23 @@
 
 namespace {
 
+// Points the settings store at a file of the test's own while it lives.
+class PreferencesFile
+{
+public:
+    explicit PreferencesFile(QString path) : m_saved(TovaSettings::App_Preferences_Path), path(std::move(path))
+    {
+        TovaSettings::App_Preferences_Path = this->path;
+    }
+    ~PreferencesFile() { TovaSettings::App_Preferences_Path = m_saved; }
+
+private:
+    QString m_saved;
+
+public:
+    QString const path;
+};
+
 class ClipRelinkingTest : public ToolsTest
 {
 protected:
@@ -260,9 +277,8 @@ TEST_F(ClipRelinkingTest, DoubleClickOnEitherColumnChoosesTheNewPath)
 
 TEST_F(ClipRelinkingTest, SearchFoldersRoundTripThroughTheImportSettings)
 {
-    QString const ini = QString::fromStdString(m_dir.path()) + QStringLiteral("/prefs.ini");
-    QString const saved = TovaSettings::App_Preferences_Path;
-    TovaSettings::App_Preferences_Path = ini;
+    PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/prefs.ini"));
+    QString const& ini = prefs.path;
     QString const one = root() + QStringLiteral("/one");
     QString const two = root() + QStringLiteral("/two");
     {
@@ -286,7 +302,27 @@ TEST_F(ClipRelinkingTest, SearchFoldersRoundTripThroughTheImportSettings)
               (QStringList{two, one, two}));
     RelinkerSearchDialog reread;
     EXPECT_EQ(reread.getSearchDirectories(), (QStringList{two, one, two}));
-    TovaSettings::App_Preferences_Path = saved;
+}
+
+TEST_F(ClipRelinkingTest, TheSearchButtonSearchesTheSavedFoldersOnlyWhenAccepted)
+{
+    PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/search.ini"));
+    QString const& ini = prefs.path;
+    QString const found = touch(QStringLiteral("mag/E001_001.K7Q"));
+    QSettings(ini, QSettings::IniFormat)
+        .setValue(QStringLiteral("import/import_sources"), QStringList{root() + QStringLiteral("/mag")});
+    Reference const a = reference(QStringLiteral("/old/E001_001.K7Q"));
+    ClipRelinkingTool tool;
+    tool.model()->setProjectFileMap({a.item});
+    for (bool const accept : {false, true}) {
+        OnModal<RelinkerSearchDialog> driver([accept](RelinkerSearchDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Search for Clips"));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        tool.onSearchClicked();
+        ASSERT_EQ(driver.runs, 1);
+        EXPECT_EQ(tool.model()->index(0, 1).data().toString(), accept ? found : ClipRelinkingModel::NoFileSelected);
+    }
 }
 
 } // namespace
