@@ -1,5 +1,6 @@
 #include "ui/tools/markers/MarkerThumbnailToolbar.h"
 
+#include "ui/tools/markers/MarkerButtons.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
@@ -16,25 +17,17 @@ MarkerThumbnailToolbar::MarkerThumbnailToolbar(QWidget* zoomTarget, MarkerWidget
     if (zoomTarget)
         connect(this, SIGNAL(zoomRequested(int)), zoomTarget, SLOT(zoom(int)));
 
-    auto button = [this](QString const& text, QSize size, char const* objectName) {
-        TovaPushButton* b =
-            text.isEmpty() ? TovaWidgetFactory::newPushButton(this) : TovaWidgetFactory::newPushButton(text, this);
-        b->setFixedSize(size);
+    MarkerButtons const buttons(this);
+    for (TovaPushButton* b : {buttons.add, buttons.remove, buttons.edit, buttons.exportSnapshots, buttons.makeStills,
+                              buttons.reset})
         b->setFocusPolicy(Qt::NoFocus);
-        if (objectName)
-            b->setObjectName(QString::fromLatin1(objectName));
-        return b;
-    };
-    TovaPushButton* exportButton = button(QString(), QSize(20, 20), "pushButton_camera");
-    exportButton->setToolTip(tr("Export selected markers using snapshot settings"));
-    TovaPushButton* stills = button(QString(), QSize(20, 20), "pushButton_still_snapshot");
-    stills->setToolTip(tr("Make stills from selected markers"));
+    TovaPushButton* const add = buttons.add;
+    TovaPushButton* const remove = buttons.remove;
+    TovaPushButton* const edit = buttons.edit;
+    TovaPushButton* const exportButton = buttons.exportSnapshots;
+    TovaPushButton* const stills = buttons.makeStills;
     stills->setEnabled(false);
-    TovaPushButton* add = button(QStringLiteral("+"), QSize(20, 20), nullptr);
-    TovaPushButton* remove = button(QStringLiteral("-"), QSize(20, 20), nullptr);
-    TovaPushButton* edit = button(tr("Edit..."), QSize(50, 20), nullptr);
-    m_reset = button(QStringLiteral("K7Q"), QSize(40, 20), "reset_k7q_markers");
-    m_reset->setToolTip(tr("No Markers in K7Q"));
+    m_reset = buttons.reset;
 
     if (m_tool) {
         connect(exportButton, &QPushButton::clicked, m_tool, &MarkerWidget::exportSnapshotMarkersThumbnail);

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"
+#include "ui/tools/markers/MarkerButtons.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerEditDialog.h"
 #include "ui/tools/markers/MarkerListModel.h"
@@ -51,23 +52,13 @@ MarkerWidget::MarkerWidget(QWidget* parent)
     connect(m_view, &MarkerWidgetView::clickedMarkerThumbnail, this, &MarkerWidget::openMarkerThumbnail);
     connect(m_view, &MarkerWidgetView::doubleClickedMarkerThumbnail, this, &MarkerWidget::editMarkerThumbnail);
 
-    auto button = [this](QString const& text, QSize size, char const* objectName, QString const& tip) {
-        TovaPushButton* b =
-            text.isEmpty() ? TovaWidgetFactory::newPushButton(this) : TovaWidgetFactory::newPushButton(text, this);
-        b->setFixedSize(size);
-        if (objectName)
-            b->setObjectName(QString::fromLatin1(objectName));
-        if (!tip.isEmpty())
-            b->setToolTip(tip);
-        return b;
-    };
-    m_addButton = button(QStringLiteral("+"), QSize(20, 20), nullptr, {});
-    m_removeButton = button(QStringLiteral("-"), QSize(20, 20), nullptr, {});
-    m_editButton = button(tr("Edit..."), QSize(50, 20), nullptr, {});
-    m_exportButton =
-        button({}, QSize(20, 20), "pushButton_camera", tr("Export selected markers using snapshot settings"));
-    m_stillsButton = button({}, QSize(20, 20), "pushButton_still_snapshot", tr("Make stills from selected markers"));
-    m_resetButton = button(QStringLiteral("K7Q"), QSize(40, 20), "reset_k7q_markers", tr("No Markers in K7Q"));
+    MarkerButtons const buttons(this);
+    m_addButton = buttons.add;
+    m_removeButton = buttons.remove;
+    m_editButton = buttons.edit;
+    m_exportButton = buttons.exportSnapshots;
+    m_stillsButton = buttons.makeStills;
+    m_resetButton = buttons.reset;
 
     connect(this, &MarkerWidget::enableAddButtonList, m_addButton, &QWidget::setEnabled);
     connect(m_addButton, &QPushButton::clicked, this, &MarkerWidget::addMarkerInPlayerSlot);
