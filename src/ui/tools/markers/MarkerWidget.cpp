@@ -22,7 +22,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int BlackClipType = 1;
+
+// Every index in order, invalid results included.
+template <class Map> QList<QModelIndex> mapEach(QList<QModelIndex> const& indexes, Map map)
+{
+    QList<QModelIndex> mapped;
+    for (QModelIndex const& index : indexes)
+        mapped << map(index);
+    return mapped;
+}
+
 } // namespace
 
 MarkerWidget::MarkerWidget(QWidget* parent)
@@ -224,10 +235,7 @@ QModelIndex MarkerWidget::mapToSourceList(QModelIndex const& index) const
 
 QList<QModelIndex> MarkerWidget::mapToSourceList(QList<QModelIndex> const& indexes) const
 {
-    QList<QModelIndex> mapped;
-    for (QModelIndex const& index : indexes)
-        mapped << mapToSourceList(index);
-    return mapped;
+    return mapEach(indexes, [this](QModelIndex const& index) { return mapToSourceList(index); });
 }
 
 QModelIndex MarkerWidget::mapToSourceThumbnail(QModelIndex const& index) const
@@ -237,10 +245,7 @@ QModelIndex MarkerWidget::mapToSourceThumbnail(QModelIndex const& index) const
 
 QList<QModelIndex> MarkerWidget::mapToSourceThumbnail(QList<QModelIndex> const& indexes) const
 {
-    QList<QModelIndex> mapped;
-    for (QModelIndex const& index : indexes)
-        mapped << mapToSourceThumbnail(index);
-    return mapped;
+    return mapEach(indexes, [this](QModelIndex const& index) { return mapToSourceThumbnail(index); });
 }
 
 QModelIndex MarkerWidget::mapFromSourceList(QModelIndex const& index) const
@@ -250,10 +255,7 @@ QModelIndex MarkerWidget::mapFromSourceList(QModelIndex const& index) const
 
 QList<QModelIndex> MarkerWidget::mapFromSourceList(QList<QModelIndex> const& indexes) const
 {
-    QList<QModelIndex> mapped;
-    for (QModelIndex const& index : indexes)
-        mapped << mapFromSourceList(index);
-    return mapped;
+    return mapEach(indexes, [this](QModelIndex const& index) { return mapFromSourceList(index); });
 }
 
 QModelIndex MarkerWidget::mapFromSourceThumbnail(QModelIndex const& index) const
@@ -263,10 +265,7 @@ QModelIndex MarkerWidget::mapFromSourceThumbnail(QModelIndex const& index) const
 
 QList<QModelIndex> MarkerWidget::mapFromSourceThumbnail(QList<QModelIndex> const& indexes) const
 {
-    QList<QModelIndex> mapped;
-    for (QModelIndex const& index : indexes)
-        mapped << mapFromSourceThumbnail(index);
-    return mapped;
+    return mapEach(indexes, [this](QModelIndex const& index) { return mapFromSourceThumbnail(index); });
 }
 
 QList<QModelIndex> MarkerWidget::selectedModelRows(Side side) const
