@@ -134,6 +134,33 @@ TEST_F(MarkerWidgetTest, KeysWithoutModifiersRateRemoveAndOpenInBothViews)
         }
 }
 
+TEST_F(MarkerWidgetTest, TheListIsReplacedOnlyWhenItsClipsChange)
+{
+    Clipptr_t const a = markedClip(10), b = markedClip(10), c = markedClip(10);
+    hold(a, {marker(1)});
+    hold(b, {marker(2)});
+    hold(c, {marker(3)});
+    QSignalSpy resets(tool->model(), &QAbstractItemModel::modelReset);
+    tool->setClipList(a, {a, b});
+    EXPECT_EQ(resets.count(), 1);
+    source.offsets[b] = 40;
+    tool->setClipList(b, {b, a});
+    EXPECT_EQ(resets.count(), 1);
+    // The offsets are refreshed all the same, and the table follows the new viewer clip.
+    EXPECT_EQ(tool->model()->index(1, 1).data().toLongLong(), 42);
+    EXPECT_EQ(tool->listProxy()->rowCount(), 1);
+    EXPECT_EQ(tool->listProxy()->index(0, 2).data().toInt(), 2);
+    tool->setClipList(b, {b, c});
+    EXPECT_EQ(resets.count(), 2);
+
+    QSignalSpy filtered(tool->listProxy(), &QAbstractItemModel::layoutChanged);
+    tool->setClipViewer(b);
+    EXPECT_EQ(filtered.count(), 0);
+    tool->setClipViewer(c);
+    EXPECT_EQ(tool->listProxy()->index(0, 2).data().toInt(), 3);
+    EXPECT_EQ(resets.count(), 2);
+}
+
 TEST_F(MarkerWidgetTest, ADigitOverTwoSelectedRowsGivesTwoModifyEntries)
 {
     Clipptr_t const clip = markedClip(40);
