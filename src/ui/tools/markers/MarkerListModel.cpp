@@ -1,0 +1,392 @@
+#include "ui/tools/markers/MarkerListModel.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipStillStore.h"
+#include "clip/K7QMarker.h"
+#include "ui/tools/markers/MarkerCommands.h"
+#include "ui/tools/markers/MarkerThumbnailHandler.h"
+
+#include <QBrush>
+#include <QIcon>
+#include <QUndoCommand>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace {
+constexpr int ColumnCount = 7;
+constexpr int ThumbnailCoalesceMs = 100;
+} // namespace
+
+MarkerListModel::MarkerListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this))
+{
+    FramingTypes::registerMetaTypes();
+    m_placeholder.fill(Qt::black);
+    m_thumbnailTimer->setSingleShot(true);
+    m_thumbnailTimer->setInterval(ThumbnailCoalesceMs);
+    connect(m_thumbnailTimer, &QTimer::timeout, this, &MarkerListModel::updateThumbnails);
+}
+
+MarkerListModel::~MarkerListModel() = default;
+
+void MarkerListModel::setViewerClip(Clipptr_t const& clip)
+{
+    if (clip != m_viewerClip)
+        m_viewerClip = clip;
+}
+
+void MarkerListModel::setClipList(ClipptrList const& clips)
+{
+    beginResetModel();
+    m_clips = clips;
+    m_thumbnails.clear();
+    m_pendingThumbnails.clear();
+    endResetModel();
+}
+
+QList<MarkerListModel::MarkerPtr> MarkerListModel::allMarkers() const
+{
+    QList<MarkerPtr> markers;
+    for (Clipptr_t const& clip : m_clips)
+        if (clip)
+            markers += clip->getMarkers();
+    return markers;
+}
+
+MarkerListModel::Row MarkerListModel::rowAt(int row) const
+{
+    if (row < 0)
+        return {};
+    int seen = 0;
+    for (Clipptr_t const& clip : m_clips) {
+        if (!clip)
+            continue;
+        QList<MarkerPtr> const markers = clip->getMarkers();
+        if (row < seen + markers.size())
+            return {markers.at(row - seen), clip};
+        seen += markers.size();
+    }
+    return {};
+}
+
+int MarkerListModel::markersBefore(Clipptr_t const& clip) const
+{
+    int before = 0;
+    for (Clipptr_t const& entry : m_clips) {
+        if (!entry)
+            continue;
+        if (entry == clip)
+            return before;
+        before += entry->getMarkers().size();
+    }
+    return -1;
+}
+
+Clipptr_t MarkerListModel::getMarkerClip(MarkerPtr const& marker) const
+{
+    for (Clipptr_t const& clip : m_clips)
+        if (clip && clip->getMarkers().contains(marker))
+            return clip;
+    return {};
+}
+
+void MarkerListModel::addMarker(MarkerPtr const& marker)
+{
+    if (m_viewerClip)
+        MarkerCommands::executeCommand(MarkerCommands::makeAppendCommand(this, m_viewerClip, marker, nullptr));
+}
+
+void MarkerListModel::removeMarkers(QList<QModelIndex> const& indexes)
+{
+    if (!listUsable())
+        return;
+    QList<MarkerPtr> chosen;
+    for (QModelIndex const& index : indexes)
+        if (MarkerPtr marker = getMarkerAtIndex(index))
+            chosen << marker;
+    auto* batch = new QUndoCommand(QStringLiteral("Remove Marker(s)"));
+    for (Clipptr_t const& clip : m_clips) {
+        if (!clip)
+            continue;
+        for (MarkerPtr const& marker : clip->getMarkers())
+            if (chosen.contains(marker))
+                MarkerCommands::makeRemoveCommand(this, clip, marker, batch);
+    }
+    if (batch->childCount() > 0)
+        MarkerCommands::executeCommand(batch);
+    else
+        delete batch;
+}
+
+void MarkerListModel::resetK7QMarkers()
+{
+    if (m_viewerClip)
+        MarkerCommands::executeCommand(MarkerCommands::makeResetK7QMarkersCommand(this, m_viewerClip, nullptr));
+}
+
+MarkerListModel::MarkerPtr MarkerListModel::getMarkerAtRow(int row) const
+{
+    return rowAt(row).marker;
+}
+
+Clipptr_t MarkerListModel::getClipAtRow(int row) const
+{
+    return rowAt(row).clip;
+}
+
+MarkerListModel::MarkerPtr MarkerListModel::getMarkerAtFrame(long frame) const
+{
+    if (!m_viewerClip || !listUsable())
+        return {};
+    for (MarkerPtr const& marker : m_viewerClip->getMarkers())
+        if (marker && marker->getFrameNumber() == frame)
+            return marker;
+    return {};
+}
+
+QModelIndex MarkerListModel::indexOfMarker(MarkerPtr const& marker) const
+{
+    if (std::any_of(m_clips.begin(), m_clips.end(), [](Clipptr_t const& clip) { return !clip; }))
+        return {};
+    int const row = allMarkers().indexOf(marker);
+    return row < 0 ? QModelIndex() : index(row, 0);
+}
+
+QList<boost::shared_ptr<TOVA::LazyClip>> MarkerListModel::snapshotMarkers(QList<MarkerPtr> const& markers) const
+{
+    QList<boost::shared_ptr<TOVA::LazyClip>> stills;
+    for (Clipptr_t const& clip : m_clips) {
+        if (!clip)
+            break;
+        boost::shared_ptr<TOVA::ClipStillStore> const store = clip->getStillStore();
+        if (!store)
+            break;
+        QList<MarkerPtr> const held = clip->getMarkers();
+        for (MarkerPtr const& marker : markers)
+            if (marker && held.contains(marker))
+                stills << store->createStill(clip, marker->getFrameNumber());
+    }
+    return stills;
+}
+
+int MarkerListModel::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : allMarkers().size();
+}
+
+int MarkerListModel::rowCountGeneralMarkers(QModelIndex const&) const
+{
+    QList<MarkerPtr> const markers = allMarkers();
+    return int(std::count_if(markers.begin(), markers.end(), [](MarkerPtr const& marker) {
+        return marker && !marker->containsType(MarkerK7qStill);
+    }));
+}
+
+int MarkerListModel::columnCount(QModelIndex const&) const
+{
+    return ColumnCount;
+}
+
+qint64 MarkerListModel::timelineFrame(Row const& row) const
+{
+    // Signed and 64-bit: a clip placed before the timeline start gives negative frames.
+    return qint64(m_offsets.value(row.clip, 0)) + qint64(row.marker->getFrameNumber());
+}
+
+MarkerThumbnailHandler* MarkerListModel::thumbnailFor(Row const& row, QModelIndex const& index) const
+{
+    auto found = m_thumbnails.find(row.marker);
+    if (found != m_thumbnails.end())
+        return found.value().get();
+    Clipptr_t const copy = row.clip->copy(false, false);
+    if (copy)
+        copy->setPosterFrame(row.marker->getFrameNumber());
+    auto handler = boost::make_shared<MarkerThumbnailHandler>(copy, index, m_queue);
+    auto* self = const_cast<MarkerListModel*>(this);
+    connect(handler.get(), &MarkerThumbnailHandler::thumbnailChanged, self, &MarkerListModel::onThumbnailChanged);
+    m_thumbnails.insert(row.marker, handler);
+    return handler.get();
+}
+
+QVariant MarkerListModel::data(QModelIndex const& index, int role) const
+{
+    Row const row = rowAt(index.row());
+    if (!row.marker)
+        return {};
+    K7QMarker& marker = *row.marker;
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case 0:
+            return marker.getName();
+        case 1:
+            return QVariant::fromValue<qlonglong>(timelineFrame(row));
+        case 2:
+            return QVariant::fromValue<qlonglong>(marker.getFrameNumber());
+        case 3:
+            return marker.getRating();
+        case 4:
+            return MarkerConversions::toDescriptiveStrings(marker.getTypes()).join(QLatin1Char(' '));
+        case 5:
+            return marker.getComment();
+        case 6:
+            return row.clip->name();
+        default:
+            return {};
+        }
+    case Qt::DecorationRole: {
+        if (index.column() != 0)
+            return {};
+        QPixmap const picture = thumbnailFor(row, index)->getThumbnail();
+        return QIcon(picture.isNull() ? m_placeholder : picture);
+    }
+    case Qt::ToolTipRole: {
+        QString tip = QStringLiteral("Clip: ") + row.clip->name();
+        qint64 const frame = timelineFrame(row);
+        if (frame >= 0)
+            tip += QStringLiteral("\nTimeline frame: ") + QString::number(frame);
+        if (!marker.getComment().isEmpty())
+            tip += QLatin1Char('\n') + marker.getComment();
+        return tip;
+    }
+    case Qt::ForegroundRole:
+        if (!marker.isThumbnailVisible())
+            return QBrush(QColor(165, 165, 165, 77));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant MarkerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
+        return {};
+    static char const* const titles[ColumnCount] = {"Name",  "TL Frame", "Clip Frame", "Rating",
+                                                    "Types", "Comment",  "Clipname"};
+    return section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+}
+
+bool MarkerListModel::setData(QModelIndex const&, QVariant const&, int)
+{
+    return false;
+}
+
+Qt::ItemFlags MarkerListModel::flags(QModelIndex const& index) const
+{
+    if (index.column() < 0 || index.column() >= ColumnCount)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void MarkerListModel::internalAddMarker(Clipptr_t const& clip, MarkerPtr const& marker)
+{
+    if (!listUsable() || !clip)
+        return;
+    int const before = markersBefore(clip);
+    if (before < 0)
+        return;
+    int const row = before + clip->getMarkers().size();
+    beginInsertRows(QModelIndex(), row, row);
+    clip->addMarker(marker);
+    endInsertRows();
+}
+
+void MarkerListModel::internalRemoveMarker(MarkerPtr const& marker)
+{
+    int before = 0;
+    for (Clipptr_t const& clip : m_clips) {
+        if (!clip)
+            continue;
+        QList<MarkerPtr> const markers = clip->getMarkers();
+        int const position = markers.indexOf(marker);
+        if (position >= 0) {
+            beginRemoveRows(QModelIndex(), before + position, before + position);
+            clip->removeMarker(marker);
+            endRemoveRows();
+            return;
+        }
+        before += markers.size();
+    }
+}
+
+void MarkerListModel::internalRemoveAllMarkers(Clipptr_t const& clip)
+{
+    if (!listUsable() || !clip)
+        return;
+    int const before = markersBefore(clip);
+    int const count = clip->getMarkers().size();
+    if (before < 0 || count == 0)
+        return;
+    beginRemoveRows(QModelIndex(), before, before + count - 1);
+    clip->removeAllMarkers();
+    endRemoveRows();
+}
+
+void MarkerListModel::internalResetK7QMarkers(Clipptr_t const& clip)
+{
+    if (!listUsable() || !clip)
+        return;
+    int const before = markersBefore(clip);
+    if (before < 0)
+        return;
+    QList<MarkerPtr> const previous = clip->getMarkers();
+    internalRemoveAllMarkers(clip);
+    // The raw file may hold markers of other kinds than stills: announce what is really appended, not
+    // the file's marker count.
+    clip->addK7qMarkersToMarkerList();
+    QList<MarkerPtr> const fresh = clip->getMarkers();
+    clip->removeAllMarkers();
+    if (!fresh.isEmpty()) {
+        beginInsertRows(QModelIndex(), before, before + fresh.size() - 1);
+        for (MarkerPtr const& marker : fresh)
+            clip->addMarker(marker);
+        endInsertRows();
+    }
+    QList<MarkerPtr> own;
+    for (MarkerPtr const& marker : previous)
+        if (marker && !marker->containsType(MarkerK7qStill))
+            own << marker;
+    if (!own.isEmpty()) {
+        int const first = before + fresh.size();
+        beginInsertRows(QModelIndex(), first, first + own.size() - 1);
+        for (MarkerPtr const& marker : own)
+            clip->addMarker(marker);
+        endInsertRows();
+    }
+}
+
+void MarkerListModel::internalNotifyChanged(QModelIndex const& index)
+{
+    if (!index.isValid())
+        return;
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1), {});
+}
+
+void MarkerListModel::onThumbnailChanged(QModelIndex const& index)
+{
+    m_pendingThumbnails << QPersistentModelIndex(index);
+    m_thumbnailTimer->stop();
+    m_thumbnailTimer->start();
+}
+
+void MarkerListModel::updateThumbnails()
+{
+    if (m_pendingThumbnails.isEmpty())
+        return;
+    int low = rowCount();
+    int high = 0;
+    bool any = false;
+    for (QPersistentModelIndex const& pending : m_pendingThumbnails) {
+        if (pending.row() < 0)
+            continue;
+        any = true;
+        high = std::max(high, pending.row());
+        low = std::min(low, pending.row());
+    }
+    m_pendingThumbnails.clear();
+    if (any)
+        emit dataChanged(index(low, 0), index(high, 0), {});
+}

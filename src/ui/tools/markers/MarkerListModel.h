@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ui/tools/framing/FramingTypes.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QTimer>
+
+#include <boost/shared_ptr.hpp>
+
+class K7QMarker;
+class MarkerThumbnailHandler;
+class ThumbnailRenderQueue;
+
+namespace TOVA {
+class LazyClip;
+} // namespace TOVA
+
+// The markers of a list of clips, one row each in clip order, with their clip and timeline frames and a
+// rendered picture of each marker's frame. The one place where the marker lists of clips change: the
+// marker commands call the internal operations, which announce the rows they touch.
+class MarkerListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using MarkerPtr = boost::shared_ptr<K7QMarker>;
+
+    explicit MarkerListModel(QObject* parent = nullptr);
+    ~MarkerListModel() override;
+
+    Clipptr_t getViewerClip() const { return m_viewerClip; }
+    void setViewerClip(Clipptr_t const& clip);
+    // Always a reset, also for the same list.
+    void setClipList(ClipptrList const& clips);
+    ClipptrList getClipList() const { return m_clips; }
+    void setClipTimelineOffsetMap(QMap<Clipptr_t, int> const& offsets) { m_offsets = offsets; }
+    Clipptr_t getMarkerClip(MarkerPtr const& marker) const;
+    void setThumbnailRenderQueue(ThumbnailRenderQueue* queue) { m_queue = queue; }
+
+    void addMarker(MarkerPtr const& marker);
+    void removeMarkers(QList<QModelIndex> const& indexes);
+    void resetK7QMarkers();
+
+    MarkerPtr getMarkerAtIndex(QModelIndex const& index) const { return getMarkerAtRow(index.row()); }
+    MarkerPtr getMarkerAtRow(int row) const;
+    Clipptr_t getClipAtIndex(QModelIndex const& index) const { return getClipAtRow(index.row()); }
+    Clipptr_t getClipAtRow(int row) const;
+    MarkerPtr getMarkerAtFrame(long frame) const;
+    QModelIndex indexOfMarker(MarkerPtr const& marker) const;
+    QList<boost::shared_ptr<TOVA::LazyClip>> snapshotMarkers(QList<MarkerPtr> const& markers) const;
+
+    static int getMarkerNameColumn() { return 0; }
+    static int getTimelineFrameNumberColumn() { return 1; }
+    static int getClipFrameNumberColumn() { return 2; }
+    static int getRatingColumn() { return 3; }
+    static int getTypesColumn() { return 4; }
+    static int getCommentColumn() { return 5; }
+    static int getClipnameColumn() { return 6; }
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int rowCountGeneralMarkers(QModelIndex const& parent = QModelIndex()) const;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+    // Used by the marker commands and the marker tool.
+    void internalAddMarker(Clipptr_t const& clip, MarkerPtr const& marker);
+    void internalRemoveMarker(MarkerPtr const& marker);
+    void internalRemoveAllMarkers(Clipptr_t const& clip);
+    void internalResetK7QMarkers(Clipptr_t const& clip);
+    void internalNotifyChanged(QModelIndex const& index);
+
+public slots:
+    void onThumbnailChanged(QModelIndex const& index);
+    void updateThumbnails();
+
+private:
+    struct Row
+    {
+        MarkerPtr marker;
+        Clipptr_t clip;
+    };
+    Row rowAt(int row) const;
+    QList<MarkerPtr> allMarkers() const;
+    bool listUsable() const { return !m_clips.isEmpty() && m_clips.first(); }
+    // Markers of the entries before the clip; -1 when the clip is not listed.
+    int markersBefore(Clipptr_t const& clip) const;
+    qint64 timelineFrame(Row const& row) const;
+    MarkerThumbnailHandler* thumbnailFor(Row const& row, QModelIndex const& index) const;
+
+    Clipptr_t m_viewerClip;
+    ClipptrList m_clips;
+    QMap<Clipptr_t, int> m_offsets;
+    mutable QMap<MarkerPtr, boost::shared_ptr<MarkerThumbnailHandler>> m_thumbnails;
+    QPixmap m_placeholder;
+    ThumbnailRenderQueue* m_queue = nullptr;
+    QList<QPersistentModelIndex> m_pendingThumbnails;
+    QTimer* m_thumbnailTimer;
+};

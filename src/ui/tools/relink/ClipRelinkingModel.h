@@ -1,0 +1,71 @@
+#pragma once
+
+#include "project/RelinkItem.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+namespace import {
+struct EditEntry;
+} // namespace import
+
+// One row per media reference: the recorded path and the new one, found by searching folders or chosen by
+// the user. Nothing reaches the references before updateFileReferences.
+class ClipRelinkingModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct ModelRowEntry
+    {
+        boost::shared_ptr<ZarnProject::RelinkItem> item;
+        QString newPath;
+        bool relinked = false;
+        boost::shared_ptr<import::EditEntry> entry;
+        int eye = 0;
+    };
+
+    enum SourceKind
+    {
+        SourceNone = 0,
+        SourceProject = 1,
+        SourceImport = 2
+    };
+
+    static QString const NoFileSelected;
+    // Folders are searched this deep below a search folder (the folder itself is level 1).
+    static constexpr int MaxSearchDepth = 10;
+
+    explicit ClipRelinkingModel(QObject* parent = nullptr);
+    ~ClipRelinkingModel() override;
+
+    bool setProjectFileMap(ZarnProject::RelinkItemList const& items);
+    bool setImportEditEntries(QList<boost::shared_ptr<import::EditEntry>>* entries);
+    void relinkFrom(QStringList const& folders);
+    void relinkFrom(QString const& folder, int depth);
+    void relinkFile(QString const& path);
+    void updateFileReferences();
+
+    int sourceKind() const { return m_kind; }
+    QList<boost::shared_ptr<ModelRowEntry>> const& rows() const { return m_rows; }
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+private:
+    void handleNewFileProjectEntry(int row, QVariant const& value);
+    void handleNewFileImportEntry(int row, QVariant const& value);
+    void handleNewFile(int row, QVariant const& value, bool resolveLinks);
+    void updateProjectFileMap();
+    void updateEditEntryList();
+    void beginRows();
+    bool endRows(SourceKind kind);
+
+    QList<boost::shared_ptr<ModelRowEntry>> m_rows;
+    int m_kind = SourceNone;
+};

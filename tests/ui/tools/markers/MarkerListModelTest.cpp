@@ -1,0 +1,371 @@
+#include "MarkersTestSupport.h"
+
+#include "clip/ClipStillStore.h"
+#include "timeline/SharedTimelineContext.h"
+#include "ui/tools/markers/MarkerCommands.h"
+#include "ui/tools/markers/MarkerListModel.h"
+#include "ui/tools/markers/MarkerThumbnailHandler.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QIcon>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+
+namespace {
+
+using MarkerPtr = boost::shared_ptr<K7QMarker>;
+
+class MarkerListModelTest : public MarkersTest
+{
+protected:
+    void SetUp() override
+    {
+        MarkersTest::SetUp();
+        m_tester = std::make_unique<QAbstractItemModelTester>(&model,
+                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    void TearDown() override
+    {
+        m_tester.reset();
+        MarkersTest::TearDown();
+    }
+
+    MarkerListModel model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+TEST_F(MarkerListModelTest, RowsFollowTheClipsAndAppendingMovesLaterClipsRows)
+{
+    Clipptr_t const a = markedClip(8, {1, 2, 3});
+    Clipptr_t const b = markedClip(8, {4, 5});
+    ASSERT_EQ(a->getMarkers().size(), 3);
+    ASSERT_EQ(b->getMarkers().size(), 2);
+    model.setClipList({a, Clipptr_t(), b});
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.getClipAtRow(3), b);
+    EXPECT_EQ(model.getMarkerAtRow(3), b->getMarkers().first());
+    EXPECT_FALSE(model.getMarkerAtRow(5));
+    EXPECT_FALSE(model.getMarkerAtRow(-1));
+    EXPECT_EQ(model.getMarkerClip(b->getMarkers().last()), b);
+
+    model.setClipList({a, b});
+    model.setViewerClip(a);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    MarkerPtr const added = marker(6, QStringLiteral("new"));
+    model.addMarker(added);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 3);
+    EXPECT_EQ(model.getMarkerAtRow(3), added);
+    EXPECT_EQ(model.getMarkerAtRow(4), b->getMarkers().at(0));
+    EXPECT_EQ(model.getMarkerAtRow(5), b->getMarkers().at(1));
+    EXPECT_EQ(model.indexOfMarker(added), model.index(3, 0));
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Add Marker"));
+    stack().undo();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_FALSE(a->getMarkers().contains(added));
+}
+
+TEST_F(MarkerListModelTest, AnEmptyListHasNoRowsAndMakesNoCommands)
+{
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.getMarkerAtRow(0));
+    EXPECT_FALSE(model.getClipAtRow(0));
+    EXPECT_FALSE(model.getMarkerAtFrame(0));
+    EXPECT_FALSE(model.indexOfMarker(marker(0)).isValid());
+    model.removeMarkers({model.index(0, 0)});
+    model.resetK7QMarkers();
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(model.columnCount(), 7);
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("x")));
+}
+
+TEST_F(MarkerListModelTest, DisplayTooltipAndForegroundOfARow)
+{
+    Clipptr_t const a = markedClip(2);
+    Clipptr_t const b = markedClip(2);
+    MarkerPtr const late = marker(24, QStringLiteral("late"), 3, {MarkerGeneral, MarkerK7qStill});
+    late->setComment(QStringLiteral("focus"));
+    MarkerPtr const early = marker(10, QStringLiteral("early"));
+    early->setThumbnailVisible(false);
+    hold(a, {late});
+    hold(b, {early});
+    model.setClipList({a, b});
+    model.setClipTimelineOffsetMap({{a, 100}, {b, -50}});
+
+    struct Cell
+    {
+        int row;
+        int column;
+        QVariant value;
+    };
+    Cell const cells[] = {{0, 0, QStringLiteral("late")},
+                          {0, 1, QVariant::fromValue<qlonglong>(124)},
+                          {0, 2, QVariant::fromValue<qlonglong>(24)},
+                          {0, 3, 3},
+                          {0, 4, QStringLiteral("Marker K7Q Marker")},
+                          {0, 5, QStringLiteral("focus")},
+                          {0, 6, a->name()},
+                          {1, 1, QVariant::fromValue<qlonglong>(-40)}};
+    for (Cell const& c : cells)
+        EXPECT_EQ(model.index(c.row, c.column).data(), c.value) << c.row << "," << c.column;
+
+    EXPECT_EQ(model.index(0, 3).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Clip: ") + a->name() + QStringLiteral("\nTimeline frame: 124\nfocus"));
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Clip: ") + b->name());
+
+    EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(model.index(1, column).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(165, 165, 165, 77));
+
+    // A clip placed before the timeline start sorts first, not last.
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(MarkerListModel::getTimelineFrameNumberColumn());
+    EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("early"));
+
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("TL Frame"));
+    EXPECT_EQ(model.headerData(7, Qt::Horizontal), QVariant(QString()));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    EXPECT_FALSE(model.headerData(-1, Qt::Horizontal).isValid());
+}
+
+TEST_F(MarkerListModelTest, DecorationIsTheBlackPlaceholderUntilARenderArrives)
+{
+    Clipptr_t const a = markedClip(2);
+    hold(a, {marker(1)});
+    model.setClipList({a});
+    EXPECT_FALSE(model.index(0, 3).data(Qt::DecorationRole).isValid());
+    QPixmap const picture = model.index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(256, 128);
+    ASSERT_EQ(picture.size(), QSize(256, 128));
+    QImage const image = picture.toImage();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(255, 127), QColor(Qt::black));
+}
+
+TEST_F(MarkerListModelTest, ThumbnailCompletionsWithinTheWindowGiveOneChange)
+{
+    Clipptr_t const a = markedClip(12);
+    QList<MarkerPtr> markers;
+    for (int i = 0; i < 9; ++i)
+        markers << marker(i);
+    hold(a, markers);
+    model.setClipList({a});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.onThumbnailChanged(model.index(7, 0));
+    model.onThumbnailChanged(model.index(2, 0));
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(changed.wait(1000));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(2, 0));
+    EXPECT_EQ(changed.first().at(1).toModelIndex(), model.index(7, 0));
+    QTest::qWait(150);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(MarkerListModelTest, ARenderedThumbnailRefreshesItsOwnRowAfterRowsMoved)
+{
+    pellix::test::startSharedTimelineContext();
+    ThumbnailRenderQueue queue;
+    queue.start();
+    Clipptr_t const a = markedClip(4);
+    Clipptr_t const b = markedClip(4);
+    hold(a, {marker(0)});
+    MarkerPtr const watched = marker(2);
+    hold(b, {watched});
+    a->setPosterFrame(1);
+    model.setThumbnailRenderQueue(&queue);
+    model.setClipList({a, b});
+    model.setViewerClip(a);
+    // The first request starts the render of row 1; its picture arrives after a row was put before it.
+    (void)model.index(1, 0).data(Qt::DecorationRole);
+    model.addMarker(marker(3));
+    ASSERT_EQ(model.indexOfMarker(watched), model.index(2, 0));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(changed.wait(20000));
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(2, 0));
+    QImage const image =
+        model.index(2, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 8).toImage();
+    bool allBlack = true;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            allBlack = allBlack && image.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_FALSE(allBlack);
+    // The render used a copy: the listed clips keep their own poster frames.
+    EXPECT_EQ(a->getPosterFrame(), 1);
+    EXPECT_EQ(b->getPosterFrame(), 0);
+    queue.clear();
+}
+
+TEST_F(MarkerListModelTest, ClipSignalsFromOtherThreadsReachTheHandlerOnItsOwn)
+{
+    Clipptr_t const clip = markedClip(2);
+    MarkerThumbnailHandler handler(clip, QModelIndex(), nullptr);
+    QThread* const gui = QThread::currentThread();
+    QList<QThread*> threads;
+    QObject::connect(&handler, &MarkerThumbnailHandler::thumbnailChanged,
+                     [&threads](QModelIndex const&) { threads << QThread::currentThread(); });
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+        senders.emplace_back([&clip] {
+            for (int n = 0; n < 25; ++n) {
+                clip->colorCorrectionChanged();
+                clip->closed();
+            }
+        });
+    for (std::thread& t : senders)
+        t.join();
+    QTest::qWait(50);
+    ASSERT_EQ(threads.size(), 100);
+    for (QThread* t : threads)
+        EXPECT_EQ(t, gui);
+    EXPECT_EQ(handler.getThumbnail().toImage().convertToFormat(QImage::Format_ARGB32),
+              QPixmap::fromImage(StockThumbnailFactory::createBadClipImage()).toImage().convertToFormat(
+                  QImage::Format_ARGB32));
+}
+
+TEST_F(MarkerListModelTest, RemovingOverTwoClipsIsOneStepThatPutsMarkersBackAtTheEnd)
+{
+    Clipptr_t const a = markedClip(8);
+    Clipptr_t const b = markedClip(8);
+    MarkerPtr const a1 = marker(1), a2 = marker(2), a3 = marker(3), b1 = marker(4), b2 = marker(5);
+    hold(a, {a1, a2, a3});
+    hold(b, {b1, b2});
+    model.setClipList({a, b});
+    int signals_ = 0;
+    a->markersChanged.connect([&signals_] { ++signals_; });
+    model.removeMarkers({model.index(3, 2), model.index(1, 0), model.index(1, 4)});
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Remove Marker(s)"));
+    EXPECT_EQ(stack().command(0)->childCount(), 2);
+    EXPECT_EQ(a->getMarkers(), (QList<MarkerPtr>{a1, a3}));
+    EXPECT_EQ(b->getMarkers(), (QList<MarkerPtr>{b2}));
+    stack().undo();
+    EXPECT_EQ(a->getMarkers(), (QList<MarkerPtr>{a1, a3, a2}));
+    EXPECT_EQ(b->getMarkers(), (QList<MarkerPtr>{b2, b1}));
+    EXPECT_EQ(signals_, 2);
+
+    model.removeMarkers({model.index(99, 0)});
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(MarkerListModelTest, ResettingReadsTheFileStillsAfreshAndUndoRestoresTheOrder)
+{
+    Clipptr_t const other = markedClip(4);
+    MarkerPtr const o1 = marker(0);
+    hold(other, {o1});
+    Clipptr_t const clip = markedClip(12, {2, 5, 9});
+    ASSERT_EQ(clip->getK7qStillMarkerCount(), 3u);
+    MarkerPtr const s1 = marker(2, QStringLiteral("S1"), 0, {MarkerK7qStill});
+    MarkerPtr const u1 = marker(3, QStringLiteral("U1"));
+    MarkerPtr const s2 = marker(5, QStringLiteral("S2"), 0, {MarkerK7qStill});
+    MarkerPtr const u2 = marker(7, QStringLiteral("U2"));
+    hold(clip, {s1, u1, s2, u2});
+    model.setClipList({other, clip});
+    model.setViewerClip(clip);
+
+    // Each announced insertion must name as many rows as the clip really gained.
+    QList<int> announced;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&announced](QModelIndex const&, int first, int last) {
+        announced << last - first + 1;
+    });
+    model.resetK7QMarkers();
+    QList<MarkerPtr> const after = clip->getMarkers();
+    ASSERT_EQ(after.size(), 5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(after[i]->containsType(MarkerK7qStill));
+        EXPECT_NE(after[i], s1);
+        EXPECT_NE(after[i], s2);
+    }
+    EXPECT_EQ(after[0]->getFrameNumber(), 2);
+    EXPECT_EQ(after[2]->getFrameNumber(), 9);
+    EXPECT_EQ(after.mid(3), (QList<MarkerPtr>{u1, u2}));
+    EXPECT_EQ(announced, (QList<int>{3, 2}));
+    EXPECT_EQ(model.getMarkerAtRow(0), o1);
+    EXPECT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Reset K7Q Markers"));
+
+    stack().undo();
+    EXPECT_EQ(clip->getMarkers(), (QList<MarkerPtr>{s1, u1, s2, u2}));
+    EXPECT_EQ(model.rowCount(), 5);
+    stack().redo();
+    EXPECT_EQ(clip->getMarkers().size(), 5);
+    EXPECT_EQ(clip->getMarkers().mid(3), (QList<MarkerPtr>{u1, u2}));
+}
+
+TEST_F(MarkerListModelTest, ModifyAndPosterFrameCommandsUndoExactly)
+{
+    Clipptr_t const clip = markedClip(200);
+    MarkerPtr const m = marker(12, QStringLiteral("old"), 2);
+    m->setComment(QStringLiteral("was"));
+    hold(clip, {m});
+    model.setClipList({clip});
+    MarkerPtr const values = marker(30, QStringLiteral("new"), 5, {MarkerGeneral, MarkerK7qStill});
+    values->setComment(QStringLiteral("now"));
+    QString const id = m->getId();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    MarkerCommands::executeCommand(MarkerCommands::makeModifyCommand(&model, m, values, clip));
+    EXPECT_EQ(m->getName(), QStringLiteral("new"));
+    EXPECT_EQ(m->getFrameNumber(), 30);
+    EXPECT_EQ(m->getTypes().size(), 2);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(1).toModelIndex(), model.index(0, 6));
+    m->setThumbnailVisible(false);
+    stack().undo();
+    EXPECT_EQ(m->getName(), QStringLiteral("old"));
+    EXPECT_EQ(m->getComment(), QStringLiteral("was"));
+    EXPECT_EQ(m->getRating(), 2);
+    EXPECT_EQ(m->getFrameNumber(), 12);
+    EXPECT_EQ(m->getTypes(), QList<MarkerType>{MarkerGeneral});
+    EXPECT_FALSE(m->isThumbnailVisible());
+    EXPECT_EQ(m->getId(), id);
+
+    ASSERT_EQ(clip->getPosterFrame(), 0);
+    MarkerCommands::executeCommand(MarkerCommands::makeSetPosterFrameCommand(clip, 120));
+    EXPECT_EQ(stack().text(stack().count() - 1), QStringLiteral("Set Poster Frame to 120"));
+    EXPECT_EQ(clip->getPosterFrame(), 120);
+    MarkerCommands::executeCommand(MarkerCommands::makeSetPosterFrameCommand(clip, 150));
+    stack().undo();
+    EXPECT_EQ(clip->getPosterFrame(), 120);
+    stack().undo();
+    EXPECT_EQ(clip->getPosterFrame(), 0);
+}
+
+TEST_F(MarkerListModelTest, GeneralMarkersAreThoseWithoutTheStillType)
+{
+    Clipptr_t const a = markedClip(4);
+    Clipptr_t const b = markedClip(4);
+    hold(a, {marker(0, {}, 0, {MarkerGeneral}), marker(1, {}, 0, {MarkerK7qStill})});
+    hold(b, {marker(2, {}, 0, {MarkerGeneral, MarkerK7qStill})});
+    model.setClipList({a, b});
+    EXPECT_EQ(model.rowCountGeneralMarkers(), 1);
+}
+
+TEST_F(MarkerListModelTest, ClipFrameLookUpAndStillsUseTheRightClips)
+{
+    Clipptr_t const a = markedClip(8);
+    Clipptr_t const b = markedClip(8);
+    MarkerPtr const a4 = marker(4), b4 = marker(4), b6 = marker(6);
+    hold(a, {a4});
+    hold(b, {b4, b6});
+    model.setClipList({a, b});
+    model.setViewerClip(b);
+    EXPECT_EQ(model.getMarkerAtFrame(4), b4);
+    EXPECT_FALSE(model.getMarkerAtFrame(5));
+
+    QList<boost::shared_ptr<TOVA::LazyClip>> const stills = model.snapshotMarkers({b6, a4, marker(1)});
+    ASSERT_EQ(stills.size(), 2);
+    // Stills are made, not stored.
+    EXPECT_TRUE(a->getStillStore()->getStills().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,550 @@
+#include "MarkersTestSupport.h"
+
+#include "ui/bins/model/BinSortByDialog.h"
+#include "ui/tools/OnModal.h"
+#include "ui/tools/markers/MarkerControlWidget.h"
+#include "ui/tools/markers/MarkerEditDialog.h"
+#include "ui/tools/markers/MarkerListModel.h"
+#include "ui/tools/markers/MarkerListView.h"
+#include "ui/tools/markers/MarkerProxyModels.h"
+#include "ui/tools/markers/MarkerThumbnailToolbar.h"
+#include "ui/tools/markers/MarkerThumbnailView.h"
+#include "ui/tools/markers/MarkerWidget.h"
+#include "ui/tools/markers/MarkerWidgetView.h"
+#include "ui/widgets/StarRatingWidget.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "viewer/window/TovaFrameSource.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+using MarkerPtr = boost::shared_ptr<K7QMarker>;
+
+class FakeFrameSource : public TovaFrameNumberSource
+{
+public:
+    int64_t getClipFrameNumber() override { return clipFrame; }
+    int64_t getSequenceFrameNumber() override { return 0; }
+    int64_t getClipTimelineOffset(Clipptr_t const& clip) override { return offsets.value(clip, 0); }
+    void setClipFrameNumber(Clipptr_t const&, int64_t) override {}
+    void setSequenceFrameNumber(int64_t frame) override { moves << frame; }
+
+    int64_t clipFrame = 0;
+    QMap<Clipptr_t, int64_t> offsets;
+    QList<int64_t> moves;
+};
+
+class MarkerWidgetTest : public MarkersTest
+{
+protected:
+    void SetUp() override
+    {
+        MarkersTest::SetUp();
+        tool = std::make_unique<MarkerWidget>();
+        tool->connectTo(&source, nullptr);
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        MarkersTest::TearDown();
+    }
+
+    MarkerListView* table() const { return tool->view()->listView(); }
+    MarkerThumbnailView* thumbnails() const { return tool->view()->thumbnailView(); }
+    QItemSelectionModel* thumbnailSelection() const { return tool->view()->selectionModelThumbnail(); }
+
+    // Selects the thumbnails of the given markers, as a user's clicks do.
+    void selectThumbnails(QList<MarkerPtr> const& markers)
+    {
+        thumbnailSelection()->clearSelection();
+        for (MarkerPtr const& m : markers) {
+            QModelIndex const index = tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(m));
+            thumbnailSelection()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    void selectTableRows(QList<MarkerPtr> const& markers)
+    {
+        for (MarkerPtr const& m : markers)
+            tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QList<int> thumbnailFrames() const
+    {
+        QList<int> frames;
+        for (int row = 0; row < tool->thumbnailProxy()->rowCount(); ++row)
+            frames << tool->thumbnailProxy()->index(row, 2).data().toInt();
+        return frames;
+    }
+
+    FakeFrameSource source;
+    std::unique_ptr<MarkerWidget> tool;
+};
+
+TEST_F(MarkerWidgetTest, KeysWithoutModifiersRateRemoveAndOpenInBothViews)
+{
+    struct Case
+    {
+        char const* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int ratingOfFirst;
+        int markersLeft;
+        int moves;
+    };
+    Case const cases[] = {
+        {"3 rates", Qt::Key_3, Qt::NoModifier, 3, 2, 0},
+        {"shift 3 is ignored", Qt::Key_3, Qt::ShiftModifier, 0, 2, 0},
+        {"ctrl 5 is ignored", Qt::Key_5, Qt::ControlModifier, 0, 2, 0},
+        {"6 is no rating", Qt::Key_6, Qt::NoModifier, 0, 2, 0},
+        {"delete removes", Qt::Key_Delete, Qt::NoModifier, 0, 1, 0},
+        {"backspace removes", Qt::Key_Backspace, Qt::NoModifier, 0, 1, 0},
+        {"return opens", Qt::Key_Return, Qt::NoModifier, 0, 2, 1},
+        {"enter opens", Qt::Key_Enter, Qt::NoModifier, 0, 2, 1},
+        {"alt return is ignored", Qt::Key_Return, Qt::AltModifier, 0, 2, 0},
+    };
+    for (bool const inTable : {false, true})
+        for (Case const& c : cases) {
+            stack().clear();
+            source.moves.clear();
+            Clipptr_t const clip = markedClip(40);
+            MarkerPtr const first = marker(10), second = marker(20);
+            hold(clip, {first, second});
+            source.offsets[clip] = 100;
+            tool->setClipList(clip, {clip});
+            selectThumbnails({first});
+            thumbnailSelection()->setCurrentIndex(tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(first)),
+                                                  QItemSelectionModel::NoUpdate);
+            QWidget* target = inTable ? static_cast<QWidget*>(table()) : thumbnails();
+            QTest::keyClick(target, c.key, c.modifiers);
+            std::string const where = std::string(c.what) + (inTable ? " in the table" : " in the thumbnails");
+            EXPECT_EQ(first->getRating(), c.ratingOfFirst) << where;
+            EXPECT_EQ(clip->getMarkers().size(), c.markersLeft) << where;
+            EXPECT_EQ(source.moves.size(), c.moves) << where;
+            if (c.moves) {
+                EXPECT_EQ(source.moves.first(), 110) << where;
+            }
+        }
+}
+
+TEST_F(MarkerWidgetTest, TheListIsReplacedOnlyWhenItsClipsChange)
+{
+    Clipptr_t const a = markedClip(10), b = markedClip(10), c = markedClip(10);
+    hold(a, {marker(1)});
+    hold(b, {marker(2)});
+    hold(c, {marker(3)});
+    QSignalSpy resets(tool->model(), &QAbstractItemModel::modelReset);
+    tool->setClipList(a, {a, b});
+    EXPECT_EQ(resets.count(), 1);
+    source.offsets[b] = 40;
+    tool->setClipList(b, {b, a});
+    EXPECT_EQ(resets.count(), 1);
+    // The offsets are refreshed all the same, and the table follows the new viewer clip.
+    EXPECT_EQ(tool->model()->index(1, 1).data().toLongLong(), 42);
+    EXPECT_EQ(tool->listProxy()->rowCount(), 1);
+    EXPECT_EQ(tool->listProxy()->index(0, 2).data().toInt(), 2);
+    tool->setClipList(b, {b, c});
+    EXPECT_EQ(resets.count(), 2);
+
+    QSignalSpy filtered(tool->listProxy(), &QAbstractItemModel::layoutChanged);
+    tool->setClipViewer(b);
+    EXPECT_EQ(filtered.count(), 0);
+    tool->setClipViewer(c);
+    EXPECT_EQ(tool->listProxy()->index(0, 2).data().toInt(), 3);
+    EXPECT_EQ(resets.count(), 2);
+}
+
+TEST_F(MarkerWidgetTest, ADigitOverTwoSelectedRowsGivesTwoModifyEntries)
+{
+    Clipptr_t const clip = markedClip(40);
+    MarkerPtr const a = marker(1), b = marker(2), c = marker(3);
+    hold(clip, {a, b, c});
+    tool->setClipList(clip, {clip});
+    selectTableRows({a, c});
+    QTest::keyClick(table(), Qt::Key_4);
+    ASSERT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Modify Marker"));
+    EXPECT_EQ(a->getRating(), 4);
+    EXPECT_EQ(b->getRating(), 0);
+    EXPECT_EQ(c->getRating(), 4);
+}
+
+TEST_F(MarkerWidgetTest, TheViewerAddsAtAFreeFrameAndRatesOrEditsAtAMarkedOne)
+{
+    Clipptr_t const other = markedClip(10);
+    hold(other, {marker(2, QStringLiteral("Marker 01"))});
+    Clipptr_t const clip = markedClip(40, {1});
+    ASSERT_EQ(clip->getMarkers().size(), 1);
+    tool->setClipList(clip, {clip, other});
+
+    source.clipFrame = 5;
+    tool->addMarkerInPlayer(3);
+    ASSERT_EQ(clip->getMarkers().size(), 2);
+    MarkerPtr const added = clip->getMarkers().last();
+    EXPECT_EQ(added->getFrameNumber(), 5);
+    EXPECT_EQ(added->getRating(), 3);
+    // The still read from the file does not count; the other clip's own marker does.
+    EXPECT_EQ(added->getName(), QStringLiteral("Marker 02"));
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Add Marker"));
+
+    tool->addMarkerInPlayer(4);
+    EXPECT_EQ(added->getRating(), 4);
+    EXPECT_EQ(stack().count(), 1);
+
+    OnModal<MarkerEditDialog> editor([](MarkerEditDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Marker"));
+        dialog->reject();
+    });
+    tool->addMarkerInPlayerSlot();
+    EXPECT_EQ(editor.runs, 1);
+    EXPECT_EQ(clip->getMarkers().size(), 2);
+    EXPECT_EQ(stack().count(), 1);
+
+    // The add button at a free frame makes an unrated marker.
+    source.clipFrame = 9;
+    tool->addMarkerInPlayerSlot();
+    ASSERT_EQ(clip->getMarkers().size(), 3);
+    EXPECT_EQ(clip->getMarkers().last()->getRating(), 0);
+    EXPECT_EQ(clip->getMarkers().last()->getName(), QStringLiteral("Marker 03"));
+
+    tool->connectTo(nullptr, nullptr);
+    tool->addMarkerInPlayer(2);
+    EXPECT_EQ(clip->getMarkers().size(), 3);
+}
+
+TEST_F(MarkerWidgetTest, NextAndPreviousWrapAndPassHiddenMarkers)
+{
+    Clipptr_t const a = markedClip(40);
+    Clipptr_t const b = markedClip(40);
+    MarkerPtr const a10 = marker(10), a25 = marker(25), b20 = marker(20);
+    a25->setThumbnailVisible(false);
+    hold(a, {a10, a25});
+    hold(b, {b20});
+    source.offsets[a] = 100;
+    source.offsets[b] = 100;
+    tool->setClipList(a, {a, b});
+    EXPECT_EQ(tool->thumbnailProxy()->rowCount(), 2);
+
+    struct Step
+    {
+        int playhead;
+        bool next;
+        int64_t openedAt;
+    };
+    Step const steps[] = {{115, true, 120},  {120, true, 110},  {135, true, 110}, {105, false, 120},
+                          {120, false, 110}, {110, true, 120}, {130, false, 120}};
+    for (Step const& s : steps) {
+        source.moves.clear();
+        tool->updateTlFrameNum(s.playhead);
+        s.next ? tool->nextMarker() : tool->previousMarker();
+        ASSERT_EQ(source.moves.size(), 1) << s.playhead;
+        EXPECT_EQ(source.moves.first(), s.openedAt) << s.playhead << (s.next ? " next" : " previous");
+        QModelIndexList const selected = thumbnailSelection()->selectedRows(0);
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(tool->model()->data(tool->mapToSourceThumbnail(selected.first().sibling(selected.first().row(), 1)))
+                      .toLongLong(),
+                  s.openedAt);
+    }
+    // A click on the hidden marker's table row does not move the viewer.
+    source.moves.clear();
+    tool->openMarkerList(tool->mapFromSourceList(tool->model()->indexOfMarker(a25)));
+    EXPECT_TRUE(source.moves.isEmpty());
+}
+
+TEST_F(MarkerWidgetTest, FrameZeroOpensFromTheThumbnailsOnly)
+{
+    Clipptr_t const clip = markedClip(10);
+    MarkerPtr const m = marker(0);
+    hold(clip, {m});
+    tool->setClipList(clip, {clip});
+    tool->openMarkerList(tool->mapFromSourceList(tool->model()->indexOfMarker(m)));
+    EXPECT_TRUE(source.moves.isEmpty());
+    tool->openMarkerThumbnail(tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(m)));
+    EXPECT_EQ(source.moves, QList<int64_t>{0});
+}
+
+TEST_F(MarkerWidgetTest, StillsRequestsGroupFramesByClipAndExportsGoOneByOne)
+{
+    Clipptr_t const a = markedClip(40);
+    Clipptr_t const b = markedClip(40);
+    MarkerPtr const a10 = marker(10), a20 = marker(20), b5 = marker(5);
+    hold(a, {a10, a20});
+    hold(b, {b5});
+    tool->setClipList(a, {a, b});
+    using StillsMap = QMap<Clipptr_t, QList<nframe_t>>;
+    QList<StillsMap> stills;
+    QList<QPair<Clipptr_t, nframe_t>> exports;
+    QObject::connect(tool.get(), &MarkerWidget::addStillsRequested, [&stills](StillsMap const& map) { stills << map; });
+    QObject::connect(tool.get(), &MarkerWidget::exportSnapshotRequested,
+                     [&exports](Clipptr_t const& clip, nframe_t frame) { exports << qMakePair(clip, frame); });
+
+    for (bool const selected : {true, false}) {
+        stills.clear();
+        exports.clear();
+        selected ? selectThumbnails({b5, a10, a20}) : thumbnailSelection()->clearSelection();
+        tool->stillSnapshotMarkersThumbnail();
+        tool->exportSnapshotMarkersThumbnail();
+        ASSERT_EQ(stills.count(), 1);
+        StillsMap const map = stills.first();
+        ASSERT_EQ(map.size(), 2);
+        QList<nframe_t> framesOfA = map.value(a);
+        std::sort(framesOfA.begin(), framesOfA.end());
+        EXPECT_EQ(framesOfA, (QList<nframe_t>{10, 20}));
+        EXPECT_EQ(map.value(b), QList<nframe_t>{5});
+        EXPECT_EQ(exports.count(), 3);
+    }
+    // The table lists the viewer clip only.
+    stills.clear();
+    tool->view()->selectionModelList()->clearSelection();
+    tool->stillSnapshotMarkersList();
+    ASSERT_EQ(stills.count(), 1);
+    EXPECT_EQ(stills.first().keys(), QList<Clipptr_t>{a});
+}
+
+TEST_F(MarkerWidgetTest, SortByReordersTheGrid)
+{
+    Clipptr_t const clip = markedClip(40);
+    hold(clip, {marker(10, QStringLiteral("b"), 1), marker(20, QStringLiteral("c"), 5),
+                marker(30, QStringLiteral("a"), 3)});
+    tool->setClipList(clip, {clip});
+    EXPECT_EQ(thumbnailFrames(), (QList<int>{10, 20, 30}));
+
+    OnModal<BinSortByDialog> choose([](BinSortByDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Sort By"));
+        QListWidget* list = dialog->columnList();
+        ASSERT_EQ(list->count(), 8);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Unsorted"));
+        EXPECT_EQ(list->currentRow(), 2);
+        list->setCurrentRow(4);
+        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Rating"));
+        dialog->findChildren<QAbstractButton*>(QString())[1]->click();
+        dialog->accept();
+    });
+    thumbnails()->sortBy();
+    ASSERT_EQ(choose.runs, 1);
+    EXPECT_EQ(tool->getMarkerThumbnailSortOrder().first, 3);
+    EXPECT_EQ(thumbnailFrames(), (QList<int>{20, 30, 10}));
+}
+
+TEST_F(MarkerWidgetTest, SelectionIsMirroredWithoutEcho)
+{
+    Clipptr_t const a = markedClip(40);
+    Clipptr_t const b = markedClip(40);
+    MarkerPtr const a1 = marker(1), a2 = marker(2), b3 = marker(3);
+    hold(a, {a1, a2});
+    hold(b, {b3});
+    tool->setClipList(a, {a, b});
+    QSignalSpy fromList(tool->view(), &MarkerWidgetView::selectionChangedList);
+    QSignalSpy fromThumbnails(tool->view(), &MarkerWidgetView::selectionChangedThumbnail);
+    QSignalSpy editEnabled(tool.get(), &MarkerWidget::enableEditButtonThumbnail);
+
+    tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(a2)),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(fromList.count(), 1);
+    EXPECT_EQ(fromThumbnails.count(), 0);
+    QModelIndexList const mirrored = thumbnailSelection()->selectedRows(0);
+    ASSERT_EQ(mirrored.size(), 1);
+    EXPECT_EQ(tool->model()->getMarkerAtIndex(tool->mapToSourceThumbnail(mirrored.first())), a2);
+    ASSERT_FALSE(editEnabled.isEmpty());
+    EXPECT_TRUE(editEnabled.last().first().toBool());
+
+    // A thumbnail of another clip than the viewer's selects nothing in the table.
+    selectThumbnails({b3});
+    EXPECT_EQ(fromList.count(), 1);
+    EXPECT_FALSE(tool->view()->selectionModelList()->hasSelection());
+}
+
+TEST_F(MarkerWidgetTest, OnlyTheFirstSelectedMarkerIsEditedAndCancelChangesNothing)
+{
+    Clipptr_t const clip = markedClip(40);
+    QList<MarkerPtr> markers;
+    for (int i = 0; i < 4; ++i)
+        markers << marker(i + 1, QStringLiteral("m%1").arg(i), 2);
+    hold(clip, markers);
+    tool->setClipList(clip, {clip});
+    selectTableRows(markers);
+    QString edited;
+    OnModal<MarkerEditDialog> editor([&edited](MarkerEditDialog* dialog) {
+        edited = dialog->nameField()->text();
+        EXPECT_TRUE(dialog->frameField()->isReadOnly());
+        dialog->commentField()->setPlainText(QStringLiteral("only this"));
+        dialog->accept();
+    });
+    tool->editSelectedMarkersList();
+    ASSERT_EQ(editor.runs, 1);
+    EXPECT_EQ(edited, QStringLiteral("m0"));
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Modify Marker"));
+    EXPECT_EQ(markers[0]->getComment(), QStringLiteral("only this"));
+    EXPECT_EQ(markers[0]->getName(), QStringLiteral("m0"));
+    EXPECT_EQ(markers[0]->getRating(), 2);
+    EXPECT_EQ(markers[0]->getFrameNumber(), 1);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(markers[i]->getComment().isEmpty());
+
+    OnModal<MarkerEditDialog> cancel([](MarkerEditDialog* dialog) {
+        dialog->nameField()->setText(QStringLiteral("changed"));
+        dialog->reject();
+    });
+    tool->editMarkerList(tool->mapFromSourceList(tool->model()->indexOfMarker(markers[2])));
+    ASSERT_EQ(cancel.runs, 1);
+    EXPECT_EQ(markers[2]->getName(), QStringLiteral("m2"));
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(MarkerWidgetTest, ButtonsAndTheResetTipFollowTheViewerClip)
+{
+    MarkerThumbnailToolbar toolbar(thumbnails(), tool.get());
+    EXPECT_EQ(thumbnails()->iconSize(), QSize(200, 100));
+    toolbar.zoomSlider()->setValue(30);
+    EXPECT_EQ(thumbnails()->iconSize(), QSize(60, 30));
+    EXPECT_FALSE(toolbar.resetButton()->isEnabled());
+    EXPECT_EQ(toolbar.resetButton()->toolTip(), QStringLiteral("No Markers in K7Q"));
+
+    Clipptr_t const clip = markedClip(40, {1, 2, 3, 4, 5});
+    tool->setClipViewer(clip);
+    EXPECT_EQ(tool->resetButton()->toolTip(), QStringLiteral("Reload 5 markers from K7Q"));
+    EXPECT_EQ(toolbar.resetButton()->toolTip(), QStringLiteral("Reload 5 markers from K7Q"));
+    EXPECT_TRUE(toolbar.resetButton()->isEnabled());
+
+    tool->setClipViewer(markedClip(4));
+    EXPECT_EQ(toolbar.resetButton()->toolTip(), QStringLiteral("No Markers in K7Q"));
+    EXPECT_FALSE(tool->resetButton()->isEnabled());
+}
+
+TEST_F(MarkerWidgetTest, MovingThroughThumbnailsWraps)
+{
+    Clipptr_t const clip = markedClip(40);
+    hold(clip, {marker(1), marker(2), marker(3)});
+    tool->setClipList(clip, {clip});
+    QSignalSpy clicked(thumbnails(), &QAbstractItemView::clicked);
+    struct Step
+    {
+        bool next;
+        int row;
+    };
+    thumbnails()->moveToNext();
+    EXPECT_EQ(thumbnails()->currentIndex().row(), 1);
+    for (Step const s : {Step{true, 2}, Step{true, 0}, Step{false, 2}, Step{false, 1}}) {
+        s.next ? thumbnails()->moveToNext() : thumbnails()->moveToPrevious();
+        EXPECT_EQ(thumbnails()->currentIndex().row(), s.row);
+    }
+    EXPECT_EQ(clicked.count(), 5);
+}
+
+TEST_F(MarkerWidgetTest, PosterFrameStripSetsClearsAndFollowsOneClip)
+{
+    Clipptr_t const a = markedClip(200);
+    Clipptr_t const b = markedClip(200);
+    b->setPosterFrame(7);
+    MarkerControlWidget strip;
+    strip.connectTo(&source);
+    strip.onClipChanged(a);
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("0"));
+    source.clipFrame = 120;
+    strip.onSetPosterFrame();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Poster Frame to 120"));
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("120"));
+    strip.onClearPosterFrame();
+    EXPECT_EQ(stack().text(1), QStringLiteral("Set Poster Frame to 0"));
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("0"));
+    stack().undo();
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("120"));
+
+    strip.onClipChanged(b);
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("7"));
+    stack().undo();
+    EXPECT_EQ(a->getPosterFrame(), 0);
+    EXPECT_EQ(strip.posterFrameField()->text(), QStringLiteral("7"));
+}
+
+// Paints an item as the base delegate does and the extras as the test expects them.
+class ExpectedThumbnailItem : public FlexibleItemDelegate
+{
+public:
+    ExpectedThumbnailItem(QString caption, int rating) : m_caption(std::move(caption)), m_rating(rating)
+    {
+        setCheckboxEnabled(false);
+        setExtraSize(QSize(0, 15));
+    }
+
+protected:
+    void drawExtra(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const&, QRect const&,
+                   QRect const& decoration, QRect const&) const override
+    {
+        QRect const strip(option.rect.left(), option.rect.bottom() - 14, option.rect.width(), 15);
+        bool const selected = option.state & QStyle::State_Selected;
+        if (selected) {
+            painter->fillRect(strip, option.palette.brush(QPalette::Active, QPalette::Highlight));
+            QRect const text = painter->fontMetrics().boundingRect(strip, Qt::AlignCenter, m_caption);
+            painter->setPen(QColor(255, 150, 0, 175));
+            painter->drawText(strip, Qt::AlignCenter, m_caption);
+            painter->fillRect(text.adjusted(-5, 0, 5, 0), QColor(90, 90, 90, 125));
+            painter->drawText(strip, Qt::AlignCenter, m_caption);
+        } else {
+            painter->setPen(QColor(165, 165, 165, 175));
+            painter->drawText(strip, Qt::AlignCenter, m_caption);
+        }
+        StarRatingPainter().paint(*painter, QRect(decoration.left(), decoration.bottom() - 14, decoration.width(), 15),
+                                  m_rating, 5, 10, true);
+    }
+
+private:
+    QString m_caption;
+    int m_rating;
+};
+
+TEST_F(MarkerWidgetTest, AThumbnailItemShowsItsCaptionBoxAndStars)
+{
+    Clipptr_t const clip = markedClip(60);
+    hold(clip, {marker(48, QStringLiteral("name"), 5), marker(12, QStringLiteral("other"), 0)});
+    tool->setClipList(clip, {clip});
+    MarkerThumbnailItemDelegate delegate;
+    struct Case
+    {
+        int row;
+        bool selected;
+        QString caption;
+        int rating;
+    };
+    for (Case const& c : {Case{0, true, QStringLiteral("Marker (48)"), 5}, Case{1, false, QStringLiteral("Marker (12)"), 0}}) {
+        QModelIndex const index = tool->model()->index(c.row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(thumbnails());
+        option.rect = QRect(0, 0, 220, 135);
+        option.decorationSize = QSize(200, 100);
+        option.decorationPosition = QStyleOptionViewItem::Top;
+        option.displayAlignment = Qt::AlignCenter;
+        option.decorationAlignment = Qt::AlignCenter;
+        option.showDecorationSelected = true;
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        if (c.selected)
+            option.state |= QStyle::State_Selected;
+        auto paint = [&](QAbstractItemDelegate const& d) {
+            QImage image(option.rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            d.paint(&painter, option, index);
+            return image;
+        };
+        QImage const grabbed = paint(delegate);
+        QImage const expected = paint(ExpectedThumbnailItem(c.caption, c.rating));
+        EXPECT_EQ(grabbed, expected) << c.row;
+        // Against the plain item the extras changed the strip and, with a rating, the stars' row.
+        FlexibleItemDelegate plain;
+        plain.setCheckboxEnabled(false);
+        plain.setExtraSize(QSize(0, 15));
+        EXPECT_NE(grabbed, paint(plain));
+    }
+}
+
+} // namespace
