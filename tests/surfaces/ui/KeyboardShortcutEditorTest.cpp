@@ -75,7 +75,6 @@ class KeyboardShortcutEditorTest : public ::testing::Test
 protected:
     KeyboardShortcutEditorTest()
     {
-        widgetApplication();
         define(m_open, "&Open", "file.open", {"Ctrl+O", "Ctrl+Shift+O"});
         define(m_save, "Save", "file.save", {"Ctrl+S", "F2", "Alt+S"});
         define(m_split, "&Split Clip", "timeline.split", {"Ctrl+K"});
@@ -130,6 +129,8 @@ protected:
         return nullptr;
     }
 
+    // Before any widget the fixture holds.
+    QApplication* m_application = widgetApplication();
     QAction m_open;
     QAction m_save;
     QAction m_split;
