@@ -43,6 +43,11 @@ public:
     }
     ~TestLine() override
     {
+        // Without a page's grid nothing owns the control's slider and spin box.
+        if (sensitivityControl) {
+            delete sensitivityControl->getSlider();
+            delete sensitivityControl->getSpinBox();
+        }
         delete nameLabel;
         delete assignmentBox;
         delete sensitivityControl;
