@@ -37,7 +37,6 @@ public:
     // Posts the reset action of an analog action; nothing for an action without one.
     void dispatchResetEvent(int id);
 
-
     static int PLXActionEvent_Input_PreviousPage;
     static int PLXActionEvent_Input_NextPage;
 

@@ -100,8 +100,8 @@ TEST_F(KeyboardShortcutSettingsTest, ShortcutsWrittenAndReadBackByTheNextStart)
     struct Case
     {
         char const* what;
-        QStringList userSet;          // what the action carries when the preferences are saved
-        std::optional<QVariant> raw;  // written straight into the store instead of saving
+        QStringList userSet;         // what the action carries when the preferences are saved
+        std::optional<QVariant> raw; // written straight into the store instead of saving
         QStringList loaded;
     };
     Case const cases[] = {

@@ -76,7 +76,8 @@ bool KeyboardShortcutTableModel::setData(QModelIndex const& index, QVariant cons
         return false;
     QList<QKeySequence> sequences;
     for (QString const& text : value.toString().split(QLatin1Char('\n'))) {
-        QKeySequence const sequence = KeyboardShortcutAction::parseKeySequence(text, QKeySequence::NativeText);
+        QKeySequence const sequence =
+            KeyboardShortcutAction::parseKeySequence(text, QKeySequence::NativeText);
         if (!sequence.isEmpty())
             sequences << sequence;
     }

@@ -102,7 +102,8 @@ QModelIndex KeyboardShortcutTableView::getSelectedIndex()
     if (rows.size() == 1)
         return rows.first();
     Logger::Instance().log(Logger::LevelWarning,
-                           "Unexpected size %d in KeyboardShortcutTableView::getSelectedIndex()", int(rows.size()));
+                           "Unexpected size %d in KeyboardShortcutTableView::getSelectedIndex()",
+                           int(rows.size()));
     return {};
 }
 

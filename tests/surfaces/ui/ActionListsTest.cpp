@@ -84,7 +84,10 @@ protected:
         return -1;
     }
 
-    QString textOf(int id) const { return m_model.data(m_model.index(rowOf(id)), Qt::DisplayRole).toString(); }
+    QString textOf(int id) const
+    {
+        return m_model.data(m_model.index(rowOf(id)), Qt::DisplayRole).toString();
+    }
 
     // The registry comes first: a list made before it holds only the empty choice.
     H& m_registry = H::Instance();
@@ -98,7 +101,8 @@ TEST_F(ActionListsTest, TheListHoldsTheEmptyChoiceAndEveryActionByItsSpokenName)
     EXPECT_EQ(m_model.getActionId(0), 0);
     EXPECT_EQ(m_model.data(m_model.index(0), Qt::DisplayRole).toString(), QString());
     EXPECT_EQ(m_model.data(m_model.index(0), Qt::EditRole).toInt(), 0);
-    EXPECT_EQ(textOf(H::PLXActionEvent_Color_Exposure_Adjust_Reset), QStringLiteral("Color Exposure Adjust Reset"));
+    EXPECT_EQ(textOf(H::PLXActionEvent_Color_Exposure_Adjust_Reset),
+              QStringLiteral("Color Exposure Adjust Reset"));
     EXPECT_EQ(textOf(H::PLXActionEvent_Curve_Preset1_Save), QStringLiteral("Curve Preset1 Save"));
     EXPECT_EQ(textOf(H::PLXActionEvent_Color_Quarn_Reset), QStringLiteral("Color Quarn Reset"));
     int const kelvin = rowOf(H::PLXActionEvent_Color_Kelvin);

@@ -47,7 +47,8 @@ public:
     explicit DialogAnswer(QString button) : m_button(std::move(button))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* const dialog = qobject_cast<KeyboardShortcutConflictDialog*>(QApplication::activeModalWidget());
+            auto* const dialog =
+                qobject_cast<KeyboardShortcutConflictDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             titles << dialog->windowTitle();
@@ -267,7 +268,8 @@ TEST_F(KeyboardShortcutEditorTest, PlusAddsANumberedSlotAndMinusRemovesOneAndRen
 TEST_F(KeyboardShortcutEditorTest, AConflictIsAssignedOrCancelledInTheDialog)
 {
     // The timeline action shows without its mnemonic in the table, with it in the dialog.
-    EXPECT_EQ(m_model.data(m_model.index(2, 0), Qt::DisplayRole).toString(), QStringLiteral("Timeline Split Clip"));
+    EXPECT_EQ(m_model.data(m_model.index(2, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("Timeline Split Clip"));
     EXPECT_EQ(m_model.data(m_model.index(0, 0), Qt::EditRole).toString(), QStringLiteral("Open"));
     {
         DialogAnswer assign("Assign");
@@ -360,7 +362,8 @@ TEST_F(KeyboardShortcutEditorTest, TheModelRefusesWhatItCannotShowOrStore)
     EXPECT_EQ(m_model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Shortcut"));
     EXPECT_EQ(m_model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
     EXPECT_FALSE(m_model.headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
-    EXPECT_EQ(m_model.data(m_model.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Ctrl+S\nF2\nAlt+S"));
+    EXPECT_EQ(m_model.data(m_model.index(1, 1), Qt::DisplayRole).toString(),
+              QStringLiteral("Ctrl+S\nF2\nAlt+S"));
     EXPECT_FALSE(m_model.data(m_model.index(1, 1), Qt::ToolTipRole).isValid());
     EXPECT_EQ(m_model.getAction(4), nullptr);
     EXPECT_EQ(m_model.getAction(-1), nullptr);
