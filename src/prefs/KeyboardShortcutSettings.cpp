@@ -7,22 +7,17 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace {
+namespace KeyboardShortcutAction {
 
-// Qt reads a text it does not know as Qt::Key_unknown rather than as nothing; both count as unparsable.
-QKeySequence parsedShortcut(QString const& text)
+QKeySequence parseKeySequence(QString const& text, QKeySequence::SequenceFormat format)
 {
-    QKeySequence const sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    QKeySequence const sequence = QKeySequence::fromString(text, format);
     for (int i = 0; i < sequence.count(); ++i) {
         if ((sequence[uint(i)] & ~Qt::KeyboardModifierMask) == Qt::Key_unknown)
             return {};
     }
     return sequence;
 }
-
-} // namespace
-
-namespace KeyboardShortcutAction {
 
 void setCurrentShortcutsAsDefault(QAction* action)
 {
@@ -36,7 +31,7 @@ void resetToDefaultShortcuts(QAction* action)
 {
     QList<QKeySequence> sequences;
     for (QString const& text : getData(action, ZarnPreferences::defaultShortcuts).toStringList())
-        sequences << QKeySequence::fromString(text, QKeySequence::PortableText);
+        sequences << parseKeySequence(text, QKeySequence::PortableText);
     action->setShortcuts(sequences);
 }
 
@@ -68,7 +63,8 @@ void KeyboardShortcutGroup::loadSettings(QSettings& settings)
         if (settings.contains(ZarnPreferences::shortcuts)) {
             QList<QKeySequence> sequences;
             for (QString const& text : settings.value(ZarnPreferences::shortcuts).toStringList()) {
-                QKeySequence const sequence = parsedShortcut(text);
+                QKeySequence const sequence =
+                    KeyboardShortcutAction::parseKeySequence(text, QKeySequence::PortableText);
                 if (!sequence.isEmpty())
                     sequences << sequence;
             }

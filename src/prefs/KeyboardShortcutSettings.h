@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,8 @@ void setCurrentShortcutsAsDefault(QAction* action);
 void resetToDefaultShortcuts(QAction* action);
 void setData(QAction* action, QString const& key, QVariant const& value);
 QVariant getData(QAction* action, QString const& key);
+// Text that does not name keys gives an empty sequence (Qt itself answers Qt::Key_unknown for it).
+QKeySequence parseKeySequence(QString const& text, QKeySequence::SequenceFormat format);
 } // namespace KeyboardShortcutAction
 
 // A named list of actions whose shortcuts are stored under "keyboard/shortcuts/<name>/<object name>". The

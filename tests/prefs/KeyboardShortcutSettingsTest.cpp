@@ -6,6 +6,8 @@
 
 #include <QAction>
 
+#include <optional>
+
 namespace {
 
 class KeyboardShortcutSettingsTest : public PreferencesTest
@@ -89,6 +91,80 @@ TEST_F(KeyboardShortcutSettingsTest, DefaultsLiveInTheActionsDataMap)
     KeyboardShortcutAction::resetToDefaultShortcuts(&stray);
     EXPECT_TRUE(stray.shortcuts().isEmpty());
     EXPECT_EQ(m_settings.getGroups(), QList<KeyboardShortcutGroup*>{&m_group});
+}
+
+// One start writes what the user set (or the store already holds a raw value); the next start, with the
+// code's shortcuts again, reads it back.
+TEST_F(KeyboardShortcutSettingsTest, ShortcutsWrittenAndReadBackByTheNextStart)
+{
+    struct Case
+    {
+        char const* what;
+        QStringList userSet;         // what the action carries when the preferences are saved
+        std::optional<QVariant> raw; // written straight into the store instead of saving
+        QStringList loaded;
+    };
+    Case const cases[] = {
+        {"a comma key", {"Ctrl+,"}, {}, {"Ctrl+,"}},
+        {"primary and two alternates", {"F3", "Ctrl+Shift+G", "Alt+,"}, {}, {"F3", "Ctrl+Shift+G", "Alt+,"}},
+        {"no shortcuts although defaults exist", {}, {}, {}},
+        {"a single string", {}, QVariant(QStringLiteral("Ctrl+E")), {"Ctrl+E"}},
+        {"a bad middle text", {}, QVariant(QStringList{"F7", "Ctrl+Frobnicate", "Meta+K"}), {"F7", "Meta+K"}},
+        {"only bad texts", {}, QVariant(QStringList{"Hyper+Q", "???"}), {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        store()->clear();
+        if (c.raw) {
+            write({{"keyboard/shortcuts/application/open/shortcuts", *c.raw}});
+        } else {
+            m_open.setShortcuts(keys(c.userSet));
+            m_settings.saveSettings(*store());
+        }
+
+        QAction open;
+        open.setObjectName("open");
+        open.setShortcut(QKeySequence("Ctrl+O"));
+        KeyboardShortcutGroup group("application");
+        group.addAction(&open);
+        KeyboardShortcutSettings settings;
+        settings.addGroup(&group);
+        settings.loadSettings(*store());
+        EXPECT_EQ(open.shortcuts(), keys(c.loaded));
+        KeyboardShortcutAction::resetToDefaultShortcuts(&open);
+        EXPECT_EQ(open.shortcuts(), keys({"Ctrl+O"}));
+    }
+
+    // An action the store knows nothing of keeps the code's shortcuts.
+    store()->clear();
+    m_settings.loadSettings(*store());
+    EXPECT_EQ(m_save.shortcuts(), keys({"Ctrl+S", "F2", "Alt+S"}));
+}
+
+TEST_F(KeyboardShortcutSettingsTest, ActionsSharingAnObjectNameShareOneStoredValue)
+{
+    QAction twin;
+    twin.setObjectName("open");
+    twin.setShortcut(QKeySequence("F11"));
+    m_group.addAction(&twin);
+    m_settings.saveSettings(*store());
+    // The later one in the list is written last.
+    EXPECT_EQ(stored("keyboard/shortcuts/application/open/shortcuts").toStringList(), QStringList{"F11"});
+    m_settings.loadSettings(*store());
+    EXPECT_EQ(m_open.shortcuts(), keys({"F11"}));
+    EXPECT_EQ(twin.shortcuts(), keys({"F11"}));
+}
+
+TEST_F(KeyboardShortcutSettingsTest, RegisteringAgainTakesTheShortcutsOfThatMomentAsDefaults)
+{
+    m_open.setShortcuts(keys({"Ctrl+Alt+O", "F4"}));
+    m_settings.addGroup(&m_group);
+    m_open.setShortcuts({});
+    KeyboardShortcutAction::resetToDefaultShortcuts(&m_open);
+    EXPECT_EQ(m_open.shortcuts(), keys({"Ctrl+Alt+O", "F4"}));
+    EXPECT_EQ(KeyboardShortcutAction::getData(&m_open, "default_shortcuts").toStringList(),
+              (QStringList{"Ctrl+Alt+O", "F4"}));
+    EXPECT_EQ(m_settings.getGroups().size(), 2);
 }
 
 } // namespace
