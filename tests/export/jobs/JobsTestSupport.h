@@ -1,0 +1,96 @@
+#pragma once
+// What the batch and export job suites share: the application, a home and preferences file of their own,
+// the log lines, and waiting on the event loop.
+
+#include "core/ScopedLoggerState.h"
+#include "core/TovaSettings.h"
+#include "core/WidgetApplication.h"
+#include "support/TempDir.h"
+#include "viewer/render/CapturingLogSink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(QString const& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class JobsTest : public ::testing::Test
+{
+protected:
+    JobsTest() : lines(boost::make_shared<pellix::test::CapturingSink>())
+    {
+        testapplication::shared<QApplication>("test_export_jobs");
+        home.redirectHome();
+        savedPreferences = TovaSettings::App_Preferences_Path;
+        TovaSettings::App_Preferences_Path = QString::fromStdString(home.file("prefs.ini"));
+        Logger::Instance().setLogLevel(11);
+        Logger::Instance().addSink(lines);
+    }
+    ~JobsTest() override
+    {
+        Logger::Instance().removeAllSinks();
+        TovaSettings::App_Preferences_Path = savedPreferences;
+    }
+
+    QString folder(QString const& name) const
+    {
+        QString const path = QString::fromStdString(home.path()) + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // The level of the first line holding the text, 0 when none does.
+    int levelOf(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                return line.first;
+        return 0;
+    }
+    int countOf(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        int count = 0;
+        for (auto const& line : lines->lines)
+            count += line.second.find(text) != std::string::npos;
+        return count;
+    }
+    std::string lineWith(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                return line.second;
+        return {};
+    }
+
+    static bool processUntil(std::function<bool()> const& condition, int milliseconds = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > milliseconds)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+    ScopedLoggerState loggerState;
+    pellix::test::TempDir home;
+    QString savedPreferences;
+    boost::shared_ptr<pellix::test::CapturingSink> lines;
+};
