@@ -5,6 +5,7 @@
 #include "core/ScopedLoggerState.h"
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
+#include "decode/sdk/Sdk.h"
 #include "support/TempDir.h"
 #include "viewer/render/CapturingLogSink.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -41,6 +43,16 @@ protected:
     {
         Logger::Instance().removeAllSinks();
         TovaSettings::App_Preferences_Path = savedPreferences;
+    }
+
+    // Generated clips open through the SDK library built beside the tests.
+    static bool sdkReady()
+    {
+        static int const code = [] {
+            char const* folder = std::getenv("K7QSDKPATH");
+            return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        }();
+        return code == 0;
     }
 
     QString folder(QString const& name) const
