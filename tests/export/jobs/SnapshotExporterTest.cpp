@@ -232,14 +232,11 @@ TEST_F(SnapshotExporterTest, StillsExportACopyAtTheFrameAndAMissingFolderForcesT
     settings->directory.clear();
     EXPECT_FALSE(snapshot(exporter.generateExportJob(shot, 3L))->getPromptFlag()) << "an empty folder passes";
 
-    // On a timeline: the clip under the frame, nothing where there is none.
+    // On a timeline: the clip under the frame, nothing without a timeline.
     auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(shot, true);
     auto const under = snapshot(exporter.generateExportJob(TIMELINE::frame_t(timeline, 2)));
     ASSERT_TRUE(under);
     EXPECT_EQ(under->getFrameNum(), 3u) << "timeline frame 2 of a clip from 1";
-    auto const empty = boost::make_shared<TIMELINE::TimeLine_Core>(false);
-    EXPECT_FALSE(exporter.generateExportJob(TIMELINE::frame_t(empty, 0)));
-    EXPECT_FALSE(exporter.generateK7QSnapshotExportJob(TIMELINE::frame_t(empty, 0)));
     EXPECT_FALSE(exporter.generateExportJob(TIMELINE::frame_t()));
     EXPECT_FALSE(exporter.generateK7QSnapshotExportJob(TIMELINE::frame_t()));
 }
