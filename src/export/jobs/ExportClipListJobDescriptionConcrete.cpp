@@ -23,11 +23,6 @@ enum EyeChoice
     RightEyeOnly
 };
 
-QString folderTitle(ExportPreset const& preset)
-{
-    return preset.name + QStringLiteral(": Choose Output Folder");
-}
-
 QString fileTitle(ExportPreset const& preset)
 {
     return preset.name + QStringLiteral(": Choose Output Filename");
@@ -141,10 +136,7 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     case 1: {
         folder = mPreset->outputFolder.trimmed();
         if (folder.isEmpty()) {
-            QString start = mRecentPaths.getActivePath();
-            if (start.isEmpty())
-                start = getDefaultFolder(mPreset);
-            folder = getExistingDirectory(folderTitle(*mPreset), start);
+            folder = askForFolder(mPreset, mRecentPaths);
             if (folder.isEmpty())
                 return false;
             mRecentPaths.setActivePath(folder);
@@ -205,10 +197,7 @@ QString ExportClipListJobDescriptionConcrete::promptForFolder()
         return QString();
     QString folder = mPreset->outputFolder;
     if (folder.isEmpty()) {
-        QString start = mRecentPaths.getActivePath();
-        if (start.isEmpty())
-            start = getDefaultFolder(mPreset);
-        folder = getExistingDirectory(folderTitle(*mPreset), start);
+        folder = askForFolder(mPreset, mRecentPaths);
         if (folder.isEmpty())
             return QString();
         mRecentPaths.setActivePath(folder);

@@ -144,12 +144,8 @@ int ExportJobBWF::exportBWFClip(boost::shared_ptr<TOVA::Clip> clip, QString cons
         return -2;
     }
     mTimeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
-    bool const written = bwf::save_bwf_file(path, mTimeline, start, static_cast<unsigned long>(mask), true,
-                                            boost::bind(&ExportJobBWF::updateProgress, this), 0,
-                                            long(mTimeline->Total()) - 1);
-    if (!written) {
+    if (!save(path, start, mask)) {
         Logger::Instance().log(11, "Failed to save BWF file.");
-        QFile::remove(path);
         return -3;
     }
     return 0;
@@ -170,16 +166,22 @@ int ExportJobBWF::exportBWFTimeline()
     QString const path = folder + QStringLiteral("/timeline_audio.wav");
     setDescription(QStringLiteral("BWF Timeline Export"));
     setName(QStringLiteral("BWF Timeline"));
-    bool const written = bwf::save_bwf_file(path, mTimeline, TimeCode(),
-                                            static_cast<unsigned long>(trackMask(mPreset)), true,
-                                            boost::bind(&ExportJobBWF::updateProgress, this), 0,
-                                            long(mTimeline->Total()) - 1);
-    if (!written) {
+    if (!save(path, TimeCode(), trackMask(mPreset))) {
         Logger::Instance().log(1, "ExportJobBWF:: Timeline BWF Export Failed");
-        QFile::remove(path);
         return -3;
     }
     return 0;
+}
+
+bool ExportJobBWF::save(QString const& path, TimeCode const& start, std::uint64_t mask)
+{
+    bool const written = bwf::save_bwf_file(path, mTimeline, start, static_cast<unsigned long>(mask), true,
+                                            boost::bind(&ExportJobBWF::updateProgress, this), 0,
+                                            long(mTimeline->Total()) - 1);
+    // Nothing half-written may stay behind as if it were the file.
+    if (!written)
+        QFile::remove(path);
+    return written;
 }
 
 void ExportJobBWF::updateProgress()

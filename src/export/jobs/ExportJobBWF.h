@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ExportPreset;
+class TimeCode;
 
 namespace TOVA {
 class Clip;
@@ -44,6 +45,9 @@ public:
     static QString constructFolder(QString const& folder, QString const& name);
 
 private:
+    // Writes the job's timeline; a failed write leaves no file.
+    bool save(QString const& path, TimeCode const& start, std::uint64_t mask);
+
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<TOVA::Clip> mClip;
     bool const mTimelineMode;

@@ -1,6 +1,7 @@
 #include "export/jobs/ExportPathPrompts.h"
 
 #include "core/Logger.h"
+#include "core/RecentPaths.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportPathDialogs.h"
 
@@ -103,6 +104,28 @@ QString getExistingDirectory(QString const& title, QString const& start)
 QString ensureSlash(QString const& path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString folderTitle(ExportPreset const& preset)
+{
+    return preset.name + QStringLiteral(": Choose Output Folder");
+}
+
+QString recentOrDefault(boost::shared_ptr<ExportPreset> const& preset, RecentPaths const& recent)
+{
+    QString const path = recent.getActivePath();
+    return path.isEmpty() ? getDefaultFolder(preset) : path;
+}
+
+QString askForFolder(boost::shared_ptr<ExportPreset> const& preset, RecentPaths const& recent)
+{
+    return getExistingDirectory(folderTitle(*preset), recentOrDefault(preset, recent));
+}
+
+QString withSubFolder(QString const& folder, ExportPreset const& preset)
+{
+    QString const base = ensureSlash(folder);
+    return preset.outputFolderSelMode == 1 ? ensureSlash(base + preset.dynamicOutputFolder) : base;
 }
 
 bool makeFolder(QString const& folder)

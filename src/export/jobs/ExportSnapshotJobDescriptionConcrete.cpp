@@ -40,14 +40,9 @@ bool ExportSnapshotJobDescriptionConcrete::promptForFilename()
     QString const suffix = getOutputSuffix(mPreset);
     QString folder = mPreset->outputFolder.trimmed();
     int const mode = mPreset->outputFolderSelMode;
-    if (mode == 2 && folder.isEmpty()) {
-        folder = mRecentPaths.getActivePath();
-        if (folder.isEmpty())
-            folder = getDefaultFolder(mPreset);
-    }
-    folder = ensureSlash(folder);
-    if (mode == 1)
-        folder = ensureSlash(folder + mPreset->dynamicOutputFolder);
+    if (mode == 2 && folder.isEmpty())
+        folder = recentOrDefault(mPreset, mRecentPaths);
+    folder = withSubFolder(folder, *mPreset);
     FilenamePtr record =
         getSaveFilenameFromUser(QStringLiteral("Choose Snapshot Filename"), folder + name + suffix, suffix);
     if (!record)

@@ -25,14 +25,9 @@ bool ExportTimelineJobDescriptionConcrete::promptForFilename()
     QString const name = mTimeline ? mTimeline->getName() : QString();
     QString const suffix = getOutputSuffix(mPreset);
     QString folder = mPreset->outputFolder.trimmed();
-    if (mode == 2 || folder.isEmpty()) {
-        folder = mRecentPaths.getActivePath();
-        if (folder.isEmpty())
-            folder = getDefaultFolder(mPreset);
-    }
-    folder = ensureSlash(folder);
-    if (mode == 1)
-        folder = ensureSlash(folder + mPreset->dynamicOutputFolder);
+    if (mode == 2 || folder.isEmpty())
+        folder = recentOrDefault(mPreset, mRecentPaths);
+    folder = withSubFolder(folder, *mPreset);
     FilenamePtr record = getSaveFilenameFromUser(mPreset->name + QStringLiteral(": Choose Output Filename"),
                                                  folder + name + suffix, suffix);
     if (!record)
@@ -48,11 +43,6 @@ bool ExportTimelineJobDescriptionConcrete::promptForFilename()
 
 namespace ExportPathPrompts {
 
-static QString folderTitle(boost::shared_ptr<ExportPreset> const& preset)
-{
-    return preset->name + QStringLiteral(": Choose Output Folder");
-}
-
 bool promptForOutputFolder(boost::shared_ptr<ExportPreset> const& preset, RecentPaths& recent,
                            ExportJobDescription::Filename& record)
 {
@@ -60,10 +50,7 @@ bool promptForOutputFolder(boost::shared_ptr<ExportPreset> const& preset, Recent
         return false;
     QString folder = preset->outputFolder;
     if (preset->outputFolderSelMode == 2 || folder.isEmpty()) {
-        QString start = recent.getActivePath();
-        if (start.isEmpty())
-            start = getDefaultFolder(preset);
-        folder = getExistingDirectory(folderTitle(preset), start);
+        folder = askForFolder(preset, recent);
         if (folder.isEmpty())
             return false;
     }
@@ -86,21 +73,12 @@ static bool promptForFinalFolder(boost::shared_ptr<ExportPreset> const& preset, 
     QString folder = preset->outputFolder.trimmed();
     bool const ask = mode == 2 || folder.isEmpty() || (lastOutputFolder && mode == 0);
     if (ask) {
-        QString start;
-        if (lastOutputFolder) {
-            start = *lastOutputFolder;
-        } else {
-            start = recent->getActivePath();
-            if (start.isEmpty())
-                start = getDefaultFolder(preset);
-        }
-        folder = getExistingDirectory(folderTitle(preset), start);
+        folder = lastOutputFolder ? getExistingDirectory(folderTitle(*preset), *lastOutputFolder)
+                                  : askForFolder(preset, *recent);
         if (folder.isEmpty())
             return false;
     }
-    folder = ensureSlash(folder);
-    if (mode == 1)
-        folder = ensureSlash(folder + preset->dynamicOutputFolder);
+    folder = withSubFolder(folder, *preset);
     if (lastOutputFolder)
         *lastOutputFolder = folder;
     if (recent)

@@ -40,29 +40,7 @@ protected:
     ClipListTest() { ExportPathDialogs::install(&dialogs); }
     ~ClipListTest() override { ExportPathDialogs::install(nullptr); }
 
-    static ExportPresetPtr preset(int formatType, int mode, QString const& folder = QString())
-    {
-        auto p = boost::make_shared<ExportPreset>();
-        p->name = QStringLiteral("Cut");
-        p->outputFolderSelMode = mode;
-        p->outputFolder = folder;
-        auto format = boost::make_shared<ExportFormat>();
-        format->formatType = ExportFormat::FormatType(formatType);
-        p->formats.append(format);
-        return p;
-    }
-
-    boost::shared_ptr<TOVA::Clip> clip(std::string const& where)
-    {
-        EXPECT_TRUE(sdkReady());
-        std::string const path = home.path() + "/" + where;
-        QDir().mkpath(QString::fromStdString(path));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(++clipNumber);
-        auto made = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(pellix::test::makeK7QClip(path, spec, 3)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
-    }
+    boost::shared_ptr<TOVA::Clip> clip(std::string const&) { return generatedClip(); }
 
     boost::shared_ptr<TOVA::Clip3d> pair()
     {
@@ -82,7 +60,6 @@ protected:
 
     CountingDialogs dialogs;
     pellix::test::ModalScript script;
-    int clipNumber = 0;
 };
 
 } // namespace
@@ -91,7 +68,7 @@ TEST_F(ClipListTest, ModeZeroNamesEveryClipBesideItsSourceWithoutADialog)
 {
     auto const a = clip("a");
     auto const b = clip("b");
-    auto p = preset(ExportFormat::DPX, 0, QStringLiteral("/unused"));
+    auto p = presetOf(ExportFormat::DPX, 0, QStringLiteral("/unused"));
     {
         ExportClipListJobDescriptionConcrete description(p, {a, b});
         ASSERT_TRUE(description.promptForFilename());
@@ -132,7 +109,7 @@ TEST_F(ClipListTest, StereoClipsGetARecordPerEyeByTheirExportMode)
         auto const stereo = pair();
         auto const leftEye = stereo->getLeftClip();
         auto const rightEye = stereo->getRightClip();
-        auto p = preset(ExportFormat::DPX, 0);
+        auto p = presetOf(ExportFormat::DPX, 0);
         p->formats.first()->export3dMode = Export3dMode(c.mode3d);
         p->formats.first()->avidAleOnly = c.ale;
         p->generateVoltrunBatchScript = c.script;
@@ -165,7 +142,7 @@ TEST_F(ClipListTest, StereoClipsGetARecordPerEyeByTheirExportMode)
 TEST_F(ClipListTest, ModeTwoWithBothEyesTakesTheTypedNameForTheLeftEye)
 {
     auto const stereo = pair();
-    auto p = preset(ExportFormat::DPX, 2);
+    auto p = presetOf(ExportFormat::DPX, 2);
     p->formats.first()->export3dMode = Export3dSeparateEyes;
     QString const out = folder("eyes");
     ExportClipListJobDescriptionConcrete description(p, {stereo});
@@ -174,7 +151,7 @@ TEST_F(ClipListTest, ModeTwoWithBothEyesTakesTheTypedNameForTheLeftEye)
     script.chooseFile(out + QLatin1Char('/') + proposed + QStringLiteral(".dpx"));
     ASSERT_TRUE(description.promptForFilename());
     ASSERT_EQ(dialogs.saves.size(), 1u);
-    EXPECT_EQ(dialogs.saves[0], QStringLiteral("Cut: Choose Output Filename | /") + proposed + QStringLiteral(".dpx"));
+    EXPECT_EQ(dialogs.saves[0], QStringLiteral("Dailies: Choose Output Filename | /") + proposed + QStringLiteral(".dpx"));
     EXPECT_EQ(description.getFilename(stereo->getLeftClip())->name, proposed + QStringLiteral("_L"));
     EXPECT_EQ(description.getFilename(stereo->getRightClip())->name, proposed + QStringLiteral("_R"));
     EXPECT_EQ(description.getFilename(stereo->getRightClip())->folder, out + QLatin1Char('/'));
@@ -187,7 +164,7 @@ TEST_F(ClipListTest, ModeTwoWithSeveralClipsAsksForOneFolder)
     auto const a = clip("a");
     auto const b = clip("b");
     auto const c = clip("c");
-    auto p = preset(ExportFormat::TIFF, 2, QStringLiteral("/old"));
+    auto p = presetOf(ExportFormat::TIFF, 2, QStringLiteral("/old"));
     p->dynamicOutputFolder = QStringLiteral("sub");
     QString const out = folder("many");
     {
@@ -220,7 +197,7 @@ TEST_F(ClipListTest, ModeTwoWithSeveralClipsAsksForOneFolder)
 TEST_F(ClipListTest, ModeTwoWithOneWrapperClipAsksForAFolder)
 {
     auto const a = clip("a");
-    auto p = preset(ExportFormat::QuicktimeWrapper, 2, QStringLiteral("/old"));
+    auto p = presetOf(ExportFormat::QuicktimeWrapper, 2, QStringLiteral("/old"));
     QString const out = folder("wrapped");
     ExportClipListJobDescriptionConcrete description(p, {a});
     script.chooseFile(out);
@@ -235,7 +212,7 @@ TEST_F(ClipListTest, ModeOneScriptsAreUntitledAndAleFormatsIgnoreTheSubFolder)
 {
     auto const a = clip("a");
     QString const out = folder("one");
-    auto scripted = preset(ExportFormat::DPX, 1, out);
+    auto scripted = presetOf(ExportFormat::DPX, 1, out);
     scripted->generateVoltrunBatchScript = true;
     scripted->dynamicOutputFolder = QStringLiteral("d");
     ExportClipListJobDescriptionConcrete first(scripted, {a, clip("b")});
@@ -245,7 +222,7 @@ TEST_F(ClipListTest, ModeOneScriptsAreUntitledAndAleFormatsIgnoreTheSubFolder)
         EXPECT_EQ(first.getFilename(c)->folder, out + QStringLiteral("/d/"));
     }
     for (int type : {12, 17}) {
-        auto ale = preset(type, 1, out);
+        auto ale = presetOf(type, 1, out);
         ale->dynamicOutputFolder = QStringLiteral("d");
         ale->formats.first()->avidAleOnly = true;
         ExportClipListJobDescriptionConcrete second(ale, {a});
@@ -258,14 +235,14 @@ TEST_F(ClipListTest, ModeOneScriptsAreUntitledAndAleFormatsIgnoreTheSubFolder)
 TEST_F(ClipListTest, FolderPromptMakesTheStoredFolderOrAsks)
 {
     QString const stored = QString::fromStdString(home.path()) + QStringLiteral("/render/here");
-    auto p = preset(ExportFormat::DPX, 2, stored);
+    auto p = presetOf(ExportFormat::DPX, 2, stored);
     ExportClipListJobDescriptionConcrete description(p, {});
     EXPECT_EQ(description.promptForFolder(), stored + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(stored).isDir());
     EXPECT_TRUE(dialogs.folders.empty());
     EXPECT_FALSE(description.promptForFilename()) << "an empty list names nothing";
 
-    auto empty = preset(ExportFormat::DPX, 0);
+    auto empty = presetOf(ExportFormat::DPX, 0);
     ExportClipListJobDescriptionConcrete asking(empty, {});
     QString const chosen = folder("chosen");
     script.chooseFile(chosen);

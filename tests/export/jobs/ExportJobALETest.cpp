@@ -22,18 +22,7 @@ QByteArray readAll(QString const& path)
 class ExportJobALETest : public JobsTest
 {
 protected:
-    boost::shared_ptr<TOVA::K7QClip> clip(bool audio)
-    {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(clipNumber);
-        spec.audio = audio;
-        auto made = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(pellix::test::makeK7QClip(where, spec, 4)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
-    }
+    boost::shared_ptr<TOVA::K7QClip> clip(bool audio) { return generatedClip({4, 64, 32, audio}); }
 
     // A matched two-channel WAV as the clip's external audio.
     void matchWav(TOVA::Clip& c)
@@ -61,15 +50,7 @@ protected:
         return p;
     }
 
-    static void run(ExportJobALE& job)
-    {
-        job.setStatus(BatchJob::Queued);
-        job.setStatus(BatchJob::Running);
-        job.start();
-        ASSERT_TRUE(job.wait(30000));
-    }
 
-    int clipNumber = 0;
 };
 
 } // namespace
@@ -139,7 +120,7 @@ TEST_F(ExportJobALETest, TheJobWritesTheWritersRowAndNeverPauses)
     EXPECT_FALSE(job.shouldPause());
     job.setStatus(BatchJob::Paused);
     EXPECT_EQ(job.getStatus(), BatchJob::Running) << "a pause shows as running";
-    run(job);
+    runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
     EXPECT_FLOAT_EQ(job.getProgress(), 1.0f);
     EXPECT_EQ(levelOf("Saving Ale: " + (out + "/AvidExport.ale").toStdString()), 5);
@@ -167,7 +148,7 @@ TEST_F(ExportJobALETest, AFailedWriteNamesTheLocation)
     ExportJobALE job(clip(false), preset());
     job.setName(QStringLiteral("A001"));
     job.setFolder(blocker);
-    run(job);
+    runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
     EXPECT_EQ(job.getDescription(), QStringLiteral("Unable to save to location: ") + blocker +
                                         QStringLiteral("/AvidExport.ale"));

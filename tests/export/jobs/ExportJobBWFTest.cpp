@@ -38,15 +38,10 @@ protected:
     // 48 frames at 24 fps from 01:00:00:00, with a matched two-channel WAV.
     boost::shared_ptr<TOVA::K7QClip> clip(uint64_t frames = 48)
     {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(clipNumber);
-        spec.absTimecodeStart = 3600 * 24;
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
-        EXPECT_TRUE(made->is_loaded());
+        JobsClipOptions options;
+        options.frames = frames;
+        options.absTimecodeStart = 3600 * 24;
+        auto made = generatedClip(options);
         std::string const wav = home.file("take" + std::to_string(clipNumber) + ".wav");
         pellix::test::WavFileBuilder()
             .fmt(1, 2, 48000, 24)
@@ -70,15 +65,7 @@ protected:
         return p;
     }
 
-    static void run(ExportJobBWF& job)
-    {
-        job.setStatus(BatchJob::Queued);
-        job.setStatus(BatchJob::Running);
-        job.start();
-        ASSERT_TRUE(job.wait(60000));
-    }
 
-    int clipNumber = 0;
 };
 
 } // namespace
@@ -91,7 +78,7 @@ TEST_F(ExportJobBWFTest, AClipsAudioGoesIntoItsOwnFolderAndReadsBackAsBroadcastW
     ExportJobBWF job(shot, preset());
     job.setName(QStringLiteral("A001"));
     job.setFolder(out);
-    run(job);
+    runJob(job);
     ASSERT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
     EXPECT_EQ(job.getFolder(), out + QStringLiteral("A001_S000.VDF"));
     QString const file = out + QStringLiteral("A001_S000.VDF/A001.wav");
@@ -113,7 +100,7 @@ TEST_F(ExportJobBWFTest, AClipsAudioGoesIntoItsOwnFolderAndReadsBackAsBroadcastW
     ExportJobBWF again(clip(), preset());
     again.setName(QStringLiteral("A001"));
     again.setFolder(out);
-    run(again);
+    runJob(again);
     EXPECT_EQ(again.getFolder(), out + QStringLiteral("A001_S001.VDF"));
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("A001_S001.VDF/A001.wav")));
     EXPECT_EQ(countOf("Unique name? " + (out + "A001_S001.VDF").toStdString()), 1);
@@ -137,7 +124,7 @@ TEST_F(ExportJobBWFTest, RefusalsEndAbortedAndFailuresLeaveNoPartialFile)
     ExportJobBWF none(clip(), preset(0));
     none.setName(QStringLiteral("B"));
     none.setFolder(out);
-    run(none);
+    runJob(none);
     EXPECT_EQ(none.getStatus(), BatchJob::Aborted);
     EXPECT_EQ(none.getDescription(), QStringLiteral("No audio channels selected."));
     EXPECT_EQ(levelOf("No audio channels selected for export. Aborting."), 2);
@@ -147,7 +134,7 @@ TEST_F(ExportJobBWFTest, RefusalsEndAbortedAndFailuresLeaveNoPartialFile)
     ExportJobBWF empty(boost::shared_ptr<TOVA::Clip>(), preset());
     empty.setName(QStringLiteral("C"));
     empty.setFolder(out);
-    run(empty);
+    runJob(empty);
     EXPECT_EQ(empty.getStatus(), BatchJob::Aborted);
     EXPECT_EQ(empty.getDescription(), QStringLiteral("Specified clip has no audio."));
 
@@ -160,7 +147,7 @@ TEST_F(ExportJobBWFTest, RefusalsEndAbortedAndFailuresLeaveNoPartialFile)
     blocked.setName(QStringLiteral("D"));
     blocked.setFolder(blocker + QLatin1Char('/'));
     blocked.setDescription(QStringLiteral("BWF"));
-    run(blocked);
+    runJob(blocked);
     EXPECT_EQ(blocked.getStatus(), BatchJob::FinishedWithError);
     EXPECT_EQ(blocked.getDescription(), QStringLiteral("Unable to create folder: ") + blocker + QStringLiteral("/D.VDF"));
     EXPECT_EQ(levelOf("ExportJobBWF: unable to create the folder " + blocker.toStdString() + "/D.VDF"), 1);
@@ -195,7 +182,7 @@ TEST_F(ExportJobBWFTest, TheClipCannotBeClosedWhileItsAudioIsWritten)
             std::this_thread::yield();
         }
     });
-    run(job);
+    runJob(job);
     stop = true;
     closer.join();
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
@@ -213,7 +200,7 @@ TEST_F(ExportJobBWFTest, ATimelineWithoutAudioShowsNoProgressUntilItEnds)
     job.setFolder(out);
     job.updateProgress();
     EXPECT_FLOAT_EQ(job.getProgress(), 0.0f) << "a zero total counts as no progress, not a division";
-    run(job);
+    runJob(job);
     EXPECT_EQ(job.getName(), QStringLiteral("BWF Timeline"));
     EXPECT_EQ(job.getDescription(), QStringLiteral("BWF Timeline Export"));
     EXPECT_TRUE(QFileInfo(out + QStringLiteral("Timeline_Audio_BWF.VDF")).isDir());

@@ -55,30 +55,7 @@ protected:
     DescriptionTest() { ExportPathDialogs::install(&dialogs); }
     ~DescriptionTest() override { ExportPathDialogs::install(nullptr); }
 
-    static ExportPresetPtr preset(int formatType, int mode, QString const& folder = QString())
-    {
-        auto p = boost::make_shared<ExportPreset>();
-        p->name = QStringLiteral("Dailies");
-        p->outputFolderSelMode = mode;
-        p->outputFolder = folder;
-        auto format = boost::make_shared<ExportFormat>();
-        format->formatType = ExportFormat::FormatType(formatType);
-        p->formats.append(format);
-        return p;
-    }
-
-    boost::shared_ptr<TOVA::K7QClip> clip(std::string const& name)
-    {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + name;
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(++clipNumber);
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, 3)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
-    }
+    boost::shared_ptr<TOVA::K7QClip> clip(std::string const&) { return generatedClip(); }
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(QString const& name)
     {
@@ -98,7 +75,6 @@ protected:
 
     RecordingDialogs dialogs;
     pellix::test::ModalScript script;
-    int clipNumber = 0;
 };
 
 TEST(ExportPathPromptsTest, SuffixFollowsTheFirstFormatUnlessARenderScriptIsMade)
@@ -127,7 +103,7 @@ TEST(ExportPathPromptsTest, SuffixFollowsTheFirstFormatUnlessARenderScriptIsMade
 TEST_F(DescriptionTest, TimelinePromptProposesFromHomeAndKeepsOneSuffix)
 {
     QString const out = folder("out");
-    auto p = preset(ExportFormat::Quicktime, 0);
+    auto p = presetOf(ExportFormat::Quicktime, 0);
     {
         ExportTimelineJobDescriptionConcrete description(p, timeline(QStringLiteral("Reel 1")));
         answer(out + QStringLiteral("/Reel 1.mov.mov"));
@@ -167,7 +143,7 @@ TEST_F(DescriptionTest, TimelinePromptProposesFromHomeAndKeepsOneSuffix)
 TEST_F(DescriptionTest, TimelinePromptInModeOneOpensInThePresetsSubFolder)
 {
     QString const out = folder("presets");
-    auto p = preset(ExportFormat::DPX, 1, QStringLiteral("  ") + out + QStringLiteral("  "));
+    auto p = presetOf(ExportFormat::DPX, 1, QStringLiteral("  ") + out + QStringLiteral("  "));
     p->dynamicOutputFolder = QStringLiteral("day1");
     ExportTimelineJobDescriptionConcrete description(p, timeline(QStringLiteral("T")));
     answer(out + QStringLiteral("/T.dpx"));
@@ -191,7 +167,7 @@ TEST_F(DescriptionTest, FolderKindsUseTheStoredFolderOrAskAndMakeIt)
     };
     for (int kind = 0; kind < 3; ++kind) {
         QDir(stored).removeRecursively();
-        auto p = preset(ExportFormat::BWF, 1, stored);
+        auto p = presetOf(ExportFormat::BWF, 1, stored);
         p->dynamicOutputFolder = QStringLiteral("never");
         auto description = make(p, kind);
         ASSERT_TRUE(description->promptForFilename()) << kind;
@@ -209,7 +185,7 @@ TEST_F(DescriptionTest, FolderKindsUseTheStoredFolderOrAskAndMakeIt)
     EXPECT_EQ(recent(QStringLiteral("timeline")).value(0), stored) << "as stored, without a slash";
 
     // Mode 2 asks at the recent path; a cancel changes nothing.
-    auto p = preset(ExportFormat::BWF, 2, QStringLiteral("/kept"));
+    auto p = presetOf(ExportFormat::BWF, 2, QStringLiteral("/kept"));
     ExportBWFTimelineJobDescriptionConcrete asked(p, timeline(QStringLiteral("T")));
     answer(QString());
     EXPECT_FALSE(asked.promptForFilename());
@@ -228,7 +204,7 @@ TEST_F(DescriptionTest, AFolderThatCannotBeMadeEndsThePromptAndIsLogged)
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    auto p = preset(ExportFormat::K7QTrim, 0, blocker + QStringLiteral("/inside"));
+    auto p = presetOf(ExportFormat::K7QTrim, 0, blocker + QStringLiteral("/inside"));
     ExportK7QTimelineJobDescriptionConcrete description(p, timeline(QStringLiteral("T")));
     EXPECT_FALSE(description.promptForFilename());
     EXPECT_EQ(levelOf("Unable to create the output folder " + blocker.toStdString() + "/inside"), 1);
@@ -240,7 +216,7 @@ TEST_F(DescriptionTest, QuicktimeAndProjectAskInModeZeroAtTheirOwnLastFolder)
 {
     QString const first = folder("qt1");
     QString const second = folder("qt2");
-    auto p = preset(ExportFormat::Quicktime, 0, QStringLiteral("/ignored"));
+    auto p = presetOf(ExportFormat::Quicktime, 0, QStringLiteral("/ignored"));
     {
         ExportQuicktimeTimelineJobDescriptionConcrete one(p, timeline(QStringLiteral("T")));
         script.chooseFile(first);
@@ -257,7 +233,7 @@ TEST_F(DescriptionTest, QuicktimeAndProjectAskInModeZeroAtTheirOwnLastFolder)
     EXPECT_EQ(recent(QStringLiteral("timeline")).value(0), first + QLatin1Char('/'));
 
     // The project kind keeps a last folder of its own and no recent paths.
-    auto q = preset(ExportFormat::DPX, 1, QString());
+    auto q = presetOf(ExportFormat::DPX, 1, QString());
     q->dynamicOutputFolder = QStringLiteral("sub");
     ExportProjectJobDescriptionConcrete project(q, {});
     script.chooseFile(second);
@@ -275,7 +251,7 @@ TEST_F(DescriptionTest, QuicktimeAndProjectAskInModeZeroAtTheirOwnLastFolder)
 TEST_F(DescriptionTest, QuicktimeWrappersUseThePresetFolderWithItsSubFolder)
 {
     QString const out = folder("wrap");
-    auto p = preset(ExportFormat::QuicktimeWrapper, 1, out);
+    auto p = presetOf(ExportFormat::QuicktimeWrapper, 1, out);
     p->dynamicOutputFolder = QStringLiteral("d");
     {
         ExportQTWrappersTimelineJobDescriptionConcrete description(p, timeline(QStringLiteral("T")));
@@ -290,7 +266,7 @@ TEST_F(DescriptionTest, QuicktimeWrappersUseThePresetFolderWithItsSubFolder)
 TEST_F(DescriptionTest, SnapshotNamesItselfUnlessAskedAndThenProposesFromTheRoot)
 {
     auto const shot = clip("snap");
-    auto p = preset(ExportFormat::TIFF, 2, QStringLiteral("/tmp/stills/"));
+    auto p = presetOf(ExportFormat::TIFF, 2, QStringLiteral("/tmp/stills/"));
     ExportSnapshotJobDescriptionConcrete quiet(p, shot, 2, false);
     EXPECT_FALSE(quiet.getFilename());
     ASSERT_TRUE(quiet.promptForFilename());
@@ -302,7 +278,7 @@ TEST_F(DescriptionTest, SnapshotNamesItselfUnlessAskedAndThenProposesFromTheRoot
     EXPECT_EQ(quiet.getFrameNum(), 2u);
 
     QString const out = folder("stills");
-    auto empty = preset(ExportFormat::TIFF, 0);
+    auto empty = presetOf(ExportFormat::TIFF, 0);
     {
         ExportSnapshotJobDescriptionConcrete asking(empty, shot, 0, true);
         answer(out + QStringLiteral("/frame.tif"));

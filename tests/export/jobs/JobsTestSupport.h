@@ -2,10 +2,14 @@
 // What the batch and export job suites share: the application, a home and preferences file of their own,
 // the log lines, and waiting on the event loop.
 
+#include "clip/kinds/K7QClip.h"
 #include "core/ScopedLoggerState.h"
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/BatchJob.h"
+#include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "viewer/render/CapturingLogSink.h"
 
@@ -26,6 +30,17 @@ inline void PrintTo(QString const& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+// What a generated test clip looks like.
+struct JobsClipOptions
+{
+    uint64_t frames = 4;
+    uint32_t width = 64;
+    uint32_t height = 32;
+    bool audio = false;
+    int64_t absTimecodeStart = 0;
+    char const* olpfInterchangeable = nullptr; // "1" or "0"; unset when null
+};
 
 class JobsTest : public ::testing::Test
 {
@@ -53,6 +68,49 @@ protected:
             return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
         }();
         return code == 0;
+    }
+
+    // A generated raw clip in a folder of its own; every clip gets its own clip number and name.
+    boost::shared_ptr<TOVA::K7QClip> generatedClip(JobsClipOptions const& options = JobsClipOptions())
+    {
+        EXPECT_TRUE(sdkReady());
+        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
+        QDir().mkpath(QString::fromStdString(where));
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = unsigned(clipNumber);
+        spec.width = options.width;
+        spec.height = options.height;
+        spec.audio = options.audio;
+        spec.absTimecodeStart = options.absTimecodeStart;
+        if (options.olpfInterchangeable) {
+            EXPECT_TRUE(spec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
+        }
+        auto made = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(where, spec, options.frames)));
+        EXPECT_TRUE(made->is_loaded());
+        return made;
+    }
+
+    // A preset named "Dailies" with one format of the type.
+    static ExportPresetPtr presetOf(int formatType, int mode = 0, QString const& folder = QString())
+    {
+        auto p = boost::make_shared<ExportPreset>();
+        p->name = QStringLiteral("Dailies");
+        p->outputFolderSelMode = mode;
+        p->outputFolder = folder;
+        auto format = boost::make_shared<ExportFormat>();
+        format->formatType = ExportFormat::FormatType(formatType);
+        p->formats.append(format);
+        return p;
+    }
+
+    // As the batch list runs a job: queued, running, then its thread.
+    static void runJob(BatchJob& job)
+    {
+        job.setStatus(BatchJob::Queued);
+        job.setStatus(BatchJob::Running);
+        job.start();
+        ASSERT_TRUE(job.wait(60000));
     }
 
     QString folder(QString const& name) const
@@ -105,4 +163,5 @@ protected:
     pellix::test::TempDir home;
     QString savedPreferences;
     boost::shared_ptr<pellix::test::CapturingSink> lines;
+    int clipNumber = 0;
 };

@@ -21,18 +21,11 @@ protected:
     // A raw clip whose sensor takes interchangeable filters, or one whose does not.
     boost::shared_ptr<TOVA::Clip> raw(bool interchangeable, uint64_t frames = 5)
     {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(clipNumber);
-        EXPECT_TRUE(spec.setItem("sensor_olpf_interchangeable", interchangeable ? "1" : "0"));
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
+        JobsClipOptions options;
+        options.frames = frames;
+        options.olpfInterchangeable = interchangeable ? "1" : "0";
+        return generatedClip(options);
     }
-    int clipNumber = 0;
 };
 
 } // namespace

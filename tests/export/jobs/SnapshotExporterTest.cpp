@@ -45,17 +45,7 @@ protected:
 
     boost::shared_ptr<TOVA::K7QClip> clip(uint32_t width = 64, uint32_t height = 32, uint64_t frames = 4)
     {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = width;
-        spec.height = height;
-        spec.clip = unsigned(clipNumber);
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
+        return generatedClip({frames, width, height});
     }
 
     static boost::shared_ptr<ExportSnapshotJobDescriptionConcrete> snapshot(ExportJobDescriptionPtr const& job)
@@ -69,7 +59,6 @@ protected:
     }
 
     boost::shared_ptr<SnapshotSettings> settings;
-    int clipNumber = 0;
 };
 
 } // namespace

@@ -23,18 +23,10 @@ class TranscodeHelpersTest : public JobsTest
 protected:
     boost::shared_ptr<TOVA::Clip> clip(long frames, long in, long out)
     {
-        EXPECT_TRUE(sdkReady());
-        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
-        QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(clipNumber);
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, uint64_t(frames))));
-        EXPECT_TRUE(made->is_loaded());
+        auto made = generatedClip({uint64_t(frames)});
         made->setInAndOut(in, out);
         return made;
     }
-    int clipNumber = 0;
 };
 
 } // namespace
