@@ -76,17 +76,17 @@ protected:
         EXPECT_TRUE(sdkReady());
         std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
         QDir().mkpath(QString::fromStdString(where));
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(clipNumber);
-        spec.width = options.width;
-        spec.height = options.height;
-        spec.audio = options.audio;
-        spec.absTimecodeStart = options.absTimecodeStart;
+        k7q::ClipSpec clipSpec = pellix::test::tinySpec();
+        clipSpec.clip = unsigned(clipNumber);
+        clipSpec.width = options.width;
+        clipSpec.height = options.height;
+        clipSpec.audio = options.audio;
+        clipSpec.absTimecodeStart = options.absTimecodeStart;
         if (options.olpfInterchangeable) {
-            EXPECT_TRUE(spec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
+            EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
         }
         auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, options.frames)));
+            QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, options.frames)));
         EXPECT_TRUE(made->is_loaded());
         return made;
     }
