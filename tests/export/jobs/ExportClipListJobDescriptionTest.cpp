@@ -11,6 +11,7 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -254,4 +255,13 @@ TEST_F(ClipListTest, FolderPromptMakesTheStoredFolderOrAsks)
     EXPECT_TRUE(empty->outputFolder.isEmpty());
     EXPECT_EQ(ExportClipListJobDescriptionConcrete({}, {}).promptForFolder(), QString());
     EXPECT_TRUE(script.done());
+
+    // A folder that cannot be made is no folder to render into.
+    QString const blocker = QString::fromStdString(home.file("a-file"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto blocked = presetOf(ExportFormat::DPX, 0, blocker + QStringLiteral("/render"));
+    EXPECT_EQ(ExportClipListJobDescriptionConcrete(blocked, {}).promptForFolder(), QString());
+    EXPECT_EQ(levelOf("Unable to create the output folder " + blocker.toStdString() + "/render/"), 1);
 }
