@@ -18,8 +18,8 @@ int const timeoutMs = 500;
 
 QVariant property(QString const& path, QString const& interface, QString const& name)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << interface << name;
     QDBusMessage const reply = QDBusConnection::systemBus().call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -43,8 +43,9 @@ QString colorManagerProfilePath()
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service).value())
         return QString();
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/ColorManager"),
-                                                       service, QStringLiteral("GetDevicesByKind"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/ColorManager"), service,
+                                       QStringLiteral("GetDevicesByKind"));
     call << QStringLiteral("display");
     QDBusMessage const reply = bus.call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -52,8 +53,8 @@ QString colorManagerProfilePath()
     QList<QDBusObjectPath> const devices = paths(reply.arguments().first());
     if (devices.isEmpty())
         return QString();
-    QList<QDBusObjectPath> const profiles =
-        paths(property(devices.first().path(), service + QStringLiteral(".Device"), QStringLiteral("Profiles")));
+    QList<QDBusObjectPath> const profiles = paths(
+        property(devices.first().path(), service + QStringLiteral(".Device"), QStringLiteral("Profiles")));
     if (profiles.isEmpty())
         return QString();
     return property(profiles.first().path(), service + QStringLiteral(".Profile"), QStringLiteral("Filename"))

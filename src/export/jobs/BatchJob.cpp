@@ -43,7 +43,9 @@ void BatchJob::stopThread()
 
 QString BatchJob::durationText(qint64 milliseconds)
 {
-    return QTime(0, 0).addMSecs(int(milliseconds % (24LL * 3600 * 1000))).toString(QStringLiteral("hh:mm:ss.zzz"));
+    return QTime(0, 0)
+        .addMSecs(int(milliseconds % (24LL * 3600 * 1000)))
+        .toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
 void BatchJob::setStatus(JobStatus status)
@@ -83,16 +85,16 @@ BatchJob::JobStatus BatchJob::getStatus() const
     return mStatus;
 }
 
-#define PELLIX_BATCH_TEXT(setter, getter, field)                                                              \
-    void BatchJob::setter(QString const& value)                                                            \
-    {                                                                                                      \
-        QWriteLocker lock(&mDescriptionLock);                                                              \
-        field = value;                                                                                     \
-    }                                                                                                      \
-    QString BatchJob::getter() const                                                                       \
-    {                                                                                                      \
-        QReadLocker lock(&mDescriptionLock);                                                               \
-        return field;                                                                                      \
+#define PELLIX_BATCH_TEXT(setter, getter, field)                                                             \
+    void BatchJob::setter(QString const& value)                                                              \
+    {                                                                                                        \
+        QWriteLocker lock(&mDescriptionLock);                                                                \
+        field = value;                                                                                       \
+    }                                                                                                        \
+    QString BatchJob::getter() const                                                                         \
+    {                                                                                                        \
+        QReadLocker lock(&mDescriptionLock);                                                                 \
+        return field;                                                                                        \
     }
 
 PELLIX_BATCH_TEXT(setName, getName, mName)

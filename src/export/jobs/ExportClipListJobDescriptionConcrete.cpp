@@ -41,7 +41,8 @@ ExportJobDescription::FilenamePtr record(QString const& name, QString const& fol
 
 ExportClipListJobDescriptionConcrete::ExportClipListJobDescriptionConcrete(
     boost::shared_ptr<ExportPreset> preset, QList<boost::shared_ptr<TOVA::Clip>> const& clips)
-    : mPreset(std::move(preset)), mClipList(clips), mRecentPaths(QStringLiteral("transcode"), QStringLiteral("clip"))
+    : mPreset(std::move(preset)), mClipList(clips),
+      mRecentPaths(QStringLiteral("transcode"), QStringLiteral("clip"))
 {
 }
 
@@ -91,10 +92,13 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     ExportFormatPtr const format = mPreset->formats.isEmpty() ? ExportFormatPtr() : mPreset->formats.first();
     bool const ale = format && format->avidAleOnly;
     int const mode3d = format ? int(format->export3dMode) : 0;
-    auto const stereo = clipType == 3 ? boost::dynamic_pointer_cast<TOVA::Clip3d>(clip) : boost::shared_ptr<TOVA::Clip3d>();
+    auto const stereo =
+        clipType == 3 ? boost::dynamic_pointer_cast<TOVA::Clip3d>(clip) : boost::shared_ptr<TOVA::Clip3d>();
 
-    boost::shared_ptr<TOVA::Clip> const left = stereo ? stereo->getLeftClip() : boost::shared_ptr<TOVA::Clip>();
-    boost::shared_ptr<TOVA::Clip> const right = stereo ? stereo->getRightClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const left =
+        stereo ? stereo->getLeftClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> const right =
+        stereo ? stereo->getRightClip() : boost::shared_ptr<TOVA::Clip>();
     EyeChoice eyes = NoEyeChoice;
     if (stereo && left && right && !script && !ale) {
         if (mode3d == 10)
@@ -150,9 +154,10 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     case 2: {
         QString const suffix = getOutputSuffix(mPreset);
         ExportPathDialogs* dialogs = ExportPathDialogs::current();
-        QString const answer =
-            dialogs ? dialogs->getSaveFileName(title, mRecentPaths.getActivePath() + QLatin1Char('/') + mainName + suffix)
-                    : QString();
+        QString const answer = dialogs
+                                   ? dialogs->getSaveFileName(title, mRecentPaths.getActivePath() +
+                                                                         QLatin1Char('/') + mainName + suffix)
+                                   : QString();
         if (answer.isEmpty())
             return false;
         QFileInfo const info(answer);

@@ -17,7 +17,10 @@ public:
     bool promptForFilename(boost::shared_ptr<TOVA::Clip> clip, QString const& title) override;
     QString promptForFolder() override;
     // Found only with a reference that shares ownership with the one the record was stored under.
-    FilenamePtr getFilename(boost::shared_ptr<TOVA::Clip> clip) const override { return mFilenames.value(clip); }
+    FilenamePtr getFilename(boost::shared_ptr<TOVA::Clip> clip) const override
+    {
+        return mFilenames.value(clip);
+    }
     QList<boost::shared_ptr<TOVA::Clip>> getClipList() const override { return mClipList; }
     void setClipList(QList<boost::shared_ptr<TOVA::Clip>> clips) override { mClipList = std::move(clips); }
 

@@ -41,10 +41,10 @@ ZarnImageProcessorList* ExportJob::exportStack() const
     return mExportStack.get();
 }
 
-void ExportJob::enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCount, float height, float location,
-                             QColor const& textColor, QColor const& boxColor, DrawTextFont font,
-                             QString const& lowerLeft, QString const& upperLeft, QString const& lowerRight,
-                             QString const& upperRight)
+void ExportJob::enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCount, float height,
+                             float location, QColor const& textColor, QColor const& boxColor,
+                             DrawTextFont font, QString const& lowerLeft, QString const& upperLeft,
+                             QString const& lowerRight, QString const& upperRight)
 {
     mBurnInOnFrames = onFrames;
     mBurnInOnFramesCount = onFramesCount;
@@ -63,7 +63,8 @@ void ExportJob::enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCo
 void ExportJob::exportClipFinished()
 {
     JobStatus const status = getStatus();
-    bool const abandoned = status == Aborted || status == Error || status == FinishedWithError || shouldAbort();
+    bool const abandoned =
+        status == Aborted || status == Error || status == FinishedWithError || shouldAbort();
     std::unique_ptr<ZarnImageProcessorList> stack;
     {
         QMutexLocker lock(&mStackMutex);

@@ -35,16 +35,16 @@ public:
     virtual void setExportStack(ZarnImageProcessorList* stack);
     virtual void processingComplete(int, bool) {}
     virtual void bufferComplete(int, bool) {}
-    virtual void enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCount, float height, float location,
-                              QColor const& textColor, QColor const& boxColor, DrawTextFont font,
-                              QString const& lowerLeft, QString const& upperLeft, QString const& lowerRight,
-                              QString const& upperRight);
+    virtual void enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCount, float height,
+                              float location, QColor const& textColor, QColor const& boxColor,
+                              DrawTextFont font, QString const& lowerLeft, QString const& upperLeft,
+                              QString const& lowerRight, QString const& upperRight);
     virtual bool isBurnInEnabled() const { return mBurnInEnabled; }
     // Cancels the chain of an aborted or failed job, then frees it.
     virtual void exportClipFinished();
 
-    void enableCrop(std::uint64_t originX, std::uint64_t originY, std::uint64_t sourceResX, std::uint64_t sourceResY,
-                    std::uint64_t cropX, std::uint64_t cropY);
+    void enableCrop(std::uint64_t originX, std::uint64_t originY, std::uint64_t sourceResX,
+                    std::uint64_t sourceResY, std::uint64_t cropX, std::uint64_t cropY);
 
     ZarnImageProcessorList* exportStack() const;
 

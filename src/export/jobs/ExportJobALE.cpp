@@ -16,7 +16,8 @@
 
 #include <bitset>
 
-ExportJobALE::ExportJobALE(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset)
+ExportJobALE::ExportJobALE(boost::shared_ptr<TOVA::Clip> const& clip,
+                           boost::shared_ptr<ExportPreset> const& preset)
     : mClip(clip), mPreset(preset)
 {
 }
@@ -47,7 +48,8 @@ QString ExportJobALE::baseFolder(QString* name) const
 QString ExportJobALE::alePath() const
 {
     QDir base(baseFolder(nullptr));
-    ExportFormatPtr const format = mPreset && !mPreset->formats.isEmpty() ? mPreset->formats.first() : ExportFormatPtr();
+    ExportFormatPtr const format =
+        mPreset && !mPreset->formats.isEmpty() ? mPreset->formats.first() : ExportFormatPtr();
     QString const ale = format ? format->avidAleFilename : QString();
     if (ale.isEmpty())
         return VOS::mk_filename(base, QStringLiteral("AvidExport.ale"));
@@ -70,7 +72,8 @@ void ExportJobALE::run()
 {
     VOS::thread_setname("ExportJobALE");
     mTimer.start();
-    ExportFormatPtr const format = mPreset && !mPreset->formats.isEmpty() ? mPreset->formats.first() : ExportFormatPtr();
+    ExportFormatPtr const format =
+        mPreset && !mPreset->formats.isEmpty() ? mPreset->formats.first() : ExportFormatPtr();
     if (!mClip || !format) {
         setDescription(QStringLiteral("Nothing to export."));
         setStatus(FinishedWithError);

@@ -33,7 +33,8 @@ std::uint64_t trackMask(boost::shared_ptr<ExportPreset> const& preset)
 
 } // namespace
 
-ExportJobBWF::ExportJobBWF(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset)
+ExportJobBWF::ExportJobBWF(boost::shared_ptr<TOVA::Clip> const& clip,
+                           boost::shared_ptr<ExportPreset> const& preset)
     : mClip(clip), mTimelineMode(false), mPreset(preset)
 {
 }
@@ -68,7 +69,8 @@ QString ExportJobBWF::constructFolder(QString const& folder, QString const& name
         }
     }
     if (QFileInfo(path).exists() || !QDir().mkpath(path)) {
-        Logger::Instance().log(1, "ExportJobBWF: unable to create the folder %s", path.toLocal8Bit().constData());
+        Logger::Instance().log(1, "ExportJobBWF: unable to create the folder %s",
+                               path.toLocal8Bit().constData());
         return QString();
     }
     return path;
@@ -118,8 +120,8 @@ void ExportJobBWF::run()
     exportClipFinished();
 }
 
-int ExportJobBWF::exportBWFClip(boost::shared_ptr<TOVA::Clip> clip, QString const& folder, QString const& name,
-                                bool const& checkAudio)
+int ExportJobBWF::exportBWFClip(boost::shared_ptr<TOVA::Clip> clip, QString const& folder,
+                                QString const& name, bool const& checkAudio)
 {
     if (!clip)
         return -1;
@@ -175,9 +177,9 @@ int ExportJobBWF::exportBWFTimeline()
 
 bool ExportJobBWF::save(QString const& path, TimeCode const& start, std::uint64_t mask)
 {
-    bool const written = bwf::save_bwf_file(path, mTimeline, start, static_cast<unsigned long>(mask), true,
-                                            boost::bind(&ExportJobBWF::updateProgress, this), 0,
-                                            long(mTimeline->Total()) - 1);
+    bool const written =
+        bwf::save_bwf_file(path, mTimeline, start, static_cast<unsigned long>(mask), true,
+                           boost::bind(&ExportJobBWF::updateProgress, this), 0, long(mTimeline->Total()) - 1);
     // Nothing half-written may stay behind as if it were the file.
     if (!written)
         QFile::remove(path);

@@ -2,8 +2,8 @@
 
 #include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
 
-ExportProjectJobDescriptionConcrete::ExportProjectJobDescriptionConcrete(boost::shared_ptr<ExportPreset> preset,
-                                                                         QList<boost::shared_ptr<LazyClip>> clips)
+ExportProjectJobDescriptionConcrete::ExportProjectJobDescriptionConcrete(
+    boost::shared_ptr<ExportPreset> preset, QList<boost::shared_ptr<LazyClip>> clips)
     : mPreset(std::move(preset)), mClips(std::move(clips)), mFilename(new Filename)
 {
 }

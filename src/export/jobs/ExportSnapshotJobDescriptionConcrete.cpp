@@ -9,9 +9,9 @@
 
 using namespace ExportPathPrompts;
 
-ExportSnapshotJobDescriptionConcrete::ExportSnapshotJobDescriptionConcrete(boost::shared_ptr<ExportPreset> preset,
-                                                                           boost::shared_ptr<TOVA::Clip> clip,
-                                                                           std::uint64_t frameNum, bool prompt)
+ExportSnapshotJobDescriptionConcrete::ExportSnapshotJobDescriptionConcrete(
+    boost::shared_ptr<ExportPreset> preset, boost::shared_ptr<TOVA::Clip> clip, std::uint64_t frameNum,
+    bool prompt)
     : mPreset(std::move(preset)), mFrameNum(frameNum), mPrompt(prompt), mClip(std::move(clip)),
       mRecentPaths(QStringLiteral("transcode"), QStringLiteral("snapshot"))
 {

@@ -7,8 +7,9 @@
 class ExportSnapshotJobDescriptionConcrete : public ExportSnapshotJobDescription
 {
 public:
-    ExportSnapshotJobDescriptionConcrete(boost::shared_ptr<ExportPreset> preset, boost::shared_ptr<TOVA::Clip> clip,
-                                         std::uint64_t frameNum, bool prompt);
+    ExportSnapshotJobDescriptionConcrete(boost::shared_ptr<ExportPreset> preset,
+                                         boost::shared_ptr<TOVA::Clip> clip, std::uint64_t frameNum,
+                                         bool prompt);
 
     boost::shared_ptr<ExportPreset> getPreset() const override { return mPreset; }
     bool promptForFilename() override;

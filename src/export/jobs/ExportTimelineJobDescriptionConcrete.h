@@ -15,7 +15,10 @@ public:
     FilenamePtr getFilename() const override { return mFilename; }
     void setFilename(FilenamePtr filename) override { mFilename = std::move(filename); }
     boost::shared_ptr<TIMELINE::TimeLine_Core> getTimeline() const override { return mTimeline; }
-    void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline) override { mTimeline = std::move(timeline); }
+    void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline) override
+    {
+        mTimeline = std::move(timeline);
+    }
 
 private:
     boost::shared_ptr<ExportPreset> mPreset;
@@ -33,7 +36,8 @@ public:
     ExportFolderTimelineJobDescriptionBase(boost::shared_ptr<ExportPreset> preset,
                                            boost::shared_ptr<TIMELINE::TimeLine_Core> timeline)
         : mPreset(std::move(preset)), mFilename(new ExportJobDescription::Filename),
-          mTimeline(std::move(timeline)), mRecentPaths(QStringLiteral("transcode"), QStringLiteral("timeline"))
+          mTimeline(std::move(timeline)),
+          mRecentPaths(QStringLiteral("transcode"), QStringLiteral("timeline"))
     {
     }
 

@@ -140,7 +140,8 @@ boost::shared_ptr<ExportPreset> SnapshotExporter::buildPreset(TOVA::Clip const& 
         QSize const size = snapshotSize(clip, mSettings ? int(mSettings->quality) : 0);
         format->width = size.width();
         format->height = size.height();
-        QString const profile = format->formatType == ExportFormat::DPX ? QString() : DisplayProfile::defaultProfilePath();
+        QString const profile =
+            format->formatType == ExportFormat::DPX ? QString() : DisplayProfile::defaultProfilePath();
         format->exporterData = exporterData(format->formatType, profile);
         if (kind == Still && mGeneralSettings)
             format->outputTransform.copy(mGeneralSettings->getMonitorTransformSettings());
@@ -183,8 +184,9 @@ ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TO
         preset = buildPreset(*clip, Still, OpenInNone);
     }
     if (folderMissing(preset->outputFolder)) {
-        Logger::Instance().log(4, "WARNING Snapshot: Output folder %s doesn't exist -- forcing prompt for filename.",
-                               preset->outputFolder.toLocal8Bit().constData());
+        Logger::Instance().log(
+            4, "WARNING Snapshot: Output folder %s doesn't exist -- forcing prompt for filename.",
+            preset->outputFolder.toLocal8Bit().constData());
         prompt = true;
     }
     boost::shared_ptr<TOVA::Clip> const copy = clip->copy(false, true);
@@ -192,7 +194,8 @@ ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TO
         return {};
     copy->setIn(static_cast<unsigned long>(clipFrame));
     copy->setOut(static_cast<unsigned long>(clipFrame));
-    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy, std::uint64_t(clipFrame), prompt);
+    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy, std::uint64_t(clipFrame),
+                                                                    prompt);
 }
 
 ExportJobDescriptionPtr SnapshotExporter::generateK7QSnapshotExportJob(TIMELINE::frame_t const& frame) const
@@ -208,8 +211,9 @@ ExportJobDescriptionPtr SnapshotExporter::generateK7QSnapshotExportJob(TIMELINE:
     auto const preset = buildPreset(*clip, Raw, OpenInNone);
     bool prompt = false;
     if (folderMissing(preset->outputFolder)) {
-        Logger::Instance().log(4, "WARNING Snapshot: Output folder %s doesn't exist -- forcing prompt for filename.",
-                               preset->outputFolder.toLocal8Bit().constData());
+        Logger::Instance().log(
+            4, "WARNING Snapshot: Output folder %s doesn't exist -- forcing prompt for filename.",
+            preset->outputFolder.toLocal8Bit().constData());
         prompt = true;
     }
     long const frameNum = long(clipFrame.clipFrame);
@@ -218,7 +222,8 @@ ExportJobDescriptionPtr SnapshotExporter::generateK7QSnapshotExportJob(TIMELINE:
         return {};
     copy->setIn(static_cast<unsigned long>(frameNum));
     copy->setOut(static_cast<unsigned long>(frameNum));
-    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy, std::uint64_t(frameNum), prompt);
+    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy, std::uint64_t(frameNum),
+                                                                    prompt);
 }
 
 ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip,
@@ -236,5 +241,6 @@ ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TO
     boost::shared_ptr<TOVA::Clip> const copy = clip->copy(true, false);
     if (!copy)
         return {};
-    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy, std::uint64_t(clip->getIn()), false);
+    return boost::make_shared<ExportSnapshotJobDescriptionConcrete>(preset, copy,
+                                                                    std::uint64_t(clip->getIn()), false);
 }

@@ -27,9 +27,11 @@ public:
     ExportJobDescriptionPtr generateExportJob(TIMELINE::frame_t const& frame) const;
     ExportJobDescriptionPtr generateK7QSnapshotExportJob(TIMELINE::frame_t const& frame) const;
     // Never empty for a clip. May switch the settings' export-preset choice off when no preset loads.
-    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip, long clipFrame) const;
+    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip,
+                                              long clipFrame) const;
     // Empty when the snapshot folder does not exist.
-    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip, OpenInMode mode) const;
+    ExportJobDescriptionPtr generateExportJob(boost::shared_ptr<TOVA::Clip> const& clip,
+                                              OpenInMode mode) const;
 
     boost::shared_ptr<SnapshotSettings> settings() const { return mSettings; }
 

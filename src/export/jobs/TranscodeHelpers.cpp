@@ -9,7 +9,8 @@
 namespace TranscodeHelpers {
 
 void adjustClipHandles(boost::shared_ptr<TranscodeGuiSettings> const& settings,
-                       QList<boost::shared_ptr<TOVA::Clip>> const& clips, boost::shared_ptr<ExportPreset> preset)
+                       QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                       boost::shared_ptr<ExportPreset> preset)
 {
     if (!preset)
         return;

@@ -17,6 +17,7 @@ namespace TranscodeHelpers {
 // sizes record the frames really added. With the preset's in and out points ignored, every clip spans
 // its whole length instead. A negative handle count counts as none.
 void adjustClipHandles(boost::shared_ptr<TranscodeGuiSettings> const& settings,
-                       QList<boost::shared_ptr<TOVA::Clip>> const& clips, boost::shared_ptr<ExportPreset> preset);
+                       QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                       boost::shared_ptr<ExportPreset> preset);
 
 } // namespace TranscodeHelpers

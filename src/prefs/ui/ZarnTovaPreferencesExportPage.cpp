@@ -34,7 +34,8 @@ void ZarnTovaPreferencesExportPage::createWidgets()
     if (areWidgetsCreated())
         return;
     mPromptOnExport = new QCheckBox(QStringLiteral("Prompt on Export"));
-    mPresetPanelOnRight = new QCheckBox(QStringLiteral("Export preset panel on right (requires restart of app)"));
+    mPresetPanelOnRight =
+        new QCheckBox(QStringLiteral("Export preset panel on right (requires restart of app)"));
     mFcp7Version = combo({QStringLiteral("4"), QStringLiteral("5")}, {4, 5});
     mColorCompatible = new QCheckBox(QStringLiteral("Color Compatible"));
     mFcpXVersion = combo({QStringLiteral("1.0"), QStringLiteral("1.3")}, {10, 13});

@@ -282,11 +282,8 @@ TEST_F(BatchJobTest, TheChainIsCancelledOnlyWhenAbandonedAndAlwaysFreed)
         bool abortRequested;
         int cancels;
     } const cases[] = {
-        {BatchJob::Finished, false, 0},
-        {BatchJob::Aborted, false, 2},
-        {BatchJob::Error, false, 2},
-        {BatchJob::FinishedWithError, false, 2},
-        {BatchJob::Running, true, 2},
+        {BatchJob::Finished, false, 0},          {BatchJob::Aborted, false, 2}, {BatchJob::Error, false, 2},
+        {BatchJob::FinishedWithError, false, 2}, {BatchJob::Running, true, 2},
     };
     for (Case const& c : cases) {
         Counts counts;
@@ -339,8 +336,8 @@ TEST_F(BatchJobTest, ADirectReceiverMayReadTheStatusOnTheEmittingThread)
     LoopingJob job;
     std::vector<Status> seen;
     QObject::connect(
-        &job, &BatchJob::statusChanged, &job,
-        [&](int, Status, Status) { seen.push_back(job.getStatus()); }, Qt::DirectConnection);
+        &job, &BatchJob::statusChanged, &job, [&](int, Status, Status) { seen.push_back(job.getStatus()); },
+        Qt::DirectConnection);
     job.setStatus(BatchJob::Running);
     job.start();
     ASSERT_TRUE(processUntil([&] { return job.units > 2; }));

@@ -99,12 +99,9 @@ TEST_F(ClipListTest, StereoClipsGetARecordPerEyeByTheirExportMode)
         char const* right; // under the right eye
         char const* whole; // under the pair itself
     } const cases[] = {
-        {10, false, false, "L_L", "R_R", ""},
-        {11, false, false, "L_L", "", ""},
-        {12, false, false, "", "R_R", ""},
-        {0, false, false, "", "", "L"},
-        {10, true, false, "", "", "L"},
-        {10, false, true, "", "", "P"},
+        {10, false, false, "L_L", "R_R", ""}, {11, false, false, "L_L", "", ""},
+        {12, false, false, "", "R_R", ""},    {0, false, false, "", "", "L"},
+        {10, true, false, "", "", "L"},       {10, false, true, "", "", "P"},
     };
     for (Case const& c : cases) {
         auto const stereo = pair();
@@ -116,12 +113,14 @@ TEST_F(ClipListTest, StereoClipsGetARecordPerEyeByTheirExportMode)
         p->generateVoltrunBatchScript = c.script;
         ExportClipListJobDescriptionConcrete description(p, {stereo});
         ASSERT_TRUE(description.promptForFilename());
-        auto name = [](QString text, boost::shared_ptr<TOVA::Clip> const& l, boost::shared_ptr<TOVA::Clip> const& r,
-                       boost::shared_ptr<TOVA::Clip> const& s) {
-            return text.replace(QStringLiteral("L"), l->name()).replace(QStringLiteral("R"), r->name())
+        auto name = [](QString text, boost::shared_ptr<TOVA::Clip> const& l,
+                       boost::shared_ptr<TOVA::Clip> const& r, boost::shared_ptr<TOVA::Clip> const& s) {
+            return text.replace(QStringLiteral("L"), l->name())
+                .replace(QStringLiteral("R"), r->name())
                 .replace(QStringLiteral("P"), s->name());
         };
-        auto check = [&](boost::shared_ptr<TOVA::Clip> const& key, char const* expected, QString const& where) {
+        auto check = [&](boost::shared_ptr<TOVA::Clip> const& key, char const* expected,
+                         QString const& where) {
             auto const record = description.getFilename(key);
             if (!*expected) {
                 EXPECT_FALSE(record) << c.mode3d << " " << where.toStdString();
@@ -130,7 +129,8 @@ TEST_F(ClipListTest, StereoClipsGetARecordPerEyeByTheirExportMode)
             ASSERT_TRUE(record) << c.mode3d << " " << where.toStdString();
             // Only the first letter names a clip; "_L" and "_R" stay.
             QString const want = QString::fromLatin1(expected).left(1);
-            EXPECT_EQ(record->name, name(want, leftEye, rightEye, stereo) + QString::fromLatin1(expected).mid(1))
+            EXPECT_EQ(record->name,
+                      name(want, leftEye, rightEye, stereo) + QString::fromLatin1(expected).mid(1))
                 << c.mode3d << " " << where.toStdString();
             EXPECT_EQ(record->folder, c.script ? folderOf(stereo) : folderOf(leftEye)) << c.mode3d;
         };
@@ -152,7 +152,8 @@ TEST_F(ClipListTest, ModeTwoWithBothEyesTakesTheTypedNameForTheLeftEye)
     script.chooseFile(out + QLatin1Char('/') + proposed + QStringLiteral(".dpx"));
     ASSERT_TRUE(description.promptForFilename());
     ASSERT_EQ(dialogs.saves.size(), 1u);
-    EXPECT_EQ(dialogs.saves[0], QStringLiteral("Dailies: Choose Output Filename | /") + proposed + QStringLiteral(".dpx"));
+    EXPECT_EQ(dialogs.saves[0],
+              QStringLiteral("Dailies: Choose Output Filename | /") + proposed + QStringLiteral(".dpx"));
     EXPECT_EQ(description.getFilename(stereo->getLeftClip())->name, proposed + QStringLiteral("_L"));
     EXPECT_EQ(description.getFilename(stereo->getRightClip())->name, proposed + QStringLiteral("_R"));
     EXPECT_EQ(description.getFilename(stereo->getRightClip())->folder, out + QLatin1Char('/'));

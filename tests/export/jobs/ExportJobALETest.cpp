@@ -49,8 +49,6 @@ protected:
         p->formats.append(format);
         return p;
     }
-
-
 };
 
 } // namespace
@@ -89,9 +87,7 @@ TEST_F(ExportJobALETest, ChannelsAreTheSelectedCameraOnesAtMostTheClipsCountPlus
         std::uint64_t camera, external;
         int expected;
     } const cases[] = {
-        {sound, 0xFFFFFFFFu, 0xFFFFFFFFu, 2},
-        {sound, 1, 0xFFFFFFFFu, 1},
-        {sound, 0, 0xFFFFFFFFu, 0},
+        {sound, 0xFFFFFFFFu, 0xFFFFFFFFu, 2},  {sound, 1, 0xFFFFFFFFu, 1}, {sound, 0, 0xFFFFFFFFu, 0},
         {sound, 0xFFFFFFFF00000003ull, 0, 2}, // only the low 32 bits count
         {silent, 0xFFFFFFFFu, 0xFFFFFFFFu, 0},
     };
@@ -131,8 +127,8 @@ TEST_F(ExportJobALETest, TheJobWritesTheWritersRowAndNeverPauses)
     options->name = shot->name();
     options->folder = out;
     QString const direct = out + QStringLiteral("/direct.ale");
-    ASSERT_TRUE(Avid::saveAle(direct, shot, 1, 2, shot->frame_count(), shot->getMetadata(), options, QString(), 2,
-                              true, 0xFFFFFFFFu, float(shot->frame_rate().fps)));
+    ASSERT_TRUE(Avid::saveAle(direct, shot, 1, 2, shot->frame_count(), shot->getMetadata(), options,
+                              QString(), 2, true, 0xFFFFFFFFu, float(shot->frame_rate().fps)));
     QByteArray const written = readAll(out + QStringLiteral("/AvidExport.ale"));
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written, readAll(direct));
@@ -150,6 +146,6 @@ TEST_F(ExportJobALETest, AFailedWriteNamesTheLocation)
     job.setFolder(blocker);
     runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
-    EXPECT_EQ(job.getDescription(), QStringLiteral("Unable to save to location: ") + blocker +
-                                        QStringLiteral("/AvidExport.ale"));
+    EXPECT_EQ(job.getDescription(),
+              QStringLiteral("Unable to save to location: ") + blocker + QStringLiteral("/AvidExport.ale"));
 }

@@ -26,9 +26,9 @@ namespace {
 QJsonObject probe(QString const& path)
 {
     QProcess process;
-    process.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                              QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                              QStringLiteral("-of"), QStringLiteral("json"), path});
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                   QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
     process.waitForFinished(60000);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
@@ -65,8 +65,6 @@ protected:
         p->formats.append(format);
         return p;
     }
-
-
 };
 
 } // namespace
@@ -150,7 +148,8 @@ TEST_F(ExportJobBWFTest, RefusalsEndAbortedAndFailuresLeaveNoPartialFile)
     blocked.setDescription(QStringLiteral("BWF"));
     runJob(blocked);
     EXPECT_EQ(blocked.getStatus(), BatchJob::FinishedWithError);
-    EXPECT_EQ(blocked.getDescription(), QStringLiteral("Unable to create folder: ") + blocker + QStringLiteral("/D.VDF"));
+    EXPECT_EQ(blocked.getDescription(),
+              QStringLiteral("Unable to create folder: ") + blocker + QStringLiteral("/D.VDF"));
     EXPECT_EQ(levelOf("ExportJobBWF: unable to create the folder " + blocker.toStdString() + "/D.VDF"), 1);
 
     // A pause changes nothing: the kind is never pausable.

@@ -47,7 +47,7 @@ public:
     WidgetExportPathDialogs real;
 };
 
-}  // namespace
+} // namespace
 
 class DescriptionTest : public JobsTest
 {
@@ -67,7 +67,8 @@ protected:
     static QStringList recent(QString const& kind)
     {
         TovaSettings store;
-        return store.value(QStringLiteral("transcode/") + kind + QStringLiteral("recent_paths")).toStringList();
+        return store.value(QStringLiteral("transcode/") + kind + QStringLiteral("recent_paths"))
+            .toStringList();
     }
 
     // The user types this path into the file dialog, or cancels when it is empty.
@@ -83,11 +84,11 @@ TEST(ExportPathPromptsTest, SuffixFollowsTheFirstFormatUnlessARenderScriptIsMade
     {
         int type;
         char const* suffix;
-    } const cases[] = {{0, ".dpx"},   {13, ".dpx"},  {14, ".dpx"},  {1, ".tif"},   {15, ".tif"},  {2, ".exr"},
-                       {18, ".exr"},  {3, ".jpg"},   {19, ".jpg"},  {4, ".sgi"},   {20, ".sgi"},  {5, ".psd"},
-                       {10, ".mov"},  {11, ".mov"},  {16, ".mov"},  {21, ".mov"},  {201, ".mov"}, {200, ".bwf"},
-                       {202, ".avi"}, {203, ".avi"}, {-1, ""},      {12, ""},      {17, ""},      {22, ""},
-                       {23, ""},      {100, ""},     {102, ""},     {107, ""},     {204, ""},     {300, ""}};
+    } const cases[] = {{0, ".dpx"},   {13, ".dpx"},  {14, ".dpx"}, {1, ".tif"},  {15, ".tif"},  {2, ".exr"},
+                       {18, ".exr"},  {3, ".jpg"},   {19, ".jpg"}, {4, ".sgi"},  {20, ".sgi"},  {5, ".psd"},
+                       {10, ".mov"},  {11, ".mov"},  {16, ".mov"}, {21, ".mov"}, {201, ".mov"}, {200, ".bwf"},
+                       {202, ".avi"}, {203, ".avi"}, {-1, ""},     {12, ""},     {17, ""},      {22, ""},
+                       {23, ""},      {100, ""},     {102, ""},    {107, ""},    {204, ""},     {300, ""}};
     for (Case const& c : cases) {
         auto p = boost::make_shared<ExportPreset>();
         auto format = boost::make_shared<ExportFormat>();
@@ -127,7 +128,8 @@ TEST_F(DescriptionTest, TimelinePromptProposesFromHomeAndKeepsOneSuffix)
         answer(out + QStringLiteral("/Shot.MOV"));
         ASSERT_TRUE(description.promptForFilename());
         EXPECT_EQ(description.getFilename()->name, QStringLiteral("Shot.MOV")) << "another case is no suffix";
-        EXPECT_EQ(dialogs.asked.back().path, out + QStringLiteral("/Reel 1.mov")) << "opens at the recent path";
+        EXPECT_EQ(dialogs.asked.back().path, out + QStringLiteral("/Reel 1.mov"))
+            << "opens at the recent path";
 
         // A cancel changes nothing.
         p->fileCreationMode = 0;

@@ -73,7 +73,8 @@ TEST_F(OLPFFixerTest, TheJobTrimsWholeCopiesWithTheTargetForced)
     a->setInAndOut(2, 3);
     b->setInAndOut(4, 7);
     ClipList clips{a, b};
-    auto const job = boost::dynamic_pointer_cast<ExportClipListJobDescriptionConcrete>(OLPFFixer::generateExportJob(clips, 1));
+    auto const job = boost::dynamic_pointer_cast<ExportClipListJobDescriptionConcrete>(
+        OLPFFixer::generateExportJob(clips, 1));
     ASSERT_TRUE(job);
     ExportPresetPtr const preset = job->getPreset();
     EXPECT_EQ(preset->name, QStringLiteral("OLPF Fix"));
@@ -104,7 +105,8 @@ TEST_F(OLPFFixerTest, TheJobTrimsWholeCopiesWithTheTargetForced)
     // The image pipeline follows the first clip.
     auto const raw3 = boost::dynamic_pointer_cast<TOVA::K7QClip>(a);
     raw3->setPixelType(ZarnImage::PixelType(8));
-    EXPECT_EQ(OLPFFixer::generateExportJob(clips, 0)->getPreset()->formats.first()->imagePipeline, QStringLiteral("ACES"));
+    EXPECT_EQ(OLPFFixer::generateExportJob(clips, 0)->getPreset()->formats.first()->imagePipeline,
+              QStringLiteral("ACES"));
     ClipList empty;
     EXPECT_FALSE(OLPFFixer::generateExportJob(empty, 0));
 }

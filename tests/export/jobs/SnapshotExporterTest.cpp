@@ -48,7 +48,8 @@ protected:
         return generatedClip({frames, width, height});
     }
 
-    static boost::shared_ptr<ExportSnapshotJobDescriptionConcrete> snapshot(ExportJobDescriptionPtr const& job)
+    static boost::shared_ptr<ExportSnapshotJobDescriptionConcrete>
+    snapshot(ExportJobDescriptionPtr const& job)
     {
         return boost::dynamic_pointer_cast<ExportSnapshotJobDescriptionConcrete>(job);
     }
@@ -70,7 +71,8 @@ TEST_F(SnapshotExporterTest, StillSizeFollowsQualityCropAndQuarterTurns)
     {
         int quality;
         int width, height;
-    } const sizes[] = {{2, 1024, 540}, {1, 2048, 1080}, {4, 256, 135}, {0, 4096, 2160}, {5, 4096, 2160}, {-1, 4096, 2160}};
+    } const sizes[] = {{2, 1024, 540},  {1, 2048, 1080}, {4, 256, 135},
+                       {0, 4096, 2160}, {5, 4096, 2160}, {-1, 4096, 2160}};
     for (Case const& c : sizes)
         EXPECT_EQ(SnapshotExporter::snapshotSize(*big, c.quality), QSize(c.width, c.height)) << c.quality;
     EXPECT_EQ(SnapshotExporter::snapshotSize(*clip(66, 32, 1), 2), QSize(16, 8)) << "integer parts";
@@ -128,8 +130,15 @@ TEST_F(SnapshotExporterTest, BuiltInPresetsCarryTheExporterDataOfTheirFormat)
         {SnapshotSettings::TIFF,
          1,
          "TIFF",
-         {{"BitDepth", "16"}, {"Compression", "0"}, {"ProfileName", ""}, {"ProfilePath", profile}, {"WriteXMP", "1"}}},
-        {SnapshotSettings::JPEG, 3, "JPEG", {{"Quality", "100"}, {"MaxWriters", "1"}, {"ProfilePath", profile}}},
+         {{"BitDepth", "16"},
+          {"Compression", "0"},
+          {"ProfileName", ""},
+          {"ProfilePath", profile},
+          {"WriteXMP", "1"}}},
+        {SnapshotSettings::JPEG,
+         3,
+         "JPEG",
+         {{"Quality", "100"}, {"MaxWriters", "1"}, {"ProfilePath", profile}}},
     };
     for (Case const& c : cases) {
         settings->format = c.setting;
@@ -245,7 +254,8 @@ TEST_F(SnapshotExporterTest, RawSnapshotsAskOnlyForAMissingFolderAndTakeTheStill
     EXPECT_EQ(raw->getClip()->getIn(), 4);
     EXPECT_EQ(raw->getClip()->getOut(), 4);
 
-    auto const still = boost::make_shared<TOVA::StillClip>(shot, 2, 2, QStringLiteral("still-1"), QByteArray());
+    auto const still =
+        boost::make_shared<TOVA::StillClip>(shot, 2, 2, QStringLiteral("still-1"), QByteArray());
     auto stillLine = boost::make_shared<TIMELINE::TimeLine_Core>(boost::shared_ptr<TOVA::Clip>(still), true);
     auto const fromStill = snapshot(exporter.generateK7QSnapshotExportJob(TIMELINE::frame_t(stillLine, 0)));
     ASSERT_TRUE(fromStill);
@@ -253,7 +263,8 @@ TEST_F(SnapshotExporterTest, RawSnapshotsAskOnlyForAMissingFolderAndTakeTheStill
     EXPECT_FALSE(boost::dynamic_pointer_cast<TOVA::StillClip>(fromStill->getClip()));
 
     settings->directory = QString::fromStdString(home.file("gone"));
-    EXPECT_TRUE(snapshot(exporter.generateK7QSnapshotExportJob(TIMELINE::frame_t(timeline, 4)))->getPromptFlag());
+    EXPECT_TRUE(
+        snapshot(exporter.generateK7QSnapshotExportJob(TIMELINE::frame_t(timeline, 4)))->getPromptFlag());
 }
 
 TEST_F(SnapshotExporterTest, OpenInSnapshotsNeedTheirFolderAndNeverAsk)

@@ -2,8 +2,8 @@
 // script that answers the real modal dialogs from a timer, and a bin panel stand-in.
 #pragma once
 
-#include "ui/widgets/model/ModelWidgetsTestSupport.h"
 #include "support/ModalScript.h"
+#include "ui/widgets/model/ModelWidgetsTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
