@@ -2,7 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network Qml Quick QuickWidgets Multimedia OpenGL Concurrent Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network Qml Quick QuickWidgets Multimedia OpenGL Concurrent Test DBus)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread filesystem system regex date_time chrono)
 find_package(OpenEXR CONFIG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)

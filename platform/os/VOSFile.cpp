@@ -1,5 +1,7 @@
 #include "platform/os/VOSFile.h"
 
+#include <QDir>
+
 #include <cstring>
 
 namespace VOS {
@@ -30,6 +32,11 @@ QString getErrnoMsg(int error)
     // glibc's GNU variant may answer a static text instead of filling the buffer.
     char const* text = ::strerror_r(error, buffer, sizeof(buffer));
     return QString::fromUtf8(text ? text : buffer);
+}
+
+QString mk_filename(QDir& folder, QString const& name)
+{
+    return folder.absolutePath() + QLatin1Char('/') + name;
 }
 
 } // namespace VOS

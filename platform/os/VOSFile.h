@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QDir;
 #include <cstdio>
 #include <string>
 
@@ -12,5 +14,7 @@ FILE* freopen(QString const& path, QString const& mode, FILE* stream);
 FILE* fopen(std::string const& path, std::string const& mode);
 FILE* freopen(std::string const& path, std::string const& mode, FILE* stream);
 QString getErrnoMsg(int error);
+// The folder's absolute path, "/" and the name.
+QString mk_filename(QDir& folder, QString const& name);
 
 } // namespace VOS

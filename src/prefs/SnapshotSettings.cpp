@@ -2,14 +2,22 @@
 
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
 
+// Linux desktops often have no desktop folder: then pictures, then home.
 QString desktopFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    for (auto location : {QStandardPaths::DesktopLocation, QStandardPaths::PicturesLocation}) {
+        QString const folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 // Taken as unsigned, so a negative value is out of range too.

@@ -5,7 +5,8 @@
 #include "prefs/BrontalAKBSnapshotSettings.h"
 #include "prefs/PreferencesTestSupport.h"
 
-#include <QStandardPaths>
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,11 +45,26 @@ TEST_F(SnapshotSettingsTest, OutOfRangeFormatAndQualityReadAsZero)
     EXPECT_EQ(SnapshotSettings::toQualityString(SnapshotSettings::Eighth), QStringLiteral("Eighth res"));
 }
 
-TEST_F(SnapshotSettingsTest, FolderDefaultsToTheDesktopButAStoredEmptyOneStays)
+TEST_F(SnapshotSettingsTest, FolderDefaultsToTheDesktopThenPicturesThenHomeButAStoredEmptyOneStays)
 {
-    QString const desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    EXPECT_EQ(SnapshotSettings().directory, desktop);
-    EXPECT_EQ(loaded().directory, desktop);
+    // A home of its own: many Linux desktops have no desktop folder, and then the default must still exist.
+    QTemporaryDir home;
+    QByteArray const savedHome = qgetenv("HOME");
+    QByteArray const savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    EXPECT_EQ(SnapshotSettings().directory, home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
+    EXPECT_EQ(SnapshotSettings().directory, home.path() + "/Pictures");
+    ASSERT_TRUE(QDir(home.path()).mkpath("Desktop"));
+    EXPECT_EQ(SnapshotSettings().directory, home.path() + "/Desktop");
+    EXPECT_EQ(loaded().directory, home.path() + "/Desktop");
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+
     write({{"snapshot/directory", QString()}});
     EXPECT_TRUE(loaded().directory.isEmpty());
 }

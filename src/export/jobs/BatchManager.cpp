@@ -1,26 +1,47 @@
 #include "export/jobs/BatchManager.h"
 
-BatchManager& BatchManager::instance()
+BatchManager& BatchManager::Instance()
 {
     static BatchManager manager;
     return manager;
 }
 
-BatchManager::BatchManager()
+BatchManager::BatchManager() : mTimer(new QThreadSafeTimer(this))
 {
-    m_resumeTimer.setSingleShot(true);
-    connect(&m_resumeTimer, &QTimer::timeout, this, &BatchManager::onResumeTimeout);
+    connect(mTimer, &QThreadSafeTimer::timeout, this, &BatchManager::timedPauseTimerEvent);
 }
 
-void BatchManager::timedPause(int milliseconds)
+bool BatchManager::isTimedPauseActive() const
 {
-    bool const first = !m_resumeTimer.isActive();
-    m_resumeTimer.start(milliseconds);
-    if (first)
-        emit pauseRequested();
+    QMutexLocker lock(&mMutex);
+    return mTimedPauseActive;
 }
 
-void BatchManager::onResumeTimeout()
+bool BatchManager::timedPause(int milliseconds)
 {
-    emit resumeRequested();
+    QMutexLocker lock(&mMutex);
+    if (mTimedPauseActive) {
+        mTimer->start(milliseconds);
+        return false;
+    }
+    emit pauseRunningBatchJobs();
+    mTimedPauseActive = true;
+    mTimer->setSingleShot(true);
+    mTimer->start(milliseconds);
+    return true;
+}
+
+void BatchManager::timedPauseTimerEvent()
+{
+    QMutexLocker lock(&mMutex);
+    mTimer->stop();
+    mTimedPauseActive = false;
+    emit resumeRunningBatchJobs();
+}
+
+void BatchManager::cancelTimedPause()
+{
+    QMutexLocker lock(&mMutex);
+    mTimedPauseActive = false;
+    mTimer->stop();
 }

@@ -1,29 +1,37 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
+#include "core/QThreadSafeTimer.h"
 
-// The process-wide batch manager. For now it only holds off running exports for a while, so that the
-// viewer gets the machine while it seeks or plays.
+#include <QMutex>
+#include <QObject>
+
+// The process-wide batch pause manager: playback holds off the running export jobs for a while, so that
+// the viewer gets the machine while it seeks or plays.
 class BatchManager : public QObject
 {
     Q_OBJECT
 
 public:
-    static BatchManager& instance();
+    // Made on first use, on the thread that then runs its timer (the GUI thread).
+    static BatchManager& Instance();
 
-    // The first call emits pauseRequested and starts the resume timer; later calls only restart it.
-    // Runs on the GUI thread (the thread the manager lives on).
-    void timedPause(int milliseconds);
-    bool isTimedPauseActive() const { return m_resumeTimer.isActive(); }
+    bool isTimedPauseActive() const;
+
+public slots:
+    // True when this call paused the jobs; a later call while the pause lasts only moves its end.
+    bool timedPause(int milliseconds);
+    void timedPauseTimerEvent();
+    // Ends the pause without the resume signal: the caller has resumed the jobs itself.
+    void cancelTimedPause();
 
 signals:
-    void pauseRequested();
-    void resumeRequested();
+    void pauseRunningBatchJobs();
+    void resumeRunningBatchJobs();
 
 private:
     BatchManager();
-    void onResumeTimeout();
 
-    QTimer m_resumeTimer;
+    mutable QMutex mMutex;
+    bool mTimedPauseActive = false;
+    QThreadSafeTimer* mTimer;
 };

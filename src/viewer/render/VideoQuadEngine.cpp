@@ -354,7 +354,7 @@ uint64_t VideoQuadEngine::computeTimelineTotal(TimelinePtr const& timeline) cons
 
 void VideoQuadEngine::pauseExports(int milliseconds)
 {
-    BatchManager::instance().timedPause(milliseconds);
+    BatchManager::Instance().timedPause(milliseconds);
 }
 
 // --- setters --------------------------------------------------------------------------------------------

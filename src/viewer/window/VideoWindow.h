@@ -9,6 +9,7 @@
 #include "viewer/window/TovaFrameSource.h"
 
 #include "clip/Mode.h"
+#include "export/formats/OpenInMode.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "look/OutputTransformSettings.h"
 #include "timeline/Frame.h"

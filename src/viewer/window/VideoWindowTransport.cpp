@@ -174,7 +174,7 @@ void VideoWindow::togglePlay()
         pause();
         return;
     }
-    BatchManager::instance().timedPause(5000);
+    BatchManager::Instance().timedPause(5000);
     mPlayButton->click();
 }
 

@@ -11,6 +11,7 @@
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -760,10 +761,13 @@ TEST_F(VideoWindowTest, SnapshotsAndStillsGoToTheExporterAndTheBin)
     auto const still = jobs.at(0).at(0).value<ExportJobDescriptionPtr>();
     auto const raw = jobs.at(1).at(0).value<ExportJobDescriptionPtr>();
     ASSERT_TRUE(still && raw);
-    EXPECT_EQ(still->kind, ExportJobDescription::StillSnapshot);
-    EXPECT_EQ(still->clipFrame, 57);
-    EXPECT_EQ(raw->kind, ExportJobDescription::K7QSnapshot);
-    EXPECT_EQ(raw->presetName, "Snapshot");
+    auto const stillShot = boost::dynamic_pointer_cast<ExportSnapshotJobDescription>(still);
+    auto const rawShot = boost::dynamic_pointer_cast<ExportSnapshotJobDescription>(raw);
+    ASSERT_TRUE(stillShot && rawShot);
+    EXPECT_EQ(stillShot->getFrameNum(), 57u);
+    EXPECT_EQ(stillShot->getPreset()->formats.first()->formatType, ExportFormat::TIFF);
+    EXPECT_EQ(rawShot->getPreset()->formats.first()->formatType, ExportFormat::K7QTrim);
+    EXPECT_EQ(rawShot->getPreset()->name, "Snapshot");
 
     w->findChild<QPushButton*>("pushButton_still_snapshot")->click();
     ASSERT_EQ(bin.count(), 1);

@@ -1,0 +1,87 @@
+#include "export/jobs/ExportJob.h"
+
+#include "export/jobs/ZarnImageProcessorList.h"
+
+ExportJob::ExportJob(QObject* parent) : BatchJob(parent) {}
+
+// The thread ends before the chain it may still use is freed.
+ExportJob::~ExportJob()
+{
+    stopThread();
+}
+
+void ExportJob::run()
+{
+    if (shouldAbort() || getStatus() == Aborted) {
+        abortJob();
+        return;
+    }
+    startJob();
+    if (getStatus() == Error) {
+        abortJob();
+        setStatus(FinishedWithError);
+        return;
+    }
+    JobStatus const status = getStatus();
+    if (status != Aborted && status != FinishedWithError)
+        setStatus(Finished);
+}
+
+void ExportJob::setExportStack(ZarnImageProcessorList* stack)
+{
+    QMutexLocker lock(&mStackMutex);
+    mExportStack.reset(stack);
+    if (mExportStack)
+        mExportStack->setExportJob(this);
+}
+
+ZarnImageProcessorList* ExportJob::exportStack() const
+{
+    QMutexLocker lock(&mStackMutex);
+    return mExportStack.get();
+}
+
+void ExportJob::enableBurnIn(DrawTextOnFrames onFrames, std::uint64_t onFramesCount, float height,
+                             float location, QColor const& textColor, QColor const& boxColor,
+                             DrawTextFont font, QString const& lowerLeft, QString const& upperLeft,
+                             QString const& lowerRight, QString const& upperRight)
+{
+    mBurnInOnFrames = onFrames;
+    mBurnInOnFramesCount = onFramesCount;
+    mBurnInHeight = height;
+    mBurnInLocation = location;
+    mBurnInTextColor = textColor;
+    mBurnInBoxColor = boxColor;
+    mBurnInFont = font;
+    mLowerLeftText = lowerLeft;
+    mUpperLeftText = upperLeft;
+    mLowerRightText = lowerRight;
+    mUpperRightText = upperRight;
+    mBurnInEnabled = true;
+}
+
+void ExportJob::exportClipFinished()
+{
+    JobStatus const status = getStatus();
+    bool const abandoned =
+        status == Aborted || status == Error || status == FinishedWithError || shouldAbort();
+    std::unique_ptr<ZarnImageProcessorList> stack;
+    {
+        QMutexLocker lock(&mStackMutex);
+        stack = std::move(mExportStack);
+    }
+    if (stack && abandoned)
+        stack->cancel();
+}
+
+void ExportJob::enableCrop(std::uint64_t originX, std::uint64_t originY, std::uint64_t sourceResX,
+                           std::uint64_t sourceResY, std::uint64_t cropX, std::uint64_t cropY)
+{
+    mCropOriginX = originX;
+    mCropOriginY = originY;
+    mCropSourceResX = sourceResX;
+    mCropSourceResY = sourceResY;
+    mCropX = cropX;
+    mCropY = cropY;
+    mCropEnabled = true;
+}

@@ -1,0 +1,139 @@
+#include "export/jobs/ExportPathPrompts.h"
+
+#include "core/Logger.h"
+#include "core/RecentPaths.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/ExportPathDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+ExportPathDialogs* g_dialogs = nullptr;
+} // namespace
+
+void ExportPathDialogs::install(ExportPathDialogs* dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+ExportPathDialogs* ExportPathDialogs::current()
+{
+    return g_dialogs;
+}
+
+namespace ExportPathPrompts {
+
+int formatType(boost::shared_ptr<ExportPreset> const& preset)
+{
+    if (!preset || preset->formats.isEmpty() || !preset->formats.first())
+        return ExportFormat::None;
+    return preset->formats.first()->formatType;
+}
+
+QString getOutputSuffix(boost::shared_ptr<ExportPreset> const& preset)
+{
+    if (preset && preset->generateVoltrunBatchScript)
+        return QStringLiteral(".batch");
+    switch (formatType(preset)) {
+    case 0:
+    case 13:
+    case 14:
+        return QStringLiteral(".dpx");
+    case 1:
+    case 15:
+        return QStringLiteral(".tif");
+    case 2:
+    case 18:
+        return QStringLiteral(".exr");
+    case 3:
+    case 19:
+        return QStringLiteral(".jpg");
+    case 4:
+    case 20:
+        return QStringLiteral(".sgi");
+    case 5:
+        return QStringLiteral(".psd");
+    case 10:
+    case 11:
+    case 16:
+    case 21:
+    case 201:
+        return QStringLiteral(".mov");
+    case 200:
+        return QStringLiteral(".bwf");
+    case 202:
+    case 203:
+        return QStringLiteral(".avi");
+    default:
+        return QString();
+    }
+}
+
+QString getDefaultFolder(boost::shared_ptr<ExportPreset> const& preset)
+{
+    return QDir::homePath() + QStringLiteral("/Untitled") + getOutputSuffix(preset);
+}
+
+ExportJobDescription::FilenamePtr getSaveFilenameFromUser(QString const& title, QString const& path,
+                                                          QString const& suffix)
+{
+    ExportPathDialogs* dialogs = ExportPathDialogs::current();
+    QString const answer = dialogs ? dialogs->getSaveFileName(title, path) : QString();
+    if (answer.isEmpty())
+        return {};
+    QFileInfo const info(answer);
+    QString name = info.fileName();
+    if (!suffix.isEmpty() && name.endsWith(suffix, Qt::CaseSensitive))
+        name.chop(suffix.size());
+    auto record = boost::make_shared<ExportJobDescription::Filename>();
+    record->name = name;
+    record->folder = info.absoluteDir().absolutePath() + QLatin1Char('/');
+    record->marker = 7;
+    return record;
+}
+
+QString getExistingDirectory(QString const& title, QString const& start)
+{
+    ExportPathDialogs* dialogs = ExportPathDialogs::current();
+    return dialogs ? dialogs->getExistingDirectory(title, start) : QString();
+}
+
+QString ensureSlash(QString const& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString folderTitle(ExportPreset const& preset)
+{
+    return preset.name + QStringLiteral(": Choose Output Folder");
+}
+
+QString recentOrDefault(boost::shared_ptr<ExportPreset> const& preset, RecentPaths const& recent)
+{
+    QString const path = recent.getActivePath();
+    return path.isEmpty() ? getDefaultFolder(preset) : path;
+}
+
+QString askForFolder(boost::shared_ptr<ExportPreset> const& preset, RecentPaths const& recent)
+{
+    return getExistingDirectory(folderTitle(*preset), recentOrDefault(preset, recent));
+}
+
+QString withSubFolder(QString const& folder, ExportPreset const& preset)
+{
+    QString const base = ensureSlash(folder);
+    return preset.outputFolderSelMode == 1 ? ensureSlash(base + preset.dynamicOutputFolder) : base;
+}
+
+bool makeFolder(QString const& folder)
+{
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    Logger::Instance().log(1, "Unable to create the output folder %s", folder.toLocal8Bit().constData());
+    return false;
+}
+
+} // namespace ExportPathPrompts

@@ -1,0 +1,13 @@
+#include "export/jobs/ui/WidgetExportPathDialogs.h"
+
+#include "ui/widgets/TovaWidgetFactory.h"
+
+QString WidgetExportPathDialogs::getSaveFileName(QString const& title, QString const& path)
+{
+    return TovaWidgetFactory::getSaveFileName(title, path, QString(), nullptr, QFileDialog::Options());
+}
+
+QString WidgetExportPathDialogs::getExistingDirectory(QString const& title, QString const& start)
+{
+    return TovaWidgetFactory::getExistingDirectory(title, start, QFileDialog::Options());
+}

@@ -1,0 +1,167 @@
+#pragma once
+// What the batch and export job suites share: the application, a home and preferences file of their own,
+// the log lines, and waiting on the event loop.
+
+#include "clip/kinds/K7QClip.h"
+#include "core/ScopedLoggerState.h"
+#include "core/TovaSettings.h"
+#include "core/WidgetApplication.h"
+#include "decode/sdk/Sdk.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/BatchJob.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "viewer/render/CapturingLogSink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(QString const& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// What a generated test clip looks like.
+struct JobsClipOptions
+{
+    uint64_t frames = 4;
+    uint32_t width = 64;
+    uint32_t height = 32;
+    bool audio = false;
+    int64_t absTimecodeStart = 0;
+    char const* olpfInterchangeable = nullptr; // "1" or "0"; unset when null
+};
+
+class JobsTest : public ::testing::Test
+{
+protected:
+    JobsTest() : lines(boost::make_shared<pellix::test::CapturingSink>())
+    {
+        testapplication::shared<QApplication>("test_export_jobs");
+        home.redirectHome();
+        savedPreferences = TovaSettings::App_Preferences_Path;
+        TovaSettings::App_Preferences_Path = QString::fromStdString(home.file("prefs.ini"));
+        Logger::Instance().setLogLevel(11);
+        Logger::Instance().addSink(lines);
+    }
+    ~JobsTest() override
+    {
+        Logger::Instance().removeAllSinks();
+        TovaSettings::App_Preferences_Path = savedPreferences;
+    }
+
+    // Generated clips open through the SDK library built beside the tests.
+    static bool sdkReady()
+    {
+        static int const code = [] {
+            char const* folder = std::getenv("K7QSDKPATH");
+            return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        }();
+        return code == 0;
+    }
+
+    // A generated raw clip in a folder of its own; every clip gets its own clip number and name.
+    boost::shared_ptr<TOVA::K7QClip> generatedClip(JobsClipOptions const& options = JobsClipOptions())
+    {
+        EXPECT_TRUE(sdkReady());
+        std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
+        QDir().mkpath(QString::fromStdString(where));
+        k7q::ClipSpec clipSpec = pellix::test::tinySpec();
+        clipSpec.clip = unsigned(clipNumber);
+        clipSpec.width = options.width;
+        clipSpec.height = options.height;
+        clipSpec.audio = options.audio;
+        clipSpec.absTimecodeStart = options.absTimecodeStart;
+        if (options.olpfInterchangeable) {
+            EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
+        }
+        auto made = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, options.frames)));
+        EXPECT_TRUE(made->is_loaded());
+        return made;
+    }
+
+    // A preset named "Dailies" with one format of the type.
+    static ExportPresetPtr presetOf(int formatType, int mode = 0, QString const& folder = QString())
+    {
+        auto p = boost::make_shared<ExportPreset>();
+        p->name = QStringLiteral("Dailies");
+        p->outputFolderSelMode = mode;
+        p->outputFolder = folder;
+        auto format = boost::make_shared<ExportFormat>();
+        format->formatType = ExportFormat::FormatType(formatType);
+        p->formats.append(format);
+        return p;
+    }
+
+    // As the batch list runs a job: queued, running, then its thread.
+    static void runJob(BatchJob& job)
+    {
+        job.setStatus(BatchJob::Queued);
+        job.setStatus(BatchJob::Running);
+        job.start();
+        ASSERT_TRUE(job.wait(60000));
+    }
+
+    QString folder(QString const& name) const
+    {
+        QString const path = QString::fromStdString(home.path()) + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // The level of the first line holding the text, 0 when none does.
+    int levelOf(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                return line.first;
+        return 0;
+    }
+    int countOf(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        int count = 0;
+        for (auto const& line : lines->lines)
+            count += line.second.find(text) != std::string::npos;
+        return count;
+    }
+    std::string lineWith(std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                return line.second;
+        return {};
+    }
+
+    static bool processUntil(std::function<bool()> const& condition, int milliseconds = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > milliseconds)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+    ScopedLoggerState loggerState;
+    pellix::test::TempDir home;
+    QString savedPreferences;
+    boost::shared_ptr<pellix::test::CapturingSink> lines;
+    int clipNumber = 0;
+};
