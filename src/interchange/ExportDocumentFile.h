@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What the edit-list writers share: the safe writing of a document and the few rules both formats use.
+namespace fileexport {
+
+// The clip kind of audio files; every other kind is written as video.
+constexpr int AudioClipType = 4;
+
+enum class DocumentSaveResult
+{
+    Saved,
+    NotCreated, // the file could not be opened for writing
+    NotWritten, // writing or the final rename failed
+};
+
+// The text without the characters XML 1.0 forbids (controls other than tab, line feed and carriage
+// return, lone surrogates, U+FFFE and U+FFFF).
+QString withoutForbiddenXmlCharacters(QString const& text);
+
+// Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
+// it was written, so a failure keeps the previous file.
+DocumentSaveResult saveDocumentText(QString const& path, QString const& text);
+
+// A rate as its numerator and denominator in lowest terms; 0/0 for a rate with a zero part.
+struct ReducedRate
+{
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 0;
+    bool is(std::uint64_t n, std::uint64_t d) const { return numerator == n && denominator == d; }
+};
+ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator);
+
+// The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
+QString proxyLetter(int mode);
+
+} // namespace fileexport
