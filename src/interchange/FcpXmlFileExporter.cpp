@@ -195,7 +195,7 @@ bool FcpXmlFileExporter::Private::save(QString const& path)
     text.clear();
     writer.setAutoFormatting(true);
     // The declaration is written by hand: a writer on a text names no encoding.
-    text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     writer.writeDTD(QStringLiteral("<!DOCTYPE fcpxml>"));
     writeFcpXml();
     writer.writeEndDocument();

@@ -207,7 +207,8 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     }
     const TOVA::framerate_t rate = clip->frame_rate_ex();
     const bool audio = clip->getClipType() == AudioClipType;
-    const QString start = frameToTime(timecodeFrame(*clip, clip->getIn()), rate);
+    // The media's first frame, as in its asset: the clip's start less this is its in point.
+    const QString start = frameToTime(timecodeFrame(*clip, 0), rate);
     const long long frames = useQuicktimes ? clip->getOut() + clip->getHandleOutSize() - clip->getIn() +
                                                  clip->getHandleInSize() + 1
                                            : clip->frame_count();
