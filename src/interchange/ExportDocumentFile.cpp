@@ -1,5 +1,7 @@
 #include "interchange/ExportDocumentFile.h"
 
+#include "timeline/TimeLine_Core.h"
+
 #include <QSaveFile>
 
 #include <numeric>
@@ -51,6 +53,16 @@ ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator)
         return ReducedRate();
     const std::uint64_t divisor = std::gcd(numerator, denominator);
     return ReducedRate{numerator / divisor, denominator / divisor};
+}
+
+TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
+{
+    const auto found = m_rates.find(&timeline);
+    if (found != m_rates.end())
+        return found->second;
+    const TOVA::framerate_t rate = timeline.getFrameRateEx();
+    m_rates[&timeline] = rate;
+    return rate;
 }
 
 QString proxyLetter(int mode)

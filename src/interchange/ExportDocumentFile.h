@@ -1,8 +1,15 @@
 #pragma once
 
+#include "clip/Mode.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <map>
+
+namespace TIMELINE {
+class TimeLine_Core;
+} // namespace TIMELINE
 
 // What the edit-list writers share: the safe writing of a document and the few rules both formats use.
 namespace fileexport {
@@ -33,6 +40,18 @@ struct ReducedRate
     bool is(std::uint64_t n, std::uint64_t d) const { return numerator == n && denominator == d; }
 };
 ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator);
+
+// The exact rate of each timeline, asked of it once per document: a timeline finds its rate by walking
+// its tracks, which costs as much as the track is long.
+class TimelineRates
+{
+public:
+    TOVA::framerate_t of(TIMELINE::TimeLine_Core const& timeline);
+    void clear() { m_rates.clear(); }
+
+private:
+    std::map<TIMELINE::TimeLine_Core const*, TOVA::framerate_t> m_rates;
+};
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
 QString proxyLetter(int mode);

@@ -190,6 +190,7 @@ bool FcpXmlFileExporter::save(QString const& path)
 bool FcpXmlFileExporter::Private::save(QString const& path)
 {
     outputPath = path;
+    timelineRates.clear();
     calculateProjectName();
     writeOutSequencesAsSeparateFiles();
     text.clear();
@@ -454,9 +455,9 @@ Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
     return Format{std::int32_t(rate.numerator), std::int32_t(rate.denominator), size.width(), size.height()};
 }
 
-Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const& timeline) const
+Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const& timeline)
 {
-    const TOVA::framerate_t rate = timeline.getFrameRateEx();
+    const TOVA::framerate_t rate = timelineRates.of(timeline);
     QSize size = timeline.maxSourcesize(false);
     if (useWrappers)
         size = QSize(1920, 1080);

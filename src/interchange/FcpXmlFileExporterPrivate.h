@@ -2,6 +2,7 @@
 // The state and the writing steps of the Final Cut X writer, shared by its two source files.
 
 #include "clip/Mode.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 
 #include <QByteArray>
@@ -74,7 +75,7 @@ public:
     QString getUrl(ClipPtr const& clip) const;
     QString createAdjustedWrapperPath(QString const& path) const;
     Format clipFormat(TOVA::Clip const& clip) const;
-    Format timelineFormat(TIMELINE::TimeLine_Core const& timeline) const;
+    Format timelineFormat(TIMELINE::TimeLine_Core const& timeline);
     // "_" and three digits at the end are a take number, and go.
     static QString chopFilenameEndDigits(QString const& text);
 
@@ -113,6 +114,7 @@ public:
     QString projectName;
     int sequenceFileCount = 0;
     int version = 13;
+    TimelineRates timelineRates;
 };
 
 // The frame number of the clip's preferred time code at a clip frame.

@@ -52,7 +52,7 @@ void FcpXmlFileExporter::Private::writeSequence(TimelinePtr const& timeline)
     writer.writeStartElement(QStringLiteral("sequence"));
     writer.writeAttribute(QStringLiteral("format"), format->second);
     writer.writeAttribute(QStringLiteral("tcStart"), QStringLiteral("0s"));
-    writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(timeline->getFrameRateEx()));
+    writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(timelineRates.of(*timeline)));
     writer.writeStartElement(QStringLiteral("spine"));
     writeTimeline(timeline, QStringList());
     writer.writeEndElement();
@@ -62,7 +62,7 @@ void FcpXmlFileExporter::Private::writeSequence(TimelinePtr const& timeline)
 void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QStringList const& keywords)
 {
     typedef boost::rational<long long> Rational;
-    const TOVA::framerate_t rate = timeline->getFrameRateEx();
+    const TOVA::framerate_t rate = timelineRates.of(*timeline);
     const Rational frameDuration(static_cast<long long>(rate.denominator),
                                  rate.numerator == 0 ? 1LL : static_cast<long long>(rate.numerator));
     Rational duration(0);
@@ -127,7 +127,7 @@ void FcpXmlFileExporter::Private::writeGap(SlugPtr const& slug, TimelinePtr cons
 {
     writer.writeEmptyElement(QStringLiteral("gap"));
     writer.writeAttribute(QStringLiteral("duration"),
-                          frameToTime(static_cast<long long>(slug->Duration()), timeline->getFrameRateEx()));
+                          frameToTime(static_cast<long long>(slug->Duration()), timelineRates.of(*timeline)));
 }
 
 void FcpXmlFileExporter::Private::writeClipNode(LazyClipPtr const& entry)
@@ -155,7 +155,7 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
         return;
     }
     const TOVA::framerate_t clipRate = clip->frame_rate_ex();
-    const TOVA::framerate_t sequenceRate = timeline ? timeline->getFrameRateEx() : clipRate;
+    const TOVA::framerate_t sequenceRate = timeline ? timelineRates.of(*timeline) : clipRate;
     const QString duration =
         slug ? frameToTime(static_cast<long long>(slug->Duration()), sequenceRate)
              : frameToTime(static_cast<long long>(clip->getOut() - clip->getIn() + 1), sequenceRate);

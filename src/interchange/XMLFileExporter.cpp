@@ -107,6 +107,7 @@ bool XMLFileExporter::save(QString const& path)
     doc.appendChild(root);
     m_clipItemCounter = 0;
     m_sequenceCounter = 0;
+    m_timelineRates.clear();
     for (TimelinePtr const& sequence : m_sequences)
         root.appendChild(convertTimelineToSequenceNode(doc, sequence));
     for (LazyClipPtr const& item : m_binItems) {
@@ -133,7 +134,7 @@ QDomElement XMLFileExporter::convertTimelineToSequenceNode(QDomDocument& doc, Ti
 {
     QDomElement sequence = doc.createElement(QStringLiteral("sequence"));
     sequence.setAttribute(QStringLiteral("id"), QStringLiteral("Sequence %1").arg(m_sequenceCounter++));
-    TOVA::framerate_t rate = timeline->getFrameRateEx();
+    TOVA::framerate_t rate = m_timelineRates.of(*timeline);
     sequence.appendChild(makeTextNode(doc, QStringLiteral("uuid"), timeline->getId()));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("updatebehavior"), QStringLiteral("replaceoradd")));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("name"), timeline->getName()));
@@ -213,7 +214,7 @@ QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug,
                                                 TimelinePtr timeline)
 {
     QDomElement element = doc.createElement(QStringLiteral("clipitem"));
-    const TOVA::framerate_t rate = slug->isEmpty() ? timeline->getFrameRateEx() : slug->getClip()->frame_rate_ex();
+    const TOVA::framerate_t rate = slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
     buildClipLikeNode(doc, element, name, slug, rate, true);
     return element;
 }
@@ -249,7 +250,7 @@ QDomElement XMLFileExporter::createSampleCharacteristicsNode(QDomDocument& doc, 
     QSize size(-1, -1);
     if (!m_useProxies)
         size = m_useQuicktimes ? m_quicktimeSize : timeline->maxSourcesize(false);
-    TOVA::framerate_t rate = timeline->getFrameRateEx();
+    TOVA::framerate_t rate = m_timelineRates.of(*timeline);
     QDomElement element = doc.createElement(QStringLiteral("samplecharacteristics"));
     element.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
     element.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));

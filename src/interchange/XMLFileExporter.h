@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clip/Mode.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FileExporter.h"
 
 #include <QList>
@@ -120,6 +121,7 @@ private:
     int m_version = 5;
     bool m_colorCompatible = false;
     std::map<QString, QString> m_fileTable;
+    TimelineRates m_timelineRates;
 };
 
 } // namespace fileexport

@@ -104,6 +104,7 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     clip->rate = rateOf(24000, 1001);
     clip->in = 10;
     clip->out = 59;
+    clip->startFrame = 240; // 00:00:10:00
     place(*timeline, 0, clip, 0);
     place(*timeline, 0, clip, 50); // one clip twice: one asset
     const QDomDocument doc = writeSequence(timeline);
@@ -119,6 +120,13 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     EXPECT_EQ(asset.attribute("duration"), "500500/24000s");
     EXPECT_EQ(asset.attribute("src"), QString::fromLatin1(QUrl::fromLocalFile(clip->path()).toEncoded()));
     EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"), "r1");
+    // The asset and the media element start at the media's first frame, the clip at its in point.
+    EXPECT_EQ(asset.attribute("start"), "240240/24000s");
+    const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
+    EXPECT_EQ(node.attribute("start"), "250250/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("start"), "240240/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("offset"), "240240/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("ref"), "r2");
 }
 
 TEST_F(FcpXmlFileExporterTest, TimelineFormatNamesComeFromTheValidSet)
