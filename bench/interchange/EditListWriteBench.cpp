@@ -26,7 +26,8 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> const& longTimeline()
         auto result = pellix::test::exportTimeline(QStringLiteral("Bench"), 1, 1);
         QList<pellix::test::ExportClipPtr> clips, sounds;
         for (int i = 0; i < 100; ++i) {
-            const QString media = writeFolder() + QStringLiteral("/A%1_C001_0101AB_001.K7Q").arg(i, 3, 10, QLatin1Char('0'));
+            const QString media =
+                writeFolder() + QStringLiteral("/A%1_C001_0101AB_001.K7Q").arg(i, 3, 10, QLatin1Char('0'));
             QFile(media).open(QIODevice::WriteOnly);
             auto clip = pellix::test::exportClip(media, 1000);
             clip->rate = pellix::test::rateOf(24000, 1001);
@@ -46,7 +47,8 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> const& longTimeline()
             audio.append(TIMELINE::SlugPtr(new TIMELINE::Slug(sounds[i % 100], position, 0, 0)));
             position += 48;
             if (i % 10 == 9) {
-                video.append(TIMELINE::SlugPtr(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), position, 0, 23)));
+                video.append(
+                    TIMELINE::SlugPtr(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), position, 0, 23)));
                 position += 24;
             }
         }

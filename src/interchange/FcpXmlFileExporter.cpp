@@ -56,16 +56,28 @@ QSet<QString> const& validFormatNames()
         const QStringList all = {QStringLiteral("2398"), QStringLiteral("24"), QStringLiteral("25"),
                                  QStringLiteral("2997"), QStringLiteral("30"), QStringLiteral("50"),
                                  QStringLiteral("5994"), QStringLiteral("60")};
-        const QStringList noPal = {QStringLiteral("2398"), QStringLiteral("24"), QStringLiteral("2997"),
-                                   QStringLiteral("30"), QStringLiteral("5994"), QStringLiteral("60")};
+        const QStringList noPal = {QStringLiteral("2398"), QStringLiteral("24"),   QStringLiteral("2997"),
+                                   QStringLiteral("30"),   QStringLiteral("5994"), QStringLiteral("60")};
         const QStringList low = {QStringLiteral("2398"), QStringLiteral("24"), QStringLiteral("25"),
                                  QStringLiteral("2997"), QStringLiteral("30")};
         const std::pair<char const*, QStringList> rows[] = {
-            {"1080", all},      {"1280x1080", noPal}, {"1440x1080", all}, {"2048x1024", all},
-            {"2048x1080", all}, {"2048x1152", all},   {"2048x1556", all}, {"4096x2048", all},
-            {"4096x2160", all}, {"4096x2304", all},   {"4096x3112", all}, {"640x480", low},
-            {"720", all},       {"720x486", {QStringLiteral("2398"), QStringLiteral("2997")}},
-            {"720x576", {QStringLiteral("25")}},      {"960x540", low},   {"960x720", all},
+            {"1080", all},
+            {"1280x1080", noPal},
+            {"1440x1080", all},
+            {"2048x1024", all},
+            {"2048x1080", all},
+            {"2048x1152", all},
+            {"2048x1556", all},
+            {"4096x2048", all},
+            {"4096x2160", all},
+            {"4096x2304", all},
+            {"4096x3112", all},
+            {"640x480", low},
+            {"720", all},
+            {"720x486", {QStringLiteral("2398"), QStringLiteral("2997")}},
+            {"720x576", {QStringLiteral("25")}},
+            {"960x540", low},
+            {"960x720", all},
         };
         for (auto const& row : rows)
             for (QString const& rate : row.second)
@@ -92,8 +104,8 @@ QString formatName(Format const& key)
         resolution = QStringLiteral("1080");
     else if (key.width == 1280 && key.height == 720)
         resolution = QStringLiteral("720");
-    const QString candidate =
-        QStringLiteral("FFVideoFormat%1p%2").arg(resolution, rateToken(key.rateNumerator, key.rateDenominator));
+    const QString candidate = QStringLiteral("FFVideoFormat%1p%2")
+                                  .arg(resolution, rateToken(key.rateNumerator, key.rateDenominator));
     return validFormatNames().contains(candidate) ? candidate : QStringLiteral("FFVideoFormatRateUndefined");
 }
 
@@ -113,8 +125,8 @@ QString frameToTime(long long frames, TOVA::framerate_t const& rate)
                                "Zero frame rate numerator passed into frameToTime, defaulting to 0s.");
         return QStringLiteral("0s");
     }
-    return QStringLiteral("%1/%2s")
-        .arg(QString::number(std::uint64_t(frames) * rate.denominator), QString::number(rate.numerator));
+    return QStringLiteral("%1/%2s").arg(QString::number(std::uint64_t(frames) * rate.denominator),
+                                        QString::number(rate.numerator));
 }
 
 std::int32_t timecodeFrame(TOVA::Clip const& clip, long frame)
@@ -272,8 +284,9 @@ void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr co
         other.quicktimeSize = quicktimeSize;
     }
     ++sequenceFileCount;
-    const QString path = QFileInfo(outputPath).absoluteDir().filePath(
-        QStringLiteral("sequence-%1.fcpxml").arg(sequenceFileCount));
+    const QString path = QFileInfo(outputPath)
+                             .absoluteDir()
+                             .filePath(QStringLiteral("sequence-%1.fcpxml").arg(sequenceFileCount));
     other.save(path);
 }
 
@@ -404,7 +417,9 @@ void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
     writer.writeEmptyElement(QStringLiteral("format"));
     writer.writeAttribute(QStringLiteral("id"), id);
     writer.writeAttribute(QStringLiteral("frameDuration"),
-                          QStringLiteral("%1/%2s").arg(key.rateDenominator).arg(key.rateNumerator == 0 ? 1 : key.rateNumerator));
+                          QStringLiteral("%1/%2s")
+                              .arg(key.rateDenominator)
+                              .arg(key.rateNumerator == 0 ? 1 : key.rateNumerator));
     writer.writeAttribute(QStringLiteral("width"), QString::number(key.width));
     writer.writeAttribute(QStringLiteral("height"), QString::number(key.height));
     if (named)

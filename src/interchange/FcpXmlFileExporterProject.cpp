@@ -146,8 +146,8 @@ void FcpXmlFileExporter::Private::writeBin(TOVA::BinClip const& bin)
         writeClipNode(child);
 }
 
-void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList const& keywords, SlugPtr const& slug,
-                                            TimelinePtr const& timeline)
+void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList const& keywords,
+                                            SlugPtr const& slug, TimelinePtr const& timeline)
 {
     const auto format = formats.find(clipFormat(*clip));
     if (format == formats.end()) {
@@ -161,7 +161,8 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
              : frameToTime(static_cast<long long>(clip->getOut() - clip->getIn() + 1), sequenceRate);
     writer.writeStartElement(QStringLiteral("clip"));
     writer.writeAttribute(QStringLiteral("name"), clip->name());
-    writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
+    writer.writeAttribute(QStringLiteral("start"),
+                          frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
     writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(clipRate));
     writer.writeAttribute(QStringLiteral("duration"), duration);
     writer.writeAttribute(QStringLiteral("format"), format->second);
@@ -219,8 +220,8 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(frames, rate));
     if (audio) {
         if (const boost::shared_ptr<ClipBaseAudio> base = clip->getBaseAudio())
-            writer.writeAttribute(QStringLiteral("srcCh"),
-                                  QString::number(TIMELINE::ChannelIndexByMask(base->getPlaybackAudioChannelMask())));
+            writer.writeAttribute(QStringLiteral("srcCh"), QString::number(TIMELINE::ChannelIndexByMask(
+                                                               base->getPlaybackAudioChannelMask())));
     }
 }
 

@@ -29,8 +29,8 @@ struct RateRow
 
 // Rows in lowest terms; rates are looked up by value, so 25000/1000 finds 25/1.
 constexpr RateRow rateRows[] = {
-    {24000, 1001, 24, true}, {24, 1, 24, false},   {25, 1, 25, false}, {30000, 1001, 30, true},
-    {30, 1, 30, false},      {50, 1, 50, false},   {2997, 50, 60, true}, {60, 1, 60, false},
+    {24000, 1001, 24, true}, {24, 1, 24, false}, {25, 1, 25, false},   {30000, 1001, 30, true},
+    {30, 1, 30, false},      {50, 1, 50, false}, {2997, 50, 60, true}, {60, 1, 60, false},
 };
 
 RateRow rateRow(TOVA::framerate_t const& rate)
@@ -214,7 +214,8 @@ QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug,
                                                 TimelinePtr timeline)
 {
     QDomElement element = doc.createElement(QStringLiteral("clipitem"));
-    const TOVA::framerate_t rate = slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
+    const TOVA::framerate_t rate =
+        slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
     buildClipLikeNode(doc, element, name, slug, rate, true);
     return element;
 }
@@ -228,7 +229,8 @@ QDomElement XMLFileExporter::createRateNode(QDomDocument& doc, TOVA::framerate_t
     return element;
 }
 
-QDomElement XMLFileExporter::createTimecodeNode(QDomDocument& doc, TOVA::framerate_t& rate, unsigned long frame)
+QDomElement XMLFileExporter::createTimecodeNode(QDomDocument& doc, TOVA::framerate_t& rate,
+                                                unsigned long frame)
 {
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
     element.appendChild(createRateNode(doc, rate));
@@ -298,13 +300,14 @@ QList<QString> XMLFileExporter::requestFCPProjectList()
         QByteArray number;
         const int read = reply.getParameter(fourCharCode("errn"), fourCharCode("long"), number);
         if (read != AppleEventOk) {
-            Logger::Instance().log(Logger::LevelInfo, "Unable to extract keyErrorNumber. AEGetParamPtr error: %d",
-                                   read);
+            Logger::Instance().log(Logger::LevelInfo,
+                                   "Unable to extract keyErrorNumber. AEGetParamPtr error: %d", read);
         } else if (number.size() == 4) {
             std::int32_t value = 0;
             memcpy(&value, number.constData(), sizeof value);
             if (value != 0)
-                Logger::Instance().log(Logger::LevelInfo, "Unable to extract keyErrorNumber. Error: %d", value);
+                Logger::Instance().log(Logger::LevelInfo, "Unable to extract keyErrorNumber. Error: %d",
+                                       value);
         }
     }
     long count = 0;

@@ -71,7 +71,8 @@ public:
     QDomElement convertTimelineToSequenceNode(QDomDocument& doc, TimelinePtr timeline);
     QDomElement convertBinToNode(QDomDocument& doc, LazyClipPtr const& item, QString const& elementName);
     QDomElement createClipNode(QDomDocument& doc, ClipPtr const& clip, QString const& name);
-    QDomElement createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name, TimelinePtr timeline);
+    QDomElement createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name,
+                                   TimelinePtr timeline);
     static QDomElement createRateNode(QDomDocument& doc, TOVA::framerate_t& rate);
     static QDomElement createTimecodeNode(QDomDocument& doc, TOVA::framerate_t& rate, unsigned long frame);
     QDomElement createFormatNode(QDomDocument& doc, TimelinePtr timeline);
@@ -90,10 +91,12 @@ public:
     // Framing filters; they read nothing of the exporter.
     static QDomElement createFilterNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing,
                                         FilterType type, bool enabled);
-    static QDomElement createFlopEffectNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing);
+    static QDomElement createFlopEffectNode(QDomDocument& doc,
+                                            boost::shared_ptr<ClipFramingSettings> framing);
     static QDomElement createRotationEffectNode(QDomDocument& doc,
                                                 boost::shared_ptr<ClipFramingSettings> framing);
-    static QDomElement createCropEffectNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing);
+    static QDomElement createCropEffectNode(QDomDocument& doc,
+                                            boost::shared_ptr<ClipFramingSettings> framing);
     static QDomElement createFlopParameterNode(QDomDocument& doc,
                                                boost::shared_ptr<ClipFramingSettings> framing);
     static QDomElement createRotationParameterNode(QDomDocument& doc,

@@ -104,8 +104,8 @@ QDomElement createLabelsElement(QDomDocument& doc, TOVA::Clip const& clip)
     return labels;
 }
 
-void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name, SlugPtr slug,
-                                        TOVA::framerate_t rate, bool isClipItem)
+void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name,
+                                        SlugPtr slug, TOVA::framerate_t rate, bool isClipItem)
 {
     ClipPtr clip;
     QString baseName = QStringLiteral("Slug");
@@ -131,16 +131,22 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
             element.appendChild(makeTextNode(doc, QStringLiteral("out"), qlonglong(clip->getOut()) + 1));
         }
         QDomElement comments = doc.createElement(QStringLiteral("comments"));
-        comments.appendChild(makeTextNode(doc, QStringLiteral("mastercomment1"), infoValue(*clip, "script_notes")));
-        comments.appendChild(makeTextNode(doc, QStringLiteral("mastercomment2"), infoValue(*clip, "cam_notes")));
-        comments.appendChild(makeTextNode(doc, QStringLiteral("mastercomment3"), infoValue(*clip, "edit_notes")));
-        comments.appendChild(makeTextNode(doc, QStringLiteral("mastercomment4"), infoValue(*clip, "post_notes")));
+        comments.appendChild(
+            makeTextNode(doc, QStringLiteral("mastercomment1"), infoValue(*clip, "script_notes")));
+        comments.appendChild(
+            makeTextNode(doc, QStringLiteral("mastercomment2"), infoValue(*clip, "cam_notes")));
+        comments.appendChild(
+            makeTextNode(doc, QStringLiteral("mastercomment3"), infoValue(*clip, "edit_notes")));
+        comments.appendChild(
+            makeTextNode(doc, QStringLiteral("mastercomment4"), infoValue(*clip, "post_notes")));
         element.appendChild(comments);
         QDomElement logging = doc.createElement(QStringLiteral("logginginfo"));
-        logging.appendChild(makeTextNode(doc, QStringLiteral("description"), infoValue(*clip, "scene_description")));
+        logging.appendChild(
+            makeTextNode(doc, QStringLiteral("description"), infoValue(*clip, "scene_description")));
         logging.appendChild(makeTextNode(doc, QStringLiteral("lognote"), infoValue(*clip, "notes")));
         const bool good = infoValue(*clip, "circle").toInt() != 0;
-        logging.appendChild(makeTextNode(doc, QStringLiteral("good"), good ? QStringLiteral("true") : QStringLiteral("false")));
+        logging.appendChild(makeTextNode(doc, QStringLiteral("good"),
+                                         good ? QStringLiteral("true") : QStringLiteral("false")));
         logging.appendChild(makeTextNode(doc, QStringLiteral("scene"), infoValue(*clip, "scene")));
         logging.appendChild(makeTextNode(doc, QStringLiteral("shottake"), infoValue(*clip, "shot")));
         logging.appendChild(makeTextNode(doc, QStringLiteral("scenenote"), infoValue(*clip, "scenenote")));
@@ -168,7 +174,8 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         element.appendChild(makeTextNode(doc, QStringLiteral("end"), qlonglong(slug->End())));
         element.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(slug->Duration())));
     } else {
-        element.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip ? clip->frame_count() : 0)));
+        element.appendChild(
+            makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip ? clip->frame_count() : 0)));
     }
     element.appendChild(createFileNode(doc, slug));
     const bool audio = clip && isAudio(*clip);
@@ -185,8 +192,8 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
     }
     if (clip) {
         QDomElement sourceTrack = doc.createElement(QStringLiteral("sourcetrack"));
-        sourceTrack.appendChild(
-            makeTextNode(doc, QStringLiteral("mediatype"), audio ? QStringLiteral("audio") : QStringLiteral("video")));
+        sourceTrack.appendChild(makeTextNode(doc, QStringLiteral("mediatype"),
+                                             audio ? QStringLiteral("audio") : QStringLiteral("video")));
         if (audio) {
             if (const boost::shared_ptr<ClipBaseAudio> base = clip->getBaseAudio())
                 sourceTrack.appendChild(makeTextNode(
@@ -224,7 +231,8 @@ QString XMLFileExporter::mediaFileName(TOVA::Clip const& clip, ClipPtr const& ke
             return QFileInfo(found->second).completeBaseName() + QStringLiteral(".mov");
         return baseName + QStringLiteral(".mov");
     }
-    return QFileInfo(clip.path()).completeBaseName() + (isAudio(clip) ? QStringLiteral(".wav") : QStringLiteral(".K7Q"));
+    return QFileInfo(clip.path()).completeBaseName() +
+           (isAudio(clip) ? QStringLiteral(".wav") : QStringLiteral(".K7Q"));
 }
 
 QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
@@ -250,8 +258,9 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
         return file;
     }
     const ClipPtr clip = slug->getClip();
-    const QString folder = m_basePath.isEmpty() ? QFileInfo(QFileInfo(clip->path()).absolutePath()).canonicalFilePath()
-                                                : QFileInfo(m_basePath).canonicalFilePath();
+    const QString folder = m_basePath.isEmpty()
+                               ? QFileInfo(QFileInfo(clip->path()).absolutePath()).canonicalFilePath()
+                               : QFileInfo(m_basePath).canonicalFilePath();
     const QString fileName = mediaFileName(*clip, clip);
     const bool folderOnly = m_colorCompatible && !m_useProxies && !m_useQuicktimes;
     const QString url = createPathURL(folder, folderOnly ? QString() : fileName);
@@ -271,7 +280,8 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
     file.appendChild(createFileMediaNode(doc, clip));
     if (!isAudio(*clip)) {
         const QFileInfo media(clip->path());
-        file.appendChild(createQuicktimeMetadataElement(doc, QStringLiteral("com.zarn.pellix.k7qpath"), clip->path()));
+        file.appendChild(
+            createQuicktimeMetadataElement(doc, QStringLiteral("com.zarn.pellix.k7qpath"), clip->path()));
         file.appendChild(createQuicktimeMetadataElement(doc, QStringLiteral("com.zarn.pellix.k7qfilesize"),
                                                         QString::number(media.isFile() ? media.size() : 0)));
         if (!m_useProxies)
@@ -307,8 +317,10 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
     if (isAudio(*clip)) {
         QDomElement audio = doc.createElement(QStringLiteral("audio"));
         QDomElement characteristics = doc.createElement(QStringLiteral("samplecharacteristics"));
-        characteristics.appendChild(makeTextNode(doc, QStringLiteral("samplerate"), qlonglong(clip->audio_sample_rate())));
-        characteristics.appendChild(makeTextNode(doc, QStringLiteral("depth"), qlonglong(clip->audio_sample_size())));
+        characteristics.appendChild(
+            makeTextNode(doc, QStringLiteral("samplerate"), qlonglong(clip->audio_sample_rate())));
+        characteristics.appendChild(
+            makeTextNode(doc, QStringLiteral("depth"), qlonglong(clip->audio_sample_size())));
         audio.appendChild(characteristics);
         media.appendChild(audio);
         return media;

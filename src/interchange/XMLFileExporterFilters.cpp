@@ -4,16 +4,16 @@
 
 #include <QtGlobal>
 
-#include <cmath>
-
 namespace fileexport {
 
 namespace {
 
-QString const flopTexts[] = {QStringLiteral("Horizontal"), QStringLiteral("Vertical"), QStringLiteral("Both")};
-QString const rotationTexts[] = {QStringLiteral("90 Degree Clockwise"), QStringLiteral("90 Degree Counter-Clockwise"),
-                                 QStringLiteral("180 Degree")};
-QString const qualityTexts[] = {QStringLiteral("Fastest (linear)"), QStringLiteral("Normal"), QStringLiteral("Best")};
+QString const flopTexts[] = {QStringLiteral("Horizontal"), QStringLiteral("Vertical"),
+                             QStringLiteral("Both")};
+QString const rotationTexts[] = {QStringLiteral("90 Degree Clockwise"),
+                                 QStringLiteral("90 Degree Counter-Clockwise"), QStringLiteral("180 Degree")};
+QString const qualityTexts[] = {QStringLiteral("Fastest (linear)"), QStringLiteral("Normal"),
+                                QStringLiteral("Best")};
 
 int flopValue(ClipFramingSettings const& framing)
 {
@@ -41,8 +41,8 @@ float cropPercent(float part, float whole)
     return whole == 0.0f ? 0.0f : part / whole * 100.0f;
 }
 
-QDomElement listParameter(QDomDocument& doc, QString const& id, QString const& name, QString const (&texts)[3],
-                          int value)
+QDomElement listParameter(QDomDocument& doc, QString const& id, QString const& name,
+                          QString const (&texts)[3], int value)
 {
     QDomElement parameter = doc.createElement(QStringLiteral("parameter"));
     parameter.appendChild(makeTextNode(doc, QStringLiteral("parameterid"), id));
@@ -71,8 +71,9 @@ QDomElement effectHead(QDomDocument& doc, QString const& name, QString const& id
 
 } // namespace
 
-QDomElement XMLFileExporter::createFilterNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing,
-                                              FilterType type, bool enabled)
+QDomElement XMLFileExporter::createFilterNode(QDomDocument& doc,
+                                              boost::shared_ptr<ClipFramingSettings> framing, FilterType type,
+                                              bool enabled)
 {
     QDomElement filter = doc.createElement(QStringLiteral("filter"));
     filter.appendChild(makeTextNode(doc, QStringLiteral("enabled"), trueFalse(enabled)));
@@ -93,10 +94,11 @@ QDomElement XMLFileExporter::createFilterNode(QDomDocument& doc, boost::shared_p
     return filter;
 }
 
-QDomElement XMLFileExporter::createFlopEffectNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing)
+QDomElement XMLFileExporter::createFlopEffectNode(QDomDocument& doc,
+                                                  boost::shared_ptr<ClipFramingSettings> framing)
 {
-    QDomElement effect = effectHead(doc, QStringLiteral("Flop"), QStringLiteral("Flop"), QStringLiteral("Perspective"),
-                                    QStringLiteral("filter"));
+    QDomElement effect = effectHead(doc, QStringLiteral("Flop"), QStringLiteral("Flop"),
+                                    QStringLiteral("Perspective"), QStringLiteral("filter"));
     effect.appendChild(createFlopParameterNode(doc, framing));
     return effect;
 }
@@ -111,10 +113,11 @@ QDomElement XMLFileExporter::createRotationEffectNode(QDomDocument& doc,
     return effect;
 }
 
-QDomElement XMLFileExporter::createCropEffectNode(QDomDocument& doc, boost::shared_ptr<ClipFramingSettings> framing)
+QDomElement XMLFileExporter::createCropEffectNode(QDomDocument& doc,
+                                                  boost::shared_ptr<ClipFramingSettings> framing)
 {
-    QDomElement effect = effectHead(doc, QStringLiteral("Crop"), QStringLiteral("crop"), QStringLiteral("motion"),
-                                    QStringLiteral("motion"));
+    QDomElement effect = effectHead(doc, QStringLiteral("Crop"), QStringLiteral("crop"),
+                                    QStringLiteral("motion"), QStringLiteral("motion"));
     const float W = float(framing->getCropSourceWidth());
     const float H = float(framing->getCropSourceHeight());
     const float X = float(framing->getCropOriginX());
@@ -153,7 +156,8 @@ QDomElement XMLFileExporter::createCropParameterNode(QDomDocument& doc, QString 
     parameter.appendChild(makeTextNode(doc, QStringLiteral("name"), side));
     parameter.appendChild(makeTextNode(doc, QStringLiteral("valuemin"), 0));
     parameter.appendChild(makeTextNode(doc, QStringLiteral("valuemax"), 100));
-    parameter.appendChild(makeTextNode(doc, QStringLiteral("value"), QString::number(double(percent), 'g', 6)));
+    parameter.appendChild(
+        makeTextNode(doc, QStringLiteral("value"), QString::number(double(percent), 'g', 6)));
     return parameter;
 }
 

@@ -67,15 +67,16 @@ struct EntrySpan
 
 std::ostream& operator<<(std::ostream& out, EntrySpan const& s)
 {
-    return out << "{" << s.recordIn << ", " << s.recordOut << ", " << s.sourceIn << ", " << s.sourceOut << ", "
-               << s.isSlug << "}";
+    return out << "{" << s.recordIn << ", " << s.recordOut << ", " << s.sourceIn << ", " << s.sourceOut
+               << ", " << s.isSlug << "}";
 }
 
 std::vector<EntrySpan> entrySpans(import::EditEntrySequenceTrack const& track)
 {
     std::vector<EntrySpan> result;
     for (auto const& entry : track.entries)
-        result.push_back({entry->recordIn, entry->recordOut, entry->sourceIn, entry->sourceOut, entry->isSlug});
+        result.push_back(
+            {entry->recordIn, entry->recordOut, entry->sourceIn, entry->sourceOut, entry->isSlug});
     return result;
 }
 
@@ -97,7 +98,8 @@ TEST_F(EditListRoundTripTest, FinalCut7DocumentKeepsPositionsPointsGapsAndLinks)
     ASSERT_EQ(sequence->tracks.size(), 2);
     EXPECT_TRUE(sequence->tracks[0]->isVideo);
     EXPECT_EQ(entrySpans(*sequence->tracks[0]),
-              (std::vector<EntrySpan>{{0, 40, 100, 139, false}, {40, 88, 0, 47, true}, {88, 128, 100, 139, false}}));
+              (std::vector<EntrySpan>{
+                  {0, 40, 100, 139, false}, {40, 88, 0, 47, true}, {88, 128, 100, 139, false}}));
     EXPECT_FALSE(sequence->tracks[1]->isVideo);
     EXPECT_EQ(entrySpans(*sequence->tracks[1]), (std::vector<EntrySpan>{{0, 40, 100, 139, false}}));
 

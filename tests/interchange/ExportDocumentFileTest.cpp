@@ -1,5 +1,5 @@
-#include "core/Logger.h"
 #include "interchange/ExportDocumentFile.h"
+#include "core/Logger.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/AppleEvents.h"
@@ -71,10 +71,8 @@ struct Writer
 };
 
 const Writer writers[] = {
-    {"xmeml",
-     [](boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& path) {
-         return fileexport::XMLFileExporter({timeline}, {}).save(path);
-     }},
+    {"xmeml", [](boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                 QString const& path) { return fileexport::XMLFileExporter({timeline}, {}).save(path); }},
     {"fcpxml",
      [](boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& path) {
          fileexport::FcpXmlFileExporter exporter;
@@ -99,7 +97,8 @@ TEST(ExportDocumentFileTest, AFailedWriteReturnsFalseAndKeepsThePreviousFile)
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(readFileBytes(path), "previous document");
-        EXPECT_EQ(QDir(tree.path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(path).fileName()}));
+        EXPECT_EQ(QDir(tree.path(folder)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QFileInfo(path).fileName()}));
 
         // Without the limit the same document is written whole, and replaces the old one.
         EXPECT_TRUE(writer.save(timeline, path));
@@ -158,8 +157,10 @@ TEST(ExportDocumentFileTest, ExportJobsOnSeveralThreadsWriteTheSameDocumentsAndE
     for (bool result : results)
         EXPECT_TRUE(result);
     for (int t = 1; t < threads; ++t) {
-        EXPECT_EQ(readFileBytes(tree.path(QString("job%1.xml").arg(t))), readFileBytes(tree.path("job0.xml")));
-        EXPECT_EQ(readFileBytes(tree.path(QString("job%1.fcpxml").arg(t))), readFileBytes(tree.path("job0.fcpxml")));
+        EXPECT_EQ(readFileBytes(tree.path(QString("job%1.xml").arg(t))),
+                  readFileBytes(tree.path("job0.xml")));
+        EXPECT_EQ(readFileBytes(tree.path(QString("job%1.fcpxml").arg(t))),
+                  readFileBytes(tree.path("job0.fcpxml")));
     }
     const QList<zarn::os::SentAppleEvent> events = zarn::os::sentAppleEvents();
     ASSERT_EQ(events.size(), threads);

@@ -113,8 +113,8 @@ inline boost::shared_ptr<TIMELINE::TimeLine_Core> exportTimeline(QString const& 
 }
 
 // Places the clip's in-to-out range at `start` on the track.
-inline TIMELINE::SlugPtr place(TIMELINE::TimeLine_Core& timeline, int track, boost::shared_ptr<TOVA::Clip> clip,
-                               unsigned long start)
+inline TIMELINE::SlugPtr place(TIMELINE::TimeLine_Core& timeline, int track,
+                               boost::shared_ptr<TOVA::Clip> clip, unsigned long start)
 {
     TIMELINE::SlugPtr slug(new TIMELINE::Slug(clip, start, 0, 0));
     timeline.getTrack(track)->Add({slug}, nullptr);
@@ -165,7 +165,8 @@ inline QDomDocument parseDocumentFile(QString const& path)
     QDomDocument doc;
     QString error;
     int line = 0;
-    EXPECT_TRUE(doc.setContent(readFileBytes(path), &error, &line)) << error.toStdString() << " at line " << line;
+    EXPECT_TRUE(doc.setContent(readFileBytes(path), &error, &line))
+        << error.toStdString() << " at line " << line;
     return doc;
 }
 

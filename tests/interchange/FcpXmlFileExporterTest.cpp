@@ -76,9 +76,10 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
 {
     FcpXmlFileExporter exporter;
     const QDomDocument doc = write(exporter);
-    EXPECT_EQ(readFileBytes(tree.path("out.fcpxml")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
-                                                   "<fcpxml version=\"1.3\">\n    <project name=\"out\">\n"
-                                                   "        <resources/>\n    </project>\n</fcpxml>\n");
+    EXPECT_EQ(readFileBytes(tree.path("out.fcpxml")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
+              "<fcpxml version=\"1.3\">\n    <project name=\"out\">\n"
+              "        <resources/>\n    </project>\n</fcpxml>\n");
     EXPECT_EQ(doc.doctype().name(), "fcpxml");
     EXPECT_EQ(doc.documentElement().tagName(), "fcpxml");
     EXPECT_EQ(doc.documentElement().attribute("version"), "1.3");
@@ -88,13 +89,16 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
     EXPECT_EQ(childNames(project), QStringList({"resources"}));
     EXPECT_FALSE(resourcesOf(doc).hasChildNodes());
 
-    const std::pair<int, char const*> versions[] = {{10, "1.0"}, {11, "1.1"}, {12, "1.2"}, {13, "1.3"}, {9, "1.3"}, {14, "1.3"}};
+    const std::pair<int, char const*> versions[] = {{10, "1.0"}, {11, "1.1"}, {12, "1.2"},
+                                                    {13, "1.3"}, {9, "1.3"},  {14, "1.3"}};
     for (auto const& version : versions) {
         FcpXmlFileExporter versioned;
         versioned.setFcpXmlVersion(version.first);
         EXPECT_EQ(write(versioned, "My.Cut.fcpxml").documentElement().attribute("version"), version.second);
     }
-    EXPECT_EQ(parseDocumentFile(tree.path("My.Cut.fcpxml")).documentElement().firstChildElement().attribute("name"), "My.Cut");
+    EXPECT_EQ(
+        parseDocumentFile(tree.path("My.Cut.fcpxml")).documentElement().firstChildElement().attribute("name"),
+        "My.Cut");
 }
 
 TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
@@ -111,7 +115,7 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     EXPECT_EQ(childNames(resourcesOf(doc)), QStringList({"format", "asset"}));
     const QDomElement format = resourcesOf(doc).firstChildElement("format");
     EXPECT_EQ(attributeTexts(format), QStringList({"frameDuration=1001/24000s", "height=2160", "id=r1",
-                                               "name=FFVideoFormat4096x2160p2398", "width=4096"}));
+                                                   "name=FFVideoFormat4096x2160p2398", "width=4096"}));
     const QDomElement asset = resourcesOf(doc).firstChildElement("asset");
     EXPECT_EQ(asset.attribute("id"), "r2");
     EXPECT_EQ(asset.attribute("format"), "r1");
@@ -119,7 +123,8 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     EXPECT_EQ(asset.attribute("hasVideo"), "1");
     EXPECT_EQ(asset.attribute("duration"), "500500/24000s");
     EXPECT_EQ(asset.attribute("src"), QString::fromLatin1(QUrl::fromLocalFile(clip->path()).toEncoded()));
-    EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"), "r1");
+    EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"),
+              "r1");
     // The asset and the media element start at the media's first frame, the clip at its in point.
     EXPECT_EQ(asset.attribute("start"), "240240/24000s");
     const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
@@ -138,11 +143,15 @@ TEST_F(FcpXmlFileExporterTest, TimelineFormatNamesComeFromTheValidSet)
         char const* name;
     };
     const Row rows[] = {
-        {1920, 1080, 24000, 1001, "FFVideoFormat1080p2398"}, {1280, 720, 60000, 1000, "FFVideoFormat720p60"},
-        {3840, 2160, 24000, 1001, "FFVideoFormatRateUndefined"}, {1920, 1080, 48000, 1000, "FFVideoFormatRateUndefined"},
+        {1920, 1080, 24000, 1001, "FFVideoFormat1080p2398"},
+        {1280, 720, 60000, 1000, "FFVideoFormat720p60"},
+        {3840, 2160, 24000, 1001, "FFVideoFormatRateUndefined"},
+        {1920, 1080, 48000, 1000, "FFVideoFormatRateUndefined"},
         // Rates are looked up by value: 24/1 is 24 frames per second.
-        {1920, 1080, 24, 1, "FFVideoFormat1080p24"},          {720, 576, 25000, 1000, "FFVideoFormat720x576p25"},
-        {720, 576, 30000, 1000, "FFVideoFormatRateUndefined"}, {2048, 1556, 30000, 1001, "FFVideoFormat2048x1556p2997"},
+        {1920, 1080, 24, 1, "FFVideoFormat1080p24"},
+        {720, 576, 25000, 1000, "FFVideoFormat720x576p25"},
+        {720, 576, 30000, 1000, "FFVideoFormatRateUndefined"},
+        {2048, 1556, 30000, 1001, "FFVideoFormat2048x1556p2997"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,7 +160,8 @@ TEST_F(FcpXmlFileExporterTest, TimelineFormatNamesComeFromTheValidSet)
         clip->rate = rateOf(row.numerator, row.denominator);
         clip->sourceSize = QSize(row.width, row.height);
         place(*timeline, 0, clip, 0);
-        EXPECT_EQ(resourcesOf(writeSequence(timeline)).firstChildElement("format").attribute("name"), row.name);
+        EXPECT_EQ(resourcesOf(writeSequence(timeline)).firstChildElement("format").attribute("name"),
+                  row.name);
     }
 }
 
@@ -169,13 +179,34 @@ TEST_F(FcpXmlFileExporterTest, MediaSettingsChooseUrlsAndFormatSizes)
     };
     const Row rows[] = {
         {"quicktimes, not mapped", -1, true, "Shot_004", nullptr, "file:///Out/Shot.mov", {"1280x720"}},
-        {"wrappers, not mapped", 1, false, "A001_C001_0101AB", nullptr, "file:///Out/A001_C001_0101AB_F.mov",
+        {"wrappers, not mapped",
+         1,
+         false,
+         "A001_C001_0101AB",
+         nullptr,
+         "file:///Out/A001_C001_0101AB_F.mov",
          {"1920x1080", "2048x1080"}},
-        {"wrappers, mapped", 2, false, "A001_C001_0101AB", "/M/A001_C001_0101AB_F.mov", "file:///M/A001_C001_0101AB_H.mov",
+        {"wrappers, mapped",
+         2,
+         false,
+         "A001_C001_0101AB",
+         "/M/A001_C001_0101AB_F.mov",
+         "file:///M/A001_C001_0101AB_H.mov",
          {"1920x1080", "1024x540"}},
-        {"wrappers, mapped segment", 8, false, "A001_C001_0101AB", "/M/A001_C001_0101AB_F_S001.mov",
-         "file:///M/A001_C001_0101AB_P_S001.mov", {"1920x1080", "256x135"}},
-        {"quicktimes, mapped", -1, true, "B", "/qt/Day 1/B 1.mov", "file:///qt/Day%201/B%201.mov", {"1280x720"}},
+        {"wrappers, mapped segment",
+         8,
+         false,
+         "A001_C001_0101AB",
+         "/M/A001_C001_0101AB_F_S001.mov",
+         "file:///M/A001_C001_0101AB_P_S001.mov",
+         {"1920x1080", "256x135"}},
+        {"quicktimes, mapped",
+         -1,
+         true,
+         "B",
+         "/qt/Day 1/B 1.mov",
+         "file:///qt/Day%201/B%201.mov",
+         {"1280x720"}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.label);
@@ -198,7 +229,8 @@ TEST_F(FcpXmlFileExporterTest, MediaSettingsChooseUrlsAndFormatSizes)
         const QDomDocument doc = write(exporter);
         EXPECT_EQ(resourcesOf(doc).firstChildElement("asset").attribute("src"), row.src);
         QStringList sizes;
-        for (QDomElement f = resourcesOf(doc).firstChildElement("format"); !f.isNull(); f = f.nextSiblingElement("format"))
+        for (QDomElement f = resourcesOf(doc).firstChildElement("format"); !f.isNull();
+             f = f.nextSiblingElement("format"))
             sizes.append(f.attribute("width") + "x" + f.attribute("height"));
         EXPECT_EQ(sizes, row.formats);
     }
@@ -258,7 +290,8 @@ TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
     EXPECT_EQ(clip.attribute("duration"), "1001/100s");
     EXPECT_EQ(childNames(clip), QStringList({"spine", "spine", "spine"}));
     QStringList lanes;
-    for (QDomElement spine = clip.firstChildElement("spine"); !spine.isNull(); spine = spine.nextSiblingElement("spine"))
+    for (QDomElement spine = clip.firstChildElement("spine"); !spine.isNull();
+         spine = spine.nextSiblingElement("spine"))
         lanes.append(spine.attribute("lane") + ":" + childNames(spine).join(","));
     EXPECT_EQ(lanes, QStringList({"0:clip", "1:gap,clip,gap,clip", "-1:clip"}));
     const QDomElement v1 = clip.firstChildElement("spine").nextSiblingElement("spine");
@@ -308,7 +341,9 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
         clip->markers.append(MarkerFactory::makeMarker(3, 0, "Hero", QString(), QString()));
         clip->getZarnInfo()->setValue("take", "3", "string");
         place(*timeline, 1, clip, 0);
-        const QDomElement node = compoundClip(writeSequence(timeline, row.version)).firstChildElement("spine").firstChildElement("clip");
+        const QDomElement node = compoundClip(writeSequence(timeline, row.version))
+                                     .firstChildElement("spine")
+                                     .firstChildElement("clip");
         ASSERT_FALSE(node.isNull());
         EXPECT_EQ(node.attribute("name"), "second");
         EXPECT_EQ(node.attribute("tcFormat"), row.tcFormat);
@@ -318,7 +353,9 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
         expected.append("video");
         if (row.ratingValue)
             expected.append("rating");
-        expected << "marker" << "marker" << "metadata";
+        expected << "marker"
+                 << "marker"
+                 << "metadata";
         EXPECT_EQ(childNames(node), expected);
         if (row.conform) {
             EXPECT_EQ(node.firstChildElement("conform-rate").attribute("scaleEnabled"), "0");
@@ -403,7 +440,8 @@ TEST_F(FcpXmlFileExporterTest, ClipListsNameProjectsByTheirFirstBinAndKeywordThe
         const QDomDocument doc = write(exporter, "list.fcpxml");
         const QDomElement project = doc.documentElement().firstChildElement("project");
         EXPECT_EQ(project.attribute("name"), row.project);
-        for (QDomElement clip = project.firstChildElement("clip"); !clip.isNull(); clip = clip.nextSiblingElement("clip")) {
+        for (QDomElement clip = project.firstChildElement("clip"); !clip.isNull();
+             clip = clip.nextSiblingElement("clip")) {
             const QDomElement keyword = clip.firstChildElement("keyword");
             if (clip.attribute("name") == "deep") {
                 EXPECT_EQ(keyword.attribute("value"), "B, A");

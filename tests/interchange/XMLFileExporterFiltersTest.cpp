@@ -70,7 +70,9 @@ TEST(XMLFileExporterFiltersTest, EffectsHaveTheirNamesCategoriesAndParametersInO
         {XMLFileExporter::Rotation,
          {"Rotate", "Rotate", "Perspective", "filter", "video"},
          {"rotateframe", "filterquality"}},
-        {XMLFileExporter::Crop, {"Crop", "crop", "motion", "motion", "video"}, {"left", "top", "right", "bottom"}},
+        {XMLFileExporter::Crop,
+         {"Crop", "crop", "motion", "motion", "video"},
+         {"left", "top", "right", "bottom"}},
     };
     for (Row const& row : rows) {
         const QDomElement effect =
@@ -80,7 +82,8 @@ TEST(XMLFileExporterFiltersTest, EffectsHaveTheirNamesCategoriesAndParametersInO
             head.append(textOf(effect, name));
         EXPECT_EQ(head, row.head);
         QStringList ids;
-        for (QDomElement p = effect.firstChildElement("parameter"); !p.isNull(); p = p.nextSiblingElement("parameter"))
+        for (QDomElement p = effect.firstChildElement("parameter"); !p.isNull();
+             p = p.nextSiblingElement("parameter"))
             ids.append(textOf(p, "parameterid"));
         EXPECT_EQ(ids, row.parameters);
     }
@@ -99,8 +102,10 @@ TEST(XMLFileExporterFiltersTest, FlipsChooseTheFlopValueAndEveryListNamesAllThre
         const FramingPtr f = framing();
         f->setFlipHorizontally(row.horizontal);
         f->setFlipVertically(row.vertical);
-        const QDomElement p = parameterOf(XMLFileExporter::createFilterNode(doc, f, XMLFileExporter::Flop, true), "flop");
-        EXPECT_EQ(childNames(p), QStringList({"parameterid", "name", "valuemin", "valuemax", "valuelist", "value"}));
+        const QDomElement p =
+            parameterOf(XMLFileExporter::createFilterNode(doc, f, XMLFileExporter::Flop, true), "flop");
+        EXPECT_EQ(childNames(p),
+                  QStringList({"parameterid", "name", "valuemin", "valuemax", "valuelist", "value"}));
         EXPECT_EQ(textOf(p, "name"), "Flop");
         EXPECT_EQ(chosenValue(p), row.value);
         QStringList entries;
@@ -114,9 +119,9 @@ TEST(XMLFileExporterFiltersTest, FlipsChooseTheFlopValueAndEveryListNamesAllThre
 TEST(XMLFileExporterFiltersTest, RotationIsComparedWithTheRelativeTolerance)
 {
     QDomDocument doc;
-    const std::pair<float, char const*> rows[] = {{90.0f, "1"},   {90.0005f, "1"}, {-90.0f, "2"}, {180.0f, "3"},
-                                                  {270.0f, "1"},  {-180.0f, "1"}, {0.0f, "1"},   {-270.0f, "1"},
-                                                  {90.01f, "1"},  {179.9999f, "3"}};
+    const std::pair<float, char const*> rows[] = {
+        {90.0f, "1"},   {90.0005f, "1"}, {-90.0f, "2"},  {180.0f, "3"}, {270.0f, "1"},
+        {-180.0f, "1"}, {0.0f, "1"},     {-270.0f, "1"}, {90.01f, "1"}, {179.9999f, "3"}};
     for (auto const& row : rows) {
         SCOPED_TRACE(row.first);
         const FramingPtr f = framing();

@@ -76,11 +76,13 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         char const* display;
     };
     const Row rows[] = {
-        {24000, 1001, "24", "TRUE", "NDF"}, {24, 1, "24", "FALSE", "NDF"},    {25000, 1000, "25", "FALSE", "NDF"},
-        {25, 1, "25", "FALSE", "NDF"},      {30000, 1001, "30", "TRUE", "DF"}, {60000, 2002, "30", "TRUE", "DF"},
-        {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},   {2997, 50, "60", "TRUE", "NDF"},
-        {60, 1, "60", "FALSE", "NDF"},      {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
-        {0, 0, "24", "FALSE", "NDF"},       {60000, 1001, "24", "FALSE", "NDF"},
+        {24000, 1001, "24", "TRUE", "NDF"},  {24, 1, "24", "FALSE", "NDF"},
+        {25000, 1000, "25", "FALSE", "NDF"}, {25, 1, "25", "FALSE", "NDF"},
+        {30000, 1001, "30", "TRUE", "DF"},   {60000, 2002, "30", "TRUE", "DF"},
+        {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},
+        {2997, 50, "60", "TRUE", "NDF"},     {60, 1, "60", "FALSE", "NDF"},
+        {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
+        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "24", "FALSE", "NDF"},
     };
     QDomDocument doc;
     for (Row const& row : rows) {
@@ -117,15 +119,16 @@ TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)
     EXPECT_EQ(sequences[1].attribute("id"), "Sequence 1");
     EXPECT_EQ(sequences[2].attribute("id"), "Sequence 2");
     EXPECT_EQ(textOf(sequences[2], "name"), "Three");
-    EXPECT_EQ(childNames(sequences[0]), QStringList({"uuid", "updatebehavior", "name", "duration", "rate", "timecode",
-                                                     "in", "out", "media", "ismasterclip"}));
+    EXPECT_EQ(childNames(sequences[0]), QStringList({"uuid", "updatebehavior", "name", "duration", "rate",
+                                                     "timecode", "in", "out", "media", "ismasterclip"}));
     EXPECT_EQ(textOf(sequences[0], "uuid"), first->getId());
     EXPECT_EQ(textOf(sequences[0], "duration"), "100");
 
     const QDomElement video = sequences[0].firstChildElement("media").firstChildElement("video");
     EXPECT_EQ(childNames(video), QStringList({"track", "track", "track", "format"}));
     QStringList order;
-    for (QDomElement track = video.firstChildElement("track"); !track.isNull(); track = track.nextSiblingElement("track"))
+    for (QDomElement track = video.firstChildElement("track"); !track.isNull();
+         track = track.nextSiblingElement("track"))
         order.append(track.firstChildElement("clipitem").firstChildElement("file").attribute("id"));
     EXPECT_EQ(order, QStringList({"v2.K7Q", "v1.K7Q", "v0.K7Q"}));
     const QDomElement hidden = video.firstChildElement("track").nextSiblingElement("track");
@@ -136,7 +139,8 @@ TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)
     EXPECT_EQ(childNames(audio), QStringList({"track", "track"}));
 
     const QDomElement format = video.firstChildElement("format").firstChildElement("samplecharacteristics");
-    EXPECT_EQ(childNames(format), QStringList({"width", "height", "pixelaspectratio", "fielddominance", "rate"}));
+    EXPECT_EQ(childNames(format),
+              QStringList({"width", "height", "pixelaspectratio", "fielddominance", "rate"}));
     EXPECT_EQ(textOf(format, "width"), "4096");
     EXPECT_EQ(textOf(format, "height"), "2160");
 
@@ -163,7 +167,8 @@ TEST_F(XMLFileExporterTest, AGapIsAClipItemWithAPlaceholderFileAndItsLength)
     ASSERT_EQ(items.size(), 5);
     const QDomElement item = items[3];
     EXPECT_EQ(item.attribute("id"), "Slug " + gap->getId());
-    EXPECT_EQ(childNames(item), QStringList({"name", "rate", "in", "out", "start", "end", "duration", "file"}));
+    EXPECT_EQ(childNames(item),
+              QStringList({"name", "rate", "in", "out", "start", "end", "duration", "file"}));
     EXPECT_EQ(textOf(item, "name"), "Slug 0003");
     EXPECT_EQ(textOf(item.firstChildElement("rate"), "timebase"), "25");
     EXPECT_EQ(textOf(item, "in"), "0");
@@ -175,10 +180,14 @@ TEST_F(XMLFileExporterTest, AGapIsAClipItemWithAPlaceholderFileAndItsLength)
     EXPECT_EQ(file.attribute("id"), "Slug 0000");
     EXPECT_EQ(childNames(file), QStringList({"name", "mediaSource", "duration", "media"}));
     EXPECT_EQ(textOf(file, "mediaSource"), "Slug");
-    const QDomElement characteristics = file.firstChildElement("media").firstChildElement("video").firstChildElement();
+    const QDomElement characteristics =
+        file.firstChildElement("media").firstChildElement("video").firstChildElement();
     EXPECT_EQ(textOf(characteristics, "width"), "640");
     EXPECT_EQ(textOf(characteristics, "height"), "480");
-    EXPECT_TRUE(file.firstChildElement("media").firstChildElement("audio").firstChildElement("samplecharacteristics").hasChildNodes() == false);
+    EXPECT_TRUE(file.firstChildElement("media")
+                    .firstChildElement("audio")
+                    .firstChildElement("samplecharacteristics")
+                    .hasChildNodes() == false);
 
     // The clip items around it: generated names, the full clip id, the clip's own points.
     EXPECT_EQ(textOf(items[0], "name"), "A001_C 0000");
@@ -219,7 +228,8 @@ TEST_F(XMLFileExporterTest, LinkedVideoAndAudioNameEachOtherInGroupOrder)
     EXPECT_EQ(ids[1], "sound " + left->getId());
     for (auto const& item : items) {
         QStringList refs, types;
-        for (QDomElement link = item.firstChildElement("link"); !link.isNull(); link = link.nextSiblingElement("link")) {
+        for (QDomElement link = item.firstChildElement("link"); !link.isNull();
+             link = link.nextSiblingElement("link")) {
             refs.append(textOf(link, "linkclipref"));
             types.append(textOf(link, "mediatype"));
         }
@@ -235,7 +245,10 @@ TEST_F(XMLFileExporterTest, LinkedVideoAndAudioNameEachOtherInGroupOrder)
     EXPECT_EQ(audio.firstChildElement("file").attribute("id"), "sound_02.wav");
     EXPECT_TRUE(audio.firstChildElement("file").firstChildElement("metadata").isNull());
     EXPECT_TRUE(audio.firstChildElement("filter").isNull());
-    const QDomElement sample = audio.firstChildElement("file").firstChildElement("media").firstChildElement("audio").firstChildElement();
+    const QDomElement sample = audio.firstChildElement("file")
+                                   .firstChildElement("media")
+                                   .firstChildElement("audio")
+                                   .firstChildElement();
     EXPECT_EQ(textOf(sample, "samplerate"), "48000");
     EXPECT_EQ(textOf(sample, "depth"), "24");
     // The video item carries its three (disabled) framing filters and its QuickTime metadata.
@@ -290,7 +303,8 @@ TEST_F(XMLFileExporterTest, MediaSubstitutionsNameTheFilesAndSizes)
         const QDomElement format = elementsNamed(doc, "format").first().firstChildElement();
         EXPECT_EQ(textOf(format, "width"), row.width);
         QStringList keys;
-        for (QDomElement m = file.firstChildElement("metadata"); !m.isNull(); m = m.nextSiblingElement("metadata"))
+        for (QDomElement m = file.firstChildElement("metadata"); !m.isNull();
+             m = m.nextSiblingElement("metadata"))
             keys.append(textOf(m, "key"));
         QStringList expectedKeys = {"com.zarn.pellix.k7qpath", "com.zarn.pellix.k7qfilesize"};
         if (row.proxyOption < 0)
@@ -301,7 +315,8 @@ TEST_F(XMLFileExporterTest, MediaSubstitutionsNameTheFilesAndSizes)
         EXPECT_EQ(timecode, row.quicktimes ? "00:00:13:04" : "00:00:10:00");
         EXPECT_EQ(textOf(item, "in"), row.quicktimes ? "24" : "100");
         EXPECT_EQ(textOf(item, "out"), row.quicktimes ? "76" : "200");
-        const QDomElement size = file.firstChildElement("media").firstChildElement("video").firstChildElement("samplecharacteristics");
+        const QDomElement size = file.firstChildElement("media").firstChildElement("video").firstChildElement(
+            "samplecharacteristics");
         const char* expectedWidth = row.proxyOption == 2 ? "2048" : row.proxyOption == 8 ? "512" : row.width;
         if (row.proxyOption == 0)
             expectedWidth = "4096"; // no size of its own at mode 0: the clip answers its source size
@@ -315,11 +330,12 @@ TEST_F(XMLFileExporterTest, PathUrlsEncodeEveryReservedCharacter)
     const ExportClipPtr clip = mediaClip(QStringLiteral("Media A/Day #1/Szene ä.K7Q"));
     place(*timeline, 0, clip, 0);
     const QDomElement file = clipItems(write({timeline})).first().firstChildElement("file");
-    const QString expected = "file://localhost" +
-                             QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(tree.root()).canonicalFilePath())
-                                                     .toEncoded(QUrl::FullyEncoded)
-                                                     .mid(7)) +
-                             "/Media%20A/Day%20%231/Szene%20%C3%A4.K7Q";
+    const QString expected =
+        "file://localhost" +
+        QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(tree.root()).canonicalFilePath())
+                                .toEncoded(QUrl::FullyEncoded)
+                                .mid(7)) +
+        "/Media%20A/Day%20%231/Szene%20%C3%A4.K7Q";
     EXPECT_EQ(textOf(file, "pathurl"), expected);
     EXPECT_EQ(QUrl(textOf(file, "pathurl")).path(), QFileInfo(clip->path()).canonicalFilePath());
 
@@ -328,7 +344,11 @@ TEST_F(XMLFileExporterTest, PathUrlsEncodeEveryReservedCharacter)
     place(*lost, 0, exportClip("/nowhere/at/all/B.K7Q", 10), 0);
     const QDomElement lostFile = clipItems(write({lost})).first().firstChildElement("file");
     EXPECT_EQ(textOf(lostFile, "pathurl"), "file://localhost/B.K7Q");
-    EXPECT_EQ(lostFile.lastChildElement("metadata").previousSiblingElement("metadata").firstChildElement("value").text(), "0");
+    EXPECT_EQ(lostFile.lastChildElement("metadata")
+                  .previousSiblingElement("metadata")
+                  .firstChildElement("value")
+                  .text(),
+              "0");
 }
 
 TEST_F(XMLFileExporterTest, ColourCompatibleFilesShareTheirFolder)
@@ -365,13 +385,15 @@ TEST_F(XMLFileExporterTest, FramingFiltersAreEnabledOnlyWhenIncluded)
             enabled.append(textOf(filter, "enabled"));
         }
         EXPECT_EQ(kinds, QStringList({"Rotate", "Flop", "Crop"}));
-        EXPECT_EQ(enabled, include ? QStringList({"TRUE", "FALSE", "TRUE"}) : QStringList({"FALSE", "FALSE", "FALSE"}));
+        EXPECT_EQ(enabled, include ? QStringList({"TRUE", "FALSE", "TRUE"})
+                                   : QStringList({"FALSE", "FALSE", "FALSE"}));
     }
 }
 
 TEST_F(XMLFileExporterTest, UserMetadataFillsCommentsAndLogging)
 {
-    const std::pair<char const*, char const*> circles[] = {{"1", "true"}, {"0", "false"}, {"", "false"}, {"yes", "false"}, {"7", "true"}};
+    const std::pair<char const*, char const*> circles[] = {
+        {"1", "true"}, {"0", "false"}, {"", "false"}, {"yes", "false"}, {"7", "true"}};
     for (auto const& circle : circles) {
         SCOPED_TRACE(circle.first);
         const ExportClipPtr clip = mediaClip("0815.K7Q");
@@ -385,20 +407,22 @@ TEST_F(XMLFileExporterTest, UserMetadataFillsCommentsAndLogging)
         clip->getLabel()->setType(ClipLabel::Red);
         const QDomDocument doc = write({}, {lazyOf(clip)});
         const QDomElement node = doc.documentElement().firstChildElement("clip");
-        EXPECT_EQ(childNames(node), QStringList({"name", "rate", "uuid", "in", "out", "comments", "logginginfo", "labels",
-                                                 "marker", "duration", "file", "filter", "filter", "filter", "sourcetrack"}));
+        EXPECT_EQ(childNames(node),
+                  QStringList({"name", "rate", "uuid", "in", "out", "comments", "logginginfo", "labels",
+                               "marker", "duration", "file", "filter", "filter", "filter", "sourcetrack"}));
         EXPECT_EQ(node.attribute("id"), "0815 " + clip->getId());
         EXPECT_EQ(textOf(node, "name"), "0815");
         EXPECT_EQ(textOf(node, "duration"), "100");
         EXPECT_EQ(textOf(node.firstChildElement("comments"), "mastercomment2"), "dusty lens");
         EXPECT_EQ(textOf(node.firstChildElement("comments"), "mastercomment1"), "");
         const QDomElement logging = node.firstChildElement("logginginfo");
-        EXPECT_EQ(childNames(logging), QStringList({"description", "lognote", "good", "scene", "shottake", "scenenote",
-                                                    "shotnote", "takenote"}));
+        EXPECT_EQ(childNames(logging), QStringList({"description", "lognote", "good", "scene", "shottake",
+                                                    "scenenote", "shotnote", "takenote"}));
         EXPECT_EQ(textOf(logging, "good"), circle.second);
         EXPECT_EQ(textOf(logging, "scene"), "12A");
         EXPECT_EQ(textOf(logging, "shottake"), "3");
-        EXPECT_EQ(textOf(node.firstChildElement("labels"), "label"), ClipLabel::toFCPXMLString(ClipLabel::Red));
+        EXPECT_EQ(textOf(node.firstChildElement("labels"), "label"),
+                  ClipLabel::toFCPXMLString(ClipLabel::Red));
         const QDomElement marker = node.firstChildElement("marker");
         EXPECT_EQ(childNames(marker), QStringList({"name", "in", "out", "comment"}));
         EXPECT_EQ(textOf(marker, "in"), "5");
@@ -424,7 +448,8 @@ TEST_F(XMLFileExporterTest, BinsBecomeProjectsWithChildren)
     const QDomElement children = project.firstChildElement("children");
     EXPECT_EQ(childNames(children), QStringList({"bin", "sequence"}));
     EXPECT_EQ(textOf(children.firstChildElement("bin"), "name"), "Day 1");
-    EXPECT_EQ(childNames(children.firstChildElement("bin").firstChildElement("children")), QStringList({"clip"}));
+    EXPECT_EQ(childNames(children.firstChildElement("bin").firstChildElement("children")),
+              QStringList({"clip"}));
     EXPECT_EQ(children.firstChildElement("sequence").lastChildElement().tagName(), "labels");
     // The same sequence clip given directly carries no labels.
     const QDomElement direct = doc.documentElement().firstChildElement("sequence");
