@@ -50,15 +50,6 @@ int AppleEvent::getParameter(OSType keyword, OSType type, QByteArray& data) cons
     return AppleEventDescriptorNotFound;
 }
 
-int AppleEvent::countItems(OSType keyword, long& count) const
-{
-    count = 0;
-    QByteArray data;
-    if (getParameter(keyword, fourCharCode("list"), data) != AppleEventOk)
-        return AppleEventDescriptorNotFound;
-    return AppleEventOk;
-}
-
 int AppleEvent::send(int sendMode, int priority, long timeout, AppleEvent* reply) const
 {
     (void)priority;

@@ -52,8 +52,6 @@ public:
     void putParameter(OSType keyword, OSType type, QByteArray const& data);
     // AppleEventDescriptorNotFound when the event holds no parameter of that keyword and type.
     int getParameter(OSType keyword, OSType type, QByteArray& data) const;
-    // The items of a list parameter; AppleEventDescriptorNotFound (and 0) when there is none.
-    int countItems(OSType keyword, long& count) const;
 
     // Records the event and answers AppleEventProcessNotFound; the reply, when given, stays empty.
     int send(int sendMode, int priority, long timeout, AppleEvent* reply) const;

@@ -310,9 +310,7 @@ QList<QString> XMLFileExporter::requestFCPProjectList()
                                        value);
         }
     }
-    long count = 0;
-    reply.countItems(fourCharCode("fcOP"), count);
-    // No running application answers here, so a reply never holds project items to read.
+    // The reply's "fcOP" list names the open projects; no application answers here, so it holds none.
     return paths;
 }
 
