@@ -139,7 +139,9 @@ TEST(ExportDocumentFileTest, ForbiddenCharactersGoAndEverythingElseStays)
 TEST(ExportDocumentFileTest, ExportJobsOnSeveralThreadsWriteTheSameDocumentsAndEverySendIsRecorded)
 {
     FileTree tree;
+    // A fresh timeline with a gap: the first to ask makes their ids, and every writer must see the same.
     const auto timeline = longTimeline(tree.make("media/A001.K7Q"), 200);
+    placeGap(*timeline, 0, 2000, 24);
     zarn::os::clearSentAppleEvents();
     constexpr int threads = 4;
     std::vector<std::thread> jobs;
