@@ -7,6 +7,7 @@
 #include "timeline/TrackUndoState.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace TIMELINE {
 
@@ -111,10 +112,22 @@ void Slug::replaceClip(boost::shared_ptr<TOVA::Clip> const& clip)
     clipReplaced();
 }
 
+namespace {
+
+// A gap's id is made on first request, which writers on several threads may make at once.
+std::mutex& slugIdMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 QString Slug::getId()
 {
     if (m_clip)
         return m_clip->getId();
+    std::lock_guard<std::mutex> lock(slugIdMutex());
     if (m_id.isEmpty())
         m_id = ZarnUuid::generateUuid();
     return m_id;
@@ -122,10 +135,12 @@ QString Slug::getId()
 
 void Slug::setId(QString const& id)
 {
-    if (m_clip)
+    if (m_clip) {
         m_clip->setId(id);
-    else
-        m_id = id;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(slugIdMutex());
+    m_id = id;
 }
 
 void Slug::SetSelected(bool selected)

@@ -10,6 +10,7 @@
 #include "timeline/TimelineLock.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace TIMELINE {
 
@@ -48,8 +49,20 @@ TimeLine_Core::~TimeLine_Core()
     m_slugGroupManager.reset();
 }
 
+namespace {
+
+// Export jobs on several threads may ask one fresh timeline for its id at once: they must get one id.
+std::mutex& timelineIdMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 QString TimeLine_Core::getId() const
 {
+    std::lock_guard<std::mutex> lock(timelineIdMutex());
     if (m_id.isEmpty())
         m_id = ZarnUuid::generateUuid();
     return m_id;
@@ -57,6 +70,7 @@ QString TimeLine_Core::getId() const
 
 void TimeLine_Core::setId(QString const& id)
 {
+    std::lock_guard<std::mutex> lock(timelineIdMutex());
     m_id = id;
 }
 

@@ -1,0 +1,82 @@
+#include "interchange/ExportDocumentFile.h"
+
+#include "timeline/TimeLine_Core.h"
+
+#include <QSaveFile>
+
+#include <numeric>
+
+namespace fileexport {
+
+namespace {
+
+bool allowedInXml(uint code)
+{
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+} // namespace
+
+QString withoutForbiddenXmlCharacters(QString const& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result.append(c);
+            result.append(text.at(++i));
+        } else if (!c.isSurrogate() && allowedInXml(c.unicode())) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+DocumentSaveResult saveDocumentText(QString const& path, QString const& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return DocumentSaveResult::NotCreated;
+    const QByteArray bytes = withoutForbiddenXmlCharacters(text).toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return DocumentSaveResult::NotWritten;
+    }
+    return file.commit() ? DocumentSaveResult::Saved : DocumentSaveResult::NotWritten;
+}
+
+ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator)
+{
+    if (numerator == 0 || denominator == 0)
+        return ReducedRate();
+    const std::uint64_t divisor = std::gcd(numerator, denominator);
+    return ReducedRate{numerator / divisor, denominator / divisor};
+}
+
+TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
+{
+    const auto found = m_rates.find(&timeline);
+    if (found != m_rates.end())
+        return found->second;
+    const TOVA::framerate_t rate = timeline.getFrameRateEx();
+    m_rates[&timeline] = rate;
+    return rate;
+}
+
+QString proxyLetter(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("F");
+    case 2:
+        return QStringLiteral("H");
+    case 8:
+        return QStringLiteral("P");
+    default:
+        return QStringLiteral("M");
+    }
+}
+
+} // namespace fileexport

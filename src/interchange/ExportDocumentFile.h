@@ -1,0 +1,59 @@
+#pragma once
+
+#include "clip/Mode.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+namespace TIMELINE {
+class TimeLine_Core;
+} // namespace TIMELINE
+
+// What the edit-list writers share: the safe writing of a document and the few rules both formats use.
+namespace fileexport {
+
+// The clip kind of audio files; every other kind is written as video.
+constexpr int AudioClipType = 4;
+
+enum class DocumentSaveResult
+{
+    Saved,
+    NotCreated, // the file could not be opened for writing
+    NotWritten, // writing or the final rename failed
+};
+
+// The text without the characters XML 1.0 forbids (controls other than tab, line feed and carriage
+// return, lone surrogates, U+FFFE and U+FFFF).
+QString withoutForbiddenXmlCharacters(QString const& text);
+
+// Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
+// it was written, so a failure keeps the previous file.
+DocumentSaveResult saveDocumentText(QString const& path, QString const& text);
+
+// A rate as its numerator and denominator in lowest terms; 0/0 for a rate with a zero part.
+struct ReducedRate
+{
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 0;
+    bool is(std::uint64_t n, std::uint64_t d) const { return numerator == n && denominator == d; }
+};
+ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator);
+
+// The exact rate of each timeline, asked of it once per document: a timeline finds its rate by walking
+// its tracks, which costs as much as the track is long.
+class TimelineRates
+{
+public:
+    TOVA::framerate_t of(TIMELINE::TimeLine_Core const& timeline);
+    void clear() { m_rates.clear(); }
+
+private:
+    std::map<TIMELINE::TimeLine_Core const*, TOVA::framerate_t> m_rates;
+};
+
+// The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
+QString proxyLetter(int mode);
+
+} // namespace fileexport

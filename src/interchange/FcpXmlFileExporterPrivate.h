@@ -1,0 +1,123 @@
+#pragma once
+// The state and the writing steps of the Final Cut X writer, shared by its two source files.
+
+#include "clip/Mode.h"
+#include "interchange/ExportDocumentFile.h"
+#include "interchange/FcpXmlFileExporter.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+#include <boost/smart_ptr/owner_less.hpp>
+
+#include <cstdint>
+#include <map>
+
+class K7QMarker;
+
+namespace TIMELINE {
+class Slug;
+class Track;
+} // namespace TIMELINE
+
+namespace TOVA {
+class BinClip;
+} // namespace TOVA
+
+namespace fileexport {
+
+// The key of one "format" resource: rate and frame size.
+struct Format
+{
+    std::int32_t rateNumerator = 0;
+    std::int32_t rateDenominator = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    // The four values, little-endian, in field order.
+    QByteArray hash() const;
+    bool operator<(Format const& other) const { return hash() < other.hash(); }
+};
+
+class FcpXmlFileExporter::Private
+{
+public:
+    typedef boost::shared_ptr<TIMELINE::TimeLine_Core> TimelinePtr;
+    typedef boost::shared_ptr<TIMELINE::Slug> SlugPtr;
+    typedef boost::shared_ptr<TOVA::Clip> ClipPtr;
+    typedef boost::shared_ptr<TOVA::LazyClip> LazyClipPtr;
+
+    struct Resources
+    {
+        std::int32_t counter = 0;
+        QString getNextId() { return QStringLiteral("r%1").arg(++counter); }
+    };
+
+    bool save(QString const& path);
+    void calculateProjectName();
+    void writeOutSequencesAsSeparateFiles();
+    void writeOutSequencesAsSeparateFiles(LazyClipPtr const& entry);
+    void writeOutSequenceAsASeparateFile(TimelinePtr const& timeline);
+    void writeFcpXml();
+    void writeProject();
+    void writeResources();
+    void writeResourceData();
+    void writeProjectData();
+    void writeTimelineResource(TimelinePtr const& timeline);
+    void writeTrackResource(boost::shared_ptr<TIMELINE::Track> const& track);
+    void writeClipNodeResource(LazyClipPtr const& entry);
+    void writeBinResource(TOVA::BinClip const& bin);
+    void writeClipResource(ClipPtr const& clip, SlugPtr const& slug);
+    void writeFormat(Format const& key, bool named);
+    QString getUrl(ClipPtr const& clip) const;
+    QString createAdjustedWrapperPath(QString const& path) const;
+    Format clipFormat(TOVA::Clip const& clip) const;
+    Format timelineFormat(TIMELINE::TimeLine_Core const& timeline);
+    // "_" and three digits at the end are a take number, and go.
+    static QString chopFilenameEndDigits(QString const& text);
+
+    // Project data.
+    void writeSequence(TimelinePtr const& timeline);
+    void writeTimeline(TimelinePtr const& timeline, QStringList const& keywords);
+    void writeTrack(boost::shared_ptr<TIMELINE::Track> const& track, TimelinePtr const& timeline);
+    void writeTimelineClip(SlugPtr const& slug, TimelinePtr const& timeline);
+    void writeGap(SlugPtr const& slug, TimelinePtr const& timeline);
+    void writeClipNode(LazyClipPtr const& entry);
+    void writeBin(TOVA::BinClip const& bin);
+    void writeClip(ClipPtr const& clip, QStringList const& keywords, SlugPtr const& slug,
+                   TimelinePtr const& timeline);
+    void writeConformRate(TOVA::framerate_t const& rate);
+    void writeVideoAudio(ClipPtr const& clip);
+    void writeRating(TOVA::Clip const& clip, QString const& duration);
+    void writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate);
+    void writeMarker(TOVA::Clip const& clip, K7QMarker const& marker, TOVA::framerate_t const& rate);
+    void writeKeywords(QStringList const& keywords, QString const& duration);
+    void writeMetadata(TOVA::Clip const& clip);
+
+    TimelinePtr sequence;
+    QList<LazyClipPtr> clips;
+    QString text;
+    QXmlStreamWriter writer{&text};
+    Resources resources;
+    std::map<QString, QString> assets;
+    std::map<Format, QString> formats;
+    bool useWrappers = false;
+    int wrapperMode = 0;
+    QString basePath;
+    bool useQuicktimes = false;
+    std::map<ClipPtr, QString, boost::owner_less<ClipPtr>> mediaMap;
+    QSize quicktimeSize{-1, -1};
+    QString outputPath;
+    QString projectName;
+    int sequenceFileCount = 0;
+    int version = 13;
+    TimelineRates timelineRates;
+};
+
+// The frame number of the clip's preferred time code at a clip frame.
+std::int32_t timecodeFrame(TOVA::Clip const& clip, long frame);
+
+} // namespace fileexport

@@ -1,0 +1,300 @@
+#include "audio/ClipBaseAudio.h"
+#include "clip/Clip.h"
+#include "clip/ClipZarnInfo.h"
+#include "clip/K7QMarker.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "core/Logger.h"
+#include "interchange/ExportDocumentFile.h"
+#include "interchange/FcpXmlFileExporterPrivate.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <boost/rational.hpp>
+
+namespace fileexport {
+
+namespace {
+
+bool isRate(TOVA::framerate_t const& rate, std::uint64_t numerator, std::uint64_t denominator)
+{
+    return reducedRate(rate.numerator, rate.denominator).is(numerator, denominator);
+}
+
+QString tcFormat(TOVA::framerate_t const& rate)
+{
+    return isRate(rate, 30000, 1001) ? QStringLiteral("DF") : QStringLiteral("NDF");
+}
+
+QStringList getKeywords(boost::shared_ptr<TOVA::LazyClip> const& entry)
+{
+    const boost::shared_ptr<TOVA::LazyClip> parent = entry->getParent();
+    if (!parent)
+        return QStringList();
+    QStringList keywords;
+    if (entry->isBinClip())
+        keywords.append(entry->getName());
+    keywords.append(getKeywords(parent));
+    return keywords;
+}
+
+} // namespace
+
+void FcpXmlFileExporter::Private::writeSequence(TimelinePtr const& timeline)
+{
+    const auto format = formats.find(timelineFormat(*timeline));
+    if (format == formats.end()) {
+        Logger::Instance().log(Logger::LevelWarning, "Format not found");
+        return;
+    }
+    writer.writeStartElement(QStringLiteral("sequence"));
+    writer.writeAttribute(QStringLiteral("format"), format->second);
+    writer.writeAttribute(QStringLiteral("tcStart"), QStringLiteral("0s"));
+    writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(timelineRates.of(*timeline)));
+    writer.writeStartElement(QStringLiteral("spine"));
+    writeTimeline(timeline, QStringList());
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QStringList const& keywords)
+{
+    typedef boost::rational<long long> Rational;
+    const TOVA::framerate_t rate = timelineRates.of(*timeline);
+    const Rational frameDuration(static_cast<long long>(rate.denominator),
+                                 rate.numerator == 0 ? 1LL : static_cast<long long>(rate.numerator));
+    Rational duration(0);
+    const QList<boost::shared_ptr<TIMELINE::Track>> tracks = timeline->getTracks();
+    for (boost::shared_ptr<TIMELINE::Track> const& track : tracks) {
+        const Rational length = Rational(static_cast<long long>(track->Total())) * frameDuration;
+        if (length > duration)
+            duration = length;
+    }
+    const QString durationText =
+        QStringLiteral("%1/%2s").arg(duration.numerator()).arg(duration.denominator());
+    writer.writeStartElement(QStringLiteral("clip"));
+    writer.writeAttribute(QStringLiteral("name"), timeline->getName());
+    writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0s"));
+    writer.writeAttribute(QStringLiteral("duration"), durationText);
+    const int videoCount = std::min(timeline->audioTrackIdx(), int(tracks.size()));
+    for (int k = videoCount - 1; k >= 0; --k) {
+        writer.writeStartElement(QStringLiteral("spine"));
+        writer.writeAttribute(QStringLiteral("lane"), QString::number(videoCount - 1 - k));
+        writeTrack(tracks.at(k), timeline);
+        writer.writeEndElement();
+    }
+    int lane = -1;
+    for (int i = videoCount; i < tracks.size(); ++i, --lane) {
+        writer.writeStartElement(QStringLiteral("spine"));
+        writer.writeAttribute(QStringLiteral("lane"), QString::number(lane));
+        writeTrack(tracks.at(i), timeline);
+        writer.writeEndElement();
+    }
+    writeKeywords(keywords, durationText);
+    writer.writeEndElement();
+}
+
+void FcpXmlFileExporter::Private::writeTrack(boost::shared_ptr<TIMELINE::Track> const& track,
+                                             TimelinePtr const& timeline)
+{
+    QList<SlugPtr> items;
+    std::int32_t position = 0;
+    for (SlugPtr const& slug : track->getSortedSlugs()) {
+        const std::int64_t start = std::int64_t(slug->Start());
+        if (start > position) {
+            items.append(SlugPtr(new TIMELINE::Slug(ClipPtr(), static_cast<unsigned long>(position), 0,
+                                                    static_cast<unsigned long>(start - position - 1))));
+            position = std::int32_t(start);
+        }
+        items.append(slug);
+        position = std::int32_t(position + std::int64_t(slug->Duration()));
+    }
+    for (SlugPtr const& item : items)
+        writeTimelineClip(item, timeline);
+}
+
+void FcpXmlFileExporter::Private::writeTimelineClip(SlugPtr const& slug, TimelinePtr const& timeline)
+{
+    if (const ClipPtr clip = slug->getClip())
+        writeClip(clip, QStringList(), slug, timeline);
+    else
+        writeGap(slug, timeline);
+}
+
+void FcpXmlFileExporter::Private::writeGap(SlugPtr const& slug, TimelinePtr const& timeline)
+{
+    writer.writeEmptyElement(QStringLiteral("gap"));
+    writer.writeAttribute(QStringLiteral("duration"),
+                          frameToTime(static_cast<long long>(slug->Duration()), timelineRates.of(*timeline)));
+}
+
+void FcpXmlFileExporter::Private::writeClipNode(LazyClipPtr const& entry)
+{
+    if (!entry)
+        return;
+    if (const boost::shared_ptr<TOVA::BinClip> bin = entry->toBinClip())
+        writeBin(*bin);
+    else if (const ClipPtr clip = entry->getClip())
+        writeClip(clip, getKeywords(entry), SlugPtr(), TimelinePtr());
+}
+
+void FcpXmlFileExporter::Private::writeBin(TOVA::BinClip const& bin)
+{
+    for (LazyClipPtr const& child : bin.getContents())
+        writeClipNode(child);
+}
+
+void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList const& keywords,
+                                            SlugPtr const& slug, TimelinePtr const& timeline)
+{
+    const auto format = formats.find(clipFormat(*clip));
+    if (format == formats.end()) {
+        Logger::Instance().log(Logger::LevelWarning, "Format not found");
+        return;
+    }
+    const TOVA::framerate_t clipRate = clip->frame_rate_ex();
+    const TOVA::framerate_t sequenceRate = timeline ? timelineRates.of(*timeline) : clipRate;
+    const QString duration =
+        slug ? frameToTime(static_cast<long long>(slug->Duration()), sequenceRate)
+             : frameToTime(static_cast<long long>(clip->getOut() - clip->getIn() + 1), sequenceRate);
+    writer.writeStartElement(QStringLiteral("clip"));
+    writer.writeAttribute(QStringLiteral("name"), clip->name());
+    writer.writeAttribute(QStringLiteral("start"),
+                          frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
+    writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(clipRate));
+    writer.writeAttribute(QStringLiteral("duration"), duration);
+    writer.writeAttribute(QStringLiteral("format"), format->second);
+    if (version >= 13 &&
+        (clipRate.numerator != sequenceRate.numerator || clipRate.denominator != sequenceRate.denominator))
+        writeConformRate(clipRate);
+    writeVideoAudio(clip);
+    writeRating(*clip, duration);
+    writeMarkers(*clip, clipRate);
+    writeKeywords(keywords, duration);
+    writeMetadata(*clip);
+    writer.writeEndElement();
+}
+
+void FcpXmlFileExporter::Private::writeConformRate(TOVA::framerate_t const& rate)
+{
+    QString source;
+    if (isRate(rate, 24000, 1001))
+        source = QStringLiteral("23.98");
+    else if (isRate(rate, 30000, 1001))
+        source = QStringLiteral("29.97");
+    else if (isRate(rate, 60000, 1001))
+        source = QStringLiteral("59.94");
+    else {
+        const ReducedRate reduced = reducedRate(rate.numerator, rate.denominator);
+        const std::uint64_t whole[] = {24, 25, 30, 50, 60};
+        for (std::uint64_t value : whole) {
+            if (reduced.is(value, 1))
+                source = QString::number(value);
+        }
+    }
+    writer.writeEmptyElement(QStringLiteral("conform-rate"));
+    writer.writeAttribute(QStringLiteral("scaleEnabled"), QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("srcFrameRate"), source);
+}
+
+void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
+{
+    const auto asset = assets.find(getUrl(clip));
+    if (asset == assets.end()) {
+        Logger::Instance().log(Logger::LevelWarning, "Asset not found");
+        return;
+    }
+    const TOVA::framerate_t rate = clip->frame_rate_ex();
+    const bool audio = clip->getClipType() == AudioClipType;
+    // The media's first frame, as in its asset: the clip's start less this is its in point.
+    const QString start = frameToTime(timecodeFrame(*clip, 0), rate);
+    const long long frames = useQuicktimes ? clip->getOut() + clip->getHandleOutSize() - clip->getIn() +
+                                                 clip->getHandleInSize() + 1
+                                           : clip->frame_count();
+    writer.writeEmptyElement(audio ? QStringLiteral("audio") : QStringLiteral("video"));
+    writer.writeAttribute(QStringLiteral("start"), start);
+    writer.writeAttribute(QStringLiteral("offset"), start);
+    writer.writeAttribute(QStringLiteral("ref"), asset->second);
+    writer.writeAttribute(QStringLiteral("duration"), frameToTime(frames, rate));
+    if (audio) {
+        if (const boost::shared_ptr<ClipBaseAudio> base = clip->getBaseAudio())
+            writer.writeAttribute(QStringLiteral("srcCh"), QString::number(TIMELINE::ChannelIndexByMask(
+                                                               base->getPlaybackAudioChannelMask())));
+    }
+}
+
+void FcpXmlFileExporter::Private::writeRating(TOVA::Clip const& clip, QString const& duration)
+{
+    const int rating = clip.getRating();
+    QString value;
+    if (rating == 1 || rating == 2)
+        value = QStringLiteral("reject");
+    else if (rating >= 4)
+        value = QStringLiteral("favorite");
+    else
+        return;
+    writer.writeEmptyElement(QStringLiteral("rating"));
+    writer.writeAttribute(QStringLiteral("start"), QStringLiteral("0s"));
+    writer.writeAttribute(QStringLiteral("duration"), duration);
+    writer.writeAttribute(QStringLiteral("value"), value);
+}
+
+void FcpXmlFileExporter::Private::writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate)
+{
+    for (boost::shared_ptr<K7QMarker> const& marker : clip.getMarkers()) {
+        if (marker)
+            writeMarker(clip, *marker, rate);
+    }
+}
+
+void FcpXmlFileExporter::Private::writeMarker(TOVA::Clip const& clip, K7QMarker const& marker,
+                                              TOVA::framerate_t const& rate)
+{
+    (void)clip;
+    QString value = marker.getName();
+    if (!marker.getComment().isEmpty())
+        value += QStringLiteral(" - ") + marker.getComment();
+    writer.writeEmptyElement(QStringLiteral("marker"));
+    writer.writeAttribute(QStringLiteral("start"), frameToTime(marker.getFrameNumber(), rate));
+    writer.writeAttribute(QStringLiteral("duration"), frameToTime(1, rate));
+    writer.writeAttribute(QStringLiteral("value"), value);
+}
+
+void FcpXmlFileExporter::Private::writeKeywords(QStringList const& keywords, QString const& duration)
+{
+    if (keywords.isEmpty())
+        return;
+    writer.writeEmptyElement(QStringLiteral("keyword"));
+    writer.writeAttribute(QStringLiteral("duration"), duration);
+    writer.writeAttribute(QStringLiteral("value"), keywords.join(QStringLiteral(", ")));
+}
+
+void FcpXmlFileExporter::Private::writeMetadata(TOVA::Clip const& clip)
+{
+    ClipZarnInfo const* info = clip.getZarnInfo();
+    if (!info)
+        return;
+    static char const* const rows[][2] = {
+        {"location", "com.apple.proapps.studio.metadataLocation"},
+        {"scene", "com.apple.proapps.studio.scene"},
+        {"take", "com.apple.proapps.studio.shot"},
+    };
+    QStringList values;
+    for (auto const& row : rows)
+        values.append(info->getString(QString::fromLatin1(row[0])));
+    if (values.join(QString()).isEmpty())
+        return;
+    writer.writeStartElement(QStringLiteral("metadata"));
+    for (int i = 0; i < 3; ++i) {
+        if (values.at(i).isEmpty())
+            continue;
+        writer.writeEmptyElement(QStringLiteral("md"));
+        writer.writeAttribute(QStringLiteral("key"), QString::fromLatin1(rows[i][1]));
+        writer.writeAttribute(QStringLiteral("value"), values.at(i));
+    }
+    writer.writeEndElement();
+}
+
+} // namespace fileexport

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace fileexport {
+
+// An edit-list writer: configured by its own setters, then asked once to write its document.
+class FileExporter
+{
+public:
+    virtual ~FileExporter() = default;
+    // False when the document could not be written; an existing file at the path is then kept as it was.
+    virtual bool save(QString const& path) = 0;
+};
+
+} // namespace fileexport

@@ -1,0 +1,317 @@
+#include "interchange/XMLFileExporter.h"
+
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "core/Logger.h"
+#include "interchange/ExportDocumentFile.h"
+#include "interchange/XMLFileExporterNodes.h"
+#include "platform/os/AppleEvents.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QDomImplementation>
+#include <QUrl>
+
+#include <cstring>
+
+namespace fileexport {
+
+namespace {
+
+struct RateRow
+{
+    std::uint64_t numerator;
+    std::uint64_t denominator;
+    int timebase;
+    bool ntsc;
+};
+
+// Rows in lowest terms; rates are looked up by value, so 25000/1000 finds 25/1.
+constexpr RateRow rateRows[] = {
+    {24000, 1001, 24, true}, {24, 1, 24, false}, {25, 1, 25, false},   {30000, 1001, 30, true},
+    {30, 1, 30, false},      {50, 1, 50, false}, {2997, 50, 60, true}, {60, 1, 60, false},
+};
+
+RateRow rateRow(TOVA::framerate_t const& rate)
+{
+    const ReducedRate reduced = reducedRate(rate.numerator, rate.denominator);
+    for (RateRow const& row : rateRows) {
+        if (reduced.is(row.numerator, row.denominator))
+            return row;
+    }
+    return RateRow{0, 0, 24, false};
+}
+
+constexpr zarn::os::OSType finalCutSignature = zarn::os::fourCharCode("KeyG");
+
+} // namespace
+
+QString displayFormat(TOVA::framerate_t const& rate)
+{
+    const RateRow row = rateRow(rate);
+    return row.timebase == 30 && row.ntsc ? QStringLiteral("DF") : QStringLiteral("NDF");
+}
+
+XMLFileExporter::XMLFileExporter(QList<TimelinePtr> const& sequences, QList<LazyClipPtr> const& binItems)
+    : m_sequences(sequences), m_binItems(binItems), m_quicktimeSize(-1, -1)
+{
+}
+
+XMLFileExporter::~XMLFileExporter() = default;
+
+void XMLFileExporter::setBasePath(QString const& path)
+{
+    m_basePath = path;
+}
+
+void XMLFileExporter::encodeQTProxies(std::map<ClipPtr, QString> const& map, int proxyOption)
+{
+    m_useProxies = true;
+    m_substitutions = SubstitutionMap(map.begin(), map.end());
+    m_proxyOption = proxyOption;
+}
+
+void XMLFileExporter::encodeQuicktimes(std::map<ClipPtr, QString> const& map, QSize const& size)
+{
+    m_useQuicktimes = true;
+    m_substitutions = SubstitutionMap(map.begin(), map.end());
+    m_quicktimeSize = size;
+}
+
+void XMLFileExporter::includeFraming(bool on)
+{
+    m_includeFraming = on;
+}
+
+void XMLFileExporter::sendToFcp(bool on)
+{
+    m_sendToFcp = on;
+}
+
+void XMLFileExporter::setColorCompatible(bool on)
+{
+    m_colorCompatible = on;
+}
+
+void XMLFileExporter::setFcpXmlVersion(int version)
+{
+    m_version = version;
+}
+
+bool XMLFileExporter::save(QString const& path)
+{
+    QDomDocument doc(QDomImplementation().createDocumentType(QStringLiteral("xmeml"), QString(), QString()));
+    QDomElement root = doc.createElement(QStringLiteral("xmeml"));
+    root.setAttribute(QStringLiteral("version"), QString::number(m_version));
+    doc.appendChild(root);
+    m_clipItemCounter = 0;
+    m_sequenceCounter = 0;
+    m_timelineRates.clear();
+    for (TimelinePtr const& sequence : m_sequences)
+        root.appendChild(convertTimelineToSequenceNode(doc, sequence));
+    for (LazyClipPtr const& item : m_binItems) {
+        if (!item)
+            continue;
+        if (item->toBinClip()) {
+            root.appendChild(convertBinToNode(doc, item, QStringLiteral("project")));
+        } else if (const boost::shared_ptr<TOVA::SequenceClip> sequenceClip = item->toSequenceClip()) {
+            if (const TimelinePtr timeline = sequenceClip->getSequence())
+                root.appendChild(convertTimelineToSequenceNode(doc, timeline));
+        } else if (const ClipPtr clip = item->getClip()) {
+            root.appendChild(createClipNode(doc, clip, item->getName()));
+        }
+    }
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toString(4);
+    if (saveDocumentText(path, text) != DocumentSaveResult::Saved)
+        return false;
+    if (m_sendToFcp)
+        sendtoFCPviaAE(withoutForbiddenXmlCharacters(text));
+    return true;
+}
+
+QDomElement XMLFileExporter::convertTimelineToSequenceNode(QDomDocument& doc, TimelinePtr timeline)
+{
+    QDomElement sequence = doc.createElement(QStringLiteral("sequence"));
+    sequence.setAttribute(QStringLiteral("id"), QStringLiteral("Sequence %1").arg(m_sequenceCounter++));
+    TOVA::framerate_t rate = m_timelineRates.of(*timeline);
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("uuid"), timeline->getId()));
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("updatebehavior"), QStringLiteral("replaceoradd")));
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("name"), timeline->getName()));
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(timeline->Total())));
+    sequence.appendChild(createRateNode(doc, rate));
+    sequence.appendChild(createTimecodeNode(doc, rate, 0));
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("in"), -1));
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("out"), -1));
+    QDomElement media = doc.createElement(QStringLiteral("media"));
+    QDomElement video = doc.createElement(QStringLiteral("video"));
+    const QList<boost::shared_ptr<TIMELINE::Track>> tracks = timeline->getTracks();
+    const int audioIndex = timeline->audioTrackIdx();
+    for (int i = audioIndex - 1; i >= 0; --i) {
+        if (i < tracks.size())
+            video.appendChild(createTrackNode(doc, tracks.at(i), timeline));
+    }
+    video.appendChild(createFormatNode(doc, timeline));
+    QDomElement audio = doc.createElement(QStringLiteral("audio"));
+    for (int i = audioIndex; i < tracks.size(); ++i)
+        audio.appendChild(createTrackNode(doc, tracks.at(i), timeline));
+    media.appendChild(video);
+    media.appendChild(audio);
+    sequence.appendChild(media);
+    sequence.appendChild(makeTextNode(doc, QStringLiteral("ismasterclip"), QStringLiteral("FALSE")));
+    return sequence;
+}
+
+QDomElement XMLFileExporter::convertBinToNode(QDomDocument& doc, LazyClipPtr const& item,
+                                              QString const& elementName)
+{
+    if (!item)
+        return QDomElement();
+    const boost::shared_ptr<TOVA::BinClip> bin = item->toBinClip();
+    if (!bin)
+        return QDomElement();
+    QDomElement element = doc.createElement(elementName);
+    element.appendChild(createIdElement(doc, *bin));
+    const QDomElement labels = createLabelsElement(doc, *bin);
+    if (!labels.isNull())
+        element.appendChild(labels);
+    element.appendChild(makeTextNode(doc, QStringLiteral("name"), item->getName()));
+    QDomElement children = doc.createElement(QStringLiteral("children"));
+    for (LazyClipPtr const& child : bin->getContents()) {
+        if (!child)
+            continue;
+        QDomElement node;
+        if (child->isBinClip()) {
+            node = convertBinToNode(doc, child, QStringLiteral("bin"));
+        } else if (child->isSequenceClip()) {
+            const boost::shared_ptr<TOVA::SequenceClip> sequenceClip = child->toSequenceClip();
+            const TimelinePtr timeline = sequenceClip ? sequenceClip->getSequence() : TimelinePtr();
+            if (timeline) {
+                node = convertTimelineToSequenceNode(doc, timeline);
+                const QDomElement labels = createLabelsElement(doc, *sequenceClip);
+                if (!labels.isNull())
+                    node.appendChild(labels);
+            }
+        } else if (const ClipPtr clip = child->getClip()) {
+            node = createClipNode(doc, clip, child->getName());
+        }
+        if (!node.isNull())
+            children.appendChild(node);
+    }
+    element.appendChild(children);
+    return element;
+}
+
+QDomElement XMLFileExporter::createClipNode(QDomDocument& doc, ClipPtr const& clip, QString const& name)
+{
+    QDomElement element = doc.createElement(QStringLiteral("clip"));
+    const SlugPtr slug(new TIMELINE::Slug(clip, 0, 0, 0));
+    buildClipLikeNode(doc, element, name, slug, clip->frame_rate_ex(), false);
+    return element;
+}
+
+QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name,
+                                                TimelinePtr timeline)
+{
+    QDomElement element = doc.createElement(QStringLiteral("clipitem"));
+    const TOVA::framerate_t rate =
+        slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
+    buildClipLikeNode(doc, element, name, slug, rate, true);
+    return element;
+}
+
+QDomElement XMLFileExporter::createRateNode(QDomDocument& doc, TOVA::framerate_t& rate)
+{
+    const RateRow row = rateRow(rate);
+    QDomElement element = doc.createElement(QStringLiteral("rate"));
+    element.appendChild(makeTextNode(doc, QStringLiteral("ntsc"), trueFalse(row.ntsc)));
+    element.appendChild(makeTextNode(doc, QStringLiteral("timebase"), row.timebase));
+    return element;
+}
+
+QDomElement XMLFileExporter::createTimecodeNode(QDomDocument& doc, TOVA::framerate_t& rate,
+                                                unsigned long frame)
+{
+    QDomElement element = doc.createElement(QStringLiteral("timecode"));
+    element.appendChild(createRateNode(doc, rate));
+    element.appendChild(makeTextNode(doc, QStringLiteral("frame"), qlonglong(frame)));
+    element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), displayFormat(rate)));
+    return element;
+}
+
+QDomElement XMLFileExporter::createFormatNode(QDomDocument& doc, TimelinePtr timeline)
+{
+    QDomElement element = doc.createElement(QStringLiteral("format"));
+    element.appendChild(createSampleCharacteristicsNode(doc, timeline));
+    return element;
+}
+
+QDomElement XMLFileExporter::createSampleCharacteristicsNode(QDomDocument& doc, TimelinePtr timeline)
+{
+    QSize size(-1, -1);
+    if (!m_useProxies)
+        size = m_useQuicktimes ? m_quicktimeSize : timeline->maxSourcesize(false);
+    TOVA::framerate_t rate = m_timelineRates.of(*timeline);
+    QDomElement element = doc.createElement(QStringLiteral("samplecharacteristics"));
+    element.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
+    element.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
+    element.appendChild(makeTextNode(doc, QStringLiteral("pixelaspectratio"), QStringLiteral("square")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("fielddominance"), QStringLiteral("none")));
+    element.appendChild(createRateNode(doc, rate));
+    return element;
+}
+
+QDomElement XMLFileExporter::createTrackNode(QDomDocument& doc, boost::shared_ptr<TIMELINE::Track> track,
+                                             TimelinePtr timeline)
+{
+    QDomElement element = doc.createElement(QStringLiteral("track"));
+    const unsigned long count = track->numSlugs();
+    for (unsigned long i = 0; i < count; ++i) {
+        if (const SlugPtr slug = track->getSlug(i))
+            element.appendChild(createClipitemNode(doc, slug, QString(), timeline));
+    }
+    element.appendChild(makeTextNode(doc, QStringLiteral("enabled"), trueFalse(track->isVisible())));
+    element.appendChild(makeTextNode(doc, QStringLiteral("locked"), trueFalse(track->isLocked())));
+    return element;
+}
+
+void XMLFileExporter::sendtoFCPviaAE(QString const& text)
+{
+    using namespace zarn::os;
+    AppleEvent event(finalCutSignature, finalCutSignature, fourCharCode("iXML"));
+    event.putParameter(fourCharCode("xmlD"), fourCharCode("utf8"), text.toUtf8());
+    const int status = event.send(0x21, 1, -1, nullptr);
+    if (status != AppleEventOk)
+        Logger::Instance().log(Logger::LevelInfo, "Unable to send XML to FCP. AESend error: %d", status);
+}
+
+QList<QString> XMLFileExporter::requestFCPProjectList()
+{
+    using namespace zarn::os;
+    QList<QString> paths;
+    AppleEvent event(finalCutSignature, finalCutSignature, fourCharCode("fcLP"));
+    AppleEvent reply;
+    const int status = event.send(3, 1, -1, &reply);
+    if (status != AppleEventOk) {
+        Logger::Instance().log(Logger::LevelInfo, "Unable to send FCP project list request. AESend error: %d",
+                               status);
+    } else {
+        QByteArray number;
+        const int read = reply.getParameter(fourCharCode("errn"), fourCharCode("long"), number);
+        if (read != AppleEventOk) {
+            Logger::Instance().log(Logger::LevelInfo,
+                                   "Unable to extract keyErrorNumber. AEGetParamPtr error: %d", read);
+        } else if (number.size() == 4) {
+            std::int32_t value = 0;
+            memcpy(&value, number.constData(), sizeof value);
+            if (value != 0)
+                Logger::Instance().log(Logger::LevelInfo, "Unable to extract keyErrorNumber. Error: %d",
+                                       value);
+        }
+    }
+    // The reply's "fcOP" list names the open projects; no application answers here, so it holds none.
+    return paths;
+}
+
+} // namespace fileexport

@@ -1,0 +1,484 @@
+#include "interchange/FcpXmlFileExporter.h"
+
+#include "clip/ClipZarnInfo.h"
+#include "core/Logger.h"
+#include "viewer/render/CapturingLogSink.h"
+
+#include "ExportTestSupport.h"
+#include "InterchangeTestSupport.h"
+
+#include <QFileInfo>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using fileexport::FcpXmlFileExporter;
+using namespace pellix::test;
+
+namespace {
+
+typedef boost::shared_ptr<TIMELINE::TimeLine_Core> TimelinePtr;
+
+class FcpXmlFileExporterTest : public testing::Test
+{
+protected:
+    QDomDocument write(FcpXmlFileExporter& exporter, QString const& name = QStringLiteral("out.fcpxml"))
+    {
+        const QString path = tree.path(name);
+        EXPECT_TRUE(exporter.save(path));
+        EXPECT_EQ(xmllintErrors(path), QString());
+        return parseDocumentFile(path);
+    }
+    QDomDocument writeSequence(TimelinePtr const& timeline, int version = 13)
+    {
+        FcpXmlFileExporter exporter;
+        exporter.setSequence(timeline);
+        exporter.setFcpXmlVersion(version);
+        return write(exporter);
+    }
+    ExportClipPtr mediaClip(QString const& relative, long frames = 100, int type = 2)
+    {
+        return exportClip(tree.make(relative), frames, type);
+    }
+
+    FileTree tree;
+};
+
+QDomElement resourcesOf(QDomDocument const& doc)
+{
+    return doc.documentElement().firstChildElement("project").firstChildElement("resources");
+}
+
+QStringList attributeTexts(QDomElement const& element)
+{
+    QStringList result;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.size(); ++i)
+        result.append(map.item(i).nodeName() + "=" + map.item(i).nodeValue());
+    result.sort();
+    return result;
+}
+
+// The compound clip of a sequence document.
+QDomElement compoundClip(QDomDocument const& doc)
+{
+    return doc.documentElement()
+        .firstChildElement("project")
+        .firstChildElement("sequence")
+        .firstChildElement("spine")
+        .firstChildElement("clip");
+}
+
+TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHoldsEmptyResources)
+{
+    FcpXmlFileExporter exporter;
+    const QDomDocument doc = write(exporter);
+    EXPECT_EQ(readFileBytes(tree.path("out.fcpxml")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
+              "<fcpxml version=\"1.3\">\n    <project name=\"out\">\n"
+              "        <resources/>\n    </project>\n</fcpxml>\n");
+    EXPECT_EQ(doc.doctype().name(), "fcpxml");
+    EXPECT_EQ(doc.documentElement().tagName(), "fcpxml");
+    EXPECT_EQ(doc.documentElement().attribute("version"), "1.3");
+    EXPECT_EQ(childNames(doc.documentElement()), QStringList({"project"}));
+    const QDomElement project = doc.documentElement().firstChildElement();
+    EXPECT_EQ(project.attribute("name"), "out");
+    EXPECT_EQ(childNames(project), QStringList({"resources"}));
+    EXPECT_FALSE(resourcesOf(doc).hasChildNodes());
+
+    const std::pair<int, char const*> versions[] = {{10, "1.0"}, {11, "1.1"}, {12, "1.2"},
+                                                    {13, "1.3"}, {9, "1.3"},  {14, "1.3"}};
+    for (auto const& version : versions) {
+        FcpXmlFileExporter versioned;
+        versioned.setFcpXmlVersion(version.first);
+        EXPECT_EQ(write(versioned, "My.Cut.fcpxml").documentElement().attribute("version"), version.second);
+    }
+    EXPECT_EQ(
+        parseDocumentFile(tree.path("My.Cut.fcpxml")).documentElement().firstChildElement().attribute("name"),
+        "My.Cut");
+}
+
+TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
+{
+    auto timeline = exportTimeline("Cut", 1, 0);
+    const ExportClipPtr clip = mediaClip("Shot_004.K7Q", 500);
+    clip->rate = rateOf(24000, 1001);
+    clip->in = 10;
+    clip->out = 59;
+    clip->startFrame = 240; // 00:00:10:00
+    place(*timeline, 0, clip, 0);
+    place(*timeline, 0, clip, 50); // one clip twice: one asset
+    const QDomDocument doc = writeSequence(timeline);
+    EXPECT_EQ(childNames(resourcesOf(doc)), QStringList({"format", "asset"}));
+    const QDomElement format = resourcesOf(doc).firstChildElement("format");
+    EXPECT_EQ(attributeTexts(format), QStringList({"frameDuration=1001/24000s", "height=2160", "id=r1",
+                                                   "name=FFVideoFormat4096x2160p2398", "width=4096"}));
+    const QDomElement asset = resourcesOf(doc).firstChildElement("asset");
+    EXPECT_EQ(asset.attribute("id"), "r2");
+    EXPECT_EQ(asset.attribute("format"), "r1");
+    EXPECT_EQ(asset.attribute("name"), "Shot");
+    EXPECT_EQ(asset.attribute("hasVideo"), "1");
+    EXPECT_EQ(asset.attribute("duration"), "500500/24000s");
+    EXPECT_EQ(asset.attribute("src"), QString::fromLatin1(QUrl::fromLocalFile(clip->path()).toEncoded()));
+    EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"),
+              "r1");
+    // The asset and the media element start at the media's first frame, the clip at its in point.
+    EXPECT_EQ(asset.attribute("start"), "240240/24000s");
+    const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
+    EXPECT_EQ(node.attribute("start"), "250250/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("start"), "240240/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("offset"), "240240/24000s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("ref"), "r2");
+}
+
+TEST_F(FcpXmlFileExporterTest, TimelineFormatNamesComeFromTheValidSet)
+{
+    struct Row
+    {
+        int width, height;
+        std::uint64_t numerator, denominator;
+        char const* name;
+    };
+    const Row rows[] = {
+        {1920, 1080, 24000, 1001, "FFVideoFormat1080p2398"},
+        {1280, 720, 60000, 1000, "FFVideoFormat720p60"},
+        {3840, 2160, 24000, 1001, "FFVideoFormatRateUndefined"},
+        {1920, 1080, 48000, 1000, "FFVideoFormatRateUndefined"},
+        // Rates are looked up by value: 24/1 is 24 frames per second.
+        {1920, 1080, 24, 1, "FFVideoFormat1080p24"},
+        {720, 576, 25000, 1000, "FFVideoFormat720x576p25"},
+        {720, 576, 30000, 1000, "FFVideoFormatRateUndefined"},
+        {2048, 1556, 30000, 1001, "FFVideoFormat2048x1556p2997"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto timeline = exportTimeline("Cut", 1, 0);
+        const ExportClipPtr clip = mediaClip("A.K7Q");
+        clip->rate = rateOf(row.numerator, row.denominator);
+        clip->sourceSize = QSize(row.width, row.height);
+        place(*timeline, 0, clip, 0);
+        EXPECT_EQ(resourcesOf(writeSequence(timeline)).firstChildElement("format").attribute("name"),
+                  row.name);
+    }
+}
+
+TEST_F(FcpXmlFileExporterTest, MediaSettingsChooseUrlsAndFormatSizes)
+{
+    struct Row
+    {
+        char const* label;
+        int wrapperMode; // -1: no wrappers
+        bool quicktimes;
+        char const* baseName;
+        char const* mapped; // the media map's path, or null
+        char const* src;
+        QStringList formats; // width x height of each format in order
+    };
+    const Row rows[] = {
+        {"quicktimes, not mapped", -1, true, "Shot_004", nullptr, "file:///Out/Shot.mov", {"1280x720"}},
+        {"wrappers, not mapped",
+         1,
+         false,
+         "A001_C001_0101AB",
+         nullptr,
+         "file:///Out/A001_C001_0101AB_F.mov",
+         {"1920x1080", "2048x1080"}},
+        {"wrappers, mapped",
+         2,
+         false,
+         "A001_C001_0101AB",
+         "/M/A001_C001_0101AB_F.mov",
+         "file:///M/A001_C001_0101AB_H.mov",
+         {"1920x1080", "1024x540"}},
+        {"wrappers, mapped segment",
+         8,
+         false,
+         "A001_C001_0101AB",
+         "/M/A001_C001_0101AB_F_S001.mov",
+         "file:///M/A001_C001_0101AB_P_S001.mov",
+         {"1920x1080", "256x135"}},
+        {"quicktimes, mapped",
+         -1,
+         true,
+         "B",
+         "/qt/Day 1/B 1.mov",
+         "file:///qt/Day%201/B%201.mov",
+         {"1280x720"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto timeline = exportTimeline("Cut", 1, 0);
+        const ExportClipPtr clip = mediaClip(QString::fromLatin1(row.baseName) + ".K7Q");
+        clip->modeSizes[1] = QSize(2048, 1080);
+        clip->modeSizes[2] = QSize(1024, 540);
+        clip->modeSizes[8] = QSize(256, 135);
+        place(*timeline, 0, clip, 0);
+        std::map<boost::shared_ptr<TOVA::Clip>, QString> map;
+        if (row.mapped)
+            map[clip] = QString::fromLatin1(row.mapped);
+        FcpXmlFileExporter exporter;
+        exporter.setSequence(timeline);
+        exporter.setBasePath("/Out");
+        if (row.wrapperMode >= 0)
+            exporter.useQtWrappers(map, row.wrapperMode);
+        if (row.quicktimes)
+            exporter.useQuicktimes(map, QSize(1280, 720));
+        const QDomDocument doc = write(exporter);
+        EXPECT_EQ(resourcesOf(doc).firstChildElement("asset").attribute("src"), row.src);
+        QStringList sizes;
+        for (QDomElement f = resourcesOf(doc).firstChildElement("format"); !f.isNull();
+             f = f.nextSiblingElement("format"))
+            sizes.append(f.attribute("width") + "x" + f.attribute("height"));
+        EXPECT_EQ(sizes, row.formats);
+    }
+}
+
+TEST_F(FcpXmlFileExporterTest, ZeroRatesAndAudioAssets)
+{
+    Logger::Instance().setLogLevel(11);
+    auto sink = boost::make_shared<CapturingSink>();
+    Logger::Instance().addSink(sink);
+    const ExportClipPtr still = mediaClip("still.K7Q");
+    still->rate = rateOf(0, 1000);
+    const ExportClipPtr sound = mediaClip("sound.wav", 100, 4);
+    FcpXmlFileExporter exporter;
+    exporter.setClips({lazyOf(still), lazyOf(sound)});
+    const QDomDocument doc = write(exporter);
+    Logger::Instance().removeAllSinks();
+    const QList<QDomElement> assets = elementsNamed(doc, "asset");
+    ASSERT_EQ(assets.size(), 2);
+    EXPECT_EQ(assets[0].attribute("start"), "0s");
+    EXPECT_EQ(assets[0].attribute("duration"), "0s");
+    EXPECT_EQ(elementsNamed(doc, "format")[0].attribute("frameDuration"), "1000/1s");
+    EXPECT_TRUE(sink->contains("Zero frame rate numerator passed into frameToTime, defaulting to 0s."));
+    EXPECT_EQ(assets[1].attribute("hasAudio"), "1");
+    EXPECT_FALSE(assets[1].hasAttribute("format"));
+    EXPECT_FALSE(assets[1].hasAttribute("hasVideo"));
+    EXPECT_EQ(elementsNamed(doc, "format").size(), 2);
+}
+
+TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
+{
+    auto timeline = exportTimeline("Lanes", 2, 1);
+    const ExportClipPtr a = mediaClip("a.K7Q", 1000);
+    a->rate = rateOf(24000, 1001);
+    a->in = 0;
+    a->out = 4;
+    const ExportClipPtr b = mediaClip("b.K7Q", 1000);
+    b->rate = rateOf(24000, 1001);
+    b->in = 0;
+    b->out = 9;
+    const ExportClipPtr c = mediaClip("c.K7Q", 1000);
+    c->rate = rateOf(24000, 1001);
+    c->in = 0;
+    c->out = 239;
+    const ExportClipPtr d = mediaClip("d.wav", 1000, 4);
+    d->rate = rateOf(24000, 1001);
+    d->in = 0;
+    d->out = 99;
+    place(*timeline, 0, a, 10); // V1: gap 10, 5 frames, gap 5, 10 frames
+    place(*timeline, 0, b, 20);
+    place(*timeline, 1, c, 0); // V2: 240 frames from 0
+    place(*timeline, 2, d, 0); // A1: 100 frames
+
+    const QDomElement clip = compoundClip(writeSequence(timeline));
+    EXPECT_EQ(clip.attribute("name"), "Lanes");
+    EXPECT_EQ(clip.attribute("offset"), "0s");
+    EXPECT_EQ(clip.attribute("duration"), "1001/100s");
+    EXPECT_EQ(childNames(clip), QStringList({"spine", "spine", "spine"}));
+    QStringList lanes;
+    for (QDomElement spine = clip.firstChildElement("spine"); !spine.isNull();
+         spine = spine.nextSiblingElement("spine"))
+        lanes.append(spine.attribute("lane") + ":" + childNames(spine).join(","));
+    EXPECT_EQ(lanes, QStringList({"0:clip", "1:gap,clip,gap,clip", "-1:clip"}));
+    const QDomElement v1 = clip.firstChildElement("spine").nextSiblingElement("spine");
+    const QDomElement gap = v1.firstChildElement("gap");
+    EXPECT_EQ(gap.attribute("duration"), "10010/24000s");
+    EXPECT_EQ(gap.nextSiblingElement("gap").attribute("duration"), "5005/24000s");
+    EXPECT_EQ(v1.firstChildElement("clip").attribute("duration"), "5005/24000s");
+
+    // Without slugs there is nothing to measure: the lanes stay empty.
+    const QDomElement empty = compoundClip(writeSequence(exportTimeline("Empty", 1, 1)));
+    EXPECT_EQ(empty.attribute("duration"), "0/1s");
+    EXPECT_EQ(childNames(empty), QStringList({"spine", "spine"}));
+    EXPECT_FALSE(empty.firstChildElement("spine").hasChildNodes());
+}
+
+TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetadata)
+{
+    struct Row
+    {
+        char const* label;
+        std::uint64_t numerator, denominator;
+        int version;
+        int rating;
+        char const* conform; // srcFrameRate, or null for none
+        char const* tcFormat;
+        char const* ratingValue; // or null
+    };
+    const Row rows[] = {
+        {"24 on 23.976, v13", 24000, 1000, 13, 1, "24", "NDF", "reject"},
+        {"24 on 23.976, v10", 24000, 1000, 10, 2, nullptr, "NDF", "reject"},
+        {"29.97", 30000, 1001, 13, 4, "29.97", "DF", "favorite"},
+        {"59.94", 60000, 1001, 13, 5, "59.94", "NDF", "favorite"},
+        {"same rate", 24000, 1001, 13, 3, nullptr, "NDF", nullptr},
+        {"25 over one", 25, 1, 13, 0, "25", "NDF", nullptr},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto timeline = exportTimeline("Cut", 2, 0);
+        const ExportClipPtr first = mediaClip("first.K7Q", 100);
+        first->rate = rateOf(24000, 1001);
+        place(*timeline, 0, first, 0);
+        const ExportClipPtr clip = mediaClip("second.K7Q", 100);
+        clip->rate = rateOf(row.numerator, row.denominator);
+        clip->sourceSize = first->sourceSize;
+        clip->rating = row.rating;
+        clip->markers.append(MarkerFactory::makeMarker(12, 0, "Hero", "take 2", QString()));
+        clip->markers.append(MarkerFactory::makeMarker(3, 0, "Hero", QString(), QString()));
+        clip->getZarnInfo()->setValue("take", "3", "string");
+        place(*timeline, 1, clip, 0);
+        const QDomElement node = compoundClip(writeSequence(timeline, row.version))
+                                     .firstChildElement("spine")
+                                     .firstChildElement("clip");
+        ASSERT_FALSE(node.isNull());
+        EXPECT_EQ(node.attribute("name"), "second");
+        EXPECT_EQ(node.attribute("tcFormat"), row.tcFormat);
+        QStringList expected;
+        if (row.conform)
+            expected.append("conform-rate");
+        expected.append("video");
+        if (row.ratingValue)
+            expected.append("rating");
+        expected << "marker"
+                 << "marker"
+                 << "metadata";
+        EXPECT_EQ(childNames(node), expected);
+        if (row.conform) {
+            EXPECT_EQ(node.firstChildElement("conform-rate").attribute("scaleEnabled"), "0");
+            EXPECT_EQ(node.firstChildElement("conform-rate").attribute("srcFrameRate"), row.conform);
+        }
+        if (row.ratingValue) {
+            EXPECT_EQ(node.firstChildElement("rating").attribute("value"), row.ratingValue);
+        }
+        const QDomElement marker = node.firstChildElement("marker");
+        EXPECT_EQ(marker.attribute("value"), "Hero - take 2");
+        EXPECT_EQ(marker.nextSiblingElement("marker").attribute("value"), "Hero");
+        const QDomElement md = node.firstChildElement("metadata").firstChildElement();
+        EXPECT_EQ(childNames(node.firstChildElement("metadata")), QStringList({"md"}));
+        EXPECT_EQ(md.attribute("key"), "com.apple.proapps.studio.shot");
+        EXPECT_EQ(md.attribute("value"), "3");
+    }
+}
+
+TEST_F(FcpXmlFileExporterTest, AudioChannelsAndQuicktimeDurations)
+{
+    const std::pair<long, char const*> masks[] = {{1, "1"}, {4, "3"}, {0, "0"}, {-1, nullptr}};
+    for (auto const& mask : masks) {
+        SCOPED_TRACE(mask.first);
+        auto timeline = exportTimeline("Cut", 1, 1);
+        place(*timeline, 0, mediaClip("v.K7Q"), 0);
+        const ExportClipPtr sound = mediaClip("s.wav", 100, 4);
+        if (mask.first < 0)
+            sound->hasBaseAudio = false;
+        else
+            sound->getBaseAudio()->setPlaybackAudioChannelMask(static_cast<unsigned long>(mask.first));
+        place(*timeline, 1, sound, 0);
+        const QDomElement lane = compoundClip(writeSequence(timeline)).lastChildElement("spine");
+        ASSERT_EQ(lane.attribute("lane"), "-1");
+        const QDomElement audio = lane.firstChildElement("clip").firstChildElement("audio");
+        ASSERT_FALSE(audio.isNull());
+        EXPECT_EQ(audio.hasAttribute("srcCh"), mask.second != nullptr);
+        if (mask.second) {
+            EXPECT_EQ(audio.attribute("srcCh"), mask.second);
+        }
+    }
+
+    for (bool quicktimes : {false, true}) {
+        const ExportClipPtr clip = mediaClip("q.K7Q", 1000);
+        clip->in = 100;
+        clip->out = 199;
+        clip->handleIn = 24;
+        clip->handleOut = 24;
+        FcpXmlFileExporter exporter;
+        exporter.setClips({lazyOf(clip)});
+        if (quicktimes)
+            exporter.useQuicktimes({}, QSize(1920, 1080));
+        const QDomElement video = elementsNamed(write(exporter), "video").first();
+        EXPECT_EQ(video.attribute("duration"), quicktimes ? "148/24s" : "1000/24s");
+        EXPECT_EQ(video.attribute("start"), "0/24s");
+        EXPECT_EQ(video.attribute("offset"), "0/24s");
+    }
+}
+
+TEST_F(FcpXmlFileExporterTest, ClipListsNameProjectsByTheirFirstBinAndKeywordTheirClips)
+{
+    auto root = binOf("Root", {});
+    auto a = binOf("A", {}, root);
+    const ExportClipPtr deep = mediaClip("deep.K7Q", 50);
+    deep->in = 5;
+    deep->out = 14;
+    auto b = binOf("B", {lazyOf(deep)}, a);
+    const ExportClipPtr top = mediaClip("top.K7Q", 50);
+    auto topNode = lazyOf(top);
+    boost::dynamic_pointer_cast<TOVA::BinClip>(root->getClip())->appendClip(topNode);
+    topNode->setParent(root);
+
+    struct Row
+    {
+        QList<boost::shared_ptr<TOVA::LazyClip>> entries;
+        char const* project;
+    };
+    const Row rows[] = {{{a, topNode}, "A"}, {{topNode, a}, "list"}, {{b}, "list"}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.project);
+        FcpXmlFileExporter exporter;
+        exporter.setClips(row.entries);
+        const QDomDocument doc = write(exporter, "list.fcpxml");
+        const QDomElement project = doc.documentElement().firstChildElement("project");
+        EXPECT_EQ(project.attribute("name"), row.project);
+        for (QDomElement clip = project.firstChildElement("clip"); !clip.isNull();
+             clip = clip.nextSiblingElement("clip")) {
+            const QDomElement keyword = clip.firstChildElement("keyword");
+            if (clip.attribute("name") == "deep") {
+                EXPECT_EQ(keyword.attribute("value"), "B, A");
+                EXPECT_EQ(keyword.attribute("duration"), "10/24s");
+                EXPECT_EQ(clip.attribute("duration"), "10/24s");
+            } else {
+                EXPECT_TRUE(keyword.isNull());
+            }
+        }
+    }
+}
+
+TEST_F(FcpXmlFileExporterTest, SequencesAmongTheEntriesAreWrittenFirstAsDocumentsOfTheirOwn)
+{
+    auto first = exportTimeline("First", 1, 0);
+    place(*first, 0, mediaClip("one.K7Q"), 0);
+    auto second = exportTimeline("Second", 1, 0);
+    place(*second, 0, mediaClip("two.K7Q"), 0);
+    auto bin = binOf("Bin", {lazyOf(boost::make_shared<TOVA::SequenceClip>(second))});
+    tree.folder("a/b");
+    FcpXmlFileExporter exporter;
+    exporter.setFcpXmlVersion(12);
+    exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(first)), bin});
+    const QDomDocument main = write(exporter, "a/b/project.fcpxml");
+    const QDomDocument one = parseDocumentFile(tree.path("a/b/sequence-1.fcpxml"));
+    const QDomDocument two = parseDocumentFile(tree.path("a/b/sequence-2.fcpxml"));
+    EXPECT_EQ(xmllintErrors(tree.path("a/b/sequence-2.fcpxml")), QString());
+    EXPECT_EQ(one.documentElement().firstChildElement().attribute("name"), "First");
+    EXPECT_EQ(two.documentElement().firstChildElement().attribute("name"), "Second");
+    EXPECT_EQ(two.documentElement().attribute("version"), "1.2");
+    // Each separate document counts its own ids from r1.
+    EXPECT_EQ(resourcesOf(two).firstChildElement().attribute("id"), "r1");
+    EXPECT_FALSE(compoundClip(two).isNull());
+    EXPECT_LE(QFileInfo(tree.path("a/b/sequence-2.fcpxml")).lastModified(),
+              QFileInfo(tree.path("a/b/project.fcpxml")).lastModified());
+    // The main document holds both timelines' resources.
+    EXPECT_EQ(elementsNamed(main, "asset").size(), 2);
+}
+
+} // namespace
