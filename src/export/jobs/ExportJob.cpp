@@ -14,6 +14,9 @@ void ExportJob::run()
 {
     if (shouldAbort() || getStatus() == Aborted) {
         abortJob();
+        // Aborted before its thread got here: the job must not stay Running.
+        if (getStatus() != Aborted)
+            setStatus(Aborted);
         return;
     }
     startJob();

@@ -370,6 +370,17 @@ TEST_F(BatchJobTest, JobIdsStayUniqueWhenJobsAreMadeOnSeveralThreads)
     EXPECT_GT(later.getJobId(), *all.rbegin());
 }
 
+TEST_F(BatchJobTest, AJobAbortedBeforeItsThreadRunsEndsAbortedNotRunning)
+{
+    LoopingJob job;
+    job.setStatus(BatchJob::Running);
+    job.abortJob();
+    job.start();
+    ASSERT_TRUE(job.wait(10000));
+    EXPECT_FALSE(job.started) << "the work never began";
+    EXPECT_EQ(job.getStatus(), BatchJob::Aborted);
+}
+
 TEST_F(BatchJobTest, StatusAndTextsReadFromOtherThreadsWhileJobsRunAndAbort)
 {
     std::vector<boost::shared_ptr<LoopingJob>> jobs;
