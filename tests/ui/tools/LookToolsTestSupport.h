@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/Logger.h"
+#include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/LookXml.h"
 #include "sidecar/ui/PresetTreeModel.h"
 #include "ui/tools/ToolsTestSupport.h"
+#include "support/QtPrinters.h"
 #include "viewer/render/CapturingLogSink.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,8 @@ inline void withFileSizeLimit(rlim_t bytes, std::function<void()> const& work)
 inline void writeLegacyLooks(QString const& path, QMap<QString, boost::shared_ptr<LookSettings>> const& looks)
 {
     QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     document.appendChild(document.createElement(QStringLiteral("PlxProject")));
     QMap<boost::shared_ptr<LookSettings>, QString> byLook;
     for (auto it = looks.cbegin(); it != looks.cend(); ++it)
@@ -147,6 +151,7 @@ protected:
         m_data = QString::fromStdString(m_dir.path()) + QStringLiteral("/data");
         qputenv("XDG_DATA_HOME", m_data.toLocal8Bit());
         QDir().mkpath(ZarnApplication::appSettingsPath());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
         logLines();
         clearLog();
     }
@@ -155,6 +160,19 @@ protected:
         // The tree's load jobs name presets on the pool until they end.
         QThreadPool::globalInstance()->waitForDone();
         ToolsTest::TearDown();
+    }
+
+    static int storedTarget(char const* group)
+    {
+        TovaSettings settings;
+        settings.beginGroup(QString::fromLatin1(group));
+        return settings.value(QStringLiteral("preset/target"), -1).toInt();
+    }
+    static void storeTarget(char const* group, int code)
+    {
+        TovaSettings settings;
+        settings.beginGroup(QString::fromLatin1(group));
+        settings.setValue(QStringLiteral("preset/target"), code);
     }
 
     QString m_data;
