@@ -85,8 +85,9 @@ public:
     }
     bool loadData(QString const& dataFile) override
     {
-        if (m_framing && VmkLoader().loadVmkFramingPreset(dataFile, m_framing))
-            return true;
+        // The reader logs its own "Error loading VMK file" line, with the reason.
+        if (m_framing)
+            return VmkLoader().loadVmkFramingPreset(dataFile, m_framing);
         Logger::Instance().log(1, "Error loading VMK file %s", dataFile.toLocal8Bit().constData());
         return false;
     }
