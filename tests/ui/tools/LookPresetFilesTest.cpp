@@ -163,7 +163,7 @@ TEST_F(LookPresetFilesTest, PersisterWritesWholeFilesOrNothing)
     look->Saturation().set(0.5f);
     LookPresetFileDataPersister stopped{ClipLookSettingsPtr(look)};
     bool saved = true;
-    withFileSizeLimit(256, [&] { saved = stopped.saveData(file); });
+    withFileSizeLimit(rlim_t(before.size() / 2), [&] { saved = stopped.saveData(file); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(readText(file), before);
     EXPECT_EQ(QDir(m_data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("preset")});

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int ZarnColorSpace = 3;
 constexpr int ZarnGammaCurve = 7;
-constexpr double LiftGammaGainTolerance = 0.03;
+constexpr float LiftGammaGainTolerance = 0.03f;
 
 QString desktopFolder()
 {
@@ -47,8 +47,9 @@ void CameraLookExportController::checkLookForCamera(boost::shared_ptr<ClipLookSe
         &look->LiftRed(),  &look->LiftGreen(),   &look->LiftBlue(),    &look->GammaRed(),  &look->GammaGreen(),
         &look->GammaBlue(), &look->LGGainRed(), &look->LGGainGreen(), &look->LGGainBlue()};
     for (ClipLookSettings::FloatProperty* property : liftGammaGain) {
-        double const value = property->get();
-        double const standard = property->getDefault();
+        // In float, as the values are held: a value 0.03 away is then exactly at the tolerance.
+        float const value = property->get();
+        float const standard = property->getDefault();
         if (!(value - LiftGammaGainTolerance < standard && value + LiftGammaGainTolerance > standard))
             throw InvalidLookError(QStringLiteral("Lift Gamma Gain values must be at their default values to "
                                                   "export look to camera."));

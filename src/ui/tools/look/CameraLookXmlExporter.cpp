@@ -70,9 +70,9 @@ void CameraLookXmlExporter::checkFloatRange(double value, double minimum, double
 void CameraLookXmlExporter::exportToFile(QString const& path, boost::shared_ptr<ClipLookSettings> const& look)
 {
     // Written beside the target and renamed over it only when whole: a camera must never be handed half a
-    // look.
+    // look. Unbuffered, so that a short write shows in write(): a buffered one is lost in commit's flush.
     QSaveFile file(path);
-    file.open(QIODevice::WriteOnly);
+    file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     checkFileError(file);
     exportEncryptedToDevice(file, look);
     if (!file.commit())

@@ -144,7 +144,8 @@ bool LookPresetXml::saveDocument(tinyxml2::XMLDocument const& document, QString 
 {
     QByteArray const bytes = ZarnXML::TiXmlPrinter::print(document);
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
+           file.commit();
 }
 
 // --- Persisters --------------------------------------------------------------------------------------
@@ -163,9 +164,11 @@ bool LookPresetFileDataPersister::saveData(QString const& dataFile)
     QByteArray const xml = m_preset->getXml();
     if (xml.isEmpty())
         return false;
-    // A write that stops half-way must not leave a preset the tree would read back as whole.
+    // A write that stops half-way must not leave a preset the tree would read back as whole. Unbuffered, so
+    // that a short write shows in write(): a buffered one is lost in commit's flush.
     QSaveFile file(dataFile);
-    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(xml) == xml.size() &&
+           file.commit();
 }
 
 bool LookPresetFileDataPersister::loadData(QString const& dataFile)
