@@ -30,15 +30,24 @@
 
 namespace looktools {
 
+inline boost::shared_ptr<pellix::test::CapturingSink> const& logSink()
+{
+    static boost::shared_ptr<pellix::test::CapturingSink> const sink =
+        boost::make_shared<pellix::test::CapturingSink>();
+    return sink;
+}
+
 inline pellix::test::CapturingSink& logLines()
 {
-    static boost::shared_ptr<pellix::test::CapturingSink> const sink = [] {
-        auto capture = boost::make_shared<pellix::test::CapturingSink>();
-        Logger::Instance().setLogLevel(11);
-        Logger::Instance().addSink(capture);
-        return capture;
-    }();
-    return *sink;
+    return *logSink();
+}
+
+// Other suites of the program may have dropped the sinks or lowered the level.
+inline void captureLog()
+{
+    Logger::Instance().removeAllSinks();
+    Logger::Instance().addSink(logSink());
+    Logger::Instance().setLogLevel(11);
 }
 
 inline void clearLog()
@@ -152,7 +161,7 @@ protected:
         qputenv("XDG_DATA_HOME", m_data.toLocal8Bit());
         QDir().mkpath(ZarnApplication::appSettingsPath());
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
-        logLines();
+        captureLog();
         clearLog();
     }
     void TearDown() override
