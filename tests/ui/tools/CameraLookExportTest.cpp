@@ -86,16 +86,18 @@ TEST_F(CameraLookExportTest, NextFileFollowsTheHighestNumberInTheFolder)
             touch(dir + QLatin1Char('/') + file);
         for (QString const& sub : c.folders)
             QDir().mkpath(dir + QLatin1Char('/') + sub);
-        EXPECT_EQ(CameraLookExportController::nextCameraLookPath(dir), dir + QLatin1Char('/') + QLatin1String(c.next))
+        EXPECT_EQ(CameraLookExportController::nextCameraLookPath(dir),
+                  dir + QLatin1Char('/') + QLatin1String(c.next))
             << c.what;
     }
 }
 
 TEST_F(CameraLookExportTest, ChecksRunInOrderWithTheirMessages)
 {
-    QString const colour =
-        QStringLiteral("Color Space must be ZARNcolor and Gamma Space must be ZARNgamma to export look to camera.");
-    QString const lgg = QStringLiteral("Lift Gamma Gain values must be at their default values to export look to camera.");
+    QString const colour = QStringLiteral(
+        "Color Space must be ZARNcolor and Gamma Space must be ZARNgamma to export look to camera.");
+    QString const lgg =
+        QStringLiteral("Lift Gamma Gain values must be at their default values to export look to camera.");
     struct Case
     {
         char const* what;
@@ -104,15 +106,16 @@ TEST_F(CameraLookExportTest, ChecksRunInOrderWithTheirMessages)
     };
     Case const cases[] = {
         {"camera look", [](DummyClipLookSettings&) {}, QString()},
-        {"gamma", [](DummyClipLookSettings& l) { l.GammaCurve().set(ClipLookTypes::GammaCurveType(6)); }, colour},
+        {"gamma", [](DummyClipLookSettings& l) { l.GammaCurve().set(ClipLookTypes::GammaCurveType(6)); },
+         colour},
         {"colour space before ranges",
          [](DummyClipLookSettings& l) {
              l.ColorSpace().set(ClipLookTypes::ColorSpaceType(2));
              l.Saturation().set(3.f);
          },
          colour},
-        {"lift just inside", [](DummyClipLookSettings& l) { l.LiftRed().set(l.LiftRed().getDefault() + 0.029f); },
-         QString()},
+        {"lift just inside",
+         [](DummyClipLookSettings& l) { l.LiftRed().set(l.LiftRed().getDefault() + 0.029f); }, QString()},
         {"lift at the tolerance",
          [](DummyClipLookSettings& l) { l.LiftBlue().set(l.LiftBlue().getDefault() - 0.03f); }, lgg},
         {"gain of lift gamma gain before ranges",
@@ -129,7 +132,8 @@ TEST_F(CameraLookExportTest, ChecksRunInOrderWithTheirMessages)
              l.GainBlue().set(4.f);
          },
          QString()},
-        {"saturation", [](DummyClipLookSettings& l) { l.Saturation().set(2.01f); }, range("Saturation", "0", "2")},
+        {"saturation", [](DummyClipLookSettings& l) { l.Saturation().set(2.01f); },
+         range("Saturation", "0", "2")},
         {"quarn before shadow",
          [](DummyClipLookSettings& l) {
              l.Quarn().set(-4.5f);
@@ -179,22 +183,46 @@ TEST_F(CameraLookExportTest, FileIsTheDocumentScrambledWithThePad)
         out.write(plain);
     }
     QByteArray count;
-    ASSERT_TRUE(run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("count(/ZarnParameters/Param)"), xml},
+    ASSERT_TRUE(run(QStringLiteral("xmllint"),
+                    {QStringLiteral("--xpath"), QStringLiteral("count(/ZarnParameters/Param)"), xml},
                     &count));
     EXPECT_EQ(count.trimmed(), QByteArray("33"));
-    EXPECT_TRUE(plain.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZarnParameters>\n    <Profile>\n"));
+    EXPECT_TRUE(
+        plain.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZarnParameters>\n    <Profile>\n"));
 
-    QStringList const names{
-        "GUI.PAINT.SATURATION", "GUI.PAINT.EXPOSURE.COMPENSATION", "GUI.PAINT.EXPOSURE.Quarn",
-        "GUI.PAINT.EXPOSURE.ISO", "GUI.PAINT.SHADOWQuarn", "GUI.PAINT.GAIN.RED_VALUE", "GUI.PAINT.GAIN.GREEN_VALUE",
-        "GUI.PAINT.GAIN.BLUE_VALUE", "GUI.PAINT.BRIGHTNESS", "GUI.PAINT.TONE.APPLY_CUSTOM", "GUI.PAINT.TONE.BLACK_X",
-        "GUI.PAINT.TONE.BLACK_Y", "GUI.PAINT.TONE.LOW_X", "GUI.PAINT.TONE.LOW_Y", "GUI.PAINT.TONE.MED_X",
-        "GUI.PAINT.TONE.MED_Y", "GUI.PAINT.TONE.HIGH_X", "GUI.PAINT.TONE.HIGH_Y", "GUI.PAINT.TONE.WHITE_X",
-        "GUI.PAINT.TONE.WHITE_Y", "GUI.PAINT.FILTER.MASTER_SHARPNESS_ENABLED", "PAINT.TINT.CURRENT",
-        "GUI.PAINT.CONTRAST", "PAINT.WHITE_BALANCE.CURRENT", "VIDEO.MONITOR.VIEW_MODE",
-        "GUI.PAINT.EXPOSURE.COMPENSATION_FINE", "GUI.PAINT.TONE.GAMMA", "PAINT.TONAL_RESPONSE.POINTS.WHITE",
-        "PAINT.TONAL_RESPONSE.POINTS.HI", "PAINT.TONAL_RESPONSE.POINTS.LO", "PAINT.TONAL_RESPONSE.POINTS.MID",
-        "PAINT.TONAL_RESPONSE.POINTS.BLACK", "GUI.PAINT.GAIN.MASTER_VALUE"};
+    QStringList const names{"GUI.PAINT.SATURATION",
+                            "GUI.PAINT.EXPOSURE.COMPENSATION",
+                            "GUI.PAINT.EXPOSURE.Quarn",
+                            "GUI.PAINT.EXPOSURE.ISO",
+                            "GUI.PAINT.SHADOWQuarn",
+                            "GUI.PAINT.GAIN.RED_VALUE",
+                            "GUI.PAINT.GAIN.GREEN_VALUE",
+                            "GUI.PAINT.GAIN.BLUE_VALUE",
+                            "GUI.PAINT.BRIGHTNESS",
+                            "GUI.PAINT.TONE.APPLY_CUSTOM",
+                            "GUI.PAINT.TONE.BLACK_X",
+                            "GUI.PAINT.TONE.BLACK_Y",
+                            "GUI.PAINT.TONE.LOW_X",
+                            "GUI.PAINT.TONE.LOW_Y",
+                            "GUI.PAINT.TONE.MED_X",
+                            "GUI.PAINT.TONE.MED_Y",
+                            "GUI.PAINT.TONE.HIGH_X",
+                            "GUI.PAINT.TONE.HIGH_Y",
+                            "GUI.PAINT.TONE.WHITE_X",
+                            "GUI.PAINT.TONE.WHITE_Y",
+                            "GUI.PAINT.FILTER.MASTER_SHARPNESS_ENABLED",
+                            "PAINT.TINT.CURRENT",
+                            "GUI.PAINT.CONTRAST",
+                            "PAINT.WHITE_BALANCE.CURRENT",
+                            "VIDEO.MONITOR.VIEW_MODE",
+                            "GUI.PAINT.EXPOSURE.COMPENSATION_FINE",
+                            "GUI.PAINT.TONE.GAMMA",
+                            "PAINT.TONAL_RESPONSE.POINTS.WHITE",
+                            "PAINT.TONAL_RESPONSE.POINTS.HI",
+                            "PAINT.TONAL_RESPONSE.POINTS.LO",
+                            "PAINT.TONAL_RESPONSE.POINTS.MID",
+                            "PAINT.TONAL_RESPONSE.POINTS.BLACK",
+                            "GUI.PAINT.GAIN.MASTER_VALUE"};
     QStringList read;
     QMap<QString, QString> values;
     QMap<QString, QString> types;
@@ -249,8 +277,10 @@ TEST_F(CameraLookExportTest, StoppedWriteLeavesNoCameraFile)
 TEST_F(CameraLookExportTest, SidecarPathGetsItsSuffixOnce)
 {
     EXPECT_EQ(CameraLookExportController::vmkPath(QStringLiteral("/d/look")), QStringLiteral("/d/look.VMK"));
-    EXPECT_EQ(CameraLookExportController::vmkPath(QStringLiteral("/d/look.vmk")), QStringLiteral("/d/look.vmk"));
-    EXPECT_EQ(CameraLookExportController::vmkPath(QStringLiteral("/d/look.VMK")), QStringLiteral("/d/look.VMK"));
+    EXPECT_EQ(CameraLookExportController::vmkPath(QStringLiteral("/d/look.vmk")),
+              QStringLiteral("/d/look.vmk"));
+    EXPECT_EQ(CameraLookExportController::vmkPath(QStringLiteral("/d/look.VMK")),
+              QStringLiteral("/d/look.VMK"));
 }
 
 TEST_F(CameraLookExportTest, MenuActionsExportTheGradedLookOrSayWhyNot)
@@ -275,7 +305,8 @@ TEST_F(CameraLookExportTest, MenuActionsExportTheGradedLookOrSayWhyNot)
         camera.trigger();
         EXPECT_TRUE(script.done());
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text, QStringLiteral("Saved to ") + dir + QStringLiteral("/CAMERA_0004.ZLK"));
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral("Saved to ") + dir + QStringLiteral("/CAMERA_0004.ZLK"));
     }
     qputenv("PATH", path);
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/CAMERA_0004.ZLK")));

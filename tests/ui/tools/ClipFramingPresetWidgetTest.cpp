@@ -1,7 +1,7 @@
+#include "ui/tools/framing/ClipFramingPresetWidget.h"
 #include "project/legacy/FramingXml.h"
 #include "sidecar/ui/PresetTreeView.h"
 #include "ui/tools/LookToolsTestSupport.h"
-#include "ui/tools/framing/ClipFramingPresetWidget.h"
 #include "ui/tools/framing/ClipFramingSource.h"
 
 #include <QComboBox>
@@ -32,10 +32,13 @@ public:
         QObject::connect(&panel, &ClipFramingPresetWidget::applyToBinClicked, record("bin"));
         QObject::connect(&panel, &ClipFramingPresetWidget::applyToBinSelectedClicked, record("bin selected"));
         QObject::connect(&panel, &ClipFramingPresetWidget::applyToTimelineClicked, record("timeline"));
-        QObject::connect(&panel, &ClipFramingPresetWidget::applyToTimelineSelectedClicked, record("timeline selected"));
+        QObject::connect(&panel, &ClipFramingPresetWidget::applyToTimelineSelectedClicked,
+                         record("timeline selected"));
         QObject::connect(&panel, &ClipFramingPresetWidget::previewFramingInViewer, record("preview"));
-        QObject::connect(&panel, &ClipFramingPresetWidget::requestPushFraming, [this] { events << QStringLiteral("push"); });
-        QObject::connect(&panel, &ClipFramingPresetWidget::requestPopFraming, [this] { events << QStringLiteral("pop"); });
+        QObject::connect(&panel, &ClipFramingPresetWidget::requestPushFraming,
+                         [this] { events << QStringLiteral("push"); });
+        QObject::connect(&panel, &ClipFramingPresetWidget::requestPopFraming,
+                         [this] { events << QStringLiteral("pop"); });
     }
     QStringList events;
     QList<ClipFramingSettingsPtr> framings;
@@ -57,11 +60,12 @@ protected:
         combo->setCurrentIndex(combo->findText(entry));
         emit combo->activated(combo->currentIndex());
     }
-    static void writeLegacyFramings(QString const& path, QMap<ClipFramingSettingsPtr, QString> const& framings)
+    static void writeLegacyFramings(QString const& path,
+                                    QMap<ClipFramingSettingsPtr, QString> const& framings)
     {
         QDomDocument document;
-        document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                                  QStringLiteral("version=\"1.0\"")));
+        document.appendChild(
+            document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
         document.appendChild(document.createElement(QStringLiteral("PlxProject")));
         FramingXml::save(document, framings);
         QDir().mkpath(QFileInfo(path).path());
@@ -83,8 +87,11 @@ TEST_F(ClipFramingPresetWidgetTest, TargetCodesAreTheFramingPanelsOwn)
         char const* entry;
         int code;
     };
-    Case const cases[] = {{"Bin (all clips)", 1}, {"Bin (selected clips)", 2}, {"Clip in Viewer", 0},
-                          {"Timeline (all clips)", 3}, {"Timeline (selected clips)", 4}};
+    Case const cases[] = {{"Bin (all clips)", 1},
+                          {"Bin (selected clips)", 2},
+                          {"Clip in Viewer", 0},
+                          {"Timeline (all clips)", 3},
+                          {"Timeline (selected clips)", 4}};
     for (Case const& c : cases) {
         choose(*panel, QString::fromLatin1(c.entry));
         EXPECT_EQ(storedTarget("framing_tool"), c.code) << c.entry;
@@ -147,15 +154,17 @@ TEST_F(ClipFramingPresetWidgetTest, DeletedDataFileAppliesNothingAndPreviewsNoth
 TEST_F(ClipFramingPresetWidgetTest, LegacyFramingsConvertOnceUnderTheirOwnNames)
 {
     QString const legacy = ClipFramingPresetWidget::getLegacyFramingPath();
-    writeLegacyFramings(legacy, {{framing(ClipFramingSettings::CustomCrop, 1, 2, 30, 20, 64, 32, "Wide"), "w"},
-                                 {framing(ClipFramingSettings::NoCrop, 0, 0, 0, 0, 0, 0, "Full"), "f"}});
+    writeLegacyFramings(legacy,
+                        {{framing(ClipFramingSettings::CustomCrop, 1, 2, 30, 20, 64, 32, "Wide"), "w"},
+                         {framing(ClipFramingSettings::NoCrop, 0, 0, 0, 0, 0, 0, "Full"), "f"}});
     {
         auto panel = makePanel();
         QStringList const names = rowNames(panel->model());
         EXPECT_EQ(names.size(), 3);
         EXPECT_TRUE(names.contains(QStringLiteral("Wide")) && names.contains(QStringLiteral("Full")))
             << names.join(QLatin1Char(',')).toStdString();
-        ClipFramingSettingsPtr const wide = panel->loadPreset(rowNamed(panel->model(), QStringLiteral("Wide")));
+        ClipFramingSettingsPtr const wide =
+            panel->loadPreset(rowNamed(panel->model(), QStringLiteral("Wide")));
         ASSERT_TRUE(wide);
         EXPECT_EQ(wide->getCropWidth(), 30);
     }

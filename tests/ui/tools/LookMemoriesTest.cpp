@@ -205,11 +205,21 @@ TEST_F(LookMemoriesTest, PasteSkipsClipsOfAnotherColourVersion)
         char const* line;
     };
     Case const cases[] = {
-        {"one of three", AppClipSource::Timeline, {a, qlm2, b}, 1,
-         "Incompatible Image Pipeline modes.  Only able to apply Look \"Memory 1\" onto 2 out of 3 Timeline Clips."},
-        {"none", AppClipSource::Stills, {qlm2}, 0,
+        {"one of three",
+         AppClipSource::Timeline,
+         {a, qlm2, b},
+         1,
+         "Incompatible Image Pipeline modes.  Only able to apply Look \"Memory 1\" onto 2 out of 3 Timeline "
+         "Clips."},
+        {"none",
+         AppClipSource::Stills,
+         {qlm2},
+         0,
          "Incompatible Image Pipeline mode.  Unable to apply Look \"Memory 1\" onto 1 Still."},
-        {"empty viewer", AppClipSource::Viewer, {Clipptr_t()}, 0,
+        {"empty viewer",
+         AppClipSource::Viewer,
+         {Clipptr_t()},
+         0,
          "Incompatible Image Pipeline mode.  Unable to apply Look \"Memory 1\" onto the Viewer."},
     };
     for (Case const& c : cases) {
@@ -318,7 +328,8 @@ TEST_F(LookMemoriesTest, DropsFillTheirTileWithACopyOfTheLook)
     };
     for (Refused const& r : refused) {
         clearLog();
-        EXPECT_FALSE(model->dropMimeData(r.data, r.action, -1, -1, r.row < 0 ? QModelIndex() : model->index(r.row, 0)))
+        EXPECT_FALSE(
+            model->dropMimeData(r.data, r.action, -1, -1, r.row < 0 ? QModelIndex() : model->index(r.row, 0)))
             << r.what;
         if (r.line)
             EXPECT_EQ(logged(4, r.line), 1) << r.what;

@@ -1,7 +1,7 @@
+#include "ui/tools/look/LookPresetFiles.h"
 #include "look/DummyClipLookSettings.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/tools/LookToolsTestSupport.h"
-#include "ui/tools/look/LookPresetFiles.h"
 
 #include <tinyxml2.h>
 
@@ -86,7 +86,8 @@ TEST_F(LookPresetFilesTest, MissingLegacyLookIsLoggedAndWritesNothing)
 TEST_F(LookPresetFilesTest, FileDecidesTheShownPrefix)
 {
     auto sidecar = [](char const* looks, char const* looks2) {
-        return QByteArray("<?xml version=\"1.0\"?><sidecar><looks>") + looks + "</looks>" + looks2 + "</sidecar>";
+        return QByteArray("<?xml version=\"1.0\"?><sidecar><looks>") + looks + "</looks>" + looks2 +
+               "</sidecar>";
     };
     auto qlm2Section = [](char const* attribute, char const* moduleVersion) {
         return QByteArray("<looks2") + attribute + "><looklist><look><lookmodules><module name=\"K7QIPS\">" +
@@ -101,16 +102,16 @@ TEST_F(LookPresetFilesTest, FileDecidesTheShownPrefix)
         char const* shown;
     };
     Case const cases[] = {
-        {"module version 3", sidecar(marker, qlm2Section("", "<colorversion type=\"int\" value=\"3\"/>")), "Day",
-         "QLM2: Day"},
-        {"module version 2", sidecar(marker, qlm2Section(" colorversion=\"3\"", "<colorversion value=\"2\"/>")),
-         "Day", "Day"},
+        {"module version 3", sidecar(marker, qlm2Section("", "<colorversion type=\"int\" value=\"3\"/>")),
+         "Day", "QLM2: Day"},
+        {"module version 2",
+         sidecar(marker, qlm2Section(" colorversion=\"3\"", "<colorversion value=\"2\"/>")), "Day", "Day"},
         {"no marker", sidecar("", qlm2Section(" colorversion=\"3\"", "")), "Day", "Legacy: Day"},
         {"no QLM2 section", sidecar(marker, ""), "Day", "Legacy: Day"},
         {"section attribute 3", sidecar(marker, qlm2Section(" colorversion=\"3\"", "")), "Day", "QLM2: Day"},
         {"section attribute empty", sidecar(marker, qlm2Section(" colorversion=\"\"", "")), "Day", "Day"},
-        {"stored prefix in lower case", sidecar(marker, qlm2Section(" colorversion=\"3\"", "")), "legacy: Day",
-         "QLM2: Day"},
+        {"stored prefix in lower case", sidecar(marker, qlm2Section(" colorversion=\"3\"", "")),
+         "legacy: Day", "QLM2: Day"},
         {"not XML", QByteArray("<sidecar><looks>"), "Day", ""},
     };
     LookPresetFileNameDecorator decorator(nullptr);
@@ -119,11 +120,14 @@ TEST_F(LookPresetFilesTest, FileDecidesTheShownPrefix)
     for (Case const& c : cases) {
         QString const file = path(QStringLiteral("decorated-%1").arg(++n));
         ASSERT_TRUE(writeText(file, c.text));
-        EXPECT_EQ(decorator.decorateName(prefixes, QString::fromLatin1(c.stored), file), QString::fromLatin1(c.shown))
+        EXPECT_EQ(decorator.decorateName(prefixes, QString::fromLatin1(c.stored), file),
+                  QString::fromLatin1(c.shown))
             << c.what;
     }
-    EXPECT_EQ(decorator.decorateName(prefixes, QStringLiteral("QLM2: Day"), QString()), QStringLiteral("QLM2: Day"));
-    EXPECT_EQ(decorator.decorateName(prefixes, QStringLiteral("Day"), path(QStringLiteral("missing"))), QString());
+    EXPECT_EQ(decorator.decorateName(prefixes, QStringLiteral("QLM2: Day"), QString()),
+              QStringLiteral("QLM2: Day"));
+    EXPECT_EQ(decorator.decorateName(prefixes, QStringLiteral("Day"), path(QStringLiteral("missing"))),
+              QString());
 }
 
 TEST_F(LookPresetFilesTest, LookDecidesThePrefixOfANewPreset)
@@ -133,9 +137,11 @@ TEST_F(LookPresetFilesTest, LookDecidesThePrefixOfANewPreset)
     LookPresetFileNameDecorator decorator(&model);
     auto look = boost::make_shared<DummyClipLookSettings>();
     look->ColorVersion().set(ClipLookTypes::ColorVersionQlm2);
-    EXPECT_EQ(decorator.decorateName(&model, QStringLiteral("Legacy: Look 01"), look), QStringLiteral("QLM2: Look 01"));
+    EXPECT_EQ(decorator.decorateName(&model, QStringLiteral("Legacy: Look 01"), look),
+              QStringLiteral("QLM2: Look 01"));
     look->ColorVersion().set(ClipLookTypes::ColorVersionLegacy2);
-    EXPECT_EQ(decorator.decorateName(&model, QStringLiteral("qlm2: Look 01"), look), QStringLiteral("Look 01"));
+    EXPECT_EQ(decorator.decorateName(&model, QStringLiteral("qlm2: Look 01"), look),
+              QStringLiteral("Look 01"));
     EXPECT_EQ(decorator.decorateName(&model, QStringLiteral("Legacy: Look 01"), ClipLookSettingsPtr()),
               QStringLiteral("Legacy: Look 01"));
 }

@@ -1,5 +1,5 @@
-#include "ui/tools/LookToolsTestSupport.h"
 #include "ui/tools/look/LookPresetPropertyEditor.h"
+#include "ui/tools/LookToolsTestSupport.h"
 
 #include <QCheckBox>
 
@@ -57,9 +57,8 @@ TEST_F(LookPresetPropertyEditorTest, BoxesFollowTheAttributesAndMissingOnesAreMa
     LookPresetPropertyEditorDialog dialog;
     dialog.addLooksSettings(look);
     // Only the image-processing module counts; absent parameters and the CDL get no box.
-    EXPECT_EQ(captions(*dialog.editor()),
-              (QStringList{"Kelvin=on", "Tint=off", "Legacy: Red Gain=on", "Legacy: Green Gain=on",
-                           "Legacy: Blue Gain=on"}));
+    EXPECT_EQ(captions(*dialog.editor()), (QStringList{"Kelvin=on", "Tint=off", "Legacy: Red Gain=on",
+                                                       "Legacy: Green Gain=on", "Legacy: Blue Gain=on"}));
     EXPECT_STREQ(enabledOf(look, "kelvin"), "true");
 
     // Cancel keeps what the display wrote.
@@ -88,9 +87,10 @@ TEST_F(LookPresetPropertyEditorTest, BothLookListsShareOneBoxThatWritesEachCopy)
     LookPresetPropertyEditorDialog dialog;
     dialog.addLooksSettings(first);
     dialog.addLooksSettings(second);
-    EXPECT_EQ(captions(*dialog.editor()),
-              (QStringList{"CDL Slope=on", "CDL Offset=on", "CDL Power=on", "CDL Saturation=on", "Kelvin=on",
-                           "Tint=off", "Legacy: Red Gain=on", "Legacy: Green Gain=on", "Legacy: Blue Gain=on"}));
+    EXPECT_EQ(
+        captions(*dialog.editor()),
+        (QStringList{"CDL Slope=on", "CDL Offset=on", "CDL Power=on", "CDL Saturation=on", "Kelvin=on",
+                     "Tint=off", "Legacy: Red Gain=on", "Legacy: Green Gain=on", "Legacy: Blue Gain=on"}));
     dialog.editor()->checkBoxes().at(4)->setChecked(false);
     dialog.accept();
     EXPECT_STREQ(enabledOf(first, "kelvin"), "false");

@@ -1,10 +1,10 @@
+#include "ui/tools/look/LookPresetWidget.h"
 #include "look/DummyClipLookSettings.h"
 #include "look/grading/LookSettingsSource.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "sidecar/ui/PresetTreeView.h"
 #include "support/ModalScript.h"
 #include "ui/tools/LookToolsTestSupport.h"
-#include "ui/tools/look/LookPresetWidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,10 +42,13 @@ public:
         QObject::connect(&panel, &LookPresetWidget::applyLookToBin, record("bin"));
         QObject::connect(&panel, &LookPresetWidget::applyLookToBinSelectedOnly, record("bin selected"));
         QObject::connect(&panel, &LookPresetWidget::applyLookToTimeline, record("timeline"));
-        QObject::connect(&panel, &LookPresetWidget::applyLookToTimelineSelectedOnly, record("timeline selected"));
+        QObject::connect(&panel, &LookPresetWidget::applyLookToTimelineSelectedOnly,
+                         record("timeline selected"));
         QObject::connect(&panel, &LookPresetWidget::previewLookInViewer, record("preview"));
-        QObject::connect(&panel, &LookPresetWidget::requestPushLook, [this] { events << QStringLiteral("push"); });
-        QObject::connect(&panel, &LookPresetWidget::requestPopLook, [this] { events << QStringLiteral("pop"); });
+        QObject::connect(&panel, &LookPresetWidget::requestPushLook,
+                         [this] { events << QStringLiteral("push"); });
+        QObject::connect(&panel, &LookPresetWidget::requestPopLook,
+                         [this] { events << QStringLiteral("pop"); });
     }
     QStringList events;
     QList<ClipLookPresetPtr> looks;
@@ -95,7 +98,8 @@ protected:
                                button(panel, QStringLiteral("Replace a preset")),
                                button(panel, QStringLiteral("Remove a preset"))})
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        for (QAction* a : {action(panel, QStringLiteral("Look Setup...")), action(panel, QStringLiteral("Export Selected..."))})
+        for (QAction* a : {action(panel, QStringLiteral("Look Setup...")),
+                           action(panel, QStringLiteral("Export Selected..."))})
             s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
@@ -304,7 +308,8 @@ TEST_F(LookPresetWidgetTest, ImportsPresetFilesLegacyFilesAndBundles)
     QModelIndex const stored = rowNamed(panel->model(), QStringLiteral("QLM2: Look 01"));
     ASSERT_TRUE(QFile::copy(panel->model()->getDataFile(stored), outside + QStringLiteral("/Show.VMK")));
     ASSERT_TRUE(QFile::copy(panel->model()->getDataFile(stored), outside + QStringLiteral("/Show.vmk")));
-    writeLegacyLooks(outside + QStringLiteral("/Show.xml"), {{QStringLiteral("A"), legacyLook(QStringLiteral("Day"), 1.f)}});
+    writeLegacyLooks(outside + QStringLiteral("/Show.xml"),
+                     {{QStringLiteral("A"), legacyLook(QStringLiteral("Day"), 1.f)}});
 
     // The whole tree as a bundle, listed by an outside reader.
     {
@@ -314,13 +319,14 @@ TEST_F(LookPresetWidgetTest, ImportsPresetFilesLegacyFilesAndBundles)
         EXPECT_TRUE(script.done());
     }
     QByteArray listing;
-    ASSERT_TRUE(run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), outside + QStringLiteral("/Looks.zip")}, &listing));
+    ASSERT_TRUE(run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), outside + QStringLiteral("/Looks.zip")},
+                    &listing));
     EXPECT_TRUE(listing.contains("index.ini"));
     EXPECT_TRUE(listing.contains(QFileInfo(panel->model()->getDataFile(stored)).fileName().toUtf8()));
 
     panel->model()->removeData(rowNamed(panel->model(), QStringLiteral("QLM2: Look 01")));
-    for (QString const& name : {QStringLiteral("Show.VMK"), QStringLiteral("Show.vmk"), QStringLiteral("Show.xml"),
-                                QStringLiteral("Looks.zip")}) {
+    for (QString const& name : {QStringLiteral("Show.VMK"), QStringLiteral("Show.vmk"),
+                                QStringLiteral("Show.xml"), QStringLiteral("Looks.zip")}) {
         pellix::test::ModalScript script;
         script.chooseFile(outside + QLatin1Char('/') + name);
         panel->contextImport();
@@ -345,7 +351,8 @@ TEST_F(LookPresetWidgetTest, ImportsPresetFilesLegacyFilesAndBundles)
     ASSERT_TRUE(legacyFolder.isValid());
     EXPECT_EQ(rowNames(model, legacyFolder), QStringList{"Legacy: Day"});
     QModelIndex const bundle = rowNamed(model, QStringLiteral("Looks"));
-    EXPECT_TRUE(rowNamed(model, QStringLiteral("QLM2: Look 01"), bundle).isValid()) << rowNames(model, bundle).join(QLatin1Char(0x2c)).toStdString();
+    EXPECT_TRUE(rowNamed(model, QStringLiteral("QLM2: Look 01"), bundle).isValid())
+        << rowNames(model, bundle).join(QLatin1Char(0x2c)).toStdString();
 }
 
 TEST_F(LookPresetWidgetTest, LookDroppedFromElsewhereBecomesAPresetOfItsFolder)
@@ -421,8 +428,8 @@ TEST_F(LookPresetWidgetTest, LookSetupWritesTheFileOnlyWhenAccepted)
 
     // A factory file of a QLM2 look alone has no legacy look: nothing opens, the lookup is logged.
     clearLog();
-    QModelIndex const factory =
-        rowNamed(panel->model(), QStringLiteral("QLM2: 3D LUT Disable"), rowNamed(panel->model(), QStringLiteral("Defaults")));
+    QModelIndex const factory = rowNamed(panel->model(), QStringLiteral("QLM2: 3D LUT Disable"),
+                                         rowNamed(panel->model(), QStringLiteral("Defaults")));
     ASSERT_TRUE(factory.isValid());
     panel->view()->setCurrentIndex(factory);
     panel->editLook();

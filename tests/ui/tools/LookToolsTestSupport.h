@@ -8,8 +8,8 @@
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/LookXml.h"
 #include "sidecar/ui/PresetTreeModel.h"
-#include "ui/tools/ToolsTestSupport.h"
 #include "support/QtPrinters.h"
+#include "ui/tools/ToolsTestSupport.h"
 #include "viewer/render/CapturingLogSink.h"
 
 #include <QCoreApplication>
@@ -110,8 +110,8 @@ inline void withFileSizeLimit(rlim_t bytes, std::function<void()> const& work)
 inline void writeLegacyLooks(QString const& path, QMap<QString, boost::shared_ptr<LookSettings>> const& looks)
 {
     QDomDocument document;
-    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     document.appendChild(document.createElement(QStringLiteral("PlxProject")));
     QMap<boost::shared_ptr<LookSettings>, QString> byLook;
     for (auto it = looks.cbegin(); it != looks.cend(); ++it)
@@ -140,7 +140,8 @@ inline QStringList rowNames(PresetTreeModel* model, QModelIndex const& folder = 
     return names;
 }
 
-inline QModelIndex rowNamed(PresetTreeModel* model, QString const& name, QModelIndex const& folder = QModelIndex())
+inline QModelIndex rowNamed(PresetTreeModel* model, QString const& name,
+                            QModelIndex const& folder = QModelIndex())
 {
     for (int row = 0; row < model->rowCount(folder); ++row) {
         QModelIndex const index = model->index(row, 0, folder);

@@ -1,12 +1,9 @@
 #include "ui/tools/framing/ClipFramingPresetWidget.h"
 
 #include "core/Logger.h"
-#include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "decode/ClipFramingSettings.h"
 #include "project/PresetTreeData.h"
-#include "project/legacy/XmlProject.h"
-#include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
 #include "sidecar/PresetFileDataPersister.h"
 #include "sidecar/PresetLegacyDataConverter.h"
@@ -15,15 +12,13 @@
 #include "sidecar/ui/PresetTreeModel.h"
 #include "sidecar/ui/PresetTreeView.h"
 #include "ui/tools/framing/ClipFramingSource.h"
-#include "ui/tools/look/LookPresetFiles.h"
+#include "ui/tools/look/PresetPanelSupport.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
-#include <QContextMenuEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,21 +30,6 @@
 namespace {
 
 char const* const FramingGroup = "framing_tool";
-char const* const FramingTargetKey = "preset/target";
-
-struct FramingTarget
-{
-    char const* entry;
-    int code;
-};
-
-FramingTarget const FramingTargets[] = {
-    {"Bin (all clips)", ClipFramingPresetWidget::BinAll},
-    {"Bin (selected clips)", ClipFramingPresetWidget::BinSelected},
-    {"Clip in Viewer", ClipFramingPresetWidget::ClipInViewer},
-    {"Timeline (all clips)", ClipFramingPresetWidget::TimelineAll},
-    {"Timeline (selected clips)", ClipFramingPresetWidget::TimelineSelected},
-};
 
 char const* framingApplyLogLine(int code)
 {
@@ -96,8 +76,6 @@ private:
     ClipFramingSettingsPtr m_framing;
 };
 
-using CopyFramingPresetPersister = CopyLookPresetPersister;
-
 // Writes one framing of the legacy framing file as a framing preset, unchanged.
 class LegacyFramingDataConverter : public PresetLegacyDataConverter
 {
@@ -140,13 +118,6 @@ PresetTreeDataPtr legacyFramingTree(XmlProjectLoader const& loader)
     return root;
 }
 
-TovaPushButton* sized(TovaPushButton* button, QString const& tooltip, int width = 20)
-{
-    button->setFixedSize(width, 20);
-    button->setToolTip(tooltip);
-    return button;
-}
-
 } // namespace
 
 ClipFramingPresetWidget::ClipFramingPresetWidget(ClipFramingSource* source, QWidget* parent)
@@ -156,7 +127,8 @@ ClipFramingPresetWidget::ClipFramingPresetWidget(ClipFramingSource* source, QWid
     FramingTypes::registerMetaTypes();
     m_menu = TovaWidgetFactory::newMenu(this);
     m_menu->addAction(QStringLiteral("Import..."), this, SLOT(contextImport()));
-    m_exportSelected = m_menu->addAction(QStringLiteral("Export Selected..."), this, SLOT(contextExportSelected()));
+    m_exportSelected =
+        m_menu->addAction(QStringLiteral("Export Selected..."), this, SLOT(contextExportSelected()));
     m_menu->addAction(QStringLiteral("Export All..."), this, SLOT(contextExportAll()));
     connect(m_model, SIGNAL(modelReset()), this, SLOT(onModelReset()));
     connect(m_model, SIGNAL(requestExpand(QModelIndex)), m_view, SLOT(expand(QModelIndex)));
@@ -166,25 +138,27 @@ ClipFramingPresetWidget::ClipFramingPresetWidget(ClipFramingSource* source, QWid
         m_model->setRootFolder(getFramingPath());
     m_view->setModel(m_model);
 
-    TovaPushButton* const folder = sized(
+    TovaPushButton* const folder = PresetPanelSupport::sizedButton(
         TovaWidgetFactory::newPushButton(QIcon(QStringLiteral(":/images/palette/folder")), QString()),
         QStringLiteral("Create a folder"));
-    TovaPushButton* const add = sized(TovaWidgetFactory::newPushButton(QStringLiteral("+")),
-                                      QStringLiteral("Create a preset"));
-    m_remove = sized(TovaWidgetFactory::newPushButton(QStringLiteral("-")), QStringLiteral("Remove a preset"));
-    m_replace = sized(
+    TovaPushButton* const add = PresetPanelSupport::sizedButton(
+        TovaWidgetFactory::newPushButton(QStringLiteral("+")), QStringLiteral("Create a preset"));
+    m_remove = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("-")),
+                                               QStringLiteral("Remove a preset"));
+    m_replace = PresetPanelSupport::sizedButton(
         TovaWidgetFactory::newPushButton(QIcon(QStringLiteral(":/images/palette/refresh_icon")), QString()),
         QStringLiteral("Replace a preset"));
-    m_edit = TovaWidgetFactory::newPushButton(QStringLiteral("Edit"));
-    m_edit->setFixedSize(70, 20);
-    m_edit->setFocusPolicy(Qt::NoFocus);
-    m_edit->setMenu(m_menu);
-    m_preview = sized(new TovaPushButton(QStringLiteral("Preview")), QStringLiteral("Preview a preset in the viewer"),
-                      70);
-    m_apply = sized(TovaWidgetFactory::newPushButton(QStringLiteral("Apply")), QStringLiteral("Apply a preset"), 70);
+    m_edit = PresetPanelSupport::editButton(m_menu);
+    m_preview = PresetPanelSupport::sizedButton(new TovaPushButton(QStringLiteral("Preview")),
+                                                QStringLiteral("Preview a preset in the viewer"), 70);
+    m_apply = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("Apply")),
+                                              QStringLiteral("Apply a preset"), 70);
     m_target = TovaWidgetFactory::newComboBox();
-    for (FramingTarget const& target : FramingTargets)
-        m_target->addItem(QString::fromLatin1(target.entry), target.code);
+    PresetPanelSupport::fillTargets(m_target, {{"Bin (all clips)", BinAll},
+                                               {"Bin (selected clips)", BinSelected},
+                                               {"Clip in Viewer", ClipInViewer},
+                                               {"Timeline (all clips)", TimelineAll},
+                                               {"Timeline (selected clips)", TimelineSelected}});
 
     auto* const targetRow = new QHBoxLayout;
     targetRow->addWidget(new QLabel(QStringLiteral("Apply to:")));
@@ -254,58 +228,38 @@ QModelIndex ClipFramingPresetWidget::currentRow() const
 
 int ClipFramingPresetWidget::selectedTarget() const
 {
-    int const index = m_target->currentIndex();
-    return index < 0 ? ClipInViewer : m_target->itemData(index).toInt();
+    return PresetPanelSupport::selectedTarget(m_target);
 }
 
 void ClipFramingPresetWidget::loadSettings()
 {
-    TovaSettings settings;
-    settings.beginGroup(QString::fromLatin1(FramingGroup));
-    m_target->setCurrentIndex(m_target->findData(settings.value(QString::fromLatin1(FramingTargetKey), 0).toInt()));
-    settings.endGroup();
+    PresetPanelSupport::selectTarget(m_target, PresetPanelSupport::readTarget(FramingGroup));
 }
 
 void ClipFramingPresetWidget::onTargetActivated(int)
 {
-    TovaSettings settings;
-    settings.beginGroup(QString::fromLatin1(FramingGroup));
-    settings.setValue(QString::fromLatin1(FramingTargetKey), selectedTarget());
-    settings.endGroup();
+    PresetPanelSupport::writeTarget(FramingGroup, selectedTarget());
 }
 
 void ClipFramingPresetWidget::initFromLegacyBundle()
 {
-    try {
-        XmlProject project;
-        boost::shared_ptr<XmlProjectLoader> const loader = project.load(getLegacyFramingPath());
-        if (!loader)
-            throw XmlProjectGeneralError(QStringLiteral("No framings were read."), QStringLiteral("Legacy Framings"));
-        auto const converter = boost::make_shared<LegacyFramingDataConverter>(loader->getFramingMap());
-        m_model->initFromLegacyBundle(getFramingPath(), legacyFramingTree(*loader), converter);
-    } catch (XmlProjectError const& error) {
-        // An unreadable legacy file must not cost the user the presets already on disk.
-        Logger::Instance().log(1, "Unable to read the legacy framing file %s: %s",
-                               getLegacyFramingPath().toLocal8Bit().constData(),
-                               error.getErrorMessage().toLocal8Bit().constData());
+    boost::shared_ptr<XmlProjectLoader> const loader =
+        PresetPanelSupport::readLegacyFile(getLegacyFramingPath(), "framing", false);
+    // An unreadable legacy file must not cost the user the presets already on disk.
+    if (!loader) {
         m_model->setRootFolder(getFramingPath());
+        return;
     }
+    m_model->initFromLegacyBundle(getFramingPath(), legacyFramingTree(*loader),
+                                  boost::make_shared<LegacyFramingDataConverter>(loader->getFramingMap()));
 }
 
 void ClipFramingPresetWidget::legacyLoad(QString const& path)
 {
-    try {
-        XmlProject project;
-        boost::shared_ptr<XmlProjectLoader> const loader = project.load(path);
-        if (!loader)
-            throw XmlProjectGeneralError(QStringLiteral("No framings were read."), QStringLiteral("Legacy Framings"));
-        auto const converter = boost::make_shared<LegacyFramingDataConverter>(loader->getFramingMap());
-        m_model->importLegacyBundle(QFileInfo(path).completeBaseName(), legacyFramingTree(*loader), converter);
-    } catch (XmlProjectError const& error) {
-        Logger::Instance().log(1, "Unable to read the legacy framing file %s: %s", path.toLocal8Bit().constData(),
-                               error.getErrorMessage().toLocal8Bit().constData());
-        TovaWidgetFactory::showMessageBox(error.getErrorMessage(), error.getErrorSubject());
-    }
+    if (boost::shared_ptr<XmlProjectLoader> const loader =
+            PresetPanelSupport::readLegacyFile(path, "framing", true))
+        m_model->importLegacyBundle(QFileInfo(path).completeBaseName(), legacyFramingTree(*loader),
+                                    boost::make_shared<LegacyFramingDataConverter>(loader->getFramingMap()));
 }
 
 ClipFramingSettingsPtr ClipFramingPresetWidget::loadPreset(QModelIndex const& index)
@@ -380,12 +334,7 @@ void ClipFramingPresetWidget::onModelReset()
 
 void ClipFramingPresetWidget::updateExpandedNodes()
 {
-    m_view->setUpdatesEnabled(false);
-    m_model->restoreExpandedNodes(QModelIndex());
-    QModelIndex const meta = m_model->addDummyData(QStringLiteral("Meta"), QModelIndex());
-    if (meta.isValid())
-        m_view->setCurrentIndex(meta);
-    m_view->setUpdatesEnabled(true);
+    PresetPanelSupport::showTreeWithMeta(m_view, m_model);
 }
 
 void ClipFramingPresetWidget::onRowChanged(QModelIndex current, QModelIndex)
@@ -408,7 +357,8 @@ void ClipFramingPresetWidget::onRowChanged(QModelIndex current, QModelIndex)
 
 void ClipFramingPresetWidget::addPreset()
 {
-    FramingPresetFileDataPersister persister(m_source ? m_source->getFramingSettings() : ClipFramingSettingsPtr());
+    FramingPresetFileDataPersister persister(m_source ? m_source->getFramingSettings()
+                                                      : ClipFramingSettingsPtr());
     QModelIndex const row = m_model->addNewData(&persister, currentRow(), QString());
     if (row.isValid())
         m_view->edit(row);
@@ -416,7 +366,8 @@ void ClipFramingPresetWidget::addPreset()
 
 void ClipFramingPresetWidget::refreshPreset()
 {
-    FramingPresetFileDataPersister persister(m_source ? m_source->getFramingSettings() : ClipFramingSettingsPtr());
+    FramingPresetFileDataPersister persister(m_source ? m_source->getFramingSettings()
+                                                      : ClipFramingSettingsPtr());
     m_model->refreshData(&persister, currentRow());
 }
 
@@ -440,49 +391,26 @@ void ClipFramingPresetWidget::addFolder()
 
 void ClipFramingPresetWidget::contextImport()
 {
-    QString const path = TovaWidgetFactory::getOpenFileName(QStringLiteral("Load Framing Preset"), m_startFolder,
-                                                            QStringLiteral("Framing Files (*.VMK *.zip *.xml)"));
-    if (path.isEmpty())
-        return;
-    if (path.endsWith(QStringLiteral(".VMK"), Qt::CaseInsensitive)) {
-        CopyFramingPresetPersister persister(path);
-        QModelIndex const row = m_model->addNewData(&persister, QModelIndex(), QString());
-        if (row.isValid())
-            m_model->setName(row, QFileInfo(path).completeBaseName());
-    } else if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
-        legacyLoad(path);
-    } else {
-        m_model->importBundle(path);
-    }
+    PresetPanelSupport::importFile(m_model, QStringLiteral("Load Framing Preset"), m_startFolder,
+                                   QStringLiteral("Framing Files (*.VMK *.zip *.xml)"),
+                                   [this](QString const& path) { legacyLoad(path); });
 }
 
 void ClipFramingPresetWidget::contextExportSelected()
 {
-    QModelIndex const row = currentRow();
-    QString const proposed = QFileInfo(QDir(m_startFolder), m_model->getName(row) + QStringLiteral(".VMK")).filePath();
-    QString const path = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Framing Preset"), proposed,
-                                                            QStringLiteral("Framing Files (*.VMK)"));
-    if (path.isEmpty())
-        return;
-    CopyFramingPresetPersister persister(path);
-    if (!m_model->loadData(&persister, row))
-        TovaWidgetFactory::showMessageBox(
-            QStringLiteral("There was an error saving the preset: %1").arg(persister.getErrorText()),
-            QStringLiteral("Error Saving Preset"), TovaWidgetFactory::getAppWidget());
+    PresetPanelSupport::exportRow(m_model, currentRow(), QStringLiteral("Save Framing Preset"), m_startFolder,
+                                  QStringLiteral("Framing Files (*.VMK)"),
+                                  QStringLiteral("There was an error saving the preset: %1"),
+                                  QStringLiteral("Error Saving Preset"));
 }
 
 void ClipFramingPresetWidget::contextExportAll()
 {
-    QString const proposed = QFileInfo(QDir(m_startFolder), QStringLiteral("Framings.zip")).filePath();
-    QString const path = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Framing Preset"), proposed,
-                                                            QStringLiteral("Framing Bundle (*.zip)"));
-    if (!path.isEmpty())
-        m_model->exportBundle(path);
+    PresetPanelSupport::exportAll(m_model, QStringLiteral("Save Framing Preset"), m_startFolder,
+                                  QStringLiteral("Framings.zip"), QStringLiteral("Framing Bundle (*.zip)"));
 }
 
 void ClipFramingPresetWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    QPoint const local = m_view->viewport()->mapFromGlobal(event->globalPos());
-    if (m_view->indexAt(local).isValid())
-        m_menu->popup(event->globalPos());
+    PresetPanelSupport::popupOverItem(m_view, m_menu, event);
 }

@@ -41,10 +41,11 @@ void CameraLookExportController::connectTo(ColorCorrection* controller, QAction*
 void CameraLookExportController::checkLookForCamera(boost::shared_ptr<ClipLookSettings> const& look)
 {
     if (int(look->ColorSpace().get()) != ZarnColorSpace || int(look->GammaCurve().get()) != ZarnGammaCurve)
-        throw InvalidLookError(QStringLiteral("Color Space must be ZARNcolor and Gamma Space must be ZARNgamma to "
-                                              "export look to camera."));
+        throw InvalidLookError(
+            QStringLiteral("Color Space must be ZARNcolor and Gamma Space must be ZARNgamma to "
+                           "export look to camera."));
     ClipLookSettings::FloatProperty* const liftGammaGain[] = {
-        &look->LiftRed(),  &look->LiftGreen(),   &look->LiftBlue(),    &look->GammaRed(),  &look->GammaGreen(),
+        &look->LiftRed(),   &look->LiftGreen(), &look->LiftBlue(),    &look->GammaRed(),  &look->GammaGreen(),
         &look->GammaBlue(), &look->LGGainRed(), &look->LGGainGreen(), &look->LGGainBlue()};
     for (ClipLookSettings::FloatProperty* property : liftGammaGain) {
         // In float, as the values are held: a value 0.03 away is then exactly at the tolerance.
@@ -91,7 +92,8 @@ void CameraLookExportController::saveToHalcyne()
     try {
         checkLookForCamera(look);
         QString const folder = TovaWidgetFactory::getExistingDirectory(
-            QStringLiteral("Choose Directory to Save Camera Look File"), desktopFolder(), QFileDialog::Options());
+            QStringLiteral("Choose Directory to Save Camera Look File"), desktopFolder(),
+            QFileDialog::Options());
         if (folder.isEmpty())
             return;
         QString const path = nextCameraLookPath(folder);
@@ -113,14 +115,15 @@ void CameraLookExportController::saveToVmk()
     QString name = look->Name().get();
     if (name.isEmpty())
         name = QStringLiteral("Look");
-    QString const chosen = TovaWidgetFactory::getSaveFileName(
-        QStringLiteral("Save VMK File"), desktopFolder() + QLatin1Char('/') + name, QStringLiteral("Look Files (*.VMK)"));
+    QString const chosen = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save VMK File"),
+                                                              desktopFolder() + QLatin1Char('/') + name,
+                                                              QStringLiteral("Look Files (*.VMK)"));
     if (chosen.isEmpty())
         return;
     QString const path = vmkPath(chosen);
     VmkSaver saver;
     if (!saver.saveVmkLookPreset(path, look))
-        TovaWidgetFactory::showMessageBox(QStringLiteral("Unable to save an VMK to\n%1:\n\"%2\"")
-                                              .arg(path, saver.getErrorMessage()),
-                                          QStringLiteral("VMK Save Error"));
+        TovaWidgetFactory::showMessageBox(
+            QStringLiteral("Unable to save an VMK to\n%1:\n\"%2\"").arg(path, saver.getErrorMessage()),
+            QStringLiteral("VMK Save Error"));
 }

@@ -79,7 +79,8 @@ void CameraLookXmlExporter::exportToFile(QString const& path, boost::shared_ptr<
         throw SimpleError(writeError(), writeErrorSubject());
 }
 
-void CameraLookXmlExporter::exportEncryptedToDevice(QIODevice& device, boost::shared_ptr<ClipLookSettings> const& look)
+void CameraLookXmlExporter::exportEncryptedToDevice(QIODevice& device,
+                                                    boost::shared_ptr<ClipLookSettings> const& look)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -102,17 +103,20 @@ void CameraLookXmlExporter::writeParam(QXmlStreamWriter& writer, QString const& 
 
 void CameraLookXmlExporter::writeFloatParam(QXmlStreamWriter& writer, QString const& name, double value)
 {
-    writeParam(writer, name, QStringLiteral("float"), QString::fromStdString(ZarnXML::formatGeneral(value, 6)));
+    writeParam(writer, name, QStringLiteral("float"),
+               QString::fromStdString(ZarnXML::formatGeneral(value, 6)));
 }
 
 void CameraLookXmlExporter::writeIntParam(QXmlStreamWriter& writer, QString const& name, double value)
 {
-    writeParam(writer, name, QStringLiteral("integer"), QString::number(static_cast<long long>(std::trunc(value))));
+    writeParam(writer, name, QStringLiteral("integer"),
+               QString::number(static_cast<long long>(std::trunc(value))));
 }
 
 void CameraLookXmlExporter::writeBoolParam(QXmlStreamWriter& writer, QString const& name, bool value)
 {
-    writeParam(writer, name, QStringLiteral("boolean"), value ? QStringLiteral("true") : QStringLiteral("false"));
+    writeParam(writer, name, QStringLiteral("boolean"),
+               value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void CameraLookXmlExporter::exportToDevice(QIODevice& device, boost::shared_ptr<ClipLookSettings> const& look)
@@ -131,7 +135,8 @@ void CameraLookXmlExporter::exportToDevice(QIODevice& device, boost::shared_ptr<
     writer.writeEndElement();
 
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.SATURATION"), l.Saturation().get());
-    writeFloatParam(writer, QStringLiteral("GUI.PAINT.EXPOSURE.COMPENSATION"), l.ExposureCompensation().get());
+    writeFloatParam(writer, QStringLiteral("GUI.PAINT.EXPOSURE.COMPENSATION"),
+                    l.ExposureCompensation().get());
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.EXPOSURE.Quarn"), l.Quarn().get());
     writeIntParam(writer, QStringLiteral("GUI.PAINT.EXPOSURE.ISO"), double(l.ISO().get()));
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.SHADOWQuarn"), l.Shadow().get());
@@ -139,7 +144,8 @@ void CameraLookXmlExporter::exportToDevice(QIODevice& device, boost::shared_ptr<
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.GAIN.GREEN_VALUE"), l.GainGreen().get());
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.GAIN.BLUE_VALUE"), l.GainBlue().get());
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.BRIGHTNESS"), l.Brightness().get());
-    writeBoolParam(writer, QStringLiteral("GUI.PAINT.TONE.APPLY_CUSTOM"), int(l.GammaCurve().get()) == CustomGammaCurve);
+    writeBoolParam(writer, QStringLiteral("GUI.PAINT.TONE.APPLY_CUSTOM"),
+                   int(l.GammaCurve().get()) == CustomGammaCurve);
     static char const* const Points[] = {"BLACK", "LOW", "MED", "HIGH", "WHITE"};
     for (int point = 0; point < 5; ++point) {
         QString const stem = QStringLiteral("GUI.PAINT.TONE.%1_").arg(QLatin1String(Points[point]));
@@ -151,7 +157,8 @@ void CameraLookXmlExporter::exportToDevice(QIODevice& device, boost::shared_ptr<
     writeIntParam(writer, QStringLiteral("PAINT.TINT.CURRENT"), l.Tint().get());
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.CONTRAST"), l.Contrast().get());
     writeIntParam(writer, QStringLiteral("PAINT.WHITE_BALANCE.CURRENT"), l.Kelvin().get());
-    writeParam(writer, QStringLiteral("VIDEO.MONITOR.VIEW_MODE"), QStringLiteral("text"), QStringLiteral("ZARNcolor"));
+    writeParam(writer, QStringLiteral("VIDEO.MONITOR.VIEW_MODE"), QStringLiteral("text"),
+               QStringLiteral("ZARNcolor"));
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.EXPOSURE.COMPENSATION_FINE"), 0);
     writeFloatParam(writer, QStringLiteral("GUI.PAINT.TONE.GAMMA"), 1);
     for (char const* point : {"WHITE", "HI", "LO", "MID", "BLACK"})

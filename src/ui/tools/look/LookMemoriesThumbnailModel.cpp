@@ -23,7 +23,8 @@ constexpr int TileHeight = 50;
 
 // --- Handler -----------------------------------------------------------------------------------------
 
-LookMemoriesThumbnailHandler::LookMemoriesThumbnailHandler(int slot, ThumbnailRenderQueue* queue, QObject* parent)
+LookMemoriesThumbnailHandler::LookMemoriesThumbnailHandler(int slot, ThumbnailRenderQueue* queue,
+                                                           QObject* parent)
     : QObject(parent), m_slot(slot), m_queue(queue), m_thumbnail(TileWidth, TileHeight)
 {
     m_thumbnail.fill(Qt::black);
@@ -150,7 +151,8 @@ void LookMemoriesThumbnailModel::generateThumbnail(int slot)
     boost::shared_ptr<LookMemoriesThumbnailHandler>& handler = m_handlers[std::size_t(slot)];
     if (!handler) {
         handler = boost::make_shared<LookMemoriesThumbnailHandler>(slot, m_queue);
-        m_connections->add(handler->thumbnailUpdated.connect([this](int updated) { updateThumbnail(updated); }));
+        m_connections->add(
+            handler->thumbnailUpdated.connect([this](int updated) { updateThumbnail(updated); }));
     }
     handler->startRenderJob(clip, m_bank->lookAt(slot), m_frame);
     updateThumbnail(slot);

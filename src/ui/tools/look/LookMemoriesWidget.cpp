@@ -17,7 +17,10 @@ namespace {
 class LookMemoriesItemDelegate : public FlexibleItemDelegate
 {
 public:
-    explicit LookMemoriesItemDelegate(QObject* parent) : FlexibleItemDelegate(parent) { setCheckboxEnabled(false); }
+    explicit LookMemoriesItemDelegate(QObject* parent) : FlexibleItemDelegate(parent)
+    {
+        setCheckboxEnabled(false);
+    }
 
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override
     {
@@ -47,15 +50,19 @@ void LookMemoriesContextMenu::exec(QModelIndex const& index)
         int const number = row + 1;
         // The last tile has no key of its own.
         bool const shortcut = row < 5;
-        QAction* const store = menu.addAction(
-            QStringLiteral("Copy Look from Viewer into Memory %1 (%2+Click)").arg(number).arg(QStringLiteral("Alt")),
-            this, SLOT(storeSelected()));
+        QAction* const store =
+            menu.addAction(QStringLiteral("Copy Look from Viewer into Memory %1 (%2+Click)")
+                               .arg(number)
+                               .arg(QStringLiteral("Alt")),
+                           this, SLOT(storeSelected()));
         store->setData(row);
         if (shortcut)
             store->setShortcut(QKeySequence(QStringLiteral("Alt+%1").arg(number)));
-        QAction* const load = menu.addAction(
-            QStringLiteral("Paste Look from Memory %1 into the Viewer (%2+Click)").arg(number).arg(QStringLiteral("Ctrl")),
-            this, SLOT(loadSelected()));
+        QAction* const load =
+            menu.addAction(QStringLiteral("Paste Look from Memory %1 into the Viewer (%2+Click)")
+                               .arg(number)
+                               .arg(QStringLiteral("Ctrl")),
+                           this, SLOT(loadSelected()));
         load->setData(row);
         if (shortcut)
             load->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(number)));

@@ -120,8 +120,9 @@ void LookMemoryBank::loadLook(int slot)
         return;
     }
     if (counted < clips.size())
-        Logger::Instance().log(2, "Incompatible Image Pipeline modes.  Only able to apply Look %sonto %d out of %s.",
-                               localName.constData(), counted, localTarget.constData());
+        Logger::Instance().log(
+            2, "Incompatible Image Pipeline modes.  Only able to apply Look %sonto %d out of %s.",
+            localName.constData(), counted, localTarget.constData());
     if (Application* const app = Application::get()) {
         app->executeCommand(batch);
         return;

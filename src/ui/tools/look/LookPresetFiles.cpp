@@ -37,7 +37,8 @@ struct PruneRow
     PruneParent parent;
 };
 
-#define LOOK_PROPERTY(Accessor) [](ClipLookSettings& look) -> ClipLookProperty::Property& { return look.Accessor(); }
+#define LOOK_PROPERTY(Accessor)                                                                              \
+    [](ClipLookSettings& look) -> ClipLookProperty::Property& { return look.Accessor(); }
 
 PruneRow const PruneRows[] = {
     {LOOK_PROPERTY(ColorSpace), "colorspace", PruneParent::Module},
@@ -97,7 +98,8 @@ QString stripped(QStringList const& prefixes, QString const& name)
 
 // --- Element lookups ---------------------------------------------------------------------------------
 
-tinyxml2::XMLElement* LookPresetXml::getPrimaryLookElement(tinyxml2::XMLDocument& document, char const* section)
+tinyxml2::XMLElement* LookPresetXml::getPrimaryLookElement(tinyxml2::XMLDocument& document,
+                                                           char const* section)
 {
     tinyxml2::XMLElement* const sidecar = document.FirstChildElement("sidecar");
     if (!sidecar) {
@@ -137,7 +139,8 @@ bool LookPresetXml::loadDocument(tinyxml2::XMLDocument& document, QString const&
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray const bytes = file.readAll();
-    return !bytes.isEmpty() && document.Parse(bytes.constData(), size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
+    return !bytes.isEmpty() &&
+           document.Parse(bytes.constData(), size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
 }
 
 bool LookPresetXml::saveDocument(tinyxml2::XMLDocument const& document, QString const& path)
@@ -155,7 +158,9 @@ LookPresetFileDataPersister::LookPresetFileDataPersister(boost::shared_ptr<ClipL
 {
 }
 
-LookPresetFileDataPersister::LookPresetFileDataPersister(ClipLookPresetPtr const& preset) : m_preset(preset) {}
+LookPresetFileDataPersister::LookPresetFileDataPersister(ClipLookPresetPtr const& preset) : m_preset(preset)
+{
+}
 
 bool LookPresetFileDataPersister::saveData(QString const& dataFile)
 {
@@ -241,7 +246,7 @@ bool LegacyLookDataConverter::saveData(QString const& legacyId, QString const& d
 // --- Names -------------------------------------------------------------------------------------------
 
 QString LookPresetFileNameDecorator::decorateName(PresetTreeModel* model, QString const& name,
-                                                 boost::shared_ptr<ClipLookSettings> const& look)
+                                                  boost::shared_ptr<ClipLookSettings> const& look)
 {
     if (!look)
         return name;
@@ -253,7 +258,7 @@ QString LookPresetFileNameDecorator::decorateName(PresetTreeModel* model, QStrin
 }
 
 QString LookPresetFileNameDecorator::decorateName(QStringList const& prefixes, QString const& name,
-                                                 QString const& dataFile)
+                                                  QString const& dataFile)
 {
     if (dataFile.isEmpty())
         return name;
@@ -264,7 +269,8 @@ QString LookPresetFileNameDecorator::decorateName(QStringList const& prefixes, Q
     QString const legacy = QStringLiteral("Legacy: ") + bare;
     if (!LookPresetXml::getElement(document, QStringLiteral(".sidecar.looks.%1.").arg(LegacyMarker)))
         return legacy;
-    tinyxml2::XMLElement* const qlm2 = LookPresetXml::getElement(document, QStringLiteral(".sidecar.looks2."));
+    tinyxml2::XMLElement* const qlm2 =
+        LookPresetXml::getElement(document, QStringLiteral(".sidecar.looks2."));
     if (!qlm2)
         return legacy;
     int version = 0;

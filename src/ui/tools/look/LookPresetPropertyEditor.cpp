@@ -150,8 +150,8 @@ void LookPresetPropertyEditor::addLooksSettings(tinyxml2::XMLElement* look)
     adjustSize();
 }
 
-void LookPresetPropertyEditor::addItem(QString const& name, QString const& caption, tinyxml2::XMLElement& parent,
-                                       QString const& orderKey)
+void LookPresetPropertyEditor::addItem(QString const& name, QString const& caption,
+                                       tinyxml2::XMLElement& parent, QString const& orderKey)
 {
     addItem(QStringList{name}, caption, parent, orderKey);
 }

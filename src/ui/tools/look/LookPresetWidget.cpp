@@ -1,27 +1,23 @@
 #include "ui/tools/look/LookPresetWidget.h"
 
 #include "core/Logger.h"
-#include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "look/ClipLookSettings.h"
 #include "look/grading/LookSettingsSource.h"
 #include "project/PresetTreeData.h"
 #include "project/legacy/LookSettings.h"
-#include "project/legacy/XmlProject.h"
-#include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
 #include "sidecar/ui/PresetTreeModel.h"
 #include "sidecar/ui/PresetTreeView.h"
 #include "ui/tools/look/LookPresetFiles.h"
 #include "ui/tools/look/LookPresetPropertyEditor.h"
+#include "ui/tools/look/PresetPanelSupport.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
-#include <QContextMenuEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,21 +32,6 @@
 namespace {
 
 char const* const LookGroup = "look_tool";
-char const* const TargetKey = "preset/target";
-
-struct LookTarget
-{
-    char const* entry;
-    int code;
-};
-
-LookTarget const LookTargets[] = {
-    {"Bin (all clips)", LookPresetWidget::BinAll},
-    {"Bin (selected clips)", LookPresetWidget::BinSelected},
-    {"Clip in Viewer", LookPresetWidget::ClipInViewer},
-    {"Timeline (all clips)", LookPresetWidget::TimelineAll},
-    {"Timeline (selected clips)", LookPresetWidget::TimelineSelected},
-};
 
 char const* applyLogLine(int code)
 {
@@ -74,13 +55,6 @@ char const* applyLogLine(int code)
     }
 }
 
-TovaPushButton* smallButton(TovaPushButton* button, QString const& tooltip, int width = 20)
-{
-    button->setFixedSize(width, 20);
-    button->setToolTip(tooltip);
-    return button;
-}
-
 // The legacy file's tree, or one preset per look named after it when the file has none.
 PresetTreeDataPtr legacyLookTree(XmlProjectLoader const& loader)
 {
@@ -90,7 +64,8 @@ PresetTreeDataPtr legacyLookTree(XmlProjectLoader const& loader)
     QMap<QString, boost::shared_ptr<LookSettings>> const looks = loader.getLookMap();
     for (auto it = looks.cbegin(); it != looks.cend(); ++it) {
         auto node = boost::make_shared<PresetTreeData>(false);
-        node->name = QStringLiteral("Legacy: ") + (it.value() ? it.value()->getSettingAsString("Name") : QString());
+        node->name =
+            QStringLiteral("Legacy: ") + (it.value() ? it.value()->getSettingAsString("Name") : QString());
         node->id = it.key();
         root->children.append(node);
     }
@@ -107,23 +82,27 @@ LookPresetMimeData::LookPresetMimeData(QList<QModelIndex> const& indexes, QStrin
 }
 
 LookPresetWidget::LookPresetWidget(QWidget* parent)
-    : QWidget(parent), m_view(new PresetTreeView(this)), m_model(new PresetTreeModel(QStringLiteral("Look"), this))
+    : QWidget(parent), m_view(new PresetTreeView(this)),
+      m_model(new PresetTreeModel(QStringLiteral("Look"), this))
 {
     qRegisterMetaType<ClipLookPresetPtr>("ClipLookPresetPtr");
     m_menu = TovaWidgetFactory::newMenu(this);
     m_lookSetup = m_menu->addAction(QStringLiteral("Look Setup..."), this, SLOT(editLook()));
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Import..."), this, SLOT(contextImport()));
-    m_exportSelected = m_menu->addAction(QStringLiteral("Export Selected..."), this, SLOT(contextExportSelected()));
+    m_exportSelected =
+        m_menu->addAction(QStringLiteral("Export Selected..."), this, SLOT(contextExportSelected()));
     m_menu->addAction(QStringLiteral("Export All..."), this, SLOT(contextExportAll()));
     connect(m_model, SIGNAL(modelReset()), this, SLOT(onModelReset()));
     connect(m_model, SIGNAL(requestExpand(QModelIndex)), m_view, SLOT(expand(QModelIndex)));
 
     m_model->setFactoryPresetPath(QStringLiteral(":/presets/LookPresets"));
-    m_model->setCreateMimeDataFunction([this](QModelIndexList const& indexes) { return createMimeData(indexes); });
-    m_model->setHandleCustomDropFunction([this](QMimeData const* data, int action, QModelIndex const& parentRow) {
-        return handleCustomDrop(data, action, parentRow);
-    });
+    m_model->setCreateMimeDataFunction(
+        [this](QModelIndexList const& indexes) { return createMimeData(indexes); });
+    m_model->setHandleCustomDropFunction(
+        [this](QMimeData const* data, int action, QModelIndex const& parentRow) {
+            return handleCustomDrop(data, action, parentRow);
+        });
     m_model->setNameDecorationPrefixes({QStringLiteral("Legacy:"), QStringLiteral("QLM2:")});
     m_decorator = std::make_unique<LookPresetFileNameDecorator>(m_model);
     if (PresetTreeModel::needsInitFromLegacy(getLookPath(), getLegacyLookPath()))
@@ -133,25 +112,27 @@ LookPresetWidget::LookPresetWidget(QWidget* parent)
 
     m_view->setModel(m_model);
     m_target = TovaWidgetFactory::newComboBox();
-    for (LookTarget const& target : LookTargets)
-        m_target->addItem(QString::fromLatin1(target.entry), target.code);
+    PresetPanelSupport::fillTargets(m_target, {{"Bin (all clips)", BinAll},
+                                               {"Bin (selected clips)", BinSelected},
+                                               {"Clip in Viewer", ClipInViewer},
+                                               {"Timeline (all clips)", TimelineAll},
+                                               {"Timeline (selected clips)", TimelineSelected}});
     m_applyTo = new QLabel(QStringLiteral("Apply to:"));
-    m_folder = smallButton(TovaWidgetFactory::newPushButton(QIcon(QStringLiteral(":/images/palette/folder")),
-                                                            QString()),
-                           QStringLiteral("Create a folder"));
-    m_add = smallButton(TovaWidgetFactory::newPushButton(QStringLiteral("+")), QStringLiteral("Create a preset"));
-    m_remove = smallButton(TovaWidgetFactory::newPushButton(QStringLiteral("-")), QStringLiteral("Remove a preset"));
-    m_replace = smallButton(
+    m_folder = PresetPanelSupport::sizedButton(
+        TovaWidgetFactory::newPushButton(QIcon(QStringLiteral(":/images/palette/folder")), QString()),
+        QStringLiteral("Create a folder"));
+    m_add = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("+")),
+                                            QStringLiteral("Create a preset"));
+    m_remove = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("-")),
+                                               QStringLiteral("Remove a preset"));
+    m_replace = PresetPanelSupport::sizedButton(
         TovaWidgetFactory::newPushButton(QIcon(QStringLiteral(":/images/palette/refresh_icon")), QString()),
         QStringLiteral("Replace a preset"));
-    m_edit = TovaWidgetFactory::newPushButton(QStringLiteral("Edit"));
-    m_edit->setFixedSize(70, 20);
-    m_edit->setFocusPolicy(Qt::NoFocus);
-    m_edit->setMenu(m_menu);
-    m_preview = smallButton(TovaWidgetFactory::newPushButton(QStringLiteral("Preview")),
-                            QStringLiteral("Preview a preset in the viewer"), 70);
-    m_apply = smallButton(TovaWidgetFactory::newPushButton(QStringLiteral("Apply")), QStringLiteral("Apply a preset"),
-                          70);
+    m_edit = PresetPanelSupport::editButton(m_menu);
+    m_preview = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("Preview")),
+                                                QStringLiteral("Preview a preset in the viewer"), 70);
+    m_apply = PresetPanelSupport::sizedButton(TovaWidgetFactory::newPushButton(QStringLiteral("Apply")),
+                                              QStringLiteral("Apply a preset"), 70);
 
     auto* const targetRow = new QHBoxLayout;
     targetRow->addStretch();
@@ -235,67 +216,47 @@ QModelIndex LookPresetWidget::currentRow() const
 
 int LookPresetWidget::selectedTarget() const
 {
-    int const index = m_target->currentIndex();
-    return index < 0 ? ClipInViewer : m_target->itemData(index).toInt();
+    return PresetPanelSupport::selectedTarget(m_target);
 }
 
 void LookPresetWidget::selectTarget(int code)
 {
-    m_target->setCurrentIndex(m_target->findData(code));
+    PresetPanelSupport::selectTarget(m_target, code);
 }
 
 void LookPresetWidget::loadSettings()
 {
-    TovaSettings settings;
-    settings.beginGroup(QString::fromLatin1(LookGroup));
-    selectTarget(settings.value(QString::fromLatin1(TargetKey), 0).toInt());
-    settings.endGroup();
+    selectTarget(PresetPanelSupport::readTarget(LookGroup));
     m_rememberedTarget = selectedTarget();
 }
 
 void LookPresetWidget::onTargetActivated(int)
 {
     m_rememberedTarget = selectedTarget();
-    TovaSettings settings;
-    settings.beginGroup(QString::fromLatin1(LookGroup));
-    settings.setValue(QString::fromLatin1(TargetKey), m_rememberedTarget);
-    settings.endGroup();
+    PresetPanelSupport::writeTarget(LookGroup, m_rememberedTarget);
 }
 
 // --- Legacy look file --------------------------------------------------------------------------------
 
 void LookPresetWidget::initFromLegacyBundle()
 {
-    try {
-        XmlProject project;
-        boost::shared_ptr<XmlProjectLoader> const loader = project.load(getLegacyLookPath());
-        if (!loader)
-            throw XmlProjectGeneralError(QStringLiteral("No looks were read."), QStringLiteral("Legacy Looks"));
-        auto const converter = boost::make_shared<LegacyLookDataConverter>(loader->getLookMap());
-        m_model->initFromLegacyBundle(getLookPath(), legacyLookTree(*loader), converter);
-    } catch (XmlProjectError const& error) {
-        // An unreadable legacy file must not cost the user the presets already on disk.
-        Logger::Instance().log(1, "Unable to read the legacy look file %s: %s",
-                               getLegacyLookPath().toLocal8Bit().constData(),
-                               error.getErrorMessage().toLocal8Bit().constData());
+    boost::shared_ptr<XmlProjectLoader> const loader =
+        PresetPanelSupport::readLegacyFile(getLegacyLookPath(), "look", false);
+    // An unreadable legacy file must not cost the user the presets already on disk.
+    if (!loader) {
         m_model->setRootFolderNameDecorator(m_decorator.get(), getLookPath());
+        return;
     }
+    m_model->initFromLegacyBundle(getLookPath(), legacyLookTree(*loader),
+                                  boost::make_shared<LegacyLookDataConverter>(loader->getLookMap()));
 }
 
 void LookPresetWidget::legacyLoad(QString const& path)
 {
-    try {
-        XmlProject project;
-        boost::shared_ptr<XmlProjectLoader> const loader = project.load(path);
-        if (!loader)
-            throw XmlProjectGeneralError(QStringLiteral("No looks were read."), QStringLiteral("Legacy Looks"));
-        auto const converter = boost::make_shared<LegacyLookDataConverter>(loader->getLookMap());
-        m_model->importLegacyBundle(QFileInfo(path).completeBaseName(), legacyLookTree(*loader), converter);
-    } catch (XmlProjectError const& error) {
-        Logger::Instance().log(1, "Unable to read the legacy look file %s: %s", path.toLocal8Bit().constData(),
-                               error.getErrorMessage().toLocal8Bit().constData());
-        TovaWidgetFactory::showMessageBox(error.getErrorMessage(), error.getErrorSubject());
-    }
+    if (boost::shared_ptr<XmlProjectLoader> const loader =
+            PresetPanelSupport::readLegacyFile(path, "look", true))
+        m_model->importLegacyBundle(QFileInfo(path).completeBaseName(), legacyLookTree(*loader),
+                                    boost::make_shared<LegacyLookDataConverter>(loader->getLookMap()));
 }
 
 // --- Reading and applying ----------------------------------------------------------------------------
@@ -380,12 +341,7 @@ void LookPresetWidget::onModelReset()
 
 void LookPresetWidget::updateExpandedNodes()
 {
-    m_view->setUpdatesEnabled(false);
-    m_model->restoreExpandedNodes(QModelIndex());
-    QModelIndex const meta = m_model->addDummyData(QStringLiteral("Meta"), QModelIndex());
-    if (meta.isValid())
-        m_view->setCurrentIndex(meta);
-    m_view->setUpdatesEnabled(true);
+    PresetPanelSupport::showTreeWithMeta(m_view, m_model);
 }
 
 void LookPresetWidget::onRowChanged(QModelIndex current, QModelIndex)
@@ -402,11 +358,14 @@ void LookPresetWidget::onRowChanged(QModelIndex current, QModelIndex)
     m_exportSelected->setEnabled(preset && !locked);
 }
 
+ClipLookSettingsPtr LookPresetWidget::sourceLook() const
+{
+    return m_source ? m_source->getLookSettings() : ClipLookSettingsPtr();
+}
+
 void LookPresetWidget::addLook()
 {
-    if (!m_source)
-        return;
-    ClipLookSettingsPtr const look = m_source->getLookSettings();
+    ClipLookSettingsPtr const look = sourceLook();
     if (!look)
         return;
     LookPresetFileDataPersister persister(look);
@@ -418,9 +377,7 @@ void LookPresetWidget::addLook()
 
 void LookPresetWidget::refreshLook()
 {
-    if (!m_source)
-        return;
-    ClipLookSettingsPtr const look = m_source->getLookSettings();
+    ClipLookSettingsPtr const look = sourceLook();
     if (!look)
         return;
     LookPresetFileDataPersister persister(look);
@@ -461,8 +418,8 @@ void LookPresetWidget::editLook()
     tinyxml2::XMLElement* const qlm2 = LookPresetXml::getPrimaryLookElement(document, "looks2");
     tinyxml2::XMLElement* const version = LookPresetXml::getElement(
         document, QStringLiteral(".sidecar.looks2.looklist.look.lookmodules.module.colorversion."));
-    tinyxml2::XMLElement* const marker =
-        LookPresetXml::getElement(document, QStringLiteral(".sidecar.looks.QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE."));
+    tinyxml2::XMLElement* const marker = LookPresetXml::getElement(
+        document, QStringLiteral(".sidecar.looks.QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE."));
 
     LookPresetPropertyEditorDialog dialog;
     if (qlm2)
@@ -479,51 +436,28 @@ void LookPresetWidget::editLook()
 
 void LookPresetWidget::contextImport()
 {
-    QString const path = TovaWidgetFactory::getOpenFileName(QStringLiteral("Load Look Preset"), m_startFolder,
-                                                            QStringLiteral("Look Files (*.VMK *.zip *.xml)"));
-    if (path.isEmpty())
-        return;
-    if (path.endsWith(QStringLiteral(".VMK"), Qt::CaseInsensitive)) {
-        CopyLookPresetPersister persister(path);
-        QModelIndex const row = m_model->addNewData(&persister, QModelIndex(), QString());
-        if (row.isValid())
-            m_model->setName(row, QFileInfo(path).completeBaseName());
-    } else if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
-        legacyLoad(path);
-    } else {
-        m_model->importBundle(path);
-    }
+    PresetPanelSupport::importFile(m_model, QStringLiteral("Load Look Preset"), m_startFolder,
+                                   QStringLiteral("Look Files (*.VMK *.zip *.xml)"),
+                                   [this](QString const& path) { legacyLoad(path); });
 }
 
 void LookPresetWidget::contextExportSelected()
 {
-    QModelIndex const row = currentRow();
-    QString const proposed = QFileInfo(QDir(m_startFolder), m_model->getName(row) + QStringLiteral(".VMK")).filePath();
-    QString const path = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Look Preset"), proposed,
-                                                            QStringLiteral("Look Files (*.VMK)"));
-    if (path.isEmpty())
-        return;
-    CopyLookPresetPersister persister(path);
-    if (!m_model->loadData(&persister, row))
-        TovaWidgetFactory::showMessageBox(
-            QStringLiteral("There was an error saving the look: %1").arg(persister.getErrorText()),
-            QStringLiteral("Error Saving Look"), TovaWidgetFactory::getAppWidget());
+    PresetPanelSupport::exportRow(m_model, currentRow(), QStringLiteral("Save Look Preset"), m_startFolder,
+                                  QStringLiteral("Look Files (*.VMK)"),
+                                  QStringLiteral("There was an error saving the look: %1"),
+                                  QStringLiteral("Error Saving Look"));
 }
 
 void LookPresetWidget::contextExportAll()
 {
-    QString const proposed = QFileInfo(QDir(m_startFolder), QStringLiteral("Looks.zip")).filePath();
-    QString const path = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Look Preset"), proposed,
-                                                            QStringLiteral("Look Bundle (*.zip)"));
-    if (!path.isEmpty())
-        m_model->exportBundle(path);
+    PresetPanelSupport::exportAll(m_model, QStringLiteral("Save Look Preset"), m_startFolder,
+                                  QStringLiteral("Looks.zip"), QStringLiteral("Look Bundle (*.zip)"));
 }
 
 void LookPresetWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    QPoint const local = m_view->viewport()->mapFromGlobal(event->globalPos());
-    if (m_view->indexAt(local).isValid())
-        m_menu->popup(event->globalPos());
+    PresetPanelSupport::popupOverItem(m_view, m_menu, event);
 }
 
 // --- Dragging ----------------------------------------------------------------------------------------
@@ -559,9 +493,9 @@ void LookPresetWidget::setModeSetting(const ModeSettings& mode)
     } else {
         selectTarget(m_rememberedTarget);
     }
-    for (QWidget* control : {static_cast<QWidget*>(m_applyTo), static_cast<QWidget*>(m_target),
-                             static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_add),
-                             static_cast<QWidget*>(m_remove), static_cast<QWidget*>(m_replace)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_applyTo), static_cast<QWidget*>(m_target), static_cast<QWidget*>(m_folder),
+          static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_remove), static_cast<QWidget*>(m_replace)})
         control->setVisible(!transcode);
     m_lastMode = mode;
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ClipLookSettings;
 class LookPresetFileNameDecorator;
 class LookSettingsSource;
 class PresetTreeModel;
@@ -25,7 +26,8 @@ class LookPresetMimeData : public LookMimeData, public PresetInternalMimeData
 {
     Q_OBJECT
 public:
-    LookPresetMimeData(QList<QModelIndex> const& indexes, QString const& mimeType, ClipLookPresetPtr const& look);
+    LookPresetMimeData(QList<QModelIndex> const& indexes, QString const& mimeType,
+                       ClipLookPresetPtr const& look);
 };
 
 // The library of look presets: a folder tree on disk with read-only factory presets, filled once from the
@@ -104,6 +106,8 @@ private:
     int selectedTarget() const;
     void selectTarget(int code);
     QModelIndex currentRow() const;
+    // The graded look, or none without a source.
+    boost::shared_ptr<ClipLookSettings> sourceLook() const;
 
     PresetTreeView* m_view;
     PresetTreeModel* m_model;
