@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -435,4 +437,21 @@ TEST_F(LookPresetWidgetTest, LookSetupWritesTheFileOnlyWhenAccepted)
     panel->editLook();
     EXPECT_EQ(logged(1, "Unable to parse load preset."), 1);
     EXPECT_EQ(logged(1, "Legacy look converter - no looklist element found"), 1);
+}
+
+TEST_F(LookPresetWidgetTest, PanelMenuOpensOnlyOverATreeItem)
+{
+    auto panel = makePanel();
+    auto* const menu = qobject_cast<QMenu*>(action(*panel, QStringLiteral("Look Setup..."))->parent());
+    ASSERT_TRUE(menu);
+    QWidget* const viewport = panel->view()->viewport();
+    auto rightClick = [&](QPoint const& local) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+        QApplication::sendEvent(panel.get(), &event);
+    };
+    rightClick(QPoint(viewport->width() / 2, viewport->height() - 2));
+    EXPECT_FALSE(menu->isVisible());
+    rightClick(panel->view()->visualRect(rowNamed(panel->model(), QStringLiteral("Meta"))).center());
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
