@@ -1,5 +1,6 @@
-// Answers modal dialogs from a timer, as a user would, for tests that drive dialogs end to end.
 #pragma once
+// Answers the modal dialogs a test opens, one scripted step after the other: message boxes by title and
+// button, file dialogs by the path typed into them.
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -380,8 +380,14 @@ void PresetTreeModel::setExpandedFlag(QModelIndex const& index, bool expanded)
 
 QString PresetTreeModel::getUndecoratedName(QString const& name, bool prefixIgnoresCase) const
 {
+    return getUndecoratedName(m_namePrefixes, name, prefixIgnoresCase);
+}
+
+QString PresetTreeModel::getUndecoratedName(QStringList const& prefixes, QString const& name,
+                                            bool prefixIgnoresCase)
+{
     Qt::CaseSensitivity const sensitivity = prefixIgnoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (QString const& prefix : m_namePrefixes)
+    for (QString const& prefix : prefixes)
         if (name.startsWith(prefix, sensitivity))
             return name.mid(prefix.size()).trimmed();
     return name;

@@ -72,6 +72,8 @@ public:
     void setNameDecorationPrefixes(QStringList const& prefixes) { m_namePrefixes = prefixes; }
     void addToNameDecorationPrefixes(QString const& prefix) { m_namePrefixes.append(prefix); }
     QString getUndecoratedName(QString const& name, bool prefixIgnoresCase) const;
+    // The same over a copy of the prefixes, for the load jobs' worker threads.
+    static QString getUndecoratedName(QStringList const& prefixes, QString const& name, bool prefixIgnoresCase);
     bool nameExists(QModelIndex const& parent, QString const& name, bool ignoreCase,
                     bool compareAsStored) const;
     QString getNextName(int* counter, QString const& base);

@@ -13,6 +13,7 @@
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "project/ui/ZarnTovaProjectProvider.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "support/QtPrinters.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 
 #include <QAbstractButton>
@@ -38,15 +39,6 @@
 
 #include <ostream>
 
-inline void PrintTo(QString const& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(QStringList const& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace projectui {
 

@@ -1,0 +1,133 @@
+#include "ui/tools/look/LookMemoryBank.h"
+
+#include "clip/Clip.h"
+#include "core/Application.h"
+#include "core/Logger.h"
+#include "look/grading/ColorCorrection.h"
+#include "look/grading/GradingUndoCommands.h"
+#include "ui/tools/look/AppClipSource.h"
+
+#include <QAction>
+#include <QUndoCommand>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+QString pasteTarget(AppClipSource::Source source, int count)
+{
+    QString const suffix = count > 1 ? QStringLiteral("s") : QString();
+    switch (source) {
+    case AppClipSource::Bin:
+        return QStringLiteral("%1 Bin Clip%2").arg(count).arg(suffix);
+    case AppClipSource::Timeline:
+        return QStringLiteral("%1 Timeline Clip%2").arg(count).arg(suffix);
+    case AppClipSource::Stills:
+        return QStringLiteral("%1 Still%2").arg(count).arg(suffix);
+    case AppClipSource::Viewer:
+        return QStringLiteral("the Viewer");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+LookMemoryBank::LookMemoryBank(ColorCorrection* controller, AppClipSource* clipSource, QObject* parent)
+    : QObject(parent), m_controller(controller), m_clipSource(clipSource), m_slots(SlotCount)
+{
+}
+
+ClipLookPresetPtr LookMemoryBank::lookAt(int slot) const
+{
+    return inRange(slot) ? m_slots[std::size_t(slot)] : ClipLookPresetPtr();
+}
+
+void LookMemoryBank::storeLook(int slot)
+{
+    if (!inRange(slot) || !m_controller)
+        return;
+    storeLook(slot, m_controller->getLookSettings());
+}
+
+void LookMemoryBank::storeLook(int slot, const ClipLookSettingsPtr& look)
+{
+    if (!inRange(slot) || !look)
+        return;
+    storeLook(slot, boost::make_shared<ClipLookPreset>(look));
+}
+
+void LookMemoryBank::storeLook(int slot, const ClipLookPresetPtr& preset)
+{
+    if (!inRange(slot) || !preset)
+        return;
+    Logger::Instance().log(11, "Storing look in memory bank at index %d", slot);
+    auto const stored = boost::make_shared<ClipLookPreset>(*preset);
+    stored->setName(QStringLiteral("Memory %1").arg(slot + 1));
+    m_slots[std::size_t(slot)] = stored;
+    lookStored(slot);
+}
+
+void LookMemoryBank::clearLook(int slot)
+{
+    if (!inRange(slot))
+        return;
+    m_slots[std::size_t(slot)].reset();
+    lookCleared(slot);
+}
+
+void LookMemoryBank::storeLookFromAction()
+{
+    if (auto* const action = qobject_cast<QAction*>(sender()))
+        storeLook(action->data().toInt());
+}
+
+void LookMemoryBank::loadLookFromAction()
+{
+    if (auto* const action = qobject_cast<QAction*>(sender()))
+        loadLook(action->data().toInt());
+}
+
+void LookMemoryBank::loadLook(int slot)
+{
+    ClipLookPresetPtr const preset = lookAt(slot);
+    if (!preset)
+        return;
+    Logger::Instance().log(11, "Loading look in memory bank at index %d", slot);
+    QString const name = preset->getName();
+    QString const namePart = name.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(name);
+    AppClipSource::Source source = AppClipSource::NoSource;
+    ClipptrList const clips = m_clipSource ? m_clipSource->getClipsFromFocusedView(source) : ClipptrList();
+    if (clips.isEmpty())
+        return;
+    QString const target = pasteTarget(source, int(clips.size()));
+    // One pass, so that a percent sign in the name stays as it is.
+    QString const text = QStringLiteral("Paste Look %1onto %2").arg(namePart, target);
+    QUndoCommand* const batch = UndoCommand::makeBatchCommand(text, m_controller, nullptr);
+    int counted = 0;
+    for (Clipptr_t const& clip : clips) {
+        if (!clip || preset->getColorVersion() != clip->getColorVersion())
+            continue;
+        UndoCommand::makeLookPresetCommand(QString(), clip, m_controller, preset, batch);
+        ++counted;
+    }
+    QByteArray const localName = namePart.toLocal8Bit();
+    QByteArray const localTarget = target.toLocal8Bit();
+    if (counted == 0) {
+        Logger::Instance().log(2, "Incompatible Image Pipeline mode.  Unable to apply Look %sonto %s.",
+                               localName.constData(), localTarget.constData());
+        delete batch;
+        return;
+    }
+    if (counted < clips.size())
+        Logger::Instance().log(
+            2, "Incompatible Image Pipeline modes.  Only able to apply Look %sonto %d out of %s.",
+            localName.constData(), counted, localTarget.constData());
+    if (Application* const app = Application::get()) {
+        app->executeCommand(batch);
+        return;
+    }
+    Logger::Instance().log(4, "Unable to execute the command '%s', no Application.",
+                           batch->text().toLocal8Bit().constData());
+    delete batch;
+}
