@@ -46,6 +46,7 @@ public:
     ClipLookTypes::CurveType activeCurveType() const { return m_activeType; }
     ClipLookTypes::CurveFamily defaultCurves() const { return m_defaultCurves; }
     bool isChangePending() const { return m_changeTimer.isActive(); }
+    bool isAnimatingPoints() const { return m_pointAnimation.state() == QTimeLine::Running; }
     static QString curveName(ClipLookTypes::CurveType type);
     static QColor curveColour(ClipLookTypes::CurveType type);
 
