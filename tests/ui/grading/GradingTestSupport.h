@@ -58,7 +58,8 @@ class GradingTestClip : public TOVA::ClipBase
 {
 public:
     GradingTestClip()
-        : ClipBase(QStringLiteral("/nonexistent/grading.clip")), look(boost::make_shared<K7QClipLookSettings>(nullptr)),
+        : ClipBase(QStringLiteral("/nonexistent/grading.clip")),
+          look(boost::make_shared<K7QClipLookSettings>(nullptr)),
           meta(boost::make_shared<K7QClipLookSettings>(nullptr))
     {
     }
@@ -74,8 +75,7 @@ public:
 inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint const& at, Qt::MouseButtons buttons,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    Qt::MouseButton const button =
-        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
 }

@@ -52,8 +52,8 @@ CurveSettingsWidget::CurveSettingsWidget(QWidget* parent) : QWidget(parent)
         QByteArray const name(CurveSettingsPoints[p].name);
         QByteArray const meta = curveSettingsMember('2', "reset" + name + "ToMeta");
         QByteArray const def = curveSettingsMember('2', "reset" + name + "ToDefault");
-        QHBoxLayout* const resetRow = TovaResetButtons::createSeparatorLayout(this, meta.constData(),
-                                                                              def.constData(), 270);
+        QHBoxLayout* const resetRow =
+            TovaResetButtons::createSeparatorLayout(this, meta.constData(), def.constData(), 270);
         resetRow->addStretch(1);
         QLabel* const label = TovaWidgetFactory::newLabel(QString::fromLatin1(name));
         int const r = 4 * p;
@@ -104,10 +104,10 @@ CurveSettingsWidget::CurveSettingsWidget(QWidget* parent) : QWidget(parent)
 void CurveSettingsWidget::connectTo(QObject* controller, CurveWidget* curveWidget)
 {
     m_curveWidget = curveWidget;
-    connect(controller, SIGNAL(inputsChanged(float,float,float,float,float)), this,
-            SLOT(setInputs(float,float,float,float,float)));
-    connect(controller, SIGNAL(outputsChanged(float,float,float,float,float)), this,
-            SLOT(setOutputs(float,float,float,float,float)));
+    connect(controller, SIGNAL(inputsChanged(float, float, float, float, float)), this,
+            SLOT(setInputs(float, float, float, float, float)));
+    connect(controller, SIGNAL(outputsChanged(float, float, float, float, float)), this,
+            SLOT(setOutputs(float, float, float, float, float)));
     for (char const* kind : {"OutputToMeta", "InputToMeta", "ToMeta", "ToDefault"}) {
         for (int p = 0; p < PointCount; ++p) {
             QByteArray const name = QByteArray(CurveSettingsPoints[p].name) + kind;
@@ -152,7 +152,8 @@ void CurveSettingsWidget::setControls(std::array<CurveCorrectionControl*, PointC
         controls[p]->setValue(values[p]);
 }
 
-void CurveSettingsWidget::setOutputs(float shadows, float darks, float midtones, float lights, float highlights)
+void CurveSettingsWidget::setOutputs(float shadows, float darks, float midtones, float lights,
+                                     float highlights)
 {
     if (!m_curveWidget) {
         setControls(m_outputs, {highlights, lights, midtones, darks, shadows});
@@ -164,7 +165,8 @@ void CurveSettingsWidget::setOutputs(float shadows, float darks, float midtones,
     m_curveWidget->setBlockUpdate(false);
 }
 
-void CurveSettingsWidget::setInputs(float shadows, float darks, float midtones, float lights, float highlights)
+void CurveSettingsWidget::setInputs(float shadows, float darks, float midtones, float lights,
+                                    float highlights)
 {
     if (!m_curveWidget) {
         setControls(m_inputs, {highlights, lights, midtones, darks, shadows});

@@ -153,10 +153,11 @@ void CurvePresetTables::savePresetToPreferences(int index) const
     settings.beginGroup(QStringLiteral("curve_tool"));
     settings.beginGroup(QStringLiteral("preset"));
     settings.beginGroup(preset_text[index]);
-    QVector<QPointF> const* const tables[4] = {&luma_presets[index], &red_presets[index], &green_presets[index],
-                                               &blue_presets[index]};
+    QVector<QPointF> const* const tables[4] = {&luma_presets[index], &red_presets[index],
+                                               &green_presets[index], &blue_presets[index]};
     for (int colour = 0; colour < 4; ++colour)
-        settings.setValue(QLatin1String(CurvePresetColourKeys[colour]), curvePresetToVariantList(*tables[colour]));
+        settings.setValue(QLatin1String(CurvePresetColourKeys[colour]),
+                          curvePresetToVariantList(*tables[colour]));
     settings.endGroup();
     settings.endGroup();
     settings.endGroup();
@@ -167,8 +168,8 @@ void CurvePresetTables::savePresetToPreferences(int index) const
 }
 
 CurveToolWidget::CurveToolWidget(QWidget* parent)
-    : QWidget(parent), m_curveWidget(new CurveWidget(true, true, true, true)), m_modeGroup(new QButtonGroup(this)),
-      m_holdTimer(new QTimer(this))
+    : QWidget(parent), m_curveWidget(new CurveWidget(true, true, true, true)),
+      m_modeGroup(new QButtonGroup(this)), m_holdTimer(new QTimer(this))
 {
     m_curveWidget->setFixedSize(250, 250);
     m_curveWidget->setFocusPolicy(Qt::ClickFocus);
@@ -188,8 +189,7 @@ CurveToolWidget::CurveToolWidget(QWidget* parent)
         modeRow->addWidget(button);
     }
     modeRow->addStretch();
-    connect(m_modeGroup, &QButtonGroup::idClicked, this,
-            &CurveToolWidget::onModeComboChanged);
+    connect(m_modeGroup, &QButtonGroup::idClicked, this, &CurveToolWidget::onModeComboChanged);
     m_modeGroup->button(0)->setChecked(true);
 
     CurvePresetTables& tables = CurvePresetTables::instance();
@@ -205,8 +205,9 @@ CurveToolWidget::CurveToolWidget(QWidget* parent)
         button->setProperty("fixed", i < CurvePresetTables::FirstUserPreset);
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(i == 0 ? tr("Resets the currently selected curve")
-                           : i < CurvePresetTables::FirstUserPreset ? tr("Sets the Luma curve")
-                                                                    : tr("To save, press and hold for 2 seconds"));
+                           : i < CurvePresetTables::FirstUserPreset
+                               ? tr("Sets the Luma curve")
+                               : tr("To save, press and hold for 2 seconds"));
         connect(button, &QPushButton::pressed, this, [this, button] { pressPresetButton(button); });
         connect(button, &QPushButton::released, this, [this, i] { releasePresetButton(i); });
         presetColumn->addWidget(button);
@@ -224,13 +225,14 @@ CurveToolWidget::CurveToolWidget(QWidget* parent)
 
     connect(m_curveWidget, SIGNAL(editingStarted()), this, SIGNAL(editingStarted()));
     connect(m_curveWidget, SIGNAL(editingFinished()), this, SIGNAL(editingFinished()));
-    connect(m_curveWidget, SIGNAL(curveChanged(ClipLookTypes::CurveType,QVector<QPointF>)), this,
-            SIGNAL(curveChanged(ClipLookTypes::CurveType,QVector<QPointF>)));
+    connect(m_curveWidget, SIGNAL(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)), this,
+            SIGNAL(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)));
     connect(m_curveWidget,
-            SIGNAL(curveDelta(QString,ClipLookTypes::CurveType,QVector<QPointF>,QVector<QPointF>)), this,
-            SIGNAL(curveDelta(QString,ClipLookTypes::CurveType,QVector<QPointF>,QVector<QPointF>)));
-    connect(m_curveWidget, SIGNAL(curveFamilyDelta(QString,ClipLookTypes::CurveFamily,ClipLookTypes::CurveFamily)),
-            this, SIGNAL(curveFamilyDelta(QString,ClipLookTypes::CurveFamily,ClipLookTypes::CurveFamily)));
+            SIGNAL(curveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)), this,
+            SIGNAL(curveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)));
+    connect(m_curveWidget,
+            SIGNAL(curveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)), this,
+            SIGNAL(curveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)));
     m_holdTimer->setSingleShot(true);
     m_holdTimer->setInterval(HoldMs);
     connect(m_holdTimer, &QTimer::timeout, this, &CurveToolWidget::timerStopped);
@@ -297,7 +299,8 @@ void CurveToolWidget::setCurve(ClipLookTypes::CurveType type, const float* value
 void CurveToolWidget::setCurve(ClipLookTypes::CurveType type, QVector<QPointF> points)
 {
     if (points.size() < CurveWidget::PointCount) {
-        Logger::Instance().log(Logger::LevelSevere, "CurveToolWidget::setCurve: %d points, five needed; ignored",
+        Logger::Instance().log(Logger::LevelSevere,
+                               "CurveToolWidget::setCurve: %d points, five needed; ignored",
                                static_cast<int>(points.size()));
         return;
     }
@@ -407,18 +410,18 @@ void CurveToolWidget::plxActionEventOccurred(PLXActionEvent* event)
         void (CurveToolWidget::*defaultSignal)(ClipLookTypes::CurveType);
     };
     Zone const zones[5] = {
-        {H::PLXActionEvent_Curve_Shadows_X, H::PLXActionEvent_Curve_Shadows_Y, H::PLXActionEvent_Curve_Shadows_ResetMeta,
-         H::PLXActionEvent_Curve_Shadows_ResetDefault, &CurveToolWidget::resetShadowsToMeta,
-         &CurveToolWidget::resetShadowsToDefault},
-        {H::PLXActionEvent_Curve_Darks_X, H::PLXActionEvent_Curve_Darks_Y, H::PLXActionEvent_Curve_Darks_ResetMeta,
-         H::PLXActionEvent_Curve_Darks_ResetDefault, &CurveToolWidget::resetDarksToMeta,
-         &CurveToolWidget::resetDarksToDefault},
+        {H::PLXActionEvent_Curve_Shadows_X, H::PLXActionEvent_Curve_Shadows_Y,
+         H::PLXActionEvent_Curve_Shadows_ResetMeta, H::PLXActionEvent_Curve_Shadows_ResetDefault,
+         &CurveToolWidget::resetShadowsToMeta, &CurveToolWidget::resetShadowsToDefault},
+        {H::PLXActionEvent_Curve_Darks_X, H::PLXActionEvent_Curve_Darks_Y,
+         H::PLXActionEvent_Curve_Darks_ResetMeta, H::PLXActionEvent_Curve_Darks_ResetDefault,
+         &CurveToolWidget::resetDarksToMeta, &CurveToolWidget::resetDarksToDefault},
         {H::PLXActionEvent_Curve_Midtones_X, H::PLXActionEvent_Curve_Midtones_Y,
          H::PLXActionEvent_Curve_Midtones_ResetMeta, H::PLXActionEvent_Curve_Midtones_ResetDefault,
          &CurveToolWidget::resetMidtonesToMeta, &CurveToolWidget::resetMidtonesToDefault},
-        {H::PLXActionEvent_Curve_Lights_X, H::PLXActionEvent_Curve_Lights_Y, H::PLXActionEvent_Curve_Lights_ResetMeta,
-         H::PLXActionEvent_Curve_Lights_ResetDefault, &CurveToolWidget::resetLightsToMeta,
-         &CurveToolWidget::resetLightsToDefault},
+        {H::PLXActionEvent_Curve_Lights_X, H::PLXActionEvent_Curve_Lights_Y,
+         H::PLXActionEvent_Curve_Lights_ResetMeta, H::PLXActionEvent_Curve_Lights_ResetDefault,
+         &CurveToolWidget::resetLightsToMeta, &CurveToolWidget::resetLightsToDefault},
         {H::PLXActionEvent_Curve_Highlights_X, H::PLXActionEvent_Curve_Highlights_Y,
          H::PLXActionEvent_Curve_Highlights_ResetMeta, H::PLXActionEvent_Curve_Highlights_ResetDefault,
          &CurveToolWidget::resetHighlightsToMeta, &CurveToolWidget::resetHighlightsToDefault},

@@ -14,11 +14,11 @@
 namespace {
 
 // The five points' names in change texts, shadows first.
-std::array<char const*, CurveWidget::PointCount> const CurveWidgetPointNames = {"Shadows", "Darks", "Midtones",
-                                                                           "Lights", "Highlights"};
+std::array<char const*, CurveWidget::PointCount> const CurveWidgetPointNames = {
+    "Shadows", "Darks", "Midtones", "Lights", "Highlights"};
 
-std::array<ClipLookTypes::CurveType, 4> const CurveWidgetTypes = {ClipLookTypes::CurveLuma, ClipLookTypes::CurveRed,
-                                                               ClipLookTypes::CurveGreen, ClipLookTypes::CurveBlue};
+std::array<ClipLookTypes::CurveType, 4> const CurveWidgetTypes = {
+    ClipLookTypes::CurveLuma, ClipLookTypes::CurveRed, ClipLookTypes::CurveGreen, ClipLookTypes::CurveBlue};
 
 } // namespace
 
@@ -27,8 +27,8 @@ CurveWidget::CurveWidget(bool luma, bool red, bool green, bool blue, QWidget* pa
     std::array<bool, 4> const enabled = {luma, red, green, blue};
     for (std::size_t i = 0; i < CurveWidgetTypes.size(); ++i) {
         if (enabled[i])
-            m_curves.emplace(CurveWidgetTypes[i], BezierCurve(static_cast<unsigned>(CurveWidgetTypes[i]), PointCount,
-                                                           Range, 1.0));
+            m_curves.emplace(CurveWidgetTypes[i],
+                             BezierCurve(static_cast<unsigned>(CurveWidgetTypes[i]), PointCount, Range, 1.0));
     }
     m_pointAnimation.setDuration(1000);
     m_pointAnimation.setEasingCurve(QEasingCurve::SineCurve);
@@ -131,18 +131,20 @@ void CurveWidget::getDataPoints(ClipLookTypes::CurveType type, QVector<QPointF>&
         c->getControlPoints(points);
 }
 
-void CurveWidget::setInputs(ClipLookTypes::CurveType type, float shadows, float darks, float midtones, float lights,
-                            float highlights)
+void CurveWidget::setInputs(ClipLookTypes::CurveType type, float shadows, float darks, float midtones,
+                            float lights, float highlights)
 {
     if (BezierCurve* c = curve(type))
-        c->setControlPointsX({shadows * Range, darks * Range, midtones * Range, lights * Range, highlights * Range});
+        c->setControlPointsX(
+            {shadows * Range, darks * Range, midtones * Range, lights * Range, highlights * Range});
 }
 
 void CurveWidget::setOutputs(ClipLookTypes::CurveType type, float shadows, float darks, float midtones,
                              float lights, float highlights)
 {
     if (BezierCurve* c = curve(type))
-        c->setControlPointsY({shadows * Range, darks * Range, midtones * Range, lights * Range, highlights * Range});
+        c->setControlPointsY(
+            {shadows * Range, darks * Range, midtones * Range, lights * Range, highlights * Range});
 }
 
 void CurveWidget::emitPointSignals(QVector<QPointF> const& points)
@@ -165,7 +167,8 @@ void CurveWidget::setDataPoints(ClipLookTypes::CurveType type, QVector<QPointF> 
     if (!c)
         return;
     if (points.size() < PointCount) {
-        Logger::Instance().log(Logger::LevelSevere, "CurveWidget::setDataPoints: %d points, five needed; ignored",
+        Logger::Instance().log(Logger::LevelSevere,
+                               "CurveWidget::setDataPoints: %d points, five needed; ignored",
                                static_cast<int>(points.size()));
         return;
     }
@@ -185,9 +188,10 @@ void CurveWidget::setCurveFamily(QMap<ClipLookTypes::CurveType, QVector<QPointF>
 {
     for (auto const& entry : m_curves) {
         if (family.value(entry.first).size() < PointCount) {
-            Logger::Instance().log(Logger::LevelSevere,
-                                   "CurveWidget::setCurveFamily: curve %d lacks five points; preset %d ignored",
-                                   static_cast<int>(entry.first), preset);
+            Logger::Instance().log(
+                Logger::LevelSevere,
+                "CurveWidget::setCurveFamily: curve %d lacks five points; preset %d ignored",
+                static_cast<int>(entry.first), preset);
             return;
         }
     }
@@ -307,16 +311,46 @@ void CurveWidget::setInput(int index, int value)
                                     QStringLiteral(" X"));
 }
 
-void CurveWidget::setShadowsOutput(int value) { setOutput(0, value); }
-void CurveWidget::setDarksOutput(int value) { setOutput(1, value); }
-void CurveWidget::setMidtonesOutput(int value) { setOutput(2, value); }
-void CurveWidget::setLightsOutput(int value) { setOutput(3, value); }
-void CurveWidget::setHighlightsOutput(int value) { setOutput(4, value); }
-void CurveWidget::setShadowsInput(int value) { setInput(0, value); }
-void CurveWidget::setDarksInput(int value) { setInput(1, value); }
-void CurveWidget::setMidtonesInput(int value) { setInput(2, value); }
-void CurveWidget::setLightsInput(int value) { setInput(3, value); }
-void CurveWidget::setHighlightsInput(int value) { setInput(4, value); }
+void CurveWidget::setShadowsOutput(int value)
+{
+    setOutput(0, value);
+}
+void CurveWidget::setDarksOutput(int value)
+{
+    setOutput(1, value);
+}
+void CurveWidget::setMidtonesOutput(int value)
+{
+    setOutput(2, value);
+}
+void CurveWidget::setLightsOutput(int value)
+{
+    setOutput(3, value);
+}
+void CurveWidget::setHighlightsOutput(int value)
+{
+    setOutput(4, value);
+}
+void CurveWidget::setShadowsInput(int value)
+{
+    setInput(0, value);
+}
+void CurveWidget::setDarksInput(int value)
+{
+    setInput(1, value);
+}
+void CurveWidget::setMidtonesInput(int value)
+{
+    setInput(2, value);
+}
+void CurveWidget::setLightsInput(int value)
+{
+    setInput(3, value);
+}
+void CurveWidget::setHighlightsInput(int value)
+{
+    setInput(4, value);
+}
 
 void CurveWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -366,7 +400,8 @@ void CurveWidget::paintEvent(QPaintEvent*)
     painter.scale(width() / Range, -height() / Range);
     painter.translate(0.0, -Range);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QBrush(QColor(255, 255, 255, 127)), 0.1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(
+        QPen(QBrush(QColor(255, 255, 255, 127)), 0.1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPoint(0, 0), QPoint(static_cast<int>(Range), static_cast<int>(Range)));
     for (auto const& entry : m_curves) {

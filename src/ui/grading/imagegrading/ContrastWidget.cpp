@@ -18,8 +18,8 @@ ContrastWidget::ContrastWidget(QWidget* parent)
     grid->setHorizontalSpacing(2);
     m_collapser = new GridLayoutRowCollapser(grid, this, this, 0);
     auto* const resetHolder = new QWidget;
-    QHBoxLayout* const resetRow = TovaResetButtons::createSeparatorLayout(this, SIGNAL(resetContrastToMeta()),
-                                                                          SIGNAL(resetContrastToDefault()), 270);
+    QHBoxLayout* const resetRow = TovaResetButtons::createSeparatorLayout(
+        this, SIGNAL(resetContrastToMeta()), SIGNAL(resetContrastToDefault()), 270);
     resetRow->setContentsMargins(0, 0, 0, 0);
     resetHolder->setLayout(resetRow);
     resetHolder->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +29,7 @@ ContrastWidget::ContrastWidget(QWidget* parent)
     m_collapser->trackRow(2);
     connect(m_collapser, SIGNAL(hiddenChanged(bool)), this, SLOT(onCollapserHiddenChanged(bool)));
     connect(m_control, SIGNAL(valueChanged(float)), this, SIGNAL(contrastChanged(float)));
-    connect(m_control, SIGNAL(valueDelta(double,double)), this, SIGNAL(onContrastDelta(double,double)));
+    connect(m_control, SIGNAL(valueDelta(double, double)), this, SIGNAL(onContrastDelta(double, double)));
 }
 
 void ContrastWidget::connectTo(QObject* colourModel)
@@ -37,10 +37,11 @@ void ContrastWidget::connectTo(QObject* colourModel)
     connect(this, SIGNAL(resetContrastToMeta()), colourModel, SLOT(resetContrastToMeta()));
     connect(this, SIGNAL(resetContrastToDefault()), colourModel, SLOT(resetContrastToDefault()));
     connect(this, SIGNAL(contrastChanged(float)), colourModel, SLOT(contrastChanged(float)));
-    connect(this, SIGNAL(onContrastDelta(double,double)), colourModel, SLOT(onContrastDelta(double,double)));
+    connect(this, SIGNAL(onContrastDelta(double, double)), colourModel,
+            SLOT(onContrastDelta(double, double)));
     connect(colourModel, SIGNAL(setContrast(float)), this, SLOT(setContrast(float)));
-    connect(colourModel, SIGNAL(setContrastLimits(float,float,float)), this,
-            SLOT(setContrastLimits(float,float,float)));
+    connect(colourModel, SIGNAL(setContrastLimits(float, float, float)), this,
+            SLOT(setContrastLimits(float, float, float)));
 }
 
 void ContrastWidget::setContrast(float value)
@@ -50,8 +51,8 @@ void ContrastWidget::setContrast(float value)
 
 void ContrastWidget::setContrastLimits(float minimum, float maximum, float value)
 {
-    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), minimum, maximum,
-                         0.001, 1000.0, 3);
+    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), minimum,
+                         maximum, 0.001, 1000.0, 3);
     m_control->setValue(value);
 }
 

@@ -10,7 +10,8 @@
 #include <QSignalBlocker>
 
 CreativeLutWidget::CreativeLutWidget(QWidget* parent)
-    : QWidget(parent), m_name(new QLineEdit(QStringLiteral("Default"))), m_enable(new TovaCheckBox(nullptr, true))
+    : QWidget(parent), m_name(new QLineEdit(QStringLiteral("Default"))),
+      m_enable(new TovaCheckBox(nullptr, true))
 {
     m_name->setToolTip(m_name->text());
     m_name->setReadOnly(true);

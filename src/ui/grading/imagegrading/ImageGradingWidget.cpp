@@ -38,9 +38,10 @@ QWidget* imageGradingHolder(QHBoxLayout* row)
 
 ImageGradingWidget::ImageGradingWidget(QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_creativeLut(new CreativeLutWidget(this)),
-      m_cdlSliders(new CdlSliders), m_cdlWheels(new CdlWheelsWidget), m_cdlFile(new CdlFileWidget(m_cdlEnabled)),
-      m_curveTool(new CurveToolWidget), m_curveSettings(new CurveSettingsWidget),
-      m_lutManager(new LutManagerWidget), m_loadButton(TovaWidgetFactory::newPushButton(tr("Load"))),
+      m_cdlSliders(new CdlSliders), m_cdlWheels(new CdlWheelsWidget),
+      m_cdlFile(new CdlFileWidget(m_cdlEnabled)), m_curveTool(new CurveToolWidget),
+      m_curveSettings(new CurveSettingsWidget), m_lutManager(new LutManagerWidget),
+      m_loadButton(TovaWidgetFactory::newPushButton(tr("Load"))),
       m_exportButton(TovaWidgetFactory::newPushButton(tr("Export"))), m_contrast(new ContrastWidget),
       m_lutLabel(new QLabel(tr("3D LUT")))
 {
@@ -60,15 +61,15 @@ ImageGradingWidget::ImageGradingWidget(QWidget* parent)
 
     QWidget* const section1Reset = imageGradingHolder(TovaResetButtons::createSeparatorLayout(
         this, SLOT(resetSection1ToMeta()), SLOT(resetSection1ToDefault()), 280));
-    QHBoxLayout* const section4Row =
-        TovaResetButtons::createTitleBarLayout(this, SLOT(resetSection4ToMeta()), SLOT(resetSection4ToDefault()));
+    QHBoxLayout* const section4Row = TovaResetButtons::createTitleBarLayout(this, SLOT(resetSection4ToMeta()),
+                                                                            SLOT(resetSection4ToDefault()));
     section4Row->insertWidget(0, m_loadButton);
     section4Row->insertSpacing(1, 5);
     section4Row->insertWidget(2, m_exportButton);
     section4Row->insertSpacing(3, 5);
     QWidget* const section4Reset = imageGradingHolder(section4Row);
-    QWidget* const section5Reset = imageGradingHolder(
-        TovaResetButtons::createTitleBarLayout(this, SLOT(resetSection5ToMeta()), SLOT(resetSection5ToDefault())));
+    QWidget* const section5Reset = imageGradingHolder(TovaResetButtons::createTitleBarLayout(
+        this, SLOT(resetSection5ToMeta()), SLOT(resetSection5ToDefault())));
 
     m_lutManagerBar = new AccordionTitleBar;
     m_lutManagerBar->setTitleText(tr("3D LUT Manager"));
@@ -141,14 +142,19 @@ void ImageGradingWidget::connectTo(QObject* colourModel, QObject* actionSource, 
     }
     if (viewer)
         connect(viewer, SIGNAL(sigDisplayChangedCC(Clipptr_t)), m_lutManager, SLOT(setClip(Clipptr_t)));
-    connect(m_curveTool, SIGNAL(curveChanged(ClipLookTypes::CurveType,QVector<QPointF>)), colourModel,
-            SLOT(curveChanged(ClipLookTypes::CurveType,QVector<QPointF>)));
-    connect(m_curveTool, SIGNAL(curveDelta(QString,ClipLookTypes::CurveType,QVector<QPointF>,QVector<QPointF>)),
-            colourModel, SLOT(onCurveDelta(QString,ClipLookTypes::CurveType,QVector<QPointF>,QVector<QPointF>)));
-    connect(m_curveTool, SIGNAL(curveFamilyDelta(QString,ClipLookTypes::CurveFamily,ClipLookTypes::CurveFamily)),
-            colourModel, SLOT(onCurveFamilyDelta(QString,ClipLookTypes::CurveFamily,ClipLookTypes::CurveFamily)));
+    connect(m_curveTool, SIGNAL(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)), colourModel,
+            SLOT(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)));
+    connect(m_curveTool,
+            SIGNAL(curveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)),
+            colourModel,
+            SLOT(onCurveDelta(QString, ClipLookTypes::CurveType, QVector<QPointF>, QVector<QPointF>)));
+    connect(m_curveTool,
+            SIGNAL(curveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)),
+            colourModel,
+            SLOT(onCurveFamilyDelta(QString, ClipLookTypes::CurveFamily, ClipLookTypes::CurveFamily)));
     connect(this, SIGNAL(resetCurveAndContrastToMeta()), colourModel, SLOT(resetCurveAndContrastToMeta()));
-    connect(this, SIGNAL(resetCurveAndContrastToDefault()), colourModel, SLOT(resetCurveAndContrastToDefault()));
+    connect(this, SIGNAL(resetCurveAndContrastToDefault()), colourModel,
+            SLOT(resetCurveAndContrastToDefault()));
     connect(m_curveTool, SIGNAL(editingStarted()), colourModel, SIGNAL(colorCorrectionStarted()));
     connect(m_curveTool, SIGNAL(editingFinished()), colourModel, SIGNAL(colorCorrectionFinished()));
     for (char const* kind : {"OutputToMeta", "InputToMeta", "ToMeta", "ToDefault"}) {
@@ -158,10 +164,10 @@ void ImageGradingWidget::connectTo(QObject* colourModel, QObject* actionSource, 
         }
     }
     connect(colourModel, SIGNAL(setCurve(const float*)), m_curveTool, SLOT(setCurve(const float*)));
-    connect(colourModel, SIGNAL(setCurve(ClipLookTypes::CurveType,const float*)), m_curveTool,
-            SLOT(setCurve(ClipLookTypes::CurveType,const float*)));
-    connect(colourModel, SIGNAL(setCurve(ClipLookTypes::CurveType,QVector<QPointF>)), m_curveTool,
-            SLOT(setCurve(ClipLookTypes::CurveType,QVector<QPointF>)));
+    connect(colourModel, SIGNAL(setCurve(ClipLookTypes::CurveType, const float*)), m_curveTool,
+            SLOT(setCurve(ClipLookTypes::CurveType, const float*)));
+    connect(colourModel, SIGNAL(setCurve(ClipLookTypes::CurveType, QVector<QPointF>)), m_curveTool,
+            SLOT(setCurve(ClipLookTypes::CurveType, QVector<QPointF>)));
     connect(colourModel, SIGNAL(setQlm2Advanced(bool)), this, SLOT(setQlm2Advanced(bool)));
     connect(colourModel, SIGNAL(setCdlEnabled(bool)), this, SLOT(setCdlEnabled(bool)));
 }

@@ -49,9 +49,9 @@ int LggRgbWidget::addToLayout(QGridLayout* layout, int row)
 
 void LggRgbWidget::connectTo(QObject* controller, char const* redValue, char const* greenValue,
                              char const* blueValue, char const* redDelta, char const* greenDelta,
-                             char const* blueDelta, char const* setRed, char const* setGreen, char const* setBlue,
-                             char const* setTriple, char const* limits, char const* resetRed,
-                             char const* resetGreen, char const* resetBlue)
+                             char const* blueDelta, char const* setRed, char const* setGreen,
+                             char const* setBlue, char const* setTriple, char const* limits,
+                             char const* resetRed, char const* resetGreen, char const* resetBlue)
 {
     struct Channel
     {
@@ -68,7 +68,7 @@ void LggRgbWidget::connectTo(QObject* controller, char const* redValue, char con
                             c.value, c.delta, c.set, limits, controller, c.reset);
         connect(c.slider, SIGNAL(notifyWheelValueChanged(float)), this, SLOT(setRgbComponent(float)));
     }
-    connect(controller, setTriple, this, SLOT(updateRgbWidgets(float,float,float)));
+    connect(controller, setTriple, this, SLOT(updateRgbWidgets(float, float, float)));
     // After the sliders have taken the new default.
     if (limits)
         connect(controller, limits, this, SLOT(followShownTriple()));

@@ -24,7 +24,8 @@ bool lggPointerCanWarp()
 
 } // namespace
 
-LiftGammaGainColorWheel::LiftGammaGainColorWheel(Lgg::LggType type, QWidget* parent) : QWidget(parent), m_type(type)
+LiftGammaGainColorWheel::LiftGammaGainColorWheel(Lgg::LggType type, QWidget* parent)
+    : QWidget(parent), m_type(type)
 {
 }
 
@@ -139,7 +140,8 @@ void LiftGammaGainColorWheel::handleMove(QMouseEvent* event)
     QPoint const pos = event->localPos().toPoint();
     bool const warps = lggPointerCanWarp();
     // The events of the pointer being put back to the centre.
-    if (warps && w / 2.0 - 1 < pos.x() && pos.x() < w / 2.0 + 1 && h / 2.0 - 1 < pos.y() && pos.y() < h / 2.0 + 1)
+    if (warps && w / 2.0 - 1 < pos.x() && pos.x() < w / 2.0 + 1 && h / 2.0 - 1 < pos.y() &&
+        pos.y() < h / 2.0 + 1)
         return;
     if (event->modifiers() & Qt::AltModifier) {
         m_x = 0.0f;

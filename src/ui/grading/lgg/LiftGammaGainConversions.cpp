@@ -18,13 +18,39 @@ void xyToRgb(float x, float y, float bias, float& r, float& g, float& b, Lgg::Lg
         float const q = 1.0f - s * f;
         float const t = 1.0f - (1.0f - f) * s;
         switch (static_cast<int>(i)) {
-        case 0: R = 1; G = t; B = p; break;
-        case 1: R = q; G = 1; B = p; break;
-        case 2: R = p; G = 1; B = t; break;
-        case 3: R = p; G = q; B = 1; break;
-        case 4: R = t; G = p; B = 1; break;
-        case 5: R = 1; G = p; B = q; break;
-        default: R = G = B = 0; break;
+        case 0:
+            R = 1;
+            G = t;
+            B = p;
+            break;
+        case 1:
+            R = q;
+            G = 1;
+            B = p;
+            break;
+        case 2:
+            R = p;
+            G = 1;
+            B = t;
+            break;
+        case 3:
+            R = p;
+            G = q;
+            B = 1;
+            break;
+        case 4:
+            R = t;
+            G = p;
+            B = 1;
+            break;
+        case 5:
+            R = 1;
+            G = p;
+            B = q;
+            break;
+        default:
+            R = G = B = 0;
+            break;
         }
     }
     float const m = 1.0f - (R + G + B) / 3.0f;

@@ -43,42 +43,50 @@ QList<LggSliderWidget*> LiftGammaGainSliders::getBiasSliders() const
 void LiftGammaGainSliders::connectTo(QObject* controller, QObject* wheelsWindow)
 {
     m_lift->connectTo(controller, SLOT(liftRedChanged(float)), SLOT(liftGreenChanged(float)),
-                      SLOT(liftBlueChanged(float)), SLOT(onLiftRedDelta(double,double)),
-                      SLOT(onLiftGreenDelta(double,double)), SLOT(onLiftBlueDelta(double,double)),
+                      SLOT(liftBlueChanged(float)), SLOT(onLiftRedDelta(double, double)),
+                      SLOT(onLiftGreenDelta(double, double)), SLOT(onLiftBlueDelta(double, double)),
                       SIGNAL(setLiftRed(float)), SIGNAL(setLiftGreen(float)), SIGNAL(setLiftBlue(float)),
-                      SIGNAL(setLiftRgb(float,float,float)), SIGNAL(setLiftLimits(float,float,float)),
+                      SIGNAL(setLiftRgb(float, float, float)), SIGNAL(setLiftLimits(float, float, float)),
                       SLOT(resetLiftRedToMeta()), SLOT(resetLiftGreenToMeta()), SLOT(resetLiftBlueToMeta()));
     m_gamma->connectTo(controller, SLOT(gammaRedChanged(float)), SLOT(gammaGreenChanged(float)),
-                       SLOT(gammaBlueChanged(float)), SLOT(onGammaRedDelta(double,double)),
-                       SLOT(onGammaGreenDelta(double,double)), SLOT(onGammaBlueDelta(double,double)),
+                       SLOT(gammaBlueChanged(float)), SLOT(onGammaRedDelta(double, double)),
+                       SLOT(onGammaGreenDelta(double, double)), SLOT(onGammaBlueDelta(double, double)),
                        SIGNAL(setGammaRed(float)), SIGNAL(setGammaGreen(float)), SIGNAL(setGammaBlue(float)),
-                       SIGNAL(setGammaRgb(float,float,float)), SIGNAL(setGammaLimits(float,float,float)),
-                       SLOT(resetGammaRedToMeta()), SLOT(resetGammaGreenToMeta()), SLOT(resetGammaBlueToMeta()));
+                       SIGNAL(setGammaRgb(float, float, float)), SIGNAL(setGammaLimits(float, float, float)),
+                       SLOT(resetGammaRedToMeta()), SLOT(resetGammaGreenToMeta()),
+                       SLOT(resetGammaBlueToMeta()));
     m_gain->connectTo(controller, SLOT(gainRedChanged(float)), SLOT(gainGreenChanged(float)),
-                      SLOT(gainBlueChanged(float)), SLOT(onGainRedDelta(double,double)),
-                      SLOT(onGainGreenDelta(double,double)), SLOT(onGainBlueDelta(double,double)),
-                      SIGNAL(setLGGainRed(float)), SIGNAL(setLGGainGreen(float)), SIGNAL(setLGGainBlue(float)),
-                      SIGNAL(setLGGainRgb(float,float,float)), SIGNAL(setLGGainLimits(float,float,float)),
-                      SLOT(resetLGGainRedToMeta()), SLOT(resetLGGainGreenToMeta()), SLOT(resetLGGainBlueToMeta()));
+                      SLOT(gainBlueChanged(float)), SLOT(onGainRedDelta(double, double)),
+                      SLOT(onGainGreenDelta(double, double)), SLOT(onGainBlueDelta(double, double)),
+                      SIGNAL(setLGGainRed(float)), SIGNAL(setLGGainGreen(float)),
+                      SIGNAL(setLGGainBlue(float)), SIGNAL(setLGGainRgb(float, float, float)),
+                      SIGNAL(setLGGainLimits(float, float, float)), SLOT(resetLGGainRedToMeta()),
+                      SLOT(resetLGGainGreenToMeta()), SLOT(resetLGGainBlueToMeta()));
 
-    connect(wheelsWindow, SIGNAL(liftRgbChanged(float,float,float)), m_lift, SLOT(setRgb(float,float,float)));
-    connect(wheelsWindow, SIGNAL(gammaRgbChanged(float,float,float)), m_gamma, SLOT(setRgb(float,float,float)));
-    connect(wheelsWindow, SIGNAL(gainRgbChanged(float,float,float)), m_gain, SLOT(setRgb(float,float,float)));
-    connect(m_lift, SIGNAL(rgbChanged(float,float,float)), wheelsWindow, SLOT(setLiftRgb(float,float,float)));
-    connect(m_gamma, SIGNAL(rgbChanged(float,float,float)), wheelsWindow, SLOT(setGammaRgb(float,float,float)));
-    connect(m_gain, SIGNAL(rgbChanged(float,float,float)), wheelsWindow, SLOT(setGainRgb(float,float,float)));
-    connect(m_lift, SIGNAL(rgbFromWheelChanged(float,float,float)), controller,
-            SLOT(liftRgbChanged(float,float,float)));
-    connect(m_gamma, SIGNAL(rgbFromWheelChanged(float,float,float)), controller,
-            SLOT(gammaRgbChanged(float,float,float)));
-    connect(m_gain, SIGNAL(rgbFromWheelChanged(float,float,float)), controller,
-            SLOT(gainRgbChanged(float,float,float)));
-    connect(m_lift, SIGNAL(rgbDelta(QVector<float>,QVector<float>)), controller,
-            SLOT(onLiftRgbDelta(QVector<float>,QVector<float>)));
-    connect(m_gamma, SIGNAL(rgbDelta(QVector<float>,QVector<float>)), controller,
-            SLOT(onGammaRgbDelta(QVector<float>,QVector<float>)));
-    connect(m_gain, SIGNAL(rgbDelta(QVector<float>,QVector<float>)), controller,
-            SLOT(onGainRgbDelta(QVector<float>,QVector<float>)));
+    connect(wheelsWindow, SIGNAL(liftRgbChanged(float, float, float)), m_lift,
+            SLOT(setRgb(float, float, float)));
+    connect(wheelsWindow, SIGNAL(gammaRgbChanged(float, float, float)), m_gamma,
+            SLOT(setRgb(float, float, float)));
+    connect(wheelsWindow, SIGNAL(gainRgbChanged(float, float, float)), m_gain,
+            SLOT(setRgb(float, float, float)));
+    connect(m_lift, SIGNAL(rgbChanged(float, float, float)), wheelsWindow,
+            SLOT(setLiftRgb(float, float, float)));
+    connect(m_gamma, SIGNAL(rgbChanged(float, float, float)), wheelsWindow,
+            SLOT(setGammaRgb(float, float, float)));
+    connect(m_gain, SIGNAL(rgbChanged(float, float, float)), wheelsWindow,
+            SLOT(setGainRgb(float, float, float)));
+    connect(m_lift, SIGNAL(rgbFromWheelChanged(float, float, float)), controller,
+            SLOT(liftRgbChanged(float, float, float)));
+    connect(m_gamma, SIGNAL(rgbFromWheelChanged(float, float, float)), controller,
+            SLOT(gammaRgbChanged(float, float, float)));
+    connect(m_gain, SIGNAL(rgbFromWheelChanged(float, float, float)), controller,
+            SLOT(gainRgbChanged(float, float, float)));
+    connect(m_lift, SIGNAL(rgbDelta(QVector<float>, QVector<float>)), controller,
+            SLOT(onLiftRgbDelta(QVector<float>, QVector<float>)));
+    connect(m_gamma, SIGNAL(rgbDelta(QVector<float>, QVector<float>)), controller,
+            SLOT(onGammaRgbDelta(QVector<float>, QVector<float>)));
+    connect(m_gain, SIGNAL(rgbDelta(QVector<float>, QVector<float>)), controller,
+            SLOT(onGainRgbDelta(QVector<float>, QVector<float>)));
     connect(this, SIGNAL(resetLiftToMeta()), controller, SLOT(resetLiftToMeta()));
     connect(this, SIGNAL(resetGammaToMeta()), controller, SLOT(resetGammaToMeta()));
     connect(this, SIGNAL(resetGainToMeta()), controller, SLOT(resetLGGainToMeta()));

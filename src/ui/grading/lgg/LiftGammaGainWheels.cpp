@@ -36,7 +36,7 @@ void LggWheelWidget::connectTo(QObject* controller, QObject* wheels, char const*
 {
     connect(m_wheel, SIGNAL(editingStarted()), controller, SIGNAL(colorCorrectionStarted()));
     connect(m_wheel, SIGNAL(editingFinished()), controller, SIGNAL(colorCorrectionFinished()));
-    connect(m_wheel, SIGNAL(rgbChanged(float,float,float)), wheels, wheelsSignal);
+    connect(m_wheel, SIGNAL(rgbChanged(float, float, float)), wheels, wheelsSignal);
     TovaCorrectionControl* const control = m_bias->getControl();
     connect(control, SIGNAL(editingStarted()), m_wheel, SIGNAL(editingStarted()));
     connect(control, SIGNAL(editingFinished()), m_wheel, SIGNAL(editingFinished()));
@@ -83,9 +83,9 @@ QList<LggSliderWidget*> LiftGammaGainWheels::getBiasSliders() const
 
 void LiftGammaGainWheels::connectTo(QObject* controller)
 {
-    m_lift->connectTo(controller, this, SIGNAL(liftRgbChanged(float,float,float)), -1.0f, 1.0f);
-    m_gamma->connectTo(controller, this, SIGNAL(gammaRgbChanged(float,float,float)), -1.0f, 1.0f);
-    m_gain->connectTo(controller, this, SIGNAL(gainRgbChanged(float,float,float)), -1.0f, 1.0f);
+    m_lift->connectTo(controller, this, SIGNAL(liftRgbChanged(float, float, float)), -1.0f, 1.0f);
+    m_gamma->connectTo(controller, this, SIGNAL(gammaRgbChanged(float, float, float)), -1.0f, 1.0f);
+    m_gain->connectTo(controller, this, SIGNAL(gainRgbChanged(float, float, float)), -1.0f, 1.0f);
     connect(this, SIGNAL(editingStarted()), controller, SIGNAL(colorCorrectionStarted()));
     connect(this, SIGNAL(editingFinished()), controller, SIGNAL(colorCorrectionFinished()));
 }
@@ -117,12 +117,12 @@ void LiftGammaGainWheels::plxActionEventOccurred(PLXActionEvent* event)
         int x, y, bias, reset;
         LggWheelWidget* wheel;
     } const motions[] = {
-        {H::PLXActionEvent_LGG_LiftXChanged, H::PLXActionEvent_LGG_LiftYChanged, H::PLXActionEvent_LGG_LiftBiasChanged,
-         H::PLXActionEvent_LGG_LiftBias_Reset, m_lift},
+        {H::PLXActionEvent_LGG_LiftXChanged, H::PLXActionEvent_LGG_LiftYChanged,
+         H::PLXActionEvent_LGG_LiftBiasChanged, H::PLXActionEvent_LGG_LiftBias_Reset, m_lift},
         {H::PLXActionEvent_LGG_GammaXChanged, H::PLXActionEvent_LGG_GammaYChanged,
          H::PLXActionEvent_LGG_GammaBiasChanged, H::PLXActionEvent_LGG_GammaBias_Reset, m_gamma},
-        {H::PLXActionEvent_LGG_GainXChanged, H::PLXActionEvent_LGG_GainYChanged, H::PLXActionEvent_LGG_GainBiasChanged,
-         H::PLXActionEvent_LGG_GainBias_Reset, m_gain},
+        {H::PLXActionEvent_LGG_GainXChanged, H::PLXActionEvent_LGG_GainYChanged,
+         H::PLXActionEvent_LGG_GainBiasChanged, H::PLXActionEvent_LGG_GainBias_Reset, m_gain},
     };
     for (Motion const& m : motions) {
         if (id == m.reset) {
@@ -181,9 +181,12 @@ LiftGammaGainWheelsWindow::LiftGammaGainWheelsWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_wheels);
-    connect(m_wheels, SIGNAL(liftRgbChanged(float,float,float)), this, SIGNAL(liftRgbChanged(float,float,float)));
-    connect(m_wheels, SIGNAL(gammaRgbChanged(float,float,float)), this, SIGNAL(gammaRgbChanged(float,float,float)));
-    connect(m_wheels, SIGNAL(gainRgbChanged(float,float,float)), this, SIGNAL(gainRgbChanged(float,float,float)));
+    connect(m_wheels, SIGNAL(liftRgbChanged(float, float, float)), this,
+            SIGNAL(liftRgbChanged(float, float, float)));
+    connect(m_wheels, SIGNAL(gammaRgbChanged(float, float, float)), this,
+            SIGNAL(gammaRgbChanged(float, float, float)));
+    connect(m_wheels, SIGNAL(gainRgbChanged(float, float, float)), this,
+            SIGNAL(gainRgbChanged(float, float, float)));
 }
 
 void LiftGammaGainWheelsWindow::connectTo(QObject* controller)
@@ -202,9 +205,9 @@ void LiftGammaGainWheelsWindow::connectTo(QList<LggSliderWidget*> const& globalS
         global->setLimits(static_cast<float>(wheelBias->getSpinBox()->minimum()),
                           static_cast<float>(wheelBias->getSpinBox()->maximum()), 0.0f);
         auto* const proxy = new LggBiasSliderProxy(wheelBias, this);
-        global->connectTo(proxy, SIGNAL(editingStarted()), SIGNAL(editingFinished()), SLOT(setValueFromOther(float)),
-                          nullptr, SIGNAL(notifyOtherBiasSlider(float)), nullptr, wheelBias->getSlider(),
-                          SIGNAL(optionClicked()));
+        global->connectTo(proxy, SIGNAL(editingStarted()), SIGNAL(editingFinished()),
+                          SLOT(setValueFromOther(float)), nullptr, SIGNAL(notifyOtherBiasSlider(float)),
+                          nullptr, wheelBias->getSlider(), SIGNAL(optionClicked()));
     }
 }
 

@@ -23,7 +23,8 @@ public:
     LggWheelWidget(Lgg::LggType type, QString const& title, QWidget* parent = nullptr);
 
     void addToLayout(QGridLayout* layout, int row);
-    void connectTo(QObject* controller, QObject* wheels, char const* wheelsSignal, float minimum, float maximum);
+    void connectTo(QObject* controller, QObject* wheels, char const* wheelsSignal, float minimum,
+                   float maximum);
     LiftGammaGainColorWheel* wheel() const { return m_wheel; }
     LggSliderWidget* biasSlider() const { return m_bias; }
     void moveBias(double step);

@@ -1,6 +1,6 @@
+#include "ui/grading/curves/CurveSettingsWidget.h"
 #include "tests/ui/grading/GradingTestSupport.h"
 #include "ui/grading/curves/CurveCorrectionControl.h"
-#include "ui/grading/curves/CurveSettingsWidget.h"
 #include "ui/grading/curves/CurveToolWidget.h"
 #include "ui/grading/curves/CurveWidget.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"

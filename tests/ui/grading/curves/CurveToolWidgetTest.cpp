@@ -1,7 +1,7 @@
+#include "ui/grading/curves/CurveToolWidget.h"
 #include "core/PLXActionEvent.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "tests/ui/grading/GradingTestSupport.h"
-#include "ui/grading/curves/CurveToolWidget.h"
 #include "ui/grading/curves/CurveWidget.h"
 
 #include <QAbstractButton>
@@ -146,7 +146,8 @@ TEST_F(CurveToolWidgetTest, StoredPresetsThatAreNotFivePointsInTheSquareKeepTheF
         QSettings stored(preferences.path(), QSettings::IniFormat);
         stored.beginGroup("curve_tool/preset");
         QVariantList good;
-        for (QPoint p : {QPoint(0, 0), QPoint(200, 600), QPoint(500, 500), QPoint(750, 750), QPoint(1000, 1000)})
+        for (QPoint p :
+             {QPoint(0, 0), QPoint(200, 600), QPoint(500, 500), QPoint(750, 750), QPoint(1000, 1000)})
             good.append(p);
         QVariantList four = good.mid(0, 4);
         QVariantList outside = good;

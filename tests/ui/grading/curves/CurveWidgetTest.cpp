@@ -1,5 +1,5 @@
-#include "tests/ui/grading/GradingTestSupport.h"
 #include "ui/grading/curves/CurveWidget.h"
+#include "tests/ui/grading/GradingTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -233,7 +233,10 @@ TEST_F(CurveWidgetTest, PaintsTheCurvesAsTheFormulaDraws)
 {
     QVector<QPointF> const red{{0, 100}, {300, 200}, {500, 600}, {700, 800}, {1000, 900}};
     widget.setDataPoints(ClipLookTypes::CurveRed, red);
-    QImage const grabbed = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The widget's own painting, without the window background behind it.
+    QImage grabbed(250, 250, QImage::Format_ARGB32);
+    grabbed.fill(Qt::transparent);
+    widget.render(&grabbed, QPoint(), QRegion(), QWidget::DrawChildren);
 
     QImage expected(250, 250, QImage::Format_ARGB32);
     expected.fill(Qt::transparent);
@@ -274,7 +277,9 @@ TEST_F(CurveWidgetTest, PaintsTheCurvesAsTheFormulaDraws)
         for (int x = 0; x < 250; ++x) {
             QColor const a = grabbed.pixelColor(x, y);
             QColor const b = expected.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 90)
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) >
+                90)
                 ++differing;
         }
     }

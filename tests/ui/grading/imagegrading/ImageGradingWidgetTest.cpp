@@ -1,8 +1,8 @@
 #include "tests/ui/grading/GradingTestSupport.h"
 
 #include "lut/ui/CdlFileWidget.h"
-#include "lut/ui/CdlSliders.h"
 #include "lut/ui/CdlSliderWidget.h"
+#include "lut/ui/CdlSliders.h"
 #include "lut/ui/CdlWheels.h"
 #include "lut/ui/LutManagerWidget.h"
 #include "ui/grading/curves/CurveToolWidget.h"
@@ -102,7 +102,8 @@ TEST_F(ImageGradingWidgetTest, TheFirstShowFoldsAllButTheCreativeLut)
 {
     widget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
-    for (AccordionTitleBar* bar : {widget->lutManagerTitleBar(), widget->cdlTitleBar(), widget->curvesTitleBar()})
+    for (AccordionTitleBar* bar :
+         {widget->lutManagerTitleBar(), widget->cdlTitleBar(), widget->curvesTitleBar()})
         EXPECT_TRUE(bar->collapseButton()->isChecked()) << bar->titleText().toStdString();
     EXPECT_TRUE(widget->creativeLut()->isVisible());
     EXPECT_FALSE(widget->lutManager()->isVisible());

@@ -60,7 +60,8 @@ protected:
     boost::shared_ptr<gradingtest::GradingTestClip> clip;
 };
 
-inline void expectTriple(QVector<float> const& actual, QVector<float> const& expected, float tolerance = 1e-3f)
+inline void expectTriple(QVector<float> const& actual, QVector<float> const& expected,
+                         float tolerance = 1e-3f)
 {
     ASSERT_EQ(actual.size(), 3);
     for (int i = 0; i < 3; ++i)

@@ -1,6 +1,6 @@
+#include "ui/grading/lgg/LiftGammaGainColorWheel.h"
 #include "tests/ui/grading/GradingTestSupport.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
-#include "ui/grading/lgg/LiftGammaGainColorWheel.h"
 
 #include <QImage>
 #include <QPainter>
@@ -71,10 +71,9 @@ TEST_F(LiftGammaGainColorWheelTest, PaintsTheRingAndTheDot)
 {
     wheel.moveXY(0.25, 0.0);
     QImage const grabbed = wheel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QImage expected(138, 138, QImage::Format_ARGB32);
-    expected.fill(wheel.palette().color(QPalette::Window));
-    {
-        QPainter p(&expected);
+    // The background alone: the ring of hue dots, the grey disc and the dark centre, on transparency.
+    auto paintBackground = [](QImage& image) {
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         double const r = 138 * 0.5 - 2.5;
@@ -88,22 +87,39 @@ TEST_F(LiftGammaGainColorWheelTest, PaintsTheRingAndTheDot)
         p.drawEllipse(QPointF(69, 69), r - 2.5, r - 2.5);
         p.setBrush(QColor(0, 0, 0, 128));
         p.drawEllipse(QPointF(69, 69), 5, 5);
+    };
+    auto differingPixels = [](QImage const& one, QImage const& other) {
+        int count = 0;
+        for (int y = 0; y < 138; ++y)
+            for (int x = 0; x < 138; ++x) {
+                QColor const a = one.pixelColor(x, y);
+                QColor const b = other.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) + std::abs(a.alpha() - b.alpha()) >
+                    60)
+                    ++count;
+            }
+        return count;
+    };
+    QImage background(138, 138, QImage::Format_ARGB32);
+    background.fill(Qt::transparent);
+    paintBackground(background);
+    EXPECT_LT(
+        differingPixels(wheel.background().toImage().convertToFormat(QImage::Format_ARGB32), background), 40);
+
+    QImage expected(138, 138, QImage::Format_ARGB32);
+    expected.fill(wheel.palette().color(QPalette::Window));
+    paintBackground(expected);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
         p.setBrush(QColor(132, 132, 132));
         p.drawEllipse(QPointF(69 + 0.25 * 138, 69), 5, 5);
         p.setBrush(QColor(219, 219, 219));
         p.drawEllipse(QPointF(69 + 0.25 * 138, 69), 2.5, 2.5);
     }
-    int differing = 0;
-    for (int y = 0; y < 138; ++y)
-        for (int x = 0; x < 138; ++x) {
-            QColor const a = grabbed.pixelColor(x, y);
-            QColor const b = expected.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) +
-                    std::abs(a.alpha() - b.alpha()) >
-                60)
-                ++differing;
-        }
-    EXPECT_LT(differing, 40);
+    EXPECT_LT(differingPixels(grabbed, expected), 40);
     // Hue 250 at angle 0 (right), hue 340 straight up.
     EXPECT_NEAR(grabbed.pixelColor(69 + 66, 69).hue(), 250, 2);
     EXPECT_NEAR(grabbed.pixelColor(69, 3).hue(), 340, 2);
