@@ -1,19 +1,13 @@
 #pragma once
 
-#include "clip/kinds/ClipBase.h"
-#include "core/TovaSettings.h"
-#include "core/WidgetApplication.h"
-#include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
-#include "support/UndoGroupApplication.h"
+#include "look/grading/CurveFamily.h"
+#include "tests/look/grading/GradingTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QWidget>
-
-#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -24,51 +18,29 @@ Q_DECLARE_METATYPE(ClipLookTypes::CurveType)
 
 namespace gradingtest {
 
-// Widgets plus a real undo group with one active stack, as in the program.
-class GradingTestApplication : public QApplication, public UndoGroupApplication
+// The grading suites' application, with one active undo stack that commands are pushed on.
+inline GradingApplication* app(char const* program)
 {
-    Q_OBJECT
-public:
-    GradingTestApplication(int& argc, char** argv) : QApplication(argc, argv)
-    {
-        getUndoGroup()->addStack(&m_stack);
-        getUndoGroup()->setActiveStack(&m_stack);
+    auto* const application = testapplication::shared<GradingApplication>(program);
+    if (application && !application->getUndoGroup()->activeStack()) {
+        auto* const stack = new QUndoStack(application);
+        application->getUndoGroup()->addStack(stack);
+        application->getUndoGroup()->setActiveStack(stack);
         qRegisterMetaType<ClipLookTypes::CurveType>("ClipLookTypes::CurveType");
         qRegisterMetaType<ClipLookTypes::CurveFamily>("ClipLookTypes::CurveFamily");
     }
-    QUndoStack& stack() { return m_stack; }
+    return application;
+}
 
-private:
-    QUndoStack m_stack;
-};
-
-inline GradingTestApplication* app(char const* program)
+inline QUndoStack& stack()
 {
-    return testapplication::shared<GradingTestApplication>(program);
+    return *app("")->getUndoGroup()->activeStack();
 }
 
 // First member of a fixture whose other members are widgets.
 struct WithApplication
 {
     explicit WithApplication(char const* program) { app(program); }
-};
-
-// A clip with a raw-clip look and no file behind it.
-class GradingTestClip : public TOVA::ClipBase
-{
-public:
-    GradingTestClip()
-        : ClipBase(QStringLiteral("/nonexistent/grading.clip")),
-          look(boost::make_shared<K7QClipLookSettings>(nullptr)),
-          meta(boost::make_shared<K7QClipLookSettings>(nullptr))
-    {
-    }
-    ClipLookSettingsPtr getLookSettings() const override { return look; }
-    ClipLookSettingsPtr getMetaLookSettings() const override { return meta; }
-    ClipLookSettings& raw() const { return *look; }
-
-    ClipLookSettingsPtr look;
-    ClipLookSettingsPtr meta;
 };
 
 // A mouse event with explicit buttons, so a move carries the pressed button as a real drag does.

@@ -1,194 +1,28 @@
 #include "ui/grading/lgg/LiftGammaGainColorWheel.h"
 
-#include "core/Logger.h"
-#include "ui/grading/lgg/LggSliderWidget.h"
 #include "ui/grading/lgg/LiftGammaGainConversions.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QSignalBlocker>
-
-#include <cmath>
-
-namespace {
-
-constexpr float LggWheelRim = 0.5f;
-
-// Wayland forbids moving the pointer, so there each step is measured from the real previous position.
-bool lggPointerCanWarp()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-} // namespace
-
 LiftGammaGainColorWheel::LiftGammaGainColorWheel(Lgg::LggType type, QWidget* parent)
-    : QWidget(parent), m_type(type)
+    : BiasColorWheel(parent), m_type(type)
 {
 }
 
-void LiftGammaGainColorWheel::holdWithinRim()
+void LiftGammaGainColorWheel::toRgb(float x, float y, float bias, float& r, float& g, float& b) const
 {
-    if (std::sqrt(m_x * m_x + m_y * m_y) > LggWheelRim) {
-        float const a = std::atan2(m_y, m_x);
-        m_x = LggWheelRim * std::cos(a);
-        m_y = LggWheelRim * std::sin(a);
-    }
+    LiftGammaGainConversions::xyToRgb(x, y, bias, r, g, b, m_type);
 }
 
-void LiftGammaGainColorWheel::emitRgb()
+void LiftGammaGainColorWheel::fromRgb(float r, float g, float b, float& x, float& y, float& bias) const
 {
-    if (!m_slider)
-        return;
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-    LiftGammaGainConversions::xyToRgb(m_x, m_y, m_slider->getValue(), r, g, b, m_type);
-    emit rgbChanged(r, g, b);
+    LiftGammaGainConversions::rgbToXy(r, g, b, x, y, bias, m_type);
 }
 
-void LiftGammaGainColorWheel::moveXY(double dx, double dy)
+// A drag across the whole wheel moves the dot by the wheel's width: halved with Ctrl, quartered with Shift.
+double LiftGammaGainColorWheel::dragScale(Qt::KeyboardModifiers modifiers) const
 {
-    m_x = static_cast<float>(m_x + dx);
-    m_y = static_cast<float>(m_y + dy);
-    holdWithinRim();
-    update();
-    emitRgb();
-}
-
-void LiftGammaGainColorWheel::setFromRgb(float r, float g, float b)
-{
-    QSignalBlocker const block(this);
-    float bias = 0.0f;
-    LiftGammaGainConversions::rgbToXy(r, g, b, m_x, m_y, bias, m_type);
-    if (m_slider) {
-        m_updating = true;
-        m_slider->setValue(bias);
-        m_updating = false;
-    }
-    holdWithinRim();
-    update();
-}
-
-void LiftGammaGainColorWheel::onBiasChanged(float)
-{
-    if (!m_updating)
-        emitRgb();
-}
-
-void LiftGammaGainColorWheel::buildBackground()
-{
-    int const w = width();
-    int const h = height();
-    m_background = QPixmap(w, h);
-    m_background.fill(Qt::transparent);
-    QPainter p(&m_background);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.scale(1.0, -1.0);
-    p.translate(w / 2.0, -h / 2.0);
-    double const r = w * 0.5 - 2.5;
-    for (int a = 0; a < 360; a += 2) {
-        double const rad = a * M_PI / 180.0;
-        p.setBrush(QColor::fromHsv((a + 250) % 360, 255, 255, 255));
-        p.drawEllipse(QPointF(r * std::cos(rad), r * std::sin(rad)), 2.5, 2.5);
-    }
-    p.setBrush(QColor(95, 95, 95));
-    p.drawEllipse(QPointF(0, 0), r - 2.5, r - 2.5);
-    QColor shade(0, 0, 0);
-    shade.setAlphaF(0.5);
-    p.setBrush(shade);
-    p.drawEllipse(QPointF(0, 0), 5.0, 5.0);
-}
-
-void LiftGammaGainColorWheel::paintEvent(QPaintEvent*)
-{
-    if (m_background.isNull())
-        buildBackground();
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_background);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.scale(1.0, -1.0);
-    p.translate(width() / 2.0, -height() / 2.0);
-    QPointF const at(m_x * width(), m_y * height());
-    p.setBrush(QColor(132, 132, 132));
-    p.drawEllipse(at, 5.0, 5.0);
-    p.setBrush(QColor(219, 219, 219));
-    p.drawEllipse(at, 2.5, 2.5);
-}
-
-void LiftGammaGainColorWheel::mousePressEvent(QMouseEvent* event)
-{
-    emit editingStarted();
-    m_saved = QPointF(m_x, m_y);
-    m_previousPointer = event->localPos();
-    m_pressScreen = event->screenPos().toPoint();
-    setCursor(Qt::BlankCursor);
-    handleMove(event);
-}
-
-void LiftGammaGainColorWheel::mouseMoveEvent(QMouseEvent* event)
-{
-    handleMove(event);
-}
-
-void LiftGammaGainColorWheel::handleMove(QMouseEvent* event)
-{
-    int const w = width();
-    int const h = height();
-    QPoint const pos = event->localPos().toPoint();
-    bool const warps = lggPointerCanWarp();
-    // The events of the pointer being put back to the centre.
-    if (warps && w / 2.0 - 1 < pos.x() && pos.x() < w / 2.0 + 1 && h / 2.0 - 1 < pos.y() &&
-        pos.y() < h / 2.0 + 1)
-        return;
-    if (event->modifiers() & Qt::AltModifier) {
-        m_x = 0.0f;
-        m_y = 0.0f;
-        update();
-        emitRgb();
-        return;
-    }
-    if (event->screenPos().toPoint() == m_pressScreen) {
-        m_previousPointer = event->localPos();
-        Logger::Instance().log(Logger::LevelInfo, "Reset Ignored");
-        return;
-    }
-    double dx = (event->localPos().x() - m_previousPointer.x()) / w;
-    double dy = (m_previousPointer.y() - event->localPos().y()) / h;
-    if (event->modifiers() & Qt::ControlModifier) {
-        dx *= 0.5;
-        dy *= 0.5;
-    } else if (event->modifiers() & Qt::ShiftModifier) {
-        dx *= 0.25;
-        dy *= 0.25;
-    }
-    m_saved += QPointF(dx, dy);
-    m_x = static_cast<float>(m_saved.x());
-    m_y = static_cast<float>(m_saved.y());
-    if (warps) {
-        m_previousPointer = QPointF(w * 0.5, h * 0.5);
-        QSignalBlocker const block(this);
-        setCursor(Qt::BlankCursor);
-        QCursor::setPos(mapToGlobal(QPoint(static_cast<int>(w * 0.5), static_cast<int>(h * 0.5))));
-    } else {
-        m_previousPointer = event->localPos();
-    }
-    holdWithinRim();
-    update();
-    emitRgb();
-}
-
-void LiftGammaGainColorWheel::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_saved = QPointF(m_x, m_y);
-    m_previousPointer = event->localPos();
-    setCursor(Qt::ArrowCursor);
-    if (lggPointerCanWarp()) {
-        int const px = static_cast<int>(width() / 2 + width() * m_x);
-        int const py = static_cast<int>(height() / 2 - height() * m_y);
-        QCursor::setPos(mapToGlobal(QPoint(px, py)));
-    }
-    emit editingFinished();
+    if (modifiers & Qt::ControlModifier)
+        return 0.5;
+    if (modifiers & Qt::ShiftModifier)
+        return 0.25;
+    return 1.0;
 }

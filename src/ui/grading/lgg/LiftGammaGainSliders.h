@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/grading/lgg/LggSliderWidget.h"
+
 #include <QList>
 #include <QWidget>
 
 class LggRgbWidget;
-class LggSliderWidget;
 
 // The slider panel of lift, gamma and gain, and the one road between their controls (sliders and wheels)
 // and the grading controller.

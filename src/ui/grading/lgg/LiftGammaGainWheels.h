@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/grading/lgg/LggSliderWidget.h"
 #include "ui/grading/lgg/LggTypes.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class LggSliderWidget;
 class LiftGammaGainColorWheel;
 class PLXActionEvent;
 class QGridLayout;

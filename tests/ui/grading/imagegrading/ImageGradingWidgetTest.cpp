@@ -77,7 +77,7 @@ protected:
         widget = std::make_unique<ImageGradingWidget>();
         widget->connectTo(controller.get(), nullptr, nullptr);
         controller->limitsChanged();
-        clip = boost::make_shared<gradingtest::GradingTestClip>();
+        clip = boost::make_shared<GradingTestClip>();
         controller->onClipChanged(clip);
         stack().clear();
     }
@@ -89,13 +89,13 @@ protected:
         stack().clear();
     }
 
-    QUndoStack& stack() { return gradingtest::app("")->stack(); }
+    QUndoStack& stack() { return gradingtest::stack(); }
 
     gradingtest::WithApplication application{"test_ui_grading_imagegrading"};
     gradingtest::TemporaryPreferences preferences;
     std::unique_ptr<ColorCorrection> controller;
     std::unique_ptr<ImageGradingWidget> widget;
-    boost::shared_ptr<gradingtest::GradingTestClip> clip;
+    boost::shared_ptr<GradingTestClip> clip;
 };
 
 TEST_F(ImageGradingWidgetTest, TheFirstShowFoldsAllButTheCreativeLut)

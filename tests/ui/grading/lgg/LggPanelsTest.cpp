@@ -91,7 +91,7 @@ TEST_F(LggPanelsTest, FoldingASectionKeepsItsGlobalRow)
 {
     sliders->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sliders.get()));
-    sliders->gamma()->collapser()->collapse(true);
+    sliders->gamma()->getCollapser()->collapse(true);
     EXPECT_FALSE(sliders->gamma()->red()->getSlider()->isVisible());
     EXPECT_FALSE(sliders->gamma()->blue()->getSpinBox()->isVisible());
     EXPECT_TRUE(sliders->gamma()->getBiasSlider()->getSlider()->isVisible());

@@ -27,7 +27,7 @@ protected:
         window->connectTo(controller.get());
         window->connectTo(sliders->getBiasSliders());
         controller->limitsChanged();
-        clip = boost::make_shared<gradingtest::GradingTestClip>();
+        clip = boost::make_shared<GradingTestClip>();
         ClipLookSettings& look = clip->raw();
         look.LiftRed().set(0.1f);
         look.LiftGreen().set(0.2f);
@@ -44,7 +44,7 @@ protected:
         stack().clear();
     }
 
-    QUndoStack& stack() { return gradingtest::app("")->stack(); }
+    QUndoStack& stack() { return gradingtest::stack(); }
     QVector<float> lookLift() const
     {
         ClipLookSettings& look = clip->raw();
@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<ColorCorrection> controller;
     std::unique_ptr<LiftGammaGainSliders> sliders;
     std::unique_ptr<LiftGammaGainWheelsWindow> window;
-    boost::shared_ptr<gradingtest::GradingTestClip> clip;
+    boost::shared_ptr<GradingTestClip> clip;
 };
 
 inline void expectTriple(QVector<float> const& actual, QVector<float> const& expected,
