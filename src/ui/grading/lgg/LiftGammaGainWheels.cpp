@@ -4,59 +4,18 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
 #include "ui/grading/lgg/LiftGammaGainColorWheel.h"
-#include "ui/widgets/TovaCorrectionControl.h"
-#include "ui/widgets/TovaDoubleSpinBox.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 LggWheelWidget::LggWheelWidget(Lgg::LggType type, QString const& title, QWidget* parent)
-    : QWidget(parent), m_wheel(new LiftGammaGainColorWheel(type, parent)),
-      m_bias(new LggSliderWidget(QString(), SliderTypes::Flat, parent)), m_title(new QLabel(title, parent))
+    : CdlWheelWidget(new LiftGammaGainColorWheel(type, parent), title, parent)
 {
-    hide();
-    m_wheel->setFixedSize(WheelSize, WheelSize);
-    m_wheel->setSlider(m_bias);
 }
 
-void LggWheelWidget::addToLayout(QGridLayout* layout, int row)
+LiftGammaGainColorWheel* LggWheelWidget::wheel() const
 {
-    auto* const column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(m_title, 0, Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(m_wheel);
-    layout->addLayout(column, row, 0, 1, 1, Qt::AlignLeft | Qt::AlignTop);
-    m_bias->addToLayout(layout, row + 1, 0);
-}
-
-void LggWheelWidget::connectTo(QObject* controller, QObject* wheels, char const* wheelsSignal, float minimum,
-                               float maximum)
-{
-    connect(m_wheel, SIGNAL(editingStarted()), controller, SIGNAL(colorCorrectionStarted()));
-    connect(m_wheel, SIGNAL(editingFinished()), controller, SIGNAL(colorCorrectionFinished()));
-    connect(m_wheel, SIGNAL(rgbChanged(float, float, float)), wheels, wheelsSignal);
-    TovaCorrectionControl* const control = m_bias->getControl();
-    connect(control, SIGNAL(editingStarted()), m_wheel, SIGNAL(editingStarted()));
-    connect(control, SIGNAL(editingFinished()), m_wheel, SIGNAL(editingFinished()));
-    connect(control, SIGNAL(optionClicked()), this, SLOT(resetBias()));
-    connect(m_bias, SIGNAL(notifyColorCorrectionValueChanged(float)), m_wheel, SLOT(onBiasChanged(float)));
-    connect(control, SIGNAL(valueChanged(float)), m_bias, SLOT(onValueChanged(float)));
-    m_bias->setLimits(minimum, maximum, 0.0f);
-}
-
-void LggWheelWidget::moveBias(double step)
-{
-    auto const value = static_cast<float>(m_bias->getValue() + step);
-    m_bias->setValueAndNotify(value);
-    m_wheel->onBiasChanged(value);
-}
-
-void LggWheelWidget::resetBias()
-{
-    m_bias->setValueAndNotify(0.0f);
-    m_wheel->onBiasChanged(0.0f);
+    return static_cast<LiftGammaGainColorWheel*>(biasWheel());
 }
 
 LiftGammaGainWheels::LiftGammaGainWheels(QWidget* parent)
@@ -157,23 +116,6 @@ void LiftGammaGainWheels::plxActionEventFinished()
     emit editingFinished();
 }
 
-LggBiasSliderProxy::LggBiasSliderProxy(LggSliderWidget* wheelBias, QObject* parent)
-    : QObject(parent), m_wheelBias(wheelBias)
-{
-    connect(wheelBias, SIGNAL(notifyOtherBiasSlider(float)), this, SIGNAL(notifyOtherBiasSlider(float)));
-    connect(this, SIGNAL(notifyColorCorrectionValueChanged(float)), wheelBias,
-            SIGNAL(notifyColorCorrectionValueChanged(float)));
-    // A drag of the Global slider is an edit of the wheel, bracketed like one.
-    connect(this, SIGNAL(editingStarted()), wheelBias->getControl(), SIGNAL(editingStarted()));
-    connect(this, SIGNAL(editingFinished()), wheelBias->getControl(), SIGNAL(editingFinished()));
-}
-
-void LggBiasSliderProxy::setValueFromOther(float value)
-{
-    m_wheelBias->setValue(value);
-    emit notifyColorCorrectionValueChanged(value);
-}
-
 LiftGammaGainWheelsWindow::LiftGammaGainWheelsWindow(QWidget* parent)
     : QWidget(parent), m_wheels(new LiftGammaGainWheels(this))
 {
@@ -196,19 +138,7 @@ void LiftGammaGainWheelsWindow::connectTo(QObject* controller)
 
 void LiftGammaGainWheelsWindow::connectTo(QList<LggSliderWidget*> const& globalSliders)
 {
-    QList<LggSliderWidget*> const own = m_wheels->getBiasSliders();
-    if (globalSliders.size() != own.size())
-        return;
-    for (int i = 0; i < own.size(); ++i) {
-        LggSliderWidget* const global = globalSliders.at(i);
-        LggSliderWidget* const wheelBias = own.at(i);
-        global->setLimits(static_cast<float>(wheelBias->getSpinBox()->minimum()),
-                          static_cast<float>(wheelBias->getSpinBox()->maximum()), 0.0f);
-        auto* const proxy = new LggBiasSliderProxy(wheelBias, this);
-        global->connectTo(proxy, SIGNAL(editingStarted()), SIGNAL(editingFinished()),
-                          SLOT(setValueFromOther(float)), nullptr, SIGNAL(notifyOtherBiasSlider(float)),
-                          nullptr, wheelBias->getSlider(), SIGNAL(optionClicked()));
-    }
+    LggBiasSliderProxy::link(globalSliders, m_wheels->getBiasSliders(), this);
 }
 
 void LiftGammaGainWheelsWindow::setLiftRgb(float r, float g, float b)

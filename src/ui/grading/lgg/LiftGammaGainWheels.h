@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lut/ui/CdlWheels.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
 #include "ui/grading/lgg/LggTypes.h"
 
@@ -10,32 +11,17 @@
 
 class LiftGammaGainColorWheel;
 class PLXActionEvent;
-class QGridLayout;
-class QLabel;
 
-// One wheel of the wheels panel: title, colour wheel and the bias slider under it.
-class LggWheelWidget : public QWidget
+// One wheel of the wheels panel: title, colour wheel and the bias slider under it, laid out and wired as
+// a CDL wheel is.
+class LggWheelWidget : public CdlWheelWidget
 {
     Q_OBJECT
 public:
-    static constexpr int WheelSize = 138;
-
     LggWheelWidget(Lgg::LggType type, QString const& title, QWidget* parent = nullptr);
 
-    void addToLayout(QGridLayout* layout, int row);
-    void connectTo(QObject* controller, QObject* wheels, char const* wheelsSignal, float minimum,
-                   float maximum);
-    LiftGammaGainColorWheel* wheel() const { return m_wheel; }
-    LggSliderWidget* biasSlider() const { return m_bias; }
-    void moveBias(double step);
-
-public slots:
-    void resetBias();
-
-private:
-    LiftGammaGainColorWheel* m_wheel;
-    LggSliderWidget* m_bias;
-    QLabel* m_title;
+    LiftGammaGainColorWheel* wheel() const;
+    LggSliderWidget* biasSlider() const { return getBiasSlider(); }
 };
 
 // The three lift, gamma and gain wheels, and the control-surface actions that move them.
@@ -75,25 +61,8 @@ private:
     QTimer m_actionTimer;
 };
 
-// Links one Global slider of the slider panel to one wheel bias slider.
-class LggBiasSliderProxy : public QObject
-{
-    Q_OBJECT
-public:
-    LggBiasSliderProxy(LggSliderWidget* wheelBias, QObject* parent);
-
-signals:
-    void editingStarted();
-    void editingFinished();
-    void notifyOtherBiasSlider(float value);
-    void notifyColorCorrectionValueChanged(float value);
-
-public slots:
-    void setValueFromOther(float value);
-
-private:
-    LggSliderWidget* m_wheelBias;
-};
+// Links one Global slider of the slider panel to one wheel bias slider, as for the CDL wheels.
+using LggBiasSliderProxy = CdlBiasSliderProxy;
 
 // The wheels panel of lift, gamma and gain: the wheels' second face of the slider panel.
 class LiftGammaGainWheelsWindow : public QWidget
