@@ -39,7 +39,7 @@ QWidget* imageGradingHolder(QHBoxLayout* row)
 ImageGradingWidget::ImageGradingWidget(QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_creativeLut(new CreativeLutWidget(this)),
       m_cdlSliders(new CdlSliders), m_cdlWheels(new CdlWheelsWidget),
-      m_cdlFile(new CdlFileWidget(m_cdlEnabled)), m_curveTool(new CurveToolWidget),
+      m_cdlFile(new CdlFileWidget(true)), m_curveTool(new CurveToolWidget),
       m_curveSettings(new CurveSettingsWidget), m_lutManager(new LutManagerWidget),
       m_loadButton(TovaWidgetFactory::newPushButton(tr("Load"))),
       m_exportButton(TovaWidgetFactory::newPushButton(tr("Export"))), m_contrast(new ContrastWidget),
