@@ -8,6 +8,7 @@
 #include "ui/widgets/TovaSlider.h"
 
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -166,7 +167,10 @@ TEST_F(LggPanelsTest, SurfaceActionsAreOneEditingSpan)
 TEST_F(LggPanelsTest, GlobalSliderListsOfAnotherLengthLinkNothing)
 {
     LiftGammaGainWheelsWindow other;
+    QWidget host;
+    auto* const grid = new QGridLayout(&host);
     LggSliderWidget extra(QStringLiteral("Global"), SliderTypes::Grey);
+    extra.addToLayout(grid, 0, 0);
     extra.setLimits(-1.0f, 1.0f, 0.0f);
     other.connectTo(QList<LggSliderWidget*>{&extra, &extra});
     other.wheels()->lift()->biasSlider()->setLimits(-1.0f, 1.0f, 0.0f);

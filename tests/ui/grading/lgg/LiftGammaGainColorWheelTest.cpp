@@ -2,6 +2,7 @@
 #include "tests/ui/grading/GradingTestSupport.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
 
+#include <QGridLayout>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -17,6 +18,8 @@ class LiftGammaGainColorWheelTest : public ::testing::Test
 protected:
     LiftGammaGainColorWheelTest()
     {
+        // The slider's parts belong to the grid they are laid out in.
+        bias.addToLayout(&biasGrid, 0, 0);
         wheel.setFixedSize(138, 138);
         bias.setLimits(-1.0f, 1.0f, 0.0f);
         wheel.setSlider(&bias);
@@ -24,6 +27,8 @@ protected:
 
     gradingtest::WithApplication application{"test_ui_grading_lgg"};
     LiftGammaGainColorWheel wheel{Lgg::Gain};
+    QWidget biasHost;
+    QGridLayout biasGrid{&biasHost};
     LggSliderWidget bias{QString(), SliderTypes::Flat};
 };
 
