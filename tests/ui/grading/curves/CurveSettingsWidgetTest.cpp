@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Point = CurveSettingsWidget::Point;
 
@@ -104,8 +107,19 @@ TEST_F(CurveSettingsWidgetTest, ResetsCarryTheSelectedCurve)
     ASSERT_EQ(outputMeta.count(), 1);
     EXPECT_EQ(outputMeta[0][0].value<ClipLookTypes::CurveType>(), ClipLookTypes::CurveGreen);
     EXPECT_EQ(inputMeta.count(), 0);
-    emit settings.resetMidtonesToDefault();
-    EXPECT_EQ(midDefault.count(), 1);
+
+    // The sections' reset-to-default buttons, top to bottom: the third is the midtones one.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    QList<QPushButton*> buttons = settings.findChildren<QPushButton*>(QStringLiteral("resetToDefaultButton"));
+    ASSERT_EQ(buttons.size(), 5);
+    std::sort(buttons.begin(), buttons.end(), [this](QPushButton* a, QPushButton* b) {
+        return a->mapTo(&settings, QPoint()).y() < b->mapTo(&settings, QPoint()).y();
+    });
+    QSignalSpy anyDefault(&tool, &CurveToolWidget::resetDarksToDefault);
+    buttons[2]->click();
+    ASSERT_EQ(midDefault.count(), 1);
+    EXPECT_EQ(midDefault[0][0].value<ClipLookTypes::CurveType>(), ClipLookTypes::CurveGreen);
+    EXPECT_EQ(anyDefault.count(), 0);
 }
 
 TEST_F(CurveSettingsWidgetTest, FoldingASectionHidesItsControls)

@@ -196,8 +196,11 @@ TEST_F(ImageGradingWidgetTest, ExportAndLoadGoThroughTheFileDialogs)
     }
     EXPECT_GE(widget->cdlFile()->idBox()->count(), 1);
 
-    // The section's reset to metadata reaches the model and empties the file panel's list.
-    emit widget->resetSection4ToMeta();
+    // The CDL title bar's reset to metadata reaches the model and empties the file panel's list.
+    auto* const metaButton =
+        widget->cdlTitleBar()->findChild<QPushButton*>(QStringLiteral("resetToMetaButton"));
+    ASSERT_NE(metaButton, nullptr);
+    metaButton->click();
     EXPECT_EQ(widget->cdlFile()->idBox()->count(), 0);
     EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), clip->raw().SlopeRed().getMeta());
 }
