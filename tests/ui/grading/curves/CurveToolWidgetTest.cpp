@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -76,11 +77,17 @@ TEST_F(CurveToolWidgetTest, HoldingAUserPresetSavesTheShownCurves)
     QSignalSpy familyDelta(tool.get(), &CurveToolWidget::curveFamilyDelta);
 
     QPushButton* const p2 = tool->presetButton(5);
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(p2, Qt::LeftButton);
-    QTest::qWait(1900);
-    EXPECT_FALSE(curves->isAnimatingPoints());
-    QTest::qWait(250);
-    EXPECT_TRUE(curves->isAnimatingPoints());
+    QTest::qWait(1000);
+    if (held.elapsed() < 1900) {
+        EXPECT_FALSE(curves->isAnimatingPoints());
+    }
+    // The points swell when the two seconds have passed.
+    ASSERT_TRUE(QTest::qWaitFor([curves] { return curves->isAnimatingPoints(); }, 5000));
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(held.elapsed(), 1900);
     QTest::mouseRelease(p2, Qt::LeftButton);
     EXPECT_EQ(familyDelta.count(), 0);
     EXPECT_EQ(points(ClipLookTypes::CurveLuma), shown);

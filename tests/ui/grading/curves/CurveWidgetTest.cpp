@@ -145,8 +145,8 @@ TEST_F(CurveWidgetTest, ABurstOfChangesGivesOneDelta500msAfterTheLast)
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(delta.count(), 0);
     ASSERT_TRUE(delta.wait(2000));
-    qint64 const after = clock.elapsed() + 100;
-    EXPECT_GE(after, 480);
+    // 500 ms after the third change, less the 5 % a coarse timer may fire early.
+    EXPECT_GE(clock.elapsed(), 470);
     QTest::qWait(600);
     ASSERT_EQ(delta.count(), 1);
     QList<QVariant> const args = delta.takeFirst();
