@@ -84,6 +84,12 @@ CdlRgbWidget::CdlRgbWidget(QString const& name, Cdl::CdlType type, QWidget* host
     connect(&m_timer, &QTimer::timeout, this, &CdlRgbWidget::onChangeTimeout);
 }
 
+CdlRgbWidget::CdlRgbWidget(QString const& name, QWidget* host, QWidget* parent)
+    : CdlRgbWidget(name, Cdl::Offset, host, false, parent)
+{
+    m_global->showValue(true);
+}
+
 void CdlRgbWidget::initialize(float r, float g, float b)
 {
     m_stored = {r, g, b};
@@ -167,6 +173,7 @@ void CdlRgbWidget::updateRgbWidgets(float r, float g, float b)
 
 void CdlRgbWidget::setRgbComponent(float)
 {
+    onChannelShown();
     QVector<float> const now = currentRgb();
     emit rgbChanged(now[0], now[1], now[2]);
 }

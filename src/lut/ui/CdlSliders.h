@@ -73,9 +73,14 @@ public slots:
     void setRgbComponent(float value);
     void onChangeTimeout();
 
-private:
+protected:
+    // A section of another kind of triple: upright sliders, its Global value shown.
+    CdlRgbWidget(QString const& name, QWidget* host, QWidget* parent);
     QVector<float> currentRgb() const;
+    // A channel has shown or taken a value on its own, before the wheel is told.
+    virtual void onChannelShown() {}
 
+private:
     CdlSliderWidget* m_global;
     CdlSliderWidget* m_red;
     CdlSliderWidget* m_green;

@@ -27,6 +27,24 @@ CdlWheelWidget::CdlWheelWidget(Cdl::CdlType type, QString const& name, bool inve
     m_wheel->setSlider(m_bias);
 }
 
+CdlWheelWidget::CdlWheelWidget(BiasColorWheel* wheel, QString const& name, QWidget* parent)
+    : QWidget(parent)
+    , m_wheel(wheel)
+    , m_bias(new CdlSliderWidget(QString(), SliderTypes::Flat, parent))
+    , m_label(new QLabel(name, parent))
+    , m_inverted(false)
+    , m_biasValueShown(true)
+{
+    hide();
+    m_wheel->setFixedSize(WheelSize, WheelSize);
+    m_wheel->setSlider(m_bias);
+}
+
+CdlColorWheel* CdlWheelWidget::wheel() const
+{
+    return qobject_cast<CdlColorWheel*>(m_wheel);
+}
+
 int CdlWheelWidget::addToLayout(QGridLayout* layout, int row)
 {
     auto* const column = new QVBoxLayout;
@@ -36,7 +54,7 @@ int CdlWheelWidget::addToLayout(QGridLayout* layout, int row)
     column->addWidget(m_wheel);
     layout->addLayout(column, row, 0, 1, 1, Qt::AlignTop | Qt::AlignLeft);
     m_bias->addToLayout(layout, row + 1, 0);
-    m_bias->showValue(false);
+    m_bias->showValue(m_biasValueShown);
     return row + 2;
 }
 
@@ -223,22 +241,27 @@ void CdlWheelsWidget::connectTo(QObject* model)
     m_wheels->connectTo(model);
 }
 
-void CdlWheelsWidget::connectTo(QList<CdlSliderWidget*> const& panelBiasSliders)
+void CdlBiasSliderProxy::link(QList<CdlSliderWidget*> const& panelSliders,
+                              QList<CdlSliderWidget*> const& wheelSliders, QObject* parent)
 {
-    QList<CdlSliderWidget*> const own = m_wheels->getBiasSliders();
-    if (panelBiasSliders.isEmpty() || panelBiasSliders.size() != own.size())
+    if (panelSliders.isEmpty() || panelSliders.size() != wheelSliders.size())
         return;
-    for (int i = 0; i < own.size(); ++i)
+    for (int i = 0; i < wheelSliders.size(); ++i)
     {
-        CdlSliderWidget* const panel = panelBiasSliders.at(i);
-        CdlSliderWidget* const wheel = own.at(i);
+        CdlSliderWidget* const panel = panelSliders.at(i);
+        CdlSliderWidget* const wheel = wheelSliders.at(i);
         panel->setLimits(static_cast<float>(wheel->getSpinBox()->minimum()),
                          static_cast<float>(wheel->getSpinBox()->maximum()), 0.0f);
-        auto* const proxy = new CdlBiasSliderProxy(wheel, this);
+        auto* const proxy = new CdlBiasSliderProxy(wheel, parent);
         panel->connectTo(proxy, SIGNAL(sliderPressed()), SIGNAL(sliderReleased()), SLOT(setValueFromOther(float)),
                          nullptr, SIGNAL(notifyOtherBiasSlider(float)), nullptr, wheel->getSlider(),
                          SIGNAL(optionClicked()));
     }
+}
+
+void CdlWheelsWidget::connectTo(QList<CdlSliderWidget*> const& panelBiasSliders)
+{
+    CdlBiasSliderProxy::link(panelBiasSliders, m_wheels->getBiasSliders(), this);
 }
 
 void CdlWheelsWidget::setEnabled(bool enabled)

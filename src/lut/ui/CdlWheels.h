@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class BiasColorWheel;
 class CdlColorWheel;
 class CdlSliderWidget;
 class PLXActionEvent;
@@ -25,7 +26,8 @@ public:
     int addToLayout(QGridLayout* layout, int row);
     void connectTo(QObject* model, QObject* wheels, char const* wheelsSignal, float minimum, float maximum);
     CdlSliderWidget* getBiasSlider() const { return m_bias; }
-    CdlColorWheel* wheel() const { return m_wheel; }
+    CdlColorWheel* wheel() const;
+    BiasColorWheel* biasWheel() const { return m_wheel; }
     void setRgb(float r, float g, float b);
     void moveXY(double dx, double dy);
     void moveBias(double delta);
@@ -34,11 +36,16 @@ public:
 public slots:
     void resetBias();
 
+protected:
+    // A wheel of another kind of triple, upright, with its bias value shown.
+    CdlWheelWidget(BiasColorWheel* wheel, QString const& name, QWidget* parent);
+
 private:
-    CdlColorWheel* m_wheel;
+    BiasColorWheel* m_wheel;
     CdlSliderWidget* m_bias;
     QLabel* m_label;
     bool m_inverted;
+    bool m_biasValueShown = false;
 };
 
 // The power, slope and offset wheels; also turns control-surface actions into wheel motion.
@@ -85,6 +92,10 @@ class CdlBiasSliderProxy : public QObject
     Q_OBJECT
 public:
     CdlBiasSliderProxy(CdlSliderWidget* wheelBias, QObject* parent);
+
+    // Mirrors each panel slider on the wheel bias slider of the same place, when the lists match in length.
+    static void link(QList<CdlSliderWidget*> const& panelSliders, QList<CdlSliderWidget*> const& wheelSliders,
+                     QObject* parent);
 
 signals:
     void sliderPressed();

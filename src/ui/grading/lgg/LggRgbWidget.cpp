@@ -1,0 +1,36 @@
+#include "ui/grading/lgg/LggRgbWidget.h"
+
+LggRgbWidget::LggRgbWidget(QString const& title, QWidget* host, QWidget* parent)
+    : CdlRgbWidget(title, host, parent)
+{
+}
+
+void LggRgbWidget::setupResetLayout(QObject* owner, char const* metaSignal, char const* defaultSignal)
+{
+    divider()->setupResetLayout(owner, metaSignal, defaultSignal);
+}
+
+void LggRgbWidget::connectTo(QObject* controller, char const* redValue, char const* greenValue,
+                             char const* blueValue, char const* redDelta, char const* greenDelta,
+                             char const* blueDelta, char const* setRed, char const* setGreen,
+                             char const* setBlue, char const* setTriple, char const* limits,
+                             char const* resetRed, char const* resetGreen, char const* resetBlue)
+{
+    CdlRgbWidget::connectTo(controller, redValue, greenValue, blueValue, redDelta, greenDelta, blueDelta,
+                            setRed, setGreen, setBlue, limits, resetRed, resetGreen, resetBlue);
+    connect(controller, setTriple, this, SLOT(updateRgbWidgets(float, float, float)));
+    // After the sliders have taken the new default.
+    if (limits)
+        connect(controller, limits, this, SLOT(followShownTriple()));
+}
+
+void LggRgbWidget::onChannelShown()
+{
+    followShownTriple();
+}
+
+void LggRgbWidget::followShownTriple()
+{
+    QVector<float> const now = currentRgb();
+    initialize(now[0], now[1], now[2]);
+}

@@ -1,0 +1,232 @@
+#include "tests/ui/grading/GradingTestSupport.h"
+
+#include "lut/ui/CdlFileWidget.h"
+#include "lut/ui/CdlSliderWidget.h"
+#include "lut/ui/CdlSliders.h"
+#include "lut/ui/CdlWheels.h"
+#include "lut/ui/LutManagerWidget.h"
+#include "ui/grading/curves/CurveToolWidget.h"
+#include "ui/grading/curves/CurveWidget.h"
+#include "ui/grading/imagegrading/ContrastWidget.h"
+#include "ui/grading/imagegrading/CreativeLutWidget.h"
+#include "ui/grading/imagegrading/ImageGradingWidget.h"
+#include "ui/widgets/AccordionPanel.h"
+#include "ui/widgets/TovaCheckBox.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaSlider.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Answers the next file dialog from a timer: types the path and accepts, or cancels for an empty path.
+class FileDialogAnswer : public QObject
+{
+public:
+    explicit FileDialogAnswer(QString path) : m_path(std::move(path))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            if (m_path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(m_path);
+            else
+                dialog->selectFile(m_path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_timer.start(20);
+    }
+
+    QString title;
+    QStringList filters;
+
+private:
+    QString m_path;
+    QTimer m_timer;
+};
+
+class ImageGradingWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        controller = std::make_unique<ColorCorrection>();
+        widget = std::make_unique<ImageGradingWidget>();
+        widget->connectTo(controller.get(), nullptr, nullptr);
+        controller->limitsChanged();
+        clip = boost::make_shared<GradingTestClip>();
+        controller->onClipChanged(clip);
+        stack().clear();
+    }
+
+    void TearDown() override
+    {
+        widget.reset();
+        controller.reset();
+        stack().clear();
+    }
+
+    QUndoStack& stack() { return gradingtest::stack(); }
+
+    gradingtest::WithApplication application{"test_ui_grading_imagegrading"};
+    gradingtest::TemporaryPreferences preferences;
+    std::unique_ptr<ColorCorrection> controller;
+    std::unique_ptr<ImageGradingWidget> widget;
+    boost::shared_ptr<GradingTestClip> clip;
+};
+
+TEST_F(ImageGradingWidgetTest, TheFirstShowFoldsAllButTheCreativeLut)
+{
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    for (AccordionTitleBar* bar :
+         {widget->lutManagerTitleBar(), widget->cdlTitleBar(), widget->curvesTitleBar()})
+        EXPECT_TRUE(bar->collapseButton()->isChecked()) << bar->titleText().toStdString();
+    EXPECT_TRUE(widget->creativeLut()->isVisible());
+    EXPECT_FALSE(widget->lutManager()->isVisible());
+    EXPECT_FALSE(widget->cdlFile()->isVisible());
+    EXPECT_FALSE(widget->curveTool()->isVisible());
+    int const folded = widget->height();
+
+    // What the user opens stays open across later shows.
+    widget->cdlTitleBar()->setChecked(false);
+    EXPECT_TRUE(widget->cdlSliders()->isVisible());
+    EXPECT_GT(widget->height(), folded);
+    widget->hide();
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    EXPECT_TRUE(widget->cdlSliders()->isVisible());
+    EXPECT_FALSE(widget->curveTool()->isVisible());
+}
+
+TEST_F(ImageGradingWidgetTest, DisablingTheCdlLeavesExportAvailable)
+{
+    widget->setCdlEnabled(false);
+    EXPECT_FALSE(widget->loadButton()->isEnabled());
+    EXPECT_TRUE(widget->exportButton()->isEnabled());
+    EXPECT_FALSE(widget->cdlFile()->getCdlEnabled());
+    EXPECT_FALSE(widget->cdlSliders()->slope()->red()->getSlider()->isEnabled());
+    widget->setCdlEnabled(true);
+    EXPECT_TRUE(widget->loadButton()->isEnabled());
+    EXPECT_TRUE(widget->cdlFile()->getCdlEnabled());
+    EXPECT_TRUE(widget->cdlSliders()->slope()->red()->getSlider()->isEnabled());
+}
+
+TEST_F(ImageGradingWidgetTest, TheCreativeLutLine)
+{
+    CreativeLutWidget* const line = widget->creativeLut();
+    struct Case
+    {
+        QString path;
+        QString shown;
+    } const cases[] = {
+        {QStringLiteral("/luts/grade.night.cube"), QStringLiteral("grade")},
+        {QStringLiteral("flat.cube"), QStringLiteral("flat")},
+        {QString(), QStringLiteral("No File Chosen")},
+    };
+    for (Case const& c : cases) {
+        emit controller->setCreativeLut(c.path);
+        EXPECT_EQ(line->nameEdit()->text(), c.shown);
+        EXPECT_EQ(line->nameEdit()->toolTip(), c.shown);
+    }
+    // The enable box goes to the look as one undo step; the look's value does not come back as an edit.
+    bool const shown = clip->raw().EnableCreativeLUT().get();
+    ASSERT_EQ(line->enableBox()->isChecked(), shown);
+    line->enableBox()->click();
+    EXPECT_EQ(clip->raw().EnableCreativeLUT().get(), !shown);
+    EXPECT_EQ(stack().count(), 1);
+    emit controller->setEnableCreativeLut(shown);
+    EXPECT_EQ(line->enableBox()->isChecked(), shown);
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(ImageGradingWidgetTest, ExportAndLoadGoThroughTheFileDialogs)
+{
+    QTemporaryDir folder;
+    QString const file = folder.filePath(QStringLiteral("shot.cdl"));
+    clip->raw().SlopeRed().set(1.25f);
+    QSignalSpy exported(widget.get(), &ImageGradingWidget::exportCdl);
+    {
+        FileDialogAnswer cancel{QString()};
+        widget->exportButton()->click();
+        EXPECT_EQ(cancel.title, QStringLiteral("Export CDL"));
+        EXPECT_EQ(cancel.filters, (QStringList{"CDL Files (*.cdl)", "All Files (*.*)"}));
+    }
+    EXPECT_EQ(exported.count(), 0);
+    {
+        FileDialogAnswer answer{file};
+        widget->exportButton()->click();
+    }
+    ASSERT_EQ(exported.count(), 1);
+    EXPECT_EQ(exported[0][0].toString(), file);
+    ASSERT_TRUE(QFile::exists(file));
+    // The written file is well-formed XML to an outside reader.
+    QString const xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
+    }
+
+    {
+        FileDialogAnswer answer{file};
+        widget->loadButton()->click();
+        EXPECT_EQ(answer.title, QStringLiteral("Load CDL"));
+    }
+    EXPECT_GE(widget->cdlFile()->idBox()->count(), 1);
+
+    // The CDL title bar's reset to metadata reaches the model and empties the file panel's list.
+    auto* const metaButton =
+        widget->cdlTitleBar()->findChild<QPushButton*>(QStringLiteral("resetToMetaButton"));
+    ASSERT_NE(metaButton, nullptr);
+    metaButton->click();
+    EXPECT_EQ(widget->cdlFile()->idBox()->count(), 0);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), clip->raw().SlopeRed().getMeta());
+}
+
+TEST_F(ImageGradingWidgetTest, ContrastAndCurvesReachTheLook)
+{
+    ContrastWidget* const contrast = widget->contrast();
+    emit controller->setContrastLimits(0.0f, 1.0f, 0.5f);
+    EXPECT_EQ(contrast->control()->getSlider()->minimum(), 0);
+    EXPECT_EQ(contrast->control()->getSlider()->maximum(), 1000);
+    EXPECT_DOUBLE_EQ(contrast->control()->value(), 0.5);
+    contrast->control()->setValue(250);
+    EXPECT_FLOAT_EQ(clip->raw().Contrast().get(), 0.25f);
+
+    // A preset of the panel's own curve tool is one undo step on the look.
+    stack().clear();
+    widget->curveTool()->presetButton(1)->click();
+    EXPECT_EQ(stack().count(), 1);
+    float const* const luma = clip->raw().LumaCurve().get();
+    EXPECT_FLOAT_EQ(luma[2], 0.1f);
+    EXPECT_FLOAT_EQ(luma[3], 0.02f);
+    stack().undo();
+    EXPECT_FLOAT_EQ(clip->raw().LumaCurve().get()[2], 0.25f);
+    QVector<QPointF> shown;
+    widget->curveTool()->getCurveWidget()->getDataPoints(ClipLookTypes::CurveLuma, shown);
+    EXPECT_NEAR(shown[1].x(), 250.0, 1e-3);
+}
+
+} // namespace
