@@ -11,6 +11,7 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/UndoGroupApplication.h"
+#include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModel.h"
 
 #include <QApplication>
@@ -21,6 +22,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(QString const& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class BinsApplication : public QApplication, public UndoGroupApplication
 {
@@ -81,6 +88,17 @@ protected:
             QString::fromStdString(pellix::test::makeK7QClip(folder, format, frames)), 2);
         EXPECT_TRUE(clip && clip->is_loaded());
         return clip;
+    }
+
+    // The column of the full table with this title.
+    static boost::shared_ptr<BrowserTableColumn> column(QString const& title)
+    {
+        static BinTableColumns const table(false);
+        for (auto const& each : table.getAll())
+            if (each->name() == title)
+                return each;
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return nullptr;
     }
 
     // A lazy clip over a path that is never loaded: the tree only moves nodes.
