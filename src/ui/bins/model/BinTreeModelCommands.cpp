@@ -125,18 +125,27 @@ void RemoveClipsCommand::redo()
         return;
     BigChange change(m_model);
     logger().log(11, "RemoveClipsCommand::redo(index count=%d)", int(m_clips.size()));
-    QList<Position> const parents = indexesFromPaths(m_parentPaths, m_model);
-    int const n = std::min(m_clips.size(), parents.size());
+    QList<Position> const resolved = indexesFromPaths(m_parentPaths, m_model);
+    int const n = std::min(m_clips.size(), resolved.size());
+    // Persistent, so a parent keeps its place while earlier removals shift its row.
+    QList<QPersistentModelIndex> parents;
+    for (Position const& position : resolved)
+        parents << QPersistentModelIndex(position.index);
+    m_removedFrom.clear();
     for (int i = 0; i < n; ++i) {
-        if (!parents[i].valid)
+        m_removedFrom << std::nullopt;
+        if (!resolved[i].valid || (resolved[i].index.isValid() && !parents[i].isValid()))
             continue;
-        BinClipPtr const bin = m_model->getBinItem(parents[i].index);
+        QModelIndex const parent = parents[i];
+        BinClipPtr const bin = m_model->getBinItem(parent);
         LazyClipPtr const& clip = m_clips[i];
         int const row = bin && clip ? bin->indexOfClip(clip) : -1;
         if (row < 0)
             continue;
         m_rows[clip] = row;
-        m_model->internalRemoveRow(parents[i].index, row, bin, clip);
+        // Where undo finds the bin again: the tree is as it is now once the later removals are undone.
+        m_removedFrom[i] = QtModelPath::pathFromIndex(parent);
+        m_model->internalRemoveRow(parent, row, bin, clip);
     }
 }
 
@@ -146,19 +155,19 @@ void RemoveClipsCommand::undo()
         return;
     BigChange change(m_model);
     logger().log(11, "RemoveClipsCommand::undo(index count=%d)", int(m_paths.size()));
-    QList<Position> const parents = indexesFromPaths(m_parentPaths, m_model);
-    int const n = std::min({m_paths.size(), parents.size(), m_clips.size()});
+    int const n = std::min({m_paths.size(), m_removedFrom.size(), m_clips.size()});
     for (int i = n - 1; i >= 0; --i) {
-        if (!parents[i].valid)
-            continue;
-        BinClipPtr const bin = m_model->getBinItem(parents[i].index);
-        LazyClipPtr const& clip = m_clips[i];
         // Only what redo took out goes back, once: a clip listed twice (several columns of one row) or not
         // found by redo would otherwise be doubled.
+        if (!m_removedFrom[i])
+            continue;
+        Position const parent = resolve(*m_removedFrom[i], m_model);
+        BinClipPtr const bin = parent.valid ? m_model->getBinItem(parent.index) : nullptr;
+        LazyClipPtr const& clip = m_clips[i];
         if (!bin || !m_rows.contains(clip) || contains(bin, clip))
             continue;
-        int const row = std::min(m_rows.value(clip), m_model->rowCount(parents[i].index));
-        m_model->internalInsertRow(parents[i].index, row, bin, clip);
+        int const row = std::min(m_rows.value(clip), m_model->rowCount(parent.index));
+        m_model->internalInsertRow(parent.index, row, bin, clip);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <optional>
 
 class BinTreeModel;
 class QAbstractItemModel;
@@ -42,6 +43,8 @@ private:
     QList<QtModelPath::Path> m_parentPaths;
     LazyClipList m_clips;
     QMap<LazyClipPtr, int> m_rows;
+    // Per clip: the parent's path at the moment redo took it out, none when redo left it.
+    QList<std::optional<QtModelPath::Path>> m_removedFrom;
 };
 
 class RemoveStillClipsCommand : public UndoCommand::PLXUndoCommand
