@@ -142,9 +142,9 @@ TEST_F(BinTreeModelTest, AddClipsPreprocessesAndAnnouncesOnlyWhatWasAdded)
     model.addClips({node("x")}, root);
     EXPECT_EQ(announced.size(), 1);
     EXPECT_EQ(model.getRoot()->getContentCount(), 3);
-    EXPECT_FALSE(model.addFilledBin(QStringLiteral("Fill"), QStringLiteral("B"), {node("y")}, root).isValid() &&
-                 announced.size() != 1);
+    model.addFilledBin(QStringLiteral("Fill"), QStringLiteral("B"), {node("y")}, root);
     EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(model.getRoot()->getContentCount(), 3);
 }
 
 TEST_F(BinTreeModelTest, StillsGroupUnderOneParentCommand)

@@ -334,20 +334,22 @@ bool DropClipsCommand::moved(int position) const
     return position < m_sourceModels.size() && m_sourceModels[position] == m_model.data();
 }
 
+BinClipPtr DropClipsCommand::targetBinOrLog(char const* noTarget, char const* noBin) const
+{
+    BinClipPtr const bin = m_target ? m_target->toBinClip() : nullptr;
+    if (!bin)
+        logger().log(4, "%s", m_target ? noBin : noTarget);
+    return bin;
+}
+
 void DropClipsCommand::redo()
 {
     if (!m_model)
         return;
     BigChange change(m_model);
-    if (!m_target) {
-        logger().log(4, "DropClipsCommand::redo() - No parent node");
+    BinClipPtr const targetBin = targetBinOrLog("DropClipsCommand::redo() - No parent node", "DropClipsCommand::redo() - parent is not a bin");
+    if (!targetBin)
         return;
-    }
-    BinClipPtr const targetBin = m_target->toBinClip();
-    if (!targetBin) {
-        logger().log(4, "DropClipsCommand::redo() - parent is not a bin");
-        return;
-    }
     Position const target = resolve(pathOfClip(m_target), m_model);
     for (int p = m_clips.size() - 1; p >= 0; --p) {
         LazyClipPtr const& clip = m_clips[p];
@@ -396,15 +398,9 @@ void DropClipsCommand::undo()
     if (!m_model)
         return;
     BigChange change(m_model);
-    if (!m_target) {
-        logger().log(4, "DropClipsCommand::undo() - no source parent");
+    BinClipPtr const targetBin = targetBinOrLog("DropClipsCommand::undo() - no source parent", "DropClipsCommand::undo() - source parent is not a bin");
+    if (!targetBin)
         return;
-    }
-    BinClipPtr const targetBin = m_target->toBinClip();
-    if (!targetBin) {
-        logger().log(4, "DropClipsCommand::undo() - source parent is not a bin");
-        return;
-    }
     Position const target = resolve(pathOfClip(m_target), m_model);
     for (int p = 0; p < m_clips.size(); ++p) {
         LazyClipPtr const& clip = m_clips[p];

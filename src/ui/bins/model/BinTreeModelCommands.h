@@ -110,6 +110,7 @@ public:
 
 private:
     bool moved(int position) const;
+    BinClipPtr targetBinOrLog(char const* noTarget, char const* noBin) const;
 
     QPointer<BinTreeModel> m_model;
     LazyClipPtr m_target;
