@@ -117,6 +117,18 @@ TEST_F(BinTreeModelCommandsTest, DropsOrderTheirClipsAndUndoPutsThemBack)
     EXPECT_EQ(names(m_b), QStringList({"b0", "a1", "loose", "fresh", "b1", "b2"}));
 }
 
+TEST_F(BinTreeModelCommandsTest, ADropOntoItsOwnPlaceKeepsTheViewsInStep)
+{
+    // Qt refuses a move onto the row a clip already has; the model must still close what it opened.
+    QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    LazyClipPtr const b1 = m_b->toBinClip()->getContentAt(1);
+    run(cmd::makeDropClipsCommand(m_model.get(), at(m_root, 1), {b1}, {at(m_b, 1)}, 1, nullptr));
+    EXPECT_EQ(names(m_b), QStringList({"b0", "b1", "b2"}));
+    EXPECT_EQ(m_model->rowCount(at(m_root, 1)), 3);
+    stack().undo();
+    EXPECT_EQ(names(m_b), QStringList({"b0", "b1", "b2"}));
+}
+
 TEST_F(BinTreeModelCommandsTest, SelfDropAndCopiesFromAnotherProject)
 {
     pellix::test::LogCatcher log;

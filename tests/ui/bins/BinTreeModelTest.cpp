@@ -121,11 +121,11 @@ TEST_F(BinTreeModelTest, AddClipsPreprocessesAndAnnouncesOnlyWhatWasAdded)
     QDir folder(QString::fromStdString(m_dir.path()));
     folder.mkpath("drop");
     for (int i = 1; i <= 2; ++i) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = 64;
-        spec.height = 32;
-        spec.clip = 50 + unsigned(i);
-        pellix::test::makeK7QClip(m_dir.path() + "/drop", spec, 1);
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.width = 64;
+        format.height = 32;
+        format.clip = 50 + unsigned(i);
+        pellix::test::makeK7QClip(m_dir.path() + "/drop", format, 1);
     }
     LazyClipPtr const dropped(new TOVA::LazyClip(folder.filePath("drop") + ".folder", 0));
     ASSERT_TRUE(dropped->isFolderClip());
