@@ -238,18 +238,26 @@ AddClipsCommand::AddClipsCommand(BinTreeModel* model, QModelIndex const& target,
     setText(countText("Add", m_clips.size()));
 }
 
+BinClipPtr AddClipsCommand::targetBinOrLog(QModelIndex& index, char const* missing) const
+{
+    Position const at = resolve(m_target, m_model);
+    index = at.index;
+    BinClipPtr const bin = at.valid ? m_model->getBinItem(at.index) : nullptr;
+    if (!bin)
+        logger().log(4, "%s", missing);
+    return bin;
+}
+
 void AddClipsCommand::redo()
 {
     if (!m_model)
         return;
     BigChange change(m_model);
-    Position const at = resolve(m_target, m_model);
-    BinClipPtr const bin = at.valid ? m_model->getBinItem(at.index) : nullptr;
-    if (!bin) {
-        logger().log(4, "Can't get clips");
+    QModelIndex at;
+    BinClipPtr const bin = targetBinOrLog(at, "Can't get clips");
+    if (!bin)
         return;
-    }
-    m_model->internalAppendRows(at.index, bin, m_clips);
+    m_model->internalAppendRows(at, bin, m_clips);
     *m_ran = true;
 }
 
@@ -258,19 +266,17 @@ void AddClipsCommand::undo()
     if (!m_model)
         return;
     BigChange change(m_model);
-    Position const at = resolve(m_target, m_model);
-    BinClipPtr const bin = at.valid ? m_model->getBinItem(at.index) : nullptr;
-    if (!bin) {
-        logger().log(4, "AddClipsCommand::undo() - can't get parent");
+    QModelIndex at;
+    BinClipPtr const bin = targetBinOrLog(at, "AddClipsCommand::undo() - can't get parent");
+    if (!bin)
         return;
-    }
     for (LazyClipPtr const& clip : m_clips) {
         int const row = bin->indexOfClip(clip);
         if (row < 0) {
             logger().log(4, "AddClipsCommand::undo() - clip not found");
             continue;
         }
-        m_model->internalRemoveRow(at.index, row, bin, clip);
+        m_model->internalRemoveRow(at, row, bin, clip);
     }
 }
 

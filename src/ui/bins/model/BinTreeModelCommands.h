@@ -76,6 +76,8 @@ public:
     std::shared_ptr<bool> ranFlag() const { return m_ran; }
 
 private:
+    BinClipPtr targetBinOrLog(QModelIndex& index, char const* missing) const;
+
     QPointer<BinTreeModel> m_model;
     QtModelPath::Path m_target;
     LazyClipList m_clips;
