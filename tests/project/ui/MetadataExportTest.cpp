@@ -27,10 +27,14 @@ public:
     }
     QString name() const override { return m_name; }
     bool isEnabled() const override { return m_enabled; }
+    void setEnabled(bool enabled) override { m_enabled = enabled; }
     QVariant data(TOVA::LazyClip& clip, int role) override
     {
         return role == 0 ? m_values.value(clip.internalGetName()) : QVariant();
     }
+    bool setData(TOVA::LazyClip&, QVariant const&, int) override { return false; }
+    Qt::ItemFlags flags() const override { return Qt::ItemIsEnabled; }
+    bool requiresClip() const override { return false; }
 
 private:
     QString m_name;

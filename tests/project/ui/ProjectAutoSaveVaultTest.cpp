@@ -157,7 +157,7 @@ TEST_F(ProjectAutoSaveVaultTest, ChildAutoSavesUntilKilled)
                                new StuckClip(QString::fromLocal8Bit(vault) + QStringLiteral("/marker"))),
                            0));
     project->getUndoStack()->push(new InsertItemsCommand(
-        project->getModel(), project->getModel()->rootIndex(), {stuck}, QStringLiteral("Add Clips")));
+        project->getModel(), project->getModel()->getRootIndex(), {stuck}, QStringLiteral("Add Clips")));
     project->autoSave();
     ADD_FAILURE() << "the autosave was expected to be killed";
 }

@@ -49,7 +49,7 @@ protected:
     {
         boost::shared_ptr<TOVA::SequenceClip> const sequence(new TOVA::SequenceClip(name));
         project->getUndoStack()->push(
-            new InsertItemsCommand(project->getModel(), project->getModel()->rootIndex(),
+            new InsertItemsCommand(project->getModel(), project->getModel()->getRootIndex(),
                                    {boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(sequence, 3))},
                                    QStringLiteral("New Sequence")));
         return sequence->getSequence();

@@ -57,16 +57,15 @@ public:
     }
     void redo() override
     {
-        int const start = m_model->rowCount(m_bin);
-        for (int i = 0; i < m_items.size(); ++i)
-            m_model->insertItem(m_bin, start + i, m_items[i]);
+        m_model->internalAppendRows(m_bin, m_model->getBinItem(m_bin), m_items);
     }
     void undo() override
     {
+        auto const bin = m_model->getBinItem(m_bin);
         for (int i = m_items.size() - 1; i >= 0; --i) {
             int const row = m_model->rowCount(m_bin) - 1;
             if (row >= 0)
-                m_model->removeItem(m_model->index(row, 0, m_bin));
+                m_model->internalRemoveRow(m_bin, row, bin, bin->getContentAt(row));
         }
     }
 
@@ -121,7 +120,7 @@ public:
             items << boost::shared_ptr<TOVA::LazyClip>(
                 new TOVA::LazyClip(clip, m_active->getModel()->getColorVersion()));
         m_active->getUndoStack()->push(new InsertItemsCommand(
-            m_active->getModel(), m_active->getModel()->rootIndex(), items, QStringLiteral("Add Clips")));
+            m_active->getModel(), m_active->getModel()->getRootIndex(), items, QStringLiteral("Add Clips")));
     }
     void openNewBinWithFiles(QString const& name, QStringList const& files, QString const& undoText) override
     {
@@ -139,7 +138,7 @@ public:
             bin->appendClip(entry);
         }
         m_active->getUndoStack()->push(new InsertItemsCommand(
-            m_active->getModel(), m_active->getModel()->rootIndex(), {binNode}, undoText));
+            m_active->getModel(), m_active->getModel()->getRootIndex(), {binNode}, undoText));
     }
 
     QList<boost::shared_ptr<TOVA::Clip>> addedClips;
@@ -188,7 +187,7 @@ protected:
         for (int i = 0; i < count; ++i)
             items << lazyClip(makeNumberedClip(root() + "/media", m_nextClip++));
         project->getUndoStack()->push(new InsertItemsCommand(
-            project->getModel(), project->getModel()->rootIndex(), items, QStringLiteral("Add Clips")));
+            project->getModel(), project->getModel()->getRootIndex(), items, QStringLiteral("Add Clips")));
     }
 
     QTemporaryDir m_dir;

@@ -2,209 +2,590 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/FolderClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
-#include "clip/kinds/TranscodeBinClip.h"
+#include "core/Application.h"
+#include "core/Logger.h"
+#include "project/ProjectSettings.h"
+#include "timeline/TimeLine_Core.h"
+#include "ui/bins/model/BinTableColumns.h"
+#include "ui/bins/model/BinTreeModelCommands.h"
+#include "ui/browser/model/BrowserFileFetcher.h"
+
+#include <QUndoCommand>
 
 namespace {
 
-QString const transcodeBinName = QStringLiteral("Transcodes");
+BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
+{
+    return node && node->isBinClip() ? node->toBinClip() : BinTreeModel::BinClipPtr();
+}
 
 } // namespace
 
-BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool restrictedColumns, QObject* parent)
-    : QAbstractItemModel(parent), m_queue(queue), m_restrictedColumns(restrictedColumns)
+BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObject* parent)
+    : QAbstractItemModel(parent), m_nonRestrictedColumns(new BinTableColumns(false)),
+      m_restrictedColumns(new BinTableColumns(true)), m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
+      m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem)
 {
+    m_columns = m_nonRestrictedColumns;
 }
 
 BinTreeModel::~BinTreeModel() = default;
 
-TOVA::LazyClip* BinTreeModel::node(QModelIndex const& index) const
+bool BinTreeModel::execute(QUndoCommand* command)
 {
-    return index.isValid() ? static_cast<TOVA::LazyClip*>(index.internalPointer()) : nullptr;
-}
-
-boost::shared_ptr<TOVA::BinClip> BinTreeModel::binOf(TOVA::LazyClip* item) const
-{
-    // Kind tests read the path only, so leaf clips are never loaded here.
-    if (!item || !(item->isBinClip() || item->isTranscodeBinClip()))
-        return boost::shared_ptr<TOVA::BinClip>();
-    if (item->isTranscodeBinClip())
-        return item->toTranscodeBinClip();
-    return item->toBinClip();
+    Application* const application = Application::get();
+    if (!application) {
+        Logger::Instance().log(4, "No Application available");
+        delete command;
+        return false;
+    }
+    application->executeCommand(command);
+    return true;
 }
 
 QModelIndex BinTreeModel::index(int row, int column, QModelIndex const& parent) const
 {
-    if (column != 0 || row < 0)
+    if (!hasIndex(row, column, parent))
         return QModelIndex();
-    if (!parent.isValid())
-        return row == 0 && m_root ? createIndex(0, 0, m_root.get()) : QModelIndex();
-    auto const bin = binOf(node(parent));
-    if (!bin || row >= bin->getContentCount())
-        return QModelIndex();
-    return createIndex(row, 0, bin->getContentAt(row).get());
+    BinClipPtr const bin = binOfNode(getItem(parent));
+    LazyClipPtr const entry = bin ? bin->getContentAt(row) : LazyClipPtr();
+    return entry ? createIndex(row, column, entry.get()) : QModelIndex();
 }
 
 QModelIndex BinTreeModel::parent(QModelIndex const& child) const
 {
-    TOVA::LazyClip* item = node(child);
-    if (!item || item == m_root.get())
+    if (!child.isValid() || !child.internalPointer())
         return QModelIndex();
-    return indexOfNode(item->getParent());
-}
-
-QModelIndex BinTreeModel::indexOfNode(LazyClipPtr const& item) const
-{
-    if (!item)
+    auto* node = static_cast<TOVA::LazyClip*>(child.internalPointer());
+    LazyClipPtr const up = node->getParent();
+    if (!up || up == m_lazySuperRoot)
         return QModelIndex();
-    if (item == m_root)
-        return createIndex(0, 0, m_root.get());
-    LazyClipPtr const up = item->getParent();
-    auto const bin = binOf(up.get());
-    if (!bin)
+    BinClipPtr const grand = binOfNode(up->getParent().get());
+    if (!grand)
         return QModelIndex();
-    int const row = bin->indexOfClip(item);
-    return row < 0 ? QModelIndex() : createIndex(row, 0, item.get());
+    return createIndex(grand->indexOfClip(up), 0, up.get());
 }
 
 int BinTreeModel::rowCount(QModelIndex const& parent) const
 {
-    if (!parent.isValid())
-        return m_root ? 1 : 0;
-    auto const bin = binOf(node(parent));
+    if (parent.column() > 0)
+        return 0;
+    TOVA::LazyClip* node = parent.isValid() ? static_cast<TOVA::LazyClip*>(parent.internalPointer())
+                                            : m_lazySuperRoot.get();
+    BinClipPtr const bin = binOfNode(node);
     return bin ? bin->getContentCount() : 0;
 }
 
 int BinTreeModel::columnCount(QModelIndex const&) const
 {
-    return 1;
+    return m_columns->size();
 }
 
 QVariant BinTreeModel::data(QModelIndex const& index, int role) const
 {
-    TOVA::LazyClip* item = node(index);
-    if (!item || (role != Qt::DisplayRole && role != Qt::EditRole))
+    TOVA::LazyClip* item = index.isValid() ? static_cast<TOVA::LazyClip*>(index.internalPointer()) : nullptr;
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    if (!item || !column || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    QString name = item->getName();
+    item->setColorVersion(m_colorVersion);
+    if (column->requiresClip() && !item->getClip())
+        return QVariant();
+    QVariant value = column->data(*item, role);
     // The root row shows unsaved changes.
-    if (item == m_root.get() && !m_clean && role == Qt::DisplayRole)
-        name += QLatin1Char('*');
-    return name;
+    if (index.column() == 0 && item == m_lazyRoot.get() && !m_clean && role == Qt::DisplayRole)
+        value = value.toString() + QLatin1Char('*');
+    return value;
+}
+
+QVariant BinTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(section);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !column)
+        return QAbstractItemModel::headerData(section, orientation, role);
+    return column->name();
 }
 
 Qt::ItemFlags BinTreeModel::flags(QModelIndex const& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    if (!index.isValid() || !column)
+        return Qt::NoItemFlags;
+    return column->flags();
 }
 
-boost::shared_ptr<TOVA::BinClip> BinTreeModel::getRoot() const
+QModelIndex BinTreeModel::setRoot(BinClipPtr const& root)
 {
-    return binOf(m_root.get());
+    return setLazyRoot(root ? LazyClipPtr(new TOVA::LazyClip(root, m_colorVersion)) : LazyClipPtr());
 }
 
-void BinTreeModel::setLazyRoot(LazyClipPtr const& root)
+QModelIndex BinTreeModel::setLazyRoot(LazyClipPtr const& root)
 {
     beginResetModel();
-    m_root = root;
-    endResetModel();
-    addTranscodeBin();
-}
-
-void BinTreeModel::setRoot(boost::shared_ptr<TOVA::BinClip> const& root)
-{
-    setLazyRoot(root ? LazyClipPtr(new TOVA::LazyClip(root, m_colorVersion)) : LazyClipPtr());
-}
-
-QModelIndex BinTreeModel::addTranscodeBin()
-{
-    auto const root = getRoot();
-    if (!root)
-        return QModelIndex();
-    QModelIndex const rootRow = rootIndex();
-    for (int row = 0; row < root->getContentCount(); ++row) {
-        if (root->getContentAt(row)->isTranscodeBinClip())
-            return index(row, 0, rootRow);
+    m_root = root ? root->toBinClip() : BinClipPtr();
+    m_lazyRoot = root;
+    if (m_showRootItem) {
+        m_superRoot->removeAllClips();
+        if (m_lazyRoot) {
+            m_superRoot->appendClip(m_lazyRoot);
+            m_lazyRoot->setParent(m_lazySuperRoot);
+        }
+    } else {
+        m_superRoot = m_root;
+        m_lazySuperRoot = m_lazyRoot;
     }
-    LazyClipPtr const bin(
-        new TOVA::LazyClip(ClipFactory::transcodeBinClip(transcodeBinName), m_colorVersion));
-    insertItem(rootRow, root->getContentCount(), bin);
-    return index(root->getContentCount() - 1, 0, rootRow);
+    endResetModel();
+    return addTranscodeBin();
 }
 
-QModelIndex BinTreeModel::rootIndex() const
+QModelIndex BinTreeModel::getRootIndex() const
 {
     return index(0, 0);
 }
 
+QModelIndex BinTreeModel::addTranscodeBin()
+{
+    QModelIndex const top = index(0, 0);
+    LazyClipPtr const target = top.isValid() ? getItemPtr(top) : m_lazySuperRoot;
+    BinClipPtr const bin = binOfNode(target.get());
+    if (!bin)
+        return QModelIndex();
+    boost::shared_ptr<TOVA::Clip> const transcodes = ClipFactory::transcodeBinClip(QStringLiteral("TranscodeBin"));
+    internalAppendRows(top, bin, {LazyClipPtr(new TOVA::LazyClip(transcodes, 0))});
+    return index(rowCount(top) - 1, 0, top);
+}
+
+TOVA::LazyClip* BinTreeModel::getItem(QModelIndex const& index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return m_lazySuperRoot.get();
+    return static_cast<TOVA::LazyClip*>(index.internalPointer());
+}
+
+BinTreeModel::LazyClipPtr BinTreeModel::getItemPtr(QModelIndex const& index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return m_lazySuperRoot;
+    auto* node = static_cast<TOVA::LazyClip*>(index.internalPointer());
+    if (!node)
+        return LazyClipPtr();
+    LazyClipPtr const up = node->getParent();
+    // Stills have their source clips as parents, not the bin.
+    if (up && m_root && m_root->name() == QLatin1String("StillsBin"))
+        return m_root->getContentAt(index.row());
+    BinClipPtr const bin = binOfNode(up.get());
+    return bin ? bin->getContentAt(index.row()) : LazyClipPtr();
+}
+
+BinTreeModel::BinClipPtr BinTreeModel::getBinItem(QModelIndex const& index) const
+{
+    return binOfNode(getItemPtr(index).get());
+}
+
+boost::shared_ptr<TOVA::SequenceClip> BinTreeModel::getSequenceItem(QModelIndex const& index) const
+{
+    LazyClipPtr const item = getItemPtr(index);
+    return item && item->isSequenceClip() ? item->toSequenceClip() : boost::shared_ptr<TOVA::SequenceClip>();
+}
+
+BinTreeModel::LazyClipList BinTreeModel::getClips(QModelIndex const& index, bool skipTranscodeBins) const
+{
+    BinClipPtr const bin = getBinItem(index);
+    return bin ? getClips(bin, skipTranscodeBins) : LazyClipList();
+}
+
+BinTreeModel::LazyClipList BinTreeModel::getClips(BinClipPtr const& bin, bool skipTranscodeBins)
+{
+    LazyClipList clips;
+    if (!bin)
+        return clips;
+    for (LazyClipPtr const& entry : bin->getContents()) {
+        if (!entry || (skipTranscodeBins && entry->isTranscodeBinClip()))
+            continue;
+        if (BinClipPtr const sub = binOfNode(entry.get())) {
+            clips += getClips(sub, true);
+            continue;
+        }
+        if (entry->isSequenceClip()) {
+            boost::shared_ptr<TOVA::SequenceClip> const sequence = entry->toSequenceClip();
+            if (sequence && sequence->getSequence())
+                for (auto const& clip : sequence->getSequence()->getAllClips())
+                    clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
+            continue;
+        }
+        clips.append(entry);
+    }
+    return clips;
+}
+
+BinTreeModel::LazyClipPtr BinTreeModel::getClipById(QString const& id, LazyClipPtr const& start) const
+{
+    LazyClipPtr const from = start ? start : m_lazyRoot;
+    BinClipPtr const bin = binOfNode(from.get());
+    if (!bin)
+        return LazyClipPtr();
+    for (LazyClipPtr const& entry : bin->getContents()) {
+        if (!entry)
+            continue;
+        if (entry->getId() == id)
+            return entry;
+        if (entry->isBinClip())
+            if (LazyClipPtr const found = getClipById(id, entry))
+                return found;
+    }
+    return LazyClipPtr();
+}
+
+boost::shared_ptr<TOVA::SequenceClip> BinTreeModel::getSequenceClipById(QString const& id,
+                                                                        LazyClipPtr const& start) const
+{
+    LazyClipPtr const from = start ? start : m_lazyRoot;
+    BinClipPtr const bin = binOfNode(from.get());
+    if (!bin)
+        return nullptr;
+    for (LazyClipPtr const& entry : bin->getContents()) {
+        if (!entry)
+            continue;
+        if (entry->isBinClip()) {
+            if (LazyClipPtr const found = getClipById(id, entry))
+                return found->isSequenceClip() ? found->toSequenceClip() : nullptr;
+        } else if (entry->isSequenceClip() && entry->getId() == id) {
+            return entry->toSequenceClip();
+        }
+    }
+    return nullptr;
+}
+
 QModelIndex BinTreeModel::getIndexById(QString const& id, QModelIndex const& parent) const
 {
-    QModelIndex const start = parent.isValid() ? parent : rootIndex();
-    if (!start.isValid())
-        return QModelIndex();
-    if (!parent.isValid() && node(start)->getId() == id)
-        return start;
-    for (int row = 0; row < rowCount(start); ++row) {
-        QModelIndex const child = index(row, 0, start);
-        if (node(child)->getId() == id)
-            return child;
-        QModelIndex const below = getIndexById(id, child);
+    for (int row = 0; row < rowCount(parent); ++row) {
+        QModelIndex const at = index(row, 0, parent);
+        TOVA::LazyClip* node = getItem(at);
+        if (node && node->getId() == id)
+            return at;
+        QModelIndex const below = getIndexById(id, at);
         if (below.isValid())
             return below;
     }
     return QModelIndex();
 }
 
-BinTreeModel::LazyClipPtr BinTreeModel::getItem(QModelIndex const& index) const
+void BinTreeModel::setRestrictedColumnsList(bool restricted)
 {
-    TOVA::LazyClip* item = node(index);
-    if (!item)
-        return LazyClipPtr();
-    if (item == m_root.get())
-        return m_root;
-    auto const bin = binOf(item->getParent().get());
+    m_columns = restricted ? m_restrictedColumns : m_nonRestrictedColumns;
+}
+
+int BinTreeModel::columnIndexByName(QString const& name) const
+{
+    for (int i = 0; i < m_columns->size(); ++i)
+        if (m_columns->get(i)->name() == name)
+            return i;
+    return -1;
+}
+
+BinTreeModel::LazyClipList BinTreeModel::preprocessClips(LazyClipList const& clips)
+{
+    LazyClipList kept;
+    for (LazyClipPtr const& clip : clips) {
+        if (!clip)
+            continue;
+        if (clip->isFolderClip()) {
+            if (boost::shared_ptr<TOVA::FolderClip> const folder = clip->toFolderClip())
+                for (QString const& path : BrowserFileFetcher::fetch(folder->getFolderPath()))
+                    kept.append(LazyClipPtr(new TOVA::LazyClip(path, 0)));
+            continue;
+        }
+        if (clip->isProjectClip())
+            continue;
+        kept.append(clip);
+    }
+    return kept;
+}
+
+void BinTreeModel::addClips(LazyClipList const& clips, QModelIndex const& parent)
+{
+    LazyClipList const kept = preprocessClips(clips);
+    if (kept.isEmpty())
+        return;
+    BinTreeModelCommands::AddClipsCommand* command =
+        BinTreeModelCommands::makeAddClipsCommand(this, parent, kept, nullptr);
+    std::shared_ptr<bool> const ran = command->ranFlag();
+    // Announced only once the clips are in the tree.
+    if (execute(command) && *ran)
+        clipsAdded(kept);
+}
+
+void BinTreeModel::removeClips(QModelIndexList const& indexes)
+{
+    if (!indexes.isEmpty())
+        execute(BinTreeModelCommands::makeRemoveClipsCommand(this, indexes, nullptr));
+}
+
+void BinTreeModel::addStillClips(QMap<boost::shared_ptr<TOVA::Clip>, LazyClipList> const& stills)
+{
+    if (stills.isEmpty())
+        return;
+    auto* parent = new QUndoCommand;
+    LazyClipList all;
+    QList<std::shared_ptr<bool>> ran;
+    for (auto it = stills.cbegin(); it != stills.cend(); ++it) {
+        LazyClipList const kept = preprocessClips(it.value());
+        if (kept.isEmpty())
+            continue;
+        ran << BinTreeModelCommands::makeAddStillClipsCommand(this, m_root, it.key(), kept, parent)->ranFlag();
+        all += kept;
+    }
+    parent->setText(BinTreeModelCommands::countText("Add", all.size(), "Still Clip"));
+    if (execute(parent) && !ran.isEmpty() && *ran.first())
+        clipsAdded(all);
+}
+
+void BinTreeModel::removeStillClips(QMap<QModelIndex, boost::shared_ptr<TOVA::Clip>> const& stills)
+{
+    if (stills.isEmpty())
+        return;
+    auto* parent = new QUndoCommand(BinTreeModelCommands::countText("Remove", stills.size(), "Still Clip"));
+    for (auto it = stills.cbegin(); it != stills.cend(); ++it)
+        BinTreeModelCommands::makeRemoveStillClipsCommand(this, it.key(), m_root, it.value(), parent);
+    execute(parent);
+}
+
+int BinTreeModel::nextCounter(bool bins)
+{
+    boost::shared_ptr<ZarnProject::ProjectSettings> const settings =
+        m_root ? m_root->getProjectSettings() : nullptr;
+    if (!settings)
+        return 1;
+    int& counter = bins ? settings->binCounter : settings->sequenceCounter;
+    return ++counter;
+}
+
+int BinTreeModel::getNextBinNumber()
+{
+    return nextCounter(true);
+}
+
+int BinTreeModel::getNextSequenceNumber()
+{
+    return nextCounter(false);
+}
+
+namespace {
+
+QString numbered(char const* pattern, int number)
+{
+    return QString::fromLatin1(pattern).arg(number, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QModelIndex BinTreeModel::addEmptyBin(QString const& name, QModelIndex const& parent)
+{
+    BinClipPtr const bin = getBinItem(parent);
     if (!bin)
-        return LazyClipPtr();
-    return bin->getContentAt(index.row());
+        return QModelIndex();
+    QString const chosen = name.isEmpty() ? numbered("Bin %1", getNextBinNumber()) : name;
+    LazyClipPtr const lazy(new TOVA::LazyClip(ClipFactory::binClip(chosen), 0));
+    BinTreeModelCommands::AddClipsCommand* command =
+        BinTreeModelCommands::makeAddClipsCommand(this, parent, {lazy}, nullptr);
+    command->setText(QStringLiteral("New Bin"));
+    execute(command);
+    return index(bin->getContentCount() - 1, 0, parent);
 }
 
-boost::shared_ptr<TOVA::SequenceClip> BinTreeModel::getSequenceItem(QModelIndex const& index) const
+QModelIndex BinTreeModel::addEmptySequence(QString const& name, QModelIndex const& parent, bool undoable)
 {
-    LazyClipPtr const item = getItem(index);
-    if (!item || !item->isSequenceClip())
-        return boost::shared_ptr<TOVA::SequenceClip>();
-    return item->toSequenceClip();
+    BinClipPtr const bin = getBinItem(parent);
+    if (!bin) {
+        Logger::Instance().log(4, "AddEmptySequence: No parent");
+        return QModelIndex();
+    }
+    QString const chosen = name.isEmpty() ? numbered("Sequence %1", getNextSequenceNumber()) : name;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
+    timeline->setName(chosen);
+    LazyClipPtr const lazy(new TOVA::LazyClip(ClipFactory::sequenceClip(timeline), 0));
+    BinTreeModelCommands::AddClipsCommand* command =
+        BinTreeModelCommands::makeAddClipsCommand(this, parent, {lazy}, nullptr);
+    command->setText(QStringLiteral("New Sequence"));
+    if (undoable) {
+        execute(command);
+    } else {
+        command->redo();
+        delete command;
+    }
+    return index(bin->getContentCount() - 1, 0, parent);
 }
 
-bool BinTreeModel::insertItem(QModelIndex const& binIndex, int row, LazyClipPtr const& item)
+QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const& binName, LazyClipList const& clips,
+                                       QModelIndex const& parent)
 {
-    LazyClipPtr const binNode = getItem(binIndex);
-    auto const bin = binOf(binNode.get());
-    if (!bin || !item || row < 0 || row > bin->getContentCount())
-        return false;
-    beginInsertRows(binIndex, row, row);
-    bin->insertClip(row, item);
-    item->setParent(binNode);
-    endInsertRows();
-    return true;
-}
-
-bool BinTreeModel::removeItem(QModelIndex const& itemIndex)
-{
-    QModelIndex const binIndex = itemIndex.parent();
-    auto const bin = binOf(node(binIndex));
-    if (!bin || itemIndex.row() >= bin->getContentCount())
-        return false;
-    beginRemoveRows(binIndex, itemIndex.row(), itemIndex.row());
-    bin->removeClipAt(itemIndex.row());
-    endRemoveRows();
-    return true;
+    LazyClipList const kept = preprocessClips(clips);
+    if (kept.isEmpty())
+        return QModelIndex();
+    boost::shared_ptr<TOVA::BinClip> const bin(new TOVA::BinClip(binName));
+    LazyClipPtr const lazy(new TOVA::LazyClip(bin, 0));
+    for (LazyClipPtr const& clip : kept) {
+        bin->appendClip(clip);
+        clip->setParent(lazy);
+    }
+    BinTreeModelCommands::AddClipsCommand* command =
+        BinTreeModelCommands::makeAddClipsCommand(this, parent, {lazy}, nullptr);
+    command->setText(commandText);
+    std::shared_ptr<bool> const ran = command->ranFlag();
+    if (execute(command) && *ran)
+        clipsAdded(kept);
+    QModelIndex const made = index(rowCount(parent) - 1, 0, parent);
+    Logger::Instance().log(8, "New bin has index %s",
+                 QStringLiteral("%1-%2-%3")
+                     .arg(made.row())
+                     .arg(quintptr(made.internalPointer()))
+                     .arg(quintptr(made.model()))
+                     .toLocal8Bit()
+                     .constData());
+    return made;
 }
 
 void BinTreeModel::setClean(bool clean)
 {
     m_clean = clean;
-    QModelIndex const root = rootIndex();
-    if (root.isValid())
-        emit dataChanged(root, root);
+    QModelIndex const top = index(0, 0);
+    emit dataChanged(top, top);
+}
+
+void BinTreeModel::setColorVersion(int value)
+{
+    if (value != m_colorVersion) {
+        switch (value) {
+        case 0:
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - INVALID:: Clips moved to the bin will now use their "
+                             "original color version settings.");
+            break;
+        case 2:
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use legacy color "
+                             "version settings.");
+            break;
+        case 3:
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use QLM2 color "
+                             "version settings.");
+            break;
+        default:
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Undefined color version %d.", value);
+            break;
+        }
+    }
+    m_colorVersion = value;
+}
+
+void BinTreeModel::requestExpandNodes(QModelIndex const& at)
+{
+    BinClipPtr const bin = getBinItem(at);
+    if (!bin)
+        return;
+    if (bin->getViewSettings().expanded)
+        emit expandRequested(at);
+    for (int row = 0; row < rowCount(at); ++row)
+        requestExpandNodes(index(row, 0, at));
+}
+
+void BinTreeModel::onExpanded(QModelIndex const& at)
+{
+    if (BinClipPtr const bin = getBinItem(at))
+        bin->viewSettings().expanded = true;
+}
+
+void BinTreeModel::onCollapsed(QModelIndex const& at)
+{
+    if (BinClipPtr const bin = getBinItem(at))
+        bin->viewSettings().expanded = false;
+}
+
+void BinTreeModel::internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin, LazyClipList const& clips)
+{
+    if (!bin || clips.isEmpty())
+        return;
+    int const first = rowCount(parent);
+    beginInsertRows(parent, first, first + clips.size() - 1);
+    bin->appendClips(clips);
+    LazyClipPtr const node = getItemPtr(parent);
+    for (LazyClipPtr const& clip : clips)
+        if (clip)
+            clip->setParent(node);
+    endInsertRows();
+}
+
+void BinTreeModel::internalInsertRow(QModelIndex const& parent, int row, BinClipPtr const& bin,
+                                     LazyClipPtr const& clip)
+{
+    if (!bin || !clip)
+        return;
+    beginInsertRows(parent, row, row);
+    bin->insertClip(row, clip);
+    clip->setParent(getItemPtr(parent));
+    endInsertRows();
+}
+
+void BinTreeModel::internalRemoveRow(QModelIndex const& parent, int row, BinClipPtr const& bin,
+                                     LazyClipPtr const& clip)
+{
+    if (!bin || !clip)
+        return;
+    beginRemoveRows(parent, row, row);
+    bin->removeClipAt(row);
+    endRemoveRows();
+}
+
+bool BinTreeModel::internalMoveRows(BinClipPtr const& sourceBin, int sourceRow, BinClipPtr const& targetBin,
+                                    LazyClipPtr const& targetNode, int targetRow, LazyClipPtr const& clip)
+{
+    if (!sourceBin || !targetBin || !clip)
+        return false;
+    sourceBin->removeClipAt(sourceRow);
+    targetBin->insertClip(targetRow, clip);
+    clip->setParent(targetNode);
+    return true;
+}
+
+void BinTreeModel::internalSetData(QModelIndex const& at, LazyClipPtr const& clip, QVariant const& value, int role)
+{
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(at.column());
+    if (!clip || !column)
+        return;
+    if (column->setData(*clip, value, role))
+        emit dataChanged(at, at);
+}
+
+QString BinTreeModel::internalDataName(QModelIndex const& at) const
+{
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(at.column());
+    return column ? column->name() : QStringLiteral("Data");
+}
+
+QModelIndex BinTreeModel::internalCreateIndex(QModelIndex const& at) const
+{
+    return createIndex(at.row(), at.column(), at.internalPointer());
+}
+
+void BinTreeModel::internalDataChanged(QModelIndex const& first, QModelIndex const& last)
+{
+    emit dataChanged(first, last);
+}
+
+void BinTreeModel::internalBeginMoveRows(QModelIndex const& sourceParent, int first, int last,
+                                         QModelIndex const& targetParent, int targetRow)
+{
+    // A move Qt refuses (onto its own place, into itself) would leave endMoveRows unbalanced: reset instead.
+    m_moveIsReset = !beginMoveRows(sourceParent, first, last, targetParent, targetRow);
+    if (m_moveIsReset)
+        beginResetModel();
+}
+
+void BinTreeModel::internalEndMoveRows()
+{
+    if (m_moveIsReset)
+        endResetModel();
+    else
+        endMoveRows();
+    m_moveIsReset = false;
 }

@@ -1,26 +1,39 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QList>
+#include <QMap>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/signal.hpp>
 
+class BinTableColumns;
+class QUndoCommand;
+class ClipLookPreset;
 class ThumbnailRenderQueue;
 
 namespace TOVA {
 class BinClip;
+class Clip;
 class LazyClip;
 class SequenceClip;
 } // namespace TOVA
 
-// The project's tree of bins, sequences and clips. The root bin is the one top-level row; the entries of a
-// bin are its rows. Items point at their lazy clip nodes, which the bins own.
+// The item model over a tree of lazy clips: a project's bins with their clips, sequences and stills. With
+// the root row, the top level is the root bin alone; without it (the stills strip), the root's entries.
+// Every change of a bin's contents is an undo command; the commands call back the internal… operations.
 class BinTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
     typedef boost::shared_ptr<TOVA::LazyClip> LazyClipPtr;
+    typedef QList<LazyClipPtr> LazyClipList;
+    typedef boost::shared_ptr<TOVA::BinClip> BinClipPtr;
 
-    BinTreeModel(ThumbnailRenderQueue* queue, bool restrictedColumns, QObject* parent = nullptr);
+    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset>)> lookDropped;
+    boost::signals2::signal<void(LazyClipList)> clipsAdded;
+
+    BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObject* parent = nullptr);
     ~BinTreeModel() override;
 
     QModelIndex index(int row, int column, QModelIndex const& parent = QModelIndex()) const override;
@@ -28,40 +41,114 @@ public:
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
-    LazyClipPtr getLazyRoot() const { return m_root; }
-    boost::shared_ptr<TOVA::BinClip> getRoot() const;
-    // Makes the node the root, resets the model and adds the transcode bin.
-    void setLazyRoot(LazyClipPtr const& root);
-    void setRoot(boost::shared_ptr<TOVA::BinClip> const& root);
-    // The transcode bin below the root (added when the root has none).
+    // Roots. Each install resets the model and adds one more transcode bin, whose index is returned.
+    QModelIndex setRoot(BinClipPtr const& root);
+    QModelIndex setLazyRoot(LazyClipPtr const& root);
+    BinClipPtr getSuperRoot() const { return m_superRoot; }
+    LazyClipPtr getLazySuperRoot() const { return m_lazySuperRoot; }
+    BinClipPtr getRoot() const { return m_root; }
+    LazyClipPtr getLazyRoot() const { return m_lazyRoot; }
+    QModelIndex getRootIndex() const;
     QModelIndex addTranscodeBin();
+    void stabilizePostOpen() {}
 
-    QModelIndex getIndexById(QString const& id, QModelIndex const& parent = QModelIndex()) const;
-    LazyClipPtr getItem(QModelIndex const& index) const;
+    // Lookups; only the kind casts load clips.
+    TOVA::LazyClip* getItem(QModelIndex const& index) const;
+    LazyClipPtr getItemPtr(QModelIndex const& index) const;
+    LazyClipPtr getClip(QModelIndex const& index) const { return getItemPtr(index); }
+    BinClipPtr getBinItem(QModelIndex const& index) const;
     boost::shared_ptr<TOVA::SequenceClip> getSequenceItem(QModelIndex const& index) const;
-    QModelIndex rootIndex() const;
-
-    // Edits of the tree that keep the views informed; the bin is the item's parent index.
-    bool insertItem(QModelIndex const& bin, int row, LazyClipPtr const& item);
-    bool removeItem(QModelIndex const& index);
-
-    void setClean(bool clean);
+    LazyClipList getClips(QModelIndex const& index, bool skipTranscodeBins) const;
+    static LazyClipList getClips(BinClipPtr const& bin, bool skipTranscodeBins);
+    LazyClipPtr getClipById(QString const& id, LazyClipPtr const& start = LazyClipPtr()) const;
+    boost::shared_ptr<TOVA::SequenceClip> getSequenceClipById(QString const& id,
+                                                              LazyClipPtr const& start = LazyClipPtr()) const;
+    QModelIndex getIndexById(QString const& id, QModelIndex const& parent = QModelIndex()) const;
     bool isClean() const { return m_clean; }
-    void setColorVersion(int const& version) { m_colorVersion = version; }
     int getColorVersion() const { return m_colorVersion; }
-    ThumbnailRenderQueue* getThumbnailRenderQueue() const { return m_queue; }
-    bool hasRestrictedColumns() const { return m_restrictedColumns; }
+    boost::shared_ptr<BinTableColumns> getColumns() const { return m_columns; }
+    boost::shared_ptr<BinTableColumns> getColumnsRestricted() const { return m_restrictedColumns; }
+    boost::shared_ptr<BinTableColumns> getColumnsNonRestricted() const { return m_nonRestrictedColumns; }
+    // Emits no model signal: a caller that switches resets its views.
+    void setRestrictedColumnsList(bool restricted);
+    int columnIndexByName(QString const& name) const;
+    ThumbnailRenderQueue* getThumbnailRenderQueue() const { return m_thumbnailQueue; }
+
+    // User edits: each one undo command through the application.
+    void addClips(LazyClipList const& clips, QModelIndex const& parent);
+    void removeClips(QModelIndexList const& indexes);
+    void addStillClips(QMap<boost::shared_ptr<TOVA::Clip>, LazyClipList> const& stills);
+    void removeStillClips(QMap<QModelIndex, boost::shared_ptr<TOVA::Clip>> const& stills);
+    QModelIndex addEmptyBin(QString const& name, QModelIndex const& parent);
+    QModelIndex addEmptySequence(QString const& name, QModelIndex const& parent, bool undoable);
+    QModelIndex addFilledBin(QString const& commandText, QString const& binName, LazyClipList const& clips,
+                             QModelIndex const& parent);
+    int getNextBinNumber();
+    int getNextSequenceNumber();
+    void setClean(bool clean);
+    void setColorVersion(int value);
+    void requestExpandNodes(QModelIndex const& index);
+
+    // Folder clips become the clips found in their folder; project clips and empty entries are dropped.
+    static LazyClipList preprocessClips(LazyClipList const& clips);
+
+    // For the undo commands only: exactly what is named, no command, no selection, no clipsAdded.
+    void internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin, LazyClipList const& clips);
+    void internalInsertRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
+    void internalRemoveRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
+    bool internalMoveRows(BinClipPtr const& sourceBin, int sourceRow, BinClipPtr const& targetBin,
+                          LazyClipPtr const& targetNode, int targetRow, LazyClipPtr const& clip);
+    void internalSetData(QModelIndex const& index, LazyClipPtr const& clip, QVariant const& value, int role);
+    QString internalDataName(QModelIndex const& index) const;
+    QModelIndex internalCreateIndex(QModelIndex const& index) const;
+    void internalDataChanged(QModelIndex const& first, QModelIndex const& last);
+    void internalBeginBigChange() { emit aboutToPerformBigChange(); }
+    void internalEndBigChange() { emit bigChangePerformed(); }
+    void internalBeginRemoveRow(int row, QModelIndex const& parent) { beginRemoveRows(parent, row, row); }
+    void internalEndRemoveRow() { endRemoveRows(); }
+    void internalBeginInsertRows(QModelIndex const& parent, int first, int last)
+    {
+        beginInsertRows(parent, first, last);
+    }
+    void internalEndInsertRows() { endInsertRows(); }
+    void internalBeginMoveRows(QModelIndex const& sourceParent, int first, int last,
+                               QModelIndex const& targetParent, int targetRow);
+    void internalEndMoveRows();
+    void internalBeginResetModel() { beginResetModel(); }
+    void internalEndResetModel() { endResetModel(); }
+    void internalBeginChangeLayout() { emit layoutAboutToBeChanged(); }
+    void internalEndChangeLayout() { emit layoutChanged(); }
+
+signals:
+    void turnOffSortingRequested();
+    void turnOnSortingRequested();
+    void aboutToPerformBigChange();
+    void bigChangePerformed();
+    void expandRequested(QModelIndex const& index);
+
+public slots:
+    void onExpanded(QModelIndex const& index);
+    void onCollapsed(QModelIndex const& index);
 
 private:
-    TOVA::LazyClip* node(QModelIndex const& index) const;
-    boost::shared_ptr<TOVA::BinClip> binOf(TOVA::LazyClip* node) const;
-    QModelIndex indexOfNode(LazyClipPtr const& node) const;
+    // Runs the command through the application; false (and the command dropped) when there is none.
+    static bool execute(QUndoCommand* command);
+    // The project counter of bins (true) or sequences plus one, stored back; 1 without project settings.
+    int nextCounter(bool bins);
 
-    ThumbnailRenderQueue* m_queue;
-    bool m_restrictedColumns;
-    LazyClipPtr m_root;
-    int m_colorVersion = 0;
+    boost::shared_ptr<BinTableColumns> m_columns;
+    boost::shared_ptr<BinTableColumns> m_nonRestrictedColumns;
+    boost::shared_ptr<BinTableColumns> m_restrictedColumns;
+    BinClipPtr m_superRoot;
+    LazyClipPtr m_lazySuperRoot;
+    BinClipPtr m_root;
+    LazyClipPtr m_lazyRoot;
+    ThumbnailRenderQueue* m_thumbnailQueue;
     bool m_clean = true;
+    bool const m_showRootItem;
+    int m_colorVersion = 0;
+    bool m_moveIsReset = false;
 };

@@ -19,8 +19,8 @@ QString const isExpandedCameraStill = QStringLiteral("is_expanded");
 QString const durationKey = QStringLiteral("duration");
 
 constexpr int FactVersion = 1;
-constexpr int RawClipKind = 2;
-constexpr int AudioClipKind = 4;
+constexpr int IconRawClipKind = 2;
+constexpr int IconAudioClipKind = 4;
 
 QVariant read(QString const& path, QString const& key)
 {
@@ -139,7 +139,7 @@ CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip)
         facts.stillMarkersCount = raw->getK7qStillMarkerCount();
     }
     int const kind = clip->getClipType();
-    if (kind == RawClipKind || kind == AudioClipKind)
+    if (kind == IconRawClipKind || kind == IconAudioClipKind)
         facts.duration = durationText(std::uint64_t(std::max<long>(clip->frame_count(), 0)),
                                       double(float(clip->frame_rate().fps)));
     return facts;

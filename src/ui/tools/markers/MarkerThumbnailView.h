@@ -18,9 +18,11 @@ public:
     explicit MarkerThumbnailViewBrowserTableColumn(QString name) : m_name(std::move(name)) {}
     QString name() const override { return m_name; }
     bool isEnabled() const override { return !m_name.isEmpty(); }
+    void setEnabled(bool) override {}
     QVariant data(TOVA::LazyClip&, int) override { return {}; }
     bool setData(TOVA::LazyClip&, QVariant const&, int) override { return true; }
     Qt::ItemFlags flags() const override { return Qt::ItemIsSelectable; }
+    bool requiresClip() const override { return false; }
 
 private:
     QString m_name;
