@@ -180,6 +180,7 @@ QMap<QByteArray, int> TangentConfigPage::sensitivities() const
 
 void TangentConfigPage::loadAssociations()
 {
+    H::Instance();
     for (char const* display : {"Display0", "Display1", "Display2"}) {
         for (char const* encoder : {"_Encoder_A", "_Encoder_B", "_Encoder_C"}) {
             QByteArray const name = QByteArray(display) + encoder;

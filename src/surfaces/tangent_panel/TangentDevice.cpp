@@ -123,6 +123,7 @@ int TangentDevice::pageCount() const
 
 void TangentDevice::initializeLabelMap()
 {
+    H::Instance();
     for (Label const& label : labels) {
         int const id = H::GetActionEventIDFromName(QStringLiteral("PLXActionEvent_") + QLatin1String(label.action));
         d->labelMap[id] = label.text;
