@@ -3,10 +3,10 @@
 #include "surfaces/tangent_hub/TUBEDevice.h"
 
 #include "TangentHubSimulator.h"
-#include "core/PLXActionEvent.h"
 #include "core/ScopedLoggerState.h"
 #include "core/WidgetApplication.h"
 #include "core/ZarnApplication.h"
+#include "surfaces/ActionEventReceiver.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/ui/DeviceConfigPage.h"
 #include "viewer/render/CapturingLogSink.h"
@@ -28,27 +28,6 @@ namespace {
 using H = PLXActionEventHandler;
 using S = TangentHubSimulator;
 using namespace std::chrono_literals;
-
-struct Posted
-{
-    int type;
-    double analogValue;
-    bool pressed;
-};
-
-class Receiver : public QObject
-{
-public:
-    bool event(QEvent* event) override
-    {
-        if (!H::isMyEvent(event->type()))
-            return QObject::event(event);
-        auto const* const action = static_cast<PLXActionEvent*>(event);
-        received.push_back({int(action->type()), action->analogValue, action->pressed});
-        return true;
-    }
-    std::vector<Posted> received;
-};
 
 int const waitMs = 5000;
 
@@ -99,7 +78,7 @@ protected:
 
     ScopedLoggerState m_loggerState;
     boost::shared_ptr<pellix::test::CapturingSink> m_log = boost::make_shared<pellix::test::CapturingSink>();
-    Receiver m_receiver;
+    ActionEventReceiver m_receiver;
     S m_hub;
 };
 

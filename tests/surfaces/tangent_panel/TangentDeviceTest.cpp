@@ -4,8 +4,8 @@
 #include "surfaces/tangent_panel/TangentDevice.h"
 
 #include "PanelNode.h"
-#include "core/PLXActionEvent.h"
 #include "prefs/PreferencesTestSupport.h"
+#include "surfaces/ActionEventReceiver.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
@@ -24,20 +24,6 @@ struct Posted
     double analogValue;
     bool pressed;
     bool operator==(Posted const&) const = default;
-};
-
-class Receiver : public QObject
-{
-public:
-    bool event(QEvent* event) override
-    {
-        if (!H::isMyEvent(event->type()))
-            return QObject::event(event);
-        auto const* const action = static_cast<PLXActionEvent*>(event);
-        received.push_back({int(action->type()), action->analogValue, action->pressed});
-        return true;
-    }
-    std::vector<Posted> received;
 };
 
 // Key and encoder numbers of the controls the cases press.
@@ -74,7 +60,10 @@ protected:
     std::vector<Posted> posted()
     {
         QCoreApplication::sendPostedEvents(&m_receiver);
-        return std::exchange(m_receiver.received, {});
+        std::vector<Posted> out;
+        for (DeliveredAction const& action : std::exchange(m_receiver.received, {}))
+            out.push_back({action.type, action.analogValue, action.pressed});
+        return out;
     }
     // The text of a display report: bytes 5-39.
     static std::string text(std::string const& report) { return report.substr(6); }
@@ -82,7 +71,7 @@ protected:
     static std::string line(std::string const& text) { return text + std::string(35 - text.size(), ' '); }
 
     PanelNode m_node;
-    Receiver m_receiver;
+    ActionEventReceiver m_receiver;
 };
 
 TEST_F(TangentDeviceTest, TheFirstPageIsShownOnTheFifteenDisplayLines)
