@@ -187,6 +187,16 @@ int TangentSettings::defaultForControl(int page, QByteArray const& control)
     return 0;
 }
 
+TangentSettings::PageMap TangentSettings::factoryPage(int page)
+{
+    PageMap map;
+    for (char const* name : Tangent::keyNames)
+        map.insert(name, defaultForControl(page, name));
+    for (char const* name : Tangent::analogNames)
+        map.insert(name, defaultForControl(page, name));
+    return map;
+}
+
 void TangentSettings::loadSettings(QSettings const& constSettings)
 {
     using namespace ZarnPreferences;
@@ -198,11 +208,9 @@ void TangentSettings::loadSettings(QSettings const& constSettings)
     int const pages = settings.value(pageCount, 4).toInt();
     for (int page = 0; page < pages; ++page) {
         settings.beginGroup(pageNumWithPlaceholder.arg(page));
-        PageMap map;
-        for (char const* name : Tangent::keyNames)
-            map.insert(name, settings.value(QLatin1String(name), defaultForControl(page, name)).toInt());
-        for (char const* name : Tangent::analogNames)
-            map.insert(name, settings.value(QLatin1String(name), defaultForControl(page, name)).toInt());
+        PageMap map = factoryPage(page);
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = settings.value(QString::fromLatin1(it.key()), it.value()).toInt();
         m_pages.append(map);
         settings.endGroup();
     }

@@ -27,6 +27,8 @@ public:
     static int loadValueAsInt(QSettings& settings, QString const& key, int defaultValue);
     // The factory action id of a control on a page; 0 for none.
     static int defaultForControl(int page, QByteArray const& control);
+    // Every control of the panel with its factory assignment on that page.
+    static PageMap factoryPage(int page);
 
     unsigned long numberOfConfiguredPages() const { return (unsigned long)m_pages.size(); }
     QList<PageMap> getConfiguration() const { return m_pages; }

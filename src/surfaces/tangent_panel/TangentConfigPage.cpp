@@ -325,17 +325,8 @@ void TangentConfigPage::onPreviousPageClicked()
 
 void TangentConfigPage::onAddPageClicked()
 {
-    PageMap added;
-    if (d->hasPage()) {
-        added = d->pages.at(d->currentPage);
-    } else {
-        // Nothing to copy: start from the factory assignment of the first page.
-        for (char const* name : Tangent::keyNames)
-            added.insert(name, TangentSettings::defaultForControl(0, name));
-        for (char const* name : Tangent::analogNames)
-            added.insert(name, TangentSettings::defaultForControl(0, name));
-    }
-    d->pages.append(added);
+    // With no page to copy, the factory assignment of the first page.
+    d->pages.append(d->hasPage() ? d->pages.at(d->currentPage) : TangentSettings::factoryPage(0));
     d->pageCount = d->pages.size();
     d->currentPage = d->pageCount - 1;
     updateControls();

@@ -49,6 +49,15 @@ void TangentControlLine::createCommonWidgets(QString const& text, bool withSensi
     connectSignals();
 }
 
+void TangentControlLine::placeWidgets(QGridLayout* layout, int row)
+{
+    layout->addWidget(nameLabel, row, 0);
+    layout->addWidget(assignmentBox, row, 1);
+    if (sensitivityControl)
+        layout->addLayout(getSensitivityLayout(), row, 2);
+    layout->addWidget(allPagesBox, row, 3);
+}
+
 TangentAnalogLine::TangentAnalogLine(QString const& text, QByteArray controlName,
                                      InputPreferencesUi::UnusedActionListModel* model, QObject* parent)
     : TangentControlLine(std::move(controlName), model, parent)
@@ -58,10 +67,7 @@ TangentAnalogLine::TangentAnalogLine(QString const& text, QByteArray controlName
 
 void TangentAnalogLine::addToLayout(QGridLayout* layout, int row)
 {
-    layout->addWidget(nameLabel, row, 0);
-    layout->addWidget(assignmentBox, row, 1);
-    layout->addLayout(getSensitivityLayout(), row, 2);
-    layout->addWidget(allPagesBox, row, 3);
+    placeWidgets(layout, row);
 }
 
 TangentButtonLine::TangentButtonLine(QString const& text, QByteArray controlName,
@@ -73,9 +79,7 @@ TangentButtonLine::TangentButtonLine(QString const& text, QByteArray controlName
 
 void TangentButtonLine::addToLayout(QGridLayout* layout, int row)
 {
-    layout->addWidget(nameLabel, row, 0);
-    layout->addWidget(assignmentBox, row, 1);
-    layout->addWidget(allPagesBox, row, 3);
+    placeWidgets(layout, row);
 }
 
 } // namespace ZarnUiDevice

@@ -31,6 +31,8 @@ public slots:
 
 protected:
     void createCommonWidgets(QString const& text, bool withSensitivity);
+    // Label, drop-down, sensitivity (when there is one) and check box in columns 0 to 3.
+    void placeWidgets(QGridLayout* layout, int row);
 
 private:
     QByteArray m_controlName;
