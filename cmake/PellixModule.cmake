@@ -263,7 +263,7 @@ function(pellix_add_module target)
 endfunction()
 
 function(pellix_add_test target)
-    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM"
+    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM;RESOURCE_LOCK"
         "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT T_SOURCES)
         _pellix_collect_sources(T_SOURCES DIRS ${T_DIRS})
@@ -300,8 +300,13 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
+    # RESOURCE_LOCK: the name of something the cases share with other suites, such as a fixed port.
+    set(_lock)
+    if(T_RESOURCE_LOCK)
+        set(_lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        LABELS "${T_LABELS}")
+        ${_lock} LABELS "${T_LABELS}")
 endfunction()
 
 function(pellix_add_program target)

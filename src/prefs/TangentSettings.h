@@ -17,11 +17,18 @@ public:
 
     TangentSettings();
 
-    // Replaces the pages with the stored ones ("page_count" pages, 4 when absent) and sets the stored
-    // sensitivities; the factory assignments come with the panel's action registry.
+    // Replaces the pages with the stored ones ("page_count" pages, 4 when absent), each control's factory
+    // assignment filling a gap, and sets the 64 known sensitivities. Needs the action registry.
     void loadSettings(QSettings const& settings) override;
     // Writes the page count, every page and every sensitivity; removes nothing.
     void saveSettings(QSettings& settings) override;
+
+    // The default without touching the store for an empty key.
+    static int loadValueAsInt(QSettings& settings, QString const& key, int defaultValue);
+    // The factory action id of a control on a page; 0 for none.
+    static int defaultForControl(int page, QByteArray const& control);
+    // Every control of the panel with its factory assignment on that page.
+    static PageMap factoryPage(int page);
 
     unsigned long numberOfConfiguredPages() const { return (unsigned long)m_pages.size(); }
     QList<PageMap> getConfiguration() const { return m_pages; }

@@ -3,6 +3,7 @@
 
 #include "prefs/PreferencesTestSupport.h"
 #include "prefs/TangentSettings.h"
+#include "surfaces/PLXActionEventHandler.h"
 
 namespace {
 
@@ -30,6 +31,101 @@ TEST_F(SurfaceSettingsTest, TangentPagesAndSensitivitiesRoundTrip)
     EXPECT_EQ(read.configurationForPage(1).value("F1"), 3);
     EXPECT_TRUE(read.configurationForPage(2).isEmpty());
     EXPECT_EQ(read.sensitivityMap().value("PLXActionEvent_LGG_LiftXChanged"), 250);
+}
+
+int action(char const* suffix)
+{
+    return PLXActionEventHandler::GetActionEventIDFromName(QStringLiteral("PLXActionEvent_") + QLatin1String(suffix));
+}
+
+TEST_F(SurfaceSettingsTest, AnEmptyTangentStoreGivesTheFactoryPagesAndTheyComeBackUnchanged)
+{
+    ZarnUiDevice::TangentSettings settings;
+    settings.loadSettings(*store());
+    ASSERT_EQ(settings.numberOfConfiguredPages(), 4u);
+    for (auto const& page : settings.getConfiguration())
+        EXPECT_EQ(page.size(), 60);
+    struct Case
+    {
+        int page;
+        char const* control;
+        char const* action; // null: none
+    };
+    Case const cases[] = {
+        {0, "Ball0_X", "LGG_LiftXChanged"},        {0, "Ball2_Dial", "LGG_GainBiasChanged"},
+        {0, "Display0_Encoder_A", "Color_Quarn"},  {0, "Display1_Encoder_C_Button", "Color_Exposure_Reset"},
+        {1, "Display1_Encoder_A", "Color_Kelvin"}, {1, "Display1_Encoder_B", nullptr},
+        {1, "Ball0_Dial", nullptr},                {1, "Ball2_DOT", "Curve_Midtones_ResetDefault"},
+        {2, "Ball1_X", "Curve_Highlights_X"},      {2, "Ball2_X", nullptr},
+        {2, "Display0_Encoder_A", nullptr},        {3, "Display0_Encoder_A_Button", "Color_Exposure_Adjust_Reset"},
+        {3, "Ball1_Dial", "CDL_SlopeBiasChanged"}, {3, "F7", "Curve_Preset7_Load"},
+        {0, "F8", "Curve_Prev"},                   {2, "UP", "Input_NextPage"},
+        {1, "DOWN", "Input_PreviousPage"},         {0, "Playback_Dial", "Player_Jog"},
+        {3, "ALT", nullptr},                       {0, "Display2_C", nullptr},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(settings.configurationForPage(c.page).value(c.control, -1), c.action ? action(c.action) : 0)
+            << c.page << " " << c.control;
+    }
+    EXPECT_EQ(ZarnUiDevice::TangentSettings::defaultForControl(-1, "Ball0_O"), action("LGG_LiftBias_Reset"));
+    EXPECT_EQ(ZarnUiDevice::TangentSettings::defaultForControl(7, "Display0_Encoder_A"), 0);
+    EXPECT_EQ(ZarnUiDevice::TangentSettings::defaultForControl(0, "Nothing"), 0);
+
+    auto const sensitivities = settings.sensitivityMap();
+    EXPECT_EQ(sensitivities.size(), 64);
+    EXPECT_FALSE(sensitivities.contains(QByteArray()));
+    EXPECT_EQ(sensitivities.value("PLXActionEvent_LGG_LiftXChanged"), 10000);
+    EXPECT_EQ(sensitivities.value("PLXActionEvent_Color_Kelvin"), 1);
+    EXPECT_EQ(sensitivities.value("PLXActionEvent_Color_HLQ"), 1000);
+    EXPECT_EQ(sensitivities.value("PLXActionEvent_Curve_Darks_Y"), 10);
+    EXPECT_EQ(sensitivities.value("PLXActionEvent_CDL_OffsetBiasChanged"), 1000);
+
+    settings.saveSettings(*store());
+    ZarnUiDevice::TangentSettings read;
+    read.loadSettings(*store());
+    EXPECT_EQ(read.getConfiguration(), settings.getConfiguration());
+    EXPECT_EQ(read.sensitivityMap(), settings.sensitivityMap());
+}
+
+TEST_F(SurfaceSettingsTest, TheStoredTangentPageCountDecidesWhichPagesAreRead)
+{
+    write({{"external_ui/tangent_wave/page_count", 6}, {"external_ui/tangent_wave/page5/ALT", 17}});
+    ZarnUiDevice::TangentSettings settings;
+    settings.loadSettings(*store());
+    ASSERT_EQ(settings.numberOfConfiguredPages(), 6u);
+    for (int page : {4, 5}) {
+        auto const map = settings.configurationForPage(page);
+        EXPECT_EQ(map.value("Ball1_Y"), action("LGG_GammaYChanged"));
+        EXPECT_EQ(map.value("PLAY"), action("Player_Play"));
+        EXPECT_EQ(map.value("Display0_Encoder_A"), 0);
+    }
+    EXPECT_EQ(settings.configurationForPage(5).value("ALT"), 17);
+    EXPECT_TRUE(settings.configurationForPage(6).isEmpty());
+
+    // Four pages written, the count lowered to two: the later groups stay in the file, unread.
+    settings.setConfiguration(settings.getConfiguration().mid(0, 4));
+    settings.saveSettings(*store());
+    write({{"external_ui/tangent_wave/page_count", 2}, {"external_ui/tangent_wave/page1/PLAY", "many"},
+           {"external_ui/tangent_wave/sensitivity/PLXActionEvent_Color_Tint", 55},
+           {"external_ui/tangent_wave/sensitivity/Other", 3}});
+    settings.setSensitivityMap({{"Kept", 9}});
+    settings.loadSettings(*store());
+    ASSERT_EQ(settings.numberOfConfiguredPages(), 2u);
+    EXPECT_EQ(settings.configurationForPage(1).value("PLAY", -1), 0); // not a number: none
+    EXPECT_TRUE(has("external_ui/tangent_wave/page3/PLAY"));
+    EXPECT_EQ(settings.sensitivityMap().value("PLXActionEvent_Color_Tint"), 55);
+    EXPECT_EQ(settings.sensitivityMap().value("Kept"), 9);    // loading replaces only the known 64
+    EXPECT_FALSE(settings.sensitivityMap().contains("Other")); // and reads no other
+
+    write({{"external_ui/tangent_wave/page_count", 0}});
+    settings.loadSettings(*store());
+    EXPECT_EQ(settings.numberOfConfiguredPages(), 0u);
+
+    ZarnUiDevice::TangentSettings four;
+    four.setConfiguration({{}, {}, {}, {}});
+    four.setConfigurationForPage(9, {{"F1", 5}});
+    ASSERT_EQ(four.numberOfConfiguredPages(), 5u);
+    EXPECT_EQ(four.configurationForPage(4).value("F1"), 5);
 }
 
 TEST_F(SurfaceSettingsTest, EuConPagesHoldEveryControlAndStoredValuesWin)

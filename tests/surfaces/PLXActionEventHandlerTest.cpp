@@ -2,6 +2,8 @@
 // reset tables, and posting from several threads.
 #include "surfaces/PLXActionEventHandler.h"
 
+#include "surfaces/ActionEventReceiver.h"
+
 #include "core/PLXActionEvent.h"
 #include "core/WidgetApplication.h"
 #include "prefs/LogCapture.h"
@@ -210,30 +212,7 @@ QString fullName(char const* suffix)
     return QStringLiteral("PLXActionEvent_") + QLatin1String(suffix);
 }
 
-struct Delivered
-{
-    int type;
-    int value;
-    double analogValue;
-    bool pressed;
-    bool onTargetThread;
-};
-
-class Receiver : public QObject
-{
-public:
-    bool event(QEvent* event) override
-    {
-        if (!H::isMyEvent(event->type()))
-            return QObject::event(event);
-        auto const* const action = static_cast<PLXActionEvent*>(event);
-        received.push_back({int(action->type()), action->value, action->analogValue, action->pressed,
-                            QThread::currentThread() == thread()});
-        return true;
-    }
-
-    std::vector<Delivered> received;
-};
+using Delivered = DeliveredAction;
 
 class ActionRegistryTest : public ::testing::Test
 {
@@ -247,7 +226,7 @@ protected:
         return std::exchange(m_receiver.received, {});
     }
 
-    Receiver m_receiver;
+    ActionEventReceiver m_receiver;
 };
 
 TEST_F(ActionRegistryTest, EveryIdIsItsTablePositionBelowTheTopOfTheUserRange)
