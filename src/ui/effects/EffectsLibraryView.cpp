@@ -5,6 +5,7 @@
 
 EffectsLibraryView::EffectsLibraryView(QWidget* parent) : QListView(parent), m_model(new EffectsLibraryModel(this))
 {
+    qRegisterMetaType<image_effect_ptr_t>("image_effect_ptr_t");
     setModel(m_model);
     setItemDelegate(new TovaNoFocusItemDelegate(this));
     setDragEnabled(true);

@@ -3,10 +3,12 @@
 #include "effects/ZarnImageEffect.h"
 
 #include <QListView>
+#include <QMetaType>
 
 class EffectsLibraryModel;
 
 using image_effect_ptr_t = ZarnImageEffectPtr;
+Q_DECLARE_METATYPE(image_effect_ptr_t)
 
 // The library pane: drag-only, and a double-click offers a fresh effect of the entry's kind.
 class EffectsLibraryView : public QListView
