@@ -104,7 +104,8 @@ public:
                     edit->setText(path);
                 else
                     dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept");
+                // Queued: a question the dialog asks on accepting (replace a file?) is then a step of its own.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
             return true;
         });

@@ -135,8 +135,10 @@ bool EffectPresetManagerDialog::eventFilter(QObject* watched, QEvent* event)
     // While a name is edited its editor has the keys, not the list.
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* const key = static_cast<QKeyEvent*>(event);
+        // Accepted, or the key would go on to the dialog and ask a second time.
         if (isDeleteKey(key->key())) {
-            keyPressEvent(key);
+            deleteSelected();
+            key->accept();
             return true;
         }
     }

@@ -1,10 +1,11 @@
 #include "ui/effects/EffectPresetDb.h"
 
+#include "EffectsTestSupport.h"
+
 #include "sidecar/PresetTestSupport.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@ Listing list(EffectPresetDb& store, QString const& classId)
     Listing out;
     store.iteratePresets(classId, [&](QString const& name, int rowId) { out.emplace_back(name, rowId); });
     return out;
-}
-
-// What the sqlite3 shell reads from the file: our own writer is not the judge of its own format.
-QString shell(QString const& path, QString const& sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 class EffectPresetDbTest : public ::testing::Test
@@ -53,10 +44,10 @@ TEST_F(EffectPresetDbTest, TheFileHoldsTheTableIndexAndRowsAsTheShellReadsThem)
         EXPECT_EQ(store.addPreset(FilmLook, QStringLiteral("Fine Grain"), "<filmgrain strength=\"0.2\"/>"), 1);
         EXPECT_EQ(store.addPreset(Levels, QStringLiteral("Crush – schwarz"), "<levels/>"), 2);
     }
-    EXPECT_EQ(shell(m_path, QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name")),
+    EXPECT_EQ(sqliteShell(m_path, QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name")),
               QStringLiteral("CREATE INDEX ClassIdIndex ON Presets (class_id)\n"
                              "CREATE TABLE Presets (class_id TEXT, name TEXT NOT NULL, data TEXT NOT NULL)"));
-    EXPECT_EQ(shell(m_path, QStringLiteral("SELECT rowid,class_id,name,data,typeof(data) FROM Presets")),
+    EXPECT_EQ(sqliteShell(m_path, QStringLiteral("SELECT rowid,class_id,name,data,typeof(data) FROM Presets")),
               QStringLiteral("1|com.zarn.effect.filmlook.v1|Fine Grain|<filmgrain strength=\"0.2\"/>|text\n"
                              "2|com.zarn.effect.levels.v1|Crush – schwarz|<levels/>|text"));
 }
@@ -114,7 +105,7 @@ TEST_F(EffectPresetDbTest, RenameAndRemoveChangeTheRowAndAMissingRowIsNoFailure)
     EXPECT_TRUE(store.renamePreset(99, QStringLiteral("nobody")));
     EXPECT_TRUE(store.removePreset(99));
     EXPECT_EQ(list(store, FilmLook), (Listing{{"", a}, {"B", b}}));
-    EXPECT_EQ(shell(m_path, QStringLiteral("SELECT quote(name) FROM Presets WHERE rowid=%1").arg(a)),
+    EXPECT_EQ(sqliteShell(m_path, QStringLiteral("SELECT quote(name) FROM Presets WHERE rowid=%1").arg(a)),
               QStringLiteral("''"));
 
     ASSERT_TRUE(store.removePreset(b));

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QMainWindow>
+#include <QProcess>
+#include <QStringList>
 #include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -49,6 +51,16 @@ public:
     boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override { return clip; }
     boost::shared_ptr<TOVA::Clip> clip;
 };
+
+// What the sqlite3 shell reads from a store: our own reader is not the judge of our own writer.
+inline QString sqliteShell(QString const& path, QString const& sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
 // A user's double-click on a row: press, release, then the double-click and its release.
 inline void doubleClick(QAbstractItemView& view, QModelIndex const& index)
