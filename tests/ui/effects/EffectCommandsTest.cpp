@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -240,6 +242,44 @@ TEST_F(EffectCommandsTest, CommandsHoldTheirClipWeaklyAndWorkWithoutOne)
     undo().undo();
     undo().undo();
     EXPECT_EQ(names(*stack), (QStringList{"Levels"}));
+}
+
+} // namespace
+
+namespace {
+
+// Graph builders read a look's stack on their own threads while the panel's commands change it.
+TEST_F(EffectCommandsTest, ReadersOnOtherThreadsSeeWholeStacksWhileCommandsRunAndUndo)
+{
+    ZarnImageEffectStackPtr const stack = stackOf({levels(), cdl(), saturation()});
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                ZarnImageEffectStack::EffectList const effects = stack->getEffects();
+                if (effects.size() < 2 || effects.size() > 4 || effects.contains(ZarnImageEffectPtr()))
+                    ++bad;
+                stack->getKey();
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        executeCommand(makeInsertEffectCommand({}, QStringLiteral("Insert Effect"), stack, round % 4, filmLook()));
+        executeCommand(makeRemoveEffectCommand({}, QStringLiteral("Remove Effect"), stack, round % 3));
+        executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {stack->getEffectAt(0)},
+                                             round % 4, 2, [] {}, [] {}));
+        undo().undo();
+        undo().undo();
+        undo().undo();
+        undo().clear();
+    }
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(stack->size(), 3);
 }
 
 } // namespace
