@@ -13,58 +13,36 @@ EffectCommand::EffectCommand(ClipPtr const& clip, QString const& text, QUndoComm
     Logger::Instance().incrementCCCounter(text.toUtf8().toStdString());
 }
 
-ChangePropertyCommand::ChangePropertyCommand(ClipPtr const& clip, QString const& text,
-                                             PropertyPtr const& property, PropertyCallback const& callback,
-                                             QVariant const& oldValue, QVariant const& newValue,
-                                             QUndoCommand* parent)
+PropertyCommand::PropertyCommand(ClipPtr const& clip, QString const& text, PropertyPtr const& property,
+                                 PropertyCallback const& callback, QVariant const& oldValue,
+                                 QVariant const& newValue, QUndoCommand* parent)
     : EffectCommand(clip, text, parent), m_property(property), m_callback(callback), m_oldValue(oldValue),
       m_newValue(newValue)
 {
 }
 
-void ChangePropertyCommand::undo()
-{
-    apply(m_oldValue);
-}
-
-void ChangePropertyCommand::redo()
-{
-    apply(m_newValue);
-}
-
-void ChangePropertyCommand::apply(QVariant const& value)
+void PropertyCommand::apply(QVariant const& value)
 {
     if (m_property)
-        m_property->setValue(value);
+        set(*m_property, value);
     if (m_callback)
         m_callback(m_property, value);
+}
+
+ChangePropertyCommand::ChangePropertyCommand(ClipPtr const& clip, QString const& text,
+                                             PropertyPtr const& property, PropertyCallback const& callback,
+                                             QVariant const& oldValue, QVariant const& newValue,
+                                             QUndoCommand* parent)
+    : PropertyCommand(clip, text, property, callback, oldValue, newValue, parent)
+{
 }
 
 ChangePropertyEnabledCommand::ChangePropertyEnabledCommand(ClipPtr const& clip, QString const& text,
                                                            PropertyPtr const& property,
                                                            PropertyCallback const& callback, bool enabled,
                                                            QUndoCommand* parent)
-    : EffectCommand(clip, text, parent), m_property(property), m_callback(callback), m_oldValue(!enabled),
-      m_newValue(enabled)
+    : PropertyCommand(clip, text, property, callback, QVariant(!enabled), QVariant(enabled), parent)
 {
-}
-
-void ChangePropertyEnabledCommand::undo()
-{
-    apply(m_oldValue);
-}
-
-void ChangePropertyEnabledCommand::redo()
-{
-    apply(m_newValue);
-}
-
-void ChangePropertyEnabledCommand::apply(QVariant const& value)
-{
-    if (m_property)
-        m_property->setEnabled(value.toBool());
-    if (m_callback)
-        m_callback(m_property, value);
 }
 
 namespace {
@@ -76,49 +54,58 @@ void announce(boost::function<void(int, ZarnImageEffectPtr const&)> const& actio
         action(row, effect);
 }
 
-// Where the stack's insertEffect puts an effect asked for at position.
-int insertionRow(ZarnImageEffectStack const& stack, int position)
-{
-    return std::clamp(position, 0, stack.size());
-}
-
 } // namespace
 
-InsertEffectCommand::InsertEffectCommand(ClipPtr const& clip, QString const& text,
-                                         ZarnImageEffectStackPtr const& stack, int position,
-                                         ZarnImageEffectPtr const& effect, QUndoCommand* parent,
-                                         StackRowActions const& actions)
+StackRowCommand::StackRowCommand(ClipPtr const& clip, QString const& text, ZarnImageEffectStackPtr const& stack,
+                                 int position, ZarnImageEffectPtr const& effect, QUndoCommand* parent,
+                                 StackRowActions const& actions)
     : EffectCommand(clip, text, parent), m_stack(stack), m_position(position), m_effect(effect),
       m_actions(actions)
 {
 }
 
-void InsertEffectCommand::redo()
+void StackRowCommand::insertEffect()
 {
     if (!m_stack || !m_effect)
         return;
-    int const row = insertionRow(*m_stack, m_position);
+    int const row = std::clamp(m_position, 0, m_stack->size());
     announce(m_actions.beginInsert, row, m_effect);
     m_stack->insertEffect(m_position, m_effect);
     announce(m_actions.endInsert, row, m_effect);
 }
 
-void InsertEffectCommand::undo()
+void StackRowCommand::removeEffectAt(int row)
 {
-    if (!m_stack || !m_effect)
-        return;
-    int const row = m_stack->indexOf(m_effect);
-    if (row < 0)
+    if (!m_stack || !m_effect || row < 0)
         return;
     announce(m_actions.beginRemove, row, m_effect);
-    m_stack->removeEffect(m_effect);
+    m_stack->removeEffectAt(row);
     announce(m_actions.endRemove, row, m_effect);
+}
+
+InsertEffectCommand::InsertEffectCommand(ClipPtr const& clip, QString const& text,
+                                         ZarnImageEffectStackPtr const& stack, int position,
+                                         ZarnImageEffectPtr const& effect, QUndoCommand* parent,
+                                         StackRowActions const& actions)
+    : StackRowCommand(clip, text, stack, position, effect, parent, actions)
+{
+}
+
+void InsertEffectCommand::redo()
+{
+    insertEffect();
+}
+
+void InsertEffectCommand::undo()
+{
+    if (m_stack)
+        removeEffectAt(m_stack->indexOf(m_effect));
 }
 
 RemoveEffectCommand::RemoveEffectCommand(ClipPtr const& clip, QString const& text,
                                          ZarnImageEffectStackPtr const& stack, int position, QUndoCommand* parent,
                                          StackRowActions const& actions)
-    : EffectCommand(clip, text, parent), m_stack(stack), m_position(position), m_actions(actions)
+    : StackRowCommand(clip, text, stack, position, ZarnImageEffectPtr(), parent, actions)
 {
 }
 
@@ -128,21 +115,12 @@ void RemoveEffectCommand::redo()
         return;
     // Nothing at the position: remember nothing, so that undo cannot put a null effect into the stack.
     m_effect = m_stack->getEffectAt(m_position);
-    if (!m_effect)
-        return;
-    announce(m_actions.beginRemove, m_position, m_effect);
-    m_stack->removeEffectAt(m_position);
-    announce(m_actions.endRemove, m_position, m_effect);
+    removeEffectAt(m_position);
 }
 
 void RemoveEffectCommand::undo()
 {
-    if (!m_stack || !m_effect)
-        return;
-    int const row = insertionRow(*m_stack, m_position);
-    announce(m_actions.beginInsert, row, m_effect);
-    m_stack->insertEffect(m_position, m_effect);
-    announce(m_actions.endInsert, row, m_effect);
+    insertEffect();
 }
 
 DropEffectCommand::DropEffectCommand(ClipPtr const& clip, QString const& text,

@@ -58,42 +58,67 @@ private:
     boost::weak_ptr<TOVA::Clip> m_clip;
 };
 
-class ChangePropertyCommand : public EffectCommand
+// A value of one property, old on undo and new on redo; the callback is told after each step.
+class PropertyCommand : public EffectCommand
+{
+public:
+    void undo() override { apply(m_oldValue); }
+    void redo() override { apply(m_newValue); }
+
+protected:
+    PropertyCommand(ClipPtr const& clip, QString const& text, PropertyPtr const& property,
+                    PropertyCallback const& callback, QVariant const& oldValue, QVariant const& newValue,
+                    QUndoCommand* parent);
+    virtual void set(ZarnEffectProperty& property, QVariant const& value) = 0;
+
+private:
+    void apply(QVariant const& value);
+
+    PropertyPtr m_property;
+    PropertyCallback m_callback;
+    QVariant m_oldValue;
+    QVariant m_newValue;
+};
+
+class ChangePropertyCommand : public PropertyCommand
 {
 public:
     ChangePropertyCommand(ClipPtr const& clip, QString const& text, PropertyPtr const& property,
                           PropertyCallback const& callback, QVariant const& oldValue, QVariant const& newValue,
                           QUndoCommand* parent);
-    void undo() override;
-    void redo() override;
 
-private:
-    void apply(QVariant const& value);
-
-    PropertyPtr m_property;
-    PropertyCallback m_callback;
-    QVariant m_oldValue;
-    QVariant m_newValue;
+protected:
+    void set(ZarnEffectProperty& property, QVariant const& value) override { property.setValue(value); }
 };
 
-class ChangePropertyEnabledCommand : public EffectCommand
+// Old value: the opposite of the requested state.
+class ChangePropertyEnabledCommand : public PropertyCommand
 {
 public:
     ChangePropertyEnabledCommand(ClipPtr const& clip, QString const& text, PropertyPtr const& property,
                                  PropertyCallback const& callback, bool enabled, QUndoCommand* parent);
-    void undo() override;
-    void redo() override;
 
-private:
-    void apply(QVariant const& value);
-
-    PropertyPtr m_property;
-    PropertyCallback m_callback;
-    QVariant m_oldValue;
-    QVariant m_newValue;
+protected:
+    void set(ZarnEffectProperty& property, QVariant const& value) override { property.setEnabled(value.toBool()); }
 };
 
-class InsertEffectCommand : public EffectCommand
+// One effect going into or out of a stack at a position, announced through the row actions.
+class StackRowCommand : public EffectCommand
+{
+protected:
+    StackRowCommand(ClipPtr const& clip, QString const& text, ZarnImageEffectStackPtr const& stack, int position,
+                    ZarnImageEffectPtr const& effect, QUndoCommand* parent, StackRowActions const& actions);
+    // The effect goes where the stack's insertEffect puts it for the position.
+    void insertEffect();
+    void removeEffectAt(int row);
+
+    ZarnImageEffectStackPtr m_stack;
+    int m_position;
+    ZarnImageEffectPtr m_effect;
+    StackRowActions m_actions;
+};
+
+class InsertEffectCommand : public StackRowCommand
 {
 public:
     InsertEffectCommand(ClipPtr const& clip, QString const& text, ZarnImageEffectStackPtr const& stack,
@@ -101,28 +126,16 @@ public:
                         StackRowActions const& actions);
     void undo() override;
     void redo() override;
-
-private:
-    ZarnImageEffectStackPtr m_stack;
-    int m_position;
-    ZarnImageEffectPtr m_effect;
-    StackRowActions m_actions;
 };
 
-class RemoveEffectCommand : public EffectCommand
+// The effect is null until a redo found one at the position.
+class RemoveEffectCommand : public StackRowCommand
 {
 public:
     RemoveEffectCommand(ClipPtr const& clip, QString const& text, ZarnImageEffectStackPtr const& stack,
                         int position, QUndoCommand* parent, StackRowActions const& actions);
     void undo() override;
     void redo() override;
-
-private:
-    ZarnImageEffectStackPtr m_stack;
-    int m_position;
-    // Null until a redo found an effect at the position.
-    ZarnImageEffectPtr m_effect;
-    StackRowActions m_actions;
 };
 
 // Moves the first dragged effect within its stack; only the move action (2) does anything.
