@@ -104,8 +104,7 @@ public:
                     edit->setText(path);
                 else
                     dialog->selectFile(path);
-                // Queued: a question the dialog asks on accepting (replace a file?) is then a step of its own.
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(dialog, "accept");
             }
             return true;
         });

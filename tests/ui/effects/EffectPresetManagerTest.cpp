@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -236,8 +237,19 @@ TEST_F(EffectPresetManagerTest, ExportReplacesTheFileWithTheCurrentSettingsAndLe
         file.write(QByteArray(4096, 'o'));
     }
     ModalScript script;
-    // The file dialog asks before it replaces a file.
-    script.chooseFile(target).answer(QStringLiteral("Export Preset"), QStringLiteral("Yes"));
+    // The file dialog asks before it replaces a file, from inside its accept: accepted later, so that the
+    // question is a step of its own.
+    script
+        .then([target](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name)
+                return false;
+            name->setText(target);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        })
+        .answer(QStringLiteral("Export Preset"), QStringLiteral("Yes"));
     choose(QStringLiteral("Export Preset..."));
     EXPECT_TRUE(script.done());
     EXPECT_EQ(PresetTest::readAll(target), m_effect->getSessionData());
