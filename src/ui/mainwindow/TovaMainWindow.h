@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ViewerClipSource.h"
+
 #include <QMainWindow>
 
 class ConsoleWindow;
@@ -7,7 +9,7 @@ class StatusPanel;
 
 // The application's main window: the status panel with its toolbar, the console window, the help
 // menu's report actions, and the usage-analytics set-up. Construction and init() may throw.
-class TovaMainWindow : public QMainWindow
+class TovaMainWindow : public QMainWindow, public ViewerClipSource
 {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
 
     StatusPanel* statusPanel() const { return m_statusPanel; }
     ConsoleWindow* consoleWindow() const { return m_console; }
+
+    // No viewer panel yet: the window shows no clip.
+    boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override { return {}; }
 
 private:
     void setupAnalytics();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <boost/shared_ptr.hpp>
+
+namespace TOVA {
+class Clip;
+} // namespace TOVA
+
+// What panels below the main window need of it: the clip its viewer shows. The main window implements
+// it; a panel finds it by walking up its object tree.
+class ViewerClipSource
+{
+public:
+    virtual ~ViewerClipSource() = default;
+    // Null while there is no viewer or it shows nothing.
+    virtual boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const = 0;
+
+    // The first object from start upwards that is a source, or null.
+    static ViewerClipSource* find(QObject const* start)
+    {
+        for (QObject const* object = start; object; object = object->parent()) {
+            if (auto const* source = dynamic_cast<ViewerClipSource const*>(object))
+                return const_cast<ViewerClipSource*>(source);
+        }
+        return nullptr;
+    }
+};

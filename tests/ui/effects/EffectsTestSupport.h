@@ -1,0 +1,108 @@
+// What the effects panel suites share: an application object with a real undo group and one active stack
+// per test, a main window stand-in that shows a clip, and effects made by the effect factory.
+#pragma once
+
+#include "core/Application.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "support/UndoGroupApplication.h"
+#include "tests/core/WidgetApplication.h"
+#include "ui/widgets/ViewerClipSource.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(QString const& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class EffectsTestApplication : public QApplication, public UndoGroupApplication
+{
+    Q_OBJECT
+public:
+    EffectsTestApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+};
+
+inline EffectsTestApplication* effectsApplication()
+{
+    return testapplication::shared<EffectsTestApplication>("test_ui_effects");
+}
+
+// The main window as the effect views see it: the clip its viewer shows.
+class FakeMainWindow : public QMainWindow, public ViewerClipSource
+{
+    Q_OBJECT
+public:
+    boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override { return clip; }
+    boost::shared_ptr<TOVA::Clip> clip;
+};
+
+// What the sqlite3 shell reads from a store: our own reader is not the judge of our own writer.
+inline QString sqliteShell(QString const& path, QString const& sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A user's double-click on a row: press, release, then the double-click and its release.
+inline void doubleClick(QAbstractItemView& view, QModelIndex const& index)
+{
+    QPoint const at = view.visualRect(index).center();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+class EffectsTest : public ::testing::Test
+{
+protected:
+    EffectsTest() { effectsApplication(); }
+
+    void SetUp() override
+    {
+        m_stack = std::make_unique<QUndoStack>();
+        effectsApplication()->getUndoGroup()->addStack(m_stack.get());
+        effectsApplication()->getUndoGroup()->setActiveStack(m_stack.get());
+    }
+    void TearDown() override { m_stack.reset(); }
+
+    QUndoStack& undo() { return *m_stack; }
+
+    static ZarnImageEffectPtr effect(char const* classId)
+    {
+        return ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
+    }
+    static ZarnImageEffectPtr levels() { return effect("com.zarn.effect.levels.v1"); }
+    static ZarnImageEffectPtr cdl() { return effect("com.zarn.effect.cdl"); }
+    static ZarnImageEffectPtr saturation() { return effect("com.zarn.effect.saturation"); }
+    static ZarnImageEffectPtr filmLook() { return effect("com.zarn.effect.filmlook.v1"); }
+
+    static ZarnImageEffectStackPtr stackOf(std::initializer_list<ZarnImageEffectPtr> effects)
+    {
+        auto stack = boost::make_shared<ZarnImageEffectStack>();
+        for (ZarnImageEffectPtr const& e : effects)
+            stack->addEffect(e);
+        return stack;
+    }
+
+    std::unique_ptr<QUndoStack> m_stack;
+};
