@@ -813,8 +813,6 @@ int c_list_fill_generic(c_list_t* list, int min, int max, int step, int divisor,
         linkBefore(list, nullptr, e);
         if (!list->current)
             list->current = e;
-        if (n + step > max)
-            break;
         if (n + step > INT_MAX) {
             c_list_clear(list);
             return C_LIST_MALFORMED;
