@@ -313,3 +313,43 @@ bool CameraSimulator::waitFor(const std::string& type, const std::string& name, 
         return false;
     });
 }
+
+std::string CameraSimulator::connectSession() const
+{
+    std::string out;
+    char version[16];
+    std::snprintf(version, sizeof version, "%u", m_scenario.major * 65536u + m_scenario.minor);
+    out += writePacket("C", "CAMINFO", {"PIN0001", "Simulated", "K7", "0", "1", m_scenario.controlEnabled ? "1" : "0"});
+    out += writePacket("C", "MVNVER", {std::to_string(m_scenario.protocolVersion)});
+    out += writePacket("C", "MVNPSVER", {version});
+    out += writePacket("C", "HWCAP", {"FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"});
+    for (const char* name : {"RECORD_STATE_BASE", "TEST_PATTERN", "MAGNIFY_STATE", "PLAYBACK_STATE",
+                             "PLAYBACK_FILE_FORMAT", "RAW_MODE", "VIDEO_SOURCE", "OUTPUT_TRANSFORM", "COLOR_SCIENCE",
+                             "SIDE_UI_NAME"}) {
+        if (const CameraSimRow* row = m_table.byName(name))
+            out += writePacket("C", row->field("cur"), {currentValue(*row)});
+    }
+    for (const char* name : {"POWER_IN_LIST", "POWER_OUT_LIST", "MONITOR_LIST"}) {
+        if (const CameraSimRow* row = m_table.byName(name)) {
+            auto it = m_scenario.lists.find(name);
+            out += writePacket("D", row->field("lcur"), {it == m_scenario.lists.end() ? "0|0|31|A|31|B|" : it->second});
+        }
+    }
+    return out;
+}
+
+std::string CameraSimulator::valueReports(size_t count) const
+{
+    std::string out;
+    std::vector<const CameraSimRow*> numbers;
+    for (const CameraSimRow& row : m_table.rows())
+        if (row.field("t") == "1/1" && !row.field("cur").empty() && row.index < 0)
+            numbers.push_back(&row);
+    for (size_t i = 0; i < count && !numbers.empty(); ++i) {
+        const CameraSimRow* row = numbers[(i * 7919) % numbers.size()];
+        out += writePacket("C", row->field("cur"), {std::to_string(int(i % 1000))});
+        if (i % 16 == 0 && !row->field("lcur").empty())
+            out += writePacket("D", row->field("lcur"), {"0|1|0|Off|1|On|2|Auto|"});
+    }
+    return out;
+}

@@ -55,6 +55,12 @@ public:
     bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
     std::string value(const std::string& name) const;
 
+    // What this camera says to a host that connects, without waiting for its requests: the three start-up
+    // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
+    std::string connectSession() const;
+    // `count` reports of assorted values, as a camera sends while it records.
+    std::string valueReports(size_t count) const;
+
     static std::string writePacket(const std::string& type, const std::string& name,
                                    const std::vector<std::string>& tokens, bool goodChecksum = true);
 
