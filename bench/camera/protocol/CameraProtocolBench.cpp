@@ -22,6 +22,7 @@ void BM_ProcessRecordedSession(benchmark::State& state)
     std::string const session = camera.connectSession();
     std::string const reports = camera.valueReports(size_t(state.range(0)));
     size_t sent = 0;
+    double packets = 0;
     for (auto _ : state) {
         mvn_camera_connection_info_t info{};
         info.send_data = {&countSend, &sent};
@@ -34,9 +35,10 @@ void BM_ProcessRecordedSession(benchmark::State& state)
             mvn_process_data(c, reports.data() + i, std::min<size_t>(1460, reports.size() - i));
         mvn_connection_stats_t stats;
         mvn_camera_connection_stats(c, &stats);
-        state.counters["packets"] = benchmark::Counter(double(stats.packets_received), benchmark::Counter::kIsRate);
+        packets += double(stats.packets_received);
         mvn_delete_camera_connection(c);
     }
+    state.counters["packets"] = benchmark::Counter(packets, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(session.size() + reports.size()));
 }
 

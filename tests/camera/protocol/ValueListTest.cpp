@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <utility>
 #include <string>
 
 namespace {
@@ -156,6 +158,79 @@ TEST(Base64, MatchesTheStandardAlphabet)
     EXPECT_EQ(base64_decode("TWFu", out, 2), -1);
     EXPECT_EQ(base64_decode("T W\nF u/wA=", out, sizeof out), 5);
     EXPECT_EQ(out[3], 0xFF);
+}
+
+} // namespace
+
+namespace {
+
+std::string made(void (*fn)(char*, size_t, int, int), int form, int value)
+{
+    char out[100] = "";
+    fn(out, sizeof out, form, value);
+    return out;
+}
+
+TEST(DecoratedString, FormatsCameraQuantities)
+{
+    EXPECT_EQ(made(decorated_string_create_fps_label, 0, 24000), "23.98&zarnfps;");
+    EXPECT_EQ(made(decorated_string_create_fps_label, 0, 24024), "24&zarnfps;");
+    EXPECT_EQ(made(decorated_string_create_fps_label, 0, 500), "&zarn1over;2.00&zarnfps;");
+    EXPECT_EQ(made(decorated_string_create_fps_label, 0, 0), "&zarn1over;---&zarnfps;");
+    EXPECT_EQ(made(decorated_string_create_fps_label, 1, 24024), "24");
+    EXPECT_EQ(made(decorated_string_create_ostrel, 0, 1000), "10:1");
+    EXPECT_EQ(made(decorated_string_create_ostrel, 0, 1001), "11:1");
+    EXPECT_EQ(made(decorated_string_create_display_preset, 0, 26), "ZARNlogFilm:3DLUT");
+    EXPECT_EQ(made(decorated_string_create_display_preset, 0, 25), "---");
+    EXPECT_EQ(made(decorated_string_create_zarn_gamma, 1, 9), "ZLF");
+    EXPECT_EQ(made(decorated_string_create_zarn_color, 0, 16), "---");
+    EXPECT_EQ(made(decorated_string_create_focal_length, 0, 3550), "36mm");
+
+    char out[100];
+    decorated_string_create_int_time_label(out, sizeof out, 0, 0, 48000, 0, 0, 0, 0);
+    EXPECT_STREQ(out, "&zarn1over;48");
+    decorated_string_create_int_time_label(out, sizeof out, 0, 0, 48000, 0, 1, 4, 0);
+    EXPECT_STREQ(out, "&zarn1over;48x4");
+    decorated_string_create_int_time_label(out, sizeof out, 1, 0, 48000, 0, 1, 4, 0);
+    EXPECT_STREQ(out, "&zarn1over;48x");
+    decorated_string_create_int_time_label(out, sizeof out, 0, 0, 500, 0, 0, 0, 0);
+    EXPECT_STREQ(out, "2&zarnsec;");
+    for (auto [value, text] : {std::pair{56, "&zarnfover;5.6"}, {98, "&zarnfover;9.8"}, {99, "&zarnfover;10"},
+                               {0, "N/A"}}) {
+        decorated_string_create_aperture(out, sizeof out, 0, value, 0);
+        EXPECT_STREQ(out, text) << value;
+    }
+    decorated_string_create_focus_dist(out, sizeof out, 0, 0, 150, 150);
+    EXPECT_STREQ(out, "1.50m");
+    decorated_string_create_focus_dist(out, sizeof out, 0, 0, 50, 65535);
+    EXPECT_STREQ(out, "50cm - inf");
+    decorated_string_create_focus_dist(out, sizeof out, 0, 1, 30, 30);
+    EXPECT_STREQ(out, "12\"");
+    decorated_string_create_focus_dist(out, sizeof out, 0, 1, 61, 61);
+    EXPECT_STREQ(out, "2'");
+    for (auto [mv, level] : {std::pair{12000, 0}, {10800, 1}, {9000, 2}}) {
+        int l = -1;
+        decorated_string_create_power(out, sizeof out, 0, &l, 0, mv, 0);
+        EXPECT_EQ(l, level) << mv;
+    }
+    int l = -1;
+    decorated_string_create_power(out, sizeof out, 0, &l, 0, 12000, 0);
+    EXPECT_STREQ(out, "12.0V");
+    decorated_string_create_iso(out, sizeof out, 0, 800, 1, 100);
+    EXPECT_STREQ(out, "&zarniso;400");
+
+    char text[64] = "Record Frame Rate";
+    decorated_string_abbreviate(text);
+    EXPECT_STREQ(text, "Rec Frame Rate");
+    for (const char* unchanged : {"Recorder", "Record/Play"}) {
+        char t[64];
+        std::snprintf(t, sizeof t, "%s", unchanged);
+        decorated_string_abbreviate(t);
+        EXPECT_STREQ(t, unchanged);
+    }
+    char small[8];
+    decorated_string_create(small, sizeof small, 12345, 10, 2, "ISO ", "x");
+    EXPECT_STREQ(small, "ISO 123");
 }
 
 } // namespace
