@@ -25,9 +25,6 @@ const char* const kStateNames[] = {"INIT",
                                    "COMMUNICATION_ERROR",
                                    "NONE"};
 
-// Start time of the log's clock; one process-wide value set by the first line.
-bool g_logStarted = false;
-uint32_t g_logStart = 0;
 
 char* copyString(const char* text)
 {
@@ -142,12 +139,12 @@ void _mvn_log(const void* ignored, const char* function, int line, int level, mv
 {
     (void)ignored;
     uint32_t const now = mvn_timestamp();
-    if (!g_logStarted) {
-        g_logStarted = true;
-        g_logStart = now;
-        _mvn_log(nullptr, "_mvn_log", __LINE__, 2, connection, "MVN SDK Version: %s\n", MVN_LIBRARY_VERSION);
-    }
-    uint32_t const elapsed = now - g_logStart;
+    // The log's clock starts with the first line, which names the library version.
+    static const uint32_t start = [now, connection] {
+        mvn_log(2, connection, "[0:00:00:000] mvn_api:_mvn_log: MVN SDK Version: " MVN_LIBRARY_VERSION "\n");
+        return now;
+    }();
+    uint32_t const elapsed = now - start;
     char text[1024];
     int n = snprintf(text, sizeof text, "[%d:%02d:%02d:%03d] %s:%s (%d): ", int(elapsed / 3600000),
                      int(elapsed / 60000 % 60), int(elapsed / 1000 % 60), int(elapsed % 1000), "mvn_api",

@@ -140,12 +140,19 @@ void storeList(mvn_camera_connection_t* c, uint32_t id, const mvn_packet_t* p)
                 // Escaping can double a text; the compressed fallback never needs more than that.
                 room += 2 * strlen(converted) + 12;
             }
-            e.list_text = static_cast<char*>(mvn_malloc(room));
-            if (e.list_text && c_list_export_to_string(list, e.list_text, room) == C_LIST_OK)
-                e.flags |= MVN_FLAG_LIST_VALID;
-            else
+            char* exported = static_cast<char*>(mvn_malloc(room));
+            if (exported && c_list_export_to_string(list, exported, room) == C_LIST_OK) {
+                size_t const n = strlen(exported) + 1;
+                e.list_text = static_cast<char*>(mvn_malloc(n));
+                if (e.list_text) {
+                    memcpy(e.list_text, exported, n);
+                    e.flags |= MVN_FLAG_LIST_VALID;
+                }
+            } else {
                 _mvn_log(nullptr, "_mvn_process_packet_current_list", __LINE__, 0, c,
                          "c_list_export_to_string failed\n");
+            }
+            mvn_free(exported);
         }
         c_list_delete(list);
     }

@@ -238,13 +238,36 @@ TEST(MvnDelivery, SharedNamesUpdateEveryRowOfTheirRun)
 TEST(MvnDelivery, StatusMasksFollowThePlaybackMode)
 {
     CameraHost host(true);
-    host.report("C", "PLASTA", {"0"});
-    // The rows' masks are 0x1fe; a mask without 0x100 is disabled while not playing back.
+    const uint32_t play = mvn_get_id(nullptr, "PLAYBACK_PLAY");
+    ASSERT_EQ(mvn_param_def[ISO].status_mask, 0x1feu);
+    ASSERT_EQ(mvn_param_def[play].status_mask, 0xfeu);
+    for (const char* playing : {"0", "1"}) {
+        host.report("C", "PLASTA", {playing});
+        host.statuses.clear();
+        mvn_get_status(host.connection, ISO);
+        mvn_get_status(host.connection, play);
+        ASSERT_EQ(host.statuses.size(), 2u);
+        EXPECT_EQ(host.statuses[0].enabled, 1) << playing;
+        EXPECT_EQ(host.statuses[1].enabled, playing[0] == '1' ? 1 : 0) << playing;
+    }
+}
+
+TEST(MvnDelivery, AMissingHardwareCapabilityDisablesItsParameter)
+{
+    CameraHost host(true);
+    const uint32_t codec = mvn_get_id(nullptr, "RECORD_VIDEO_CODEC");
+    EXPECT_EQ(mvn_get_is_supported(host.connection, codec, nullptr), 1);
     host.statuses.clear();
-    mvn_get_status(host.connection, ISO);
-    ASSERT_EQ(host.statuses.size(), 1u);
-    EXPECT_EQ(host.statuses[0].enabled, 1);
-    EXPECT_EQ(mvn_param_def[ISO].status_mask & 0x100, 0x100u);
+    host.report("C", "HWCAP", {"FFFBFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"}); // bit 18 clear
+    EXPECT_EQ(mvn_get_is_supported(host.connection, codec, nullptr), 0);
+    bool reported = false;
+    for (const mvn_cur_status_cb_data_t& s : host.statuses)
+        if (s.id == codec) {
+            reported = true;
+            EXPECT_EQ(s.supported, 0);
+            EXPECT_EQ(s.enabled, 0);
+        }
+    EXPECT_TRUE(reported);
 }
 
 TEST(MvnDelivery, OldCamerasGetVersionTwoTexts)
