@@ -89,6 +89,18 @@ private:
         (void)c;
         enter(AfterStart);
     }
+    // Inside a field: "#" starts a new packet, another reserved byte is an error, the rest is data.
+    void fieldByte(char c, bool reserved)
+    {
+        if (c == '#') {
+            restart(c);
+        } else if (reserved) {
+            error();
+        } else {
+            m_p.checksum ^= uint8_t(c);
+            store(c);
+        }
+    }
 
     mvn_packet_parser_t& m_p;
     bool m_destructive;
@@ -253,13 +265,8 @@ int Parser::feed(int byte)
             storeSeparator(c);
             m_p.checksum ^= uint8_t(c);
             enter(Sender);
-        } else if (c == '#') {
-            restart(c);
-        } else if (reserved) {
-            error();
         } else {
-            m_p.checksum ^= uint8_t(c);
-            store(c);
+            fieldByte(c, reserved);
         }
         break;
     case Sender:
@@ -270,13 +277,8 @@ int Parser::feed(int byte)
             storeSeparator(c);
             m_p.checksum ^= uint8_t(c);
             enter(state == BinaryCount ? int(BinaryData) : state + 1);
-        } else if (c == '#') {
-            restart(c);
-        } else if (reserved) {
-            error();
         } else {
-            m_p.checksum ^= uint8_t(c);
-            store(c);
+            fieldByte(c, reserved);
         }
         break;
     case Tokens: {
@@ -297,13 +299,8 @@ int Parser::feed(int byte)
         } else if (isEndOfLine(byte)) {
             storeRaw(c);
             enter(Complete);
-        } else if (c == '#') {
-            restart(c);
-        } else if (reserved) {
-            error();
         } else {
-            m_p.checksum ^= uint8_t(c);
-            store(c);
+            fieldByte(c, reserved);
         }
         break;
     }

@@ -162,6 +162,36 @@ int _mvn_get_list(mvn_camera_connection_t* c, uint32_t id)
     return 0;
 }
 
+} // extern "C"
+
+namespace {
+// Sends a number set with the target token first; `indexed` puts the entry index in front.
+int sendNumberSet(mvn_camera_connection_t* c, const mvn_param_def_t& row, const char* text, bool indexed,
+                  const char* failure)
+{
+    const char* token = targetFirstToken(c, row);
+    if (!token) {
+        MVN_LOG(0, c, "cannot set parameter: %s\n", row.name);
+        return 6;
+    }
+    int r;
+    if (indexed) {
+        IndexToken t = indexToken(row);
+        r = _mvn_create_and_send_packet(c, 'S', token, 2, t.text, text);
+    } else {
+        r = _mvn_create_and_send_packet(c, 'S', token, 1, text);
+    }
+    if (r != 0) {
+        MVN_LOG(0, c, "%s", failure);
+        return r;
+    }
+    c->param[row.id].flags &= uint16_t(~(MVN_FLAG_VALUE_VALID | MVN_FLAG_TARGET_VALID));
+    return 0;
+}
+} // namespace
+
+extern "C" {
+
 int _mvn_set_int(mvn_camera_connection_t* c, uint32_t id, int32_t value)
 {
     mvn_param_info_t info;
@@ -178,26 +208,9 @@ int _mvn_set_int(mvn_camera_connection_t* c, uint32_t id, int32_t value)
         MVN_LOG(0, c, "incorrect type for parameter %s\n", row.name);
         return 7;
     }
-    const char* token = targetFirstToken(c, row);
-    if (!token) {
-        MVN_LOG(0, c, "cannot set parameter: %s\n", row.name);
-        return 6;
-    }
     char text[16];
     snprintf(text, sizeof text, "%d", value);
-    int r;
-    if (row.index_info & 1) {
-        IndexToken t = indexToken(row);
-        r = _mvn_create_and_send_packet(c, 'S', token, 2, t.text, text);
-    } else {
-        r = _mvn_create_and_send_packet(c, 'S', token, 1, text);
-    }
-    if (r != 0) {
-        MVN_LOG(0, c, "cannot create set int packet\n");
-        return r;
-    }
-    c->param[id].flags &= uint16_t(~(MVN_FLAG_VALUE_VALID | MVN_FLAG_TARGET_VALID));
-    return 0;
+    return sendNumberSet(c, row, text, row.index_info & 1, "cannot create set int packet\n");
 }
 
 int _mvn_set_uint(mvn_camera_connection_t* c, uint32_t id, uint32_t value)
@@ -212,20 +225,9 @@ int _mvn_set_uint(mvn_camera_connection_t* c, uint32_t id, uint32_t value)
         MVN_LOG(0, c, "incorrect type for parameter %s\n", row.name);
         return 7;
     }
-    const char* token = targetFirstToken(c, row);
-    if (!token) {
-        MVN_LOG(0, c, "cannot set parameter: %s\n", row.name);
-        return 6;
-    }
     char text[16];
     snprintf(text, sizeof text, "%u", value);
-    int r = _mvn_create_and_send_packet(c, 'S', token, 1, text);
-    if (r != 0) {
-        MVN_LOG(0, c, "cannot create set uint packet\n");
-        return r;
-    }
-    c->param[id].flags &= uint16_t(~(MVN_FLAG_VALUE_VALID | MVN_FLAG_TARGET_VALID));
-    return 0;
+    return sendNumberSet(c, row, text, false, "cannot create set uint packet\n");
 }
 
 int _mvn_set_str(mvn_camera_connection_t* c, uint32_t id, const char* text)
@@ -393,6 +395,18 @@ int mvn_set_list(mvn_camera_connection_t* c, uint32_t id, const char* list_text)
 }
 
 namespace {
+// The camera applies relative steps itself when it offers the token at its version.
+bool sendSteps(mvn_camera_connection_t* c, char type, const char* token, mvn_version_range_t version, int32_t steps)
+{
+    if (!token || !_mvn_version_at_least(c, version.min))
+        return false;
+    char text[16];
+    snprintf(text, sizeof text, "%d", steps);
+    if (_mvn_create_and_send_packet(c, type, token, 1, text) != 0)
+        MVN_LOG(0, c, "cannot create set int packet\n");
+    return true;
+}
+
 int relative(mvn_camera_connection_t* c, uint32_t id, int32_t steps, bool isUnsigned)
 {
     mvn_param_info_t info;
@@ -401,13 +415,8 @@ int relative(mvn_camera_connection_t* c, uint32_t id, int32_t steps, bool isUnsi
     if (!(isUnsigned ? info.can_set_uint_relative : info.can_set_int_relative))
         return 7;
     const mvn_param_def_t& row = mvn_param_def[id];
-    if (row.relative_token && _mvn_version_at_least(c, row.relative_version.min)) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", steps);
-        if (_mvn_create_and_send_packet(c, 'U', row.relative_token, 1, text) != 0)
-            MVN_LOG(0, c, "cannot create set int packet\n");
+    if (sendSteps(c, 'U', row.relative_token, row.relative_version, steps))
         return 0;
-    }
     mvn_param_entry_t& e = c->param[id];
     e.rel_delta = _mvn_saturate_int(int64_t(e.rel_delta) + steps);
     if (e.rel_delta == 0)
@@ -456,13 +465,8 @@ int mvn_set_list_relative(mvn_camera_connection_t* c, uint32_t id, int32_t steps
         if (!info.can_set_list_relative)
             return 7;
         const mvn_param_def_t& row = mvn_param_def[id];
-        if (row.list_relative_token && _mvn_version_at_least(c, row.list_relative_version.min)) {
-            char text[16];
-            snprintf(text, sizeof text, "%d", steps);
-            if (_mvn_create_and_send_packet(c, 'V', row.list_relative_token, 1, text) != 0)
-                MVN_LOG(0, c, "cannot create set int packet\n");
+        if (sendSteps(c, 'V', row.list_relative_token, row.list_relative_version, steps))
             return 0;
-        }
         mvn_param_entry_t& e = c->param[id];
         e.list_rel_delta = _mvn_saturate_int(int64_t(e.list_rel_delta) + steps);
         if (e.list_rel_delta == 0)
