@@ -1,5 +1,6 @@
 #include "camera/protocol/cList.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,18 @@ cList::cList(const cList& other) : m_list(makeList())
 cList::cList(const c_list_t* list) : m_list(makeList())
 {
     c_list_copy(m_list, list);
+}
+
+cList::cList(unsigned long count, ...) : m_list(makeList())
+{
+    va_list args;
+    va_start(args, count);
+    for (unsigned long i = 0; i < count; ++i) {
+        int const num = va_arg(args, int);
+        const char* text = va_arg(args, const char*);
+        c_list_append(m_list, num, text, 0);
+    }
+    va_end(args);
 }
 
 cList::cList(const char* prefix, const char* suffix, int min, int max, int step, int divisor, int decimals)
@@ -230,4 +243,77 @@ int cList::fillListGeneric(int min, int max, int step, int divisor, int decimals
                            const char* prefix)
 {
     return c_list_fill_generic(m_list, min, max, step, divisor, decimals, suffix, prefix);
+}
+
+int cList::getStr(unsigned long pos, char (*text)[C_LIST_STR_SIZE]) const
+{
+    if (!text)
+        return C_LIST_MISSING;
+    Entry e;
+    int r = getData(pos, e);
+    if (r == C_LIST_OK)
+        std::memcpy(*text, e.str, C_LIST_STR_SIZE);
+    return r;
+}
+
+int cList::getUserDefined(unsigned long pos, user_defined_t* user) const
+{
+    if (!user)
+        return C_LIST_MISSING;
+    Entry e;
+    int r = getData(pos, e);
+    if (r == C_LIST_OK)
+        *user = e.user;
+    return r;
+}
+
+int cList::setCurrentData(const Entry& entry)
+{
+    c_list_entry_tag e{};
+    copyEntry(e, entry);
+    return c_list_set_current_entry(m_list, &e);
+}
+
+int cList::getCurrentUserDefined(user_defined_t* user) const
+{
+    if (!user)
+        return C_LIST_MISSING;
+    Entry e;
+    int r = getCurrentData(e);
+    if (r == C_LIST_OK)
+        *user = e.user;
+    return r;
+}
+
+int cList::findFirstNstr(unsigned long n, const char* text, Entry& entry)
+{
+    return found(entry, [&](c_list_entry_tag* e) { return c_list_find_strn(m_list, text, n, e); });
+}
+
+int cList::addItemInAlphabeticalOrder(int num, const char* text)
+{
+    return c_list_insert_in_alphabetical_order(m_list, num, text, 0);
+}
+
+int cList::createArray(Entry** out, unsigned long& count) const
+{
+    if (!out)
+        return C_LIST_MISSING;
+    count = c_list_get_length(m_list);
+    *out = static_cast<Entry*>(std::calloc(count ? count : 1, sizeof(Entry)));
+    if (!*out) {
+        count = 0;
+        return C_LIST_NO_MEMORY;
+    }
+    for (unsigned long i = 0; i < count; ++i)
+        getData(i, (*out)[i]);
+    return C_LIST_OK;
+}
+
+void cList::destroyArray(Entry** array) const
+{
+    if (!array)
+        return;
+    std::free(*array);
+    *array = nullptr;
 }

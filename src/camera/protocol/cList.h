@@ -18,6 +18,8 @@ public:
     cList();
     cList(const cList& other);
     explicit cList(const c_list_t* list);
+    // `count` entries, each an int number followed by a text.
+    cList(unsigned long count, ...);
     cList(const char* prefix, const char* suffix, int min, int max, int step, int divisor, int decimals);
     ~cList();
     cList& operator=(const cList& other);
@@ -43,7 +45,11 @@ public:
     int setData(unsigned long pos, const Entry& entry);
     int getNum(unsigned long pos, int& num) const;
     int getStr(unsigned long pos, std::string& text) const;
+    int getStr(unsigned long pos, char (*text)[C_LIST_STR_SIZE]) const;
+    int getUserDefined(unsigned long pos, user_defined_t* user) const;
     int getCurrentData(Entry& entry) const;
+    int setCurrentData(const Entry& entry);
+    int getCurrentUserDefined(user_defined_t* user) const;
     int getCurrentNum(int& num) const;
     int getCurrentStr(std::string& text) const;
 
@@ -53,15 +59,21 @@ public:
 
     int findNum(int num, Entry& entry, FindOptions option);
     int findStr(const char* text, Entry& entry);
+    int findFirstNstr(unsigned long n, const char* text, Entry& entry);
     int findFirst(Entry& entry);
     int findLast(Entry& entry);
     int findNext(Entry& entry);
     int findPrev(Entry& entry);
 
     int addItemInAlphabeticalOrder(const Entry& entry);
+    int addItemInAlphabeticalOrder(int num, const char* text);
     int addItemInSortOrder(const Entry& entry);
     int addItemInSortOrderUnique(const Entry& entry);
     int fillListGeneric(int min, int max, int step, int divisor, int decimals, const char* suffix, const char* prefix);
+
+    // An array of copies of the entries in order; the caller frees it with destroyArray.
+    int createArray(Entry** out, unsigned long& count) const;
+    void destroyArray(Entry** array) const;
 
     const c_list_t* list() const { return m_list; }
 

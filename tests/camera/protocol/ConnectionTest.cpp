@@ -194,6 +194,21 @@ TEST(MvnGetSet, DefaultsNeed650)
     EXPECT_EQ(host.defaults.back().valid, 0);
 }
 
+TEST(MvnGetSet, PeriodicReportsSwitchOnAndOff)
+{
+    CameraHost host(true);
+    EXPECT_EQ(mvn_get_periodic_is_supported(host.connection), 1);
+    EXPECT_EQ(mvn_get_periodic_on(host.connection, 0), 0);
+    EXPECT_EQ(mvn_get_periodic_off(host.connection, 0), 0);
+    EXPECT_EQ(mvn_get_periodic_on(host.connection, ISO), 4);
+    EXPECT_EQ(mvn_get_periodic_on(nullptr, 0), 1);
+    ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.sent[0].type, "I");
+    EXPECT_EQ(host.sent[0].name, "DSHIST");
+    EXPECT_EQ(host.sent[0].tokens, std::vector<std::string>{"1"});
+    EXPECT_EQ(host.sent[1].tokens, std::vector<std::string>{"0"});
+}
+
 TEST(MvnGetSet, WrongKindsOfSetAreRefused)
 {
     CameraHost host(true);

@@ -234,3 +234,29 @@ TEST(DecoratedString, FormatsCameraQuantities)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ValueList, ObjectFormCopiesAndArrays)
+{
+    cList list(3ul, 1, "one", 2, "two", 3, "three");
+    cList copy(list);
+    EXPECT_TRUE(copy == list);
+    copy.setIndex(2);
+    EXPECT_TRUE(copy != list) << "the current entry counts";
+    copy = copy;
+    EXPECT_EQ(copy.length(), 3u);
+    cList::Entry* array = nullptr;
+    unsigned long count = 0;
+    ASSERT_EQ(list.createArray(&array, count), 0);
+    ASSERT_EQ(count, 3u);
+    EXPECT_STREQ(array[2].str, "three");
+    list.destroyArray(&array);
+    EXPECT_EQ(array, nullptr);
+    cList::Entry e;
+    EXPECT_NE(list.getData(3, e), 0);
+    EXPECT_EQ(list.findFirstNstr(2, "twX", e), 0);
+    EXPECT_EQ(e.num, 2);
+}
+
+} // namespace
