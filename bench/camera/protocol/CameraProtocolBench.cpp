@@ -1,0 +1,47 @@
+// Packets per second through mvn_process_data over a recorded session of our simulated camera: the
+// start-up replies once, then value and list reports as a recording camera sends them.
+#include "camera/protocol/mvn_api.h"
+#include "tools/camera-sim/CameraSimulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int countSend(const char*, size_t, void* user)
+{
+    ++*static_cast<size_t*>(user);
+    return 0;
+}
+
+void BM_ProcessRecordedSession(benchmark::State& state)
+{
+    CameraSimulator camera;
+    std::string const session = camera.connectSession();
+    std::string const reports = camera.valueReports(size_t(state.range(0)));
+    size_t sent = 0;
+    double packets = 0;
+    for (auto _ : state) {
+        mvn_camera_connection_info_t info{};
+        info.send_data = {&countSend, &sent};
+        mvn_camera_connection_t* c = mvn_create_camera_connection(&info);
+        mvn_process_data(c, session.data(), session.size());
+        if (c->state != MVN_STATE_CONNECTED)
+            std::abort();
+        // Reads arrive in network-sized pieces.
+        for (size_t i = 0; i < reports.size(); i += 1460)
+            mvn_process_data(c, reports.data() + i, std::min<size_t>(1460, reports.size() - i));
+        mvn_connection_stats_t stats;
+        mvn_camera_connection_stats(c, &stats);
+        packets += double(stats.packets_received);
+        mvn_delete_camera_connection(c);
+    }
+    state.counters["packets"] = benchmark::Counter(packets, benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(session.size() + reports.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_ProcessRecordedSession)->Arg(20000)->Unit(benchmark::kMillisecond);

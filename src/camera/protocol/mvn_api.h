@@ -1,0 +1,43 @@
+#pragma once
+// The public calls of the camera-control library. Every call that touches a connection is serialised by
+// lock 0; callbacks run on the calling thread inside it and may call back in.
+#include "camera/protocol/mvn_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern const mvn_param_def_t mvn_param_def[MVN_PARAM_COUNT];
+
+mvn_camera_connection_t* mvn_create_camera_connection(const mvn_camera_connection_info_t* info);
+void mvn_delete_camera_connection(mvn_camera_connection_t* connection);
+int mvn_camera_connection_stats(const mvn_camera_connection_t* connection, mvn_connection_stats_t* stats);
+int mvn_is_get_pending(const mvn_camera_connection_t* connection, uint32_t id);
+int mvn_is_get_target_pending(const mvn_camera_connection_t* connection, uint32_t id);
+
+void mvn_process_data(mvn_camera_connection_t* connection, const char* bytes, size_t length);
+
+uint32_t mvn_get_id(const mvn_camera_connection_t* connection, const char* name);
+int mvn_get_is_supported(mvn_camera_connection_t* connection, uint32_t id, mvn_param_info_t* info);
+int mvn_get_update_list_only_on_close(mvn_camera_connection_t* connection, uint32_t id);
+
+const char* mvn_get_name(const mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get_default(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get_list(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get_periodic_is_supported(const mvn_camera_connection_t* connection);
+int mvn_get_periodic_on(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get_periodic_off(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_get_status(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_send(mvn_camera_connection_t* connection, uint32_t id);
+int mvn_set_int(mvn_camera_connection_t* connection, uint32_t id, int32_t value);
+int mvn_set_uint(mvn_camera_connection_t* connection, uint32_t id, uint32_t value);
+int mvn_set_str(mvn_camera_connection_t* connection, uint32_t id, const char* text);
+int mvn_set_list(mvn_camera_connection_t* connection, uint32_t id, const char* list_text);
+int mvn_set_int_relative(mvn_camera_connection_t* connection, uint32_t id, int32_t steps);
+int mvn_set_uint_relative(mvn_camera_connection_t* connection, uint32_t id, int32_t steps);
+int mvn_set_list_relative(mvn_camera_connection_t* connection, uint32_t id, int32_t steps);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,146 @@
+#pragma once
+// A host of one camera connection: records what the library sends and reports, and feeds it camera packets.
+#include "CameraPackets.h"
+#include "camera/protocol/mvn_api.h"
+
+#include <string>
+#include <vector>
+
+struct SentPacket
+{
+    std::string type, name;
+    std::vector<std::string> tokens;
+    std::string raw;
+};
+
+class CameraHost
+{
+public:
+    explicit CameraHost(bool connectNow = false, unsigned major = 6, unsigned minor = 50)
+    {
+        mvn_camera_connection_info_t info{};
+        info.client_name = "Pellix";
+        info.client_version = "1.0";
+        info.send_data = {&CameraHost::send, this};
+        info.callbacks[MVN_CB_CUR_INT] = {&CameraHost::onInt, this};
+        info.callbacks[MVN_CB_CUR_UINT] = {&CameraHost::onUint, this};
+        info.callbacks[MVN_CB_CUR_LIST] = {&CameraHost::onList, this};
+        info.callbacks[MVN_CB_CUR_STR] = {&CameraHost::onStr, this};
+        info.callbacks[MVN_CB_CUR_STATUS] = {&CameraHost::onStatus, this};
+        info.callbacks[MVN_CB_DEFAULT_INT] = {&CameraHost::onDefault, this};
+        info.state_changed = {&CameraHost::onState, this};
+        connection = mvn_create_camera_connection(&info);
+        if (connectNow)
+            connect(major, minor);
+    }
+    ~CameraHost() { mvn_delete_camera_connection(connection); }
+
+    void feed(const std::string& bytes) { mvn_process_data(connection, bytes.data(), bytes.size()); }
+    void report(const std::string& type, const std::string& name, const std::vector<std::string>& tokens)
+    {
+        feed(cameraPacket(type, name, tokens));
+    }
+    void init(unsigned major, unsigned minor, int protocol = 2)
+    {
+        report("C", "CAMINFO", {"PIN1", "Camera", "K7", "0", "1", "1"});
+        report("C", "MVNVER", {std::to_string(protocol)});
+        report("C", "MVNPSVER", {std::to_string(major * 65536u + minor)});
+    }
+    // Answers every required request the library made so far.
+    void answerRequired()
+    {
+        std::vector<SentPacket> asked = sent;
+        for (const SentPacket& p : asked) {
+            if (p.type == "G" && p.name == "HWCAP")
+                report("C", "HWCAP", {"FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"});
+            else if (p.type == "G" && p.name == "COLORSCI")
+                report("C", p.name, {"1"});
+            else if (p.type == "G" && p.name == "SIDUINAM")
+                report("C", p.name, {"Side"});
+            else if (p.type == "G" && p.name != "CAMINFO" && p.name != "MVNVER" && p.name != "MVNPSVER")
+                report("C", p.name, {"0"});
+            else if (p.type == "H")
+                report("D", p.name, {"0|0|3|a|3|b|"});
+        }
+    }
+    void connect(unsigned major, unsigned minor)
+    {
+        init(major, minor);
+        answerRequired();
+        sent.clear();
+    }
+    size_t count(const std::string& type, const std::string& name) const
+    {
+        size_t n = 0;
+        for (const SentPacket& p : sent)
+            n += p.type == type && p.name == name;
+        return n;
+    }
+
+    mvn_camera_connection_t* connection = nullptr;
+    std::vector<SentPacket> sent;
+    std::vector<mvn_cur_int_cb_data_t> ints;
+    std::vector<mvn_cur_uint_cb_data_t> uints;
+    std::vector<std::pair<uint32_t, std::string>> lists;
+    std::vector<std::pair<uint32_t, std::string>> strings;
+    std::vector<mvn_cur_status_cb_data_t> statuses;
+    std::vector<mvn_default_cb_data_t> defaults;
+    std::vector<mvn_state_data_t> states;
+    int sendResult = 0;
+
+private:
+    static int send(const char* bytes, size_t length, void* user)
+    {
+        auto* self = static_cast<CameraHost*>(user);
+        std::string raw(bytes, length);
+        SentPacket p;
+        p.raw = raw;
+        // "#$API:" then fields ended by unescaped ":" up to "*".
+        std::vector<std::string> fields;
+        std::string field;
+        for (size_t i = 6; i < raw.size() && raw[i] != '*'; ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                field += raw[++i];
+            } else if (raw[i] == ':') {
+                fields.push_back(field);
+                field.clear();
+            } else {
+                field += raw[i];
+            }
+        }
+        if (fields.size() >= 2) {
+            p.type = fields[0];
+            p.name = fields[1];
+            p.tokens.assign(fields.begin() + 2, fields.end());
+        }
+        self->sent.push_back(p);
+        return self->sendResult;
+    }
+    static void onInt(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->ints.push_back(*static_cast<const mvn_cur_int_cb_data_t*>(r));
+    }
+    static void onUint(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->uints.push_back(*static_cast<const mvn_cur_uint_cb_data_t*>(r));
+    }
+    static void onList(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_list_cb_data_t*>(r);
+        static_cast<CameraHost*>(user)->lists.emplace_back(d->id, d->list_valid && d->list_text ? d->list_text : "");
+    }
+    static void onStr(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_str_cb_data_t*>(r);
+        static_cast<CameraHost*>(user)->strings.emplace_back(d->id, d->text);
+    }
+    static void onStatus(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->statuses.push_back(*static_cast<const mvn_cur_status_cb_data_t*>(r));
+    }
+    static void onDefault(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->defaults.push_back(*static_cast<const mvn_default_cb_data_t*>(r));
+    }
+    static void onState(const mvn_state_data_t* s, void* user) { static_cast<CameraHost*>(user)->states.push_back(*s); }
+};

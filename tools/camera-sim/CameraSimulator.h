@@ -1,0 +1,86 @@
+#pragma once
+// A camera that speaks the control protocol on 127.0.0.1, for tests and by hand. It writes and parses
+// packets itself. A scenario sets its versions, values, lists and defaults and the faults it injects.
+#include "CameraSimTableRows.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct CameraSimScenario
+{
+    int protocolVersion = 2;
+    unsigned major = 6;
+    unsigned minor = 50;
+    bool controlEnabled = true;
+    std::map<std::string, std::string> values;   // by parameter name without prefix
+    std::map<std::string, std::string> lists;    // list texts by parameter name
+    std::map<std::string, int> defaults;         // default values by parameter name
+    size_t splitWrites = 0;                      // >0: replies go out in pieces of this many bytes
+    int badChecksums = 0;                        // the first n replies carry a wrong checksum
+    bool junkBetweenPackets = false;             // bytes outside packets before every reply
+    bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
+};
+
+struct CameraSimPacket
+{
+    std::string type, name;
+    std::vector<std::string> tokens;
+};
+
+class CameraSimulator
+{
+public:
+    explicit CameraSimulator(CameraSimScenario scenario = {});
+    ~CameraSimulator();
+    CameraSimulator(const CameraSimulator&) = delete;
+    CameraSimulator& operator=(const CameraSimulator&) = delete;
+
+    // Listens on an ephemeral port of 127.0.0.1; false when that fails.
+    bool start();
+    void stop();
+    uint16_t port() const { return m_port; }
+
+    // Writes a camera packet (checksum included) or raw bytes to the connected host.
+    void sendPacket(const std::string& type, const std::string& name, const std::vector<std::string>& tokens);
+    void sendRaw(const std::string& bytes);
+
+    std::vector<CameraSimPacket> received() const;
+    // Waits until a packet of that type and name arrived; false on timeout.
+    bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
+    std::string value(const std::string& name) const;
+
+    // What this camera says to a host that connects, without waiting for its requests: the three start-up
+    // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
+    std::string connectSession() const;
+    // `count` reports of assorted values, as a camera sends while it records.
+    std::string valueReports(size_t count) const;
+
+    static std::string writePacket(const std::string& type, const std::string& name,
+                                   const std::vector<std::string>& tokens, bool goodChecksum = true);
+
+private:
+    void run();
+    void serve(int fd);
+    void handle(const CameraSimPacket& packet);
+    void reply(const std::string& type, const std::string& name, const std::vector<std::string>& tokens);
+    std::string currentValue(const CameraSimRow& row) const;
+
+    CameraSimScenario m_scenario;
+    CameraSimTableRows m_table;
+    int m_listenFd = -1;
+    std::atomic<int> m_clientFd{-1};
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<CameraSimPacket> m_received;
+    std::mutex m_writeMutex;
+    int m_repliesSent = 0;
+};
