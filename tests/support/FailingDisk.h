@@ -3,10 +3,13 @@
 // namespace); the child's exit code carries the outcome.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 #include <string>
 
-namespace exporttest {
+namespace pellix::test {
 
 enum class FailingDisk
 {
@@ -21,4 +24,20 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
 // Called by the body once its old files are in place: from now on writes in `folder` fail.
 void startFailing(FailingDisk kind, std::string const& folder);
 
-} // namespace exporttest
+// Exit codes of a child running failedSaveKeepsOld: 0 all held, otherwise the first check that failed.
+enum FailedSaveOutcome
+{
+    SaveHeld = 0,
+    OldFileNotWritten = 2,
+    SaveSucceeded = 10,
+    NewFileLeft = 11,
+    OldFileChanged = 12,
+    TemporaryLeft = 13
+};
+
+// Run inside runOnFailingDisk: puts `old` in `folder`/"existing", starts failing, then calls `save` for a
+// new file and over the old one. Both must fail, leave no new file and no temporary one, and keep `old`.
+int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray const& old,
+                       std::function<bool(QString const&)> const& save);
+
+} // namespace pellix::test

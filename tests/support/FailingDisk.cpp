@@ -1,4 +1,8 @@
-#include "FailingDisk.h"
+#include "support/FailingDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace exporttest {
+namespace pellix::test {
 namespace {
 
 // Fills the folder's file system until a write fails.
@@ -63,4 +67,28 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace exporttest
+int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray const& old,
+                       std::function<bool(QString const&)> const& save)
+{
+    QString const dir = QString::fromStdString(folder);
+    QString const existing = dir + "/existing";
+    {
+        QFile file(existing);
+        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+            return OldFileNotWritten;
+    }
+    startFailing(kind, folder);
+    if (save(dir + "/new") || save(existing))
+        return SaveSucceeded;
+    if (QFile::exists(dir + "/new"))
+        return NewFileLeft;
+    QFile file(existing);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != old)
+        return OldFileChanged;
+    QStringList const left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    QStringList const expected =
+        kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"} : QStringList{"existing"};
+    return left == expected ? SaveHeld : TemporaryLeft;
+}
+
+} // namespace pellix::test
