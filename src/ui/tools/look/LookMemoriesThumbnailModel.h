@@ -19,8 +19,6 @@ class BrowserThumbnailRenderJob;
 class LookMemoryBank;
 class ThumbnailRenderQueue;
 
-using nframe_t = qint64;
-
 // Renders and keeps the picture of one memory tile: the viewer's clip at the viewer's frame with the
 // memory's look, 100 pixels wide and centred on black.
 class LookMemoriesThumbnailHandler : public QObject

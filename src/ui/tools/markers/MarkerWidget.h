@@ -19,8 +19,6 @@ class ThumbnailRenderQueue;
 class TovaFrameNumberSource;
 class TovaPushButton;
 
-using nframe_t = std::int64_t;
-
 // The marker tool: the markers of the viewer's clips in a table (the viewer clip's) and as thumbnails
 // (every marker the timeline shows), with adding, rating, editing, removing, navigation, reloading from
 // the raw file, stills and snapshot exports. Markers live in the clips; every change is an undo command,
