@@ -1,8 +1,6 @@
 #include "core/AtomicSaveFile.h"
 
-AtomicSaveFile::AtomicSaveFile(QString const& path) : m_file(path)
-{
-}
+AtomicSaveFile::AtomicSaveFile(QString const& path) : m_file(path) {}
 
 AtomicSaveFile::~AtomicSaveFile()
 {
@@ -93,8 +91,9 @@ qint64 AtomicSaveFile::writeData(char const* data, qint64 size)
     if (written != size) {
         // A stream writer on top must see the fault, so a partial count reads as a failed write.
         m_failed = true;
-        setErrorString(m_file.error() != QFileDevice::NoError ? m_file.errorString()
-                                                              : QStringLiteral("The file could not be written whole"));
+        setErrorString(m_file.error() != QFileDevice::NoError
+                           ? m_file.errorString()
+                           : QStringLiteral("The file could not be written whole"));
         return -1;
     }
     return written;

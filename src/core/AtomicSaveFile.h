@@ -23,6 +23,8 @@ public:
     void cancelWriting();
     // True once a write fell short or failed.
     bool failed() const { return m_failed; }
+    // The file's own error, for callers that report its kind.
+    QFileDevice::FileError error() const { return m_file.error(); }
 
     bool seek(qint64 position) override;
     qint64 size() const override;

@@ -37,21 +37,23 @@ struct Filler
 std::vector<Filler> fillers()
 {
     return {
-        {"whole bytes", [](AtomicSaveFile& file, QByteArray const& bytes) {
-             return file.write(bytes) == bytes.size();
-         }},
-        {"text stream", [](AtomicSaveFile& file, QByteArray const& bytes) {
+        {"whole bytes",
+         [](AtomicSaveFile& file, QByteArray const& bytes) { return file.write(bytes) == bytes.size(); }},
+        {"text stream",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
              QTextStream stream(&file);
              stream << QString::fromLatin1(bytes);
              stream.flush();
              return stream.status() == QTextStream::Ok;
          }},
-        {"data stream", [](AtomicSaveFile& file, QByteArray const& bytes) {
+        {"data stream",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
              QDataStream stream(&file);
              stream.writeRawData(bytes.constData(), bytes.size());
              return stream.status() == QDataStream::Ok;
          }},
-        {"xml writer", [](AtomicSaveFile& file, QByteArray const& bytes) {
+        {"xml writer",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
              QXmlStreamWriter writer(&file);
              writer.writeCharacters(QString::fromLatin1(bytes));
              return !writer.hasError();
@@ -80,10 +82,9 @@ TEST(AtomicSaveFileTest, ShortWriteFailsAndKeepsTheOldFile)
             for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
                 pellix::test::TempDir dir;
                 int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
-                    return pellix::test::failedSaveKeepsOld(kind, dir.path(), QByteArray("old file\n"),
-                                                            [&](QString const& path) {
-                                                                return saveThrough(filler, path, bytes);
-                                                            });
+                    return pellix::test::failedSaveKeepsOld(
+                        kind, dir.path(), QByteArray("old file\n"),
+                        [&](QString const& path) { return saveThrough(filler, path, bytes); });
                 });
                 if (code == 77)
                     continue; // no rights to mount a private tmpfs
@@ -144,7 +145,8 @@ TEST(AtomicSaveFileTest, ErrorsAndCancelKeepTheOldFile)
     EXPECT_EQ(patched.size(), 9);
     ASSERT_TRUE(patched.commit());
     EXPECT_EQ(readAll(path), "head body");
-    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden), QStringList{"file"});
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"file"});
 }
 
 TEST(AtomicSaveFileTest, ThreadsSavingOneFileLeaveOneWholeVersion)
@@ -163,7 +165,8 @@ TEST(AtomicSaveFileTest, ThreadsSavingOneFileLeaveOneWholeVersion)
     QByteArray const bytes = readAll(path);
     ASSERT_EQ(bytes.size(), 64 * 1024);
     EXPECT_EQ(bytes.count(bytes.front()), bytes.size());
-    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden), QStringList{"file"});
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"file"});
 }
 
 } // namespace

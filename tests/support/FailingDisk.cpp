@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
@@ -68,7 +67,7 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
 }
 
 int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray const& old,
-                       std::function<bool(QString const&)> const& save)
+                       std::function<bool(QString const&)> const& save, QStringList const& mayStay)
 {
     QString const dir = QString::fromStdString(folder);
     QString const existing = dir + "/existing";
@@ -85,7 +84,9 @@ int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray c
     QFile file(existing);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != old)
         return OldFileChanged;
-    QStringList const left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (QString const& name : mayStay)
+        left.removeAll(name);
     QStringList const expected =
         kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"} : QStringList{"existing"};
     return left == expected ? SaveHeld : TemporaryLeft;

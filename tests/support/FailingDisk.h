@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -36,8 +37,9 @@ enum FailedSaveOutcome
 };
 
 // Run inside runOnFailingDisk: puts `old` in `folder`/"existing", starts failing, then calls `save` for a
-// new file and over the old one. Both must fail, leave no new file and no temporary one, and keep `old`.
+// new file and over the old one. Both must fail, leave no new file and no temporary one, and keep `old`;
+// of the other files only those in `mayStay` (a backup the saver keeps on purpose) may be there.
 int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray const& old,
-                       std::function<bool(QString const&)> const& save);
+                       std::function<bool(QString const&)> const& save, QStringList const& mayStay = {});
 
 } // namespace pellix::test

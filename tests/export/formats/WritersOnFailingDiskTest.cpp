@@ -38,13 +38,14 @@ std::vector<Writer> writers()
                         return writer.save();
                     }});
     // Small enough to reach the disk in one write, which falls short without an error.
-    list.push_back({"small preset file", QByteArray("<ExportPresets version=\"3\"/>\n"), [](QString const& path) {
-                        ExportPresetWriter writer(path);
-                        ExportPresetPtr preset(new ExportPreset);
-                        preset->name = QStringLiteral("p");
-                        writer.addPresets({preset});
-                        return writer.save();
-                    }});
+    list.push_back(
+        {"small preset file", QByteArray("<ExportPresets version=\"3\"/>\n"), [](QString const& path) {
+             ExportPresetWriter writer(path);
+             ExportPresetPtr preset(new ExportPreset);
+             preset->name = QStringLiteral("p");
+             writer.addPresets({preset});
+             return writer.save();
+         }});
     list.push_back({"DPX frame", QByteArray("old frame"), [](QString const& path) {
                         std::vector<std::uint16_t> samples(512 * 512 * 3, 7);
                         return DPXWriteComps(512, 512, reinterpret_cast<unsigned char const*>(samples.data()),
@@ -69,8 +70,9 @@ TEST(WritersOnFailingDisk, EveryWriterFailsAndKeepsWhatWasThere)
             SCOPED_TRACE(writer.name);
             SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
             pellix::test::TempDir dir;
-            int const code = pellix::test::runOnFailingDisk(kind, dir.path(),
-                                                          [&] { return pellix::test::failedSaveKeepsOld(kind, dir.path(), writer.old, writer.write); });
+            int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
+                return pellix::test::failedSaveKeepsOld(kind, dir.path(), writer.old, writer.write);
+            });
             if (code == 77)
                 GTEST_SKIP() << "no rights to mount a private tmpfs";
             EXPECT_EQ(code, pellix::test::SaveHeld);
