@@ -49,9 +49,11 @@ bool AtomicSaveFile::commit()
 
 void AtomicSaveFile::cancelWriting()
 {
-    m_file.cancelWriting();
-    // Committing a cancelled save closes the file and removes the temporary one.
-    m_file.commit();
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        // Committing a cancelled save closes the file and removes the temporary one.
+        m_file.commit();
+    }
     QIODevice::close();
 }
 
