@@ -7,6 +7,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "timeline/FrameSampleRule.h"
 #include "timeline/Slug.h"
@@ -15,7 +16,6 @@
 #include "timeline/Track.h"
 
 #include <QDomDocument>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -68,8 +68,7 @@ bool BWFWriter::begin(boost::shared_ptr<TOVA::Clip> clip, QString const& path, T
         Logger::Instance().log(Logger::LevelVerbose, "BWFWriter - Invalid clip pointer.");
         return false;
     }
-    m_file = std::make_unique<QSaveFile>(path);
-    m_file->setDirectWriteFallback(false);
+    m_file = std::make_unique<AtomicSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         Logger::Instance().log(Logger::LevelVerbose, "BWFWriter - Failed to open file %s for writing.",
                                path.toLocal8Bit().constData());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class QSaveFile;
+class AtomicSaveFile;
 class TimeCode;
 
 namespace TOVA {
@@ -65,7 +65,7 @@ private:
 
     boost::shared_ptr<TOVA::Clip> m_clip;
     bool m_includeIxml = false;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<AtomicSaveFile> m_file;
     qint64 m_dataSizePosition = 0;
     uint64_t m_total = 0;
     uint64_t m_ixmlLength = 0;

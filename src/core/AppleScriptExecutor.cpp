@@ -1,12 +1,12 @@
 #include "core/AppleScriptExecutor.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 
 #include <atomic>
 #include <thread>
@@ -27,9 +27,7 @@ QString AppleScriptExecutor::run(QString const& script)
                              .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz"))
                              .arg(counter++, 6, 10, QChar('0'));
     QString const path = QDir(folder).filePath(name);
-    QSaveFile file(path);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0 ||
-        !file.commit()) {
+    if (!QDir().mkpath(folder) || !AtomicSaveFile::save(path, script.toUtf8())) {
         Logger::Instance().log(3, "Could not write script for outside application to %s",
                                path.toLocal8Bit().constData());
         return {};

@@ -1,8 +1,7 @@
 #include "interchange/ExportDocumentFile.h"
 
+#include "core/AtomicSaveFile.h"
 #include "timeline/TimeLine_Core.h"
-
-#include <QSaveFile>
 
 #include <numeric>
 
@@ -36,8 +35,8 @@ QString withoutForbiddenXmlCharacters(QString const& text)
 
 DocumentSaveResult saveDocumentText(QString const& path, QString const& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    AtomicSaveFile file(path);
+    if (!file.open())
         return DocumentSaveResult::NotCreated;
     const QByteArray bytes = withoutForbiddenXmlCharacters(text).toUtf8();
     if (file.write(bytes) != bytes.size()) {

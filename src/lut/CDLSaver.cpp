@@ -1,8 +1,7 @@
 #include "lut/CDLSaver.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -56,8 +55,7 @@ bool CDLSaver::saveCDL(ZarnImageProcessing::CDLColorCorrection cdl, const QStrin
         return false;
     }
     correction = std::move(cdl);
-    // The stream writer reports no error of a full disk, so the flush and the commit decide.
-    QSaveFile file(path);
+    AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         Logger::Instance().log(1, "Error saving CDL file '%s': %s", qUtf8Printable(path),
                                qUtf8Printable(file.errorString()));
@@ -70,7 +68,7 @@ bool CDLSaver::saveCDL(ZarnImageProcessing::CDLColorCorrection cdl, const QStrin
     writeCdl();
     writeEndDocument();
     setDevice(nullptr);
-    if (hasError() || !file.flush() || !file.commit()) {
+    if (hasError() || !file.commit()) {
         Logger::Instance().log(1, "Error saving CDL file '%s': %s", qUtf8Printable(path),
                                qUtf8Printable(file.errorString()));
         return false;

@@ -1,8 +1,9 @@
 #include "project/ProjectDirectoryBundle.h"
 
+#include "core/AtomicSaveFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ZarnProject {
 
@@ -19,8 +20,7 @@ bool ProjectDirectoryBundle::MakeDirectory(QString const& path)
 bool ProjectDirectoryBundle::AddFile(QByteArray const& data, QString const& path)
 {
     // Each file of a folder project is replaced whole or not at all.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return AtomicSaveFile::save(path, data);
 }
 
 bool ProjectDirectoryBundle::GetFile(QByteArray& data, QString const& path) const

@@ -1,11 +1,11 @@
 #include "sidecar/PresetFactoryInstaller.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "sidecar/PresetIndexFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -26,10 +26,10 @@ bool copyFactoryFile(QString const& source, QString const& destination)
         return false;
     }
     QByteArray const bytes = in.readAll();
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    QString error;
+    if (!AtomicSaveFile::save(destination, bytes, &error)) {
         Logger::Instance().log(1, "Unable to open factory preset file %s for writing: %s",
-                               local(destination).constData(), local(out.errorString()).constData());
+                               local(destination).constData(), local(error).constData());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "sidecar/VmkSaverPrivate.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "sidecar/VmkBackup.h"
 #include "sidecar/VmkConfig.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <boost/make_shared.hpp>
@@ -74,7 +74,7 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     QString const backup = VmkBackup::createBackup(path);
 
     // The old file stays in place until the new one is complete.
-    QSaveFile file(path);
+    AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         errorMessage = file.errorString();
         logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);

@@ -1,14 +1,14 @@
 #include "sidecar/VmkSaverPrivate.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
-#include "sidecar/VmkLogError.h"
 #include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
 #include "look/ClipLookSettings.h"
 #include "sidecar/VmkBackup.h"
+#include "sidecar/VmkLogError.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
 
@@ -80,7 +80,7 @@ bool VmkSaver::Private::savePresetFile(QString const& path, std::function<bool(Q
 {
     QString const backup = VmkBackup::createBackup(path);
     // The old file stays whole until the new one is complete; the backup is kept when the write fails.
-    QSaveFile file(path);
+    AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         errorMessage = file.errorString();
         return false;

@@ -4,6 +4,8 @@
 #include "LutTestFiles.h"
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/core/LogCapture.h"
+#include "support/FailingDisk.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +368,30 @@ TEST_F(CDLTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(contents(path), "old contents");
     EXPECT_EQ(QDir(QString::fromStdString(files.folder())).entryList(QDir::Files).size(), 1);
+}
+
+TEST(CDLSaverOnFailingDisk, EverySizeOfDocumentFailsAndKeepsTheOldFile)
+{
+    using pellix::test::FailingDisk;
+    // A short document reaches the disk in one write that falls short; a long one fails part-way.
+    for (std::size_t const description : {std::size_t(0), std::size_t(40000)}) {
+        for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
+            SCOPED_TRACE(description);
+            SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
+            CDLColorCorrection cdl;
+            cdl.description = std::string(description, 'd');
+            pellix::test::TempDir dir;
+            int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
+                return pellix::test::failedSaveKeepsOld(kind, dir.path(), "old contents",
+                                                        [&](QString const& path) {
+                                                            return CDLSaver().saveCDL(cdl, path);
+                                                        });
+            });
+            if (code == 77)
+                continue; // no rights to mount a private tmpfs
+            EXPECT_EQ(code, pellix::test::SaveHeld);
+        }
+    }
 }
 
 } // namespace

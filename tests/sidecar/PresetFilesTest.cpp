@@ -4,11 +4,15 @@
 #include "decode/ClipFramingSettings.h"
 #include "look/K7QClipLookSettings.h"
 #include "sidecar/PresetFactoryInstaller.h"
+#include "support/FailingDisk.h"
 #include "support/TempDir.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -257,5 +261,39 @@ TEST(PresetFilesTest, FactoryLooksChangeOnlyTheSettingsTheirModuleHolds)
         EXPECT_EQ(look->CdlEnabled().get(), c.cdl);
         EXPECT_EQ(look->EnableCreativeLUT().get(), c.lut);
         EXPECT_FLOAT_EQ(look->Saturation().get(), 0.8f);
+    }
+}
+
+TEST(PresetFilesTest, EverySaveOnAFailingDiskFailsAndKeepsTheOldFile)
+{
+    // Each document is larger than the disk allows but smaller than a write buffer, so the only sign of
+    // the fault is a write that falls short.
+    struct Save
+    {
+        char const* name;
+        std::function<bool(QString const&)> save;
+    };
+    std::vector<Save> const saves = {
+        {"sidecar",
+         [](QString const& path) { return VmkSaver().saveVmk(path, SidecarTest::makeClip(path + ".K7Q")); }},
+        {"look preset", [](QString const& path) { return VmkSaver().saveVmkLookPreset(path, makeLook()); }},
+        {"framing preset",
+         [](QString const& path) { return VmkSaver().saveVmkFramingPreset(path, makeFraming()); }},
+    };
+    using pellix::test::FailingDisk;
+    for (Save const& save : saves) {
+        for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
+            SCOPED_TRACE(save.name);
+            SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
+            pellix::test::TempDir dir;
+            int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
+                // The backup of the old file stays when the rewrite fails.
+                return pellix::test::failedSaveKeepsOld(kind, dir.path(), QByteArray("<old/>\n"), save.save,
+                                                        {QStringLiteral("existing.bak")});
+            });
+            if (code == 77)
+                continue; // no rights to mount a private tmpfs
+            EXPECT_EQ(code, pellix::test::SaveHeld);
+        }
     }
 }

@@ -13,8 +13,10 @@ namespace {
 
 bool writeAtomically(QString const& path, char const* data, qint64 size)
 {
+    // Unbuffered: a buffered short write is lost in commit's flush and a cut frame renamed into place.
+    // This layer sits below the core's atomic save, so it checks the count itself.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     if (file.write(data, size) != size) {

@@ -1,8 +1,9 @@
 #include "export/formats/ExportPresetWriter.h"
 
+#include "core/AtomicSaveFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -105,7 +106,7 @@ bool ExportPresetWriter::save()
     }
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
+    AtomicSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream stream(&file);

@@ -1,11 +1,11 @@
 #include "project/ui/MetadataExporter.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "core/AtomicSaveFile.h"
 #include "ui/bins/model/BrowserTableColumn.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 class MetadataExporter::Private
@@ -14,7 +14,7 @@ public:
     int format = MetadataExportSettings::Csv;
     QString separator;
     bool includeHeaders = false;
-    QSaveFile file;
+    AtomicSaveFile file;
     QTextStream stream;
     QString line;
     bool lineStarted = false;
@@ -38,7 +38,7 @@ MetadataExporter::~MetadataExporter()
 {
     // An export that was never committed leaves the old file untouched.
     if (d->file.isOpen() && !d->committed)
-        d->file.cancelWriting(); // the unfinished temporary file goes when the QSaveFile does
+        d->file.cancelWriting();
 }
 
 bool MetadataExporter::openFile()
@@ -87,7 +87,7 @@ void MetadataExporter::writeLine()
 {
     d->stream << d->line << '\n';
     d->stream.flush();
-    if (d->stream.status() != QTextStream::Ok || d->file.error() != QFileDevice::NoError)
+    if (d->stream.status() != QTextStream::Ok || d->file.failed())
         d->writeFailed = true;
     d->line.clear();
     d->lineStarted = false;

@@ -1,15 +1,12 @@
 // Every writer of this module, where writes fail as on a full disk: each call fails and leaves either no
 // file or the file that was there before, and no temporary file beside it.
-#include "FailingDisk.h"
+#include "support/FailingDisk.h"
 
 #include "clip/kinds/ClipBase.h"
 #include "export/formats/AleWriter.h"
 #include "export/formats/DPXWriteComps.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "support/TempDir.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +15,7 @@
 
 namespace {
 
-using exporttest::FailingDisk;
+using pellix::test::FailingDisk;
 
 struct Writer
 {
@@ -40,6 +37,15 @@ std::vector<Writer> writers()
                         writer.addPresets({preset});
                         return writer.save();
                     }});
+    // Small enough to reach the disk in one write, which falls short without an error.
+    list.push_back(
+        {"small preset file", QByteArray("<ExportPresets version=\"3\"/>\n"), [](QString const& path) {
+             ExportPresetWriter writer(path);
+             ExportPresetPtr preset(new ExportPreset);
+             preset->name = QStringLiteral("p");
+             writer.addPresets({preset});
+             return writer.save();
+         }});
     list.push_back({"DPX frame", QByteArray("old frame"), [](QString const& path) {
                         std::vector<std::uint16_t> samples(512 * 512 * 3, 7);
                         return DPXWriteComps(512, 512, reinterpret_cast<unsigned char const*>(samples.data()),
@@ -57,39 +63,6 @@ std::vector<Writer> writers()
     return list;
 }
 
-// Exit codes of the child: 0 all held, otherwise the first check that failed.
-enum Outcome
-{
-    Held = 0,
-    WriterSucceeded = 10,
-    NewFileLeft = 11,
-    OldFileChanged = 12,
-    TemporaryLeft = 13
-};
-
-int exercise(Writer const& writer, FailingDisk kind, std::string const& folder)
-{
-    QString const dir = QString::fromStdString(folder);
-    QString const existing = dir + "/existing";
-    {
-        QFile file(existing);
-        if (!file.open(QIODevice::WriteOnly) || file.write(writer.old) != writer.old.size())
-            return 2;
-    }
-    exporttest::startFailing(kind, folder);
-    if (writer.write(dir + "/new") || writer.write(existing))
-        return WriterSucceeded;
-    if (QFile::exists(dir + "/new"))
-        return NewFileLeft;
-    QFile file(existing);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != writer.old)
-        return OldFileChanged;
-    QStringList const left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    QStringList const expected =
-        kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"} : QStringList{"existing"};
-    return left == expected ? Held : TemporaryLeft;
-}
-
 TEST(WritersOnFailingDisk, EveryWriterFailsAndKeepsWhatWasThere)
 {
     for (FailingDisk kind : {FailingDisk::FullTmpfs, FailingDisk::FileSizeLimit}) {
@@ -97,11 +70,12 @@ TEST(WritersOnFailingDisk, EveryWriterFailsAndKeepsWhatWasThere)
             SCOPED_TRACE(writer.name);
             SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
             pellix::test::TempDir dir;
-            int const code = exporttest::runOnFailingDisk(kind, dir.path(),
-                                                          [&] { return exercise(writer, kind, dir.path()); });
+            int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
+                return pellix::test::failedSaveKeepsOld(kind, dir.path(), writer.old, writer.write);
+            });
             if (code == 77)
                 GTEST_SKIP() << "no rights to mount a private tmpfs";
-            EXPECT_EQ(code, Held);
+            EXPECT_EQ(code, pellix::test::SaveHeld);
         }
     }
 }

@@ -7,7 +7,7 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/kinds/K7QClip.h"
 #include "export/formats/ExportPreset.h"
-#include "export/formats/FailingDisk.h"
+#include "support/FailingDisk.h"
 #include "support/K7QFixture.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -165,21 +165,22 @@ TEST_F(ExportJobBWFTest, AWriteThatFailsOnAFullDiskLeavesNoWaveFile)
     auto const shot = clip();
     QString const out = folder("full") + QLatin1Char('/');
     // The job runs in a child whose files may not grow past 64 bytes.
-    int const code = exporttest::runOnFailingDisk(exporttest::FailingDisk::FileSizeLimit, home.path(), [&] {
-        exporttest::startFailing(exporttest::FailingDisk::FileSizeLimit, home.path());
-        ExportJobBWF job(shot, preset());
-        job.setName(QStringLiteral("F"));
-        job.setFolder(out);
-        job.setDescription(QStringLiteral("BWF"));
-        job.run();
-        if (job.getStatus() != BatchJob::FinishedWithError)
-            return 1;
-        if (!QFileInfo(out + QStringLiteral("F.VDF")).isDir())
-            return 2;
-        if (!QDir(out + QStringLiteral("F.VDF")).entryList(QDir::Files | QDir::Hidden).isEmpty())
-            return 3;
-        return job.getDescription() == QStringLiteral("BWF") ? 0 : 4;
-    });
+    int const code =
+        pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, home.path(), [&] {
+            pellix::test::startFailing(pellix::test::FailingDisk::FileSizeLimit, home.path());
+            ExportJobBWF job(shot, preset());
+            job.setName(QStringLiteral("F"));
+            job.setFolder(out);
+            job.setDescription(QStringLiteral("BWF"));
+            job.run();
+            if (job.getStatus() != BatchJob::FinishedWithError)
+                return 1;
+            if (!QFileInfo(out + QStringLiteral("F.VDF")).isDir())
+                return 2;
+            if (!QDir(out + QStringLiteral("F.VDF")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                return 3;
+            return job.getDescription() == QStringLiteral("BWF") ? 0 : 4;
+        });
     EXPECT_EQ(code, 0) << "1 wrong status, 2 no folder, 3 a file left behind, 4 description changed";
 }
 

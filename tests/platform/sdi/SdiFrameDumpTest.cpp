@@ -4,7 +4,9 @@
 #include "platform/sdi/ntv2/CNTV2Card.h"
 #include "platform/sdi/ntv2/NTV2Formats.h"
 #include "platform/sdi/sim/SdiFrameDump.h"
+#include "support/FailingDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -189,4 +191,31 @@ TEST(SdiFrameDump, AFolderThatCannotBeWrittenLosesOnlyTheDump)
     EXPECT_FALSE(SdiSim::dumpFrame((blocker + "/sub").toStdString(), frame, bytes.data(), bytes.size()));
     EXPECT_TRUE(SdiSim::dumpFrame(dir.filePath("sub").toStdString(), frame, bytes.data(), bytes.size()));
     EXPECT_EQ(readFile(dir.filePath("sub/A1-000001.raw")), QByteArray(32, 7));
+}
+
+TEST(SdiFrameDump, AFrameCutShortOnAFailingDiskLeavesNoDump)
+{
+    using pellix::test::FailingDisk;
+    // Both the frame and its record are larger than the disk allows and smaller than a write buffer.
+    std::vector<uint8_t> const bytes(1000, 7);
+    SdiSim::FrameRecord frame;
+    frame.card = "A1";
+    frame.sequence = 1;
+    for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
+        SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::string const folder = dir.path().toStdString();
+        int const code = pellix::test::runOnFailingDisk(kind, folder, [&] {
+            pellix::test::startFailing(kind, folder);
+            if (SdiSim::dumpFrame(folder, frame, bytes.data(), bytes.size()))
+                return 1;
+            QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll("filler");
+            return left.isEmpty() ? 0 : 2;
+        });
+        if (code == 77)
+            continue; // no rights to mount a private tmpfs
+        EXPECT_EQ(code, 0);
+    }
 }

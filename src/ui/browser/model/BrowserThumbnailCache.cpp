@@ -2,13 +2,13 @@
 
 #include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace {
@@ -138,7 +138,7 @@ void BrowserThumbnailCacheSaveThread::run()
         m_image.setText(projectTimeKey, BrowserThumbnailCache::getProjectModifiedTime(m_projectPath));
     Logger::Instance().log(11, "Saving thumbnail to %s", file.toLocal8Bit().constData());
     // Written beside the target and renamed, so a reader never meets half a picture.
-    QSaveFile out(file);
+    AtomicSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && m_image.save(&out, "PNG"))
         out.commit();
 }

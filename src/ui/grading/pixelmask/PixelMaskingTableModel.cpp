@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/K7QClip.h"
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/XmlNesting.h"
 #include "core/ZarnApplication.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -276,7 +276,7 @@ bool PixelMaskingTableModel::writeCameraPixelMasksToFile(QString const& path)
         if (ask.exec() != 1)
             return false;
     }
-    QSaveFile file(path);
+    AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
 

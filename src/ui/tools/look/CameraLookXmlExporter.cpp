@@ -1,10 +1,10 @@
 #include "ui/tools/look/CameraLookXmlExporter.h"
 
+#include "core/AtomicSaveFile.h"
 #include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -52,7 +52,7 @@ void CameraLookXmlExporter::scramble(QByteArray& bytes)
         bytes[i] = char(std::uint8_t(bytes[i]) ^ Pad[std::size_t(i) % Pad.size()]);
 }
 
-void CameraLookXmlExporter::checkFileError(QFileDevice const& file)
+void CameraLookXmlExporter::checkFileError(AtomicSaveFile const& file)
 {
     if (file.error() != QFileDevice::NoError)
         throw XmlProjectFileIoError(file.error(), file.errorString(), file.fileName());
@@ -70,9 +70,9 @@ void CameraLookXmlExporter::checkFloatRange(double value, double minimum, double
 void CameraLookXmlExporter::exportToFile(QString const& path, boost::shared_ptr<ClipLookSettings> const& look)
 {
     // Written beside the target and renamed over it only when whole: a camera must never be handed half a
-    // look. Unbuffered, so that a short write shows in write(): a buffered one is lost in commit's flush.
-    QSaveFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // look.
+    AtomicSaveFile file(path);
+    file.open();
     checkFileError(file);
     exportEncryptedToDevice(file, look);
     if (!file.commit())

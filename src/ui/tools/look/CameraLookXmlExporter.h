@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class ClipLookSettings;
-class QFileDevice;
+class AtomicSaveFile;
 class QIODevice;
 class QXmlStreamWriter;
 
@@ -55,7 +55,7 @@ public:
     // The same combination both ways.
     static void scramble(QByteArray& bytes);
 
-    static void checkFileError(QFileDevice const& file);
+    static void checkFileError(AtomicSaveFile const& file);
     static void checkFloatRange(double value, double minimum, double maximum, QString const& name);
 
 private:

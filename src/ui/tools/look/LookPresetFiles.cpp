@@ -1,5 +1,6 @@
 #include "ui/tools/look/LookPresetFiles.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "effects/ZarnXML.h"
@@ -11,7 +12,6 @@
 #include "sidecar/ui/PresetTreeModel.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <boost/make_shared.hpp>
 
@@ -146,9 +146,7 @@ bool LookPresetXml::loadDocument(tinyxml2::XMLDocument& document, QString const&
 bool LookPresetXml::saveDocument(tinyxml2::XMLDocument const& document, QString const& path)
 {
     QByteArray const bytes = ZarnXML::TiXmlPrinter::print(document);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-           file.commit();
+    return AtomicSaveFile::save(path, bytes);
 }
 
 // --- Persisters --------------------------------------------------------------------------------------
@@ -169,11 +167,8 @@ bool LookPresetFileDataPersister::saveData(QString const& dataFile)
     QByteArray const xml = m_preset->getXml();
     if (xml.isEmpty())
         return false;
-    // A write that stops half-way must not leave a preset the tree would read back as whole. Unbuffered, so
-    // that a short write shows in write(): a buffered one is lost in commit's flush.
-    QSaveFile file(dataFile);
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(xml) == xml.size() &&
-           file.commit();
+    // A write that stops half-way must not leave a preset the tree would read back as whole.
+    return AtomicSaveFile::save(dataFile, xml);
 }
 
 bool LookPresetFileDataPersister::loadData(QString const& dataFile)

@@ -1,8 +1,10 @@
 #include "PixelMaskTestSupport.h"
 
+#include "support/FailingDisk.h"
 #include "ui/grading/pixelmask/PixelMaskingTableModel.h"
 #include "viewer/render/CapturingLogSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -136,6 +138,56 @@ TEST_F(PixelMaskPreset, OverwriteAsksAndCancelKeepsTheOldFile)
     EXPECT_TRUE(clip->getPixelMasks().isEmpty());
     stack().undo();
     EXPECT_EQ(clip->getPixelMasks().size(), 1);
+}
+
+TEST_F(PixelMaskPreset, StoreOnAFailingDiskKeepsTheOldPresetOrNone)
+{
+    using pellix::test::FailingDisk;
+    PixelMaskingTableModel model;
+    auto clip = rawClip("PIN9");
+    model.setViewerClip(clip);
+    QString const folder = presetFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString const path = folder + "/PIN9_64x32";
+    // A few masks reach the disk in one write that falls short; many fail part-way.
+    for (int const count : {1, 2000}) {
+        for (int n = int(clip->getPixelMasks().size()); n < count; ++n)
+            model.addPixelMask(QPointF(n % 64, n / 64));
+        ASSERT_EQ(clip->getPixelMasks().size(), count);
+        for (QByteArray const& old : {QByteArray(), QByteArray("<userpixelmask/>\n")}) {
+            for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
+                SCOPED_TRACE(count);
+                SCOPED_TRACE(old.isEmpty() ? "no old preset" : "over an old preset");
+                SCOPED_TRACE(kind == FailingDisk::FullTmpfs ? "in a full tmpfs" : "under a size limit");
+                QFile::remove(path);
+                int const code = pellix::test::runOnFailingDisk(kind, folder.toStdString(), [&] {
+                    if (!old.isEmpty()) {
+                        QFile file(path);
+                        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+                            return int(pellix::test::OldFileNotWritten);
+                    }
+                    pellix::test::startFailing(kind, folder.toStdString());
+                    QSignalSpy recallEnabled(&model, &PixelMaskingTableModel::enableLoadPresetButton);
+                    {
+                        DialogAnswerer save(true);
+                        model.saveCameraPixelMasks();
+                    }
+                    if (recallEnabled.count() != 0)
+                        return int(pellix::test::SaveSucceeded);
+                    if (old.isEmpty() ? QFileInfo::exists(path) : readAll(path) != old)
+                        return int(pellix::test::OldFileChanged);
+                    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                    left.removeAll("filler");
+                    return left == (old.isEmpty() ? QStringList() : QStringList{"PIN9_64x32"})
+                               ? int(pellix::test::SaveHeld)
+                               : int(pellix::test::TemporaryLeft);
+                });
+                if (code == 77)
+                    continue; // no rights to mount a private tmpfs
+                EXPECT_EQ(code, pellix::test::SaveHeld);
+            }
+        }
+    }
 }
 
 TEST_F(PixelMaskPreset, AClipWithoutAUsableKeyNeitherStoresNorRecalls)

@@ -1,4 +1,7 @@
-#include "FailingDisk.h"
+#include "support/FailingDisk.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace exporttest {
+namespace pellix::test {
 namespace {
 
 // Fills the folder's file system until a write fails.
@@ -63,4 +66,30 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace exporttest
+int failedSaveKeepsOld(FailingDisk kind, std::string const& folder, QByteArray const& old,
+                       std::function<bool(QString const&)> const& save, QStringList const& mayStay)
+{
+    QString const dir = QString::fromStdString(folder);
+    QString const existing = dir + "/existing";
+    {
+        QFile file(existing);
+        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+            return OldFileNotWritten;
+    }
+    startFailing(kind, folder);
+    if (save(dir + "/new") || save(existing))
+        return SaveSucceeded;
+    if (QFile::exists(dir + "/new"))
+        return NewFileLeft;
+    QFile file(existing);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != old)
+        return OldFileChanged;
+    QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (QString const& name : mayStay)
+        left.removeAll(name);
+    QStringList const expected =
+        kind == FailingDisk::FullTmpfs ? QStringList{"existing", "filler"} : QStringList{"existing"};
+    return left == expected ? SaveHeld : TemporaryLeft;
+}
+
+} // namespace pellix::test

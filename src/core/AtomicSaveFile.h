@@ -1,0 +1,42 @@
+// A file written whole or not at all. A short write (a full disk, a quota, a file-size limit) fails the save
+// and keeps the old file: the bytes go to a temporary file beside the target, unbuffered so that every short
+// count shows, and commit() renames it into place only when every write wrote all its bytes. A stream writer
+// on top (QXmlStreamWriter, QTextStream, QDataStream) sees a short write as a failed write of the device.
+#pragma once
+
+#include <QIODevice>
+#include <QSaveFile>
+
+class AtomicSaveFile final : public QIODevice
+{
+public:
+    explicit AtomicSaveFile(QString const& path = QString());
+    ~AtomicSaveFile() override;
+
+    void setFileName(QString const& path);
+    QString fileName() const;
+
+    // Always write-only and unbuffered, whatever else `mode` asks.
+    bool open(OpenMode mode = WriteOnly) override;
+    // Renames the written file into place; false, with the old file kept, after any failed write.
+    bool commit();
+    void cancelWriting();
+    // True once a write fell short or failed.
+    bool failed() const { return m_failed; }
+    // The file's own error, for callers that report its kind.
+    QFileDevice::FileError error() const { return m_file.error(); }
+
+    bool seek(qint64 position) override;
+    qint64 size() const override;
+
+    // Writes all of `bytes` to `path` in one atomic save.
+    static bool save(QString const& path, QByteArray const& bytes, QString* error = nullptr);
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(char const* data, qint64 size) override;
+
+private:
+    QSaveFile m_file;
+    bool m_failed = false;
+};

@@ -1,0 +1,172 @@
+// A save that falls short of its bytes fails and keeps the old file, whichever writer fills the file; one
+// that fits replaces it whole.
+#include "core/AtomicSaveFile.h"
+
+#include "support/FailingDisk.h"
+#include "support/TempDir.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using pellix::test::FailingDisk;
+
+QByteArray readAll(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each way a saver fills the file: the bytes at once, or a stream writer checked before the commit.
+struct Filler
+{
+    char const* name;
+    std::function<bool(AtomicSaveFile&, QByteArray const&)> fill;
+};
+
+std::vector<Filler> fillers()
+{
+    return {
+        {"whole bytes",
+         [](AtomicSaveFile& file, QByteArray const& bytes) { return file.write(bytes) == bytes.size(); }},
+        {"text stream",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
+             QTextStream stream(&file);
+             stream << QString::fromLatin1(bytes);
+             stream.flush();
+             return stream.status() == QTextStream::Ok;
+         }},
+        {"data stream",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
+             QDataStream stream(&file);
+             stream.writeRawData(bytes.constData(), bytes.size());
+             return stream.status() == QDataStream::Ok;
+         }},
+        {"xml writer",
+         [](AtomicSaveFile& file, QByteArray const& bytes) {
+             QXmlStreamWriter writer(&file);
+             writer.writeCharacters(QString::fromLatin1(bytes));
+             return !writer.hasError();
+         }},
+    };
+}
+
+// The filler's result is ignored on purpose: commit alone must refuse a short file.
+bool saveThrough(Filler const& filler, QString const& path, QByteArray const& bytes)
+{
+    AtomicSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    filler.fill(file, bytes);
+    return file.commit();
+}
+
+TEST(AtomicSaveFileTest, ShortWriteFailsAndKeepsTheOldFile)
+{
+    // Above the 64-byte limit but below any buffer, so the only sign of the fault is a short count.
+    for (int const size : {100, 20000}) {
+        for (Filler const& filler : fillers()) {
+            SCOPED_TRACE(filler.name);
+            SCOPED_TRACE(size);
+            QByteArray const bytes(size, 'n');
+            for (FailingDisk kind : {FailingDisk::FileSizeLimit, FailingDisk::FullTmpfs}) {
+                pellix::test::TempDir dir;
+                int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
+                    return pellix::test::failedSaveKeepsOld(
+                        kind, dir.path(), QByteArray("old file\n"),
+                        [&](QString const& path) { return saveThrough(filler, path, bytes); });
+                });
+                if (code == 77)
+                    continue; // no rights to mount a private tmpfs
+                EXPECT_EQ(code, pellix::test::SaveHeld);
+            }
+        }
+    }
+}
+
+TEST(AtomicSaveFileTest, WriteThatFitsReplacesTheFileWhole)
+{
+    for (Filler const& filler : fillers()) {
+        SCOPED_TRACE(filler.name);
+        pellix::test::TempDir dir;
+        QString const path = QString::fromStdString(dir.file("file"));
+        int const code = pellix::test::runOnFailingDisk(FailingDisk::FileSizeLimit, dir.path(), [&] {
+            pellix::test::startFailing(FailingDisk::FileSizeLimit, dir.path());
+            return saveThrough(filler, path, QByteArray("fits")) ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(readAll(path).endsWith("fits"));
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"file"});
+    }
+}
+
+TEST(AtomicSaveFileTest, ErrorsAndCancelKeepTheOldFile)
+{
+    pellix::test::TempDir dir;
+    QString const path = QString::fromStdString(dir.file("file"));
+    ASSERT_TRUE(AtomicSaveFile::save(path, "old"));
+
+    // A folder that does not exist: a clear error, nothing written.
+    QString error;
+    EXPECT_FALSE(AtomicSaveFile::save(QString::fromStdString(dir.file("none/file")), "new", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    {
+        AtomicSaveFile cancelled(path);
+        ASSERT_TRUE(cancelled.open());
+        EXPECT_EQ(cancelled.write("new"), 3);
+        cancelled.cancelWriting();
+        EXPECT_FALSE(cancelled.commit());
+    }
+    {
+        AtomicSaveFile dropped(path);
+        ASSERT_TRUE(dropped.open());
+        dropped.write("new");
+    }
+    EXPECT_EQ(readAll(path), "old");
+
+    // A header patched after the body, as a streaming writer does.
+    AtomicSaveFile patched(path);
+    ASSERT_TRUE(patched.open());
+    patched.write("xxxx body");
+    ASSERT_TRUE(patched.seek(0));
+    patched.write("head");
+    EXPECT_EQ(patched.size(), 9);
+    ASSERT_TRUE(patched.commit());
+    EXPECT_EQ(readAll(path), "head body");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"file"});
+}
+
+TEST(AtomicSaveFileTest, ThreadsSavingOneFileLeaveOneWholeVersion)
+{
+    pellix::test::TempDir dir;
+    QString const path = QString::fromStdString(dir.file("file"));
+    std::vector<std::thread> threads;
+    for (char const fill : {'a', 'b', 'c', 'd'}) {
+        threads.emplace_back([&path, fill] {
+            for (int i = 0; i < 20; ++i)
+                AtomicSaveFile::save(path, QByteArray(64 * 1024, fill));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QByteArray const bytes = readAll(path);
+    ASSERT_EQ(bytes.size(), 64 * 1024);
+    EXPECT_EQ(bytes.count(bytes.front()), bytes.size());
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"file"});
+}
+
+} // namespace
