@@ -151,6 +151,8 @@ void Context::saveBinary(cl_program program, std::uint64_t key)
         if (!file)
             return;
         file.write(reinterpret_cast<const char*>(binary.data()), static_cast<std::streamsize>(binary.size()));
+        // The buffered tail reaches the disk only here: a flush cut short must not be renamed into place.
+        file.flush();
         if (!file) {
             file.close();
             std::error_code ignored;
