@@ -1,0 +1,73 @@
+#include "export/writers/stills/StillImageExporter.h"
+
+#include "core/Logger.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/ExportJob.h"
+#include "export/jobs/MediaFrame.h"
+
+#include <QDir>
+#include <QThread>
+#include <QThreadPool>
+
+StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName) {}
+
+bool StillImageExporter::preProcessing(SettingsGroup& group)
+{
+    if (!ZarnImageProcessor::preProcessing(group))
+        return false;
+    if (group.outputOptions) {
+        mOutputName = group.outputOptions->name;
+        mOutputFolder = group.outputOptions->folder;
+    }
+    mFramesFailed.store(0);
+    return true;
+}
+
+StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& frame, std::int64_t nameFrame,
+                                                            QString& path)
+{
+    bool skipped = false;
+    path = QDir::toNativeSeparators(constructFilename(frame, mOutputFolder, mOutputName, skipped, nameFrame));
+    if (skipped)
+        return FramePath::Skip;
+    if (path.isEmpty()) {
+        setLastError(InvalidOutputPath);
+        return FramePath::Fail;
+    }
+    if (getArbitraryFilename().isEmpty())
+        setArbitraryFilename(path);
+    return FramePath::Write;
+}
+
+void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const
+{
+    Logger::Instance().log(4, "%s - Frame: %d has an invalid TovaImage!", mLogName, int(exportFrameIndex));
+    Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
+}
+
+void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
+                                     bool reportBuffer)
+{
+    bool const ok = error == NoError;
+    if (ok) {
+        Logger::Instance().log(9, "%s", path.toLocal8Bit().constData());
+    } else {
+        mFramesFailed.fetch_add(1);
+        setLastError(error);
+        Logger::Instance().log(1, "%s - Error saving Frame: %d to Filename: %s (%s)", mLogName,
+                               int(exportFrameIndex), path.toLocal8Bit().constData(),
+                               getErrorString(error).toLatin1().constData());
+        Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
+    }
+    if (ExportJob* job = exportJob()) {
+        if (reportBuffer)
+            job->bufferComplete(int(exportFrameIndex), ok);
+        job->processingComplete(int(exportFrameIndex), ok);
+    }
+}
+
+void StillImageExporter::startWhenFree(QThreadPool& pool, QRunnable* task, int sleepMicroseconds)
+{
+    while (!pool.tryStart(task))
+        QThread::usleep(unsigned(sleepMicroseconds));
+}

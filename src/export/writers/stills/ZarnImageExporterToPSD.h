@@ -1,0 +1,57 @@
+#pragma once
+
+#include "export/writers/stills/StillImageExporter.h"
+
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <cstdint>
+
+namespace TOVA {
+class TovaZarnImage;
+} // namespace TOVA
+
+// Writes each frame as an uncompressed 16-bit RGB document of the layered-image format (version 1),
+// one writer task per frame on a pool of its own.
+class ZarnImageExporterToPSD : public StillImageExporter
+{
+public:
+    // The format's header holds 30,000 rows and columns at most.
+    static constexpr int MaxSide = 30000;
+
+    ZarnImageExporterToPSD();
+    ~ZarnImageExporterToPSD() override;
+
+    void setExporterData(QString const& data);
+    bool preProcessing(SettingsGroup& group) override;
+    bool process(MediaFrame const& frame) override;
+    bool postProcessing(SettingsGroup& group) override;
+    QString getOutputFileSuffix() override { return QStringLiteral(".psd"); }
+
+    int maxWriters() const { return mMaxWriters; }
+    bool writeXmp() const { return mWriteXmp; }
+
+private:
+    bool mWriteXmp = false;
+    int mMaxWriters = 10;
+    QThreadPool mWriterPool;
+};
+
+class PSDWriterThread : public QRunnable
+{
+public:
+    PSDWriterThread(StillImageExporter* exporter, std::int64_t exportFrameIndex,
+                    boost::shared_ptr<TOVA::TovaZarnImage> image, QString const& path);
+    void run() override;
+
+    static std::atomic<int> mCurrentWrites;
+
+private:
+    StillImageExporter* mExporter;
+    std::int64_t mExportFrameIndex;
+    boost::shared_ptr<TOVA::TovaZarnImage> mImage;
+    QString mPath;
+};
