@@ -2,6 +2,7 @@
 // What the exporter suites share: a job that records the frames reported to it, images filled by a
 // formula, the run's settings group, the log lines, and running an outside tool.
 
+#include "clip/ClipMetadataStore.h"
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
