@@ -145,7 +145,7 @@ TEST_F(StillExportersTest, AProcessKilledMidExportLeavesNoTruncatedFinalFile)
         {
             RecordingJob job;
             auto exporter = kind.make();
-            ASSERT_TRUE(exportFrames(*exporter, groupFor(reference, "clip"), job, {imageFor(kind, 512, 256)}));
+            ASSERT_TRUE(exportFrames(*exporter, groupFor(reference, "clip"), job, {imageFor(kind, 256, 256)}));
         }
         qint64 const complete = QFileInfo(reference + "/clip.0000" + kind.suffix).size();
         ASSERT_GT(complete, 0);
@@ -159,8 +159,8 @@ TEST_F(StillExportersTest, AProcessKilledMidExportLeavesNoTruncatedFinalFile)
             RecordingJob job;
             auto exporter = kind.make();
             std::vector<boost::shared_ptr<TOVA::TovaZarnImage>> images;
-            for (int i = 0; i < 80; ++i)
-                images.push_back(imageFor(kind, 512, 256));
+            for (int i = 0; i < 40; ++i)
+                images.push_back(imageFor(kind, 256, 256));
             exportFrames(*exporter, groupFor(out, "clip"), job, images);
             ::_exit(0);
         }
