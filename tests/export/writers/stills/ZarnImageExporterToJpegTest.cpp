@@ -41,10 +41,15 @@ protected:
         QString const path = folder("profiles") + QStringLiteral("/%1.icc").arg(size);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray bytes(size, 0);
-        for (int i = 0; i < size; ++i)
+        // Beyond a few chunks' worth the file is sparse: its length is what matters, not its room on disk.
+        QByteArray bytes(std::min(size, 1 << 18), 0);
+        for (int i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7);
         file.write(bytes);
+        if (size > bytes.size()) {
+            file.seek(size - 1);
+            file.putChar('\0');
+        }
         return path;
     }
 };
