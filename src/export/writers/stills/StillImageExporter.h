@@ -26,6 +26,8 @@ public:
     bool anyFrameFailed() const { return mFramesFailed.load() > 0; }
     char const* logName() const { return mLogName; }
 
+    // Takes the run's output patterns.
+    bool preProcessing(SettingsGroup& group) override;
     // Called on a writer thread once the frame's file is written or has failed.
     void finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
                      bool reportBuffer);
@@ -33,8 +35,6 @@ public:
 protected:
     explicit StillImageExporter(char const* logName);
 
-    // Takes the run's output patterns.
-    bool preProcessing(SettingsGroup& group) override;
     // The file of one frame; Fail sets Invalid output path.
     FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
     void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
