@@ -78,15 +78,15 @@ struct Source
         rgb48->height = Height;
         av_frame_get_buffer(rgb48, 0);
         for (int y = 0; y < Height; ++y)
-            std::memcpy(rgb48->data[0] + std::ptrdiff_t(y) * rgb48->linesize[0], samples + std::size_t(y) * Width * 3,
-                        std::size_t(Width) * 6);
+            std::memcpy(rgb48->data[0] + std::ptrdiff_t(y) * rgb48->linesize[0],
+                        samples + std::size_t(y) * Width * 3, std::size_t(Width) * 6);
         yuv = av_frame_alloc();
         yuv->format = AV_PIX_FMT_YUVJ444P;
         yuv->width = Width;
         yuv->height = Height;
         av_frame_get_buffer(yuv, 0);
-        SwsContext* scale = sws_getContext(Width, Height, AV_PIX_FMT_RGB48LE, Width, Height, AV_PIX_FMT_YUVJ444P,
-                                           SWS_POINT, nullptr, nullptr, nullptr);
+        SwsContext* scale = sws_getContext(Width, Height, AV_PIX_FMT_RGB48LE, Width, Height,
+                                           AV_PIX_FMT_YUVJ444P, SWS_POINT, nullptr, nullptr, nullptr);
         sws_scale(scale, rgb48->data, rgb48->linesize, 0, Height, yuv->data, yuv->linesize);
         sws_freeContext(scale);
     }
@@ -108,7 +108,8 @@ Source& source()
     return frame;
 }
 
-bool exportWith(StillImageExporter& exporter, boost::shared_ptr<TOVA::TovaZarnImage> const& image, int pixelType)
+bool exportWith(StillImageExporter& exporter, boost::shared_ptr<TOVA::TovaZarnImage> const& image,
+                int pixelType)
 {
     QTemporaryDir folder(QDir::tempPath() + "/pellix-writers-bench-XXXXXX");
     DeletingJob job(folder.path());
@@ -148,7 +149,8 @@ bool ffmpegFrame(AVCodecID id, AVFrame const* frame, QString const& path)
     ok = ok && avcodec_receive_packet(context, packet) == 0;
     if (ok) {
         std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        ok = file && std::fwrite(packet->data, 1, std::size_t(packet->size), file) == std::size_t(packet->size);
+        ok = file &&
+             std::fwrite(packet->data, 1, std::size_t(packet->size), file) == std::size_t(packet->size);
         ok = file && std::fclose(file) == 0 && ok;
         QFile::remove(path);
     }
@@ -185,7 +187,9 @@ bool oiiotoolAll(QString const& tiff)
         pool.emplace_back([&] {
             for (int i = next++; i < Frames; i = next++) {
                 QString const out = QStringLiteral("%1/f%2.exr").arg(folder.path()).arg(i);
-                ok = QProcess::execute("oiiotool", {tiff, "-d", "half", "--compression", "none", "-o", out}) == 0 && ok;
+                ok = QProcess::execute("oiiotool",
+                                       {tiff, "-d", "half", "--compression", "none", "-o", out}) == 0 &&
+                     ok;
                 QFile::remove(out);
             }
         });
@@ -194,7 +198,8 @@ bool oiiotoolAll(QString const& tiff)
     return ok;
 }
 
-template <typename Ours, typename Peer> void sideBySide(benchmark::State& state, Ours const& ours, Peer const& peer)
+template <typename Ours, typename Peer>
+void sideBySide(benchmark::State& state, Ours const& ours, Peer const& peer)
 {
     using Clock = std::chrono::steady_clock;
     double oursSeconds = 0, peerSeconds = 0;
@@ -221,24 +226,27 @@ void BM_Jpeg(benchmark::State& state)
 {
     ZarnImageExporterToJpeg exporter;
     exporter.setExporterData("<JPEG><MaxWriters value=\"8\"/><Quality value=\"95\"/></JPEG>");
-    sideBySide(state, [&] { return exportWith(exporter, source().rgb16, 0); },
-               [] { return ffmpegAll(AV_CODEC_ID_MJPEG, source().yuv); });
+    sideBySide(
+        state, [&] { return exportWith(exporter, source().rgb16, 0); },
+        [] { return ffmpegAll(AV_CODEC_ID_MJPEG, source().yuv); });
 }
 
 void BM_Tiff16(benchmark::State& state)
 {
     ZarnImageExporterToTiff exporter;
     exporter.setExporterData("<TIFF><MaxWriters value=\"8\"/></TIFF>");
-    sideBySide(state, [&] { return exportWith(exporter, source().rgb16, 0); },
-               [] { return ffmpegAll(AV_CODEC_ID_TIFF, source().rgb48); });
+    sideBySide(
+        state, [&] { return exportWith(exporter, source().rgb16, 0); },
+        [] { return ffmpegAll(AV_CODEC_ID_TIFF, source().rgb48); });
 }
 
 void BM_Dpx16(benchmark::State& state)
 {
     ZarnImageExporterToThrummDPX exporter;
     exporter.setExporterData("<DPXS><BitDepth value=\"16\"/><MaxWriters value=\"8\"/></DPXS>");
-    sideBySide(state, [&] { return exportWith(exporter, source().rgb16, 0); },
-               [] { return ffmpegAll(AV_CODEC_ID_DPX, source().rgb48); });
+    sideBySide(
+        state, [&] { return exportWith(exporter, source().rgb16, 0); },
+        [] { return ffmpegAll(AV_CODEC_ID_DPX, source().rgb48); });
 }
 
 void BM_OpenExrHalf(benchmark::State& state)
@@ -261,7 +269,8 @@ void BM_OpenExrHalf(benchmark::State& state)
     QString const tiffPath = folder.path() + "/source.0.tif";
     ZarnImageExporterToOpenEXR exporter;
     exporter.setExporterData("<OEXR><MaxWriters value=\"8\"/></OEXR>");
-    sideBySide(state, [&] { return exportWith(exporter, source().half, 7); }, [&] { return oiiotoolAll(tiffPath); });
+    sideBySide(
+        state, [&] { return exportWith(exporter, source().half, 7); }, [&] { return oiiotoolAll(tiffPath); });
 }
 
 BENCHMARK(BM_Jpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);

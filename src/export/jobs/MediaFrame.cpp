@@ -32,5 +32,6 @@ MediaFrame make_mediaframe(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup con
                            std::int64_t clipFrame,
                            OutputTransformSettings::OutputTransformSettings_t const& outputTransform)
 {
-    return MediaFrame(std::move(clip), settings, std::move(image), exportFrameIndex, clipFrame, outputTransform);
+    return MediaFrame(std::move(clip), settings, std::move(image), exportFrameIndex, clipFrame,
+                      outputTransform);
 }

@@ -34,7 +34,8 @@ public:
     MediaFrame();
     MediaFrame(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup const& settings,
                boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
-               std::int64_t clipFrame, OutputTransformSettings::OutputTransformSettings_t const& outputTransform);
+               std::int64_t clipFrame,
+               OutputTransformSettings::OutputTransformSettings_t const& outputTransform);
 
     boost::shared_ptr<TOVA::Clip> clip;
     std::int64_t exportFrameIndex = 0;

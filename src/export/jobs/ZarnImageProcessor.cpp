@@ -145,9 +145,8 @@ bool ZarnImageProcessor::removeDirectoryTree(QString const& path)
     if (!info.isDir())
         return QFile::remove(path);
     QDir dir(path);
-    QFileInfoList const entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Name | QDir::DirsFirst);
+    QFileInfoList const entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
     for (QFileInfo const& entry : entries) {
         bool const removed = entry.isDir() && !entry.isSymLink()
                                  ? removeDirectoryTree(entry.absoluteFilePath())
@@ -192,8 +191,8 @@ QString ZarnImageProcessor::constructFolder(QString const& base, QString const& 
 }
 
 QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QString folder, QString const& name,
-                                             QString const& subFolder, bool& skipped, std::int64_t frame,
-                                             bool noFrameNumber)
+                                              QString const& subFolder, bool& skipped, std::int64_t frame,
+                                              bool noFrameNumber)
 {
     skipped = false;
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
@@ -247,7 +246,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
 }
 
 QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,
-                                             bool& skipped, std::int64_t clipFrame)
+                                              bool& skipped, std::int64_t clipFrame)
 {
     bool noFrameNumber = false;
     if (mFilenameProvider.tokenInFilename(name)) {
@@ -269,7 +268,7 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
 }
 
 QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QString const& folder,
-                                                QString name, std::int64_t frame, bool noFrameNumber)
+                                                 QString name, std::int64_t frame, bool noFrameNumber)
 {
     for (QChar const c : {QChar('|'), QChar(':'), QChar('<'), QChar('>'), QChar('"')})
         name.replace(c, QChar('_'));

@@ -140,8 +140,8 @@ int ZarnImageProcessorList::insertImageProcessors(std::vector<ProcessorPtr> cons
 
 bool ZarnImageProcessorList::removeImageProcessor(ProcessorPtr const& processor)
 {
-    auto const found = processor ? std::find(mProcessors.begin(), mProcessors.end(), processor)
-                                 : mProcessors.end();
+    auto const found =
+        processor ? std::find(mProcessors.begin(), mProcessors.end(), processor) : mProcessors.end();
     if (found == mProcessors.end())
         return false;
     mProcessors.erase(found);

@@ -1,5 +1,5 @@
-#include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "export/jobs/MediaFrame.h"
 
 #include <boost/make_shared.hpp>
 
@@ -13,7 +13,8 @@ namespace {
 class ScriptedProcessor : public ZarnImageProcessor
 {
 public:
-    ScriptedProcessor(unsigned width = 0, unsigned height = 0, bool succeeds = true, ProcessingError error = NoError)
+    ScriptedProcessor(unsigned width = 0, unsigned height = 0, bool succeeds = true,
+                      ProcessingError error = NoError)
         : mWidth(width), mHeight(height), mSucceeds(succeeds)
     {
         setLastError(error);

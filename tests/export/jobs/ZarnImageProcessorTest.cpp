@@ -68,12 +68,17 @@ TEST_F(ZarnImageProcessorTest, FrameTextsFollowWidthRenumberingAndTimeCodes)
         char const* expected;
     };
     Case const cases[] = {
-        {false, 0, 4, 0, 7, ".0007"},    {false, 0, 0, 0, 7, ".7"},     {true, 1, 1, 1000, 1000, ".1"},
-        {true, 1, 4, 1000, 1000, ".0001"}, {true, 100, 4, 10, 12, ".0102"},
+        {false, 0, 4, 0, 7, ".0007"},
+        {false, 0, 0, 0, 7, ".7"},
+        {true, 1, 1, 1000, 1000, ".1"},
+        {true, 1, 4, 1000, 1000, ".0001"},
+        {true, 100, 4, 10, 12, ".0102"},
         // Below the in point the count wraps as an unsigned 64-bit number.
         {true, 0, 1, 10, 9, ".18446744073709551615"},
         // One hour at 24 frames per second from the first frame's time code.
-        {true, -1, 6, 0, 5, ".086405"}, {true, -2, 1, 0, 5, ".172805"}, {true, -3, 0, 0, 49, "00;00;02;01"},
+        {true, -1, 6, 0, 5, ".086405"},
+        {true, -2, 1, 0, 5, ".172805"},
+        {true, -3, 0, 0, 49, "00;00;02;01"},
     };
     for (Case const& c : cases) {
         SettingsGroup group = groupWith([&](ExportOutputOptions& o) {
@@ -134,7 +139,8 @@ TEST_F(ZarnImageProcessorTest, SkipAndOverwriteModesAndRefusedPaths)
     EXPECT_TRUE(processor.constructFilename(skip, root(), "clip", "", skipped, 1, false).isEmpty());
     EXPECT_TRUE(skipped);
     EXPECT_EQ(processor.getLastError(), ZarnImageProcessor::NoError);
-    EXPECT_EQ(processor.constructFilename(skip, root(), "clip", "", skipped, 2, false), root() + "clip.0002.jpg");
+    EXPECT_EQ(processor.constructFilename(skip, root(), "clip", "", skipped, 2, false),
+              root() + "clip.0002.jpg");
     EXPECT_FALSE(skipped);
 
     SettingsGroup const overwrite = groupWith([](ExportOutputOptions& o) {
@@ -146,7 +152,8 @@ TEST_F(ZarnImageProcessorTest, SkipAndOverwriteModesAndRefusedPaths)
 
     // A name that climbs out of the output folder gives no name, and nothing is made outside it.
     QString const inner = root() + "inner/";
-    EXPECT_TRUE(processor.constructFilename(overwrite, inner, "../../escape", "", skipped, 1, false).isEmpty());
+    EXPECT_TRUE(
+        processor.constructFilename(overwrite, inner, "../../escape", "", skipped, 1, false).isEmpty());
     EXPECT_FALSE(skipped);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(root()).dir().absolutePath() + "/escape.0001.jpg"));
 }

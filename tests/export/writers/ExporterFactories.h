@@ -25,8 +25,8 @@ inline boost::shared_ptr<TOVA::TovaZarnImage> imageFor(ExporterKind const& kind,
 {
     if (kind.pixelType == ZarnImage::RGB16I)
         return rgb16Image(width, height, ramp);
-    auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(width), std::uint64_t(height),
-                                                         kind.pixelType);
+    auto image =
+        boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(width), std::uint64_t(height), kind.pixelType);
     auto* bytes = reinterpret_cast<unsigned char*>(image->getImageBuffer());
     for (std::uint64_t i = 0; i < image->getImageBufferSize(); ++i)
         bytes[i] = static_cast<unsigned char>(i * 37 % 251);
@@ -51,11 +51,14 @@ template <typename Exporter> std::function<std::unique_ptr<StillImageExporter>()
 inline std::vector<ExporterKind> allExporters()
 {
     return {
-        {"JPEG", ".jpg", maker<ZarnImageExporterToJpeg>("<JPEG><MaxWriters value=\"4\"/></JPEG>"), ZarnImage::RGB16I},
+        {"JPEG", ".jpg", maker<ZarnImageExporterToJpeg>("<JPEG><MaxWriters value=\"4\"/></JPEG>"),
+         ZarnImage::RGB16I},
         {"OpenEXR", ".exr", maker<ZarnImageExporterToOpenEXR>("<OEXR><MaxWriters value=\"4\"/></OEXR>"),
          ZarnImage::RGBHalf},
-        {"PSD", ".psd", maker<ZarnImageExporterToPSD>("<PSD><MaxWriters value=\"4\"/></PSD>"), ZarnImage::RGB16I},
-        {"SGI", ".rgb", maker<ZarnImageExporterToSGI>("<SGI><MaxWriters value=\"4\"/></SGI>"), ZarnImage::RGB16I},
+        {"PSD", ".psd", maker<ZarnImageExporterToPSD>("<PSD><MaxWriters value=\"4\"/></PSD>"),
+         ZarnImage::RGB16I},
+        {"SGI", ".rgb", maker<ZarnImageExporterToSGI>("<SGI><MaxWriters value=\"4\"/></SGI>"),
+         ZarnImage::RGB16I},
         {"TIFF", ".tif", maker<ZarnImageExporterToTiff>("<TIFF><MaxWriters value=\"4\"/></TIFF>"),
          ZarnImage::RGB16I},
         {"DPX", ".dpx", maker<ZarnImageExporterToThrummDPX>("<DPXS><BitDepth value=\"16\"/></DPXS>"),

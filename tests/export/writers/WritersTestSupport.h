@@ -78,7 +78,8 @@ rgb16Image(int width, int height, std::function<std::uint16_t(int, int, int)> co
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
-                p[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)] = sample(x, y, c);
+                p[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)] =
+                    sample(x, y, c);
     return image;
 }
 

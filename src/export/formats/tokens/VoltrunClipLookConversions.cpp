@@ -6,7 +6,8 @@
 
 namespace {
 
-template <std::size_t N> int lookUp(std::pair<int, int> const (&table)[N], int value, int fallback, char const* message)
+template <std::size_t N>
+int lookUp(std::pair<int, int> const (&table)[N], int value, int fallback, char const* message)
 {
     for (auto const& [look, code] : table)
         if (look == value)
@@ -19,9 +20,9 @@ template <std::size_t N> int lookUp(std::pair<int, int> const (&table)[N], int v
 
 int VoltrunClipLookConversions::toVoltrunGammaCurve(ClipLookTypes::GammaCurveType curve)
 {
-    static std::pair<int, int> const codes[] = {{0, -1},    {1, 1},     {2, 14},    {3, 3},    {4, 5},
-                                                {5, 4},     {6, 6},     {7, 15},    {8, 2},    {101, 19},
-                                                {108, 26},  {110, 28},  {111, 29},  {112, 30}, {1004, 31},
+    static std::pair<int, int> const codes[] = {{0, -1},    {1, 1},     {2, 14},   {3, 3},    {4, 5},
+                                                {5, 4},     {6, 6},     {7, 15},   {8, 2},    {101, 19},
+                                                {108, 26},  {110, 28},  {111, 29}, {112, 30}, {1004, 31},
                                                 {1005, 32}, {1006, 33}, {1007, 34}};
     return lookUp(codes, int(curve), 14, "Unknown Voltrun gamma curve type %d");
 }

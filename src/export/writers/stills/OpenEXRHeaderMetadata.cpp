@@ -76,7 +76,8 @@ Imf::StringVector rigValues(TOVA::Aux::Meta3ality const& r)
 void insertIdentification(Writer& w)
 {
     w.itemString("Source", ClipMetadata::FilePath);
-    w.string("CamReelID", w.item(ClipMetadata::CameraId).toString() + w.item(ClipMetadata::ReelId).toString());
+    w.string("CamReelID",
+             w.item(ClipMetadata::CameraId).toString() + w.item(ClipMetadata::ReelId).toString());
     static std::pair<char const*, int> const strings[] = {
         {"Camera", ClipMetadata::CameraId},
         {"Camera Model", ClipMetadata::CameraModel},
@@ -147,8 +148,8 @@ void insertLook(Writer& w, ClipLookSettings& look)
     w.real("GainRed", look.GainRed().get());
     w.real("GainGreen", look.GainGreen().get());
     w.real("GainBlue", look.GainBlue().get());
-    ClipLookProperty::CurveProperty const* curves[] = {&look.LumaCurve(), &look.RedCurve(), &look.GreenCurve(),
-                                                       &look.BlueCurve()};
+    ClipLookProperty::CurveProperty const* curves[] = {&look.LumaCurve(), &look.RedCurve(),
+                                                       &look.GreenCurve(), &look.BlueCurve()};
     char const* const curveNames[] = {"Luma", "Red", "Green", "Blue"};
     char const* const points[] = {"Black", "Toe", "Mid", "Knee", "White"};
     for (int c = 0; c < 4; ++c)
@@ -167,7 +168,8 @@ void insertLens(Writer& w, ZarnImageProcessing::HostMetadataParameter const& len
     if (lens.lensAperture != 0)
         Imf::addAperture(w.header(), lens.lensAperture > 65519 ? 0.0f : float(lens.lensAperture) / 10.0f);
     if (lens.focusDistance != 0)
-        Imf::addFocus(w.header(), lens.focusDistance > 4294967279u ? 0.0f : float(lens.focusDistance) / 1000.0f);
+        Imf::addFocus(w.header(),
+                      lens.focusDistance > 4294967279u ? 0.0f : float(lens.focusDistance) / 1000.0f);
     w.real("Acceleration X", lens.accelerationX);
     w.real("Acceleration Y", lens.accelerationY);
     w.real("Acceleration Z", lens.accelerationZ);

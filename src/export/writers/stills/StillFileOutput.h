@@ -45,8 +45,7 @@ private:
 
 // Whether the image holds `bytesPerPixel` bytes for each of its pixels in the given pixel type, so a
 // writer can read width x height pixels without stepping past the buffer.
-bool stillImageReadable(ZarnImage& image, int pixelType, std::uint64_t bytesPerPixel,
-                        std::uint64_t height);
+bool stillImageReadable(ZarnImage& image, int pixelType, std::uint64_t bytesPerPixel, std::uint64_t height);
 
 // Writes the R, G and B planes of interleaved 16-bit RGB as big-endian samples, rows top first or
 // bottom first, through one row buffer.

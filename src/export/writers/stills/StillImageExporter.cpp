@@ -45,8 +45,8 @@ void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QSt
     Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
 }
 
-void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
-                                     bool reportBuffer)
+void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString const& path,
+                                     ProcessingError error, bool reportBuffer)
 {
     bool const ok = error == NoError;
     if (ok) {

@@ -102,7 +102,8 @@ void writeIccChunks(jpeg_compress_struct& info, QByteArray const& profile)
         int const start = i * chunkBytes;
         int const size = std::min(chunkBytes, int(profile.size()) - start);
         auto const* bytes = reinterpret_cast<JOCTET const*>(profile.constData()) + start;
-        marker.assign(reinterpret_cast<JOCTET const*>(signature), reinterpret_cast<JOCTET const*>(signature) + 12);
+        marker.assign(reinterpret_cast<JOCTET const*>(signature),
+                      reinterpret_cast<JOCTET const*>(signature) + 12);
         marker.push_back(JOCTET(i + 1));
         marker.push_back(JOCTET(chunks));
         marker.insert(marker.end(), bytes, bytes + size);
@@ -165,7 +166,8 @@ bool encode(StillFileOutput& output, Picture const& picture)
 
 ZarnImageExporterToJpeg::ZarnImageExporterToJpeg()
     : StillImageExporter("ZarnImageExporterToJpeg"),
-      mWriterQueue(&ZarnImageExporterToJpeg::writeFrame, [] {}, 10, "JPEG Writer")
+      mWriterQueue(
+          &ZarnImageExporterToJpeg::writeFrame, [] {}, 10, "JPEG Writer")
 {
     mWriterQueue.start();
 }
@@ -204,9 +206,11 @@ bool ZarnImageExporterToJpeg::preProcessing(SettingsGroup& group)
                                    mIccProfilePath.toLocal8Bit().constData());
     }
     if (mIccProfile.size() > qsizetype(MaxIccChunks) * IccChunkBytes) {
-        Logger::Instance().log(3, "ZarnImageExporterToJpeg - ICC profile %s of %lld bytes needs more than 255 "
-                                  "chunks; the files are written without it",
-                               mIccProfilePath.toLocal8Bit().constData(), static_cast<long long>(mIccProfile.size()));
+        Logger::Instance().log(3,
+                               "ZarnImageExporterToJpeg - ICC profile %s of %lld bytes needs more than 255 "
+                               "chunks; the files are written without it",
+                               mIccProfilePath.toLocal8Bit().constData(),
+                               static_cast<long long>(mIccProfile.size()));
         mIccProfile.clear();
     }
     return true;
@@ -258,8 +262,9 @@ void ZarnImageExporterToJpeg::writeFrame(boost::shared_ptr<JPEGExportData> const
     if (stillImageReadable(image, ZarnImage::RGB16I, 6, std::uint64_t(height))) {
         StillFileOutput output(job->filePath);
         if (!output.isOpen()) {
-            Logger::Instance().log(1, "ZarnImageExporterToJpeg - Unable to open file for writing. Frame: %d Filename: %s",
-                                   int(job->frame.exportFrameIndex), job->filePath.toLocal8Bit().constData());
+            Logger::Instance().log(
+                1, "ZarnImageExporterToJpeg - Unable to open file for writing. Frame: %d Filename: %s",
+                int(job->frame.exportFrameIndex), job->filePath.toLocal8Bit().constData());
         } else if (!encode(output, Picture{image.getImageBuffer(), image.getImageWidth(), height, 3,
                                            job->quality, &job->iccProfile})) {
             output.fail(EIO);
@@ -269,8 +274,8 @@ void ZarnImageExporterToJpeg::writeFrame(boost::shared_ptr<JPEGExportData> const
     job->exporter->finishFrame(job->frame.exportFrameIndex, job->filePath, error, true);
 }
 
-bool ZarnImageExporterToJpeg::saveJpeg(QByteArray const& path, std::uint16_t const* samples, int width, int height,
-                                       int components)
+bool ZarnImageExporterToJpeg::saveJpeg(QByteArray const& path, std::uint16_t const* samples, int width,
+                                       int height, int components)
 {
     if (!samples)
         return false;

@@ -66,7 +66,8 @@ void addChannels(Imf::Header& header, Imf::FrameBuffer& buffer, char const* pref
     for (int c = 0; c < 3; ++c) {
         std::string const name = std::string(prefix) + names[c];
         header.channels().insert(name, Imf::Channel(Imf::HALF, 1, 1, false));
-        buffer.insert(name, Imf::Slice(Imf::HALF, pixels + 2 * c, 6, std::size_t(6) * std::size_t(width), 1, 1, 0.0));
+        buffer.insert(
+            name, Imf::Slice(Imf::HALF, pixels + 2 * c, 6, std::size_t(6) * std::size_t(width), 1, 1, 0.0));
     }
 }
 
@@ -88,7 +89,9 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
 {
     failure = ZarnImageProcessor::InvalidSetting;
     ClipMetadataStore const* store = data.frame.settings.clipMetadata.get();
-    auto item = [store](int key) { return store ? store->getItem(ClipMetadata::Key(key)).value : QVariant(); };
+    auto item = [store](int key) {
+        return store ? store->getItem(ClipMetadata::Key(key)).value : QVariant();
+    };
     std::string const capDate =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd hh:mm:ss")).toStdString();
     QString const exposureText = item(ClipMetadata::ExposureTime).toString();
@@ -96,13 +99,15 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
     float const iso = item(ClipMetadata::Iso).toFloat();
     int const rateNumerator = item(ClipMetadata::FramerateNumerator).toInt();
     int const rateDenominator = item(ClipMetadata::FramerateDenominator).toInt();
-    bool const stereoPair = data.frame.settings.outputOptions && data.frame.settings.outputOptions->stereoPair;
+    bool const stereoPair =
+        data.frame.settings.outputOptions && data.frame.settings.outputOptions->stereoPair;
 
     TOVA::TovaZarnImage& image = *data.frame.image;
     int const width = image.getImageWidth();
     int const fullHeight = image.getImageHeight();
-    if (!stillImageReadable(image, image.getPixelType() == ZarnImage::RGBHalfACES ? ZarnImage::RGBHalfACES
-                                                                                  : ZarnImage::RGBHalf,
+    if (!stillImageReadable(image,
+                            image.getPixelType() == ZarnImage::RGBHalfACES ? ZarnImage::RGBHalfACES
+                                                                           : ZarnImage::RGBHalf,
                             6, std::uint64_t(fullHeight)))
         throw std::invalid_argument("the image is not half-float RGB of its full size");
     if (data.compression < 0 || data.compression >= Imf::NUM_COMPRESSION_METHODS)
@@ -121,9 +126,9 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
     header.insert("dwaCompressionLevel", Imf::FloatAttribute(float(data.dwaCompressionLevel)));
     header.dwaCompressionLevel() = float(data.dwaCompressionLevel);
     if (data.useAces) {
-        Imf::addChromaticities(header, Imf::Chromaticities(Imath::V2f(0.7347f, 0.2653f), Imath::V2f(0.0f, 1.0f),
-                                                           Imath::V2f(0.0001f, -0.077f),
-                                                           Imath::V2f(0.32168f, 0.33767f)));
+        Imf::addChromaticities(
+            header, Imf::Chromaticities(Imath::V2f(0.7347f, 0.2653f), Imath::V2f(0.0f, 1.0f),
+                                        Imath::V2f(0.0001f, -0.077f), Imath::V2f(0.32168f, 0.33767f)));
         Imf::addAdoptedNeutral(header, Imath::V2f(0.32168f, 0.33767f));
         header.insert("acesImageContainerFlag", Imf::IntAttribute(1));
     } else {
@@ -133,14 +138,17 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
                 space = int(look->ColorSpace().get());
         Imath::V2f const white(0.3127f, 0.3290f);
         if (space == ClipLookTypes::ColorSpaceType(106))
-            Imf::addChromaticities(header, Imf::Chromaticities(Imath::V2f(0.708f, 0.292f), Imath::V2f(0.170f, 0.797f),
-                                                               Imath::V2f(0.131f, 0.046f), white));
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.708f, 0.292f), Imath::V2f(0.170f, 0.797f),
+                                                       Imath::V2f(0.131f, 0.046f), white));
         else if (space == 5)
-            Imf::addChromaticities(header, Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.21f, 0.71f),
-                                                               Imath::V2f(0.15f, 0.06f), white));
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.21f, 0.71f),
+                                                       Imath::V2f(0.15f, 0.06f), white));
         else
-            Imf::addChromaticities(header, Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.30f, 0.60f),
-                                                               Imath::V2f(0.15f, 0.06f), white));
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.30f, 0.60f),
+                                                       Imath::V2f(0.15f, 0.06f), white));
         Imf::addAdoptedNeutral(header, white);
     }
     insertCustomMetadata(header, data.frame);
@@ -152,7 +160,8 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
     }
 
     StillFileOutput output(data.fileName);
-    failure = output.error() != ZarnImageProcessor::NoError ? output.error() : ZarnImageProcessor::UnableToSave;
+    failure =
+        output.error() != ZarnImageProcessor::NoError ? output.error() : ZarnImageProcessor::UnableToSave;
     if (!output.isOpen())
         throw std::runtime_error("the file could not be created");
     try {

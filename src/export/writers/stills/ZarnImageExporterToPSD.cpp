@@ -75,8 +75,9 @@ ZarnImageProcessor::ProcessingError writePsd(TOVA::TovaZarnImage& image, QString
         return ZarnImageProcessor::InternalError;
     StillFileOutput output(path);
     if (!output.isOpen()) {
-        Logger::Instance().log(1, "ZarnImageExporterToPSD - Unable to open file for writing. Frame: %d Filename: %s",
-                               frame, path.toLocal8Bit().constData());
+        Logger::Instance().log(
+            1, "ZarnImageExporterToPSD - Unable to open file for writing. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
         return output.error();
     }
     std::array<unsigned char, 40> header{};
@@ -89,8 +90,9 @@ ZarnImageProcessor::ProcessingError writePsd(TOVA::TovaZarnImage& image, QString
     qToBigEndian<quint16>(3, header.data() + 24);
     // Bytes 26 to 39: the three empty section lengths and raw compression, all zero.
     if (!output.write(header.data(), header.size())) {
-        Logger::Instance().log(4, "ZarnImageExporterToPSD - Unable to write iamge header. Frame: %d Filename: %s",
-                               frame, path.toLocal8Bit().constData());
+        Logger::Instance().log(
+            4, "ZarnImageExporterToPSD - Unable to write iamge header. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
         return output.error();
     }
     if (!writeBigEndianPlanes(output, image.getImageBuffer(), w, h, false) || !output.commit())

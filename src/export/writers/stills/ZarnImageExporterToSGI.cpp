@@ -21,7 +21,8 @@ ZarnImageExporterToSGI::~ZarnImageExporterToSGI()
 
 void ZarnImageExporterToSGI::setExporterData(QString const& data)
 {
-    mMaxWriters = StillWriterSettings(QStringLiteral("SGI"), data).clamped(QStringLiteral("MaxWriters"), 16, 1, 16);
+    mMaxWriters =
+        StillWriterSettings(QStringLiteral("SGI"), data).clamped(QStringLiteral("MaxWriters"), 16, 1, 16);
 }
 
 bool ZarnImageExporterToSGI::preProcessing(SettingsGroup& group)
@@ -73,8 +74,9 @@ ZarnImageProcessor::ProcessingError writeSgi(TOVA::TovaZarnImage& image, QString
         return ZarnImageProcessor::InternalError;
     StillFileOutput output(path);
     if (!output.isOpen()) {
-        Logger::Instance().log(1, "ZarnImageExporterToSGI - Unable to open file for writing. Frame: %d Filename: %s",
-                               frame, path.toLocal8Bit().constData());
+        Logger::Instance().log(
+            1, "ZarnImageExporterToSGI - Unable to open file for writing. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
         return output.error();
     }
     std::array<unsigned char, 512> header{};
@@ -88,8 +90,9 @@ ZarnImageProcessor::ProcessingError writeSgi(TOVA::TovaZarnImage& image, QString
     qToBigEndian<quint32>(0, header.data() + 12);
     qToBigEndian<quint32>(65535, header.data() + 16);
     if (!output.write(header.data(), header.size())) {
-        Logger::Instance().log(4, "ZarnImageExporterToSGI - Unable to write iamge header. Frame: %d Filename: %s",
-                               frame, path.toLocal8Bit().constData());
+        Logger::Instance().log(
+            4, "ZarnImageExporterToSGI - Unable to write iamge header. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
         return output.error();
     }
     if (!writeBigEndianPlanes(output, image.getImageBuffer(), w, h, true) || !output.commit())

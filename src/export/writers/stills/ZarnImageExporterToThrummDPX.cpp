@@ -15,7 +15,8 @@
 
 std::atomic<int> DPXWriterThread::mCurrentDPXWrites{0};
 
-ZarnImageExporterToThrummDPX::ZarnImageExporterToThrummDPX() : StillImageExporter("ZarnImageExporterToThrummDPX")
+ZarnImageExporterToThrummDPX::ZarnImageExporterToThrummDPX()
+    : StillImageExporter("ZarnImageExporterToThrummDPX")
 {
 }
 
@@ -81,9 +82,9 @@ bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
     SettingsGroup const& group = frame.settings;
     if (group.clipMetadata) {
         bool const fullReel = group.outputOptions && group.outputOptions->reelIdFormat == 0;
-        header.reel = group.clipMetadata
-                          ->getItem(fullReel ? ClipMetadata::ReelIdFull : ClipMetadata::ReelId8Character)
-                          .value.toString();
+        header.reel =
+            group.clipMetadata->getItem(fullReel ? ClipMetadata::ReelIdFull : ClipMetadata::ReelId8Character)
+                .value.toString();
         bool ok = false;
         header.frameRate = group.clipMetadata->getItem(ClipMetadata::Framerate).value.toFloat(&ok);
         if (!ok)
@@ -130,8 +131,8 @@ void DPXWriterThread::run()
             DPXWriteComps(static_cast<unsigned long>(mHeight), static_cast<unsigned long>(mWidth),
                           reinterpret_cast<unsigned char const*>(mImage->getImageBuffer()), mPath, mBigEndian,
                           time.constData(), time.constData(), mHeader.timecode.toUtf8().constData(),
-                          mHeader.reel.toUtf8().constData(), mHeader.frameRate, mHeader.transfer, mSourceDepth,
-                          mOutputDepth);
+                          mHeader.reel.toUtf8().constData(), mHeader.frameRate, mHeader.transfer,
+                          mSourceDepth, mOutputDepth);
         error = result == 0   ? ZarnImageProcessor::NoError
                 : result == 2 ? ZarnImageProcessor::DiskFull
                               : ZarnImageProcessor::UnableToSave;

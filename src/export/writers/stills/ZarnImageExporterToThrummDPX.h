@@ -23,7 +23,10 @@ public:
     ~ZarnImageExporterToThrummDPX() override;
 
     void setExporterData(QString const& data);
-    bool canExportWithPixelType(unsigned pixelType) const override { return pixelType == 0 || pixelType == 3; }
+    bool canExportWithPixelType(unsigned pixelType) const override
+    {
+        return pixelType == 0 || pixelType == 3;
+    }
     unsigned getRequiredWidth() override { return unsigned(mRequiredWidth); }
     unsigned getRequiredHeight() override { return unsigned(mRequiredHeight); }
     bool preProcessing(SettingsGroup& group) override;

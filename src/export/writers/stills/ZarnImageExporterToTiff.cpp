@@ -115,8 +115,11 @@ int closeProc(thandle_t)
 
 toff_t sizeProc(thandle_t handle)
 {
-    struct stat info{};
-    return ::fstat(static_cast<StillFileOutput*>(handle)->descriptor(), &info) == 0 ? toff_t(info.st_size) : 0;
+    struct stat info
+    {
+    };
+    return ::fstat(static_cast<StillFileOutput*>(handle)->descriptor(), &info) == 0 ? toff_t(info.st_size)
+                                                                                    : 0;
 }
 
 int mapProc(thandle_t, tdata_t*, toff_t*)
@@ -174,8 +177,9 @@ void TIFFWriterThread::run()
                                                       sizeProc, mapProc, unmapProc)
                                      : nullptr;
         if (!tiff) {
-            Logger::Instance().log(1, "ZarnImageExporterToTiff - Unable to open file for writing. Frame: %d Filename: %s",
-                                   int(mFrameIndex), localPath.constData());
+            Logger::Instance().log(
+                1, "ZarnImageExporterToTiff - Unable to open file for writing. Frame: %d Filename: %s",
+                int(mFrameIndex), localPath.constData());
             output.fail(EIO);
         } else {
             TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(mWidth));

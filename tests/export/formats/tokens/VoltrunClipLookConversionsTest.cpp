@@ -1,7 +1,7 @@
 #include "export/formats/tokens/VoltrunClipLookConversions.h"
 
-#include "viewer/render/CapturingLogSink.h"
 #include "core/ScopedLoggerState.h"
+#include "viewer/render/CapturingLogSink.h"
 
 #include <boost/make_shared.hpp>
 
@@ -23,11 +23,13 @@ TEST(VoltrunClipLookConversions, MapsEveryKnownSettingAndFallsBackOnOthers)
             << i;
     int const denoise[] = {0, 1000, 500, 250, 100, 50, 10};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(VoltrunClipLookConversions::toVoltrunImageDenoise(ClipLookTypes::DenoiseType(i)), denoise[i])
+        EXPECT_EQ(VoltrunClipLookConversions::toVoltrunImageDenoise(ClipLookTypes::DenoiseType(i)),
+                  denoise[i])
             << i;
 
     for (int unknown : {-1, 3, 99})
-        EXPECT_EQ(VoltrunClipLookConversions::toVoltrunDetail(ClipLookTypes::DetailType(unknown)), 8) << unknown;
+        EXPECT_EQ(VoltrunClipLookConversions::toVoltrunDetail(ClipLookTypes::DetailType(unknown)), 8)
+            << unknown;
     for (int unknown : {-1, 4, 99})
         EXPECT_EQ(VoltrunClipLookConversions::toVoltrunOLPF(ClipLookTypes::OLPFCompensationType(unknown)), -1)
             << unknown;
@@ -58,15 +60,15 @@ template <typename Convert> std::vector<std::string> loggedBy(Convert const& con
 
 TEST(VoltrunClipLookConversions, GammaCurvesAndColourSpacesMapByTheRenderersTables)
 {
-    std::pair<int, int> const gamma[] = {{0, -1},    {1, 1},     {2, 14},    {3, 3},    {4, 5},    {5, 4},
-                                         {6, 6},     {7, 15},    {8, 2},     {101, 19}, {108, 26}, {110, 28},
-                                         {111, 29},  {112, 30},  {1004, 31}, {1005, 32}, {1006, 33},
-                                         {1007, 34}};
+    std::pair<int, int> const gamma[] = {{0, -1},    {1, 1},     {2, 14},   {3, 3},    {4, 5},
+                                         {5, 4},     {6, 6},     {7, 15},   {8, 2},    {101, 19},
+                                         {108, 26},  {110, 28},  {111, 29}, {112, 30}, {1004, 31},
+                                         {1005, 32}, {1006, 33}, {1007, 34}};
     for (auto const& [look, code] : gamma)
         EXPECT_EQ(VoltrunClipLookConversions::toVoltrunGammaCurve(ClipLookTypes::GammaCurveType(look)), code)
             << look;
-    std::pair<int, int> const space[] = {{0, 12},   {1, 13},   {2, 11},   {3, 14},   {4, 16},
-                                         {5, 5},    {100, 15}, {101, 18}, {102, 19}, {103, 20},
+    std::pair<int, int> const space[] = {{0, 12},   {1, 13},   {2, 11},   {3, 14},    {4, 16},
+                                         {5, 5},    {100, 15}, {101, 18}, {102, 19},  {103, 20},
                                          {104, 22}, {105, 23}, {106, 24}, {1002, 21}, {1003, 25}};
     for (auto const& [look, code] : space)
         EXPECT_EQ(VoltrunClipLookConversions::toVoltrunColorSpace(ClipLookTypes::ColorSpaceType(look)), code)

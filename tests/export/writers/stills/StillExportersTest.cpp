@@ -145,7 +145,8 @@ TEST_F(StillExportersTest, AProcessKilledMidExportLeavesNoTruncatedFinalFile)
         {
             RecordingJob job;
             auto exporter = kind.make();
-            ASSERT_TRUE(exportFrames(*exporter, groupFor(reference, "clip"), job, {imageFor(kind, 256, 256)}));
+            ASSERT_TRUE(
+                exportFrames(*exporter, groupFor(reference, "clip"), job, {imageFor(kind, 256, 256)}));
         }
         qint64 const complete = QFileInfo(reference + "/clip.0000" + kind.suffix).size();
         ASSERT_GT(complete, 0);

@@ -25,12 +25,13 @@ protected:
         std::vector<std::array<int, 3>> chunks;
         for (int at = 2; at + 4 <= file.size();) {
             auto const marker = static_cast<unsigned char>(file[at + 1]);
-            int const length = (static_cast<unsigned char>(file[at + 2]) << 8) | static_cast<unsigned char>(file[at + 3]);
+            int const length =
+                (static_cast<unsigned char>(file[at + 2]) << 8) | static_cast<unsigned char>(file[at + 3]);
             if (marker == 0xDA)
                 break;
             if (marker == 0xE2 && file.mid(at + 4, 12) == QByteArray("ICC_PROFILE", 12))
-                chunks.push_back({static_cast<unsigned char>(file[at + 16]), static_cast<unsigned char>(file[at + 17]),
-                                  length - 2 - 14});
+                chunks.push_back({static_cast<unsigned char>(file[at + 16]),
+                                  static_cast<unsigned char>(file[at + 17]), length - 2 - 14});
             at += 2 + length;
         }
         return chunks;
@@ -83,11 +84,11 @@ TEST_F(ZarnImageExporterToJpegTest, SettingsAreClampedAndAnUnreadableDocumentGiv
 TEST_F(ZarnImageExporterToJpegTest, SamplesKeepTheirHighByteAsFfmpegDecodesThem)
 {
     // Left half 0x00FF, right half 0xFF00: black and white after the high byte is kept.
-    QString const path = writeOne("<JPEG/>", rgb16Image(16, 8, [](int x, int, int) {
-                                      return std::uint16_t(x < 8 ? 0x00FF : 0xFF00);
-                                  }),
-                                  "bytes");
-    QByteArray const rgb = runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QString const path = writeOne(
+        "<JPEG/>", rgb16Image(16, 8, [](int x, int, int) { return std::uint16_t(x < 8 ? 0x00FF : 0xFF00); }),
+        "bytes");
+    QByteArray const rgb =
+        runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(rgb.size(), 16 * 8 * 3);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -113,9 +114,9 @@ TEST_F(ZarnImageExporterToJpegTest, AProfileIsCutIntoChunksThatFfprobeReassemble
                      rgb16Image(32, 16, ramp), QStringLiteral("icc%1").arg(c.size));
         EXPECT_EQ(iccChunks(readAll(path)), c.chunks) << c.size;
     }
-    QByteArray const probe = runTool("ffprobe", {"-v", "error", "-show_frames", "-show_entries",
-                                                 "frame=side_data_list", "-of", "flat",
-                                                 folder() + "/icc70000.0000.jpg"});
+    QByteArray const probe =
+        runTool("ffprobe", {"-v", "error", "-show_frames", "-show_entries", "frame=side_data_list", "-of",
+                            "flat", folder() + "/icc70000.0000.jpg"});
     EXPECT_TRUE(probe.contains("ICC profile")) << probe.toStdString();
     // ffmpeg hands the reassembled profile to its PNG encoder, which embeds it whole.
     QString const png = folder() + "/icc.png";
@@ -126,14 +127,16 @@ while i < len(d):
     n,t=struct.unpack('>I4s',d[i:i+8])
     if t==b'iCCP':
         c=d[i+8:i+8+n]; print(len(zlib.decompress(c[c.index(b'\0')+2:])))
-    i+=12+n)", png});
+    i+=12+n)",
+                                                     png});
     EXPECT_EQ(extracted.trimmed(), QByteArray("70000"));
 }
 
 TEST_F(ZarnImageExporterToJpegTest, AProfileOverTwoHundredFiftyFiveChunksIsLeftOutWithALogLine)
 {
-    QString const path = writeOne(QStringLiteral("<JPEG><ProfilePath value=\"%1\"/></JPEG>").arg(profile(255 * 65519 + 1)),
-                                  rgb16Image(16, 16, ramp), "huge");
+    QString const path =
+        writeOne(QStringLiteral("<JPEG><ProfilePath value=\"%1\"/></JPEG>").arg(profile(255 * 65519 + 1)),
+                 rgb16Image(16, 16, ramp), "huge");
     EXPECT_TRUE(iccChunks(readAll(path)).empty());
     EXPECT_TRUE(logged("needs more than 255 chunks"));
 }

@@ -1,8 +1,8 @@
 #include "../ExporterFactories.h"
 
+#include "clip/ClipAuxiliaryMetadata.h"
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/K7QClip.h"
-#include "clip/ClipAuxiliaryMetadata.h"
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/cpu/HostMetadataParameter.h"
@@ -22,7 +22,10 @@ class RigClip : public TOVA::ClipBase
 {
 public:
     RigClip() : ClipBase(QStringLiteral("/media/A001_C002_0101AB.K7Q")), mAux(new ClipAuxiliaryMetadata) {}
-    boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override { return mAux; }
+    boost::shared_ptr<ClipAuxiliaryMetadata> getAuxiliaryMetadata(unsigned long) const override
+    {
+        return mAux;
+    }
     bool saveToVmk() override { return true; }
     boost::shared_ptr<ClipAuxiliaryMetadata> mAux;
 };
@@ -53,7 +56,8 @@ protected:
     }
 
     // Writes one frame and returns exrheader's text of it.
-    QByteArray writeAndRead(QString const& data, MediaFrame const& frame, SettingsGroup& group, QString const& path)
+    QByteArray writeAndRead(QString const& data, MediaFrame const& frame, SettingsGroup& group,
+                            QString const& path)
     {
         ZarnImageExporterToOpenEXR exporter;
         exporter.setExporterData(data);
@@ -80,10 +84,11 @@ TEST_F(ZarnImageExporterToOpenEXRTest, SettingsClampWritersAndChooseViewsAndAces
         int writers;
         bool multiView, aces;
     };
-    Case const cases[] = {{"<OEXR><MaxWriters value=\"0\"/><MultiView value=\"2\"/><ACES value=\"5\"/></OEXR>", 1, false, true},
-                          {"<OEXR><MaxWriters value=\"100\"/><MultiView value=\"-1\"/></OEXR>", 64, false, false},
-                          {"<OEXR><MaxWriters value=\"n\"/><MultiView value=\"1\"/></OEXR>", 16, true, false},
-                          {"<OEXR", 16, false, false}};
+    Case const cases[] = {
+        {"<OEXR><MaxWriters value=\"0\"/><MultiView value=\"2\"/><ACES value=\"5\"/></OEXR>", 1, false, true},
+        {"<OEXR><MaxWriters value=\"100\"/><MultiView value=\"-1\"/></OEXR>", 64, false, false},
+        {"<OEXR><MaxWriters value=\"n\"/><MultiView value=\"1\"/></OEXR>", 16, true, false},
+        {"<OEXR", 16, false, false}};
     for (Case const& c : cases) {
         ZarnImageExporterToOpenEXR exporter;
         exporter.setExporterData(c.data);
@@ -119,15 +124,28 @@ TEST_F(ZarnImageExporterToOpenEXRTest, ExrheaderShowsTheMetadataOfAGeneratedRawC
     MediaFrame const frame = make_mediaframe(clip, group, image, 0, 1, {});
     QByteArray const header = writeAndRead("<OEXR/>", frame, group, folder() + "/raw.0001.exr");
 
-    for (char const* line : {"CamReelID (type string): \"A001\"", "Camera (type string): \"A\"", "Reel (type string): \"001\"",
-                             "FrameWidth (type int): 64", "FrameHeight (type int): 32", "Total Frames (type int): 2",
-                             "Shutter(ms) (type int): 20", "aperture (type float): 5.6", "focus (type float): 2.5",
-                             "Rotation Y (type float): 1.5", "expTime (type float): 0.020833",
-                             "Luma Black X (type float)", "Blue White Y (type float)", "Flip Vertical (type string): \"False\"",
-                             "ColorSpace (type int): 24", "TOD TC Start (type string): \"10:00:00:00\"",
-                             "framesPerSecond (type rational): 24/1", "dwaCompressionLevel (type float): 45",
-                             "timeCode (type timecode)", "capDate (type string)",
-                             "red   (0.708 0.292)", "white (0.3127 0.329)"})
+    for (char const* line : {"CamReelID (type string): \"A001\"",
+                             "Camera (type string): \"A\"",
+                             "Reel (type string): \"001\"",
+                             "FrameWidth (type int): 64",
+                             "FrameHeight (type int): 32",
+                             "Total Frames (type int): 2",
+                             "Shutter(ms) (type int): 20",
+                             "aperture (type float): 5.6",
+                             "focus (type float): 2.5",
+                             "Rotation Y (type float): 1.5",
+                             "expTime (type float): 0.020833",
+                             "Luma Black X (type float)",
+                             "Blue White Y (type float)",
+                             "Flip Vertical (type string): \"False\"",
+                             "ColorSpace (type int): 24",
+                             "TOD TC Start (type string): \"10:00:00:00\"",
+                             "framesPerSecond (type rational): 24/1",
+                             "dwaCompressionLevel (type float): 45",
+                             "timeCode (type timecode)",
+                             "capDate (type string)",
+                             "red   (0.708 0.292)",
+                             "white (0.3127 0.329)"})
         EXPECT_TRUE(header.contains(line)) << line << "\n" << header.toStdString();
     EXPECT_FALSE(header.contains("Focal Length")) << "a focal length of 0 is left out";
     // The last block that decodes: 2.5 on the tape, the switch of the other tape type, not recording.
@@ -164,10 +182,12 @@ TEST_F(ZarnImageExporterToOpenEXRTest, AcesFramesAndStereoPairsInTwoViews)
 
     SettingsGroup single = groupFor(folder(), "single");
     single.outputOptions->stereoPair = true;
-    QByteArray const singleHeader = writeAndRead("<OEXR/>", make_mediaframe(clip, single, halfImage(8, 5), 0, 0, {}),
-                                                 single, folder() + "/single.0000.exr");
+    QByteArray const singleHeader =
+        writeAndRead("<OEXR/>", make_mediaframe(clip, single, halfImage(8, 5), 0, 0, {}), single,
+                     folder() + "/single.0000.exr");
     EXPECT_FALSE(singleHeader.contains("multiView"));
-    EXPECT_TRUE(singleHeader.contains("dataWindow (type box2i): (0 0) - (7 4)")) << singleHeader.toStdString();
+    EXPECT_TRUE(singleHeader.contains("dataWindow (type box2i): (0 0) - (7 4)"))
+        << singleHeader.toStdString();
 }
 
 TEST_F(ZarnImageExporterToOpenEXRTest, AnUnknownCompressionFailsEveryFrameAndLeavesNoFile)
@@ -177,7 +197,8 @@ TEST_F(ZarnImageExporterToOpenEXRTest, AnUnknownCompressionFailsEveryFrameAndLea
     RecordingJob job;
     QString const out = folder("bad");
     std::vector<bool> processed;
-    EXPECT_FALSE(exportFrames(exporter, groupFor(out, "c"), job, {halfImage(8, 4), halfImage(8, 4)}, &processed));
+    EXPECT_FALSE(
+        exportFrames(exporter, groupFor(out, "c"), job, {halfImage(8, 4), halfImage(8, 4)}, &processed));
     EXPECT_EQ(processed, (std::vector<bool>{true, true}));
     EXPECT_EQ(job.results(), (std::map<int, bool>{{0, false}, {1, false}}));
     EXPECT_EQ(exporter.getLastError(), ZarnImageProcessor::InvalidSetting);

@@ -34,12 +34,15 @@ QByteArray bigEndianSamples(int width, int height, std::function<std::uint16_t(i
 
 TEST_F(ZarnImageExporterToPSDTest, AFourByTwoFrameIsEightyEightBytesThatFfmpegDecodesExactly)
 {
-    auto const sample = [](int x, int y, int c) { return std::uint16_t(c == 0 && x == 0 && y == 0 ? 0x1234 : ramp(x, y, c)); };
+    auto const sample = [](int x, int y, int c) {
+        return std::uint16_t(c == 0 && x == 0 && y == 0 ? 0x1234 : ramp(x, y, c));
+    };
     for (bool xmp : {false, true}) {
         ZarnImageExporterToPSD exporter;
         exporter.setExporterData(QStringLiteral("<PSD><WriteXMP value=\"%1\"/></PSD>").arg(int(xmp)));
         RecordingJob job;
-        ASSERT_TRUE(exportFrames(exporter, groupFor(folder(), xmp ? "xmp" : "plain"), job, {rgb16Image(4, 2, sample)}));
+        ASSERT_TRUE(exportFrames(exporter, groupFor(folder(), xmp ? "xmp" : "plain"), job,
+                                 {rgb16Image(4, 2, sample)}));
     }
     QByteArray const file = readAll(folder() + "/plain.0000.psd");
     ASSERT_EQ(file.size(), 88);
@@ -48,16 +51,18 @@ TEST_F(ZarnImageExporterToPSDTest, AFourByTwoFrameIsEightyEightBytesThatFfmpegDe
     EXPECT_EQ(file.mid(14, 8), QByteArray("\0\0\0\2\0\0\0\4", 8));
     EXPECT_EQ(file.mid(40, 2), QByteArray("\x12\x34", 2));
     EXPECT_EQ(file.mid(40), bigEndianSamples(4, 2, sample, true, false));
-    QByteArray const decoded = runTool("ffmpeg", {"-v", "error", "-i", folder() + "/plain.0000.psd", "-f", "rawvideo",
-                                                  "-pix_fmt", "rgb48be", "-"});
+    QByteArray const decoded = runTool("ffmpeg", {"-v", "error", "-i", folder() + "/plain.0000.psd", "-f",
+                                                  "rawvideo", "-pix_fmt", "rgb48be", "-"});
     EXPECT_EQ(decoded, bigEndianSamples(4, 2, sample, false, false));
 }
 
 TEST_F(ZarnImageExporterToPSDTest, WritersAreClampedAndOversizedFramesRefused)
 {
-    for (auto const& [data, writers] : std::vector<std::pair<QString, int>>{
-             {"<PSD><MaxWriters value=\"40\"/></PSD>", 16}, {"<PSD><MaxWriters value=\"0\"/></PSD>", 1},
-             {"<PSD><MaxWriters value=\"many\"/></PSD>", 16}, {"not xml", 16}}) {
+    for (auto const& [data, writers] :
+         std::vector<std::pair<QString, int>>{{"<PSD><MaxWriters value=\"40\"/></PSD>", 16},
+                                              {"<PSD><MaxWriters value=\"0\"/></PSD>", 1},
+                                              {"<PSD><MaxWriters value=\"many\"/></PSD>", 16},
+                                              {"not xml", 16}}) {
         ZarnImageExporterToPSD exporter;
         exporter.setExporterData(data);
         EXPECT_EQ(exporter.maxWriters(), writers) << data.toStdString();
@@ -86,16 +91,16 @@ TEST_F(ZarnImageExporterToPSDTest, SgiPlanesRunBottomRowFirstAndFfmpegDecodesThe
                             "\0\11\0\14\0\3\0\6",
                             24);
     EXPECT_EQ(file.mid(512), planes);
-    QByteArray const decoded = runTool("ffmpeg", {"-v", "error", "-i", folder() + "/sgi.0000.rgb", "-f", "rawvideo",
-                                                  "-pix_fmt", "rgb48be", "-"});
+    QByteArray const decoded = runTool("ffmpeg", {"-v", "error", "-i", folder() + "/sgi.0000.rgb", "-f",
+                                                  "rawvideo", "-pix_fmt", "rgb48be", "-"});
     EXPECT_EQ(decoded, bigEndianSamples(2, 2, sample, false, false));
 
     // A 1920 x 1080 header, and sides beyond 16 bits refused.
     ASSERT_TRUE(exportFrames(exporter, groupFor(folder("hd"), "hd"), job, {rgb16Image(1920, 1080, ramp)}));
     QByteArray const hd = readAll(folder("hd") + "/hd.0000.rgb").left(10);
     EXPECT_EQ(hd.mid(6, 4), QByteArray("\x07\x80\x04\x38", 4));
-    for (auto const& [data, writers] : std::vector<std::pair<QString, int>>{{"<SGI><MaxWriters value=\"17\"/></SGI>", 16},
-                                                                            {"<SGI><MaxWriters value=\"-3\"/></SGI>", 1}}) {
+    for (auto const& [data, writers] : std::vector<std::pair<QString, int>>{
+             {"<SGI><MaxWriters value=\"17\"/></SGI>", 16}, {"<SGI><MaxWriters value=\"-3\"/></SGI>", 1}}) {
         ZarnImageExporterToSGI clamped;
         clamped.setExporterData(data);
         EXPECT_EQ(clamped.maxWriters(), writers);

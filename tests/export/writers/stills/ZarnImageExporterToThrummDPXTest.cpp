@@ -59,13 +59,16 @@ TEST_F(ZarnImageExporterToThrummDPXTest, FfprobeReadsBothDepthsAndByteOrdersWith
         char const* pixelFormat;
         char const* reel;
     };
-    Case const cases[] = {{10, 0, 0, "gbrp10", "FULLREEL"}, {10, 1, 1, "gbrp10", "A001"},
-                          {16, 0, 0, "rgb48le", "FULLREEL"}, {16, 1, 1, "rgb48be", "A001"}};
+    Case const cases[] = {{10, 0, 0, "gbrp10", "FULLREEL"},
+                          {10, 1, 1, "gbrp10", "A001"},
+                          {16, 0, 0, "rgb48le", "FULLREEL"},
+                          {16, 1, 1, "rgb48be", "A001"}};
     for (Case const& c : cases) {
         ZarnImageExporterToThrummDPX exporter;
-        exporter.setExporterData(QStringLiteral("<DPXS><BitDepth value=\"%1\"/><Endianness value=\"%2\"/></DPXS>")
-                                     .arg(c.depth)
-                                     .arg(c.bigEndian));
+        exporter.setExporterData(
+            QStringLiteral("<DPXS><BitDepth value=\"%1\"/><Endianness value=\"%2\"/></DPXS>")
+                .arg(c.depth)
+                .arg(c.bigEndian));
         QString const out = folder(QStringLiteral("d%1%2").arg(c.depth).arg(c.bigEndian));
         SettingsGroup group = groupFor(out, "dpx");
         group.outputOptions->reelIdFormat = c.reelFormat;

@@ -28,8 +28,10 @@ TEST_F(ZarnImageExporterToTiffTest, SettingsFallBackAndClamp)
         bool bigEndian, lzw;
     };
     Case const cases[] = {
-        {"<TIFF><BitDepth value=\"10\"/><MaxWriters value=\"0\"/><Endianness value=\"2\"/></TIFF>", 16, 1, false, false},
-        {"<TIFF><BitDepth value=\"8\"/><MaxWriters value=\"40\"/><Endianness value=\"1\"/><Compression value=\"1\"/></TIFF>",
+        {"<TIFF><BitDepth value=\"10\"/><MaxWriters value=\"0\"/><Endianness value=\"2\"/></TIFF>", 16, 1,
+         false, false},
+        {"<TIFF><BitDepth value=\"8\"/><MaxWriters value=\"40\"/><Endianness value=\"1\"/><Compression "
+         "value=\"1\"/></TIFF>",
          8, 16, true, true},
         {"<TIFF><BitDepth value=\"deep\"/><Compression value=\"2\"/></TIFF>", 16, 16, false, false},
         {"<TIFF", 16, 16, false, false},
@@ -63,8 +65,10 @@ TEST_F(ZarnImageExporterToTiffTest, TiffinfoReadsTheTagsByteOrderAndCompression)
     };
     Case const cases[] = {
         {"<TIFF><Endianness value=\"1\"/></TIFF>", "MM", "Bits/Sample: 16", "None", false},
-        {"<TIFF><Endianness value=\"0\"/><Compression value=\"1\"/></TIFF>", "II", "Bits/Sample: 16", "LZW", false},
-        {"<TIFF><BitDepth value=\"8\"/><Endianness value=\"1\"/><Compression value=\"1\"/><ProfilePath value=\"" +
+        {"<TIFF><Endianness value=\"0\"/><Compression value=\"1\"/></TIFF>", "II", "Bits/Sample: 16", "LZW",
+         false},
+        {"<TIFF><BitDepth value=\"8\"/><Endianness value=\"1\"/><Compression value=\"1\"/><ProfilePath "
+         "value=\"" +
              profilePath + "\"/></TIFF>",
          "MM", "Bits/Sample: 8", "LZW", true},
     };
@@ -88,8 +92,9 @@ TEST_F(ZarnImageExporterToTiffTest, SamplesSurviveBothByteOrdersAndTheFramesImag
     for (int bigEndian : {0, 1}) {
         auto const image = rgb16Image(33, 7, ramp);
         QByteArray const before(reinterpret_cast<char const*>(image->getImageBuffer()), 33 * 7 * 6);
-        QString const path = writeOne(QStringLiteral("<TIFF><Endianness value=\"%1\"/></TIFF>").arg(bigEndian), image,
-                                      QStringLiteral("order%1").arg(bigEndian));
+        QString const path =
+            writeOne(QStringLiteral("<TIFF><Endianness value=\"%1\"/></TIFF>").arg(bigEndian), image,
+                     QStringLiteral("order%1").arg(bigEndian));
         EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(image->getImageBuffer()), 33 * 7 * 6), before)
             << "the shared image holds its original samples";
         QByteArray const decoded =
@@ -99,7 +104,8 @@ TEST_F(ZarnImageExporterToTiffTest, SamplesSurviveBothByteOrdersAndTheFramesImag
     // 8 bits: the high byte of every sample.
     auto const image = rgb16Image(9, 3, ramp);
     QString const path = writeOne("<TIFF><BitDepth value=\"8\"/></TIFF>", image, "eight");
-    QByteArray const decoded = runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QByteArray const decoded =
+        runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(decoded.size(), 9 * 3 * 3);
     for (int i = 0; i < decoded.size(); ++i)
         EXPECT_EQ(static_cast<unsigned char>(decoded[i]), image->getImageBuffer()[i] >> 8) << i;
