@@ -1,5 +1,6 @@
 #include "export/writers/stills/StillImageExporter.h"
 
+#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
@@ -66,8 +67,61 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     }
 }
 
-void StillImageExporter::startWhenFree(QThreadPool& pool, QRunnable* task, int sleepMicroseconds)
+PooledStillExporter::PooledStillExporter(char const* logName, int offerSleepMicroseconds)
+    : StillImageExporter(logName), mOfferSleep(offerSleepMicroseconds)
 {
-    while (!pool.tryStart(task))
-        QThread::usleep(unsigned(sleepMicroseconds));
+}
+
+PooledStillExporter::~PooledStillExporter()
+{
+    mWriterPool.waitForDone();
+}
+
+bool PooledStillExporter::preProcessing(SettingsGroup& group)
+{
+    if (!StillImageExporter::preProcessing(group))
+        return false;
+    mWriterPool.setMaxThreadCount(mMaxWriters);
+    return true;
+}
+
+bool PooledStillExporter::postProcessing(SettingsGroup& group)
+{
+    mWriterPool.waitForDone();
+    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+}
+
+bool PooledStillExporter::queueFrame(MediaFrame const& frame, std::int64_t nameFrame, bool refuseWithoutImage,
+                                     std::function<QRunnable*(QString const&)> const& makeTask)
+{
+    if (frame.image)
+        frame.image->doPostFitBlits();
+    QString path;
+    FramePath const result = framePath(frame, nameFrame, path);
+    if (result != FramePath::Write)
+        return result == FramePath::Skip;
+    if (refuseWithoutImage && !frame.image) {
+        logFrameWithoutImage(frame.exportFrameIndex, path);
+        return false;
+    }
+    QRunnable* task = makeTask(path);
+    while (!mWriterPool.tryStart(task))
+        QThread::usleep(unsigned(mOfferSleep));
+    return true;
+}
+
+void PooledStillExporter::runWriterTask(char const* logName, StillImageExporter* exporter,
+                                        std::atomic<int>& writes, std::int64_t frameIndex, bool hasImage,
+                                        QString const& path, bool reportBuffer,
+                                        std::function<ProcessingError()> const& write)
+{
+    Logger::Instance().log(8, "%s - concurrently Writing: %d files", logName, writes.fetch_add(1) + 1);
+    ProcessingError error = InternalError;
+    if (hasImage)
+        error = write();
+    else
+        Logger::Instance().log(4, "%s - Frame %d aborted due to NULL image buffer", logName, int(frameIndex));
+    writes.fetch_sub(1);
+    if (exporter)
+        exporter->finishFrame(frameIndex, path, error, reportBuffer);
 }

@@ -174,9 +174,7 @@ ZarnImageExporterToJpeg::ZarnImageExporterToJpeg()
 
 ZarnImageExporterToJpeg::~ZarnImageExporterToJpeg()
 {
-    while (mWriterQueue.queuedJobs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    mWriterQueue.endAndWait();
+    finishQueuedWrites(mWriterQueue, false);
 }
 
 void ZarnImageExporterToJpeg::setExporterData(QString const& data)
@@ -238,18 +236,9 @@ bool ZarnImageExporterToJpeg::process(MediaFrame const& frame)
     return true;
 }
 
-void ZarnImageExporterToJpeg::waitForWriters()
-{
-    while (mWriterQueue.queuedJobs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // The writers finish the frames they hold before they stop.
-    mWriterQueue.endAndWait();
-    mWriterQueue.start();
-}
-
 bool ZarnImageExporterToJpeg::postProcessing(SettingsGroup& group)
 {
-    waitForWriters();
+    finishQueuedWrites(mWriterQueue, true);
     return StillImageExporter::postProcessing(group) && !anyFrameFailed();
 }
 

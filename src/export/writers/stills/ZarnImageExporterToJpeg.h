@@ -54,7 +54,6 @@ public:
 
 private:
     static void writeFrame(boost::shared_ptr<JPEGExportData> const& job, int writer);
-    void waitForWriters();
 
     std::int32_t mMaxWriters = 10;
     std::int32_t mQuality = 100;

@@ -212,9 +212,7 @@ ZarnImageExporterToOpenEXR::ZarnImageExporterToOpenEXR()
 
 ZarnImageExporterToOpenEXR::~ZarnImageExporterToOpenEXR()
 {
-    while (mWriterQueue.queuedJobs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    mWriterQueue.endAndWait();
+    finishQueuedWrites(mWriterQueue, false);
 }
 
 void ZarnImageExporterToOpenEXR::setExporterData(QString const& data)
@@ -263,10 +261,6 @@ bool ZarnImageExporterToOpenEXR::process(MediaFrame const& frame)
 
 bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)
 {
-    while (mWriterQueue.queuedJobs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // The writers finish the frames they hold before they stop.
-    mWriterQueue.endAndWait();
-    mWriterQueue.start();
+    finishQueuedWrites(mWriterQueue, true);
     return StillImageExporter::postProcessing(group) && !anyFrameFailed();
 }

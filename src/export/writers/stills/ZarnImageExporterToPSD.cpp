@@ -13,12 +13,9 @@
 
 std::atomic<int> PSDWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToPSD::ZarnImageExporterToPSD() : StillImageExporter("ZarnImageExporterToPSD") {}
+ZarnImageExporterToPSD::ZarnImageExporterToPSD() : PooledStillExporter("ZarnImageExporterToPSD", 50000) {}
 
-ZarnImageExporterToPSD::~ZarnImageExporterToPSD()
-{
-    mWriterPool.waitForDone();
-}
+ZarnImageExporterToPSD::~ZarnImageExporterToPSD() = default;
 
 void ZarnImageExporterToPSD::setExporterData(QString const& data)
 {
@@ -27,34 +24,11 @@ void ZarnImageExporterToPSD::setExporterData(QString const& data)
     mWriteXmp = settings.integer(QStringLiteral("WriteXMP"), 0) != 0;
 }
 
-bool ZarnImageExporterToPSD::preProcessing(SettingsGroup& group)
-{
-    if (!StillImageExporter::preProcessing(group))
-        return false;
-    mWriterPool.setMaxThreadCount(mMaxWriters);
-    return true;
-}
-
 bool ZarnImageExporterToPSD::process(MediaFrame const& frame)
 {
-    if (frame.image)
-        frame.image->doPostFitBlits();
-    QString path;
-    FramePath const result = framePath(frame, frame.exportFrameIndex, path);
-    if (result != FramePath::Write)
-        return result == FramePath::Skip;
-    if (!frame.image) {
-        logFrameWithoutImage(frame.exportFrameIndex, path);
-        return false;
-    }
-    startWhenFree(mWriterPool, new PSDWriterThread(this, frame.exportFrameIndex, frame.image, path), 50000);
-    return true;
-}
-
-bool ZarnImageExporterToPSD::postProcessing(SettingsGroup& group)
-{
-    mWriterPool.waitForDone();
-    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+    return queueFrame(frame, frame.exportFrameIndex, true, [&](QString const& path) {
+        return new PSDWriterThread(this, frame.exportFrameIndex, frame.image, path);
+    });
 }
 
 PSDWriterThread::PSDWriterThread(StillImageExporter* exporter, std::int64_t exportFrameIndex,
@@ -104,15 +78,8 @@ ZarnImageProcessor::ProcessingError writePsd(TOVA::TovaZarnImage& image, QString
 
 void PSDWriterThread::run()
 {
-    int const writing = mCurrentWrites.fetch_add(1) + 1;
-    Logger::Instance().log(8, "ZarnImageExporterToPSD - concurrently Writing: %d files", writing);
-    ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::InternalError;
-    if (!mImage)
-        Logger::Instance().log(4, "ZarnImageExporterToPSD - Frame %d aborted due to NULL image buffer",
-                               int(mExportFrameIndex));
-    else
-        error = writePsd(*mImage, mPath, int(mExportFrameIndex));
+    PooledStillExporter::runWriterTask("ZarnImageExporterToPSD", mExporter, mCurrentWrites, mExportFrameIndex,
+                                       bool(mImage), mPath, true,
+                                       [this] { return writePsd(*mImage, mPath, int(mExportFrameIndex)); });
     mImage.reset();
-    mCurrentWrites.fetch_sub(1);
-    mExporter->finishFrame(mExportFrameIndex, mPath, error, true);
 }

@@ -3,7 +3,6 @@
 #include "export/writers/stills/StillImageExporter.h"
 
 #include <QRunnable>
-#include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
 
@@ -16,7 +15,7 @@ class TovaZarnImage;
 
 // Writes each frame as an uncompressed 16-bit RGB document of the layered-image format (version 1),
 // one writer task per frame on a pool of its own.
-class ZarnImageExporterToPSD : public StillImageExporter
+class ZarnImageExporterToPSD : public PooledStillExporter
 {
 public:
     // The format's header holds 30,000 rows and columns at most.
@@ -26,18 +25,13 @@ public:
     ~ZarnImageExporterToPSD() override;
 
     void setExporterData(QString const& data);
-    bool preProcessing(SettingsGroup& group) override;
     bool process(MediaFrame const& frame) override;
-    bool postProcessing(SettingsGroup& group) override;
     QString getOutputFileSuffix() override { return QStringLiteral(".psd"); }
 
-    int maxWriters() const { return mMaxWriters; }
     bool writeXmp() const { return mWriteXmp; }
 
 private:
     bool mWriteXmp = false;
-    int mMaxWriters = 10;
-    QThreadPool mWriterPool;
 };
 
 class PSDWriterThread : public QRunnable

@@ -12,12 +12,9 @@
 
 std::atomic<int> SGIWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToSGI::ZarnImageExporterToSGI() : StillImageExporter("ZarnImageExporterToSGI") {}
+ZarnImageExporterToSGI::ZarnImageExporterToSGI() : PooledStillExporter("ZarnImageExporterToSGI", 50000) {}
 
-ZarnImageExporterToSGI::~ZarnImageExporterToSGI()
-{
-    mWriterPool.waitForDone();
-}
+ZarnImageExporterToSGI::~ZarnImageExporterToSGI() = default;
 
 void ZarnImageExporterToSGI::setExporterData(QString const& data)
 {
@@ -25,34 +22,11 @@ void ZarnImageExporterToSGI::setExporterData(QString const& data)
         StillWriterSettings(QStringLiteral("SGI"), data).clamped(QStringLiteral("MaxWriters"), 16, 1, 16);
 }
 
-bool ZarnImageExporterToSGI::preProcessing(SettingsGroup& group)
-{
-    if (!StillImageExporter::preProcessing(group))
-        return false;
-    mWriterPool.setMaxThreadCount(mMaxWriters);
-    return true;
-}
-
 bool ZarnImageExporterToSGI::process(MediaFrame const& frame)
 {
-    if (frame.image)
-        frame.image->doPostFitBlits();
-    QString path;
-    FramePath const result = framePath(frame, frame.exportFrameIndex, path);
-    if (result != FramePath::Write)
-        return result == FramePath::Skip;
-    if (!frame.image) {
-        logFrameWithoutImage(frame.exportFrameIndex, path);
-        return false;
-    }
-    startWhenFree(mWriterPool, new SGIWriterThread(this, frame.exportFrameIndex, frame.image, path), 50000);
-    return true;
-}
-
-bool ZarnImageExporterToSGI::postProcessing(SettingsGroup& group)
-{
-    mWriterPool.waitForDone();
-    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+    return queueFrame(frame, frame.exportFrameIndex, true, [&](QString const& path) {
+        return new SGIWriterThread(this, frame.exportFrameIndex, frame.image, path);
+    });
 }
 
 SGIWriterThread::SGIWriterThread(StillImageExporter* exporter, std::int64_t exportFrameIndex,
@@ -104,15 +78,8 @@ ZarnImageProcessor::ProcessingError writeSgi(TOVA::TovaZarnImage& image, QString
 
 void SGIWriterThread::run()
 {
-    int const writing = mCurrentWrites.fetch_add(1) + 1;
-    Logger::Instance().log(8, "ZarnImageExporterToSGI - concurrently Writing: %d files", writing);
-    ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::InternalError;
-    if (!mImage)
-        Logger::Instance().log(4, "ZarnImageExporterToSGI - Frame %d aborted due to NULL image buffer",
-                               int(mExportFrameIndex));
-    else
-        error = writeSgi(*mImage, mPath, int(mExportFrameIndex));
+    PooledStillExporter::runWriterTask("ZarnImageExporterToSGI", mExporter, mCurrentWrites, mExportFrameIndex,
+                                       bool(mImage), mPath, true,
+                                       [this] { return writeSgi(*mImage, mPath, int(mExportFrameIndex)); });
     mImage.reset();
-    mCurrentWrites.fetch_sub(1);
-    mExporter->finishFrame(mExportFrameIndex, mPath, error, true);
 }

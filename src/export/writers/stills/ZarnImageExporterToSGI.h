@@ -3,7 +3,6 @@
 #include "export/writers/stills/StillImageExporter.h"
 
 #include <QRunnable>
-#include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
 
@@ -16,7 +15,7 @@ class TovaZarnImage;
 
 // Writes each frame as an SGI image of three uncompressed 16-bit planes, rows bottom first, one writer
 // task per frame on a pool of its own.
-class ZarnImageExporterToSGI : public StillImageExporter
+class ZarnImageExporterToSGI : public PooledStillExporter
 {
 public:
     // The header holds 16-bit sizes.
@@ -26,16 +25,10 @@ public:
     ~ZarnImageExporterToSGI() override;
 
     void setExporterData(QString const& data);
-    bool preProcessing(SettingsGroup& group) override;
     bool process(MediaFrame const& frame) override;
-    bool postProcessing(SettingsGroup& group) override;
     QString getOutputFileSuffix() override { return QStringLiteral(".rgb"); }
 
-    int maxWriters() const { return mMaxWriters; }
-
 private:
-    int mMaxWriters = 10;
-    QThreadPool mWriterPool;
 };
 
 class SGIWriterThread : public QRunnable

@@ -16,14 +16,11 @@
 std::atomic<int> DPXWriterThread::mCurrentDPXWrites{0};
 
 ZarnImageExporterToThrummDPX::ZarnImageExporterToThrummDPX()
-    : StillImageExporter("ZarnImageExporterToThrummDPX")
+    : PooledStillExporter("ZarnImageExporterToThrummDPX", 50000)
 {
 }
 
-ZarnImageExporterToThrummDPX::~ZarnImageExporterToThrummDPX()
-{
-    mWriterPool.waitForDone();
-}
+ZarnImageExporterToThrummDPX::~ZarnImageExporterToThrummDPX() = default;
 
 void ZarnImageExporterToThrummDPX::setExporterData(QString const& data)
 {
@@ -61,21 +58,14 @@ int ZarnImageExporterToThrummDPX::getDPXTransferCharacteristic(int gammaCurve)
 
 bool ZarnImageExporterToThrummDPX::preProcessing(SettingsGroup& group)
 {
-    if (!StillImageExporter::preProcessing(group))
+    if (!PooledStillExporter::preProcessing(group))
         return false;
     Logger::Instance().log(11, "Using ThrummDPX Exporter");
-    mWriterPool.setMaxThreadCount(mMaxWriters);
     return canExportWithPixelType(group.outputOptions ? unsigned(group.outputOptions->exportPixelType) : 0u);
 }
 
 bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
 {
-    if (frame.image)
-        frame.image->doPostFitBlits();
-    QString path;
-    FramePath const result = framePath(frame, frame.clipFrame, path);
-    if (result != FramePath::Write)
-        return result == FramePath::Skip;
     DPXWriterThread::Header header;
     header.creationTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd:hh:mm:ss"));
     header.timecode = frame.timecode;
@@ -93,17 +83,10 @@ bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
     if (frame.clip)
         if (auto const look = frame.clip->getLookSettings())
             header.transfer = getDPXTransferCharacteristic(int(look->GammaCurve().get()));
-    startWhenFree(mWriterPool,
-                  new DPXWriterThread(this, frame.image, path, std::uint64_t(frame.exportFrameIndex),
-                                      mSourceDepth, mOutputDepth, mBigEndian, header),
-                  50000);
-    return true;
-}
-
-bool ZarnImageExporterToThrummDPX::postProcessing(SettingsGroup& group)
-{
-    mWriterPool.waitForDone();
-    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+    return queueFrame(frame, frame.clipFrame, false, [&](QString const& path) {
+        return new DPXWriterThread(this, frame.image, path, std::uint64_t(frame.exportFrameIndex),
+                                   mSourceDepth, mOutputDepth, mBigEndian, header);
+    });
 }
 
 DPXWriterThread::DPXWriterThread(StillImageExporter* exporter, boost::shared_ptr<TOVA::TovaZarnImage> image,
@@ -115,29 +98,27 @@ DPXWriterThread::DPXWriterThread(StillImageExporter* exporter, boost::shared_ptr
 {
 }
 
+ZarnImageProcessor::ProcessingError DPXWriterThread::write()
+{
+    bool const packed = mSourceDepth == 10;
+    if (!stillImageReadable(*mImage, packed ? ZarnImage::RGB10 : ZarnImage::RGB16I, packed ? 4 : 6,
+                            std::uint64_t(mHeight)))
+        return ZarnImageProcessor::InternalError;
+    QByteArray const time = mHeader.creationTime.toUtf8();
+    int const result = DPXWriteComps(static_cast<unsigned long>(mHeight), static_cast<unsigned long>(mWidth),
+                                     reinterpret_cast<unsigned char const*>(mImage->getImageBuffer()), mPath,
+                                     mBigEndian, time.constData(), time.constData(),
+                                     mHeader.timecode.toUtf8().constData(), mHeader.reel.toUtf8().constData(),
+                                     mHeader.frameRate, mHeader.transfer, mSourceDepth, mOutputDepth);
+    return result == 0   ? ZarnImageProcessor::NoError
+           : result == 2 ? ZarnImageProcessor::DiskFull
+                         : ZarnImageProcessor::UnableToSave;
+}
+
 void DPXWriterThread::run()
 {
-    int const writing = mCurrentDPXWrites.fetch_add(1) + 1;
-    Logger::Instance().log(8, "ZarnImageExporterToThrummDPX - concurrently Writing: %d files", writing);
-    ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::InternalError;
-    bool const packed = mSourceDepth == 10;
-    if (!mImage) {
-        Logger::Instance().log(4, "ZarnImageExporterToThrummDPX - Frame %d aborted due to NULL image buffer",
-                               int(mFrameIndex));
-    } else if (stillImageReadable(*mImage, packed ? ZarnImage::RGB10 : ZarnImage::RGB16I, packed ? 4 : 6,
-                                  std::uint64_t(mHeight))) {
-        QByteArray const time = mHeader.creationTime.toUtf8();
-        int const result =
-            DPXWriteComps(static_cast<unsigned long>(mHeight), static_cast<unsigned long>(mWidth),
-                          reinterpret_cast<unsigned char const*>(mImage->getImageBuffer()), mPath, mBigEndian,
-                          time.constData(), time.constData(), mHeader.timecode.toUtf8().constData(),
-                          mHeader.reel.toUtf8().constData(), mHeader.frameRate, mHeader.transfer,
-                          mSourceDepth, mOutputDepth);
-        error = result == 0   ? ZarnImageProcessor::NoError
-                : result == 2 ? ZarnImageProcessor::DiskFull
-                              : ZarnImageProcessor::UnableToSave;
-    }
+    PooledStillExporter::runWriterTask("ZarnImageExporterToThrummDPX", mExporter, mCurrentDPXWrites,
+                                       std::int64_t(mFrameIndex), bool(mImage), mPath, false,
+                                       [this] { return write(); });
     mImage.reset();
-    mCurrentDPXWrites.fetch_sub(1);
-    mExporter->finishFrame(std::int64_t(mFrameIndex), mPath, error, false);
 }

@@ -3,7 +3,6 @@
 #include "export/writers/stills/StillImageExporter.h"
 
 #include <QRunnable>
-#include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
 
@@ -16,7 +15,7 @@ class TovaZarnImage;
 
 // Writes each frame as a DPX file of 10-bit packed or 16-bit RGB, in either byte order, through the DPX
 // byte writer; one writer task per frame on a pool of its own.
-class ZarnImageExporterToThrummDPX : public StillImageExporter
+class ZarnImageExporterToThrummDPX : public PooledStillExporter
 {
 public:
     ZarnImageExporterToThrummDPX();
@@ -31,7 +30,6 @@ public:
     unsigned getRequiredHeight() override { return unsigned(mRequiredHeight); }
     bool preProcessing(SettingsGroup& group) override;
     bool process(MediaFrame const& frame) override;
-    bool postProcessing(SettingsGroup& group) override;
     QString getOutputFileSuffix() override { return QStringLiteral(".dpx"); }
 
     int getExportPixelType() const { return mOutputDepth == 16 ? 0 : 3; }
@@ -40,7 +38,6 @@ public:
 
     int sourceDepth() const { return mSourceDepth; }
     int outputDepth() const { return mOutputDepth; }
-    int maxWriters() const { return mMaxWriters; }
     bool bigEndian() const { return mBigEndian; }
 
 private:
@@ -48,9 +45,7 @@ private:
     std::int32_t mRequiredHeight = 0;
     std::int32_t mSourceDepth = 10;
     std::int32_t mOutputDepth = 10;
-    std::int32_t mMaxWriters = 10;
     bool mBigEndian = false;
-    QThreadPool mWriterPool;
 };
 
 class DPXWriterThread : public QRunnable
@@ -73,6 +68,8 @@ public:
     static std::atomic<int> mCurrentDPXWrites;
 
 private:
+    ZarnImageProcessor::ProcessingError write();
+
     StillImageExporter* mExporter;
     std::int32_t mHeight;
     std::int32_t mWidth;

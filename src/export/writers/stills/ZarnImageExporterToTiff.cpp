@@ -20,12 +20,9 @@
 
 std::atomic<int> TIFFWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToTiff::ZarnImageExporterToTiff() : StillImageExporter("ZarnImageExporterToTiff") {}
+ZarnImageExporterToTiff::ZarnImageExporterToTiff() : PooledStillExporter("ZarnImageExporterToTiff", 1000) {}
 
-ZarnImageExporterToTiff::~ZarnImageExporterToTiff()
-{
-    mWriterPool.waitForDone();
-}
+ZarnImageExporterToTiff::~ZarnImageExporterToTiff() = default;
 
 void ZarnImageExporterToTiff::setExporterData(QString const& data)
 {
@@ -41,9 +38,8 @@ void ZarnImageExporterToTiff::setExporterData(QString const& data)
 
 bool ZarnImageExporterToTiff::preProcessing(SettingsGroup& group)
 {
-    if (!StillImageExporter::preProcessing(group))
+    if (!PooledStillExporter::preProcessing(group))
         return false;
-    mWriterPool.setMaxThreadCount(mMaxWriters);
     mProfile.clear();
     if (!mProfilePath.isEmpty()) {
         QFile file(mProfilePath);
@@ -58,23 +54,13 @@ bool ZarnImageExporterToTiff::preProcessing(SettingsGroup& group)
 
 bool ZarnImageExporterToTiff::process(MediaFrame const& frame)
 {
-    if (frame.image)
-        frame.image->doPostFitBlits();
-    QString path;
-    FramePath const result = framePath(frame, frame.clipFrame, path);
-    if (result != FramePath::Write)
-        return result == FramePath::Skip;
-    auto* task = new TIFFWriterThread(frame.image, path, std::uint64_t(frame.exportFrameIndex), frame.clip,
-                                      mBitDepth, mBigEndian, mLzw, mProfile, frame.clipFrame, mWriteXmp);
-    task->setExporter(this);
-    startWhenFree(mWriterPool, task, 1000);
-    return true;
-}
-
-bool ZarnImageExporterToTiff::postProcessing(SettingsGroup& group)
-{
-    mWriterPool.waitForDone();
-    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+    return queueFrame(frame, frame.clipFrame, false, [&](QString const& path) {
+        auto* task =
+            new TIFFWriterThread(frame.image, path, std::uint64_t(frame.exportFrameIndex), frame.clip,
+                                 mBitDepth, mBigEndian, mLzw, mProfile, frame.clipFrame, mWriteXmp);
+        task->setExporter(this);
+        return task;
+    });
 }
 
 TIFFWriterThread::TIFFWriterThread(boost::shared_ptr<TOVA::TovaZarnImage> image, QString const& path,
@@ -160,50 +146,48 @@ bool writePixels(TIFF* tiff, std::uint16_t const* pixels, int width, int height,
 
 } // namespace
 
+ZarnImageProcessor::ProcessingError TIFFWriterThread::write()
+{
+    QByteArray const localPath = mPath.toLocal8Bit();
+    if (!stillImageReadable(*mImage, ZarnImage::RGB16I, 6, std::uint64_t(mHeight)) ||
+        mImage->getImageWidth() != mWidth)
+        return ZarnImageProcessor::InternalError;
+    StillFileOutput output(mPath);
+    TIFF* tiff = output.isOpen()
+                     ? TIFFClientOpen(mPath.toUtf8().constData(), mBigEndian ? "wb" : "wl", &output, readProc,
+                                      writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc)
+                     : nullptr;
+    if (!tiff) {
+        Logger::Instance().log(
+            1, "ZarnImageExporterToTiff - Unable to open file for writing. Frame: %d Filename: %s",
+            int(mFrameIndex), localPath.constData());
+        output.fail(EIO);
+        return output.error();
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(mWidth));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(mHeight));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, mBitDepth);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, mHeight);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, mLzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    if (!mProfile.isEmpty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(mProfile.size()), mProfile.constData());
+    bool ok = writePixels(tiff, mImage->getImageBuffer(), mWidth, mHeight, mBitDepth, mBigEndian);
+    ok = TIFFFlush(tiff) != 0 && ok;
+    TIFFClose(tiff);
+    if (!ok)
+        output.fail(EIO);
+    return output.commit() ? ZarnImageProcessor::NoError : output.error();
+}
+
 void TIFFWriterThread::run()
 {
-    int const writing = mCurrentWrites.fetch_add(1) + 1;
-    Logger::Instance().log(8, "ZarnImageExporterToTiff - concurrently Writing: %d files", writing);
-    ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::InternalError;
-    QByteArray const localPath = mPath.toLocal8Bit();
-    if (!mImage) {
-        Logger::Instance().log(4, "ZarnImageExporterToTiff - Frame %d aborted due to NULL image buffer",
-                               int(mFrameIndex));
-    } else if (stillImageReadable(*mImage, ZarnImage::RGB16I, 6, std::uint64_t(mHeight)) &&
-               mImage->getImageWidth() == mWidth) {
-        StillFileOutput output(mPath);
-        TIFF* tiff = output.isOpen() ? TIFFClientOpen(mPath.toUtf8().constData(), mBigEndian ? "wb" : "wl",
-                                                      &output, readProc, writeProc, seekProc, closeProc,
-                                                      sizeProc, mapProc, unmapProc)
-                                     : nullptr;
-        if (!tiff) {
-            Logger::Instance().log(
-                1, "ZarnImageExporterToTiff - Unable to open file for writing. Frame: %d Filename: %s",
-                int(mFrameIndex), localPath.constData());
-            output.fail(EIO);
-        } else {
-            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(mWidth));
-            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(mHeight));
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, mBitDepth);
-            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, mHeight);
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, mLzw ? COMPRESSION_LZW : COMPRESSION_NONE);
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-            if (!mProfile.isEmpty())
-                TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(mProfile.size()), mProfile.constData());
-            bool ok = writePixels(tiff, mImage->getImageBuffer(), mWidth, mHeight, mBitDepth, mBigEndian);
-            ok = TIFFFlush(tiff) != 0 && ok;
-            TIFFClose(tiff);
-            if (!ok)
-                output.fail(EIO);
-        }
-        error = output.commit() ? ZarnImageProcessor::NoError : output.error();
-    }
+    PooledStillExporter::runWriterTask("ZarnImageExporterToTiff", mExporter, mCurrentWrites,
+                                       std::int64_t(mFrameIndex), bool(mImage), mPath, true,
+                                       [this] { return write(); });
     mImage.reset();
-    mCurrentWrites.fetch_sub(1);
-    if (mExporter)
-        mExporter->finishFrame(std::int64_t(mFrameIndex), mPath, error, true);
 }

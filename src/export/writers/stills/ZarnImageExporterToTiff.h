@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QRunnable>
-#include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
 
@@ -18,7 +17,7 @@ class TovaZarnImage;
 
 // Writes each frame as an RGB TIFF still of 8 or 16 bits, in either byte order, plain or LZW, with an
 // optional ICC profile; one writer task per frame on a pool of its own.
-class ZarnImageExporterToTiff : public StillImageExporter
+class ZarnImageExporterToTiff : public PooledStillExporter
 {
 public:
     ZarnImageExporterToTiff();
@@ -28,11 +27,9 @@ public:
     bool canExportWithPixelType(unsigned pixelType) const override { return pixelType == 0; }
     bool preProcessing(SettingsGroup& group) override;
     bool process(MediaFrame const& frame) override;
-    bool postProcessing(SettingsGroup& group) override;
     QString getOutputFileSuffix() override { return QStringLiteral(".tif"); }
 
     int bitDepth() const { return mBitDepth; }
-    int maxWriters() const { return mMaxWriters; }
     bool bigEndian() const { return mBigEndian; }
     bool lzw() const { return mLzw; }
     bool writeXmp() const { return mWriteXmp; }
@@ -40,11 +37,9 @@ public:
 
 private:
     int mBitDepth = 16;
-    int mMaxWriters = 10;
     bool mBigEndian = false;
     bool mLzw = false;
     bool mWriteXmp = false;
-    QThreadPool mWriterPool;
     QString mProfilePath;
     QByteArray mProfile;
 };
@@ -64,6 +59,8 @@ public:
     static std::atomic<int> mCurrentWrites;
 
 private:
+    ZarnImageProcessor::ProcessingError write();
+
     std::int32_t mHeight;
     std::int32_t mWidth;
     std::int32_t mBitDepth;
