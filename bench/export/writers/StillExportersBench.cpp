@@ -1,6 +1,7 @@
 // 48 frames of 4096x2160 per format, written by the exporter an export job drives (8 writers) and, in the
 // same iteration on the same frame, by a peer: FFmpeg's mjpeg, tiff and dpx encoders from 8 threads, and 8
 // oiiotool processes at a time for OpenEXR. Frames are deleted once reported, so the disk holds a few only.
+#include "../FFmpegStillEncoder.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
@@ -131,31 +132,8 @@ bool exportWith(StillImageExporter& exporter, boost::shared_ptr<TOVA::TovaZarnIm
 
 bool ffmpegFrame(AVCodecID id, AVFrame const* frame, QString const& path)
 {
-    AVCodec const* codec = avcodec_find_encoder(id);
-    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!context)
-        return false;
-    context->width = Width;
-    context->height = Height;
-    context->pix_fmt = AVPixelFormat(frame->format);
-    context->time_base = AVRational{1, 24};
-    context->thread_count = 1;
-    if (id == AV_CODEC_ID_MJPEG) {
-        context->flags |= AV_CODEC_FLAG_QSCALE;
-        context->global_quality = FF_QP2LAMBDA * 2;
-    }
-    bool ok = avcodec_open2(context, codec, nullptr) == 0 && avcodec_send_frame(context, frame) == 0;
-    AVPacket* packet = av_packet_alloc();
-    ok = ok && avcodec_receive_packet(context, packet) == 0;
-    if (ok) {
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        ok = file &&
-             std::fwrite(packet->data, 1, std::size_t(packet->size), file) == std::size_t(packet->size);
-        ok = file && std::fclose(file) == 0 && ok;
-        QFile::remove(path);
-    }
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    bool const ok = pellixbench::ffmpegStillFrame(id, frame, path);
+    QFile::remove(path);
     return ok;
 }
 
