@@ -88,6 +88,30 @@ inline std::uint16_t ramp(int x, int y, int c)
     return std::uint16_t((x * 977 + y * 131 + c * 20011) & 0xFFFF);
 }
 
+// The samples as big-endian 16-bit values: three planes (rows top first or bottom first) or interleaved.
+inline QByteArray bigEndianSamples(int width, int height,
+                                   std::function<std::uint16_t(int, int, int)> const& sample, bool planar,
+                                   bool bottomUp)
+{
+    QByteArray bytes;
+    auto put = [&](std::uint16_t v) {
+        bytes.append(char(v >> 8));
+        bytes.append(char(v & 0xFF));
+    };
+    if (planar) {
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < height; ++r)
+                for (int x = 0; x < width; ++x)
+                    put(sample(x, bottomUp ? height - 1 - r : r, c));
+    } else {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    put(sample(x, y, c));
+    }
+    return bytes;
+}
+
 inline SettingsGroup groupFor(QString const& folder, QString const& name, int fileCreationMode = 0)
 {
     SettingsGroup group;

@@ -103,11 +103,11 @@ TEST_F(ZarnImageExporterToOpenEXRTest, ExrheaderShowsTheMetadataOfAGeneratedRawC
 {
     char const* sdk = std::getenv("K7QSDKPATH");
     ASSERT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.absTimecodeStart = (10 * 3600) * 24;
-    ASSERT_TRUE(spec.setItem("exposure_time", "20833"));
+    k7q::ClipSpec clipSpec = pellix::test::tinySpec();
+    clipSpec.absTimecodeStart = (10 * 3600) * 24;
+    ASSERT_TRUE(clipSpec.setItem("exposure_time", "20833"));
     auto const raw = boost::make_shared<TOVA::K7QClip>(
-        QString::fromStdString(pellix::test::makeK7QClip(folder("clip").toStdString(), spec, 2)));
+        QString::fromStdString(pellix::test::makeK7QClip(folder("clip").toStdString(), clipSpec, 2)));
     ASSERT_TRUE(raw->is_loaded());
 
     auto const clip = boost::make_shared<RigClip>();
