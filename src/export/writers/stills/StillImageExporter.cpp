@@ -55,9 +55,9 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     } else {
         mFramesFailed.fetch_add(1);
         setLastError(error);
-        Logger::Instance().log(1, "%s - Error saving Frame: %d to Filename: %s (%s)", mLogName,
-                               int(exportFrameIndex), path.toLocal8Bit().constData(),
-                               getErrorString(error).toLatin1().constData());
+        Logger::Instance().log(1, "%s - Error saving Frame: %d to Filename: %s", mLogName,
+                               int(exportFrameIndex), path.toLocal8Bit().constData());
+        Logger::Instance().log(3, "%s - %s", mLogName, getErrorString(error).toLatin1().constData());
         Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
     }
     if (ExportJob* job = exportJob()) {
