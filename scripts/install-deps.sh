@@ -23,6 +23,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth ffmpeg libxml2-utils
   libopencv-dev libsndfile1-dev sox libopenimageio-dev clang-14 libclang-rt-14-dev
   uuid-dev unzip python3 locales-all openssl sqlite3 graphicsmagick
+  # exrheader, tiffinfo and oiiotool read and write the exporters' files in tests and benchmarks
+  openexr libtiff-tools openimageio-tools
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // 48 frames of 4096x2160 written as DPX files from 8 threads: the writer the DPX exporter calls (16-bit
 // samples, and the 10-bit words the exporter hands over) beside FFmpeg's DPX encoder writing the same
 // frames. Both write files into one temporary folder, removed after each run; compare frames per second.
+#include "../FFmpegStillEncoder.h"
 #include "export/formats/DPXWriteComps.h"
 
 #include <QDir>
@@ -137,29 +138,9 @@ bool ours10(int, int, QString const& path)
                          "A001_C002_1219AB", 24.0f, 2, 10, 10) == 0;
 }
 
-// FFmpeg's encoder, one context per call as an image writer would open it, then the packet written out.
 bool ffmpegFrame(AVFrame const* frame, QString const& path)
 {
-    AVCodec const* codec = avcodec_find_encoder(AV_CODEC_ID_DPX);
-    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!context)
-        return false;
-    context->width = Width;
-    context->height = Height;
-    context->pix_fmt = AVPixelFormat(frame->format);
-    context->time_base = AVRational{1, 24};
-    bool ok = avcodec_open2(context, codec, nullptr) == 0 && avcodec_send_frame(context, frame) == 0;
-    AVPacket* packet = av_packet_alloc();
-    ok = ok && avcodec_receive_packet(context, packet) == 0;
-    if (ok) {
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        ok = file &&
-             std::fwrite(packet->data, 1, std::size_t(packet->size), file) == std::size_t(packet->size);
-        ok = file && std::fclose(file) == 0 && ok;
-    }
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    return ok;
+    return pellixbench::ffmpegStillFrame(AV_CODEC_ID_DPX, frame, path);
 }
 
 bool ffmpeg16(int, int, QString const& path)

@@ -280,14 +280,18 @@ int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const
     }
     bool ok = writeAll(fd, header.data(), HeaderSize) &&
               writeBody(fd, pixels, std::size_t(pixelCount), bigEndian, sourceBitDepth, bitDepth);
-    ok = (::close(fd) == 0) && ok;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0) {
+        failure = failure ? failure : errno;
+        ok = false;
+    }
     QByteArray const temporaryPath = QFile::encodeName(temporary);
     if (ok)
         ok = ::rename(temporaryPath.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
         ::unlink(temporaryPath.constData());
         log("ERROR: DPX - File: %s -- write failed!\n", localPath);
-        return 1;
+        return failure == ENOSPC || failure == EFBIG || failure == EDQUOT ? 2 : 1;
     }
     return 0;
 }

@@ -7,8 +7,8 @@
 // first, height x width x 3 native 16-bit samples (R, G, B) when `sourceBitDepth` is 16, or height x width
 // 32-bit words already packed as in a big-endian file when it is 10. The frame is written under a
 // temporary name beside `path` and renamed over it, so `path` is either the whole new frame or what it was
-// before. Returns 0 when the file was written, a positive value otherwise (no file is left then). Safe to
-// call from several threads for different files.
+// before. Returns 0 when the file was written, 2 when the disk was full or the file too large, 1 for any
+// other failure (no file is left then). Safe to call from several threads for different files.
 int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const* pixels, QString const& path,
                   bool bigEndian, char const* creationTime, char const* sourceTime, char const* timecode,
                   char const* reelName, float frameRate, int transfer, int sourceBitDepth, int bitDepth);

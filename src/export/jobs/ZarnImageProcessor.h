@@ -1,24 +1,106 @@
 #pragma once
 
+#include "export/formats/ExportFilenameProvider.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
-class ExportJob;
+#include <atomic>
+#include <cstdint>
 
-// One frame exporter of a job's chain. The kinds that write files derive from it; the job tells each its
-// owner and cancels them when it is aborted or fails.
+class ExportJob;
+class MediaFrame;
+struct SettingsGroup;
+
+// The base of every frame exporter and of the exporter chain: the life cycle a job drives, the error
+// codes, and the naming and removal services the exporters share.
 class ZarnImageProcessor
 {
 public:
-    virtual ~ZarnImageProcessor() = default;
+    enum ProcessingError : std::int32_t
+    {
+        NoError = 0,
+        GenericError = 1,
+        DiskFull = 2,
+        UnableToSave = 3,
+        OutOfMemory = 4,
+        InvalidSetting = 5,
+        InternalError = 6,
+        EffectNotSupported = 7,
+        SkippingFile = 8,
+        CodecNotFound = 9,
+        InvalidOutputPath = 10,
+        H264ResolutionNotSupported = 11,
+        QuickTimeNotInstalled = 12,
+        FileBoundsError = 13,
+        InvalidChannelCount = 14,
+        InvalidAudioSampleRate = 15,
+        MediaTypeNegotiationFailed = 16
+    };
 
+    ZarnImageProcessor();
+    virtual QString frameNumToString(SettingsGroup const& group, std::int64_t frame);
+    virtual ~ZarnImageProcessor();
+
+    virtual bool canExportWithPixelType(unsigned pixelType) const;
     virtual void setExportJob(ExportJob* job) { mExportJob = job; }
+    virtual QByteArray getName() const;
+    virtual QByteArray getDescription() const;
+    virtual bool needsTempBuffer() { return false; }
+    virtual bool initialize() { return true; }
+    virtual bool isInitialized() { return true; }
+    virtual void setSessionData(QByteArray const& data) { mSessionData = data; }
+    virtual unsigned getRequiredWidth() { return 0; }
+    virtual unsigned getRequiredHeight() { return 0; }
+    // The base forgets the unique names of the previous run.
+    virtual bool preProcessing(SettingsGroup& group);
+    virtual bool process(MediaFrame const& frame);
+    virtual bool postProcessing(SettingsGroup& group);
+    virtual void cancel() { mCancelled = true; }
+    virtual ProcessingError getLastError() { return ProcessingError(mLastError.load()); }
+    virtual void setInAndOut(std::int32_t in, std::int32_t out);
+    virtual bool removeDirectory(QString const& path);
+    virtual bool removeDirectoryTree(QString const& path);
+    virtual bool removeFile(QString const& path);
+    virtual bool removeOutputFiles(QString const& folder, QString const& name, QString const& suffix);
+    virtual QString constructFolder(QString const& base, QString const& name, QString& usedName);
+    virtual QString constructFilename(SettingsGroup const& group, QString folder, QString const& name,
+                                      QString const& subFolder, bool& skipped, std::int64_t frame,
+                                      bool noFrameNumber);
+    virtual QString constructFilename(MediaFrame const& frame, QString folder, QString name, bool& skipped,
+                                      std::int64_t clipFrame);
+    virtual QString constructRawFilename(SettingsGroup const& group, QString const& folder, QString name,
+                                         std::int64_t frame, bool noFrameNumber);
+    virtual QString getOutputFileSuffix() { return QString(); }
+    virtual QString getArbitraryFilename() const { return mArbitraryFilename; }
+    virtual QString getLogFile() const { return QString(); }
+
+    static QString getErrorString(std::int32_t error);
+
     ExportJob* exportJob() const { return mExportJob; }
-    virtual void setExporterData(QString const& data) { mExporterData = data; }
-    QString exporterData() const { return mExporterData; }
-    // Abandons the output: a kind removes what it wrote partly.
-    virtual void cancel() {}
+    bool isCancelled() const { return mCancelled; }
+    std::int32_t inPoint() const { return mInPoint; }
+    std::int32_t outPoint() const { return mOutPoint; }
+    QByteArray sessionData() const { return mSessionData; }
+    // Writer threads report their failures through it, so it is atomic.
+    void setLastError(ProcessingError error) { mLastError.store(error); }
+
+protected:
+    void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
+
+    ExportJob* mExportJob = nullptr;
+    std::atomic<std::int32_t> mLastError{NoError};
+    std::int32_t mInPoint = 0;
+    std::int32_t mOutPoint = 0;
+    std::int32_t mFramesHandedOver = 0;
+    std::int32_t mFramesFinished = 0;
+    bool mCancelled = false;
+    QByteArray mSessionData;
+    QString mArbitraryFilename;
+    ExportFilenameProvider mFilenameProvider;
 
 private:
-    ExportJob* mExportJob = nullptr;
-    QString mExporterData;
+    // The name the unique mode chose for a folder and name at the run's first frame.
+    QHash<QString, QString> mUniqueNames;
 };

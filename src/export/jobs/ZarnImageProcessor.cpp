@@ -1,0 +1,302 @@
+#include "export/jobs/ZarnImageProcessor.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/kinds/Clip3d.h"
+#include "core/Logger.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/MediaFrame.h"
+#include "timeline/TimeCode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void logPath(int level, char const* format, QString const& path)
+{
+    Logger::Instance().log(level, format, path.toLocal8Bit().constData());
+}
+
+float metadataFloat(SettingsGroup const& group, int key)
+{
+    return group.clipMetadata ? group.clipMetadata->getItem(ClipMetadata::Key(key)).value.toFloat() : 0.0f;
+}
+
+QString metadataText(SettingsGroup const& group, int key)
+{
+    return group.clipMetadata ? group.clipMetadata->getItem(ClipMetadata::Key(key)).value.toString()
+                              : QString();
+}
+
+QString padded(std::int64_t value, int width)
+{
+    return QStringLiteral(".%1").arg(value, width, 10, QChar('0'));
+}
+
+QString uniqueCandidate(QString const& name, int k)
+{
+    return QStringLiteral("%1_S%2").arg(name).arg(k, 3, 10, QChar('0'));
+}
+
+// Whether the file lies in the folder or below it, after "." and ".." are resolved.
+bool isInside(QString const& file, QString const& folder)
+{
+    QString const root = QDir::cleanPath(QDir(folder).absolutePath());
+    QString const path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    return path.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
+} // namespace
+
+ZarnImageProcessor::ZarnImageProcessor() = default;
+ZarnImageProcessor::~ZarnImageProcessor() = default;
+
+QString ZarnImageProcessor::frameNumToString(SettingsGroup const& group, std::int64_t frame)
+{
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    int const width = options.frameNumberWidth;
+    if (!options.renumberEnabled)
+        return padded(frame, width);
+    switch (options.renumberOffset) {
+    case -1:
+    case -2: {
+        float const rate = metadataFloat(group, ClipMetadata::Framerate);
+        TimeCode start;
+        start.parse(rate,
+                    metadataText(group, options.renumberOffset == -1 ? ClipMetadata::AbsoluteTimecodeStart
+                                                                     : ClipMetadata::EdgeTimecodeStart),
+                    true);
+        return padded(frame + start.getFrameNum(rate), width);
+    }
+    case -3: {
+        TimeCode code;
+        code.setFromFrameNum(metadataFloat(group, ClipMetadata::Framerate), std::int32_t(frame));
+        return code.toFileCompatibleString();
+    }
+    default: {
+        auto const number = std::uint64_t(frame + options.renumberOffset - std::int64_t(options.clipIn));
+        return QStringLiteral(".%1").arg(qulonglong(number), width, 10, QChar('0'));
+    }
+    }
+}
+
+bool ZarnImageProcessor::canExportWithPixelType(unsigned pixelType) const
+{
+    return pixelType == 1;
+}
+
+QByteArray ZarnImageProcessor::getName() const
+{
+    return QByteArrayLiteral("Image Processor");
+}
+
+QByteArray ZarnImageProcessor::getDescription() const
+{
+    return QByteArrayLiteral("Image Processor Description");
+}
+
+bool ZarnImageProcessor::preProcessing(SettingsGroup&)
+{
+    mUniqueNames.clear();
+    return true;
+}
+
+bool ZarnImageProcessor::process(MediaFrame const&)
+{
+    return true;
+}
+
+bool ZarnImageProcessor::postProcessing(SettingsGroup&)
+{
+    return true;
+}
+
+void ZarnImageProcessor::setInAndOut(std::int32_t in, std::int32_t out)
+{
+    mInPoint = in;
+    mOutPoint = out;
+}
+
+bool ZarnImageProcessor::removeDirectory(QString const& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    for (QFileInfo const& entry : dir.entryInfoList(QDir::Files | QDir::NoSymLinks)) {
+        if (!QFile::remove(entry.absoluteFilePath()))
+            logPath(11, "Error removing file %s", entry.absoluteFilePath());
+    }
+    if (QDir().rmdir(dir.absolutePath()))
+        return true;
+    logPath(11, "Error removing directory %s", path);
+    return false;
+}
+
+bool ZarnImageProcessor::removeDirectoryTree(QString const& path)
+{
+    QFileInfo const info(path);
+    // A link is removed itself; what it points to is not ours.
+    if (info.isSymLink())
+        return QFile::remove(path);
+    if (!info.exists())
+        return true;
+    if (!info.isDir())
+        return QFile::remove(path);
+    QDir dir(path);
+    QFileInfoList const entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
+    for (QFileInfo const& entry : entries) {
+        bool const removed = entry.isDir() && !entry.isSymLink()
+                                 ? removeDirectoryTree(entry.absoluteFilePath())
+                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+    }
+    return QDir().rmdir(dir.absolutePath());
+}
+
+bool ZarnImageProcessor::removeFile(QString const& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        logPath(11, "Error removing file %s", path);
+        return false;
+    }
+    return true;
+}
+
+bool ZarnImageProcessor::removeOutputFiles(QString const&, QString const&, QString const&)
+{
+    return true;
+}
+
+QString ZarnImageProcessor::constructFolder(QString const& base, QString const& name, QString& usedName)
+{
+    usedName = name;
+    QString path = base + name;
+    if (QFileInfo(path).isDir()) {
+        int k = 0;
+        usedName = uniqueCandidate(name, k);
+        path = base + usedName;
+        while (QFileInfo::exists(path)) {
+            usedName = uniqueCandidate(name, ++k);
+            path = base + usedName;
+            logPath(11, "Unique name? %s", path);
+        }
+    }
+    if (!QFileInfo::exists(path) && !QDir().mkpath(path))
+        return QString();
+    return path;
+}
+
+QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QString folder, QString const& name,
+                                              QString const& subFolder, bool& skipped, std::int64_t frame,
+                                              bool noFrameNumber)
+{
+    skipped = false;
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    if (options.outputFolderSelMode == 1 && options.subFolderCreationMode != 0)
+        folder = folder + "/" + subFolder + "/";
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        logPath(11, "Invalid output directory. Failed to create %s.", folder);
+        return QString();
+    }
+    QString const file = constructRawFilename(group, folder, name, frame, noFrameNumber);
+    // A name or token that climbs out of the folder would write where the user did not choose.
+    if (!isInside(file, folder)) {
+        logPath(11, "Invalid output path %s", file);
+        return QString();
+    }
+    logPath(11, "Constructed filename: %s", file);
+    if (options.fileCreationMode == 1) {
+        if (removeOutputFiles(folder, name, getOutputFileSuffix()))
+            return file;
+        setLastError(UnableToSave);
+        return QString();
+    }
+    if (options.fileCreationMode == 2) {
+        if (QFileInfo::exists(file)) {
+            skipped = true;
+            return QString();
+        }
+        return file;
+    }
+    // The suffix chosen at the first frame names the whole run, so a sequence keeps one name.
+    QString const key = folder + QChar(0) + name;
+    auto const kept = mUniqueNames.constFind(key);
+    QString keptName = kept == mUniqueNames.constEnd() ? name : kept.value();
+    QString candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
+    if (QFileInfo::exists(candidate)) {
+        int k = 0;
+        if (keptName != name)
+            k = keptName.mid(name.size() + 2).toInt() + 1;
+        bool first = true;
+        do {
+            keptName = uniqueCandidate(name, k++);
+            candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
+            if (!first)
+                logPath(11, "Unique name? %s", candidate);
+            first = false;
+        } while (QFileInfo::exists(candidate));
+        logPath(11, "Constructed unique filename: %s", candidate);
+    }
+    mUniqueNames.insert(key, keptName);
+    return candidate;
+}
+
+QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,
+                                              bool& skipped, std::int64_t clipFrame)
+{
+    bool noFrameNumber = false;
+    if (mFilenameProvider.tokenInFilename(name)) {
+        noFrameNumber = mFilenameProvider.hasUniqueToken(name);
+        name = mFilenameProvider.expandFilename(name, frame.clip, (unsigned long)clipFrame);
+    }
+    if (mFilenameProvider.tokenInFilename(folder))
+        folder = mFilenameProvider.expandFilename(folder, frame.clip, (unsigned long)clipFrame);
+    QString subFolder;
+    if (frame.clip) {
+        subFolder = frame.clip->base_name();
+        if (frame.clip->getClipType() == 3) {
+            auto const* stereo = dynamic_cast<TOVA::Clip3d const*>(frame.clip.get());
+            if (stereo && stereo->getLeftClip())
+                subFolder = stereo->getLeftClip()->base_name();
+        }
+    }
+    return constructFilename(frame.settings, folder, name, subFolder, skipped, clipFrame, noFrameNumber);
+}
+
+QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QString const& folder,
+                                                 QString name, std::int64_t frame, bool noFrameNumber)
+{
+    for (QChar const c : {QChar('|'), QChar(':'), QChar('<'), QChar('>'), QChar('"')})
+        name.replace(c, QChar('_'));
+    if (frame < 0 || noFrameNumber)
+        return folder + name + getOutputFileSuffix();
+    return folder + name + frameNumToString(group, frame) + getOutputFileSuffix();
+}
+
+QString ZarnImageProcessor::getErrorString(std::int32_t error)
+{
+    static char const* const messages[] = {"No Error",
+                                           "Generic Error",
+                                           "Disk Full",
+                                           "Unable to Save",
+                                           "Out of Memory",
+                                           "Invalid Setting",
+                                           "Internal Error",
+                                           "Effect not Supported",
+                                           "Skipping File",
+                                           "Codec not Found",
+                                           "Invalid output path",
+                                           "H.264 to resolutions greater than 1080p not supported.",
+                                           "QuickTime not installed or corrupt.",
+                                           "File Bounds error. Check file system format.",
+                                           "Invalid channel count.",
+                                           "Invalid audio sample rate.",
+                                           "Unable to negotiate media type."};
+    if (error < 0 || error > 16)
+        return QString();
+    return QString::fromLatin1(messages[error]);
+}

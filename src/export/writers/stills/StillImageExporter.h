@@ -1,0 +1,98 @@
+#pragma once
+
+#include "export/jobs/ZarnImageProcessor.h"
+
+#include <QString>
+#include <QThreadPool>
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+class QRunnable;
+
+namespace TOVA {
+class TovaZarnImage;
+} // namespace TOVA
+
+// What the still-file exporters share: the output patterns of the run, the name of each frame's file,
+// and the report of a written or failed frame to the job, which comes after the write.
+class StillImageExporter : public ZarnImageProcessor
+{
+public:
+    enum class FramePath
+    {
+        Write,
+        Skip,
+        Fail
+    };
+
+    // Frames that failed in this run; post-processing fails when there are any.
+    bool anyFrameFailed() const { return mFramesFailed.load() > 0; }
+    char const* logName() const { return mLogName; }
+
+    // Takes the run's output patterns.
+    bool preProcessing(SettingsGroup& group) override;
+    // Called on a writer thread once the frame's file is written or has failed.
+    void finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
+                     bool reportBuffer);
+
+protected:
+    explicit StillImageExporter(char const* logName);
+
+    // The file of one frame; Fail sets Invalid output path.
+    FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
+    void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
+    QString mOutputFolder;
+    QString mOutputName;
+
+private:
+    char const* mLogName;
+    std::atomic<int> mFramesFailed{0};
+};
+
+// A still exporter whose writer tasks run on a pool of its own, at most "MaxWriters" at once; the job's
+// thread waits for a free writer, and post-processing for every task.
+class PooledStillExporter : public StillImageExporter
+{
+public:
+    ~PooledStillExporter() override;
+
+    bool preProcessing(SettingsGroup& group) override;
+    bool postProcessing(SettingsGroup& group) override;
+    int maxWriters() const { return mMaxWriters; }
+
+    // The body of one writer task: counts the writes in progress, logs, writes, then reports the frame.
+    static void runWriterTask(char const* logName, StillImageExporter* exporter, std::atomic<int>& writes,
+                              std::int64_t frameIndex, bool hasImage, QString const& path, bool reportBuffer,
+                              std::function<ProcessingError()> const& write);
+
+protected:
+    PooledStillExporter(char const* logName, int offerSleepMicroseconds);
+
+    // Names the frame's file and hands the task made for it to the pool; a frame without image is refused
+    // here when `refuseWithoutImage`, else its task reports it.
+    bool queueFrame(MediaFrame const& frame, std::int64_t nameFrame, bool refuseWithoutImage,
+                    std::function<QRunnable*(QString const&)> const& makeTask);
+
+    int mMaxWriters = 10;
+
+private:
+    int mOfferSleep;
+    QThreadPool mWriterPool;
+};
+
+// Waits until the writers have taken every queued frame, then lets them finish the frames they hold; when
+// `restart` they start again for the next run.
+template <typename Queue> void finishQueuedWrites(Queue& queue, bool restart)
+{
+    while (queue.queuedJobs() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.endAndWait();
+    if (restart)
+        queue.start();
+}

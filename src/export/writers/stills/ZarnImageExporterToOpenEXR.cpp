@@ -1,0 +1,266 @@
+#include "export/writers/stills/ZarnImageExporterToOpenEXR.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/TovaZarnImage.h"
+#include "core/Logger.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/writers/stills/OpenEXRHeaderMetadata.h"
+#include "export/writers/stills/StillFileOutput.h"
+#include "export/writers/stills/StillWriterSettings.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/TimeCode.h"
+
+#include <QDateTime>
+
+#include <boost/make_shared.hpp>
+
+#include <Iex.h>
+#include <IlmThreadPool.h>
+#include <ImfChannelList.h>
+#include <ImfFloatAttribute.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfIntAttribute.h>
+#include <ImfOutputFile.h>
+#include <ImfStandardAttributes.h>
+#include <ImfThreading.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// The file's bytes go through the still file, so a failed write throws here and no partial file stays.
+class StillFileStream : public Imf::OStream
+{
+public:
+    explicit StillFileStream(StillFileOutput& output) : Imf::OStream("exr"), mOutput(output) {}
+
+    void write(char const c[], int n) override
+    {
+        if (!mOutput.write(c, std::size_t(n)))
+            throw std::runtime_error("write failed");
+        mPosition += std::uint64_t(n);
+    }
+    std::uint64_t tellp() override { return mPosition; }
+    void seekp(std::uint64_t position) override
+    {
+        if (::lseek(mOutput.descriptor(), off_t(position), SEEK_SET) < 0)
+            throw std::runtime_error("seek failed");
+        mPosition = position;
+    }
+
+private:
+    StillFileOutput& mOutput;
+    std::uint64_t mPosition = 0;
+};
+
+void addChannels(Imf::Header& header, Imf::FrameBuffer& buffer, char const* prefix, char* pixels, int width)
+{
+    char const* const names[] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c) {
+        std::string const name = std::string(prefix) + names[c];
+        header.channels().insert(name, Imf::Channel(Imf::HALF, 1, 1, false));
+        buffer.insert(
+            name, Imf::Slice(Imf::HALF, pixels + 2 * c, 6, std::size_t(6) * std::size_t(width), 1, 1, 0.0));
+    }
+}
+
+Imf::TimeCode frameTimeCode(EXRExportData const& data)
+{
+    TimeCode code;
+    if (data.frame.clip) {
+        auto const& options = data.frame.settings.outputOptions;
+        if (options && options->useEdgeCode >= 1)
+            data.frame.clip->getEdgeTimeCode(code, long(data.frame.clipFrame));
+        else
+            data.frame.clip->getAbsoluteTimeCode(code, long(data.frame.clipFrame));
+    }
+    return Imf::TimeCode(code.hours, code.minutes, code.seconds, code.frames);
+}
+
+// On failure `failure` says why before the exception leaves.
+void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& failure)
+{
+    failure = ZarnImageProcessor::InvalidSetting;
+    ClipMetadataStore const* store = data.frame.settings.clipMetadata.get();
+    auto item = [store](int key) {
+        return store ? store->getItem(ClipMetadata::Key(key)).value : QVariant();
+    };
+    std::string const capDate =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd hh:mm:ss")).toStdString();
+    QString const exposureText = item(ClipMetadata::ExposureTime).toString();
+    float const exposure = exposureText.isEmpty() ? 0.0f : exposureText.toFloat() / 1000000.0f;
+    float const iso = item(ClipMetadata::Iso).toFloat();
+    int const rateNumerator = item(ClipMetadata::FramerateNumerator).toInt();
+    int const rateDenominator = item(ClipMetadata::FramerateDenominator).toInt();
+    bool const stereoPair =
+        data.frame.settings.outputOptions && data.frame.settings.outputOptions->stereoPair;
+
+    TOVA::TovaZarnImage& image = *data.frame.image;
+    int const width = image.getImageWidth();
+    int const fullHeight = image.getImageHeight();
+    if (!stillImageReadable(image,
+                            image.getPixelType() == ZarnImage::RGBHalfACES ? ZarnImage::RGBHalfACES
+                                                                           : ZarnImage::RGBHalf,
+                            6, std::uint64_t(fullHeight)))
+        throw std::invalid_argument("the image is not half-float RGB of its full size");
+    if (data.compression < 0 || data.compression >= Imf::NUM_COMPRESSION_METHODS)
+        throw std::invalid_argument("unknown compression " + std::to_string(data.compression));
+    bool const twoViews = stereoPair && data.multiView;
+    int const height = twoViews ? fullHeight / 2 : fullHeight;
+    auto* pixels = reinterpret_cast<char*>(image.getImageBuffer());
+
+    Imf::Header header(width, height, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y,
+                       Imf::Compression(data.compression));
+    Imf::addFramesPerSecond(header, Imf::Rational(rateNumerator, unsigned(std::max(rateDenominator, 0))));
+    Imf::addTimeCode(header, frameTimeCode(data));
+    Imf::addIsoSpeed(header, iso);
+    Imf::addCapDate(header, capDate);
+    Imf::addExpTime(header, exposure);
+    header.insert("dwaCompressionLevel", Imf::FloatAttribute(float(data.dwaCompressionLevel)));
+    header.dwaCompressionLevel() = float(data.dwaCompressionLevel);
+    if (data.useAces) {
+        Imf::addChromaticities(
+            header, Imf::Chromaticities(Imath::V2f(0.7347f, 0.2653f), Imath::V2f(0.0f, 1.0f),
+                                        Imath::V2f(0.0001f, -0.077f), Imath::V2f(0.32168f, 0.33767f)));
+        Imf::addAdoptedNeutral(header, Imath::V2f(0.32168f, 0.33767f));
+        header.insert("acesImageContainerFlag", Imf::IntAttribute(1));
+    } else {
+        int space = -1;
+        if (data.frame.clip)
+            if (auto const look = data.frame.clip->getLookSettings())
+                space = int(look->ColorSpace().get());
+        Imath::V2f const white(0.3127f, 0.3290f);
+        if (space == ClipLookTypes::ColorSpaceType(106))
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.708f, 0.292f), Imath::V2f(0.170f, 0.797f),
+                                                       Imath::V2f(0.131f, 0.046f), white));
+        else if (space == 5)
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.21f, 0.71f),
+                                                       Imath::V2f(0.15f, 0.06f), white));
+        else
+            Imf::addChromaticities(header,
+                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.30f, 0.60f),
+                                                       Imath::V2f(0.15f, 0.06f), white));
+        Imf::addAdoptedNeutral(header, white);
+    }
+    insertCustomMetadata(header, data.frame);
+    Imf::FrameBuffer buffer;
+    addChannels(header, buffer, "", pixels, width);
+    if (twoViews) {
+        Imf::addMultiView(header, Imf::StringVector{"left", "right"});
+        addChannels(header, buffer, "right.", pixels + std::size_t(width) * std::size_t(height) * 6, width);
+    }
+
+    StillFileOutput output(data.fileName);
+    failure =
+        output.error() != ZarnImageProcessor::NoError ? output.error() : ZarnImageProcessor::UnableToSave;
+    if (!output.isOpen())
+        throw std::runtime_error("the file could not be created");
+    try {
+        StillFileStream stream(output);
+        Imf::OutputFile file(stream, header, Imf::globalThreadCount());
+        file.setFrameBuffer(buffer);
+        file.writePixels(height);
+    } catch (...) {
+        output.fail(EIO);
+        failure = output.error();
+        throw;
+    }
+    if (!output.commit()) {
+        failure = output.error();
+        throw std::runtime_error("the file could not be completed");
+    }
+}
+
+} // namespace
+
+void exrThreadStartedFunc() {}
+
+void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int)
+{
+    ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::NoError;
+    if (!data->frame.image) {
+        Logger::Instance().log(4, "ZarnImageExporterToOpenEXR - Frame: %d has an invalid TovaImage!",
+                               int(data->frame.exportFrameIndex));
+        error = ZarnImageProcessor::InternalError;
+    } else {
+        ZarnImageProcessor::ProcessingError failure = ZarnImageProcessor::NoError;
+        try {
+            writeExr(*data, failure);
+        } catch (std::exception const& e) {
+            error = failure;
+            Logger::Instance().log(4, "Exception text: %s", e.what());
+        }
+    }
+    data->exporter->finishFrame(data->frame.exportFrameIndex, data->fileName, error, true);
+}
+
+ZarnImageExporterToOpenEXR::ZarnImageExporterToOpenEXR()
+    : StillImageExporter("ZarnImageExporterToOpenEXR"),
+      mWriterQueue(&exrProcessFunction, &exrThreadStartedFunc, 10, "EXR Writer")
+{
+    mWriterQueue.start();
+}
+
+ZarnImageExporterToOpenEXR::~ZarnImageExporterToOpenEXR()
+{
+    finishQueuedWrites(mWriterQueue, false);
+}
+
+void ZarnImageExporterToOpenEXR::setExporterData(QString const& data)
+{
+    StillWriterSettings const settings(QStringLiteral("OEXR"), data);
+    mMaxWriters = settings.clamped(QStringLiteral("MaxWriters"), 16, 1, 64);
+    mCompression = settings.integer(QStringLiteral("Compression"), 0);
+    mDwaCompressionLevel = settings.integer(QStringLiteral("dwaCompressionLevel"), 45);
+    mMultiView = settings.integer(QStringLiteral("MultiView"), 0) == 1;
+    mUseAces = settings.integer(QStringLiteral("ACES"), 0) != 0;
+    if (mMaxWriters != mWriterQueue.getThreadCount()) {
+        mWriterQueue.endAndWait();
+        mWriterQueue.setThreadCount(mMaxWriters);
+        mWriterQueue.start();
+    }
+}
+
+bool ZarnImageExporterToOpenEXR::preProcessing(SettingsGroup& group)
+{
+    if (!StillImageExporter::preProcessing(group))
+        return false;
+    Imf::setGlobalThreadCount(mMaxWriters);
+    return true;
+}
+
+bool ZarnImageExporterToOpenEXR::process(MediaFrame const& frame)
+{
+    if (frame.image)
+        frame.image->doPostFitBlits();
+    QString path;
+    FramePath const result = framePath(frame, frame.clipFrame, path);
+    if (result != FramePath::Write)
+        return result == FramePath::Skip;
+    auto data = boost::make_shared<EXRExportData>();
+    data->frame = frame;
+    data->fileName = path;
+    data->compression = mCompression;
+    data->dwaCompressionLevel = mDwaCompressionLevel;
+    data->multiView = mMultiView;
+    data->useAces = mUseAces;
+    data->exportJob = exportJob();
+    data->exporter = this;
+    mWriterQueue.addJob(data);
+    return true;
+}
+
+bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)
+{
+    finishQueuedWrites(mWriterQueue, true);
+    return StillImageExporter::postProcessing(group) && !anyFrameFailed();
+}

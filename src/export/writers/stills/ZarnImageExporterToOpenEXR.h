@@ -1,0 +1,59 @@
+#pragma once
+
+#include "export/jobs/MediaFrame.h"
+#include "export/writers/stills/StillImageExporter.h"
+#include "imaging/core/JobQueue.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+class ZarnImageExporterToOpenEXR;
+
+// One frame waiting for an OpenEXR writer; it keeps the frame's image alive until the file is written.
+struct EXRExportData
+{
+    MediaFrame frame;
+    QString fileName;
+    std::int32_t compression = 0;
+    std::int32_t dwaCompressionLevel = 45;
+    bool multiView = false;
+    bool useAces = false;
+    ExportJob* exportJob = nullptr;
+    ZarnImageExporterToOpenEXR* exporter = nullptr;
+};
+
+void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int writer);
+void exrThreadStartedFunc();
+
+// Writes each frame as a scanline OpenEXR file of half-float RGB with the clip's metadata, on a pool of
+// writer threads; a stereo frame can become one two-view file.
+class ZarnImageExporterToOpenEXR : public StillImageExporter
+{
+public:
+    ZarnImageExporterToOpenEXR();
+    ~ZarnImageExporterToOpenEXR() override;
+
+    void setExporterData(QString const& data);
+    bool isMultiView() const { return mMultiView; }
+    bool useACES() const { return mUseAces; }
+    int getExportPixelType() const { return mUseAces ? 8 : 7; }
+    bool preProcessing(SettingsGroup& group) override;
+    bool process(MediaFrame const& frame) override;
+    // Waits until every queued frame is written; false when one of them failed.
+    bool postProcessing(SettingsGroup& group) override;
+    QString getOutputFileSuffix() override { return QStringLiteral(".exr"); }
+
+    int maxWriters() const { return mMaxWriters; }
+    int compression() const { return mCompression; }
+    int dwaCompressionLevel() const { return mDwaCompressionLevel; }
+    int writerThreads() const { return mWriterQueue.getThreadCount(); }
+
+private:
+    std::int32_t mMaxWriters = 10;
+    std::int32_t mCompression = 0;
+    std::int32_t mDwaCompressionLevel = 45;
+    bool mMultiView = false;
+    bool mUseAces = false;
+    ZarnImageProcessing::BlockingJobQueue<boost::shared_ptr<EXRExportData>> mWriterQueue;
+};

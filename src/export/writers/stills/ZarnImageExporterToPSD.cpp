@@ -1,0 +1,85 @@
+#include "export/writers/stills/ZarnImageExporterToPSD.h"
+
+#include "clip/TovaZarnImage.h"
+#include "core/Logger.h"
+#include "export/jobs/MediaFrame.h"
+#include "export/writers/stills/StillFileOutput.h"
+#include "export/writers/stills/StillWriterSettings.h"
+
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+
+std::atomic<int> PSDWriterThread::mCurrentWrites{0};
+
+ZarnImageExporterToPSD::ZarnImageExporterToPSD() : PooledStillExporter("ZarnImageExporterToPSD", 50000) {}
+
+ZarnImageExporterToPSD::~ZarnImageExporterToPSD() = default;
+
+void ZarnImageExporterToPSD::setExporterData(QString const& data)
+{
+    StillWriterSettings const settings(QStringLiteral("PSD"), data);
+    mMaxWriters = settings.clamped(QStringLiteral("MaxWriters"), 16, 1, 16);
+    mWriteXmp = settings.integer(QStringLiteral("WriteXMP"), 0) != 0;
+}
+
+bool ZarnImageExporterToPSD::process(MediaFrame const& frame)
+{
+    return queueFrame(frame, frame.exportFrameIndex, true, [&](QString const& path) {
+        return new PSDWriterThread(this, frame.exportFrameIndex, frame.image, path);
+    });
+}
+
+PSDWriterThread::PSDWriterThread(StillImageExporter* exporter, std::int64_t exportFrameIndex,
+                                 boost::shared_ptr<TOVA::TovaZarnImage> image, QString const& path)
+    : mExporter(exporter), mExportFrameIndex(exportFrameIndex), mImage(std::move(image)), mPath(path)
+{
+}
+
+namespace {
+
+ZarnImageProcessor::ProcessingError writePsd(TOVA::TovaZarnImage& image, QString const& path, int frame)
+{
+    int const w = image.getImageWidth();
+    int const h = image.getImageHeight();
+    if (w > ZarnImageExporterToPSD::MaxSide || h > ZarnImageExporterToPSD::MaxSide)
+        return ZarnImageProcessor::InvalidSetting;
+    if (!stillImageReadable(image, ZarnImage::RGB16I, 6, std::uint64_t(h)))
+        return ZarnImageProcessor::InternalError;
+    StillFileOutput output(path);
+    if (!output.isOpen()) {
+        Logger::Instance().log(
+            1, "ZarnImageExporterToPSD - Unable to open file for writing. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
+        return output.error();
+    }
+    std::array<unsigned char, 40> header{};
+    std::memcpy(header.data(), "8BPS", 4);
+    qToBigEndian<quint16>(1, header.data() + 4);
+    qToBigEndian<quint16>(3, header.data() + 12);
+    qToBigEndian<quint32>(quint32(h), header.data() + 14);
+    qToBigEndian<quint32>(quint32(w), header.data() + 18);
+    qToBigEndian<quint16>(16, header.data() + 22);
+    qToBigEndian<quint16>(3, header.data() + 24);
+    // Bytes 26 to 39: the three empty section lengths and raw compression, all zero.
+    if (!output.write(header.data(), header.size())) {
+        Logger::Instance().log(
+            4, "ZarnImageExporterToPSD - Unable to write iamge header. Frame: %d Filename: %s", frame,
+            path.toLocal8Bit().constData());
+        return output.error();
+    }
+    if (!writeBigEndianPlanes(output, image.getImageBuffer(), w, h, false) || !output.commit())
+        return output.error();
+    return ZarnImageProcessor::NoError;
+}
+
+} // namespace
+
+void PSDWriterThread::run()
+{
+    PooledStillExporter::runWriterTask("ZarnImageExporterToPSD", mExporter, mCurrentWrites, mExportFrameIndex,
+                                       bool(mImage), mPath, true,
+                                       [this] { return writePsd(*mImage, mPath, int(mExportFrameIndex)); });
+    mImage.reset();
+}

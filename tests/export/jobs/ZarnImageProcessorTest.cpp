@@ -1,0 +1,248 @@
+#include "ExporterTestClip.h"
+
+#include "clip/ClipMetadataStore.h"
+#include "clip/kinds/Clip3d.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/MediaFrame.h"
+#include "export/jobs/ZarnImageProcessor.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An exporter of ".jpg" files that uses the base's naming unchanged.
+class NamingProcessor : public ZarnImageProcessor
+{
+public:
+    QString getOutputFileSuffix() override { return QStringLiteral(".jpg"); }
+};
+
+SettingsGroup groupWith(std::function<void(ExportOutputOptions&)> const& set)
+{
+    SettingsGroup group;
+    group.outputOptions = boost::make_shared<ExportOutputOptions>();
+    group.clipMetadata = boost::make_shared<ClipMetadataStore>();
+    set(*group.outputOptions);
+    return group;
+}
+
+void setItem(SettingsGroup& group, ClipMetadata::Key key, QVariant const& value)
+{
+    group.clipMetadata->items.insert(key, MetadataStoreItem{QStringLiteral("item"), value});
+}
+
+void touch(QString const& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+}
+
+class ZarnImageProcessorTest : public ::testing::Test
+{
+protected:
+    QString root() const { return QString::fromStdString(temp.path()) + '/'; }
+
+    pellix::test::TempDir temp;
+    NamingProcessor processor;
+};
+
+} // namespace
+
+TEST_F(ZarnImageProcessorTest, FrameTextsFollowWidthRenumberingAndTimeCodes)
+{
+    struct Case
+    {
+        bool renumber;
+        int offset;
+        int width;
+        int clipIn;
+        std::int64_t frame;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {false, 0, 4, 0, 7, ".0007"},
+        {false, 0, 0, 0, 7, ".7"},
+        {true, 1, 1, 1000, 1000, ".1"},
+        {true, 1, 4, 1000, 1000, ".0001"},
+        {true, 100, 4, 10, 12, ".0102"},
+        // Below the in point the count wraps as an unsigned 64-bit number.
+        {true, 0, 1, 10, 9, ".18446744073709551615"},
+        // One hour at 24 frames per second from the first frame's time code.
+        {true, -1, 6, 0, 5, ".086405"},
+        {true, -2, 1, 0, 5, ".172805"},
+        {true, -3, 0, 0, 49, "00;00;02;01"},
+    };
+    for (Case const& c : cases) {
+        SettingsGroup group = groupWith([&](ExportOutputOptions& o) {
+            o.renumberEnabled = c.renumber;
+            o.renumberOffset = c.offset;
+            o.frameNumberWidth = c.width;
+            o.clipIn = c.clipIn;
+        });
+        setItem(group, ClipMetadata::Framerate, 24.0f);
+        setItem(group, ClipMetadata::AbsoluteTimecodeStart, QStringLiteral("01:00:00:00"));
+        setItem(group, ClipMetadata::EdgeTimecodeStart, QStringLiteral("02:00:00:00"));
+        EXPECT_EQ(processor.frameNumToString(group, c.frame).toStdString(), c.expected)
+            << c.offset << " " << c.frame;
+    }
+}
+
+TEST_F(ZarnImageProcessorTest, RawNamesReplaceTheFiveCharactersAndLeaveOutTheFrameOfAMovie)
+{
+    SettingsGroup const group = groupWith([](ExportOutputOptions& o) { o.frameNumberWidth = 2; });
+    EXPECT_EQ(processor.constructRawFilename(group, "/o/", "a|b:c<d>e\"f g", 3, false),
+              QStringLiteral("/o/a_b_c_d_e_f g.03.jpg"));
+    EXPECT_EQ(processor.constructRawFilename(group, "/o/", "clip", -1, false), QStringLiteral("/o/clip.jpg"));
+    EXPECT_EQ(processor.constructRawFilename(group, "/o/", "clip", 3, true), QStringLiteral("/o/clip.jpg"));
+}
+
+TEST_F(ZarnImageProcessorTest, UniqueModeChoosesTheSuffixAtTheFirstFrameAndKeepsItForTheRun)
+{
+    SettingsGroup group = groupWith([](ExportOutputOptions& o) { o.frameNumberWidth = 4; });
+    touch(root() + "clip.0001.jpg");
+    bool skipped = true;
+    ASSERT_TRUE(processor.preProcessing(group));
+    EXPECT_EQ(processor.constructFilename(group, root(), "clip", "", skipped, 1, false),
+              root() + "clip_S000.0001.jpg");
+    EXPECT_FALSE(skipped);
+    // Frame 2 exists under neither name, and still keeps the run's suffix.
+    EXPECT_EQ(processor.constructFilename(group, root(), "clip", "", skipped, 2, false),
+              root() + "clip_S000.0002.jpg");
+
+    // A new run with that name taken too moves on to _S001.
+    touch(root() + "clip_S000.0001.jpg");
+    ASSERT_TRUE(processor.preProcessing(group));
+    EXPECT_EQ(processor.constructFilename(group, root(), "clip", "", skipped, 1, false),
+              root() + "clip_S001.0001.jpg");
+    // A later frame whose kept name is taken moves on rather than overwrite it.
+    touch(root() + "clip_S001.0002.jpg");
+    EXPECT_EQ(processor.constructFilename(group, root(), "clip", "", skipped, 2, false),
+              root() + "clip_S002.0002.jpg");
+}
+
+TEST_F(ZarnImageProcessorTest, SkipAndOverwriteModesAndRefusedPaths)
+{
+    touch(root() + "clip.0001.jpg");
+    bool skipped = false;
+    SettingsGroup const skip = groupWith([](ExportOutputOptions& o) {
+        o.frameNumberWidth = 4;
+        o.fileCreationMode = 2;
+    });
+    EXPECT_TRUE(processor.constructFilename(skip, root(), "clip", "", skipped, 1, false).isEmpty());
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(processor.getLastError(), ZarnImageProcessor::NoError);
+    EXPECT_EQ(processor.constructFilename(skip, root(), "clip", "", skipped, 2, false),
+              root() + "clip.0002.jpg");
+    EXPECT_FALSE(skipped);
+
+    SettingsGroup const overwrite = groupWith([](ExportOutputOptions& o) {
+        o.frameNumberWidth = 4;
+        o.fileCreationMode = 1;
+    });
+    EXPECT_EQ(processor.constructFilename(overwrite, root(), "clip", "", skipped, 1, false),
+              root() + "clip.0001.jpg");
+
+    // A name that climbs out of the output folder gives no name, and nothing is made outside it.
+    QString const inner = root() + "inner/";
+    EXPECT_TRUE(
+        processor.constructFilename(overwrite, inner, "../../escape", "", skipped, 1, false).isEmpty());
+    EXPECT_FALSE(skipped);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(root()).dir().absolutePath() + "/escape.0001.jpg"));
+}
+
+TEST_F(ZarnImageProcessorTest, SubFolderPerClipOnlyInSelectionModeOneAndForAPairTheLeftEye)
+{
+    auto const left = exporterClip("/media/A001_C001_L.K7Q");
+    auto const right = exporterClip("/media/A001_C001_R.K7Q");
+    auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+    for (int selection : {1, 2}) {
+        SettingsGroup const group = groupWith([&](ExportOutputOptions& o) {
+            o.outputFolderSelMode = selection;
+            o.subFolderCreationMode = 1;
+            o.frameNumberWidth = 1;
+            o.fileCreationMode = 1;
+        });
+        MediaFrame const frame = make_mediaframe(pair, group, {}, 0, 3, {});
+        bool skipped = false;
+        QString const name = processor.constructFilename(frame, root(), QStringLiteral("f"), skipped, 3);
+        EXPECT_EQ(name, selection == 1 ? root() + "/A001_C001_L/f.3.jpg" : root() + "f.3.jpg");
+    }
+    EXPECT_TRUE(QFileInfo(root() + "A001_C001_L").isDir());
+}
+
+TEST_F(ZarnImageProcessorTest, FoldersAreMadeUniqueAndRemovalKeepsToTheFolder)
+{
+    QDir().mkpath(root() + "reel");
+    QString used;
+    EXPECT_EQ(processor.constructFolder(root(), "reel", used), root() + "reel_S000");
+    EXPECT_EQ(used, QStringLiteral("reel_S000"));
+    EXPECT_TRUE(QFileInfo(root() + "reel_S000").isDir());
+    EXPECT_EQ(processor.constructFolder(root(), "reel", used), root() + "reel_S001");
+
+    // removeDirectory removes plain files only, then fails on the folder that still holds a sub-folder.
+    QDir().mkpath(root() + "flat/sub");
+    touch(root() + "flat/a.jpg");
+    EXPECT_FALSE(processor.removeDirectory(root() + "flat"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "flat/a.jpg"));
+    EXPECT_TRUE(processor.removeDirectory(root() + "missing"));
+
+    // A link inside the tree goes, what it points to stays.
+    QDir().mkpath(root() + "kept");
+    touch(root() + "kept/precious.dpx");
+    QDir().mkpath(root() + "tree/deeper");
+    touch(root() + "tree/deeper/.hidden");
+    ASSERT_TRUE(QFile::link(root() + "kept", root() + "tree/deeper/folderLink"));
+    ASSERT_TRUE(QFile::link(root() + "kept/precious.dpx", root() + "tree/fileLink"));
+    EXPECT_TRUE(processor.removeDirectoryTree(root() + "tree"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "tree"));
+    EXPECT_TRUE(QFileInfo::exists(root() + "kept/precious.dpx"));
+    // Given a link itself, only the link goes.
+    ASSERT_TRUE(QFile::link(root() + "kept", root() + "topLink"));
+    EXPECT_TRUE(processor.removeDirectoryTree(root() + "topLink"));
+    EXPECT_TRUE(QFileInfo::exists(root() + "kept/precious.dpx"));
+    EXPECT_TRUE(processor.removeFile(root() + "nothing-here"));
+}
+
+TEST(ZarnImageProcessorErrors, EveryCodeHasItsMessageAndOthersNone)
+{
+    EXPECT_EQ(ZarnImageProcessor::getErrorString(0), QStringLiteral("No Error"));
+    EXPECT_EQ(ZarnImageProcessor::getErrorString(2), QStringLiteral("Disk Full"));
+    EXPECT_EQ(ZarnImageProcessor::getErrorString(10), QStringLiteral("Invalid output path"));
+    EXPECT_EQ(ZarnImageProcessor::getErrorString(16), QStringLiteral("Unable to negotiate media type."));
+    EXPECT_TRUE(ZarnImageProcessor::getErrorString(17).isEmpty());
+    EXPECT_TRUE(ZarnImageProcessor::getErrorString(-1).isEmpty());
+}
+
+TEST(MediaFrame, TimeCodeFollowsTheEdgeChoiceAndCopiesShareTheHeavyParts)
+{
+    auto const clip = exporterClip("/media/A001_C001.K7Q");
+    for (int edge : {1, 0, -1}) {
+        SettingsGroup group;
+        group.outputOptions = boost::make_shared<ExportOutputOptions>();
+        group.outputOptions->useEdgeCode = edge;
+        MediaFrame const frame = make_mediaframe(clip, group, {}, 0, 25, {});
+        EXPECT_EQ(frame.timecode, edge > 0 ? QStringLiteral("01:00:01:01") : QStringLiteral("10:00:01:01"));
+    }
+
+    SettingsGroup group;
+    group.outputOptions = boost::make_shared<ExportOutputOptions>();
+    group.clipMetadata = boost::make_shared<ClipMetadataStore>();
+    group.extraSettings["key"] = "value";
+    MediaFrame const frame = make_mediaframe(clip, group, {}, 4, 5, {});
+    MediaFrame copy = frame;
+    copy.settings.extraSettings["key"] = "changed";
+    EXPECT_EQ(frame.settings.extraSettings.at("key"), QByteArray("value"));
+    EXPECT_EQ(copy.settings.outputOptions, frame.settings.outputOptions);
+    EXPECT_EQ(copy.settings.clipMetadata, frame.settings.clipMetadata);
+    EXPECT_EQ(copy.clip, frame.clip);
+    EXPECT_FALSE(copy.image);
+    EXPECT_TRUE(MediaFrame().timecode.isEmpty());
+}
