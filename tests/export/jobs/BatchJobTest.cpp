@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -211,7 +212,20 @@ TEST_F(BatchJobTest, OnlyPausableJobsPause)
 TEST_F(BatchJobTest, APausedJobWaitsThenResumesWithASecondUnchangedSignal)
 {
     LoopingJob job;
-    QSignalSpy changes(&job, &BatchJob::statusChanged);
+    // Both the job's thread and this one emit: a spy is not safe for that, so the pairs go under a lock.
+    std::mutex lock;
+    std::vector<std::pair<Status, Status>> changes;
+    QObject::connect(
+        &job, &BatchJob::statusChanged, &job,
+        [&](int, Status old, Status now) {
+            std::lock_guard<std::mutex> guard(lock);
+            changes.emplace_back(old, now);
+        },
+        Qt::DirectConnection);
+    auto changeCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return changes.size();
+    };
     job.setStatus(BatchJob::Running);
     job.start();
     ASSERT_TRUE(processUntil([&] { return job.units > 2; }));
@@ -223,12 +237,15 @@ TEST_F(BatchJobTest, APausedJobWaitsThenResumesWithASecondUnchangedSignal)
     EXPECT_EQ(job.pauses, 1);
 
     // The batch list's resume: unpause, then Running itself; the job's thread then sets Running again.
-    int const before = changes.count();
+    std::size_t const before = changeCount();
     job.unpause();
     job.setStatus(BatchJob::Running);
-    ASSERT_TRUE(processUntil([&] { return job.resumes == 1 && changes.count() >= before + 2; }));
-    EXPECT_EQ(changes.last().at(1).value<Status>(), BatchJob::Running);
-    EXPECT_EQ(changes.last().at(2).value<Status>(), BatchJob::Running);
+    ASSERT_TRUE(processUntil([&] { return job.resumes == 1 && changeCount() >= before + 2; }));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(changes.back().first, BatchJob::Running);
+        EXPECT_EQ(changes.back().second, BatchJob::Running);
+    }
     job.finish = true;
     ASSERT_TRUE(job.wait(10000));
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
