@@ -58,7 +58,8 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> generated(int count)
     for (int i = 0; i < count; ++i) {
         int const track = i % 3;
         unsigned long const start = (unsigned long)(i / 3) * 12;
-        auto const clip = pellix::test::makeClip(100, QStringLiteral("A%1_C%2").arg(i / 100, 3, 10, QChar('0')).arg(i % 100));
+        auto const clip = pellix::test::makeClip(
+            100, QStringLiteral("A%1_C%2").arg(i / 100, 3, 10, QChar('0')).arg(i % 100));
         clip->setInAndOut(5, 14);
         slugs[track].append(TIMELINE::SlugPtr(new TIMELINE::Slug(clip, start, 0, 0)));
     }

@@ -51,6 +51,11 @@ public:
     ~RulerTickmarkCalculator()
     {
         m_stop = true;
+        // Woken at once, so that a sequence change does not wait out the first 100 ms.
+        {
+            boost::lock_guard<boost::mutex> const lock(m_queueMutex);
+            m_wake.notify_all();
+        }
         while (!m_worker.try_join_for(boost::chrono::milliseconds(100))) {
             boost::lock_guard<boost::mutex> const lock(m_queueMutex);
             m_wake.notify_all();
@@ -67,9 +72,10 @@ public:
     void removeJobsOf(void const* owner)
     {
         boost::lock_guard<boost::mutex> const lock(m_queueMutex);
-        m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(),
-                                    [owner](boost::shared_ptr<Job> const& job) { return job->owner == owner; }),
-                     m_jobs.end());
+        m_jobs.erase(
+            std::remove_if(m_jobs.begin(), m_jobs.end(),
+                           [owner](boost::shared_ptr<Job> const& job) { return job->owner == owner; }),
+            m_jobs.end());
     }
 
     bool running() const { return m_running; }
@@ -196,7 +202,8 @@ void RulerItem::scaleX()
 
 void RulerItem::scaleChildren()
 {
-    boost::shared_ptr<RulerTickmarkCalculator::Job> const job = boost::make_shared<RulerTickmarkCalculator::Job>();
+    boost::shared_ptr<RulerTickmarkCalculator::Job> const job =
+        boost::make_shared<RulerTickmarkCalculator::Job>();
     job->xStart = 0.0;
     job->xEnd = m_rect.left() + m_rect.width();
     job->labelHeight = m_labelHeight;

@@ -50,8 +50,8 @@ QByteArray local8(QString const& text)
 SlugItem::SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRenderQueue* queue,
                    QImage const& spacerImage, boost::shared_ptr<TimelineGuiSettings> const& settings,
                    SlugItemParent* parent, QGraphicsItem* parentItem)
-    : QObject(nullptr), QGraphicsItem(parentItem), m_parent(parent), m_spacerImage(spacerImage), m_queue(queue),
-      m_settings(settings), m_clipConnections(new BoostConnectionList),
+    : QObject(nullptr), QGraphicsItem(parentItem), m_parent(parent), m_spacerImage(spacerImage),
+      m_queue(queue), m_settings(settings), m_clipConnections(new BoostConnectionList),
       m_slugConnections(new BoostConnectionList)
 {
     setFlag(ItemIsSelectable);
@@ -86,7 +86,8 @@ void SlugItem::connectToSlug(boost::shared_ptr<TIMELINE::Slug> const& slug)
     m_slugConnections->add(s->startChanged.connect([this] { onStartChanged(); }));
     m_slugConnections->add(s->boundsChanged.connect([this] { onBoundsChanged(); }));
     m_slugConnections->add(s->clipReplaced.connect([this] { onClipReplaced(); }));
-    m_slugConnections->add(s->selectSlugItemOnTrack.connect([this](bool selected) { setSelected(selected); }));
+    m_slugConnections->add(
+        s->selectSlugItemOnTrack.connect([this](bool selected) { setSelected(selected); }));
     m_slugConnections->add(s->trimSlugItemOnTrack.connect(
         [this](bool left, unsigned long in, unsigned long out) { onTrimSlugItemOnTrack(left, in, out); }));
     m_slugConnections->add(s->getMinSlugTrimLeftLimit.connect(
@@ -97,7 +98,8 @@ void SlugItem::connectToSlug(boost::shared_ptr<TIMELINE::Slug> const& slug)
         [this](bool flag) { return m_parent->maxSlugTrimRightValue(this, nullptr, flag); }));
     m_slugConnections->add(
         s->getMinSlugTrimRightLimit.connect([this] { return m_parent->minSlugTrimRightValue(this); }));
-    m_slugConnections->add(s->callBeginTrimGroup.connect([this](bool left) { m_parent->beginTrimGroup(this, left); }));
+    m_slugConnections->add(
+        s->callBeginTrimGroup.connect([this](bool left) { m_parent->beginTrimGroup(this, left); }));
     m_slugConnections->add(
         s->callEndTrimGroup.connect([this](QUndoCommand* command) { m_parent->endTrimGroup(command); }));
 }
@@ -361,8 +363,9 @@ void SlugItem::drawMarkers()
     QByteArray const clipName = local8(clip->name());
     long const span = clip->getOut() - clip->getIn();
     if (span <= 0) {
-        Logger::Instance().log(10, "Can't set markers in timeline for the Clip: %s because frame count : %d (<= 0) !!! \n",
-                               clipName.constData(), int(span));
+        Logger::Instance().log(
+            10, "Can't set markers in timeline for the Clip: %s because frame count : %d (<= 0) !!! \n",
+            clipName.constData(), int(span));
         return;
     }
     double const ppf = m_parent->mapToView(long(duration())) / double(span + 1);
@@ -372,21 +375,24 @@ void SlugItem::drawMarkers()
         long const frame = marker->getFrameNumber();
         long const rel = frame - clip->getIn();
         if (rel < 0) {
-            Logger::Instance().log(10, "clip : %s  can't set marker :%s in timeline. Markers frameNum = %d \n",
+            Logger::Instance().log(10,
+                                   "clip : %s  can't set marker :%s in timeline. Markers frameNum = %d \n",
                                    clipName.constData(), local8(marker->getName()).constData(), int(frame));
             continue;
         }
         if (frame > clip->getOut()) {
-            Logger::Instance().log(
-                10, "clip : %s  can't set marker :%s in timeline. Markers frameNum = %d because it is beyound out point\n",
-                clipName.constData(), local8(marker->getName()).constData(), int(frame));
+            Logger::Instance().log(10,
+                                   "clip : %s  can't set marker :%s in timeline. Markers frameNum = %d "
+                                   "because it is beyound out point\n",
+                                   clipName.constData(), local8(marker->getName()).constData(), int(frame));
             continue;
         }
         long const x = long(double(rel) * ppf);
         m_markerItems.append(boost::make_shared<SlugMarkerItem>(int(x), this, marker));
-        Logger::Instance().log(
-            10, "Drawing markers in timeline for the Clip: %s  frameNum: %lld (relative to In point)  x coord: %ld ! \n",
-            clipName.constData(), static_cast<long long>(rel), x);
+        Logger::Instance().log(10,
+                               "Drawing markers in timeline for the Clip: %s  frameNum: %lld (relative to In "
+                               "point)  x coord: %ld ! \n",
+                               clipName.constData(), static_cast<long long>(rel), x);
     }
 }
 

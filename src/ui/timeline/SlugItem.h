@@ -31,11 +31,14 @@ class SlugItem : public QObject, public QGraphicsItem
     Q_OBJECT
     Q_INTERFACES(QGraphicsItem)
 public:
-    enum { Type = UserType + 32 };
+    enum
+    {
+        Type = UserType + 32
+    };
 
-    SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRenderQueue* queue, QImage const& spacerImage,
-             boost::shared_ptr<TimelineGuiSettings> const& settings, SlugItemParent* parent,
-             QGraphicsItem* parentItem);
+    SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRenderQueue* queue,
+             QImage const& spacerImage, boost::shared_ptr<TimelineGuiSettings> const& settings,
+             SlugItemParent* parent, QGraphicsItem* parentItem);
     ~SlugItem() override;
 
     int type() const override { return Type; }

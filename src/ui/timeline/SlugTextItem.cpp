@@ -13,6 +13,7 @@ void SlugTextItem::paint(QSize const& size, QPainter* painter) const
 {
     painter->setFont(m_font);
     painter->setPen(m_pen);
-    QRectF const box(m_position, QSizeF(int(size.width() - m_position.x()), int(size.height() - m_position.y())));
+    QRectF const box(m_position,
+                     QSizeF(int(size.width() - m_position.x()), int(size.height() - m_position.y())));
     painter->drawText(box, m_text, QTextOption());
 }

@@ -54,13 +54,15 @@ int primaryScreenWidth()
 
 } // namespace
 
-TimelineView::TimelineView(boost::shared_ptr<TimelineGuiSettings> const& settings, ThumbnailRenderQueue* queue,
-                           QSlider* zoomSlider, QSlider* heightSlider, QWidget* parent)
+TimelineView::TimelineView(boost::shared_ptr<TimelineGuiSettings> const& settings,
+                           ThumbnailRenderQueue* queue, QSlider* zoomSlider, QSlider* heightSlider,
+                           QWidget* parent)
     : QGraphicsView(parent), m_settings(settings), m_zoomTimer(new QTimer(this)),
       m_connections(new BoostConnectionList), m_queue(queue),
       m_zoomInCursor(QPixmap(QStringLiteral(":/images/cursors/zoom-in"))),
-      m_zoomOutCursor(QPixmap(QStringLiteral(":/images/cursors/zoom-out"))), m_scrubberTimer(new QTimer(this)),
-      m_zoomSlider(zoomSlider), m_heightSlider(heightSlider), m_zoomSliderTimer(new QTimer(this))
+      m_zoomOutCursor(QPixmap(QStringLiteral(":/images/cursors/zoom-out"))),
+      m_scrubberTimer(new QTimer(this)), m_zoomSlider(zoomSlider), m_heightSlider(heightSlider),
+      m_zoomSliderTimer(new QTimer(this))
 {
     setAcceptDrops(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -150,7 +152,8 @@ void TimelineView::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> timeli
     m_connections->add(t->slugsInserted.connect([this](TIMELINE::SlugList) { onSlugsInserted(); }));
     m_connections->add(t->slugsRemoved.connect([this](TIMELINE::SlugList) { onSlugsInserted(); }));
     m_connections->add(t->boundsChanged.connect([this] { onBoundsChanged(); }));
-    m_connections->add(t->setAudioLayoutDropDownSig.connect([this](int index) { emit loadAudioLayoutDropDown(index); }));
+    m_connections->add(
+        t->setAudioLayoutDropDownSig.connect([this](int index) { emit loadAudioLayoutDropDown(index); }));
     m_connections->add(t->visibilityChanged.connect([this] { visibilityChanged(); }));
 
     emit loadAudioLayoutDropDown(m_timeline->getAudioLayoutDropDown());
@@ -182,8 +185,10 @@ void TimelineView::addTrack(boost::shared_ptr<TIMELINE::Track> const& track, int
     connect(item, &TrackItem::trackSizeChanged, this, &TimelineView::resizeSceneToTracksAndNotify);
     connect(item, &TrackItem::drawSnapLineSig, this, &TimelineView::drawSnapLine);
     connect(item, &TrackItem::setScrubberToFrameSig, this, &TimelineView::onSetScrubberToFrame);
-    item->addConnection(item->lookDroppedOnTimeline.connect(
-        [this](boost::shared_ptr<ClipLookPreset> const& preset) { return lookPresetDroppedSig(preset).value_or(false); }));
+    item->addConnection(
+        item->lookDroppedOnTimeline.connect([this](boost::shared_ptr<ClipLookPreset> const& preset) {
+            return lookPresetDroppedSig(preset).value_or(false);
+        }));
     item->addConnection(item->clipsAddedToTimelineByUser.connect(clipsDroppedSig));
 }
 

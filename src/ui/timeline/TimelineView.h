@@ -42,7 +42,8 @@ public:
     boost::signals2::signal<void(unsigned long)> rulerScrubbingStartedSig;
     boost::signals2::signal<void()> scrubbingFinishedSig;
     boost::signals2::signal<void(unsigned long)> scrubbedToFrameSig;
-    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&), boost::signals2::optional_last_value<bool>>
+    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
+                            boost::signals2::optional_last_value<bool>>
         lookPresetDroppedSig;
     boost::signals2::signal<void(QList<boost::shared_ptr<TOVA::Clip>> const&)> clipsDroppedSig;
 

@@ -14,7 +14,8 @@ TrackGapItem::TrackGapItem(QGraphicsItem* parent)
 
 void TrackGapItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget*)
 {
-    painter->fillRect(option->exposedRect.intersected(m_rect), isSelected() ? m_selectedBrush : m_normalBrush);
+    painter->fillRect(option->exposedRect.intersected(m_rect),
+                      isSelected() ? m_selectedBrush : m_normalBrush);
 }
 
 void TrackGapItem::setRect(QRectF const& rect)

@@ -14,7 +14,10 @@ class TrackGapItem : public QObject, public QGraphicsItem
     Q_OBJECT
     Q_INTERFACES(QGraphicsItem)
 public:
-    enum { Type = UserType + 33 };
+    enum
+    {
+        Type = UserType + 33
+    };
 
     explicit TrackGapItem(QGraphicsItem* parent = nullptr);
 

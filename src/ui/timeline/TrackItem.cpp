@@ -78,13 +78,14 @@ void TrackItem::connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track)
 {
     m_connections->removeAll();
     TIMELINE::Track* const t = track.get();
-    m_connections->add(t->slugsInserted.connect([this](TIMELINE::SlugList slugs) { onSlugsInserted(slugs); }));
+    m_connections->add(
+        t->slugsInserted.connect([this](TIMELINE::SlugList slugs) { onSlugsInserted(slugs); }));
     m_connections->add(t->slugsRemoved.connect([this](TIMELINE::SlugList slugs) { onSlugsRemoved(slugs); }));
     m_connections->add(t->visibilityChanged.connect([this] { onVisibilityChanged(); }));
     m_connections->add(t->clearSelection.connect([this] { onClearSelection(); }));
     m_connections->add(t->lockTrackToggled.connect([this](bool locked) { onLockTrackToggled(locked); }));
-    m_connections->add(
-        t->updateClipOnTrack.connect([this](boost::shared_ptr<TOVA::Clip> clip) { onUpdateClipOnTrack(clip); }));
+    m_connections->add(t->updateClipOnTrack.connect(
+        [this](boost::shared_ptr<TOVA::Clip> clip) { onUpdateClipOnTrack(clip); }));
 }
 
 void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)

@@ -36,14 +36,19 @@ class TrackItem : public QObject, public QGraphicsItem, public SlugItemParent
     Q_OBJECT
     Q_INTERFACES(QGraphicsItem)
 public:
-    enum { Type = UserType + 31 };
+    enum
+    {
+        Type = UserType + 31
+    };
 
-    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&), boost::signals2::optional_last_value<bool>>
+    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
+                            boost::signals2::optional_last_value<bool>>
         lookDroppedOnTimeline;
     boost::signals2::signal<void(QList<boost::shared_ptr<TOVA::Clip>> const&)> clipsAddedToTimelineByUser;
 
-    TrackItem(double height, ThumbnailRenderQueue* queue, boost::shared_ptr<TimelineGuiSettings> const& settings,
-              TrackScale const& scale, TrackItemParent* parent, QGraphicsItem* parentItem);
+    TrackItem(double height, ThumbnailRenderQueue* queue,
+              boost::shared_ptr<TimelineGuiSettings> const& settings, TrackScale const& scale,
+              TrackItemParent* parent, QGraphicsItem* parentItem);
     ~TrackItem() override;
 
     int type() const override { return Type; }

@@ -10,8 +10,8 @@
 
 #include <QFontMetrics>
 #include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -32,7 +32,8 @@ protected:
     }
     TIMELINE::SlugPtr clipSlug(ClipLabel::LabelType label = ClipLabel::None, int rating = 0)
     {
-        boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(100, QStringLiteral("A001_C002")));
+        boost::shared_ptr<LabelledTestClip> const clip(
+            new LabelledTestClip(100, QStringLiteral("A001_C002")));
         clip->setInAndOut(20, 31);
         clip->getLabel()->setType(label);
         clip->rating = rating;
@@ -85,8 +86,8 @@ TEST_F(SlugItemTest, TheNameStandsWhereTheStyleAndTheSlugKindPutIt)
         double x;
         QString text;
     };
-    for (Case const& c : {Case{2, false, 5.0, "A001_C002"}, Case{2, true, 5.0, "Slug"}, Case{0, false, 90.0, "A001_C002"},
-                          Case{0, true, 45.0, "Slug"}}) {
+    for (Case const& c : {Case{2, false, 5.0, "A001_C002"}, Case{2, true, 5.0, "Slug"},
+                          Case{0, false, 90.0, "A001_C002"}, Case{0, true, 45.0, "Slug"}}) {
         settings->thumbnailStyle = c.style;
         SlugItem* const item = make(c.spacerSlug ? spacerSlug() : clipSlug());
         item->refresh();
@@ -123,7 +124,8 @@ TEST_F(SlugItemTest, BoxLabelStarsAndSelectionPaintInTheirColours)
         return image;
     };
     // Pixels away from the name text.
-    std::vector<QPoint> const probes{{2, 2}, {8, 8}, {110, 20}, {10, 38}, {30, 38}, {48, 38}, {58, 38}, {70, 38}};
+    std::vector<QPoint> const probes{{2, 2},   {8, 8},   {110, 20}, {10, 38},
+                                     {30, 38}, {48, 38}, {58, 38},  {70, 38}};
     struct Case
     {
         ClipLabel::LabelType label;
@@ -131,15 +133,17 @@ TEST_F(SlugItemTest, BoxLabelStarsAndSelectionPaintInTheirColours)
         bool selected;
     };
     settings->thumbnailStyle = 2;
-    for (Case const& c : {Case{ClipLabel::None, 0, false}, Case{ClipLabel::Red, 0, false}, Case{ClipLabel::Blue, 3, false},
-                          Case{ClipLabel::Green, 8, false}, Case{ClipLabel::Orange, 2, true}}) {
+    for (Case const& c :
+         {Case{ClipLabel::None, 0, false}, Case{ClipLabel::Red, 0, false}, Case{ClipLabel::Blue, 3, false},
+          Case{ClipLabel::Green, 8, false}, Case{ClipLabel::Orange, 2, true}}) {
         SlugItem* const item = make(clipSlug(c.label, c.rating));
         item->setSelected(c.selected);
         QImage const got = picture(*item);
         QImage const want = reference(c.label == ClipLabel::None ? QColor() : ClipLabel::toColor(c.label),
                                       std::min(c.rating, 5), c.selected);
         for (QPoint const& p : probes)
-            EXPECT_EQ(got.pixelColor(p), want.pixelColor(p)) << c.label << " " << c.rating << " at " << p.x() << "," << p.y();
+            EXPECT_EQ(got.pixelColor(p), want.pixelColor(p))
+                << c.label << " " << c.rating << " at " << p.x() << "," << p.y();
     }
 }
 

@@ -20,10 +20,11 @@ protected:
         clip->setInAndOut(10, 19);
         slug.reset(new TIMELINE::Slug(clip, 0, 0, 0));
     }
-    static boost::shared_ptr<K7QMarker> marker(long frame, QString const& name = QStringLiteral("m"), int rating = 0,
-                                               QString const& comment = QString())
+    static boost::shared_ptr<K7QMarker> marker(long frame, QString const& name = QStringLiteral("m"),
+                                               int rating = 0, QString const& comment = QString())
     {
-        return boost::shared_ptr<K7QMarker>(new MarkerNamespace::FrameMarker(frame, rating, name, comment, "id"));
+        return boost::shared_ptr<K7QMarker>(
+            new MarkerNamespace::FrameMarker(frame, rating, name, comment, "id"));
     }
     std::vector<int> xs(SlugItem const& item) const
     {
@@ -41,7 +42,8 @@ protected:
 
 TEST_F(SlugMarkerItemTest, MarkersInsideThePointsArePlacedAndTheOthersLogged)
 {
-    clip->markers = {marker(10, "in"), marker(19, "out"), marker(9, "early"), marker(20, "late"), nullptr, marker(15, "mid")};
+    clip->markers = {marker(10, "in"),   marker(19, "out"), marker(9, "early"),
+                     marker(20, "late"), nullptr,           marker(15, "mid")};
     clearLog();
     SlugItem item(slug, nullptr, QImage(), settings, &parent, nullptr);
     EXPECT_EQ(xs(item), (std::vector<int>{0, 90, 50})); // the out point is one frame short of the right edge
@@ -49,7 +51,8 @@ TEST_F(SlugMarkerItemTest, MarkersInsideThePointsArePlacedAndTheOthersLogged)
         "Drawing markers in timeline for the Clip: C1  frameNum: 0 (relative to In point)  x coord: 0 ! ",
         "Drawing markers in timeline for the Clip: C1  frameNum: 9 (relative to In point)  x coord: 90 ! ",
         "clip : C1  can't set marker :early in timeline. Markers frameNum = 9 ",
-        "clip : C1  can't set marker :late in timeline. Markers frameNum = 20 because it is beyound out point",
+        "clip : C1  can't set marker :late in timeline. Markers frameNum = 20 because it is beyound out "
+        "point",
         "Drawing markers in timeline for the Clip: C1  frameNum: 5 (relative to In point)  x coord: 50 ! ",
     };
     EXPECT_EQ(logged(), expected);
@@ -75,12 +78,13 @@ TEST_F(SlugMarkerItemTest, ClipsWithoutSpanAndSpacersGetNoMarkers)
     clearLog();
     SlugItem single(slug, nullptr, QImage(), settings, &parent, nullptr);
     EXPECT_TRUE(single.markerItems().isEmpty());
-    EXPECT_EQ(logged(), std::vector<std::string>{
-                            "Can't set markers in timeline for the Clip: C1 because frame count : 0 (<= 0) !!! "});
+    EXPECT_EQ(logged(),
+              std::vector<std::string>{
+                  "Can't set markers in timeline for the Clip: C1 because frame count : 0 (<= 0) !!! "});
 
     clearLog();
-    SlugItem spacerItem(TIMELINE::SlugPtr(new TIMELINE::Slug({}, 0, 0, 9)), nullptr, QImage(), settings, &parent,
-                        nullptr);
+    SlugItem spacerItem(TIMELINE::SlugPtr(new TIMELINE::Slug({}, 0, 0, 9)), nullptr, QImage(), settings,
+                        &parent, nullptr);
     EXPECT_EQ(logged(), std::vector<std::string>{"Can't get a pointer to a clip from inside SlugItem"});
 }
 
@@ -95,7 +99,8 @@ TEST_F(SlugMarkerItemTest, TheToolTipListsNameRatingAndComment)
     };
     QString const star(QChar(0x2605));
     for (Case const& c : {Case{"Take", 3, "", "Name: Take\nRating: " + star.repeated(3)},
-                          Case{"Take", 12, "soft focus", "Name: Take\nRating: " + star.repeated(10) + "\nComment: soft focus"},
+                          Case{"Take", 12, "soft focus",
+                               "Name: Take\nRating: " + star.repeated(10) + "\nComment: soft focus"},
                           Case{"", 0, "", "Name: "}, Case{"B", 0, "note", "Name: B\nComment: note"}}) {
         SlugMarkerItem item(3, nullptr, marker(12, c.name, c.rating, c.comment));
         EXPECT_EQ(item.toolTipText(), c.text) << c.text.toStdString();

@@ -120,8 +120,8 @@ protected:
     }
 
     // A view in a shown window of the given size, showing `timeline`, with its zoom table fitted.
-    std::unique_ptr<TimelineView> view(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, int width = 1000,
-                                       int height = 400)
+    std::unique_ptr<TimelineView> view(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                                       int width = 1000, int height = 400)
     {
         std::unique_ptr<TimelineView> result(new TimelineView(settings, nullptr, &zoomSlider, &heightSlider));
         result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -69,6 +69,11 @@ TEST_F(TimelineViewTest, AnEmptySequenceFitsAsTwoFrames)
 {
     std::unique_ptr<TimelineView> v = view(sequence({TrackVideo}), 800);
     EXPECT_EQ(v->zoomTable().value(0), float(v->viewport()->width() / 2.0));
+    // A view without width still fits at a positive scale.
+    std::unique_ptr<TimelineView> narrow = view(oneSlug(400), 0);
+    ASSERT_EQ(narrow->viewport()->width(), 0);
+    EXPECT_EQ(narrow->zoomTable().value(0), float(1.0 / 400));
+    EXPECT_GT(narrow->zoomTable().value(-2), 0.0f);
 }
 
 TEST_F(TimelineViewTest, ZoomStepsStopAtTheEndsOfTheTable)
@@ -200,7 +205,8 @@ TEST_F(TimelineViewTest, TrackItemsFollowTracksAddedMovedAndRemoved)
     timeline->trackMoved(9, 0);
     EXPECT_EQ(v->getTrackItems().size(), 3);
 
-    TIMELINE::TrackPtr const audio(new TIMELINE::Track(boost::shared_ptr<TIMELINE::TimelineLock>(new TIMELINE::TimelineLock), TrackAudio));
+    TIMELINE::TrackPtr const audio(new TIMELINE::Track(
+        boost::shared_ptr<TIMELINE::TimelineLock>(new TIMELINE::TimelineLock), TrackAudio));
     timeline->InternalAddTrack(audio, -1, false); // appended, announced with its index
     EXPECT_EQ(v->getTrackItems().size(), 4);
     EXPECT_EQ(v->getTrackItems().at(3)->getTrack(), audio);

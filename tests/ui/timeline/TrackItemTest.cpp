@@ -85,8 +85,9 @@ TEST_F(TrackItemTest, ClickingASelectedGapRemovesItAndStartsARubberBand)
     QPoint const start = atFrame(30);
     QTest::mousePress(v->viewport(), Qt::LeftButton, {}, start);
     EXPECT_TRUE(item->gapItems().isEmpty());
-    QMouseEvent move(QEvent::MouseMove, start + QPoint(60, 30), v->viewport()->mapToGlobal(start + QPoint(60, 30)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(60, 30),
+                     v->viewport()->mapToGlobal(start + QPoint(60, 30)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(v->viewport(), &move);
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, start + QPoint(60, 30));
     EXPECT_FALSE(rubber.isEmpty());
@@ -158,6 +159,13 @@ TEST_F(TrackItemTest, LockingDimsHatchesAndUngroupsHiddenTracksStayFaint)
     track->setVisible(true);
     EXPECT_EQ(item->opacity(), 1.0);
     EXPECT_EQ(item->slugItems().first()->opacity(), 1.0);
+
+    // A track hidden before the sequence is shown starts faint, slugs included.
+    audio->setVisible(false);
+    std::unique_ptr<TimelineView> again = view(timeline);
+    TrackItem* const faint = again->getTrackItems().at(1);
+    EXPECT_EQ(faint->opacity(), 0.25);
+    EXPECT_EQ(faint->slugItems().first()->opacity(), 0.25);
 }
 
 TEST_F(TrackItemTest, TheSpacerTileIsThreeQuartersOfTheTrackHigh)
@@ -171,7 +179,8 @@ TEST_F(TrackItemTest, TheSpacerTileIsThreeQuartersOfTheTrackHigh)
 TEST_F(TrackItemTest, AnUpdateForAClipElsewhereStillMovesThePlayHeadToZero)
 {
     std::vector<nframe_t> scrub;
-    QObject::connect(item, &TrackItem::setScrubberToFrameSig, [&](nframe_t frame) { scrub.push_back(frame); });
+    QObject::connect(item, &TrackItem::setScrubberToFrameSig,
+                     [&](nframe_t frame) { scrub.push_back(frame); });
     track->updateClipOnTrack(pellix::test::makeClip(50));
     track->updateClipOnTrack(right->getClip());
     EXPECT_EQ(scrub, (std::vector<nframe_t>{0, 40}));
