@@ -70,7 +70,7 @@ SlugItem::~SlugItem()
 void SlugItem::setSlug(boost::shared_ptr<TIMELINE::Slug> const& slug)
 {
     m_slug = slug;
-    prepareGeometryChange();
+    updateGeometry();
     moveToStart();
     connectToSlug(slug);
     if (boost::shared_ptr<TOVA::Clip> const clip = slug->getClip())
@@ -157,7 +157,15 @@ double SlugItem::getWidth() const
 
 QRectF SlugItem::boundingRect() const
 {
-    return QRectF(0, 0, getWidth(), m_parent->height());
+    return m_rect;
+}
+
+void SlugItem::updateGeometry()
+{
+    // The rectangle follows the scale and the track height only here, so that the scene's index always
+    // knows the rectangle the item answers.
+    prepareGeometryChange();
+    m_rect = QRectF(0, 0, getWidth(), m_parent->height());
 }
 
 void SlugItem::shiftOffset(unsigned long frames)
@@ -267,12 +275,13 @@ void SlugItem::setTrackOpacity(qreal opacity)
 
 void SlugItem::render()
 {
-    prepareGeometryChange();
     if (m_slug->getClip()) {
+        updateGeometry();
         update();
         return;
     }
     m_slug->Trim(ClipStart(), ClipEnd());
+    updateGeometry();
     if (m_settings->thumbnailStyle == Filmstrip)
         renderThumbnail();
     update();
@@ -285,7 +294,7 @@ void SlugItem::refresh()
 
 void SlugItem::resizeToTrack()
 {
-    prepareGeometryChange();
+    updateGeometry();
     if (m_settings->thumbnailStyle == Filmstrip)
         scheduleRender();
     moveToStart();
@@ -402,13 +411,14 @@ void SlugItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget
         m_painted = true;
         renderThumbnail();
     }
-    double const w = getWidth();
-    double const h = m_parent->height();
-    QRectF const r(0, 0, w, h);
+    QRectF const r = m_rect;
+    double const w = r.width();
+    double const h = r.height();
     boost::shared_ptr<TOVA::Clip> const clip = m_slug->getClip();
     int const style = m_settings->thumbnailStyle;
 
     if (style == Filmstrip) {
+        painter->setBrush(Qt::NoBrush);
         painter->setPen(QColor("#666666"));
         painter->drawRect(r);
         painter->setPen(QColor("#000000"));

@@ -109,6 +109,7 @@ protected:
 
 private:
     void setSlug(boost::shared_ptr<TIMELINE::Slug> const& slug);
+    void updateGeometry();
     void onStartChanged();
     void onBoundsChanged();
     void onClipReplaced();
@@ -125,4 +126,5 @@ private:
     boost::shared_ptr<BoostConnectionList> m_slugConnections;
     bool m_painted = false;
     QList<boost::shared_ptr<SlugMarkerItem>> m_markerItems;
+    QRectF m_rect;
 };
