@@ -164,6 +164,27 @@ TEST_F(SlugItemTest, TheSelectionFillCoversTheName)
     EXPECT_TRUE(item->getSlug()->isSelected());
 }
 
+TEST_F(SlugItemTest, AGrabOfTheViewShowsTheBoxAndTheSelectionInTheirColours)
+{
+    settings->thumbnailStyle = 2;
+    std::unique_ptr<TimelineView> v = view(sequence({TIMELINE::TrackVideo}));
+    TIMELINE::SlugPtr const slug = addSlug(v->getTimeLine()->getTracks().first(), 0, 0, 99);
+    v->scaleTrackWidth(4.0);
+    v->doZoomX();
+    v->horizontalScrollBar()->setValue(0);
+    SlugItem* const item = v->getTrackItems().first()->slugItems().first();
+    QPoint const probe = v->mapFromScene(item->scenePos() + QPointF(300, 8));
+    QImage reference(1, 1, QImage::Format_RGB32);
+    reference.fill(QColor(60, 60, 60));
+    EXPECT_EQ(v->viewport()->grab().toImage().pixelColor(probe), reference.pixelColor(0, 0));
+    slug->selectSlugItem(true);
+    {
+        QPainter painter(&reference);
+        painter.fillRect(reference.rect(), QColor(181, 213, 255, 77));
+    }
+    EXPECT_EQ(v->viewport()->grab().toImage().pixelColor(probe), reference.pixelColor(0, 0));
+}
+
 TEST_F(SlugItemTest, DraggingStartsOnlyPastTheDragDistance)
 {
     std::unique_ptr<TimelineView> v = view(sequence({TIMELINE::TrackVideo}));
