@@ -18,6 +18,7 @@ int qInitResources_fonts();
 int qInitResources_FileBrowser();
 int qInitResources_widgets();
 int qInitResources_model_widgets();
+int qInitResources_timeline();
 int qCleanupResources_background_tiles();
 int qCleanupResources_PaletteArt();
 int qCleanupResources_styles();
@@ -26,6 +27,7 @@ int qCleanupResources_fonts();
 int qCleanupResources_FileBrowser();
 int qCleanupResources_widgets();
 int qCleanupResources_model_widgets();
+int qCleanupResources_timeline();
 
 namespace {
 
@@ -59,6 +61,7 @@ void ZarnResourcesInit()
     qInitResources_FileBrowser();
     qInitResources_widgets();
     qInitResources_model_widgets();
+    qInitResources_timeline();
 }
 
 void ZarnResourcesDeInit()
@@ -71,6 +74,7 @@ void ZarnResourcesDeInit()
     qCleanupResources_FileBrowser();
     qCleanupResources_widgets();
     qCleanupResources_model_widgets();
+    qCleanupResources_timeline();
 }
 
 QString ZarnResourcesLoadStylesheet()

@@ -50,4 +50,19 @@ TEST_F(TimelineGuiSettingsTest, SnappingLivesInTheLayoutFileAlone)
     EXPECT_EQ(stored("timeline/thumbnail_style").toInt(), 2);
 }
 
+TEST_F(TimelineGuiSettingsTest, AFreshLayoutFileGetsTheFlagAtItsTopLevel)
+{
+    ASSERT_FALSE(QFile::exists(layoutPath()));
+    TimelineGuiSettings settings;
+    EXPECT_TRUE(settings.snappingEnabled);
+    settings.snappingEnabled = false;
+    settings.saveQuickSettings();
+    QFile file(layoutPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The INI form of a key outside any group.
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), "[General]\nsnapping_enabled=false");
+    TimelineGuiSettings next;
+    EXPECT_FALSE(next.snappingEnabled);
+}
+
 } // namespace

@@ -1,0 +1,166 @@
+// The paths the timeline view runs for a long sequence: setTimeLine, a full repaint of the viewport, a
+// scrub that asks every track for a snap frame, and a zoom step that rescales every item.
+#include "tests/timeline/TimelineTestSupport.h"
+
+#include "core/ZarnResources.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <boost/make_shared.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QApplication& application()
+{
+    static QTemporaryDir home;
+    static std::unique_ptr<QApplication> app = [] {
+        // Offscreen, with preferences of its own.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+        static int argc = 1;
+        static char name[] = "bench_ui_timeline";
+        static char* argv[] = {name, nullptr};
+        auto result = std::make_unique<QApplication>(argc, argv);
+        ZarnResourcesInit();
+        return result;
+    }();
+    return *app;
+}
+
+// `count` slugs of 10 frames, 2 frames apart, spread over two video tracks and one audio track.
+boost::shared_ptr<TIMELINE::TimeLine_Core> generated(int count)
+{
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
+    QList<TIMELINE::TrackPtr> tracks{timeline->AppendNewTrack(TIMELINE::TrackVideo, true),
+                                     timeline->AppendNewTrack(TIMELINE::TrackVideo, true),
+                                     timeline->AppendNewTrack(TIMELINE::TrackAudio, true)};
+    QList<TIMELINE::SlugList> slugs{{}, {}, {}};
+    for (int i = 0; i < count; ++i) {
+        int const track = i % 3;
+        unsigned long const start = (unsigned long)(i / 3) * 12;
+        auto const clip = pellix::test::makeClip(
+            100, QStringLiteral("A%1_C%2").arg(i / 100, 3, 10, QChar('0')).arg(i % 100));
+        clip->setInAndOut(5, 14);
+        slugs[track].append(TIMELINE::SlugPtr(new TIMELINE::Slug(clip, start, 0, 0)));
+    }
+    for (int t = 0; t < 3; ++t)
+        tracks[t]->Add(slugs[t], boost::shared_ptr<TIMELINE::TrackUndoState>());
+    return timeline;
+}
+
+struct Fixture
+{
+    explicit Fixture(int count)
+        : settings(boost::make_shared<TimelineGuiSettings>()), timeline(generated(count)),
+          view(new TimelineView(settings, nullptr, &zoom, &height))
+    {
+        view->resize(1600, 400);
+        view->show();
+        view->setTimeLine(timeline);
+        view->doUpdateZoomSlider();
+        // 2 pixels per frame: about 65 slugs per track in sight, in the middle of the sequence.
+        view->scaleTrackWidth(2.0);
+        view->doZoomX();
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+        image = QImage(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void repaint()
+    {
+        QPainter painter(&image);
+        view->render(&painter);
+    }
+
+    // The arrangement the flat scene replaces: slugs as children of their track items, no index.
+    void makeItemTree()
+    {
+        view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (TrackItem* track : view->getTrackItems()) {
+            for (SlugItem* slug : track->slugItems()) {
+                slug->setParentItem(track);
+                slug->setPos(track->mapToView(long(slug->Start())), 0);
+            }
+        }
+    }
+
+    QSlider zoom{Qt::Horizontal};
+    QSlider height{Qt::Horizontal};
+    boost::shared_ptr<TimelineGuiSettings> settings;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    std::unique_ptr<TimelineView> view;
+    QImage image;
+};
+
+void BM_SetTimeLine(benchmark::State& state)
+{
+    application();
+    Fixture fixture(int(state.range(0)));
+    auto const other = generated(int(state.range(0)));
+    bool flip = false;
+    for (auto _ : state) {
+        fixture.view->setTimeLine((flip = !flip) ? other : fixture.timeline);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SetTimeLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    application();
+    Fixture fixture(int(state.range(0)));
+    if (state.range(1) != 0)
+        fixture.makeItemTree();
+    fixture.repaint(); // the first paint of each slug builds its name
+    for (auto _ : state)
+        fixture.repaint();
+    state.SetLabel(state.range(1) != 0 ? "per-slug item tree" : "flat indexed scene");
+}
+BENCHMARK(BM_FullRepaint)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+void BM_ScrubSnapStep(benchmark::State& state)
+{
+    application();
+    Fixture fixture(int(state.range(0)));
+    unsigned long const total = fixture.timeline->Total();
+    unsigned long frame = total / 2;
+    for (auto _ : state) {
+        fixture.view->scrubbedToFrame(frame);
+        frame = frame + 7 < total ? frame + 7 : 0;
+    }
+}
+BENCHMARK(BM_ScrubSnapStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomStep(benchmark::State& state)
+{
+    application();
+    Fixture fixture(int(state.range(0)));
+    int level = 20;
+    for (auto _ : state) {
+        fixture.view->zoom(level);
+        fixture.view->doZoomX();
+        level = level == 20 ? 21 : 20;
+    }
+}
+BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+namespace TOVA {
+class Clip;
+} // namespace TOVA
+
+namespace TIMELINE {
+class TimeLine_Core;
+} // namespace TIMELINE
+
+using nframe_t = std::int64_t;
+typedef boost::shared_ptr<TOVA::Clip> Clipptr_t;
+typedef QList<Clipptr_t> ClipptrList;
+typedef boost::shared_ptr<TIMELINE::TimeLine_Core> SequencePtr;

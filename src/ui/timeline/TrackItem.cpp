@@ -1,0 +1,468 @@
+#include "ui/timeline/TrackItem.h"
+
+#include "clip/Clip.h"
+#include "clip/K7QMarker.h"
+#include "core/BoostConnectionList.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/Track.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TrackGapItem.h"
+#include "ui/timeline/TrackItemParent.h"
+#include "ui/timeline/TrackScale.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int SlugOrderKey = 0;
+
+QImage scaledTile(QImage const& tile, double trackHeight)
+{
+    return tile.scaledToHeight(int(0.75 * trackHeight), Qt::SmoothTransformation);
+}
+
+} // namespace
+
+TrackItem::TrackItem(double height, ThumbnailRenderQueue* queue,
+                     boost::shared_ptr<TimelineGuiSettings> const& settings, TrackScale const& scale,
+                     TrackItemParent* parent, QGraphicsItem* parentItem)
+    : QGraphicsItem(parentItem), m_height(height), m_scale(&scale), m_queue(queue), m_settings(settings),
+      m_connections(new BoostConnectionList), m_zoneLine(new QGraphicsLineItem(this)), m_parent(parent)
+{
+    m_zoneLine->setPen(QPen(QColor(80, 80, 80, 60)));
+    m_tileImage = scaledTile(QImage(QStringLiteral(":/images/timeline/slug_tile"), "png"), height);
+    setAcceptDrops(true);
+    // Its slug items stand beside it in the scene and move with it.
+    setFlag(ItemSendsGeometryChanges);
+}
+
+TrackItem::~TrackItem()
+{
+    m_connections->removeAll();
+    clearGapItems();
+    qDeleteAll(m_slugItems);
+    m_slugItems.clear();
+}
+
+double TrackItem::mapToView(long frame) const
+{
+    return m_scale->mapToView(static_cast<unsigned long>(frame));
+}
+
+long TrackItem::mapToModel(double x) const
+{
+    return m_scale->mapToModel(x);
+}
+
+void TrackItem::setTrack(boost::shared_ptr<TIMELINE::Track> track)
+{
+    if (!track)
+        return;
+    m_track.reset();
+    addNewSlugs(track->getSlugs());
+    m_track = track;
+    connectToTrack(track);
+    applyOpacity();
+}
+
+void TrackItem::connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track)
+{
+    m_connections->removeAll();
+    TIMELINE::Track* const t = track.get();
+    m_connections->add(
+        t->slugsInserted.connect([this](TIMELINE::SlugList slugs) { onSlugsInserted(slugs); }));
+    m_connections->add(t->slugsRemoved.connect([this](TIMELINE::SlugList slugs) { onSlugsRemoved(slugs); }));
+    m_connections->add(t->visibilityChanged.connect([this] { onVisibilityChanged(); }));
+    m_connections->add(t->clearSelection.connect([this] { onClearSelection(); }));
+    m_connections->add(t->lockTrackToggled.connect([this](bool locked) { onLockTrackToggled(locked); }));
+    m_connections->add(t->updateClipOnTrack.connect(
+        [this](boost::shared_ptr<TOVA::Clip> clip) { onUpdateClipOnTrack(clip); }));
+}
+
+void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
+{
+    for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
+        SlugItem* const item = new SlugItem(slug, m_queue, m_tileImage, m_settings, this, nullptr);
+        item->setData(SlugOrderKey, m_nextSlugOrder++);
+        item->setTrackOpacity(opacity());
+        item->setEnabled(isEnabled());
+        if (scene() != nullptr)
+            scene()->addItem(item);
+        m_slugItems.append(item);
+    }
+    if (m_track) {
+        m_width = mapToView(long(m_track->Total()));
+        emit trackSizeChanged();
+    }
+}
+
+void TrackItem::onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
+{
+    clearGapItems();
+    addNewSlugs(slugs);
+}
+
+void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
+{
+    clearGapItems();
+    QList<SlugItem*> taken;
+    for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
+        auto const found = std::find_if(m_slugItems.begin(), m_slugItems.end(),
+                                        [&](SlugItem* item) { return item->getSlug() == slug; });
+        if (found != m_slugItems.end() && !taken.contains(*found))
+            taken.append(*found);
+    }
+    for (SlugItem* item : taken)
+        removeSlug(item);
+}
+
+void TrackItem::removeSlug(SlugItem* item)
+{
+    if (!m_slugItems.removeOne(item))
+        return;
+    if (item->scene() != nullptr)
+        item->scene()->removeItem(item);
+    delete item;
+}
+
+void TrackItem::removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs)
+{
+    QList<SlugItem*> const items = m_slugItems;
+    for (SlugItem* item : items) {
+        if (slugs.contains(item->getSlug()))
+            removeSlug(item);
+    }
+}
+
+void TrackItem::applyOpacity()
+{
+    if (!m_track)
+        return;
+    qreal const value = !m_track->isVisible() ? 0.25 : m_locked ? 0.75 : 1.0;
+    setOpacity(value);
+    for (SlugItem* item : m_slugItems)
+        item->setTrackOpacity(value);
+    for (TrackGapItem* gap : m_gapItems)
+        gap->setOpacity(value);
+}
+
+void TrackItem::onVisibilityChanged()
+{
+    applyOpacity();
+}
+
+void TrackItem::onClearSelection()
+{
+    if (scene() != nullptr)
+        scene()->clearSelection();
+}
+
+void TrackItem::onLockTrackToggled(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    if (m_track)
+        m_track->setLocked(locked);
+    setEnabled(!locked);
+    for (SlugItem* item : m_slugItems)
+        item->setEnabled(!locked);
+    applyOpacity();
+    update();
+    for (SlugItem* item : m_slugItems) {
+        boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
+        SlugGroup* const group = slug->getSlugGroup();
+        if (group == nullptr)
+            continue;
+        if (locked)
+            group->removeSlugFromGroup(slug);
+        else
+            group->addSlugToGroup(slug);
+    }
+}
+
+void TrackItem::onUpdateClipOnTrack(Clipptr_t const& clip)
+{
+    nframe_t start = 0;
+    for (SlugItem* item : m_slugItems) {
+        boost::shared_ptr<TOVA::Clip> const slugClip = item->getSlug()->getClip();
+        if (slugClip && slugClip->is_loaded() && slugClip == clip) {
+            start = nframe_t(item->Start());
+            break;
+        }
+    }
+    emit setScrubberToFrameSig(start);
+}
+
+void TrackItem::updateRect(QRectF const& sceneRect)
+{
+    prepareGeometryChange();
+    m_rect = QRectF(-30, 0, sceneRect.width(), m_height);
+}
+
+void TrackItem::setHeight(double height)
+{
+    m_height = height;
+    m_tileImage = scaledTile(m_tileImage, height);
+    prepareGeometryChange();
+    for (SlugItem* item : m_slugItems) {
+        item->setSpacerSlugImage(m_tileImage);
+        item->resizeToTrack();
+        item->refresh();
+    }
+}
+
+double TrackItem::scaleX()
+{
+    clearGapItems();
+    for (SlugItem* item : m_slugItems)
+        item->resizeToTrack();
+    m_width = m_track ? mapToView(long(m_track->Total())) : 0.0;
+    return m_width;
+}
+
+void TrackItem::refresh()
+{
+    for (SlugItem* item : m_slugItems)
+        item->refresh();
+}
+
+void TrackItem::addConnection(boost::signals2::connection const& connection)
+{
+    m_connections->add(connection);
+}
+
+bool TrackItem::nearEnoughToSnap(long a, long b) const
+{
+    return std::abs(mapToView(a) - mapToView(b)) < 10.0;
+}
+
+long TrackItem::snapScrubberToSlug(unsigned long const& frame) const
+{
+    if (!m_settings->snappingEnabled)
+        return long(frame);
+    long const f = long(frame);
+    // Only slugs that reach within 10 pixels of the frame can offer a candidate: ask the scene's index
+    // for those, then visit them in the order they were made.
+    QList<SlugItem*> near;
+    if (scene() != nullptr) {
+        double const x = pos().x() + mapToView(f);
+        QRectF const window(x - 10.0, pos().y(), 20.0, std::max(m_height, 1.0));
+        for (QGraphicsItem* item : scene()->items(window, Qt::IntersectsItemBoundingRect)) {
+            if (item->type() == SlugItem::Type) {
+                SlugItem* const slugItem = static_cast<SlugItem*>(item);
+                if (slugItem->getParent() == this)
+                    near.append(slugItem);
+            }
+        }
+        std::sort(near.begin(), near.end(), [](SlugItem* a, SlugItem* b) {
+            return a->data(SlugOrderKey).toULongLong() < b->data(SlugOrderKey).toULongLong();
+        });
+    } else {
+        near = m_slugItems;
+    }
+    long best = -1;
+    for (SlugItem* item : near) {
+        boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
+        if (!slug)
+            continue;
+        long const start = long(slug->Start());
+        long const end = long(slug->End());
+        long candidate = std::labs(f - end) < std::labs(f - start) ? end : start;
+        if (boost::shared_ptr<TOVA::Clip> const clip = slug->getClip()) {
+            for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers()) {
+                if (!marker)
+                    continue;
+                long const p = marker->getFrameNumber() - long(slug->ClipStart()) + start;
+                if (p >= start && p <= end && std::labs(f - p) < std::labs(f - candidate))
+                    candidate = p;
+            }
+        }
+        if (nearEnoughToSnap(candidate, f) && (best == -1 || std::labs(f - candidate) < std::labs(f - best)))
+            best = candidate;
+    }
+    return best;
+}
+
+void TrackItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*)
+{
+    painter->save();
+    painter->setPen(QColor(80, 80, 80, 120));
+    int const w = int(m_rect.width());
+    int const h = int(m_height);
+    painter->drawLine(-30, 0, w, 0);
+    painter->drawLine(-30, h, w, h);
+    if (m_locked) {
+        painter->setBackgroundMode(Qt::OpaqueMode);
+        QBrush const hatch(QColor(80, 80, 80, 100), Qt::BDiagPattern);
+        painter->setBrush(hatch);
+        painter->setBackground(hatch);
+        painter->drawRect(-30, 0, w, h);
+    }
+    painter->restore();
+}
+
+QVariant TrackItem::itemChange(GraphicsItemChange change, QVariant const& value)
+{
+    if (change == ItemPositionHasChanged) {
+        for (SlugItem* item : m_slugItems)
+            item->moveToStart();
+        for (TrackGapItem* gap : m_gapItems)
+            gap->setPos(pos());
+    } else if (change == ItemSceneHasChanged) {
+        QGraphicsScene* const now = scene();
+        for (SlugItem* item : m_slugItems) {
+            if (item->scene() != nullptr && item->scene() != now)
+                item->scene()->removeItem(item);
+            if (now != nullptr && item->scene() == nullptr)
+                now->addItem(item);
+        }
+    }
+    return QGraphicsItem::itemChange(change, value);
+}
+
+void TrackItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        return;
+    if (m_rubberBandPending) {
+        QGraphicsItem::mousePressEvent(event);
+        m_rubberBandPending = false;
+        return;
+    }
+    m_pressedGap = nullptr;
+    long const total = m_track ? long(m_track->Total()) : 0;
+    long const f = mapToModel(event->pos().x());
+    if (f >= total) {
+        QGraphicsItem::mousePressEvent(event);
+        return;
+    }
+    long next = total;
+    long prev = -1;
+    for (SlugItem* item : m_slugItems) {
+        long const start = long(item->Start());
+        long const end = long(item->End());
+        if (start > f && start < next)
+            next = start;
+        if (end <= f && end > prev)
+            prev = end;
+    }
+    if (next >= total) {
+        QGraphicsItem::mousePressEvent(event);
+        return;
+    }
+    TrackGapItem* const gap = new TrackGapItem();
+    if (prev >= 0)
+        gap->setRect(QRectF(mapToView(prev), 0, mapToView(next - prev), m_height));
+    else
+        gap->setRect(QRectF(0, 0, mapToView(next), m_height));
+    gap->setPos(pos());
+    gap->setOpacity(opacity());
+    if (scene() != nullptr)
+        scene()->addItem(gap);
+    m_pressedGap = gap;
+    connect(gap, &TrackGapItem::deselected, this, &TrackItem::onGapDeselected);
+    connect(gap, &QObject::destroyed, this, &TrackItem::onGapDestroyed);
+    connect(gap, &TrackGapItem::showRubberBand, this, &TrackItem::onShowRubberBand);
+    m_gapItems.append(gap);
+    event->accept();
+}
+
+void TrackItem::mouseMoveEvent(QGraphicsSceneMouseEvent*) {}
+
+void TrackItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        return;
+    if (scene() != nullptr)
+        scene()->clearSelection();
+    if (m_pressedGap != nullptr)
+        m_pressedGap->setSelected(true);
+    else
+        QGraphicsItem::mouseReleaseEvent(event);
+}
+
+void TrackItem::dropGap(TrackGapItem* gap)
+{
+    if (gap->scene() != nullptr)
+        gap->scene()->removeItem(gap);
+    gap->deleteLater();
+}
+
+void TrackItem::onGapDeselected(TrackGapItem* item)
+{
+    dropGap(item);
+    m_gapItems.removeOne(item);
+}
+
+void TrackItem::onGapDestroyed(QObject* item)
+{
+    if (item == m_pressedGap)
+        m_pressedGap = nullptr;
+}
+
+void TrackItem::onShowRubberBand(QGraphicsSceneMouseEvent* event)
+{
+    m_rubberBandPending = true;
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void TrackItem::clearGapItems()
+{
+    m_pressedGap = nullptr;
+    for (TrackGapItem* gap : m_gapItems)
+        dropGap(gap);
+    m_gapItems.clear();
+}
+
+void TrackItem::trimLeft(long, SlugItem*, bool) {}
+
+void TrackItem::trimRight(long, SlugItem*, bool) {}
+
+unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem**, bool)
+{
+    return item->ClipStart();
+}
+
+unsigned long TrackItem::maxSlugTrimLeftValue(SlugItem* item)
+{
+    return item->ClipEnd();
+}
+
+unsigned long TrackItem::minSlugTrimRightValue(SlugItem* item)
+{
+    return item->ClipStart();
+}
+
+unsigned long TrackItem::maxSlugTrimRightValue(SlugItem* item, SlugItem**, bool)
+{
+    return item->ClipEnd();
+}
+
+void TrackItem::shiftSelected(long) {}
+
+void TrackItem::beginTrimGroup(SlugItem*, bool) {}
+
+void TrackItem::endTrimGroup(QUndoCommand*) {}
+
+void TrackItem::beginRollTrimWrapper(SlugItem*, bool) {}
+
+void TrackItem::beginRippleTrimWrapper(SlugItem*, bool) {}
+
+void TrackItem::endRollTrimWrapper(QUndoCommand*) {}
+
+void TrackItem::endRippleTrimWrapper(QUndoCommand*) {}
+
+void TrackItem::executeGenericTrackGroupCommand(QUndoCommand* command)
+{
+    delete command;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "ui/timeline/SlugItemParent.h"
+#include "ui/timeline/TimelineTypes.h"
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+class BoostConnectionList;
+class ClipLookPreset;
+class QGraphicsLineItem;
+class QGraphicsSceneMouseEvent;
+class SlugItem;
+class ThumbnailRenderQueue;
+class TimelineGuiSettings;
+class TrackGapItem;
+class TrackItemParent;
+class TrackScale;
+
+namespace TIMELINE {
+class Slug;
+class Track;
+} // namespace TIMELINE
+
+// One track of the shown sequence: a band as high as a track and as wide as the scene. Its slug and gap
+// items are top-level scene items beside it, which the scene's index finds; the track item creates,
+// places, dims and deletes them and answers their calls.
+class TrackItem : public QObject, public QGraphicsItem, public SlugItemParent
+{
+    Q_OBJECT
+    Q_INTERFACES(QGraphicsItem)
+public:
+    enum
+    {
+        Type = UserType + 31
+    };
+
+    boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
+                            boost::signals2::optional_last_value<bool>>
+        lookDroppedOnTimeline;
+    boost::signals2::signal<void(QList<boost::shared_ptr<TOVA::Clip>> const&)> clipsAddedToTimelineByUser;
+
+    TrackItem(double height, ThumbnailRenderQueue* queue,
+              boost::shared_ptr<TimelineGuiSettings> const& settings, TrackScale const& scale,
+              TrackItemParent* parent, QGraphicsItem* parentItem);
+    ~TrackItem() override;
+
+    int type() const override { return Type; }
+
+    void setTrack(boost::shared_ptr<TIMELINE::Track> track);
+    boost::shared_ptr<TIMELINE::Track> getTrack() const override { return m_track; }
+    double height() const override { return m_height; }
+    double mapToView(long frame) const override;
+    long mapToModel(double x) const override;
+    QPointF origin() const override { return pos(); }
+    double getWidth() const { return m_width; }
+    bool isLocked() const { return m_locked; }
+
+    void setHeight(double height);
+    double scaleX();
+    void refresh();
+    void removeSlug(SlugItem* item);
+    void removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs);
+    void clearGapItems();
+    void addConnection(boost::signals2::connection const& connection);
+    void setScrubberFramePos(unsigned long frame) { m_scrubberFrame = frame; }
+    unsigned long scrubberFramePos() const { return m_scrubberFrame; }
+    long snapScrubberToSlug(unsigned long const& frame) const;
+    bool nearEnoughToSnap(long a, long b) const;
+
+    QList<SlugItem*> const& slugItems() const { return m_slugItems; }
+    QList<TrackGapItem*> const& gapItems() const { return m_gapItems; }
+    QImage const& tileImage() const { return m_tileImage; }
+
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+
+    // The editing side; none of them changes anything yet.
+    void trimLeft(long frame, SlugItem* item, bool handle) override;
+    void trimRight(long frame, SlugItem* item, bool handle) override;
+    unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
+    unsigned long maxSlugTrimLeftValue(SlugItem* item) override;
+    unsigned long minSlugTrimRightValue(SlugItem* item) override;
+    unsigned long maxSlugTrimRightValue(SlugItem* item, SlugItem** limiting, bool flag) override;
+    void shiftSelected(long frames) override;
+    void beginTrimGroup(SlugItem* item, bool left) override;
+    void endTrimGroup(QUndoCommand* parent) override;
+    void beginRollTrimWrapper(SlugItem* item, bool left) override;
+    void beginRippleTrimWrapper(SlugItem* item, bool left) override;
+    void endRollTrimWrapper(QUndoCommand* parent) override;
+    void endRippleTrimWrapper(QUndoCommand* parent) override;
+    void executeGenericTrackGroupCommand(QUndoCommand* command) override;
+
+    void onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
+    void onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
+    void onVisibilityChanged();
+    void onClearSelection();
+    void onLockTrackToggled(bool locked);
+    void onUpdateClipOnTrack(Clipptr_t const& clip);
+
+signals:
+    void addClipToBin(Clipptr_t const& clip);
+    void trackSizeChanged();
+    void setGuideTextRequested(QString const& text);
+    void drawSnapLineSig(nframe_t const& frameNum);
+    void setScrubberToFrameSig(nframe_t frame);
+
+public slots:
+    void updateRect(QRectF const& sceneRect);
+    void onGapDeselected(TrackGapItem* item);
+    void onGapDestroyed(QObject* item);
+    void onShowRubberBand(QGraphicsSceneMouseEvent* event);
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, QVariant const& value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
+    void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
+    void applyOpacity();
+    void dropGap(TrackGapItem* gap);
+
+    boost::shared_ptr<TIMELINE::Track> m_track;
+    QList<SlugItem*> m_slugItems;
+    double m_height;
+    double m_width = 0.0;
+    QRectF m_rect;
+    TrackScale const* m_scale;
+    ThumbnailRenderQueue* m_queue;
+    QImage m_tileImage;
+    boost::shared_ptr<TimelineGuiSettings> m_settings;
+    boost::shared_ptr<BoostConnectionList> m_connections;
+    QGraphicsLineItem* m_zoneLine;
+    QList<TrackGapItem*> m_gapItems;
+    TrackGapItem* m_pressedGap = nullptr;
+    TrackItemParent* m_parent;
+    bool m_rubberBandPending = false;
+    unsigned long m_scrubberFrame = 0;
+    bool m_locked = false;
+    long m_rollOffset = -1;
+    // The order of creation, which the scene's index does not keep.
+    quint64 m_nextSlugOrder = 0;
+};

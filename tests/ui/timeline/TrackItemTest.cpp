@@ -1,0 +1,217 @@
+#include "ui/timeline/TrackItem.h"
+
+#include "timeline/SlugGroup.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TrackGapItem.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
+
+using TIMELINE::TrackVideo;
+
+namespace {
+
+class TrackItemTest : public TimelineUiTest
+{
+protected:
+    // A view of one video track with slugs over frames [10, 20) and [40, 60), at 2 pixels per frame.
+    void SetUp() override
+    {
+        timeline = sequence({TrackVideo, TIMELINE::TrackAudio});
+        track = timeline->getTracks().first();
+        left = addSlug(track, 10, 0, 9);
+        right = addSlug(track, 40, 0, 19);
+        v = view(timeline, 800, 300);
+        v->scaleTrackWidth(2.0);
+        v->doZoomX();
+        v->horizontalScrollBar()->setValue(0);
+        item = v->getTrackItems().first();
+    }
+
+    QPoint atFrame(double frame, TrackItem* on = nullptr) const
+    {
+        TrackItem* const band = on != nullptr ? on : item;
+        return v->mapFromScene(band->pos() + QPointF(frame * 2.0, band->height() / 2));
+    }
+    void click(QPoint const& at) { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at); }
+
+    std::vector<QRectF> gapRects() const
+    {
+        std::vector<QRectF> rects;
+        for (TrackGapItem* gap : item->gapItems())
+            rects.push_back(gap->rect());
+        return rects;
+    }
+
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    TIMELINE::TrackPtr track;
+    TIMELINE::SlugPtr left;
+    TIMELINE::SlugPtr right;
+    std::unique_ptr<TimelineView> v;
+    TrackItem* item = nullptr;
+};
+
+TEST_F(TrackItemTest, PressesOnEmptyStretchesSelectTheGapBetweenSlugs)
+{
+    click(atFrame(5));
+    EXPECT_EQ(gapRects(), std::vector<QRectF>{QRectF(0, 0, 20, 45)}); // from the start to the first slug
+    ASSERT_EQ(item->gapItems().size(), 1);
+    EXPECT_TRUE(item->gapItems().first()->isSelected());
+
+    // A second stretch: the release clears the selection, which removes the first gap.
+    click(atFrame(30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gapRects(), std::vector<QRectF>{QRectF(40, 0, 40, 45)});
+    EXPECT_TRUE(item->gapItems().first()->isSelected());
+
+    // Right of the last slug there is no gap; nor on the empty audio track.
+    click(atFrame(70));
+    EXPECT_TRUE(item->gapItems().isEmpty());
+    TrackItem* const audio = v->getTrackItems().at(1);
+    click(atFrame(5, audio));
+    EXPECT_TRUE(audio->gapItems().isEmpty());
+}
+
+TEST_F(TrackItemTest, ClickingASelectedGapRemovesItAndStartsARubberBand)
+{
+    click(atFrame(30));
+    ASSERT_EQ(item->gapItems().size(), 1);
+    QSignalSpy rubber(v.get(), &QGraphicsView::rubberBandChanged);
+    QPoint const start = atFrame(30);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, start);
+    EXPECT_TRUE(item->gapItems().isEmpty());
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(60, 30),
+                     v->viewport()->mapToGlobal(start + QPoint(60, 30)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, start + QPoint(60, 30));
+    EXPECT_FALSE(rubber.isEmpty());
+}
+
+TEST_F(TrackItemTest, ZoomingAndNewSlugsClearTheGaps)
+{
+    click(atFrame(30));
+    ASSERT_EQ(item->gapItems().size(), 1);
+    item->scaleX();
+    EXPECT_TRUE(item->gapItems().isEmpty());
+    click(atFrame(30));
+    addSlug(track, 100, 0, 4);
+    EXPECT_TRUE(item->gapItems().isEmpty());
+    EXPECT_EQ(item->slugItems().size(), 3);
+    EXPECT_EQ(item->getWidth(), 210.0);
+}
+
+TEST_F(TrackItemTest, LockingDimsHatchesAndUngroupsHiddenTracksStayFaint)
+{
+    TIMELINE::TrackPtr const audio = timeline->getTracks().at(1);
+    TIMELINE::SlugPtr const linked = addSlug(audio, 10, 0, 9);
+    left->getSlugGroup()->addSlugToGroup(linked);
+    ASSERT_EQ(left->getSlugGroup()->getGroupSlugList().size(), 2);
+
+    track->lockTrackToggled(true);
+    EXPECT_TRUE(track->isLocked());
+    EXPECT_EQ(item->opacity(), 0.75);
+    EXPECT_FALSE(item->isEnabled());
+    for (SlugItem* slug : item->slugItems()) {
+        EXPECT_EQ(slug->opacity(), 0.75);
+        EXPECT_FALSE(slug->isEnabled());
+    }
+    EXPECT_EQ(linked->getSlugGroup()->getGroupSlugList().size(), 1);
+
+    // The hatch covers the whole band from x -30, over a transparent picture.
+    QImage band(int(item->boundingRect().width()), 45, QImage::Format_ARGB32_Premultiplied);
+    band.fill(Qt::transparent);
+    {
+        QPainter painter(&band);
+        painter.translate(30, 0);
+        QStyleOptionGraphicsItem option;
+        item->paint(&painter, &option, nullptr);
+    }
+    auto inked = [&](int x) {
+        int count = 0;
+        for (int y = 1; y < 44; ++y)
+            count += band.pixelColor(x, y).alpha() != 0;
+        return count;
+    };
+    EXPECT_GT(inked(2), 0);
+    EXPECT_GT(inked(band.width() / 2), 0);
+    EXPECT_GT(inked(band.width() - 3), 0);
+
+    track->setVisible(false);
+    EXPECT_EQ(item->opacity(), 0.25);
+    track->lockTrackToggled(false);
+    band.fill(Qt::transparent);
+    {
+        QPainter painter(&band);
+        painter.translate(30, 0);
+        QStyleOptionGraphicsItem option;
+        item->paint(&painter, &option, nullptr);
+    }
+    EXPECT_EQ(inked(2) + inked(band.width() / 2), 0); // unlocked: only the two edge lines
+    EXPECT_EQ(item->opacity(), 0.25);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(linked->getSlugGroup()->getGroupSlugList().size(), 2);
+    track->setVisible(true);
+    EXPECT_EQ(item->opacity(), 1.0);
+    EXPECT_EQ(item->slugItems().first()->opacity(), 1.0);
+
+    // A track hidden before the sequence is shown starts faint, slugs included.
+    audio->setVisible(false);
+    std::unique_ptr<TimelineView> again = view(timeline);
+    TrackItem* const faint = again->getTrackItems().at(1);
+    EXPECT_EQ(faint->opacity(), 0.25);
+    EXPECT_EQ(faint->slugItems().first()->opacity(), 0.25);
+}
+
+TEST_F(TrackItemTest, TheSpacerTileIsThreeQuartersOfTheTrackHigh)
+{
+    item->setHeight(60.0);
+    EXPECT_EQ(item->tileImage().height(), 45);
+    for (SlugItem* slug : item->slugItems())
+        EXPECT_EQ(slug->spacerSlugImage().height(), 45);
+}
+
+TEST_F(TrackItemTest, AnUpdateForAClipElsewhereStillMovesThePlayHeadToZero)
+{
+    std::vector<nframe_t> scrub;
+    QObject::connect(item, &TrackItem::setScrubberToFrameSig,
+                     [&](nframe_t frame) { scrub.push_back(frame); });
+    track->updateClipOnTrack(pellix::test::makeClip(50));
+    track->updateClipOnTrack(right->getClip());
+    EXPECT_EQ(scrub, (std::vector<nframe_t>{0, 40}));
+}
+
+TEST_F(TrackItemTest, SlugItemsAreSceneItemsTheIndexFindsAndGoWithTheirTrack)
+{
+    SlugItem* const first = item->slugItems().first();
+    EXPECT_EQ(first->parentItem(), nullptr);
+    EXPECT_EQ(first->scenePos(), item->pos() + QPointF(20, 0));
+    QList<QGraphicsItem*> const under = v->scene()->items(item->pos() + QPointF(25, 10));
+    EXPECT_TRUE(under.contains(first));
+    // Laying the tracks out again moves the slugs with their band.
+    v->zoomHeight(5);
+    EXPECT_EQ(first->scenePos(), item->pos() + QPointF(20, 0));
+
+    // Removing slugs from the model takes their items out of the scene.
+    track->Delete(TIMELINE::SlugList() << left, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    EXPECT_EQ(item->slugItems().size(), 1);
+    v->removeSlugs(TIMELINE::SlugList() << right);
+    EXPECT_TRUE(item->slugItems().isEmpty());
+    int slugsInScene = 0;
+    for (QGraphicsItem* sceneItem : v->scene()->items())
+        slugsInScene += sceneItem->type() == SlugItem::Type;
+    EXPECT_EQ(slugsInScene, 0);
+
+    // A track removed from the sequence takes its slug items along.
+    addSlug(track, 0, 0, 4);
+    timeline->DeleteTrack(track);
+    for (QGraphicsItem* sceneItem : v->scene()->items())
+        EXPECT_NE(sceneItem->type(), SlugItem::Type);
+}
+
+} // namespace
