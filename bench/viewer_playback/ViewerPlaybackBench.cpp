@@ -349,6 +349,19 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
         state.counters["decode_develop_ms"] = developFps > 0 ? 1e3 / developFps : 0;
 
         StagedQuad quad(&scene);
+        auto const drawPass = [&] {
+            SCENE::MetalResourcesVisitor resources(renderer);
+            resources.visit(&quad);
+            float matrix[16];
+            scene.camera.getOrthoMatrix(matrix);
+            renderer->beginRenderPass(*layer);
+            {
+                SCENE::MetalRenderer pass(renderer, layer, matrix, 41708, 0);
+                quad.renderMetal(&pass);
+            }
+            renderer->endRenderPass();
+            renderer->waitUntilIdle();
+        };
         quad.setRamPercent(kRamPercent);
         quad.setClipMode(TOVA::Mode(state.range(2)));
         quad.setPlayMode(SCENE::PlayMode1, 24.0f);
@@ -386,25 +399,19 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
             quad.uploadNextFrameToMetal(frame);
             uploadMs += msSince(t1);
             auto const t2 = Clock::now();
-            {
-                SCENE::MetalResourcesVisitor resources(renderer);
-                resources.visit(&quad);
-                float matrix[16];
-                scene.camera.getOrthoMatrix(matrix);
-                renderer->beginRenderPass(*layer);
-                {
-                    SCENE::MetalRenderer pass(renderer, layer, matrix, 41708, 0);
-                    quad.renderMetal(&pass);
-                }
-                renderer->endRenderPass();
-                renderer->waitUntilIdle();
-            }
+            drawPass();
             drawMs += msSince(t2);
             ++frames;
             lastFrame = Clock::now();
         }
         double const seconds = std::chrono::duration<double>(lastFrame - start).count();
         quad.stopCache();
+        // The last frame drawn again with the precache stopped: the draw without decoding beside it.
+        constexpr int kAlonePasses = 8;
+        auto const alone = Clock::now();
+        for (int i = 0; i < kAlonePasses; ++i)
+            drawPass();
+        state.counters["draw_alone_ms"] = msSince(alone) / kAlonePasses;
         // The first frame pays the seek and opens the pipeline; the stages count the frames after it.
         double const timed = double(std::max<uint64_t>(frames, 2) - 1);
         double const frameMs = (waitMs + uploadMs + drawMs) / timed;
