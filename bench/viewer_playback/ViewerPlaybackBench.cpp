@@ -303,8 +303,8 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
     layer->setDevice(device);
     constexpr unsigned long kViewWidth = 1920, kViewHeight = 1080;
     layer->setDrawableSize(kViewWidth, kViewHeight);
-    auto const renderer =
-        SCENE::AAPLRenderer::initWithMetalDevice(device, device->newDefaultLibrary(), MTL::PixelFormat::BGRA8Unorm);
+    auto const renderer = SCENE::AAPLRenderer::initWithMetalDevice(device, device->newDefaultLibrary(),
+                                                                   MTL::PixelFormat::BGRA8Unorm);
     if (!renderer) {
         state.SkipWithError("no Metal renderer");
         return;

@@ -83,8 +83,8 @@ TEST(PixelFormatTest, FourByteTexelsRoundAsOneByteTexelsDo)
     std::vector<float> values;
     for (int k = 0; k < 256; ++k) {
         const float tie = (float(k) + 0.5f) / 255.0f;
-        values.insert(values.end(), {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, 2.0f),
-                                     float(k) / 255.0f});
+        values.insert(values.end(),
+                      {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, 2.0f), float(k) / 255.0f});
     }
     for (int i = 0; i <= 20000; ++i)
         values.push_back(-0.1f + 1.2f * float(i) / 20000.0f);
