@@ -7,10 +7,9 @@
 
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "viewer/render/SceneTestSupport.h"
 
 #include "viewer/render/AAPLRenderer.h"
-#include "viewer/render/Camera.h"
-#include "viewer/render/IScene.h"
 #include "viewer/render/MetalRenderer.h"
 #include "viewer/render/SceneShaders.h"
 #include "viewer/render/VideoQuadEngine.h"
@@ -245,30 +244,6 @@ void resolutions(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_ViewerPlayback)->Apply(resolutions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A scene of one window-less view the size of a monitor.
-class BenchScene : public SCENE::IScene
-{
-public:
-    BenchScene(unsigned long width, unsigned long height) : width(width), height(height), camera(this)
-    {
-        camera.setViewportSize(int(width), int(height));
-    }
-    void getSize(unsigned long& w, unsigned long& h) override
-    {
-        w = width;
-        h = height;
-    }
-    void autoAdjustFramerate(SCENE::AutoAdjustFrameRate) override {}
-    SCENE::GraphicsCardInfo& getHardwareInfo() override { return info; }
-    void getUnzoomedOrthoMatrix(float* m) override { camera.getUnzoomedOrthoMatrix(m); }
-    boost::shared_ptr<SCENE::ScreenText> screenText() override { return {}; }
-
-    unsigned long width;
-    unsigned long height;
-    SCENE::Camera camera;
-    SCENE::GraphicsCardInfo info;
-};
-
 // The viewer's quad with the export pause the real window would forward.
 class StagedQuad : public SCENE::VideoQuadMetal
 {
@@ -309,21 +284,24 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
         state.SkipWithError("no Metal renderer");
         return;
     }
-    BenchScene scene(kViewWidth, kViewHeight);
+    scenetest::TestScene scene(kViewWidth, kViewHeight);
     scene.camera.setTarget(1.0f, 0.5f, float(width), float(height), 0);
     scene.camera.setViewportZoom(SCENE::ZoomFitWidth, 1);
 
+    auto const play = [&](StagedQuad& quad) {
+        quad.setRamPercent(kRamPercent);
+        quad.setClipMode(TOVA::Mode(state.range(2)));
+        quad.setPlayMode(SCENE::PlayMode1, 24.0f);
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        quad.setSceneState(SCENE::Playing);
+    };
     for (auto _ : state) {
         // The precache alone, nothing drawn: the rate at which its list of developed frames grows.
         double developFps = 0;
         {
             StagedQuad quad(&scene);
-            quad.setRamPercent(kRamPercent);
-            quad.setClipMode(TOVA::Mode(state.range(2)));
-            quad.setPlayMode(SCENE::PlayMode1, 24.0f);
-            quad.setTimeline(timeline, 0, false);
-            quad.startCache();
-            quad.setSceneState(SCENE::Playing);
+            play(quad);
             auto const start = Clock::now();
             size_t first = 0, held = 0;
             Clock::time_point firstAt, lastAt;
@@ -362,12 +340,7 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
             renderer->endRenderPass();
             renderer->waitUntilIdle();
         };
-        quad.setRamPercent(kRamPercent);
-        quad.setClipMode(TOVA::Mode(state.range(2)));
-        quad.setPlayMode(SCENE::PlayMode1, 24.0f);
-        quad.setTimeline(timeline, 0, false);
-        quad.startCache();
-        quad.setSceneState(SCENE::Playing);
+        play(quad);
         uint64_t frames = 0, outOfOrder = 0, last = ~0ull;
         double waitMs = 0, uploadMs = 0, drawMs = 0;
         int imageWidth = 0, imageHeight = 0;
