@@ -1,14 +1,23 @@
 // Playback of generated raw clips through the viewer's precache and a drawing loop paced at the clip's
 // rate: sustained frame rate, repeated passes, buffering stalls, seek latency and peak memory against the
 // budget. Fails only when frames come out of order or the memory held exceeds the budget.
+// BM_ViewerPlaybackStages plays a 4K clip unpaced through the Metal video quad and times each stage:
+// the precache's decode and development in the library, the upload (the frame wrapped as a texture) and
+// the draw (a render pass on a window-less layer, waited for). Run under taskset to give it 8 CPUs.
 
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "viewer/render/SceneTestSupport.h"
 
+#include "viewer/render/AAPLRenderer.h"
+#include "viewer/render/MetalRenderer.h"
+#include "viewer/render/SceneShaders.h"
 #include "viewer/render/VideoQuadEngine.h"
+#include "viewer/render/VideoQuadMetal.h"
 
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
+#include "core/ZarnResources.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/Context.h"
@@ -27,6 +36,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -233,6 +243,176 @@ void resolutions(benchmark::internal::Benchmark* b)
             b->Args({size.first, size.second, mode});
 }
 BENCHMARK(BM_ViewerPlayback)->Apply(resolutions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The viewer's quad with the export pause the real window would forward.
+class StagedQuad : public SCENE::VideoQuadMetal
+{
+public:
+    explicit StagedQuad(SCENE::IScene* scene) : VideoQuadMetal(scene) {}
+    ~StagedQuad() override { shutdownThreads(); }
+    void pauseExports(int) override {}
+};
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Args: width, height, clip mode (1 full, 2 half resolution). The drawing takes frames as fast as the
+// precache delivers them, so "wait" is what decoding and developing (one call into the library) cost the
+// drawing beyond its own "upload" and "draw". "decode_develop" is the precache's own rate, measured first
+// with nothing drawn.
+void BM_ViewerPlaybackStages(benchmark::State& state)
+{
+    sharedContext();
+    uint32_t const width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+    auto const timeline = clipTimeline(width, height);
+    if (!timeline) {
+        state.SkipWithError("the generated clip did not open (is K7QSDKPATH set?)");
+        return;
+    }
+    ZarnResourcesInit();
+    SCENE::registerSceneShaders();
+    MTL::DevicePtr const device = MTL::createSystemDefaultDevice();
+    auto const layer = std::make_shared<CA::MetalLayer>();
+    layer->setDevice(device);
+    constexpr unsigned long kViewWidth = 1920, kViewHeight = 1080;
+    layer->setDrawableSize(kViewWidth, kViewHeight);
+    auto const renderer = SCENE::AAPLRenderer::initWithMetalDevice(device, device->newDefaultLibrary(),
+                                                                   MTL::PixelFormat::BGRA8Unorm);
+    if (!renderer) {
+        state.SkipWithError("no Metal renderer");
+        return;
+    }
+    scenetest::TestScene scene(kViewWidth, kViewHeight);
+    scene.camera.setTarget(1.0f, 0.5f, float(width), float(height), 0);
+    scene.camera.setViewportZoom(SCENE::ZoomFitWidth, 1);
+
+    auto const play = [&](StagedQuad& quad) {
+        quad.setRamPercent(kRamPercent);
+        quad.setClipMode(TOVA::Mode(state.range(2)));
+        quad.setPlayMode(SCENE::PlayMode1, 24.0f);
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        quad.setSceneState(SCENE::Playing);
+    };
+    for (auto _ : state) {
+        // The precache alone, nothing drawn: the rate at which its list of developed frames grows.
+        double developFps = 0;
+        {
+            StagedQuad quad(&scene);
+            play(quad);
+            auto const start = Clock::now();
+            size_t first = 0, held = 0;
+            Clock::time_point firstAt, lastAt;
+            for (auto still = start; Clock::now() - still < std::chrono::seconds(2) &&
+                                     Clock::now() - start < std::chrono::seconds(30);) {
+                size_t const now = quad.displayListCopy().size();
+                if (now > held) {
+                    held = now;
+                    lastAt = still = Clock::now();
+                    if (first == 0) {
+                        first = now;
+                        firstAt = lastAt;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            quad.stopCache();
+            double const seconds = std::chrono::duration<double>(lastAt - firstAt).count();
+            developFps = held > first && seconds > 0 ? double(held - first) / seconds : 0;
+            state.counters["decode_develop_frames"] = double(held);
+        }
+        state.counters["decode_develop_fps"] = developFps;
+        state.counters["decode_develop_ms"] = developFps > 0 ? 1e3 / developFps : 0;
+
+        StagedQuad quad(&scene);
+        auto const drawPass = [&] {
+            SCENE::MetalResourcesVisitor resources(renderer);
+            resources.visit(&quad);
+            float matrix[16];
+            scene.camera.getOrthoMatrix(matrix);
+            renderer->beginRenderPass(*layer);
+            {
+                SCENE::MetalRenderer pass(renderer, layer, matrix, 41708, 0);
+                quad.renderMetal(&pass);
+            }
+            renderer->endRenderPass();
+            renderer->waitUntilIdle();
+        };
+        play(quad);
+        uint64_t frames = 0, outOfOrder = 0, last = ~0ull;
+        double waitMs = 0, uploadMs = 0, drawMs = 0;
+        int imageWidth = 0, imageHeight = 0;
+        auto const start = Clock::now();
+        auto lastFrame = start;
+        while (quad.getSceneState() == SCENE::Playing && Clock::now() - start < std::chrono::seconds(30)) {
+            auto const t0 = Clock::now();
+            quad.updateDisplayParameters();
+            bool ends = false;
+            SCENE::FrameDisplayInfoPtr frame = quad.takeNextFrame(ends);
+            if (!frame) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            // The first frame comes after the precache's start; the rate is counted from it.
+            if (frames == 0) {
+                waitMs = 0;
+                lastFrame = Clock::now();
+            } else {
+                waitMs += std::chrono::duration<double, std::milli>(t0 - lastFrame).count();
+            }
+            outOfOrder += last != ~0ull && frame->frame != last + 1;
+            last = frame->frame;
+            if (!frame->frames.isEmpty() && frame->frames.first().image) {
+                imageWidth = frame->frames.first().image->getImageWidth();
+                imageHeight = frame->frames.first().image->getImageHeight();
+            }
+            auto const t1 = Clock::now();
+            quad.uploadNextFrameToMetal(frame);
+            uploadMs += msSince(t1);
+            auto const t2 = Clock::now();
+            drawPass();
+            drawMs += msSince(t2);
+            ++frames;
+            lastFrame = Clock::now();
+        }
+        double const seconds = std::chrono::duration<double>(lastFrame - start).count();
+        quad.stopCache();
+        // The last frame drawn again with the precache stopped: the draw without decoding beside it.
+        constexpr int kAlonePasses = 8;
+        auto const alone = Clock::now();
+        for (int i = 0; i < kAlonePasses; ++i)
+            drawPass();
+        state.counters["draw_alone_ms"] = msSince(alone) / kAlonePasses;
+        // The first frame pays the seek and opens the pipeline; the stages count the frames after it.
+        double const timed = double(std::max<uint64_t>(frames, 2) - 1);
+        double const frameMs = (waitMs + uploadMs + drawMs) / timed;
+        state.counters["fps"] = frameMs > 0 ? 1e3 / frameMs : 0;
+        state.counters["frames"] = double(frames);
+        state.counters["frame_ms"] = frameMs;
+        state.counters["wait_ms"] = waitMs / timed;
+        state.counters["upload_ms"] = uploadMs / double(std::max<uint64_t>(frames, 1));
+        state.counters["draw_ms"] = drawMs / double(std::max<uint64_t>(frames, 1));
+        state.counters["draw_fps"] = drawMs + uploadMs > 0 ? 1e3 * double(frames) / (drawMs + uploadMs) : 0;
+        state.counters["wall_s"] = seconds;
+        state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
+        cpu_set_t cpus;
+        state.counters["threads"] = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+        state.counters["image_w"] = imageWidth;
+        state.counters["image_h"] = imageHeight;
+        if (frames == 0 || outOfOrder) {
+            state.SkipWithError("frames out of order or missing");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ViewerPlaybackStages)
+    ->Args({4096, 2160, 1})
+    ->Args({4096, 2160, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -115,6 +115,15 @@ template <class T> T quantise(float value, float scale, double maximum)
     return T(std::nearbyint(v));
 }
 
+// quantise<uint8_t>(value, 255, 255) with the rounding done in line: adding and taking away 2^52 rounds a
+// double in [0, 255] to the nearest integer, ties to even, as nearbyint does in the default mode.
+inline uint8_t quantiseUnorm8(float value)
+{
+    const double v = std::isnan(value) ? 0.0 : std::clamp(double(value) * 255.0, 0.0, 255.0);
+    constexpr double kRound = 4503599627370496.0; // 2^52
+    return uint8_t((v + kRound) - kRound);
+}
+
 void encodeChannel(const PixelFormatInfo& info, float value, unsigned char* p)
 {
     const bool unorm = info.component == PixelComponent::Unorm;
@@ -152,9 +161,19 @@ uint32_t memoryChannel(const PixelFormatInfo& info, uint32_t c)
 
 Float4 decodeTexel(PixelFormat format, const void* texel)
 {
-    const PixelFormatInfo info = pixelFormatInfo(format);
+    return decodeTexel(pixelFormatInfo(format), texel);
+}
+
+Float4 decodeTexel(const PixelFormatInfo& info, const void* texel)
+{
     Float4 value{0.0f, 0.0f, 0.0f, 1.0f};
     const auto* bytes = static_cast<const unsigned char*>(texel);
+    // Four 8-bit unorm channels, what every drawable and video frame holds: the general path's
+    // arithmetic without its per-channel dispatch.
+    if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
+        const int r = info.bgra ? 2 : 0;
+        return {bytes[r] / 255.0f, bytes[1] / 255.0f, bytes[2 - r] / 255.0f, bytes[3] / 255.0f};
+    }
     for (uint32_t c = 0; c < info.channels; ++c)
         value[c] = decodeChannel(info, bytes + memoryChannel(info, c) * info.bytesPerChannel);
     return value;
@@ -162,8 +181,20 @@ Float4 decodeTexel(PixelFormat format, const void* texel)
 
 void encodeTexel(PixelFormat format, const Float4& value, void* texel)
 {
-    const PixelFormatInfo info = pixelFormatInfo(format);
+    encodeTexel(pixelFormatInfo(format), value, texel);
+}
+
+void encodeTexel(const PixelFormatInfo& info, const Float4& value, void* texel)
+{
     auto* bytes = static_cast<unsigned char*>(texel);
+    if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
+        const int r = info.bgra ? 2 : 0;
+        bytes[r] = quantiseUnorm8(value[0]);
+        bytes[1] = quantiseUnorm8(value[1]);
+        bytes[2 - r] = quantiseUnorm8(value[2]);
+        bytes[3] = quantiseUnorm8(value[3]);
+        return;
+    }
     for (uint32_t c = 0; c < info.channels; ++c)
         encodeChannel(info, value[c], bytes + memoryChannel(info, c) * info.bytesPerChannel);
 }

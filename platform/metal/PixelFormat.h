@@ -49,6 +49,9 @@ using Float4 = std::array<float, 4>;
 Float4 decodeTexel(PixelFormat format, const void* texel);
 // Unorm and integer values are clamped to the format's range and rounded to nearest.
 void encodeTexel(PixelFormat format, const Float4& value, void* texel);
+// The same for a format looked up once, as the per-texel loops do.
+Float4 decodeTexel(const PixelFormatInfo& info, const void* texel);
+void encodeTexel(const PixelFormatInfo& info, const Float4& value, void* texel);
 
 // IEEE half precision, rounded to nearest even.
 float halfToFloat(uint16_t half);

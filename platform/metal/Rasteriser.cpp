@@ -147,15 +147,15 @@ float blendChannel(BlendOperation op, BlendFactor sf, BlendFactor df, const Floa
     return s;
 }
 
-Float4 blend(const RenderPipelineColorAttachmentDescriptor& a, Float4 src, const Texture& target,
+Float4 blend(const RenderPipelineColorAttachmentDescriptor& a, Float4 src, const PixelFormatInfo& target,
              const void* texel)
 {
-    if (pixelFormatInfo(target.pixelFormat()).component == PixelComponent::Unorm)
+    if (target.component == PixelComponent::Unorm)
         for (float& c : src)
             c = std::clamp(c, 0.0f, 1.0f);
     if (!a.blendingEnabled)
         return src;
-    const Float4 dst = decodeTexel(target.pixelFormat(), texel);
+    const Float4 dst = decodeTexel(target, texel);
     Float4 out;
     for (int c = 0; c < 3; ++c)
         out[c] = blendChannel(a.rgbBlendOperation, a.sourceRGBBlendFactor, a.destinationRGBBlendFactor, src,
@@ -232,21 +232,30 @@ void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, i
     const DrawCommand& draw = *prepared.draw;
     const RenderPipelineColorAttachmentDescriptor& attachment = draw.pipeline->colorAttachment();
     const FragmentFunction& fragment = draw.pipeline->fragmentFunction();
+    const PixelFormatInfo format = pixelFormatInfo(target.pixelFormat());
     Varyings varyings{};
     for (const Triangle& t : prepared.triangles) {
         varyings.fill(0.0f); // those past the triangle's count stay zero
         const int64_t y0 = std::max(rowBegin, t.minY);
         const int64_t y1 = std::min(rowEnd - 1, t.maxY);
+        // Along a row each edge value changes by a constant step, so it is added rather than worked out
+        // again; the sums are exact, so the coverage is the same.
+        int64_t step[3];
+        for (int k = 0; k < 3; ++k)
+            step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
         for (int64_t y = y0; y <= y1; ++y) {
             const int64_t py = y * kSubpixel + kSubpixel / 2;
+            const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
+            int64_t rowEdge[3];
+            for (int k = 0; k < 3; ++k)
+                rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
             for (int64_t x = t.minX; x <= t.maxX; ++x) {
-                const int64_t px = x * kSubpixel + kSubpixel / 2;
-                int64_t e[3];
+                const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
+                for (int k = 0; k < 3; ++k)
+                    rowEdge[k] += step[k];
                 bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    e[k] = edge(t.v[k], t.v[(k + 1) % 3], px, py);
+                for (int k = 0; k < 3 && inside; ++k)
                     inside = e[k] > 0 || (e[k] == 0 && t.topLeft[k]);
-                }
                 if (!inside)
                     continue;
                 // Edge k is the barycentric weight of the vertex opposite it.
@@ -260,7 +269,7 @@ void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, i
                 const Float4 colour = fragment(
                     FragmentContext(draw.fragmentArguments, varyings, float(x) + 0.5f, float(y) + 0.5f));
                 void* texel = target.texel(uint64_t(x), uint64_t(y));
-                encodeTexel(target.pixelFormat(), blend(attachment, colour, target, texel), texel);
+                encodeTexel(format, blend(attachment, colour, format, texel), texel);
             }
         }
     }

@@ -12,7 +12,8 @@ Texture::Texture(DevicePtr device, const TextureDescriptor& descriptor)
 {
     if (m_descriptor.textureType != TextureType::Type3D)
         m_descriptor.depth = 1;
-    m_bytesPerPixel = pixelFormatInfo(m_descriptor.pixelFormat).bytesPerPixel;
+    m_formatInfo = pixelFormatInfo(m_descriptor.pixelFormat);
+    m_bytesPerPixel = m_formatInfo.bytesPerPixel;
     m_bytesPerRow = m_descriptor.width * m_bytesPerPixel;
     m_bytesPerImage = m_bytesPerRow * m_descriptor.height;
     m_length = m_bytesPerImage * m_descriptor.depth;
@@ -24,7 +25,8 @@ Texture::Texture(BufferPtr buffer, const TextureDescriptor& descriptor, uint64_t
 {
     m_descriptor.depth = 1;
     m_descriptor.resourceOptions = m_buffer->resourceOptions();
-    m_bytesPerPixel = pixelFormatInfo(m_descriptor.pixelFormat).bytesPerPixel;
+    m_formatInfo = pixelFormatInfo(m_descriptor.pixelFormat);
+    m_bytesPerPixel = m_formatInfo.bytesPerPixel;
     m_bytesPerRow = bytesPerRow;
     m_bytesPerImage = bytesPerRow * m_descriptor.height;
     m_bufferOffset = offset;
@@ -110,13 +112,13 @@ void* Texture::texel(uint64_t x, uint64_t y, uint64_t z) const
 Float4 Texture::read(uint64_t x, uint64_t y, uint64_t z) const
 {
     const void* p = texel(x, y, z);
-    return p ? decodeTexel(pixelFormat(), p) : Float4{0.0f, 0.0f, 0.0f, 0.0f};
+    return p ? decodeTexel(m_formatInfo, p) : Float4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 void Texture::write(const Float4& value, uint64_t x, uint64_t y, uint64_t z)
 {
     if (void* p = texel(x, y, z))
-        encodeTexel(pixelFormat(), value, p);
+        encodeTexel(m_formatInfo, value, p);
 }
 
 } // namespace MTL

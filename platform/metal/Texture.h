@@ -78,6 +78,7 @@ private:
     BufferPtr m_buffer; // the buffer it lies on, if any
     TextureDescriptor m_descriptor;
     uint32_t m_bytesPerPixel = 0;
+    PixelFormatInfo m_formatInfo;
     uint64_t m_bytesPerRow = 0;
     uint64_t m_bytesPerImage = 0;
     uint64_t m_length = 0;

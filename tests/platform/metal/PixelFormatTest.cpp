@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,44 @@ TEST(PixelFormatTest, EncodingClampsToTheFormatsRange)
     EXPECT_EQ(integer, 65535);
     EXPECT_EQ(MTL::floatToHalf(1.0e6f), 0x7C00);
     EXPECT_EQ(MTL::floatToHalf(-std::numeric_limits<float>::infinity()), 0xFC00);
+}
+
+// Four 8-bit channels take a path of their own; each channel must read and round as the one-channel
+// format does, ties and the values either side of them included.
+TEST(PixelFormatTest, FourByteTexelsRoundAsOneByteTexelsDo)
+{
+    std::vector<float> values;
+    for (int k = 0; k < 256; ++k) {
+        const float tie = (float(k) + 0.5f) / 255.0f;
+        values.insert(values.end(),
+                      {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, 2.0f), float(k) / 255.0f});
+    }
+    for (int i = 0; i <= 20000; ++i)
+        values.push_back(-0.1f + 1.2f * float(i) / 20000.0f);
+    values.push_back(std::nanf(""));
+    for (const MTL::PixelFormat format : {MTL::PixelFormat::BGRA8Unorm, MTL::PixelFormat::RGBA8Unorm}) {
+        SCOPED_TRACE(uint64_t(format));
+        const bool bgra = format == MTL::PixelFormat::BGRA8Unorm;
+        for (size_t i = 0; i + 3 < values.size(); ++i) {
+            const MTL::Float4 value{values[i], values[i + 1], values[i + 2], values[i + 3]};
+            uint8_t four[4];
+            MTL::encodeTexel(format, value, four);
+            for (int c = 0; c < 4; ++c) {
+                uint8_t one = 0;
+                MTL::encodeTexel(MTL::PixelFormat::R8Unorm, {value[size_t(c)], 0, 0, 0}, &one);
+                const int at = bgra && c < 3 ? 2 - c : c;
+                ASSERT_EQ(four[at], one) << "value " << value[size_t(c)] << " channel " << c;
+            }
+        }
+        for (int b = 0; b < 256; ++b) {
+            const uint8_t four[4] = {uint8_t(b), uint8_t(255 - b), uint8_t(b ^ 0x5A), uint8_t(b / 2)};
+            const MTL::Float4 got = MTL::decodeTexel(format, four);
+            for (int c = 0; c < 4; ++c) {
+                const int at = bgra && c < 3 ? 2 - c : c;
+                EXPECT_EQ(got[size_t(c)], MTL::decodeTexel(MTL::PixelFormat::R8Unorm, &four[at])[0]);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -270,7 +270,7 @@ ColourPipeline::ColourPipeline(const DevelopSettings& s, const SensorModel& sens
 namespace {
 
 // Pixels per block of the row loop: its scratch arrays stay in L1.
-constexpr size_t kBlockPixels = 64;
+constexpr size_t kBlockPixels = 256;
 constexpr size_t kBlockValues = 3 * kBlockPixels;
 
 // LogM4P over n <= kBlockValues values, as one loop the compiler vectorises: negative values take the
