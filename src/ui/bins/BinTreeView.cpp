@@ -148,18 +148,7 @@ void BinTreeView::setVisibleColumns(bool restricted, QStringList const& names)
         return;
     boost::shared_ptr<BinTableColumns> const table =
         restricted ? m_model->getColumnsRestricted() : m_model->getColumnsNonRestricted();
-    QList<boost::shared_ptr<BrowserTableColumn>> const columns = table->getAll();
-    bool any = false;
-    for (boost::shared_ptr<BrowserTableColumn> const& column : columns) {
-        bool const listed = column && names.contains(column->name());
-        any = any || listed;
-        if (column)
-            column->setEnabled(listed);
-    }
-    if (!any)
-        for (boost::shared_ptr<BrowserTableColumn> const& column : columns)
-            if (column)
-                column->setEnabled(true);
+    BrowserTableColumnsDialog::enableColumnsByName(table->getAll(), names);
     updateColumnVisibility(restricted);
 }
 

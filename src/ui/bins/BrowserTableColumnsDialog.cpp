@@ -166,24 +166,27 @@ void BrowserTableColumnsDialog::onLoadMenuActionSelected(QAction* action)
     }
     if (!m_columns)
         return;
-    QStringList const fields = action->data().toStringList();
-    QList<boost::shared_ptr<BrowserTableColumn>> const all = m_columns->getAll();
-    bool any = false;
-    for (boost::shared_ptr<BrowserTableColumn> const& column : all) {
-        bool const listed = column && fields.contains(column->name());
-        any = any || listed;
-        if (column)
-            column->setEnabled(listed);
-    }
-    // A set made for another table with none of these columns would leave nothing shown.
-    if (!any)
-        for (boost::shared_ptr<BrowserTableColumn> const& column : all)
-            if (column)
-                column->setEnabled(true);
+    enableColumnsByName(m_columns->getAll(), action->data().toStringList());
     for (int i = 0; i < m_boxes.size(); ++i) {
         boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(i);
         m_boxes[i]->setChecked(column && column->isEnabled());
     }
+}
+
+void BrowserTableColumnsDialog::enableColumnsByName(QList<boost::shared_ptr<BrowserTableColumn>> const& columns,
+                                                    QStringList const& names)
+{
+    bool any = false;
+    for (boost::shared_ptr<BrowserTableColumn> const& column : columns) {
+        bool const listed = column && names.contains(column->name());
+        any = any || listed;
+        if (column)
+            column->setEnabled(listed);
+    }
+    if (!any)
+        for (boost::shared_ptr<BrowserTableColumn> const& column : columns)
+            if (column)
+                column->setEnabled(true);
 }
 
 void BrowserTableColumnsDialog::showManageFieldsDialog()

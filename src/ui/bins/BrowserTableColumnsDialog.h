@@ -3,9 +3,11 @@
 #include "ui/widgets/TovaDialog.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
+class BrowserTableColumn;
 class BrowserTableColumns;
 class QAction;
 class QCheckBox;
@@ -22,6 +24,9 @@ public:
 
     // "FieldSets.ini" under the application settings; its folder is made on each call.
     static QString fieldSetsPath();
+    // Enables exactly the named columns (exact names); when none is named, all, so a table never ends empty.
+    static void enableColumnsByName(QList<boost::shared_ptr<BrowserTableColumn>> const& columns,
+                                    QStringList const& names);
 
     QSize sizeHint() const override;
     void accept() override;
