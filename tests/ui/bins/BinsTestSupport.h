@@ -76,9 +76,11 @@ protected:
     QUndoStack& stack() { return *m_stack; }
 
     // A generated raw clip: its own file each call.
-    boost::shared_ptr<TOVA::Clip> rawClip(uint64_t frames = 4, uint32_t width = 64, uint32_t height = 32)
+    boost::shared_ptr<TOVA::Clip> rawClip(uint64_t frames = 4, uint32_t width = 64, uint32_t height = 32,
+                                          uint32_t fps = 24)
     {
         k7q::ClipSpec format = pellix::test::tinySpec();
+        format.fpsNumerator = fps;
         format.width = width;
         format.height = height;
         format.sliceRows = 16;

@@ -1,19 +1,33 @@
 #include "ui/bins/model/BinTreeModel.h"
 
 #include "clip/ClipFactory.h"
+#include "clip/ClipLabel.h"
+#include "clip/ClipMimeData.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/FolderClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
 #include "core/Application.h"
+#include "core/LookMimeData.h"
 #include "core/Logger.h"
 #include "project/ProjectSettings.h"
 #include "timeline/TimeLine_Core.h"
+#include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModelCommands.h"
+#include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserFileFetcher.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QIcon>
+#include <QPixmap>
+#include <QSet>
 #include <QUndoCommand>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +44,17 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
       m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem)
 {
     m_columns = m_nonRestrictedColumns;
+    m_mimeTypes = QStringList{QStringLiteral("application/tova/browser/cliplist"),
+                              QStringLiteral("application/tova/bin/cliplist"),
+                              QStringLiteral("application/tova/timeline/cliplist"), QStringLiteral("text/uri-list"),
+                              QStringLiteral("application/tova/look")};
+    m_unloadedFont.setItalic(true);
+    m_thumbnailTimer.setSingleShot(true);
+    m_thumbnailTimer.setInterval(50);
+    connect(&m_thumbnailTimer, &QTimer::timeout, this, &BinTreeModel::updateThumbnails);
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &BinTreeModel::onWatcherDirectoryChanged);
+    setWatchFolder(QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() + QStringLiteral("PLXWatch"));
 }
 
 BinTreeModel::~BinTreeModel() = default;
@@ -86,34 +111,361 @@ int BinTreeModel::columnCount(QModelIndex const&) const
 
 QVariant BinTreeModel::data(QModelIndex const& index, int role) const
 {
-    TOVA::LazyClip* item = index.isValid() ? static_cast<TOVA::LazyClip*>(index.internalPointer()) : nullptr;
-    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
-    if (!item || !column || (role != Qt::DisplayRole && role != Qt::EditRole))
+    static QSet<int> const answered = {Qt::DisplayRole,     Qt::DecorationRole, Qt::EditRole,       Qt::ToolTipRole,
+                                       Qt::FontRole,        Qt::BackgroundRole, Qt::CheckStateRole, Qt::UserRole + 1,
+                                       Qt::UserRole + 2,    Qt::UserRole + 3,   Qt::UserRole + 4,   Qt::UserRole + 9};
+    if (!index.isValid() || !answered.contains(role))
         return QVariant();
+    LazyClipPtr const item = getItemPtr(index);
+    if (!item) {
+        Logger::Instance().log(4, "BinTreeModel::data() - No clip at index");
+        return QVariant();
+    }
     item->setColorVersion(m_colorVersion);
-    if (column->requiresClip() && !item->getClip())
+    item->setStandAloneClip(false);
+    if (role == Qt::DisplayRole && index.column() == 0 && item == m_lazyRoot)
+        return m_clean ? item->getName() : item->getName() + QStringLiteral(" *");
+
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (!column || (column->requiresClip() && !item->isClipLoaded() && !item->getClip()))
+            return QVariant();
+        return column->data(*item, role);
+    case Qt::CheckStateRole:
+        // Never loads: a check box column of an unloaded clip stays empty until the clip is there.
+        if (!column || column->entryType() != 3 || (column->requiresClip() && !item->isClipLoaded()))
+            return QVariant();
+        return column->data(*item, role);
+    case Qt::DecorationRole:
+        return index.column() == 0 ? decoration(item, index) : QVariant();
+    case Qt::ToolTipRole: {
+        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+        if (!clip)
+            return QVariant();
+        return clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip)
+                                 : BrowserClipThumbnailHandler::getErrorText(clip);
+    }
+    case Qt::FontRole:
+        return index.column() == 0 && !item->isClipLoaded() ? QVariant(m_unloadedFont) : QVariant();
+    case Qt::BackgroundRole: {
+        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+        if (!clip)
+            return QVariant();
+        boost::shared_ptr<ClipLabel> const label = clip->getLabel();
+        return label ? QVariant(label->getAsColor()) : QVariant();
+    }
+    case Qt::UserRole + 2: {
+        if (!item->getPath().endsWith(QLatin1String(".still")))
+            return QVariant();
+        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+        if (!clip)
+            return QVariant();
+        return QString::number(clip->getIn()) + QLatin1Char('\n') + clip->name() + QLatin1Char('\n');
+    }
+    case Qt::UserRole + 3: {
+        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+        return clip ? QVariant(clip->getRating()) : QVariant();
+    }
+    default:
+        break;
+    }
+    BrowserClipThumbnailHandler* const thumbnails = handler(item.get());
+    if (!thumbnails)
         return QVariant();
-    QVariant value = column->data(*item, role);
-    // The root row shows unsaved changes.
-    if (index.column() == 0 && item == m_lazyRoot.get() && !m_clean && role == Qt::DisplayRole)
-        value = value.toString() + QLatin1Char('*');
-    return value;
+    if (role == Qt::UserRole + 1)
+        return thumbnails->getIconMetadata();
+    if (role == Qt::UserRole + 4)
+        return QVariant::fromValue(uint(thumbnails->getStillMarkersCount()));
+    return thumbnails->getDuration();
+}
+
+BrowserClipThumbnailHandler* BinTreeModel::handler(TOVA::LazyClip* item) const
+{
+    auto const found = m_thumbnailHandlers.constFind(item);
+    return found == m_thumbnailHandlers.constEnd() ? nullptr : found.value().get();
+}
+
+QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& index) const
+{
+    BrowserClipThumbnailHandler* thumbnails = handler(item.get());
+    if (!thumbnails) {
+        boost::shared_ptr<BrowserClipThumbnailHandler> const made(
+            new BrowserClipThumbnailHandler(item, index, m_thumbnailQueue, true));
+        auto* self = const_cast<BinTreeModel*>(this);
+        connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged), self,
+                &BinTreeModel::onThumbnailChanged);
+        connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),
+                self, &BinTreeModel::onThumbnailChangedSync);
+        m_thumbnailHandlers.insert(item.get(), made);
+        thumbnails = made.get();
+    }
+    QPixmap const picture = thumbnails->getThumbnail();
+    if (picture.isNull()) {
+        QPixmap placeholder(256, 128);
+        placeholder.fill(Qt::black);
+        return QIcon(placeholder);
+    }
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(picture, QIcon::Active, QIcon::Off);
+    if (item->isBinClip())
+        icon.addPixmap(picture, QIcon::Selected, QIcon::Off);
+    return icon;
 }
 
 QVariant BinTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(section);
+    boost::shared_ptr<BrowserTableColumn> const column = section >= 0 ? m_columns->get(section) : nullptr;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !column)
-        return QAbstractItemModel::headerData(section, orientation, role);
+        return QVariant();
     return column->name();
 }
 
 Qt::ItemFlags BinTreeModel::flags(QModelIndex const& index) const
 {
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    if (index == this->index(0, 0))
+        return Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
-    if (!index.isValid() || !column)
+    if (!column)
         return Qt::NoItemFlags;
-    return column->flags();
+    Qt::ItemFlags flags = column->flags();
+    TOVA::LazyClip* const item = getItem(index);
+    if (item && item->isBinClip() && item->isClipLoaded())
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+bool BinTreeModel::setData(QModelIndex const& index, QVariant const& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    LazyClipPtr const item = getItemPtr(index);
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    if (!item || !column)
+        return false;
+    auto* command = new BinMetadataCommands::SetDataCommand(column, item, value, role, index);
+    connect(command, &BinMetadataCommands::SetDataCommand::dataChanged, this,
+            [this](QModelIndex const& first, QModelIndex const& last) { emit dataChanged(first, last); });
+    return execute(command);
+}
+
+Qt::DropActions BinTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+QMimeData* BinTreeModel::mimeData(QModelIndexList const& indexes) const
+{
+    LazyClipList items;
+    for (QModelIndex const& each : indexes) {
+        LazyClipPtr const item = getItemPtr(each);
+        if (item && !items.contains(item))
+            items.append(item);
+    }
+    if (items.isEmpty())
+        return nullptr;
+    auto* data = new ClipMimeData;
+    data->setData(QStringLiteral("application/tova/bin/cliplist"), QByteArray());
+    data->setClips(items);
+    data->setIndexes(indexes);
+    return data;
+}
+
+bool BinTreeModel::dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int,
+                                QModelIndex const& parent)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    if (!data)
+        return false;
+    Logger& log = Logger::Instance();
+    if (auto const* look = qobject_cast<LookMimeData const*>(data)) {
+        boost::shared_ptr<ClipLookPreset> const preset = look->getLook();
+        if (!preset) {
+            log.log(4, "Attempt to drop an invalid look on the bin.");
+            return false;
+        }
+        boost::optional<bool> const taken = lookDropped(preset);
+        if (!taken || !*taken) {
+            log.log(4, "The attempt to drop a look on the bin failed.");
+            return false;
+        }
+        return true;
+    }
+    QModelIndex const target = parent.isValid() ? parent : index(0, 0);
+    LazyClipPtr const targetItem = target.isValid() ? getItemPtr(target) : LazyClipPtr();
+    if (!targetItem) {
+        log.log(4, "BinTreeModel::dropMimeData() - No parent node");
+        return false;
+    }
+    if (!targetItem->isBinClip() || !targetItem->toBinClip()) {
+        log.log(4, "BinTreeModel::dropMimeData() - Parent node not a bin");
+        return false;
+    }
+    LazyClipList dropped;
+    QModelIndexList sources;
+    if (auto const* clips = qobject_cast<ClipMimeData const*>(data)) {
+        LazyClipList const carried = preprocessClips(clips->getClips());
+        QModelIndexList const indexes = clips->getIndexes();
+        for (int i = 0; i < carried.size(); ++i) {
+            LazyClipPtr const clip = carried[i];
+            if (!clip)
+                continue;
+            if (i < indexes.size() && indexes[i].model() == this) {
+                if (clip->getParent() == targetItem || clip->isAncestorOf(targetItem))
+                    continue;
+                dropped.append(clip);
+            } else {
+                LazyClipPtr const copied = clip->copy(true, false);
+                if (!copied)
+                    continue;
+                copied->setColorVersion(m_colorVersion);
+                copied->setStandAloneClip(false);
+                dropped.append(copied);
+            }
+        }
+        sources = indexes;
+    } else {
+        if (!data->hasUrls()) {
+            log.log(4, "BinTreeModel::dropMimeData() - bad mime data");
+            return false;
+        }
+        for (QUrl const& url : data->urls()) {
+            QString const path = url.toLocalFile();
+            if (path.isEmpty())
+                continue;
+            if (ClipFactory::validSuffix(path)) {
+                dropped.append(LazyClipPtr(new TOVA::LazyClip(path, 0)));
+            } else if (QFileInfo(path).isDir()) {
+                boost::shared_ptr<TOVA::BinClip> const folderBin(new TOVA::BinClip(QFileInfo(path).fileName()));
+                LazyClipPtr const lazyBin(new TOVA::LazyClip(folderBin, 0));
+                for (QString const& file : BrowserFileFetcher::fetch(path)) {
+                    LazyClipPtr const entry(new TOVA::LazyClip(file, 0));
+                    folderBin->appendClip(entry);
+                    entry->setParent(lazyBin);
+                }
+                if (folderBin->getContentCount() > 0)
+                    dropped.append(lazyBin);
+            }
+        }
+    }
+    if (dropped.isEmpty())
+        return false;
+    BinTreeModelCommands::DropClipsCommand* const command =
+        BinTreeModelCommands::makeDropClipsCommand(this, target, dropped, sources, row, nullptr);
+    execute(command);
+    if (!data->hasFormat(QStringLiteral("application/tova/bin/cliplist")))
+        clipsAdded(dropped);
+    return true;
+}
+
+QModelIndex BinTreeModel::firstColumn(QModelIndex const& index)
+{
+    QAbstractItemModel const* const model = index.model();
+    if (!model)
+        return QModelIndex();
+    return model->index(index.row(), 0, model->parent(index));
+}
+
+void BinTreeModel::onThumbnailChanged(QModelIndex const& index)
+{
+    m_pendingThumbnailIndexes.append(QPersistentModelIndex(firstColumn(index)));
+    if (!m_thumbnailTimer.isActive())
+        m_thumbnailTimer.start();
+}
+
+void BinTreeModel::updateThumbnails()
+{
+    if (m_pendingThumbnailIndexes.isEmpty())
+        return;
+    emit turnOffSortingRequested();
+    QList<QPersistentModelIndex> const pending = m_pendingThumbnailIndexes;
+    m_pendingThumbnailIndexes.clear();
+    for (QPersistentModelIndex const& each : pending)
+        if (each.isValid())
+            emit dataChanged(each, each);
+    emit turnOnSortingRequested();
+}
+
+void BinTreeModel::onThumbnailChangedSync(QModelIndex const& index)
+{
+    QModelIndex const first = firstColumn(index);
+    emit turnOffSortingRequested();
+    emit dataChanged(first, first);
+    emit turnOnSortingRequested();
+}
+
+void BinTreeModel::scrubThumbnail(QModelIndex const& index, long frameDelta)
+{
+    LazyClipPtr const item = getItemPtr(index);
+    if (!item)
+        return;
+    if (BrowserClipThumbnailHandler* const thumbnails = handler(item.get()))
+        thumbnails->setThumbnailSync(thumbnails->getLastThumbnailFrameNumber() + frameDelta);
+}
+
+QStringList BinTreeModel::clipFolders(QString const& path)
+{
+    QStringList names = QDir(path).entryList(QStringList{QStringLiteral("*.VDF")},
+                                               QDir::Filters(QDir::Dirs | QDir::NoDotAndDotDot));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void BinTreeModel::setWatchFolder(QString const& path)
+{
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_watchFolder.clear();
+    m_knownClipFolders.clear();
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    if (m_watcher->addPath(path))
+        m_watchFolder = path;
+    QStringList const names = clipFolders(path);
+    m_knownClipFolders.insert(names.begin(), names.end());
+}
+
+QString BinTreeModel::watchFolder() const
+{
+    return m_watchFolder;
+}
+
+void BinTreeModel::onWatcherDirectoryChanged(QString const&)
+{
+    // A change inside a clip folder being filled also lands here: the watch folder is scanned either way.
+    QString const path = m_watchFolder;
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    for (QString const& name : clipFolders(path)) {
+        if (m_knownClipFolders.count(name))
+            continue;
+        QDir const folder(QDir(path).filePath(name));
+        QString const canonical = folder.canonicalPath();
+        LazyClipList clips;
+        for (QString const& file : folder.entryList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Unsorted)) {
+            boost::shared_ptr<TOVA::Clip> const clip =
+                ClipFactory::clip(canonical + QLatin1Char('/') + file, m_colorVersion);
+            // A file still being written does not open yet.
+            if (clip && clip->is_loaded())
+                clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
+        }
+        QString const folderPath = folder.absolutePath();
+        if (clips.isEmpty()) {
+            // Copied the usual way (made, then filled): inotify reports the files only to a watcher of it.
+            if (!m_watcher->directories().contains(folderPath))
+                m_watcher->addPath(folderPath);
+            continue;
+        }
+        addClips(clips, index(0, 0));
+        m_knownClipFolders.insert(name);
+        if (m_watcher->directories().contains(folderPath))
+            m_watcher->removePath(folderPath);
+    }
 }
 
 QModelIndex BinTreeModel::setRoot(BinClipPtr const& root)
@@ -124,6 +476,8 @@ QModelIndex BinTreeModel::setRoot(BinClipPtr const& root)
 QModelIndex BinTreeModel::setLazyRoot(LazyClipPtr const& root)
 {
     beginResetModel();
+    m_thumbnailHandlers.clear();
+    m_pendingThumbnailIndexes.clear();
     m_root = root ? root->toBinClip() : BinClipPtr();
     m_lazyRoot = root;
     if (m_showRootItem) {

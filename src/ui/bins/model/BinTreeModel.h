@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QList>
 #include <QMap>
+#include <QPersistentModelIndex>
+#include <QStringList>
+#include <QTimer>
+
+#include <set>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
 class BinTableColumns;
+class BrowserClipThumbnailHandler;
+class QFileSystemWatcher;
 class QUndoCommand;
 class ClipLookPreset;
 class ThumbnailRenderQueue;
@@ -43,6 +51,21 @@ public:
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
+    // One undo command per edit; false when no application ran it.
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override { return m_mimeTypes; }
+    void setMimeTypes(QStringList const& types) { m_mimeTypes = types; }
+    QMimeData* mimeData(QModelIndexList const& indexes) const override;
+    bool dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
+                      QModelIndex const& parent) override;
+
+    // Thumbnails: reports are batched by a 50 ms timer; a scrub repaints at once.
+    void updateThumbnail(QModelIndex const& index) { onThumbnailChanged(index); }
+    void scrubThumbnail(QModelIndex const& index, long frameDelta);
+    // The watched folder into whose clip folders cameras and copy tools put raw clips.
+    void setWatchFolder(QString const& path);
+    QString watchFolder() const;
 
     // Roots. Each install resets the model and adds one more transcode bin, whose index is returned.
     QModelIndex setRoot(BinClipPtr const& root);
@@ -132,12 +155,21 @@ signals:
 public slots:
     void onExpanded(QModelIndex const& index);
     void onCollapsed(QModelIndex const& index);
+    void onThumbnailChanged(QModelIndex const& index);
+    void onThumbnailChangedSync(QModelIndex const& index);
+    void updateThumbnails();
+    void onWatcherDirectoryChanged(QString const& path);
 
 private:
     // Runs the command through the application; false (and the command dropped) when there is none.
     static bool execute(QUndoCommand* command);
     // The project counter of bins (true) or sequences plus one, stored back; 1 without project settings.
     int nextCounter(bool bins);
+    // Column 0 of the index's row, under the same parent.
+    static QModelIndex firstColumn(QModelIndex const& index);
+    QVariant decoration(LazyClipPtr const& item, QModelIndex const& index) const;
+    BrowserClipThumbnailHandler* handler(TOVA::LazyClip* item) const;
+    static QStringList clipFolders(QString const& path);
 
     boost::shared_ptr<BinTableColumns> m_columns;
     boost::shared_ptr<BinTableColumns> m_nonRestrictedColumns;
@@ -151,4 +183,12 @@ private:
     bool const m_showRootItem;
     int m_colorVersion = 0;
     bool m_moveIsReset = false;
+    QStringList m_mimeTypes;
+    QFont m_unloadedFont;
+    mutable QMap<TOVA::LazyClip*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_thumbnailHandlers;
+    QList<QPersistentModelIndex> m_pendingThumbnailIndexes;
+    QTimer m_thumbnailTimer;
+    QFileSystemWatcher* m_watcher;
+    QString m_watchFolder;
+    std::set<QString> m_knownClipFolders;
 };

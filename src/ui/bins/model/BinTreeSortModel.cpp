@@ -1,6 +1,118 @@
 #include "ui/bins/model/BinTreeSortModel.h"
 
+#include "clip/Clip.h"
+#include "clip/ClipLabel.h"
+#include "clip/kinds/LazyClip.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/model/BrowserFilter.h"
+
+#include <QItemSelectionModel>
+
 BinTreeSortModel::BinTreeSortModel(QObject* parent) : QSortFilterProxyModel(parent)
 {
-    setRecursiveFilteringEnabled(true);
+    setDynamicSortFilter(true);
+}
+
+BinTreeModel* BinTreeSortModel::getBinModel() const
+{
+    return qobject_cast<BinTreeModel*>(sourceModel());
+}
+
+void BinTreeSortModel::setRootIndex(QModelIndex const& sourceIndex)
+{
+    m_rootIndex = QModelIndex();
+    BinTreeModel* const model = getBinModel();
+    if (!model)
+        return;
+    m_rootAncestors.clear();
+    for (LazyClipPtr node = model->getClip(sourceIndex); node; node = node->getParent())
+        m_rootAncestors.append(node);
+    m_rootIndex = sourceIndex;
+    invalidate();
+}
+
+void BinTreeSortModel::setFilterFlags(int flags)
+{
+    if (flags == m_filterFlags)
+        return;
+    m_filterFlags = flags;
+    invalidateFilter();
+}
+
+void BinTreeSortModel::setFilterMetaFlags(int flags)
+{
+    if (flags == m_metaFlags)
+        return;
+    m_metaFlags = flags;
+    invalidateFilter();
+}
+
+void BinTreeSortModel::sort(int column, Qt::SortOrder order)
+{
+    if (column == sortColumn() && order == sortOrder())
+        return;
+    QSortFilterProxyModel::sort(column, order);
+}
+
+bool BinTreeSortModel::filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const
+{
+    BinTreeModel* const model = getBinModel();
+    if (!model)
+        return false;
+    QModelIndex const at = model->index(sourceRow, 0, sourceParent);
+    LazyClipPtr const node = at.isValid() ? model->getClip(at) : LazyClipPtr();
+    if (!node)
+        return false;
+    for (LazyClipPtr const& ancestor : m_rootAncestors)
+        if (ancestor == node)
+            return true;
+    if (sourceParent.row() != m_rootIndex.row() || sourceParent.column() != m_rootIndex.column() ||
+        sourceParent.internalPointer() != m_rootIndex.internalPointer() ||
+        sourceParent.model() != m_rootIndex.model())
+        return false;
+    int rating = 0;
+    ClipLabel::LabelType label = ClipLabel::LabelType(0);
+    // The filter never loads a clip.
+    if (node->isClipLoaded()) {
+        if (boost::shared_ptr<TOVA::Clip> const clip = node->getClip()) {
+            rating = clip->getRating();
+            if (boost::shared_ptr<ClipLabel> const clipLabel = clip->getLabel())
+                label = clipLabel->getType();
+        }
+    }
+    return BrowserFilter::matches(m_filterFlags, node->getPath()) &&
+           BrowserFilter::matchesMetaRating(m_metaFlags, rating) && BrowserFilter::matchesMetaLabel(m_metaFlags, label);
+}
+
+QList<BinTreeSortModel::LazyClipPtr> BinTreeSortModel::getSortedClips(QModelIndex const& proxyParent) const
+{
+    QList<LazyClipPtr> clips;
+    BinTreeModel* const model = getBinModel();
+    if (!model)
+        return clips;
+    for (int row = 0; row < rowCount(proxyParent); ++row) {
+        QModelIndex const proxy = index(row, 0, proxyParent);
+        QModelIndex const source = mapToSource(proxy);
+        if (!source.isValid())
+            continue;
+        if (model->getBinItem(source)) {
+            clips.append(getSortedClips(proxy));
+            continue;
+        }
+        if (model->getSequenceItem(source))
+            continue;
+        if (LazyClipPtr const clip = model->getItemPtr(source))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+QModelIndexList BinTreeSortModel::getSelectedSourceRows(QItemSelectionModel const* selection) const
+{
+    QModelIndexList rows;
+    if (!selection)
+        return rows;
+    for (QModelIndex const& each : selection->selectedRows(0))
+        rows.append(mapToSource(each));
+    return rows;
 }

@@ -15,8 +15,9 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "viewer/window/TovaFrameSource.h"
 
+#include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -319,13 +320,13 @@ TEST_F(MarkerWidgetTest, SortByReordersTheGrid)
 
     OnModal<BinSortByDialog> choose([](BinSortByDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Sort By"));
-        QListWidget* list = dialog->columnList();
-        ASSERT_EQ(list->count(), 8);
-        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Unsorted"));
-        EXPECT_EQ(list->currentRow(), 2);
-        list->setCurrentRow(4);
-        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Rating"));
-        dialog->findChildren<QAbstractButton*>(QString())[1]->click();
+        QListView* list = dialog->listView();
+        ASSERT_EQ(list->model()->rowCount(), 8);
+        EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Unsorted"));
+        EXPECT_EQ(list->currentIndex().row(), 2);
+        list->setCurrentIndex(list->model()->index(4, 0));
+        EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Rating"));
+        dialog->orderBox()->setCurrentIndex(1);
         dialog->accept();
     });
     thumbnails()->sortBy();

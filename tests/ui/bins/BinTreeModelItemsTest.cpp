@@ -1,0 +1,253 @@
+// The bin tree model's item face: roles, flags, headers, edits through undo commands, drag data and drops
+// of clips, files, folders and looks.
+#include "BinsTestSupport.h"
+
+#include "audio/AudioTestSupport.h"
+#include "clip/ClipLabel.h"
+#include "clip/ClipMimeData.h"
+#include "core/LookMimeData.h"
+#include "look/ClipLookPreset.h"
+#include "ui/bins/model/BinMetadataCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QSignalSpy>
+#include <QUrl>
+
+class BinTreeModelItemsTest : public BinsTest
+{
+protected:
+    void SetUp() override
+    {
+        BinsTest::SetUp();
+        m_model = std::make_unique<BinTreeModel>(nullptr, true);
+        m_sub = bin(QStringLiteral("Sub"), {node("s0")});
+        m_a = bin(QStringLiteral("A"), {m_sub, node("a0"), node("a1")});
+        m_root = bin(QStringLiteral("Project"), {m_a, node("loose")});
+        m_model->setLazyRoot(m_root);
+    }
+    QModelIndex rootIndex() const { return m_model->getRootIndex(); }
+    QModelIndex aIndex() const { return m_model->index(0, 0, rootIndex()); }
+    QModelIndex subIndex() const { return m_model->index(0, 0, aIndex()); }
+    int col(QString const& name) const { return m_model->columnIndexByName(name); }
+
+    std::unique_ptr<BinTreeModel> m_model;
+    LazyClipPtr m_sub;
+    LazyClipPtr m_a;
+    LazyClipPtr m_root;
+};
+
+TEST_F(BinTreeModelItemsTest, RootRowShowsUnsavedChangesInColumnZeroOnly)
+{
+    EXPECT_EQ(m_model->data(rootIndex()).toString(), "Project");
+    m_model->setClean(false);
+    EXPECT_EQ(m_model->data(rootIndex()).toString(), "Project *");
+    EXPECT_FALSE(m_model->data(m_model->index(0, col("Filename"))).toString().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(m_model->data(aIndex()).toString(), "A");
+    // Roles outside the table and invalid indexes give nothing.
+    for (int role : {int(Qt::StatusTipRole), int(Qt::WhatsThisRole), int(Qt::TextAlignmentRole),
+                     int(Qt::ForegroundRole), Qt::UserRole + 5, Qt::UserRole + 8})
+        EXPECT_FALSE(m_model->data(aIndex(), role).isValid()) << role;
+    EXPECT_FALSE(m_model->data(QModelIndex()).isValid());
+}
+
+TEST_F(BinTreeModelItemsTest, CellsLoadClipsOnlyForColumnsThatNeedThem)
+{
+    boost::shared_ptr<TOVA::Clip> const raw = rawClip();
+    LazyClipPtr const lazy(new TOVA::LazyClip(raw->path(), 0));
+    LazyClipPtr const broken = node("missing");
+    m_model->addClips({lazy, broken}, aIndex());
+    QModelIndex const at = m_model->index(3, 0, aIndex());
+    QModelIndex const bad = m_model->index(4, 0, aIndex());
+    ASSERT_EQ(m_model->getItemPtr(at), lazy);
+    ASSERT_FALSE(lazy->isClipLoaded());
+
+    // Unloaded: italic name, and the check box of a column that needs the clip stays empty without loading.
+    EXPECT_TRUE(m_model->data(at, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(lazy->isClipLoaded());
+    EXPECT_FALSE(m_model->data(at.sibling(at.row(), 1), Qt::FontRole).isValid());
+
+    // A display cell of such a column loads it.
+    EXPECT_FALSE(m_model->data(at.sibling(at.row(), col("Camera"))).isNull());
+    EXPECT_TRUE(lazy->isClipLoaded());
+    EXPECT_FALSE(m_model->data(at, Qt::FontRole).isValid());
+    EXPECT_EQ(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(m_model->data(at, Qt::UserRole + 3).toInt(), raw->getRating());
+    EXPECT_EQ(m_model->data(at, Qt::BackgroundRole).value<QColor>(), lazy->getClip()->getLabel()->getAsColor());
+    EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(m_model->data(at, Qt::UserRole + 2).isValid());
+
+    // A clip that does not load shows an empty cell.
+    EXPECT_TRUE(m_model->data(bad.sibling(bad.row(), col("Camera"))).toString().isEmpty());
+}
+
+TEST_F(BinTreeModelItemsTest, DecorationMakesOneHandlerPerItemAndBinsGetASelectedPixmap)
+{
+    EXPECT_FALSE(m_model->data(aIndex().sibling(0, 1), Qt::DecorationRole).isValid());
+    // The handler-backed roles answer nothing before the first paint.
+    EXPECT_FALSE(m_model->data(aIndex(), Qt::UserRole + 9).isValid());
+    QIcon const binIcon = m_model->data(aIndex(), Qt::DecorationRole).value<QIcon>();
+    QIcon const again = m_model->data(aIndex(), Qt::DecorationRole).value<QIcon>();
+    EXPECT_FALSE(binIcon.isNull());
+    EXPECT_FALSE(again.isNull());
+    EXPECT_TRUE(m_model->data(aIndex(), Qt::UserRole + 9).isValid());
+    QModelIndex const clipAt = m_model->index(1, 0, aIndex());
+    QIcon const clipIcon = m_model->data(clipAt, Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(clipIcon.isNull());
+    EXPECT_FALSE(binIcon.availableSizes(QIcon::Selected).isEmpty());
+    EXPECT_TRUE(clipIcon.availableSizes(QIcon::Selected).isEmpty());
+    EXPECT_FALSE(clipIcon.availableSizes(QIcon::Active).isEmpty());
+}
+
+TEST_F(BinTreeModelItemsTest, FlagsAndHeaders)
+{
+    EXPECT_EQ(int(m_model->flags(QModelIndex())), int(Qt::ItemIsDropEnabled));
+    EXPECT_EQ(int(m_model->flags(rootIndex())), 41);
+    EXPECT_TRUE(m_model->flags(aIndex()) & Qt::ItemIsDropEnabled);
+    EXPECT_TRUE(m_model->flags(aIndex()) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(m_model->flags(m_model->index(1, 0, aIndex())) & Qt::ItemIsDropEnabled);
+    EXPECT_EQ(int(m_model->supportedDropActions()), 7);
+    EXPECT_EQ(m_model->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_FALSE(m_model->headerData(-1, Qt::Horizontal).isValid());
+    EXPECT_FALSE(m_model->headerData(0, Qt::Vertical).isValid());
+    EXPECT_FALSE(m_model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(m_model->mimeTypes().first(), "application/tova/browser/cliplist");
+    EXPECT_EQ(m_model->mimeTypes().size(), 5);
+}
+
+TEST_F(BinTreeModelItemsTest, EditsAreUndoableAndFailWithoutAnApplicationToRunThem)
+{
+    QModelIndex const at = m_model->index(1, 0, aIndex());
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(m_model->setData(at, QStringLiteral("renamed")));
+    EXPECT_EQ(m_model->data(at).toString(), "renamed");
+    EXPECT_EQ(stack().undoText(), "Set Name");
+    EXPECT_EQ(changed.count(), 1);
+    stack().undo();
+    EXPECT_EQ(m_model->data(at).toString(), "a0");
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(m_model->setData(QModelIndex(), QStringLiteral("x")));
+}
+
+// Each clip of a multi-clip edit stays its own undo step; quick edits of one cell still merge.
+TEST_F(BinTreeModelItemsTest, MetadataCommandsMergeOnlyForTheSameCell)
+{
+    QModelIndex const a0 = m_model->index(1, 0, aIndex());
+    QModelIndex const a1 = m_model->index(2, 0, aIndex());
+    ASSERT_TRUE(m_model->setData(a0, QStringLiteral("x")));
+    ASSERT_TRUE(m_model->setData(a1, QStringLiteral("x")));
+    ASSERT_TRUE(m_model->setData(a1, QStringLiteral("y")));
+    EXPECT_EQ(stack().count(), 2);
+    stack().undo();
+    EXPECT_EQ(m_model->data(a1).toString(), "a1");
+    EXPECT_EQ(m_model->data(a0).toString(), "x");
+    stack().undo();
+    EXPECT_EQ(m_model->data(a0).toString(), "a0");
+}
+
+TEST_F(BinTreeModelItemsTest, DragDataListsEachItemOnceWithEveryIndex)
+{
+    QModelIndexList indexes;
+    for (int column : {0, 1, 2})
+        for (int row : {1, 2})
+            indexes << m_model->index(row, column, aIndex());
+    std::unique_ptr<QMimeData> const data(m_model->mimeData(indexes));
+    auto const* clips = qobject_cast<ClipMimeData const*>(data.get());
+    ASSERT_TRUE(clips);
+    EXPECT_TRUE(clips->hasFormat("application/tova/bin/cliplist"));
+    EXPECT_TRUE(clips->data("application/tova/bin/cliplist").isEmpty());
+    ASSERT_EQ(clips->getClips().size(), 2);
+    EXPECT_EQ(clips->getClips()[0]->getName(), "a0");
+    EXPECT_EQ(clips->getIndexes().size(), 6);
+    EXPECT_EQ(m_model->mimeData({}), nullptr);
+}
+
+TEST_F(BinTreeModelItemsTest, MovesInsideTheModelLeaveOutWhatCannotMove)
+{
+    pellix::test::LogCatcher log;
+    // A bin onto its own sub-bin, and a clip onto the bin it lies in: nothing moves, no command.
+    std::unique_ptr<QMimeData> const self(m_model->mimeData({aIndex()}));
+    EXPECT_FALSE(m_model->dropMimeData(self.get(), Qt::MoveAction, -1, 0, subIndex()));
+    std::unique_ptr<QMimeData> const inPlace(m_model->mimeData({m_model->index(1, 0, aIndex())}));
+    EXPECT_FALSE(m_model->dropMimeData(inPlace.get(), Qt::MoveAction, -1, 0, aIndex()));
+    EXPECT_EQ(stack().count(), 0);
+
+    // A real move is one undo step; drops from inside announce nothing new.
+    int added = 0;
+    m_model->clipsAdded.connect([&](LazyClipList const&) { ++added; });
+    std::unique_ptr<QMimeData> const loose(m_model->mimeData({m_model->index(1, 0, rootIndex())}));
+    EXPECT_TRUE(m_model->dropMimeData(loose.get(), Qt::MoveAction, -1, 0, subIndex()));
+    EXPECT_EQ(names(m_sub), QStringList({"s0", "loose"}));
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_EQ(added, 0);
+    stack().undo();
+    EXPECT_EQ(names(m_sub), QStringList({"s0"}));
+    EXPECT_TRUE(m_model->dropMimeData(self.get(), Qt::IgnoreAction, -1, 0, subIndex()));
+    EXPECT_FALSE(m_model->dropMimeData(nullptr, Qt::CopyAction, -1, 0, subIndex()));
+
+    // Only bins take drops.
+    EXPECT_FALSE(m_model->dropMimeData(loose.get(), Qt::MoveAction, -1, 0, m_model->index(1, 0, aIndex())));
+    EXPECT_EQ(log.count("BinTreeModel::dropMimeData() - Parent node not a bin"), 1);
+}
+
+TEST_F(BinTreeModelItemsTest, DropsFromAnotherModelCopyWithThisColourVersion)
+{
+    m_model->setColorVersion(3);
+    BinTreeModel other(nullptr, true);
+    LazyClipPtr const theirs = node("theirs");
+    other.setLazyRoot(bin(QStringLiteral("Other"), {theirs}));
+    std::unique_ptr<QMimeData> const data(other.mimeData({other.index(0, 0, other.getRootIndex())}));
+    // An invalid parent drops into the root row's bin.
+    EXPECT_TRUE(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, 0, QModelIndex()));
+    LazyClipPtr const copy = m_root->toBinClip()->getContentAt(m_root->toBinClip()->getContentCount() - 1);
+    EXPECT_EQ(copy->getName(), "theirs");
+    EXPECT_NE(copy, theirs);
+    EXPECT_EQ(copy->getColorVersion(), 3);
+    EXPECT_EQ(names(other.getLazyRoot()).first(), "theirs");
+}
+
+TEST_F(BinTreeModelItemsTest, FileAndFolderDropsAddWhatLoads)
+{
+    QDir const base(QString::fromStdString(m_dir.path()));
+    base.mkpath("empty");
+    QFile(base.filePath("empty/readme.txt")).open(QIODevice::WriteOnly);
+    QString const one = rawClip()->path();
+    QString const two = rawClip()->path();
+    int added = 0;
+    m_model->clipsAdded.connect([&](LazyClipList const& clips) { added += clips.size(); });
+
+    QMimeData emptyFolder;
+    emptyFolder.setUrls({QUrl::fromLocalFile(base.filePath("empty"))});
+    EXPECT_FALSE(m_model->dropMimeData(&emptyFolder, Qt::CopyAction, -1, 0, aIndex()));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(base.filePath("empty")), QUrl::fromLocalFile(two)});
+    EXPECT_TRUE(m_model->dropMimeData(&files, Qt::CopyAction, -1, 0, aIndex()));
+    EXPECT_EQ(m_a->toBinClip()->getContentCount(), 5);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(stack().count(), 1);
+
+    pellix::test::LogCatcher log;
+    QMimeData nothing;
+    nothing.setText("text");
+    EXPECT_FALSE(m_model->dropMimeData(&nothing, Qt::CopyAction, -1, 0, aIndex()));
+    EXPECT_EQ(log.count("BinTreeModel::dropMimeData() - bad mime data"), 1);
+}
+
+TEST_F(BinTreeModelItemsTest, LookDropsNeedAReceiverThatTakesThem)
+{
+    pellix::test::LogCatcher log;
+    LookMimeData empty;
+    EXPECT_FALSE(m_model->dropMimeData(&empty, Qt::CopyAction, -1, 0, aIndex()));
+    EXPECT_EQ(log.count("Attempt to drop an invalid look on the bin."), 1);
+
+    LookMimeData look;
+    look.setLook(boost::shared_ptr<ClipLookPreset>(new ClipLookPreset));
+    EXPECT_FALSE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
+    EXPECT_EQ(log.count("The attempt to drop a look on the bin failed."), 1);
+    m_model->lookDropped.connect([](boost::shared_ptr<ClipLookPreset> const&) { return true; });
+    EXPECT_TRUE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
+    EXPECT_EQ(stack().count(), 0);
+}
