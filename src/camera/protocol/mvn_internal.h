@@ -57,6 +57,10 @@ uint32_t _mvn_saturate_uint(int64_t value);
 int _mvn_version_at_least(const mvn_camera_connection_t* connection, uint32_t packed);
 void _mvn_copy_bounded(char* dst, size_t size, const char* src);
 
+// File-transfer messages from the camera, and freeing what is left when the connection goes.
+int _mvn_kftp_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_kftp_free_all(mvn_camera_connection_t* connection);
+
 #ifdef __cplusplus
 }
 #endif
