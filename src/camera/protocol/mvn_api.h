@@ -53,6 +53,10 @@ int mvn_kftp_abort_transfer(mvn_camera_connection_t* connection, const mvn_uuid_
 int mvn_kftp_delete_file(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
 int mvn_kftp_directory_listing(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
 
+int mvn_notification_get(mvn_camera_connection_t* connection);
+int mvn_notification_timeout(mvn_camera_connection_t* connection, const char* id);
+int mvn_notification_response(mvn_camera_connection_t* connection, const char* id, int answer);
+
 void mvn_discovery_start(mvn_discovery_send_fn send, void* user);
 void mvn_discovery_step(void);
 void mvn_discovery_process_data(const char* bytes, size_t length, const char* address);

@@ -315,6 +315,7 @@ void mvn_delete_camera_connection(mvn_camera_connection_t* c)
             mvn_free(c->param[id].value.text);
     }
     _mvn_kftp_free_all(c);
+    _mvn_notification_free_all(c);
     mvn_free(c->client_name);
     mvn_free(c->client_version);
     mvn_free(c->client_info);

@@ -60,6 +60,9 @@ void _mvn_copy_bounded(char* dst, size_t size, const char* src);
 // File-transfer messages from the camera, and freeing what is left when the connection goes.
 int _mvn_kftp_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 void _mvn_kftp_free_all(mvn_camera_connection_t* connection);
+// "NOTIFY" from the camera, and freeing the queue with the connection.
+void _mvn_notification_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_notification_free_all(mvn_camera_connection_t* connection);
 
 #ifdef __cplusplus
 }

@@ -320,9 +320,13 @@ void _mvn_process_packet(mvn_camera_connection_t* c, const mvn_packet_t* p)
     const char* name = p->name;
     if (_mvn_kftp_process_packet(c, p))
         return;
-    // Notifications and menus, user messages and key mapping are not handled by this library yet; their
-    // messages are dropped here.
-    if (oneOf(name, {"NOTIFY", "MENUTREE", "MENUST", "USER", "USRMDREG", "WHO", "USERKEY"}))
+    if (equals(name, "NOTIFY")) {
+        _mvn_notification_process_packet(c, p);
+        return;
+    }
+    // Menus, user messages and key mapping are not handled by this library yet; their messages are
+    // dropped here.
+    if (oneOf(name, {"MENUTREE", "MENUST", "USER", "USRMDREG", "WHO", "USERKEY"}))
         return;
     if (equals(name, "MVNPING")) {
         if (p->token_count > 0 && equals(p->token[0], c->client_id + 16) &&

@@ -360,6 +360,31 @@ typedef struct mvn_cur_kftp_status_cb_data_t {
     int32_t paused;
 } mvn_cur_kftp_status_cb_data_t;
 
+typedef struct mvn_notification_t {
+    char* id;
+    char* title;
+    char* message;
+    int32_t notify_kind;
+    int32_t notify_flags;
+    char* options;
+    int32_t timed;
+    int32_t group;
+    struct mvn_notification_t* prev;
+    struct mvn_notification_t* next;
+} mvn_notification_t;
+
+enum mvn_notification_event_t {
+    MVN_NOTIFICATION_SHOWN = 0,
+    MVN_NOTIFICATION_UPDATED = 1,
+    MVN_NOTIFICATION_REMOVED = 2
+};
+
+typedef struct mvn_notification_cb_data_t {
+    mvn_camera_connection_t* connection;
+    int32_t event;
+    const mvn_notification_t* notification;
+} mvn_notification_cb_data_t;
+
 typedef struct mvn_discovery_cam_info_t {
     mvn_camera_info_t camera_info;
     char address[16];
@@ -486,7 +511,7 @@ struct mvn_camera_connection_t {
     uint8_t link_flags;
     int32_t send_error;
     mvn_camera_info_t camera_info;
-    void* notifications;
+    mvn_notification_t* notifications;
     void* menu_tree;
     uint64_t packets_sent;
     uint64_t bytes_sent;

@@ -37,6 +37,7 @@ public:
         info.callbacks[MVN_CB_CUR_STATUS] = {&CameraHost::onStatus, this};
         info.callbacks[MVN_CB_DEFAULT_INT] = {&CameraHost::onDefault, this};
         info.callbacks[MVN_CB_KFTP_STATUS] = {&CameraHost::onTransfer, this};
+        info.callbacks[MVN_CB_NOTIFICATION] = {&CameraHost::onNotification, this};
         info.state_changed = {&CameraHost::onState, this};
         connection = mvn_create_camera_connection(&info);
         if (connectNow)
@@ -96,6 +97,8 @@ public:
     std::vector<mvn_default_cb_data_t> defaults;
     std::vector<mvn_state_data_t> states;
     std::vector<TransferReport> transfers;
+    std::vector<std::pair<int, std::string>> notifications; // event, id and title
+    bool recordNotifications = true;
     int sendResult = 0;
 
 private:
@@ -160,6 +163,14 @@ private:
         if (d->data && d->size > 0)
             t.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
         static_cast<CameraHost*>(user)->transfers.push_back(t);
+    }
+    static void onNotification(const void* r, void* user)
+    {
+        auto* self = static_cast<CameraHost*>(user);
+        auto* d = static_cast<const mvn_notification_cb_data_t*>(r);
+        if (self->recordNotifications)
+            self->notifications.emplace_back(d->event,
+                                             std::string(d->notification->id) + ":" + d->notification->title);
     }
     static void onState(const mvn_state_data_t* s, void* user) { static_cast<CameraHost*>(user)->states.push_back(*s); }
 };
