@@ -57,6 +57,16 @@ int mvn_notification_get(mvn_camera_connection_t* connection);
 int mvn_notification_timeout(mvn_camera_connection_t* connection, const char* id);
 int mvn_notification_response(mvn_camera_connection_t* connection, const char* id, int answer);
 
+const char* mvn_api_get_version(void);
+int mvn_user_is_supported(const mvn_camera_connection_t* connection);
+int mvn_user_metadata_is_supported(const mvn_camera_connection_t* connection);
+int mvn_user_send_set(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_send_get(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_send_current(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_metadata_register(mvn_camera_connection_t* connection, const char* name, uint32_t number);
+int mvn_user_metadata_unregister(mvn_camera_connection_t* connection, const char* name);
+int mvn_user_metadata_send(mvn_camera_connection_t* connection, const char* name, const char* value);
+
 void mvn_discovery_start(mvn_discovery_send_fn send, void* user);
 void mvn_discovery_step(void);
 void mvn_discovery_process_data(const char* bytes, size_t length, const char* address);

@@ -63,6 +63,8 @@ void _mvn_kftp_free_all(mvn_camera_connection_t* connection);
 // "NOTIFY" from the camera, and freeing the queue with the connection.
 void _mvn_notification_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 void _mvn_notification_free_all(mvn_camera_connection_t* connection);
+// "USER" and "USRMDREG" from the camera.
+void _mvn_user_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 
 #ifdef __cplusplus
 }

@@ -324,9 +324,12 @@ void _mvn_process_packet(mvn_camera_connection_t* c, const mvn_packet_t* p)
         _mvn_notification_process_packet(c, p);
         return;
     }
-    // Menus, user messages and key mapping are not handled by this library yet; their messages are
-    // dropped here.
-    if (oneOf(name, {"MENUTREE", "MENUST", "USER", "USRMDREG", "WHO", "USERKEY"}))
+    if (oneOf(name, {"USER", "USRMDREG"})) {
+        _mvn_user_process_packet(c, p);
+        return;
+    }
+    // Menus and key mapping are not handled by this library yet; their messages are dropped here.
+    if (oneOf(name, {"MENUTREE", "MENUST", "WHO", "USERKEY"}))
         return;
     if (equals(name, "MVNPING")) {
         if (p->token_count > 0 && equals(p->token[0], c->client_id + 16) &&

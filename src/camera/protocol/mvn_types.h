@@ -385,6 +385,19 @@ typedef struct mvn_notification_cb_data_t {
     const mvn_notification_t* notification;
 } mvn_notification_cb_data_t;
 
+typedef struct mvn_user_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const char* id;
+    const char* value;
+} mvn_user_cb_data_t;
+
+typedef struct mvn_user_metadata_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const char* name;
+    int32_t registered;
+    int32_t value;
+} mvn_user_metadata_cb_data_t;
+
 typedef struct mvn_discovery_cam_info_t {
     mvn_camera_info_t camera_info;
     char address[16];
