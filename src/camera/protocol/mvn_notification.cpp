@@ -7,18 +7,6 @@
 
 namespace {
 
-char* copyText(const char* text)
-{
-    size_t const n = text ? strlen(text) : 0;
-    char* copy = static_cast<char*>(mvn_malloc(n + 1));
-    if (copy) {
-        if (n)
-            memcpy(copy, text, n);
-        copy[n] = '\0';
-    }
-    return copy;
-}
-
 void freeTexts(mvn_notification_t* n)
 {
     mvn_free(n->id);
@@ -38,7 +26,7 @@ void tell(mvn_camera_connection_t* c, int event, const mvn_notification_t* n)
 
 bool fill(mvn_notification_t* n, const mvn_packet_t* p)
 {
-    char* texts[4] = {copyText(p->token[0]), copyText(p->token[1]), copyText(p->token[2]), copyText(p->token[5])};
+    char* texts[4] = {_mvn_copy_string(p->token[0]), _mvn_copy_string(p->token[1]), _mvn_copy_string(p->token[2]), _mvn_copy_string(p->token[5])};
     if (!texts[0] || !texts[1] || !texts[2] || !texts[3]) {
         for (char* t : texts)
             mvn_free(t);
