@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the camera-control library; the first byte picks the way in: 0 a received
 // stream while the connection starts, 1 the same once it is connected, 2 a list text (imported, exported
-// and imported again), 3 Base64 text, 4 decorated texts through the three decoders.
+// and imported again), 3 Base64 text, 4 decorated texts through the three decoders, 5 discovery replies,
+// 6 transfer messages to a connection with a store, a retrieve and a tethered retrieve running ("~0~",
+// "~1~" and "~2~" in the bytes stand for their ids).
 #include "camera/protocol/c_list.h"
 #include "camera/protocol/decorated_string.h"
 #include "camera/protocol/host/mvn_hooks.h"
@@ -38,6 +40,28 @@ void feedStream(const std::string& data, bool connected)
     mvn_delete_camera_connection(c);
 }
 
+void feedTransfers(std::string data)
+{
+    mvn_camera_connection_info_t info{};
+    info.send_data = {&ignoreSend, nullptr};
+    mvn_camera_connection_t* c = mvn_create_camera_connection(&info);
+    static const std::string session = CameraSimulator().connectSession();
+    mvn_process_data(c, session.data(), session.size());
+    static const unsigned char file[5000] = {1, 2, 3};
+    mvn_uuid_t ids[3]{};
+    mvn_kftp_send_file(c, "/f", file, sizeof file, sizeof file, 0, &ids[0]);
+    mvn_kftp_retrieve_file(c, "/g", 0, 0, &ids[1]);
+    mvn_kftp_retrieve_file_tethered(c, "/h", 0, 0, &ids[2]);
+    for (int i = 0; i < 3; ++i) {
+        std::string const mark = "~" + std::to_string(i) + "~";
+        for (size_t at = data.find(mark); at != std::string::npos; at = data.find(mark, at))
+            data.replace(at, mark.size(), ids[i].text);
+    }
+    mvn_process_data(c, data.data(), data.size());
+    mvn_kftp_abort_transfer(c, &ids[0]);
+    mvn_delete_camera_connection(c);
+}
+
 void roundTripList(const std::string& text)
 {
     c_list_t* list = c_list_create(&mvn_malloc, &mvn_free);
@@ -62,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size < 1)
         return 0;
     std::string const body(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 7) {
     case 0:
     case 1:
-        feedStream(body, data[0] % 5 == 1);
+        feedStream(body, data[0] % 7 == 1);
         break;
     case 2:
         roundTripList(body);
@@ -79,7 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         base64_encode(out, n > 0 ? size_t(n) : 0, text, sizeof text);
         break;
     }
-    default: {
+    case 5:
+        mvn_discovery_start(nullptr, nullptr);
+        mvn_discovery_process_data(body.data(), body.size(), "10.0.0.1");
+        mvn_discovery_free_list(mvn_discovery_get_list());
+        mvn_discovery_end();
+        break;
+    case 6:
+        feedTransfers(body);
+        break;
+    case 4: {
         char out[256];
         for (size_t room : {size_t(0), size_t(1), size_t(5), sizeof out}) {
             decorated_string_decode2(body.c_str(), out, room, 1);

@@ -55,7 +55,14 @@ bool parseLine(const std::string& line, CameraSimPacket& out)
 
 } // namespace
 
-CameraSimulator::CameraSimulator(CameraSimScenario scenario) : m_scenario(std::move(scenario)) {}
+CameraSimulator::CameraSimulator(CameraSimScenario scenario)
+    : m_scenario(std::move(scenario))
+    , m_transfers(m_scenario.transfers,
+                  [this](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
+                      sendPacket(type, name, tokens);
+                  })
+{
+}
 
 CameraSimulator::~CameraSimulator()
 {
@@ -63,7 +70,8 @@ CameraSimulator::~CameraSimulator()
 }
 
 std::string CameraSimulator::writePacket(const std::string& type, const std::string& name,
-                                         const std::vector<std::string>& tokens, bool goodChecksum)
+                                         const std::vector<std::string>& tokens, bool goodChecksum,
+                                         const std::string& sender)
 {
     auto escape = [](const std::string& s) {
         std::string out;
@@ -74,7 +82,8 @@ std::string CameraSimulator::writePacket(const std::string& type, const std::str
         }
         return out;
     };
-    std::string body("$CAM1:");
+    std::string body("$");
+    body.append(escape(sender)).append(1, ':');
     body.append(type).append(1, ':').append(escape(name)).append(1, ':');
     for (const std::string& t : tokens)
         body.append(escape(t)).append(1, ':');
@@ -191,6 +200,8 @@ void CameraSimulator::handle(const CameraSimPacket& p)
 {
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%u", m_scenario.major * 65536u + m_scenario.minor);
+    if (m_transfers.handle(p))
+        return;
     if (p.type == "G" && p.name == "CAMINFO") {
         reply("C", "CAMINFO", {"PIN0001", "Simulated", "K7", "0", "1", m_scenario.controlEnabled ? "1" : "0"});
         return;

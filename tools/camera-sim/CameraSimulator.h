@@ -2,6 +2,7 @@
 // A camera that speaks the control protocol on 127.0.0.1, for tests and by hand. It writes and parses
 // packets itself. A scenario sets its versions, values, lists and defaults and the faults it injects.
 #include "CameraSimTableRows.h"
+#include "CameraSimTransfers.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,7 @@ struct CameraSimScenario
     int badChecksums = 0;                        // the first n replies carry a wrong checksum
     bool junkBetweenPackets = false;             // bytes outside packets before every reply
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
+    CameraSimTransferScenario transfers;         // files on the camera and transfer faults
 };
 
 struct CameraSimPacket
@@ -54,6 +56,8 @@ public:
     // Waits until a packet of that type and name arrived; false on timeout.
     bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
     std::string value(const std::string& name) const;
+    // A file on the simulated camera, empty when there is none.
+    std::string file(const std::string& path) const { return m_transfers.file(path); }
 
     // What this camera says to a host that connects, without waiting for its requests: the three start-up
     // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
@@ -62,7 +66,8 @@ public:
     std::string valueReports(size_t count) const;
 
     static std::string writePacket(const std::string& type, const std::string& name,
-                                   const std::vector<std::string>& tokens, bool goodChecksum = true);
+                                   const std::vector<std::string>& tokens, bool goodChecksum = true,
+                                   const std::string& sender = "CAM1");
 
 private:
     void run();
@@ -73,6 +78,7 @@ private:
 
     CameraSimScenario m_scenario;
     CameraSimTableRows m_table;
+    CameraSimTransfers m_transfers;
     int m_listenFd = -1;
     std::atomic<int> m_clientFd{-1};
     uint16_t m_port = 0;

@@ -53,6 +53,13 @@ int main(int argc, char** argv)
             {"list-compressed", '\2', "2|0|24|240|25|250|{&zarnfps;:0|}"},
             {"base64", '\3', "TWFu/wA="},
             {"decorated", '\4', "OSTREL&reg; f&zarnfover; {800|~&;"},
+            {"discovery", '\5', CameraSimulator::writePacket("C", "CAMINFO", {"PIN2", "B cam", "K7", "0", "1"}, true, "B") +
+                                     CameraSimulator::writePacket("C", "CAMINFO", {"PIN1", "A cam", "K7"}, false, "A")},
+            // Transfer messages without checksums: the fuzzer puts the transfer ids in place of "~N~".
+            {"transfers", '\6', "#$CAM1:C:KFTPSTOR:~0~:0:3072:\n#$CAM1:C:KFTPDATA:~0~:0:0:\n"
+                                 "#$CAM1:C:KFTPRETR:~1~:0:6:6:0:x:\n#$CAM1:S:KFTPDATA:~1~:0:YWJjZGVmZ2g=:\n"
+                                 "#$CAM1:C:KFTPRETR:~2~:0:6:6:0:\n#$CAM1:S:KFTPDATA:~2~:0:YWJj:\n"
+                                 "#$CAM1:S:KFTPPAUS:~0~:1:\n#$CAM1:C:KFTPABOR:~0~:0:\n"},
         };
         for (const Seed& seed : list) {
             std::ofstream out(seeds + "/" + seed.name, std::ios::binary);

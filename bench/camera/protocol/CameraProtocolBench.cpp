@@ -1,6 +1,8 @@
 // Packets per second through mvn_process_data over a recorded session of our simulated camera: the
-// start-up replies once, then value and list reports as a recording camera sends them.
+// start-up replies once, then value and list reports as a recording camera sends them. And a 10 MB file
+// stored on and retrieved from the simulated camera over 127.0.0.1.
 #include "camera/protocol/mvn_api.h"
+#include "tests/camera/protocol/TcpHost.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +44,31 @@ void BM_ProcessRecordedSession(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(session.size() + reports.size()));
 }
 
+void BM_StoreAndRetrieveThroughSimulator(benchmark::State& state)
+{
+    CameraSimulator camera;
+    if (!camera.start())
+        std::abort();
+    TcpHost host(camera.port());
+    if (!host.waitForState(MVN_STATE_CONNECTED, 10000))
+        std::abort();
+    std::string data(size_t(state.range(0)), '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 31 + (i >> 12));
+    for (auto _ : state) {
+        mvn_uuid_t id{};
+        mvn_kftp_send_file(host.connection, "/bench.bin", reinterpret_cast<const unsigned char*>(data.data()),
+                           int64_t(data.size()), int64_t(data.size()), 0, &id);
+        auto stored = host.waitForTransferEnd(id.text, 60000);
+        mvn_kftp_retrieve_file(host.connection, "/bench.bin", 0, 0, &id);
+        auto retrieved = host.waitForTransferEnd(id.text, 60000);
+        if (stored.empty() || stored.back().result != 1 || retrieved.empty() || retrieved.back().data != data)
+            std::abort();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()) * 2);
+}
+
 } // namespace
 
+BENCHMARK(BM_StoreAndRetrieveThroughSimulator)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessRecordedSession)->Arg(20000)->Unit(benchmark::kMillisecond);

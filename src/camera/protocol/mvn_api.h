@@ -38,6 +38,42 @@ int mvn_set_int_relative(mvn_camera_connection_t* connection, uint32_t id, int32
 int mvn_set_uint_relative(mvn_camera_connection_t* connection, uint32_t id, int32_t steps);
 int mvn_set_list_relative(mvn_camera_connection_t* connection, uint32_t id, int32_t steps);
 
+int mvn_kftp_is_supported(const mvn_camera_connection_t* connection);
+int mvn_kftp_tethered_is_supported(const mvn_camera_connection_t* connection);
+int mvn_kftp_send_file_v2(mvn_camera_connection_t* connection, const char* path, const unsigned char* data,
+                          int64_t size, int64_t compressed_size, int compressed, int64_t fragment_size,
+                          mvn_uuid_t* id);
+int mvn_kftp_send_file(mvn_camera_connection_t* connection, const char* path, const unsigned char* data,
+                       int64_t size, int64_t compressed_size, int compressed, mvn_uuid_t* id);
+int mvn_kftp_retrieve_file(mvn_camera_connection_t* connection, const char* path, int64_t max_size,
+                           int compression, mvn_uuid_t* id);
+int mvn_kftp_retrieve_file_tethered(mvn_camera_connection_t* connection, const char* path, int64_t max_size,
+                                    int compression, mvn_uuid_t* id);
+int mvn_kftp_abort_transfer(mvn_camera_connection_t* connection, const mvn_uuid_t* id);
+int mvn_kftp_delete_file(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
+int mvn_kftp_directory_listing(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
+
+int mvn_notification_get(mvn_camera_connection_t* connection);
+int mvn_notification_timeout(mvn_camera_connection_t* connection, const char* id);
+int mvn_notification_response(mvn_camera_connection_t* connection, const char* id, int answer);
+
+const char* mvn_api_get_version(void);
+int mvn_user_is_supported(const mvn_camera_connection_t* connection);
+int mvn_user_metadata_is_supported(const mvn_camera_connection_t* connection);
+int mvn_user_send_set(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_send_get(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_send_current(mvn_camera_connection_t* connection, const char* id, const char* value);
+int mvn_user_metadata_register(mvn_camera_connection_t* connection, const char* name, uint32_t number);
+int mvn_user_metadata_unregister(mvn_camera_connection_t* connection, const char* name);
+int mvn_user_metadata_send(mvn_camera_connection_t* connection, const char* name, const char* value);
+
+void mvn_discovery_start(mvn_discovery_send_fn send, void* user);
+void mvn_discovery_step(void);
+void mvn_discovery_process_data(const char* bytes, size_t length, const char* address);
+mvn_discovery_cam_info_t* mvn_discovery_get_list(void);
+void mvn_discovery_free_list(mvn_discovery_cam_info_t* list);
+void mvn_discovery_end(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,16 +26,6 @@ const char* const kStateNames[] = {"INIT",
                                    "NONE"};
 
 
-char* copyString(const char* text)
-{
-    const char* s = text ? text : "";
-    size_t n = strlen(s) + 1;
-    char* copy = static_cast<char*>(mvn_malloc(n));
-    if (copy)
-        memcpy(copy, s, n);
-    return copy;
-}
-
 void enterInit(mvn_camera_connection_t* c)
 {
     MVN_LOG(2, c, "requesting camera info\n");
@@ -266,6 +256,16 @@ void _mvn_check_send_error(mvn_camera_connection_t* c)
         _mvn_set_state(c, MVN_STATE_COMMUNICATION_ERROR);
 }
 
+char* _mvn_copy_string(const char* text)
+{
+    const char* s = text ? text : "";
+    size_t n = strlen(s) + 1;
+    char* copy = static_cast<char*>(mvn_malloc(n));
+    if (copy)
+        memcpy(copy, s, n);
+    return copy;
+}
+
 mvn_camera_connection_t* mvn_create_camera_connection(const mvn_camera_connection_info_t* info)
 {
     MVN_LOG(2, nullptr, "creating camera connection\n");
@@ -291,9 +291,9 @@ mvn_camera_connection_t* mvn_create_camera_connection(const mvn_camera_connectio
     c->color_science = 2;
     if (!_mvn_create_uuid(c->client_id))
         MVN_LOG(0, c, "cannot create UUID\n");
-    c->client_name = copyString(info->client_name);
-    c->client_version = copyString(info->client_version);
-    c->client_info = copyString(info->client_info);
+    c->client_name = _mvn_copy_string(info->client_name);
+    c->client_version = _mvn_copy_string(info->client_version);
+    c->client_info = _mvn_copy_string(info->client_info);
     MVN_LOG(2, c, "camera connection created\n");
     _mvn_set_state(c, MVN_STATE_INIT);
     return c;
@@ -314,6 +314,8 @@ void mvn_delete_camera_connection(mvn_camera_connection_t* c)
         if (mvn_param_def[id].value_type == 4)
             mvn_free(c->param[id].value.text);
     }
+    _mvn_kftp_free_all(c);
+    _mvn_notification_free_all(c);
     mvn_free(c->client_name);
     mvn_free(c->client_version);
     mvn_free(c->client_info);

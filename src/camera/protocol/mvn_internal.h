@@ -56,6 +56,17 @@ uint32_t _mvn_saturate_uint(int64_t value);
 // Whether the camera's parameter-set version meets a packed version (0 = no bound).
 int _mvn_version_at_least(const mvn_camera_connection_t* connection, uint32_t packed);
 void _mvn_copy_bounded(char* dst, size_t size, const char* src);
+// A copy from mvn_malloc; none given copies "".
+char* _mvn_copy_string(const char* text);
+
+// File-transfer messages from the camera, and freeing what is left when the connection goes.
+int _mvn_kftp_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_kftp_free_all(mvn_camera_connection_t* connection);
+// "NOTIFY" from the camera, and freeing the queue with the connection.
+void _mvn_notification_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_notification_free_all(mvn_camera_connection_t* connection);
+// "USER" and "USRMDREG" from the camera.
+void _mvn_user_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 
 #ifdef __cplusplus
 }

@@ -318,10 +318,18 @@ void _mvn_process_packet(mvn_camera_connection_t* c, const mvn_packet_t* p)
     if (!c || !p)
         return;
     const char* name = p->name;
-    // Features of their own (notifications and menus, file transfer, user messages, key mapping) are not
-    // handled by this library yet; their messages are dropped here.
-    if (oneOf(name, {"NOTIFY", "MENUTREE", "MENUST", "KFTPSTOR", "KFTPRETR", "KFTPLIST", "KFTPDATA", "KFTPABOR",
-                     "KFTPDELE", "KFTPPAUS", "USER", "USRMDREG", "WHO", "USERKEY"}))
+    if (_mvn_kftp_process_packet(c, p))
+        return;
+    if (equals(name, "NOTIFY")) {
+        _mvn_notification_process_packet(c, p);
+        return;
+    }
+    if (oneOf(name, {"USER", "USRMDREG"})) {
+        _mvn_user_process_packet(c, p);
+        return;
+    }
+    // Menus and key mapping are not handled by this library yet; their messages are dropped here.
+    if (oneOf(name, {"MENUTREE", "MENUST", "WHO", "USERKEY"}))
         return;
     if (equals(name, "MVNPING")) {
         if (p->token_count > 0 && equals(p->token[0], c->client_id + 16) &&

@@ -295,6 +295,117 @@ typedef struct mvn_default_cb_data_t {
     int32_t valid;
 } mvn_default_cb_data_t;
 
+typedef struct mvn_uuid_t {
+    unsigned char bytes[16];
+    char text[25];
+} mvn_uuid_t;
+
+enum kftp_type_t {
+    KFTP_TYPE_STORE = 1,
+    KFTP_TYPE_RETRIEVE = 2,
+    KFTP_TYPE_STORE_ABORTED = 3,
+    KFTP_TYPE_RETRIEVE_ABORTED = 4,
+    KFTP_TYPE_DELETE = 5,
+    KFTP_TYPE_LIST = 6
+};
+
+enum kftp_error_t {
+    KFTP_ERROR_NONE = 0,
+    KFTP_ERROR_COMPLETE = 1,
+    KFTP_ERROR_FILE_NOT_FOUND = 2,
+    KFTP_ERROR_FILE_EXISTS = 3,
+    KFTP_ERROR_NO_READ_PERMISSION = 4,
+    KFTP_ERROR_NO_WRITE_PERMISSION = 5,
+    KFTP_ERROR_INVALID_PATH = 6,
+    KFTP_ERROR_NOT_ENOUGH_SPACE = 7,
+    KFTP_ERROR_CANNOT_CREATE = 8,
+    KFTP_ERROR_BUSY = 9,
+    KFTP_ERROR_GENERIC = 10
+};
+
+typedef struct mvn_kftp_transfer_t {
+    int32_t kind;
+    int32_t phase;
+    mvn_uuid_t id;
+    int64_t total_size;
+    unsigned char* data;
+    unsigned char* cursor;
+    int32_t compressed;
+    int32_t percent;
+    int32_t start_ms;
+    int32_t paused;
+    int64_t acked_fragment;
+    int64_t sent_fragments;
+    int64_t fragment_size;
+    int64_t fragment_count;
+    int64_t received;
+    int64_t max_size;
+    int32_t tethered;
+    int32_t tethered_done;
+    char file_text[33];
+    struct mvn_kftp_transfer_t* next;
+} mvn_kftp_transfer_t;
+
+typedef struct mvn_cur_kftp_status_cb_data_t {
+    mvn_camera_connection_t* connection;
+    mvn_uuid_t id;
+    int32_t result;
+    int32_t kind;
+    const unsigned char* data;
+    int64_t size;
+    int32_t compressed;
+    int32_t percent;
+    const char* listing;
+    const char* file_text;
+    int32_t paused;
+} mvn_cur_kftp_status_cb_data_t;
+
+typedef struct mvn_notification_t {
+    char* id;
+    char* title;
+    char* message;
+    int32_t notify_kind;
+    int32_t notify_flags;
+    char* options;
+    int32_t timed;
+    int32_t group;
+    struct mvn_notification_t* prev;
+    struct mvn_notification_t* next;
+} mvn_notification_t;
+
+enum mvn_notification_event_t {
+    MVN_NOTIFICATION_SHOWN = 0,
+    MVN_NOTIFICATION_UPDATED = 1,
+    MVN_NOTIFICATION_REMOVED = 2
+};
+
+typedef struct mvn_notification_cb_data_t {
+    mvn_camera_connection_t* connection;
+    int32_t event;
+    const mvn_notification_t* notification;
+} mvn_notification_cb_data_t;
+
+typedef struct mvn_user_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const char* id;
+    const char* value;
+} mvn_user_cb_data_t;
+
+typedef struct mvn_user_metadata_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const char* name;
+    int32_t registered;
+    int32_t value;
+} mvn_user_metadata_cb_data_t;
+
+typedef struct mvn_discovery_cam_info_t {
+    mvn_camera_info_t camera_info;
+    char address[16];
+    struct mvn_discovery_cam_info_t* next;
+} mvn_discovery_cam_info_t;
+
+typedef void (*mvn_discovery_send_fn)(const char* bytes, size_t length, void* user);
+
 typedef struct mvn_connection_stats_t {
     uint64_t packets_sent;
     uint64_t bytes_sent;
@@ -413,13 +524,13 @@ struct mvn_camera_connection_t {
     uint8_t link_flags;
     int32_t send_error;
     mvn_camera_info_t camera_info;
-    void* notifications;
+    mvn_notification_t* notifications;
     void* menu_tree;
     uint64_t packets_sent;
     uint64_t bytes_sent;
     uint64_t packets_received;
     uint64_t bytes_received;
-    void* kftp_transfers;
+    mvn_kftp_transfer_t* kftp_transfers;
     uint32_t hw_capabilities[4];
     char client_id[16 + 25];
     char* client_name;

@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// A transfer report with its data copied: the library's buffer lives only during the call.
+struct TransferReport
+{
+    int result, kind, percent, paused;
+    int64_t size;
+    std::string data, listing, fileText;
+};
+
 struct SentPacket
 {
     std::string type, name;
@@ -28,6 +36,8 @@ public:
         info.callbacks[MVN_CB_CUR_STR] = {&CameraHost::onStr, this};
         info.callbacks[MVN_CB_CUR_STATUS] = {&CameraHost::onStatus, this};
         info.callbacks[MVN_CB_DEFAULT_INT] = {&CameraHost::onDefault, this};
+        info.callbacks[MVN_CB_KFTP_STATUS] = {&CameraHost::onTransfer, this};
+        info.callbacks[MVN_CB_NOTIFICATION] = {&CameraHost::onNotification, this};
         info.state_changed = {&CameraHost::onState, this};
         connection = mvn_create_camera_connection(&info);
         if (connectNow)
@@ -86,6 +96,9 @@ public:
     std::vector<mvn_cur_status_cb_data_t> statuses;
     std::vector<mvn_default_cb_data_t> defaults;
     std::vector<mvn_state_data_t> states;
+    std::vector<TransferReport> transfers;
+    std::vector<std::pair<int, std::string>> notifications; // event, id and title
+    bool recordNotifications = true;
     int sendResult = 0;
 
 private:
@@ -141,6 +154,23 @@ private:
     static void onDefault(const void* r, void* user)
     {
         static_cast<CameraHost*>(user)->defaults.push_back(*static_cast<const mvn_default_cb_data_t*>(r));
+    }
+    static void onTransfer(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_kftp_status_cb_data_t*>(r);
+        TransferReport t{d->result, d->kind, d->percent, d->paused, d->size, {}, d->listing ? d->listing : "",
+                         d->file_text ? d->file_text : ""};
+        if (d->data && d->size > 0)
+            t.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
+        static_cast<CameraHost*>(user)->transfers.push_back(t);
+    }
+    static void onNotification(const void* r, void* user)
+    {
+        auto* self = static_cast<CameraHost*>(user);
+        auto* d = static_cast<const mvn_notification_cb_data_t*>(r);
+        if (self->recordNotifications)
+            self->notifications.emplace_back(d->event,
+                                             std::string(d->notification->id) + ":" + d->notification->title);
     }
     static void onState(const mvn_state_data_t* s, void* user) { static_cast<CameraHost*>(user)->states.push_back(*s); }
 };

@@ -177,6 +177,34 @@ TEST(MvnGetSet, RelativeSetRereadsUntilTheCameraConfirms)
     EXPECT_EQ(host.sent.back().tokens, std::vector<std::string>{"13"});
 }
 
+TEST(MvnGetSet, RelativeSetGivesUpAfterTwentyFiveRereads)
+{
+    CameraHost host(true);
+    host.report("C", "ISO", {"10"});
+    mvn_set_int_relative(host.connection, ISO, 2);
+    host.sent.clear();
+    // The camera never reaches 12: each report is reread, twenty-five times, and then taken as it is.
+    for (int i = 0; i < 27; ++i)
+        host.report("C", "ISO", {"11"});
+    EXPECT_EQ(host.count("G", "ISO"), 25u);
+    EXPECT_EQ(host.count("S", "ISO"), 0u);
+    EXPECT_EQ(host.connection->param[ISO].rel_retries, 0);
+
+    // A step that arrives while rereading: the camera's value is the new base, read once more, and the
+    // step goes on top of it.
+    mvn_set_int_relative(host.connection, ISO, 2);
+    EXPECT_EQ(host.sent.back().tokens, std::vector<std::string>{"13"});
+    host.sent.clear();
+    host.report("C", "ISO", {"11"}); // not 13: reread
+    mvn_set_int_relative(host.connection, ISO, 5); // waits, and ends the rereads of the earlier step
+    host.report("C", "ISO", {"11"}); // 11 is the base, asked once more
+    EXPECT_EQ(host.connection->param[ISO].rel_expected, 11);
+    EXPECT_EQ(host.count("S", "ISO"), 0u);
+    host.report("C", "ISO", {"11"});
+    ASSERT_EQ(host.count("S", "ISO"), 1u);
+    EXPECT_EQ(host.sent.back().tokens, std::vector<std::string>{"16"});
+}
+
 TEST(MvnGetSet, DefaultsNeed650)
 {
     for (unsigned minor : {49u, 50u}) {

@@ -1,0 +1,174 @@
+#include "CameraSimTransfers.h"
+
+#include "CameraSimulator.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kRetrieveFragment = 2304;
+
+long long number(const std::vector<std::string>& tokens, size_t i)
+{
+    return i < tokens.size() ? std::atoll(tokens[i].c_str()) : 0;
+}
+
+} // namespace
+
+CameraSimTransfers::CameraSimTransfers(CameraSimTransferScenario scenario, Reply reply)
+    : m_scenario(std::move(scenario))
+    , m_reply(std::move(reply))
+{
+}
+
+std::string CameraSimTransfers::base64Encode(const std::string& bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        size_t const n = std::min<size_t>(3, bytes.size() - i);
+        unsigned v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? (unsigned char)bytes[i + k] : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            out += k <= n ? alphabet[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+bool CameraSimTransfers::base64Decode(const std::string& text, std::string& out)
+{
+    if (text.size() % 4)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 4) {
+        unsigned v = 0;
+        int pads = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            char c = text[i + k];
+            int d = c >= 'A' && c <= 'Z' ? c - 'A'
+                  : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                  : c >= '0' && c <= '9' ? c - '0' + 52
+                  : c == '+'             ? 62
+                  : c == '/'             ? 63
+                  : c == '='             ? (++pads, 0)
+                                         : -1;
+            if (d < 0)
+                return false;
+            v = (v << 6) | unsigned(d);
+        }
+        for (int k = 0; k < 3 - pads; ++k)
+            out += char((v >> (16 - 8 * k)) & 0xFF);
+    }
+    return true;
+}
+
+std::string CameraSimTransfers::file(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto it = m_scenario.files.find(path);
+    return it == m_scenario.files.end() ? std::string() : it->second;
+}
+
+void CameraSimTransfers::sendRetrieveFragment(const std::string& id, Transfer& t)
+{
+    size_t const offset = t.nextFragment * kRetrieveFragment;
+    if (offset >= t.data.size())
+        return;
+    std::string const chunk = t.data.substr(offset, kRetrieveFragment);
+    m_reply("S", "KFTPDATA", {id, std::to_string(t.nextFragment), base64Encode(chunk)});
+    ++t.nextFragment;
+}
+
+bool CameraSimTransfers::handle(const CameraSimPacket& p)
+{
+    if (p.name.rfind("KFTP", 0) != 0 || p.tokens.empty())
+        return false;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const std::string& id = p.tokens[0];
+    if (p.type == "S" && p.name == "KFTPSTOR" && p.tokens.size() >= 5) {
+        if (m_scenario.storeError) {
+            m_reply("C", "KFTPSTOR", {id, std::to_string(m_scenario.storeError), "0"});
+            return true;
+        }
+        Transfer t;
+        t.path = p.tokens[1];
+        t.expected = size_t(number(p.tokens, p.tokens[4] == "1" ? 3 : 2));
+        m_stores[id] = t;
+        m_reply("C", "KFTPSTOR", {id, "0", std::to_string(m_scenario.offer)});
+    } else if (p.type == "S" && p.name == "KFTPDATA" && p.tokens.size() >= 3) {
+        auto it = m_stores.find(id);
+        if (it == m_stores.end())
+            return true;
+        std::string bytes;
+        if (!base64Decode(p.tokens[2], bytes)) {
+            m_reply("C", "KFTPDATA", {id, "10", p.tokens[1]});
+            m_stores.erase(it);
+            return true;
+        }
+        it->second.data += bytes;
+        bool const done = it->second.data.size() >= it->second.expected;
+        if (m_scenario.pauseFirstStore && p.tokens[1] == "0") {
+            m_reply("S", "KFTPPAUS", {id, "1"});
+            m_reply("S", "KFTPPAUS", {id, "0"});
+        }
+        m_reply("C", "KFTPDATA", {id, done ? "1" : "0", p.tokens[1]});
+        if (done) {
+            m_scenario.files[it->second.path] = it->second.data;
+            m_stores.erase(it);
+        }
+    } else if (p.type == "S" && p.name == "KFTPRETR" && p.tokens.size() >= 4) {
+        auto file = m_scenario.files.find(p.tokens[1]);
+        if (file == m_scenario.files.end()) {
+            m_reply("C", "KFTPRETR", {id, "2", "0", "0", "0"});
+            return true;
+        }
+        Transfer t;
+        t.path = p.tokens[1];
+        t.data = file->second;
+        t.tethered = p.tokens.size() >= 5 && p.tokens[4] == "1";
+        // The oversized fault announces one byte less than it then sends.
+        std::string const size = m_scenario.negativeSize ? "-5"
+                               : m_scenario.oversizedFragment && !t.data.empty()
+                                   ? std::to_string(t.data.size() - 1)
+                                   : std::to_string(t.data.size());
+        m_retrieves[id] = t;
+        m_reply("C", "KFTPRETR", {id, "0", size, size, "0", "clip.k7q"});
+    } else if (p.type == "C" && p.name == "KFTPRETR" && p.tokens.size() >= 2) {
+        auto it = m_retrieves.find(id);
+        if (it == m_retrieves.end())
+            return true;
+        if (p.tokens[1] != "0") {
+            m_retrieves.erase(it);
+        } else if (it->second.tethered) {
+            if (m_scenario.tetheredData)
+                m_reply("S", "KFTPDATA", {id, "0", base64Encode(it->second.data.substr(0, 3))});
+            m_reply("C", "KFTPDATA", {id, "1", "0"});
+            m_retrieves.erase(it);
+        } else {
+            sendRetrieveFragment(id, it->second);
+        }
+    } else if (p.type == "C" && p.name == "KFTPDATA" && p.tokens.size() >= 3) {
+        auto it = m_retrieves.find(id);
+        if (it == m_retrieves.end())
+            return true;
+        if (p.tokens[1] == "1")
+            m_retrieves.erase(it);
+        else
+            sendRetrieveFragment(id, it->second);
+    } else if (p.type == "G" && p.name == "KFTPLIST" && p.tokens.size() >= 2) {
+        std::string listing;
+        for (const auto& [path, contents] : m_scenario.files)
+            if (path.rfind(p.tokens[1], 0) == 0)
+                listing += path + "," + std::to_string(contents.size()) + ";";
+        m_reply("C", "KFTPLIST", {id, "0", listing});
+    } else if (p.type == "S" && p.name == "KFTPDELE" && p.tokens.size() >= 2) {
+        bool const erased = m_scenario.files.erase(p.tokens[1]) > 0;
+        m_reply("C", "KFTPDELE", {id, erased ? "0" : "2"});
+    } else if (p.type == "S" && p.name == "KFTPABOR") {
+        m_stores.erase(id);
+        m_retrieves.erase(id);
+        m_reply("C", "KFTPABOR", {id, "0"});
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The simulated camera's side of file transfers: in-memory files, the camera's answers, and the faults a
+// scenario asks for. Packets go out through the reply function the simulator gives.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct CameraSimPacket;
+
+struct CameraSimTransferScenario
+{
+    std::map<std::string, std::string> files; // path -> contents
+    int offer = 3072;                         // fragment size the camera offers for a store, in characters
+    int storeError = 0;                       // answer code for every store request
+    bool pauseFirstStore = false;             // pause and resume after the first stored fragment
+    bool oversizedFragment = false;           // a retrieve sends one byte more than it announced
+    bool negativeSize = false;                // a retrieve announces a size of -5
+    bool tetheredData = false;                // a tethered retrieve also sends a data fragment
+};
+
+class CameraSimTransfers
+{
+public:
+    using Reply = std::function<void(const std::string&, const std::string&, const std::vector<std::string>&)>;
+
+    CameraSimTransfers(CameraSimTransferScenario scenario, Reply reply);
+
+    // True when the packet belonged to a transfer.
+    bool handle(const CameraSimPacket& packet);
+    std::string file(const std::string& path) const;
+
+    static std::string base64Encode(const std::string& bytes);
+    static bool base64Decode(const std::string& text, std::string& out);
+
+private:
+    struct Transfer
+    {
+        std::string path;
+        std::string data;
+        size_t expected = 0;
+        size_t nextFragment = 0;
+        bool tethered = false;
+    };
+    void sendRetrieveFragment(const std::string& id, Transfer& t);
+
+    CameraSimTransferScenario m_scenario;
+    Reply m_reply;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Transfer> m_stores;
+    std::map<std::string, Transfer> m_retrieves;
+};
