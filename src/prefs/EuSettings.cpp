@@ -204,6 +204,16 @@ int EuSettings::defaultForButton(int page, int control) const
     return 0;
 }
 
+void EuSettings::appendFactoryPage(int page)
+{
+    for (ControlGroup const& group : controlGroups) {
+        ControlMap map;
+        for (int control = group.first; control <= group.last; ++control)
+            map.insert(control, (this->*group.factory)(page, control));
+        (this->*group.pages).append(map);
+    }
+}
+
 void EuSettings::addSensitivity(QSettings& settings, int action, int defaultValue)
 {
     if (!sensitivities.contains(action))

@@ -35,6 +35,9 @@ public:
     int defaultForKnobKey(int page, int knob) const;
     int defaultForButton(int page, int control) const;
 
+    // Appends the factory assignments of that page as a new last page.
+    void appendFactoryPage(int page);
+
     // Reads the sensitivity of one action from the current group; an entry already held wins.
     void addSensitivity(QSettings& settings, int action, int defaultValue);
 
