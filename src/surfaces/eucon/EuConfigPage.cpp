@@ -22,16 +22,6 @@ namespace ZarnUiDevice {
 
 namespace {
 
-using H = PLXActionEventHandler;
-
-// Actions whose knob press is their reset; "_Reset" follows the name.
-char const* const resettable[] = {
-    "Color_Kelvin", "Color_Tint",     "Color_ISO",       "Color_Quarn",           "Color_Shadow",
-    "Color_HLQ",    "Color_Saturation", "Color_Contrast", "Color_Brightness",     "Color_Exposure",
-    "Color_Exposure_Adjust", "Color_Red", "Color_Green", "Color_Blue", "Color_Sharpness", "Color_Denoise",
-    "Color_Detail",
-};
-
 char const* const switchLabels[] = {
     "R1", "R2", "R3", "R4", "R5", "R6", "Nav", "Left Shift", "Right Shift", "Page Left", "Page Right",
     "Bank 1", "Bank 2", "Skip Backward", "Skip Forward", "Play Reverse", "Stop", "Play",
@@ -205,11 +195,7 @@ QMap<int, int> const& EuConfigPage::sensitivities() const { return d->sensitivit
 
 void EuConfigPage::loadAssociations()
 {
-    H::Instance();
-    for (char const* action : resettable) {
-        QString const name = QStringLiteral("PLXActionEvent_") + QLatin1String(action);
-        d->resetActions.insert(H::GetActionEventIDFromName(name), H::GetActionEventIDFromName(name + "_Reset"));
-    }
+    d->resetActions = colourResetActions();
 }
 
 void EuConfigPage::loadPreferences(ZarnTovaPreferences const&)
