@@ -196,6 +196,7 @@ TEST_F(SurfaceSettingsTest, AnEmptyEuConStoreGivesTheFactoryPagesAndSavingWrites
 
 TEST_F(SurfaceSettingsTest, StoredEuConValuesWinAndOnlyTheCountedPagesAreRead)
 {
+    PLXActionEventHandler::Instance(); // the ids the store is written with
     write({{"external_ui/euphonix/mc_color/page_count", 6},
            {"external_ui/euphonix/mc_color/page1/knobs/2", 0},
            {"external_ui/euphonix/mc_color/page1/buttons/30", 99},

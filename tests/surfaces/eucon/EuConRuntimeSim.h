@@ -30,7 +30,8 @@ public:
         m_failNext = reinterpret_cast<FailNext>(::dlsym(m_library, "EuRuntimeSim_FailNext"));
         m_inject = reinterpret_cast<Inject>(::dlsym(m_library, "EuRuntimeSim_Inject"));
         m_drain = reinterpret_cast<Drain>(::dlsym(m_library, "EuRuntimeSim_Drain"));
-        take();
+        take(); // nothing left from an earlier test
+        drain();
     }
     ~EuConRuntimeSim()
     {
