@@ -18,12 +18,28 @@ public:
     EuSettings();
     ~EuSettings() override;
 
-    // Replaces everything with the store's content ("page_count" pages, 4 when absent); a control without a
-    // stored value gets no action until the factory assignments come with the surface's action registry.
+    // Replaces everything with the store's content ("page_count" pages, 4 when absent); every missing key
+    // gets its factory value. Only the factory sensitivities' actions are read back.
     void loadSettings(QSettings const& settings) override;
+    // Writes every entry and removes nothing; the caller flushes.
     void saveSettings(QSettings& settings) override;
 
     unsigned long numberOfConfiguredPages() const { return (unsigned long)buttons.size(); }
+
+    // Factory actions (0 for none); pages 0 to 3 have their own, the transport, page and grade-memory
+    // switches have theirs on every page.
+    int defaultForBallX(int page, int unit) const;
+    int defaultForBallY(int page, int unit) const;
+    int defaultForWheel(int page, int unit) const;
+    int defaultForKnob(int page, int knob) const;
+    int defaultForKnobKey(int page, int knob) const;
+    int defaultForButton(int page, int control) const;
+
+    // Appends the factory assignments of that page as a new last page.
+    void appendFactoryPage(int page);
+
+    // Reads the sensitivity of one action from the current group; an entry already held wins.
+    void addSensitivity(QSettings& settings, int action, int defaultValue);
 
     QList<ControlMap> buttons; // switches, control ids 5 to 30
     QList<ControlMap> ballX;   // trackball units 0 to 2

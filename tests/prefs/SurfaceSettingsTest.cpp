@@ -128,29 +128,124 @@ TEST_F(SurfaceSettingsTest, TheStoredTangentPageCountDecidesWhichPagesAreRead)
     EXPECT_EQ(four.configurationForPage(4).value("F1"), 5);
 }
 
-TEST_F(SurfaceSettingsTest, EuConPagesHoldEveryControlAndStoredValuesWin)
+TEST_F(SurfaceSettingsTest, AnEmptyEuConStoreGivesTheFactoryPagesAndSavingWritesEveryKey)
 {
-    write({{"external_ui/euphonix/mc_color/page_count", 2},
+    ZarnUiDevice::EuSettings settings;
+    EXPECT_EQ(settings.numberOfConfiguredPages(), 0u);
+    settings.loadSettings(*store());
+    ASSERT_EQ(settings.numberOfConfiguredPages(), 4u);
+    struct Case
+    {
+        QList<ZarnUiDevice::EuSettings::ControlMap> const* pages;
+        int page;
+        int control;
+        char const* action; // null: none
+    };
+    Case const cases[] = {
+        {&settings.ballX, 0, 0, "LGG_LiftXChanged"},     {&settings.ballY, 1, 2, "Curve_Midtones_Y"},
+        {&settings.ballX, 2, 2, nullptr},                {&settings.ballY, 3, 1, "CDL_SlopeYChanged"},
+        {&settings.wheels, 0, 2, "LGG_GainBiasChanged"}, {&settings.wheels, 1, 0, nullptr},
+        {&settings.knobs, 0, 0, "Color_Quarn"},          {&settings.knobs, 3, 0, "Color_Exposure_Adjust"},
+        {&settings.knobs, 3, 1, nullptr},                {&settings.knobKeys, 0, 5, "Color_Exposure_Reset"},
+        {&settings.knobKeys, 3, 0, "Color_Exposure_Adjust_Reset"}, {&settings.knobKeys, 2, 4, nullptr},
+        {&settings.buttons, 0, 5, "LGG_LiftBias_Reset"}, {&settings.buttons, 1, 10, "Curve_Midtones_ResetDefault"},
+        {&settings.buttons, 2, 9, nullptr},              {&settings.buttons, 3, 14, "Input_PreviousPage"},
+        {&settings.buttons, 2, 15, "Input_NextPage"},    {&settings.buttons, 0, 11, nullptr},
+        {&settings.buttons, 1, 17, nullptr},             {&settings.buttons, 0, 30, "Grade3_Paste"},
+        {&settings.buttons, 0, 18, "Player_SkipBackwards"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.pages->at(c.page).value(c.control, -1), c.action ? action(c.action) : 0) << c.page << " " << c.control;
+    for (auto const* pages : {&settings.ballX, &settings.ballY, &settings.wheels})
+        EXPECT_EQ(pages->at(3).keys(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(settings.knobKeys.at(1).size(), 6);
+    EXPECT_EQ(settings.buttons.at(1).firstKey(), 5);
+    EXPECT_EQ(settings.buttons.at(1).size(), 26);
+    ASSERT_EQ(settings.sensitivities.size(), 63);
+    EXPECT_FALSE(settings.sensitivities.contains(0));
+    EXPECT_EQ(settings.sensitivities.value(action("Color_ISO")), 1);
+    EXPECT_EQ(settings.sensitivities.value(action("Color_Quarn")), 1000);
+    EXPECT_EQ(settings.sensitivities.value(action("CDL_OffsetYChanged")), 10000);
+    EXPECT_EQ(settings.sensitivities.value(action("Curve_Shadows_X")), 10);
+    EXPECT_EQ(settings.defaultForKnob(-1, 0), 0);
+    EXPECT_EQ(settings.defaultForButton(9, 22), action("Player_Play"));
+
+    settings.saveSettings(*store());
+    EXPECT_EQ(stored("external_ui/euphonix/mc_color/page_count").toInt(), 4);
+    auto const file = store();
+    file->beginGroup("external_ui/euphonix/mc_color");
+    for (int page = 0; page < 4; ++page) {
+        file->beginGroup(QStringLiteral("page%1").arg(page));
+        EXPECT_EQ(file->allKeys().size(), 3 + 3 + 3 + 6 + 6 + 26) << page;
+        file->endGroup();
+    }
+    EXPECT_EQ(file->value("page2/ball_x/2").toString(), QStringLiteral("0")); // a 0 is written as well
+    file->beginGroup("sensitivity");
+    EXPECT_EQ(file->childKeys().size(), 63);
+    file->endGroup();
+    file->endGroup();
+
+    ZarnUiDevice::EuSettings read;
+    read.loadSettings(*store());
+    for (auto member : {&ZarnUiDevice::EuSettings::ballX, &ZarnUiDevice::EuSettings::ballY,
+                        &ZarnUiDevice::EuSettings::wheels, &ZarnUiDevice::EuSettings::knobs,
+                        &ZarnUiDevice::EuSettings::knobKeys, &ZarnUiDevice::EuSettings::buttons})
+        EXPECT_EQ(read.*member, settings.*member);
+    EXPECT_EQ(read.sensitivities, settings.sensitivities);
+}
+
+TEST_F(SurfaceSettingsTest, StoredEuConValuesWinAndOnlyTheCountedPagesAreRead)
+{
+    PLXActionEventHandler::Instance(); // the ids the store is written with
+    write({{"external_ui/euphonix/mc_color/page_count", 6},
+           {"external_ui/euphonix/mc_color/page1/knobs/2", 0},
            {"external_ui/euphonix/mc_color/page1/buttons/30", 99},
            {"external_ui/euphonix/mc_color/page0/ball_x/2", "none"},
            {"external_ui/euphonix/mc_color/sensitivity/17", 40}});
+    write({{QStringLiteral("external_ui/euphonix/mc_color/sensitivity/%1").arg(action("Color_Tint")).toLatin1().constData(), 55}});
     ZarnUiDevice::EuSettings settings;
     settings.loadSettings(*store());
-    ASSERT_EQ(settings.numberOfConfiguredPages(), 2u);
-    for (auto const* pages : {&settings.ballX, &settings.ballY, &settings.wheels})
-        EXPECT_EQ(pages->at(0).keys(), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(settings.knobs.at(1).size(), 6);
-    EXPECT_EQ(settings.buttons.at(1).size(), 26);
+    ASSERT_EQ(settings.numberOfConfiguredPages(), 6u);
+    EXPECT_EQ(settings.knobs.at(1).value(2, -1), 0); // a stored 0 clears the factory action
     EXPECT_EQ(settings.buttons.at(1).value(30), 99);
-    EXPECT_EQ(settings.ballX.at(0).value(2), 0); // not a number: no action
-    EXPECT_EQ(settings.sensitivities.value(17), 40);
+    EXPECT_EQ(settings.ballX.at(0).value(2, -1), 0); // not a number: no action
+    EXPECT_EQ(settings.sensitivities.value(action("Color_Tint")), 55);
+    EXPECT_FALSE(settings.sensitivities.contains(17)); // not one of the surface's actions
+    for (int page : {4, 5}) {
+        for (auto it = settings.buttons.at(page).cbegin(); it != settings.buttons.at(page).cend(); ++it) {
+            bool const fixed = it.key() == 14 || it.key() == 15 || it.key() >= 18;
+            EXPECT_EQ(it.value() != 0, fixed) << page << " " << it.key();
+        }
+        for (auto const* pages : {&settings.ballX, &settings.ballY, &settings.wheels, &settings.knobs, &settings.knobKeys})
+            for (int value : pages->at(page))
+                EXPECT_EQ(value, 0);
+    }
 
-    settings.knobKeys[0][4] = 8;
+    // Five pages saved, then four: page4 stays in the store and is not read.
+    settings.buttons = settings.buttons.mid(0, 5);
+    for (auto* pages : {&settings.ballX, &settings.ballY, &settings.wheels, &settings.knobs, &settings.knobKeys})
+        *pages = pages->mid(0, 5);
+    settings.sensitivities.insert(17, 3);
     settings.saveSettings(*store());
+    for (auto* pages : {&settings.buttons, &settings.ballX, &settings.ballY, &settings.wheels, &settings.knobs,
+                        &settings.knobKeys})
+        pages->removeLast();
+    settings.saveSettings(*store());
+    EXPECT_EQ(stored("external_ui/euphonix/mc_color/page_count").toInt(), 4);
+    EXPECT_TRUE(has("external_ui/euphonix/mc_color/page4/buttons/22"));
+    EXPECT_EQ(stored("external_ui/euphonix/mc_color/sensitivity/17").toInt(), 3);
     ZarnUiDevice::EuSettings read;
+    auto const file = store();
+    file->beginGroup("elsewhere");
+    read.loadSettings(*file);
+    EXPECT_EQ(file->group(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(read.numberOfConfiguredPages(), 4u);
+    EXPECT_FALSE(read.sensitivities.contains(17));
+
+    write({{"external_ui/euphonix/mc_color/page_count", -2}});
     read.loadSettings(*store());
-    EXPECT_EQ(read.knobKeys.at(0).value(4), 8);
-    EXPECT_EQ(read.buttons.at(1).value(30), 99);
+    EXPECT_EQ(read.numberOfConfiguredPages(), 0u);
+    EXPECT_TRUE(read.knobs.isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "effects/EffectsSettings.h"
 #include "prefs/BrontalAKBSnapshotSettings.h"
 #include "prefs/EuSettings.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ImportGuiSettings.h"
@@ -272,7 +273,7 @@ TEST_F(ZarnTovaPreferencesTest, EuSettingsAreFetchedAfreshFromTheStore)
     ASSERT_EQ(first->numberOfConfiguredPages(), 4u);
     first->knobs[0][3] = 42;
     first->saveSettings(*store());
-    EXPECT_EQ(before->knobs[0][3], 0);
+    EXPECT_EQ(before->knobs[0][3], PLXActionEventHandler::PLXActionEvent_Color_Contrast); // the factory action
     EXPECT_EQ(preferences.getEuSettings()->knobs[0][3], 42);
 }
 

@@ -24,23 +24,10 @@ namespace {
 using H = PLXActionEventHandler;
 using PageMap = TangentSettings::PageMap;
 
-int actionId(char const* name)
-{
-    return H::GetActionEventIDFromName(QLatin1String(name));
-}
-
 QByteArray actionName(int id)
 {
     return H::GetActionEventNameFromID(QEvent::Type(id)).toUtf8();
 }
-
-// Actions whose push-button partner is their reset; "_Reset" follows the name.
-char const* const resettable[] = {
-    "Color_Kelvin", "Color_Tint",     "Color_ISO",       "Color_Quarn",           "Color_Shadow",
-    "Color_HLQ",    "Color_Saturation", "Color_Contrast", "Color_Brightness",     "Color_Exposure",
-    "Color_Exposure_Adjust", "Color_Red", "Color_Green", "Color_Blue", "Color_Sharpness", "Color_Denoise",
-    "Color_Detail",
-};
 
 } // namespace
 
@@ -187,10 +174,7 @@ void TangentConfigPage::loadAssociations()
             d->encoderButtons.insert(name, name + "_Button");
         }
     }
-    for (char const* action : resettable) {
-        QByteArray const name = QByteArray("PLXActionEvent_") + action;
-        d->resetActions.insert(actionId(name.constData()), actionId((name + "_Reset").constData()));
-    }
+    d->resetActions = colourResetActions();
 }
 
 void TangentConfigPage::loadPreferences(ZarnTovaPreferences const& preferences)

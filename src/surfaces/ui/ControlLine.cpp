@@ -1,5 +1,6 @@
 #include "surfaces/ui/ControlLine.h"
 
+#include "surfaces/PLXActionEventHandler.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaSlider.h"
@@ -69,6 +70,24 @@ float ControlLine::getSensitivity() const
 bool ControlLine::getAllPages() const
 {
     return allPagesBox->isChecked();
+}
+
+QMap<int, int> colourResetActions()
+{
+    static char const* const resettable[] = {
+        "Color_Kelvin",   "Color_Tint",       "Color_ISO",      "Color_Quarn",      "Color_Shadow",
+        "Color_HLQ",      "Color_Saturation", "Color_Contrast", "Color_Brightness", "Color_Exposure",
+        "Color_Exposure_Adjust", "Color_Red", "Color_Green",    "Color_Blue",       "Color_Sharpness",
+        "Color_Denoise",  "Color_Detail",
+    };
+    PLXActionEventHandler::Instance(); // the ids exist once the registry has been made
+    QMap<int, int> partners;
+    for (char const* action : resettable) {
+        QString const name = QStringLiteral("PLXActionEvent_") + QLatin1String(action);
+        partners.insert(PLXActionEventHandler::GetActionEventIDFromName(name),
+                        PLXActionEventHandler::GetActionEventIDFromName(name + QStringLiteral("_Reset")));
+    }
+    return partners;
 }
 
 void addHeader(QString const& title, QGridLayout* layout)

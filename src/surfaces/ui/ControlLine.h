@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 
 class QCheckBox;
@@ -47,6 +48,10 @@ protected:
     QCheckBox* allPagesBox = nullptr;
     InputPreferencesUi::UnusedActionListModel* actionModel; // not owned
 };
+
+// The colour actions whose push-button partner on a page is their reset action, by id: each action's id to
+// the id of the action named like it with "_Reset" after it.
+QMap<int, int> colourResetActions();
 
 // Rows 0 and 1 of a control table: the title across four columns, then the column names.
 void addHeader(QString const& title, QGridLayout* layout);
