@@ -1,6 +1,8 @@
 #include "ui/timeline/TimelineCommands.h"
 
 #include "clip/ClipFactory.h"
+#include "core/Application.h"
+#include "core/Logger.h"
 #include "look/PLXUndoCommand.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
@@ -527,6 +529,18 @@ public:
 };
 
 } // namespace
+
+bool executeCommand(QUndoCommand* command)
+{
+    if (Application* const application = Application::get()) {
+        application->executeCommand(command);
+        return true;
+    }
+    Logger::Instance().log(4, "No application available. Can't execute command '%s'",
+                           command ? command->text().toLocal8Bit().constData() : "");
+    delete command;
+    return false;
+}
 
 QUndoCommand* makeOverlayCommand(TrackPtr const& target, TrackList const& tracks, SlugList const& slugs,
                                  long position, QString const& text, QUndoCommand* parent)

@@ -28,6 +28,9 @@ using TrackList = QList<TrackPtr>;
 using SlugList = QList<SlugPtr>;
 using DropMap = QMap<TrackPtr, SlugList>;
 
+// Hands the command to the application's undo stack; without an application it is logged and dropped.
+bool executeCommand(QUndoCommand* command);
+
 QUndoCommand* makeOverlayCommand(TrackPtr const& target, TrackList const& tracks, SlugList const& slugs,
                                  long position, QString const& text, QUndoCommand* parent);
 QUndoCommand* makeOverlayDropClipsCommand(TrackList const& tracks, DropMap const& drop, QString const& text,

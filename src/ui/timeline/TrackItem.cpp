@@ -428,28 +428,6 @@ void TrackItem::trimLeft(long, SlugItem*, bool) {}
 
 void TrackItem::trimRight(long, SlugItem*, bool) {}
 
-unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem**, bool)
-{
-    return item->ClipStart();
-}
-
-unsigned long TrackItem::maxSlugTrimLeftValue(SlugItem* item)
-{
-    return item->ClipEnd();
-}
-
-unsigned long TrackItem::minSlugTrimRightValue(SlugItem* item)
-{
-    return item->ClipStart();
-}
-
-unsigned long TrackItem::maxSlugTrimRightValue(SlugItem* item, SlugItem**, bool)
-{
-    return item->ClipEnd();
-}
-
-void TrackItem::shiftSelected(long) {}
-
 void TrackItem::beginTrimGroup(SlugItem*, bool) {}
 
 void TrackItem::endTrimGroup(QUndoCommand*) {}

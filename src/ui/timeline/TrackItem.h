@@ -13,6 +13,7 @@
 #include <boost/signals2/signal.hpp>
 
 class BoostConnectionList;
+class QUndoCommand;
 class ClipLookPreset;
 class QGraphicsLineItem;
 class QGraphicsSceneMouseEvent;
@@ -22,6 +23,10 @@ class TimelineGuiSettings;
 class TrackGapItem;
 class TrackItemParent;
 class TrackScale;
+
+namespace TOVA {
+class LazyClip;
+} // namespace TOVA
 
 namespace TIMELINE {
 class Slug;
@@ -81,7 +86,26 @@ public:
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
-    // The editing side; none of them changes anything yet.
+    // Selection and edits of this track; the view runs them track by track.
+    QList<SlugItem*> getSelectedSlugItems() const;
+    QList<boost::shared_ptr<TIMELINE::Slug>> getSelectedSlugs() const;
+    QList<TrackGapItem*> getSelectedTrackGaps() const;
+    QList<boost::shared_ptr<TOVA::Clip>> getSelectedClips() const;
+    bool multipleSlugsSelectedOnATrack() const;
+    void findEmptyNormalSlugs(bool& normal, bool& empty) const;
+    void selectAll();
+    bool findRightSelectedSlugStartEnd(long& start, long& end) const;
+    void findMinTrackShiftLeft(long const& position, long& shift) const;
+    void splitAt(unsigned long frame, bool execute, QUndoCommand* parent);
+    void clipToStart(unsigned long frame);
+    void clipToEnd(unsigned long frame);
+    void appendSpacerSlug();
+    void removeClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    QUndoCommand* makeDeleteSelectedGapsCommand(QUndoCommand* parent);
+    QUndoCommand* makeDeleteSelectedCommand(QUndoCommand* parent);
+    QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift, QUndoCommand* parent);
+
+    // Trims; not built yet.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
     void trimRight(long frame, SlugItem* item, bool handle) override;
     unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
@@ -127,6 +151,9 @@ private:
     void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
+    SlugItem* slugItemAt(unsigned long frame) const;
+    // The limit rule of the current tool; the Select rule when `selectRule` is set.
+    int limitTool(bool selectRule) const;
     void dropGap(TrackGapItem* gap);
 
     boost::shared_ptr<TIMELINE::Track> m_track;
