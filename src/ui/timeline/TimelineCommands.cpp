@@ -70,8 +70,8 @@ class OverlayCommand : public Base
 public:
     OverlayCommand(TrackPtr const& target, TrackList const& tracks, SlugList const& slugs, long position,
                    QString const& text, QUndoCommand* parent)
-        : Base(orDefault(text, "Add Clips to Sequence (Overlay)"), parent), m_target(target), m_tracks(tracks),
-          m_slugs(slugs), m_position(position)
+        : Base(orDefault(text, "Add Clips to Sequence (Overlay)"), parent), m_target(target),
+          m_tracks(tracks), m_slugs(slugs), m_position(position)
     {
     }
     void redo() override
@@ -161,8 +161,8 @@ class RippleDeleteCommand : public SingleTrackCommand
 public:
     RippleDeleteCommand(TrackPtr const& track, SlugList const& slugs, long from, long length,
                         QString const& text, QUndoCommand* parent)
-        : SingleTrackCommand(track, orDefault(text, "Ripple Delete Clips from Sequence"), parent), m_slugs(slugs),
-          m_from(from), m_length(length)
+        : SingleTrackCommand(track, orDefault(text, "Ripple Delete Clips from Sequence"), parent),
+          m_slugs(slugs), m_from(from), m_length(length)
     {
     }
     void redo() override
@@ -182,8 +182,8 @@ class DeleteGapCommand : public SingleTrackCommand
 public:
     DeleteGapCommand(TrackPtr const& track, long position, long length, QString const& text,
                      QUndoCommand* parent)
-        : SingleTrackCommand(track, orDefault(text, "Delete Gap from Sequence"), parent), m_position(position),
-          m_length(length)
+        : SingleTrackCommand(track, orDefault(text, "Delete Gap from Sequence"), parent),
+          m_position(position), m_length(length)
     {
     }
     void redo() override
@@ -251,7 +251,8 @@ public:
     AppendTrackCommand(SequencePtr const& sequence, TIMELINE::Track_Type type, QUndoCommand* parent)
         : Base(QStringLiteral("AppendTrackCommand"), parent), m_sequence(sequence), m_type(type)
     {
-        setText(type == TIMELINE::TrackVideo ? QStringLiteral("Add video track") : QStringLiteral("Add audio track"));
+        setText(type == TIMELINE::TrackVideo ? QStringLiteral("Add video track")
+                                             : QStringLiteral("Add audio track"));
     }
     void redo() override
     {
@@ -595,7 +596,8 @@ QUndoCommand* makeDeleteTrackCommand(SequencePtr const& sequence, TrackPtr const
 }
 
 QUndoCommand* makeGenericTrackCommand(TrackPtr const& track, UndoStatePtr const& redoState,
-                                      UndoStatePtr const& undoState, QString const& text, QUndoCommand* parent)
+                                      UndoStatePtr const& undoState, QString const& text,
+                                      QUndoCommand* parent)
 {
     return new GenericTrackCommand(track, redoState, undoState, text, parent);
 }

@@ -46,10 +46,13 @@ QUndoCommand* makeSplitAllTracksCommand(TrackList const& tracks, long frame, QSt
                                         QUndoCommand* parent);
 QUndoCommand* makeAppendTrackCommand(SequencePtr const& sequence, TIMELINE::Track_Type const& type,
                                      QUndoCommand* parent);
-QUndoCommand* makeDeleteTrackCommand(SequencePtr const& sequence, TrackPtr const& track, QUndoCommand* parent);
+QUndoCommand* makeDeleteTrackCommand(SequencePtr const& sequence, TrackPtr const& track,
+                                     QUndoCommand* parent);
 QUndoCommand* makeGenericTrackCommand(TrackPtr const& track, UndoStatePtr const& redoState,
-                                      UndoStatePtr const& undoState, QString const& text, QUndoCommand* parent);
-QUndoCommand* makeMoveTrackUpCommand(SequencePtr const& sequence, TrackPtr const& track, QUndoCommand* parent);
+                                      UndoStatePtr const& undoState, QString const& text,
+                                      QUndoCommand* parent);
+QUndoCommand* makeMoveTrackUpCommand(SequencePtr const& sequence, TrackPtr const& track,
+                                     QUndoCommand* parent);
 QUndoCommand* makeMoveTrackDownCommand(SequencePtr const& sequence, TrackPtr const& track,
                                        QUndoCommand* parent);
 QUndoCommand* makeReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent);
@@ -57,6 +60,7 @@ QUndoCommand* makeShiftCommand(SlugList const& slugs, long delta, QUndoCommand* 
 QUndoCommand* makeShiftAllTracksCommand(TrackList const& tracks, DropMap const& drop, QUndoCommand* parent);
 // The group commands hold the sequence, so that its group manager lives as long as they do.
 QUndoCommand* makeGroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text);
-QUndoCommand* makeUngroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text);
+QUndoCommand* makeUngroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs,
+                                      QString const& text);
 
 } // namespace TimelineCommands

@@ -597,6 +597,18 @@ void executeIfFilled(QUndoCommand* parent)
         delete parent;
 }
 
+// The selected slugs of every track, in track order.
+QList<boost::shared_ptr<TIMELINE::Slug>>
+selectedSlugs(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)
+{
+    QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (slug->isSelected())
+                slugs.append(slug);
+    return slugs;
+}
+
 } // namespace
 
 void TimelineView::deleteSelected()
@@ -631,7 +643,8 @@ void TimelineView::rippleDeleteSelected()
     long shift = end - start;
     for (TrackItem* item : m_trackItems)
         item->findMinTrackShiftLeft(start, shift);
-    QUndoCommand* const parent = new QUndoCommand(QStringLiteral("Remove Selected Clips from Sequence (Ripple)"));
+    QUndoCommand* const parent =
+        new QUndoCommand(QStringLiteral("Remove Selected Clips from Sequence (Ripple)"));
     for (TrackItem* item : m_trackItems)
         item->makeRippleDeleteSelectedCommand(start, shift, parent);
     scene()->clearSelection();
@@ -683,26 +696,16 @@ void TimelineView::groupSlugs()
 {
     if (!m_timeline)
         return;
-    QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
-    for (TIMELINE::TrackPtr const& track : m_timeline->getTracks())
-        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
-            if (slug->isSelected())
-                slugs.append(slug);
-    TimelineCommands::executeCommand(
-        TimelineCommands::makeGroupSlugsCommand(m_timeline, slugs, QStringLiteral("Group Selected Slugs")));
+    TimelineCommands::executeCommand(TimelineCommands::makeGroupSlugsCommand(
+        m_timeline, selectedSlugs(m_timeline), QStringLiteral("Group Selected Slugs")));
 }
 
 void TimelineView::ungroupSlugs()
 {
     if (!m_timeline)
         return;
-    QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
-    for (TIMELINE::TrackPtr const& track : m_timeline->getTracks())
-        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
-            if (slug->isSelected())
-                slugs.append(slug);
-    TimelineCommands::executeCommand(
-        TimelineCommands::makeUngroupSlugsCommand(m_timeline, slugs, QStringLiteral("Ungroup Selected Slugs")));
+    TimelineCommands::executeCommand(TimelineCommands::makeUngroupSlugsCommand(
+        m_timeline, selectedSlugs(m_timeline), QStringLiteral("Ungroup Selected Slugs")));
     scene()->clearSelection();
 }
 

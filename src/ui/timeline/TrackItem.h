@@ -103,7 +103,8 @@ public:
     void removeClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     QUndoCommand* makeDeleteSelectedGapsCommand(QUndoCommand* parent);
     QUndoCommand* makeDeleteSelectedCommand(QUndoCommand* parent);
-    QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift, QUndoCommand* parent);
+    QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
+                                                  QUndoCommand* parent);
 
     // Trims; not built yet.
     void trimLeft(long frame, SlugItem* item, bool handle) override;

@@ -138,7 +138,8 @@ unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem** limitin
     int const tool = limitTool(flag);
     if (tool == RippleTool) {
         QList<boost::shared_ptr<TIMELINE::Slug>> const sorted = m_track->getSortedSlugs();
-        return sorted.isEmpty() ? 0 : static_cast<unsigned long>(std::max(0L, s - long(sorted.front()->Start())));
+        return sorted.isEmpty() ? 0
+                                : static_cast<unsigned long>(std::max(0L, s - long(sorted.front()->Start())));
     }
     if (tool == SelectTool) {
         long best = 0;
@@ -267,7 +268,8 @@ void TrackItem::appendSpacerSlug()
     if (!m_track || !m_parent->getTimeLine())
         return;
     unsigned long const end = m_track->Total();
-    boost::shared_ptr<TIMELINE::Slug> const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), end, 0, 86));
+    boost::shared_ptr<TIMELINE::Slug> const spacer(
+        new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), end, 0, 86));
     TimelineCommands::executeCommand(TimelineCommands::makeOverlayCommand(
         m_track, m_parent->getTimeLine()->getTracks(), QList<boost::shared_ptr<TIMELINE::Slug>>() << spacer,
         long(end), QStringLiteral("Overlay Slug"), nullptr));
@@ -316,8 +318,8 @@ QUndoCommand* TrackItem::makeDeleteSelectedCommand(QUndoCommand* parent)
     QList<boost::shared_ptr<TIMELINE::Slug>> const slugs = getSelectedSlugs();
     if (slugs.isEmpty() || !m_track)
         return nullptr;
-    return TimelineCommands::makeDeleteCommand(m_track, slugs, QStringLiteral("Remove Selected Clips from Sequence"),
-                                               parent);
+    return TimelineCommands::makeDeleteCommand(m_track, slugs,
+                                               QStringLiteral("Remove Selected Clips from Sequence"), parent);
 }
 
 QUndoCommand* TrackItem::makeRippleDeleteSelectedCommand(long const& position, long const& shift,
@@ -325,7 +327,7 @@ QUndoCommand* TrackItem::makeRippleDeleteSelectedCommand(long const& position, l
 {
     if (m_locked || !m_track)
         return nullptr;
-    return TimelineCommands::makeRippleDeleteCommand(m_track, getSelectedSlugs(), position, shift,
-                                                     QStringLiteral("Remove Selected Clips from Sequence (Ripple)"),
-                                                     parent);
+    return TimelineCommands::makeRippleDeleteCommand(
+        m_track, getSelectedSlugs(), position, shift,
+        QStringLiteral("Remove Selected Clips from Sequence (Ripple)"), parent);
 }

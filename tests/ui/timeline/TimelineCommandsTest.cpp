@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <random>
 #include <memory>
 
 namespace {
@@ -205,12 +206,14 @@ TEST_F(TimelineCommandsTest, DeletesAndGapDeletesUndoExactly)
         Spans after;
     };
     std::vector<Case> const cases{
-        {"Delete Clips from Sequence", [&] { return makeDeleteCommand(track, SlugList() << b, {}, nullptr); },
+        {"Delete Clips from Sequence",
+         [&] { return makeDeleteCommand(track, SlugList() << b, {}, nullptr); },
          {{0, 100}, {300, 400}}},
         {"Ripple Delete Clips from Sequence",
          [&] { return makeRippleDeleteCommand(track, SlugList() << b, 100, 100, {}, nullptr); },
          {{0, 100}, {200, 300}}},
-        {"Delete Gap from Sequence", [&] { return makeDeleteGapCommand(track, 200, 100, {}, nullptr); },
+        {"Delete Gap from Sequence",
+         [&] { return makeDeleteGapCommand(track, 200, 100, {}, nullptr); },
          {{0, 100}, {100, 200}, {200, 300}}},
         {"Add Clips to Sequence (Overlay)",
          [&] {
@@ -300,6 +303,73 @@ TEST_F(TimelineCommandsTest, GroupCommandOutlivesTheCallersSequence)
     stack.undo();
     stack.redo();
     stack.clear();
+}
+
+} // namespace
+
+namespace {
+
+// Every state a random run of edits passes through comes back, in reverse on undo and forward on redo.
+TEST_F(TimelineCommandsTest, RandomEditsUndoAndRedoThroughEveryState)
+{
+    auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackVideo, TIMELINE::TrackAudio});
+    QList<TrackPtr> const tracks = timeline->getTracks();
+    for (TrackPtr const& track : tracks)
+        for (unsigned long start = 0; start < 1000; start += 150)
+            addSlug(track, start, 0, 99);
+    using State = std::vector<std::vector<pellix::test::SlugState>>;
+    auto state = [&] {
+        State result;
+        for (TrackPtr const& track : tracks)
+            result.push_back(pellix::test::snapshot(*track));
+        return result;
+    };
+
+    std::mt19937 random(103);
+    std::vector<State> states{state()};
+    for (int i = 0; i < 1000; ++i) {
+        TrackPtr const track = tracks.at(int(random() % 3));
+        SlugList const slugs = track->getSortedSlugs();
+        long const frame = long(random() % 1200);
+        QUndoCommand* command = nullptr;
+        switch (random() % 5) {
+        case 0:
+            command = makeSplitCommand(track, frame, {}, nullptr);
+            break;
+        case 1:
+            if (!slugs.isEmpty())
+                command = makeShiftCommand(SlugList() << slugs.at(int(random() % slugs.size())),
+                                           long(random() % 20), nullptr);
+            break;
+        case 2:
+            if (!slugs.isEmpty())
+                command = makeDeleteCommand(track, SlugList() << slugs.at(int(random() % slugs.size())), {},
+                                            nullptr);
+            break;
+        case 3:
+            if (!slugs.isEmpty()) {
+                SlugPtr const slug = slugs.at(int(random() % slugs.size()));
+                command = makeRippleDeleteCommand(track, SlugList() << slug, long(slug->Start()),
+                                                  long(slug->Duration()), {}, nullptr);
+            }
+            break;
+        default:
+            command = makeSplitAllTracksCommand(tracks, frame, {}, nullptr);
+            break;
+        }
+        if (command == nullptr)
+            continue;
+        stack.push(command);
+        states.push_back(state());
+    }
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        stack.undo();
+        ASSERT_EQ(state(), states.at(i - 1)) << "undo to step " << i - 1;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        stack.redo();
+        ASSERT_EQ(state(), states.at(i)) << "redo to step " << i;
+    }
 }
 
 } // namespace

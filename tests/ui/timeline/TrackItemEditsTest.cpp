@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QUndoStack>
 
+using pellix::test::spans;
 using TIMELINE::TrackAudio;
 using TIMELINE::TrackVideo;
-using pellix::test::spans;
 using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
 
 namespace {
@@ -92,9 +92,9 @@ TEST_F(TrackItemEditsTest, SelectionFlagsAndTheRippleAction)
 
 TEST_F(TrackItemEditsTest, KeyShiftsAreClampedOneStepsAndOnlyUnderSelect)
 {
-    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);   // 0..10
-    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 10, 0, 9);  // 10..20, touching a
-    TIMELINE::SlugPtr const c = addSlug(tracks.at(0), 25, 0, 9);  // 25..35
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);  // 0..10
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 10, 0, 9); // 10..20, touching a
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(0), 25, 0, 9); // 25..35
     show();
 
     struct Case
@@ -190,12 +190,12 @@ TEST_F(TrackItemEditsTest, DeleteOfAGapAndASlugIsOneStepGapFirst)
 
 TEST_F(TrackItemEditsTest, RippleDeleteUsesTheRightmostSlugAndTheRoomOfEveryTrack)
 {
-    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 19);   // 0..20
-    addSlug(tracks.at(0), 40, 0, 9);                               // 40..50
-    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 10, 0, 19);  // 10..30, the rightmost selection
-    addSlug(tracks.at(1), 30, 0, 9);                               // 30..40
-    addSlug(tracks.at(2), 0, 0, 24);                               // 0..25: leaves the audio track 5 frames
-    addSlug(tracks.at(2), 30, 0, 9);                               // 30..40
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 19);  // 0..20
+    addSlug(tracks.at(0), 40, 0, 9);                              // 40..50
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 10, 0, 19); // 10..30, the rightmost selection
+    addSlug(tracks.at(1), 30, 0, 9);                              // 30..40
+    addSlug(tracks.at(2), 0, 0, 24);                              // 0..25: leaves the audio track 5 frames
+    addSlug(tracks.at(2), 30, 0, 9);                              // 30..40
     show();
     select({a, c});
     v->rippleDeleteSelected();
