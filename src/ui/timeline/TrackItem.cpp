@@ -97,6 +97,9 @@ void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slug
         item->setEnabled(isEnabled());
         if (scene() != nullptr)
             scene()->addItem(item);
+        connect(item, &SlugItem::pressed, this, &TrackItem::slugPressed);
+        connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
+        connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
         m_slugItems.append(item);
     }
     if (m_track) {

@@ -20,6 +20,7 @@ class QGraphicsSceneMouseEvent;
 class SlugItem;
 class ThumbnailRenderQueue;
 class TimelineGuiSettings;
+class TimelineSlugMimeData;
 class TrackGapItem;
 class TrackItemParent;
 class TrackScale;
@@ -103,6 +104,8 @@ public:
     void removeClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     QUndoCommand* makeDeleteSelectedGapsCommand(QUndoCommand* parent);
     QUndoCommand* makeDeleteSelectedCommand(QUndoCommand* parent);
+    // What a drag of `item` carries: the selected slugs of every track, then the item's own.
+    TimelineSlugMimeData* makeSlugDragData(SlugItem* item) const;
     QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
                                                   QUndoCommand* parent);
 
@@ -137,6 +140,9 @@ signals:
     void setScrubberToFrameSig(nframe_t frame);
 
 public slots:
+    void slugPressed(SlugItem* item, qreal x);
+    void slugDragged(SlugItem* item, qreal x);
+    void slugReleased(SlugItem* item, qreal x);
     void updateRect(QRectF const& sceneRect);
     void onGapDeselected(TrackGapItem* item);
     void onGapDestroyed(QObject* item);
@@ -175,6 +181,7 @@ private:
     unsigned long m_scrubberFrame = 0;
     bool m_locked = false;
     long m_rollOffset = -1;
+    double m_pressOffset = 0.0;
     // The order of creation, which the scene's index does not keep.
     quint64 m_nextSlugOrder = 0;
 };

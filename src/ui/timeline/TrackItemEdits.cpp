@@ -10,10 +10,13 @@
 #include "timeline/Track.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineCommands.h"
+#include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackGapItem.h"
 #include "ui/timeline/TrackItemParent.h"
 
+#include <QDrag>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -330,4 +333,47 @@ QUndoCommand* TrackItem::makeRippleDeleteSelectedCommand(long const& position, l
     return TimelineCommands::makeRippleDeleteCommand(
         m_track, getSelectedSlugs(), position, shift,
         QStringLiteral("Remove Selected Clips from Sequence (Ripple)"), parent);
+}
+
+void TrackItem::slugPressed(SlugItem*, qreal x)
+{
+    m_pressOffset = double(mapToModel(x));
+}
+
+void TrackItem::slugReleased(SlugItem*, qreal) {}
+
+TimelineSlugMimeData* TrackItem::makeSlugDragData(SlugItem* item) const
+{
+    TimelineSlugMimeData* const data = new TimelineSlugMimeData;
+    QList<SlugItem*> items;
+    if (scene() != nullptr)
+        for (QGraphicsItem* selected : scene()->selectedItems())
+            if (selected->type() == SlugItem::Type)
+                items.append(static_cast<SlugItem*>(selected));
+    if (!items.contains(item))
+        items.append(item);
+    for (SlugItem* dragged : items) {
+        auto const* const parent = dynamic_cast<TrackItem const*>(dragged->getParent());
+        data->addSlugs(QList<boost::shared_ptr<TIMELINE::Slug>>() << dragged->getSlug(),
+                       parent != nullptr ? parent->getTrack() : boost::shared_ptr<TIMELINE::Track>());
+    }
+    if (boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug())
+        data->setOriginatingItems(long(double(slug->Start()) + m_pressOffset), slug, m_track,
+                                  m_parent->getTimeLine());
+    return data;
+}
+
+void TrackItem::slugDragged(SlugItem* item, qreal)
+{
+    if (item == nullptr || !item->getSlug() || scene() == nullptr || scene()->views().isEmpty())
+        return;
+    TimelineSlugMimeData* const data = makeSlugDragData(item);
+    QList<boost::shared_ptr<TIMELINE::Slug>> const slugs = data->getAllSlugs();
+    QDrag* const drag = new QDrag(scene()->views().front());
+    drag->setMimeData(data);
+    drag->setHotSpot(QPoint(int(mapToView(long(m_pressOffset))), 0));
+    drag->exec(Qt::MoveAction);
+    for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs)
+        if (slug)
+            slug->selectSlugItem(true);
 }

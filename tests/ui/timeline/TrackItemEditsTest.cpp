@@ -3,6 +3,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "timeline/SlugGroup.h"
 #include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackGapItem.h"
 
 #include "TimelineUiTestSupport.h"
@@ -283,6 +284,26 @@ TEST_F(TrackItemEditsTest, GroupingTheSelectionIsOneStepAndUndoes)
     EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a));
     stack.undo();
     EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a << b));
+}
+
+TEST_F(TrackItemEditsTest, ADragCarriesTheSelectionOfEveryTrackThenThePressedSlug)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 20, 0, 9);
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 10, 0, 9);
+    show();
+    select({a, c});
+    band(0)->slugPressed(itemOf(b), 6.0); // 3 frames into b at 2 pixels per frame
+    std::unique_ptr<TimelineSlugMimeData> const data(band(0)->makeSlugDragData(itemOf(b)));
+
+    // The pressed slug was not selected, so it comes last.
+    EXPECT_EQ(data->getSlugMap().value(tracks.at(0)), (TIMELINE::SlugList() << a << b));
+    EXPECT_EQ(data->getSlugMap().value(tracks.at(1)), TIMELINE::SlugList() << c);
+    EXPECT_EQ(data->getOriginatingPosition(), 23);
+    EXPECT_EQ(data->getOriginatingSlug(), b);
+    EXPECT_EQ(data->getOriginatingTrack(), tracks.at(0));
+    EXPECT_EQ(data->getTimeline(), timeline);
+    EXPECT_EQ(data->getClips().size(), 3);
 }
 
 } // namespace
