@@ -126,6 +126,38 @@ TEST_F(TrackItemEditsTest, KeyShiftsAreClampedOneStepsAndOnlyUnderSelect)
     }
 }
 
+TEST_F(TrackItemEditsTest, EdgeLimitsFollowTheToolAndALockedTrackHasNone)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A001"), 150);   // 0..100
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 0, 99, QStringLiteral("A002"), 150); // 100..200
+    show();
+    TrackItem* const track = band(0);
+    struct Case
+    {
+        int tool;
+        unsigned long bLeftMin, bLeftMax, aRightMin, aRightMax;
+    };
+    // Roll keeps A a frame; under Roll and Ripple A may grow until its 150-frame source ends.
+    for (Case const& c : {Case{0, 100, 199, 1, 100}, Case{3, 1, 199, 1, 150}, Case{4, 100, 199, 1, 150},
+                          Case{5, 0, 199, 1, 2147483647}}) {
+        SCOPED_TRACE(c.tool);
+        settings->editTool = c.tool;
+        SlugItem* limiting = nullptr;
+        EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), &limiting, false), c.bLeftMin);
+        EXPECT_EQ(track->maxSlugTrimLeftValue(itemOf(b)), c.bLeftMax);
+        EXPECT_EQ(track->minSlugTrimRightValue(itemOf(a)), c.aRightMin);
+        EXPECT_EQ(track->maxSlugTrimRightValue(itemOf(a), nullptr, false), c.aRightMax);
+    }
+    settings->editTool = 3;
+    SlugItem* limiting = nullptr;
+    EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), &limiting, true), 100u); // the Select rule on demand
+    EXPECT_EQ(limiting, itemOf(a));
+
+    tracks.at(0)->lockTrackToggled(true);
+    EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), nullptr, false), 0u);
+    EXPECT_EQ(track->maxSlugTrimRightValue(itemOf(a), nullptr, false), 2147483647u);
+}
+
 TEST_F(TrackItemEditsTest, ClipToStartIsStrictAndClipToEndCutsTheTail)
 {
     TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 10, 100, 149); // 10..60 over source 100..149
@@ -284,6 +316,24 @@ TEST_F(TrackItemEditsTest, GroupingTheSelectionIsOneStepAndUndoes)
     EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a));
     stack.undo();
     EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a << b));
+}
+
+TEST_F(TrackItemEditsTest, KeysSelectAllAndDeleteAsOneUndoStep)
+{
+    addSlug(tracks.at(0), 0, 0, 9);
+    addSlug(tracks.at(1), 0, 0, 9);
+    show();
+    v->setFocus();
+    QTest::keyClick(v->viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_EQ(band(0)->getSelectedSlugs().size() + band(1)->getSelectedSlugs().size(), 2);
+    QTest::keyClick(v->viewport(), Qt::Key_Delete);
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_TRUE(tracks.at(0)->getSlugs().isEmpty());
+    EXPECT_TRUE(tracks.at(1)->getSlugs().isEmpty());
+    EXPECT_TRUE(band(0)->slugItems().isEmpty());
+    stack.undo();
+    EXPECT_EQ(band(0)->slugItems().size() + band(1)->slugItems().size(), 2);
 }
 
 TEST_F(TrackItemEditsTest, ADragCarriesTheSelectionOfEveryTrackThenThePressedSlug)
