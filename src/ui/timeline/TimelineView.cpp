@@ -8,6 +8,7 @@
 #include "timeline/Track.h"
 #include "ui/timeline/RulerItem.h"
 #include "ui/timeline/ScrubberItem.h"
+#include "ui/timeline/TimelineCommands.h"
 #include "ui/timeline/TrackGapItem.h"
 #include "ui/timeline/TrackItem.h"
 
@@ -22,6 +23,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QUndoCommand>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -569,13 +573,147 @@ void TimelineView::onAudioLayoutChanged(int index)
         m_timeline->saveAudioLayoutDropDown(index);
 }
 
-void TimelineView::onSelectionChanged() {}
+void TimelineView::onSelectionChanged()
+{
+    if (m_rippleDeleteAction != nullptr)
+        m_rippleDeleteAction->setEnabled(!multipleSlugsSelectedOnATrack());
+}
 
-void TimelineView::selectAll() {}
+void TimelineView::selectAll()
+{
+    scene()->clearSelection();
+    for (TrackItem* item : m_trackItems)
+        item->selectAll();
+}
 
-void TimelineView::deleteSelected() {}
+namespace {
 
-void TimelineView::rippleDeleteSelected() {}
+// Runs the parent when a track added a child to it; else it goes unexecuted.
+void executeIfFilled(QUndoCommand* parent)
+{
+    if (parent->childCount() > 0)
+        TimelineCommands::executeCommand(parent);
+    else
+        delete parent;
+}
+
+// The selected slugs of every track, in track order.
+QList<boost::shared_ptr<TIMELINE::Slug>>
+selectedSlugs(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)
+{
+    QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (slug->isSelected())
+                slugs.append(slug);
+    return slugs;
+}
+
+} // namespace
+
+void TimelineView::deleteSelected()
+{
+    QUndoCommand* const parent = new QUndoCommand(QStringLiteral("Remove Selected Clips from Sequence"));
+    for (TrackItem* item : m_trackItems)
+        item->makeDeleteSelectedCommand(parent);
+    scene()->clearSelection();
+    executeIfFilled(parent);
+}
+
+bool TimelineView::findRightSelectedSlugStartEnd(long& start, long& end) const
+{
+    bool found = false;
+    for (TrackItem* item : m_trackItems) {
+        long s = 0;
+        long e = 0;
+        if (item->findRightSelectedSlugStartEnd(s, e) && (!found || e > end)) {
+            start = s;
+            end = e;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void TimelineView::rippleDeleteSelected()
+{
+    long start = -1;
+    long end = -1;
+    findRightSelectedSlugStartEnd(start, end);
+    long shift = end - start;
+    for (TrackItem* item : m_trackItems)
+        item->findMinTrackShiftLeft(start, shift);
+    QUndoCommand* const parent =
+        new QUndoCommand(QStringLiteral("Remove Selected Clips from Sequence (Ripple)"));
+    for (TrackItem* item : m_trackItems)
+        item->makeRippleDeleteSelectedCommand(start, shift, parent);
+    scene()->clearSelection();
+    executeIfFilled(parent);
+}
+
+void TimelineView::splitAtScrubber()
+{
+    unsigned long const frame = m_scrubber != nullptr ? m_scrubber->currentFrame() : 0;
+    QUndoCommand* const parent = new QUndoCommand(QStringLiteral("Split Clip in Sequence"));
+    if (m_trackItems.isEmpty()) {
+        delete parent;
+        return;
+    }
+    for (int i = 0; i < m_trackItems.size(); ++i)
+        m_trackItems.at(i)->splitAt(frame, i == m_trackItems.size() - 1, parent);
+}
+
+void TimelineView::clipToStart()
+{
+    unsigned long const frame = m_scrubber != nullptr ? m_scrubber->currentFrame() : 0;
+    for (TrackItem* item : m_trackItems)
+        item->clipToStart(frame);
+}
+
+void TimelineView::clipToEnd()
+{
+    unsigned long const frame = m_scrubber != nullptr ? m_scrubber->currentFrame() : 0;
+    for (TrackItem* item : m_trackItems)
+        item->clipToEnd(frame);
+}
+
+bool TimelineView::multipleSlugsSelectedOnATrack() const
+{
+    return std::any_of(m_trackItems.begin(), m_trackItems.end(),
+                       [](TrackItem* item) { return item->multipleSlugsSelectedOnATrack(); });
+}
+
+bool TimelineView::mixedEmptyNormalSlugs() const
+{
+    bool normal = false;
+    bool empty = false;
+    for (TrackItem* item : m_trackItems)
+        item->findEmptyNormalSlugs(normal, empty);
+    return normal && empty;
+}
+
+void TimelineView::groupSlugs()
+{
+    if (!m_timeline)
+        return;
+    TimelineCommands::executeCommand(TimelineCommands::makeGroupSlugsCommand(
+        m_timeline, selectedSlugs(m_timeline), QStringLiteral("Group Selected Slugs")));
+}
+
+void TimelineView::ungroupSlugs()
+{
+    if (!m_timeline)
+        return;
+    TimelineCommands::executeCommand(TimelineCommands::makeUngroupSlugsCommand(
+        m_timeline, selectedSlugs(m_timeline), QStringLiteral("Ungroup Selected Slugs")));
+    scene()->clearSelection();
+}
+
+void TimelineView::appendSpacerSlug()
+{
+    if (!m_trackItems.isEmpty())
+        m_trackItems.front()->appendSpacerSlug();
+}
 
 bool TimelineView::zoomToolCurrent() const
 {

@@ -82,10 +82,13 @@ public:
 
     void onToolChanged(int tool);
 
-    // The editing side; none of them changes anything yet.
-    void selectAll();
-    void deleteSelected();
-    void rippleDeleteSelected();
+    void splitAtScrubber();
+    void clipToStart();
+    void clipToEnd();
+    bool multipleSlugsSelectedOnATrack() const;
+    bool mixedEmptyNormalSlugs() const;
+    // The rightmost selected slug or gap over all tracks; false with nothing selected.
+    bool findRightSelectedSlugStartEnd(long& start, long& end) const;
 
     TrackScale const& scale() const { return m_scale; }
     QMap<int, float> const& zoomTable() const { return m_zoomTable; }
@@ -107,6 +110,12 @@ signals:
     void addMarkerRequested(int rating);
 
 public slots:
+    void deleteSelected();
+    void rippleDeleteSelected();
+    void selectAll();
+    void groupSlugs();
+    void ungroupSlugs();
+    void appendSpacerSlug();
     void resizeSceneToTracksAndNotify();
     void zoomInOnScrubber();
     void zoomOutOnScrubber();

@@ -97,6 +97,9 @@ void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slug
         item->setEnabled(isEnabled());
         if (scene() != nullptr)
             scene()->addItem(item);
+        connect(item, &SlugItem::pressed, this, &TrackItem::slugPressed);
+        connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
+        connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
         m_slugItems.append(item);
     }
     if (m_track) {
@@ -427,28 +430,6 @@ void TrackItem::clearGapItems()
 void TrackItem::trimLeft(long, SlugItem*, bool) {}
 
 void TrackItem::trimRight(long, SlugItem*, bool) {}
-
-unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem**, bool)
-{
-    return item->ClipStart();
-}
-
-unsigned long TrackItem::maxSlugTrimLeftValue(SlugItem* item)
-{
-    return item->ClipEnd();
-}
-
-unsigned long TrackItem::minSlugTrimRightValue(SlugItem* item)
-{
-    return item->ClipStart();
-}
-
-unsigned long TrackItem::maxSlugTrimRightValue(SlugItem* item, SlugItem**, bool)
-{
-    return item->ClipEnd();
-}
-
-void TrackItem::shiftSelected(long) {}
 
 void TrackItem::beginTrimGroup(SlugItem*, bool) {}
 

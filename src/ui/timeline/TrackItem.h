@@ -13,15 +13,21 @@
 #include <boost/signals2/signal.hpp>
 
 class BoostConnectionList;
+class QUndoCommand;
 class ClipLookPreset;
 class QGraphicsLineItem;
 class QGraphicsSceneMouseEvent;
 class SlugItem;
 class ThumbnailRenderQueue;
 class TimelineGuiSettings;
+class TimelineSlugMimeData;
 class TrackGapItem;
 class TrackItemParent;
 class TrackScale;
+
+namespace TOVA {
+class LazyClip;
+} // namespace TOVA
 
 namespace TIMELINE {
 class Slug;
@@ -81,7 +87,29 @@ public:
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
-    // The editing side; none of them changes anything yet.
+    // Selection and edits of this track; the view runs them track by track.
+    QList<SlugItem*> getSelectedSlugItems() const;
+    QList<boost::shared_ptr<TIMELINE::Slug>> getSelectedSlugs() const;
+    QList<TrackGapItem*> getSelectedTrackGaps() const;
+    QList<boost::shared_ptr<TOVA::Clip>> getSelectedClips() const;
+    bool multipleSlugsSelectedOnATrack() const;
+    void findEmptyNormalSlugs(bool& normal, bool& empty) const;
+    void selectAll();
+    bool findRightSelectedSlugStartEnd(long& start, long& end) const;
+    void findMinTrackShiftLeft(long const& position, long& shift) const;
+    void splitAt(unsigned long frame, bool execute, QUndoCommand* parent);
+    void clipToStart(unsigned long frame);
+    void clipToEnd(unsigned long frame);
+    void appendSpacerSlug();
+    void removeClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    QUndoCommand* makeDeleteSelectedGapsCommand(QUndoCommand* parent);
+    QUndoCommand* makeDeleteSelectedCommand(QUndoCommand* parent);
+    // What a drag of `item` carries: the selected slugs of every track, then the item's own.
+    TimelineSlugMimeData* makeSlugDragData(SlugItem* item) const;
+    QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
+                                                  QUndoCommand* parent);
+
+    // Trims; not built yet.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
     void trimRight(long frame, SlugItem* item, bool handle) override;
     unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
@@ -112,6 +140,9 @@ signals:
     void setScrubberToFrameSig(nframe_t frame);
 
 public slots:
+    void slugPressed(SlugItem* item, qreal x);
+    void slugDragged(SlugItem* item, qreal x);
+    void slugReleased(SlugItem* item, qreal x);
     void updateRect(QRectF const& sceneRect);
     void onGapDeselected(TrackGapItem* item);
     void onGapDestroyed(QObject* item);
@@ -127,6 +158,9 @@ private:
     void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
+    SlugItem* slugItemAt(unsigned long frame) const;
+    // The limit rule of the current tool; the Select rule when `selectRule` is set.
+    int limitTool(bool selectRule) const;
     void dropGap(TrackGapItem* gap);
 
     boost::shared_ptr<TIMELINE::Track> m_track;
@@ -147,6 +181,7 @@ private:
     unsigned long m_scrubberFrame = 0;
     bool m_locked = false;
     long m_rollOffset = -1;
+    double m_pressOffset = 0.0;
     // The order of creation, which the scene's index does not keep.
     quint64 m_nextSlugOrder = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/ZarnResources.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "support/TempDir.h"
+#include "support/UndoGroupApplication.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineLock.h"
 #include "timeline/TimelineTestSupport.h"
@@ -28,9 +29,17 @@
 #include <string>
 #include <vector>
 
-inline QApplication* timelineApp()
+// Edits go onto the active stack of the application's undo group, as in the program.
+class TimelineTestApplication : public QApplication, public UndoGroupApplication
 {
-    QApplication* app = testapplication::shared<QApplication>("test_ui_timeline");
+    Q_OBJECT
+public:
+    TimelineTestApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+};
+
+inline TimelineTestApplication* timelineApp()
+{
+    TimelineTestApplication* app = testapplication::shared<TimelineTestApplication>("test_ui_timeline");
     static bool const resources = [] {
         ZarnResourcesInit();
         return true;

@@ -1,0 +1,359 @@
+#include "ui/timeline/TrackItem.h"
+
+#include "clip/kinds/LazyClip.h"
+#include "timeline/SlugGroup.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineSlugMimeData.h"
+#include "ui/timeline/TrackGapItem.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QUndoStack>
+
+using pellix::test::spans;
+using TIMELINE::TrackAudio;
+using TIMELINE::TrackVideo;
+using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
+
+namespace {
+
+class TrackItemEditsTest : public TimelineUiTest
+{
+protected:
+    // Two video tracks and an audio track at 2 pixels per frame; edits go onto `stack`.
+    void SetUp() override
+    {
+        timelineApp()->getUndoGroup()->addStack(&stack);
+        stack.setActive(true);
+        timeline = sequence({TrackVideo, TrackVideo, TrackAudio});
+        tracks = timeline->getTracks();
+    }
+    void TearDown() override { timelineApp()->getUndoGroup()->removeStack(&stack); }
+
+    void show()
+    {
+        v = view(timeline, 800, 300);
+        v->scaleTrackWidth(2.0);
+        v->doZoomX();
+        v->horizontalScrollBar()->setValue(0);
+    }
+    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
+    {
+        for (TrackItem* track : v->getTrackItems())
+            for (SlugItem* item : track->slugItems())
+                if (item->getSlug() == slug)
+                    return item;
+        return nullptr;
+    }
+    void select(std::initializer_list<TIMELINE::SlugPtr> slugs)
+    {
+        for (TIMELINE::SlugPtr const& slug : slugs)
+            itemOf(slug)->setSelected(true);
+    }
+    QPoint atFrame(double frame, int track) const
+    {
+        return v->mapFromScene(band(track)->pos() + QPointF(frame * 2.0, band(track)->height() / 2));
+    }
+
+    QUndoStack stack;
+    QAction ripple{QStringLiteral("Ripple"), nullptr}; // outlives the view, which disables it
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    QList<TIMELINE::TrackPtr> tracks;
+    std::unique_ptr<TimelineView> v;
+};
+
+TEST_F(TrackItemEditsTest, SelectionFlagsAndTheRippleAction)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 20, 0, 9);
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 0, 0, 9);
+    TIMELINE::SlugPtr const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), 40, 0, 9));
+    tracks.at(1)->Add(TIMELINE::SlugList() << spacer, {});
+    show();
+    v->setRippleDeleteAction(&ripple);
+
+    select({a, c});
+    EXPECT_FALSE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_TRUE(ripple.isEnabled());
+    EXPECT_FALSE(v->mixedEmptyNormalSlugs());
+    select({b});
+    EXPECT_TRUE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_FALSE(ripple.isEnabled());
+    select({spacer});
+    EXPECT_TRUE(v->mixedEmptyNormalSlugs());
+
+    v->selectAll();
+    EXPECT_EQ(band(0)->getSelectedSlugs().size(), 2);
+    EXPECT_EQ(band(1)->getSelectedSlugs().size(), 2);
+    EXPECT_EQ(band(1)->getSelectedClips(), (QList<boost::shared_ptr<TOVA::Clip>>() << c->getClip()));
+}
+
+TEST_F(TrackItemEditsTest, KeyShiftsAreClampedOneStepsAndOnlyUnderSelect)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);  // 0..10
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 10, 0, 9); // 10..20, touching a
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(0), 25, 0, 9); // 25..35
+    show();
+
+    struct Case
+    {
+        TIMELINE::SlugPtr slug;
+        long frames;
+        long moved;
+    };
+    for (Case const& k : {Case{a, -1, 0}, Case{b, -1, 0}, Case{b, 8, 5}, Case{c, -3, -3}}) {
+        SCOPED_TRACE(k.frames);
+        v->scene()->clearSelection();
+        select({k.slug});
+        unsigned long const before = k.slug->Start();
+        int const steps = stack.index();
+        band(0)->shiftSelected(k.frames);
+        EXPECT_EQ(stack.index(), steps + 1);
+        EXPECT_EQ(long(k.slug->Start()) - long(before), k.moved);
+        stack.undo();
+        EXPECT_EQ(k.slug->Start(), before);
+    }
+
+    for (int tool : {3, 4, 5}) {
+        settings->editTool = tool;
+        int const steps = stack.index();
+        band(0)->shiftSelected(-1);
+        EXPECT_EQ(stack.index(), steps) << tool;
+        EXPECT_EQ(c->Start(), 25u);
+    }
+}
+
+TEST_F(TrackItemEditsTest, EdgeLimitsFollowTheToolAndALockedTrackHasNone)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A001"), 150);   // 0..100
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 0, 99, QStringLiteral("A002"), 150); // 100..200
+    show();
+    TrackItem* const track = band(0);
+    struct Case
+    {
+        int tool;
+        unsigned long bLeftMin, bLeftMax, aRightMin, aRightMax;
+    };
+    // Roll keeps A a frame; under Roll and Ripple A may grow until its 150-frame source ends.
+    for (Case const& c : {Case{0, 100, 199, 1, 100}, Case{3, 1, 199, 1, 150}, Case{4, 100, 199, 1, 150},
+                          Case{5, 0, 199, 1, 2147483647}}) {
+        SCOPED_TRACE(c.tool);
+        settings->editTool = c.tool;
+        SlugItem* limiting = nullptr;
+        EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), &limiting, false), c.bLeftMin);
+        EXPECT_EQ(track->maxSlugTrimLeftValue(itemOf(b)), c.bLeftMax);
+        EXPECT_EQ(track->minSlugTrimRightValue(itemOf(a)), c.aRightMin);
+        EXPECT_EQ(track->maxSlugTrimRightValue(itemOf(a), nullptr, false), c.aRightMax);
+    }
+    settings->editTool = 3;
+    SlugItem* limiting = nullptr;
+    EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), &limiting, true), 100u); // the Select rule on demand
+    EXPECT_EQ(limiting, itemOf(a));
+
+    tracks.at(0)->lockTrackToggled(true);
+    EXPECT_EQ(track->minSlugTrimLeftValue(itemOf(b), nullptr, false), 0u);
+    EXPECT_EQ(track->maxSlugTrimRightValue(itemOf(a), nullptr, false), 2147483647u);
+}
+
+TEST_F(TrackItemEditsTest, ClipToStartIsStrictAndClipToEndCutsTheTail)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 10, 100, 149); // 10..60 over source 100..149
+    show();
+    v->setFrame(timeline, 10);
+    v->clipToStart();
+    EXPECT_EQ(a->ClipStart(), 100u);
+    v->setFrame(timeline, 20);
+    v->clipToStart();
+    EXPECT_EQ(a->ClipStart(), 110u);
+    EXPECT_EQ(a->ClipEnd(), 149u);
+
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(1), 0, 0, 99);
+    v->setFrame(timeline, 30);
+    v->clipToEnd();
+    EXPECT_EQ(b->ClipStart(), 0u);
+    EXPECT_EQ(b->ClipEnd(), 30u);
+}
+
+TEST_F(TrackItemEditsTest, SpacerOfEightySevenFramesOnAnEmptyTrack)
+{
+    show();
+    v->appendSpacerSlug();
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Overlay Slug"));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 87}}));
+    EXPECT_TRUE(tracks.at(0)->getSlugs().front()->isEmpty());
+    EXPECT_EQ(band(0)->slugItems().size(), 1);
+    stack.undo();
+    EXPECT_TRUE(tracks.at(0)->getSlugs().isEmpty());
+    EXPECT_TRUE(band(0)->slugItems().isEmpty());
+}
+
+TEST_F(TrackItemEditsTest, DeleteOfAGapAndASlugIsOneStepGapFirst)
+{
+    addSlug(tracks.at(0), 0, 0, 9);                              // 0..10
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 30, 0, 9); // 30..40, after a gap of 20
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(0), 50, 0, 9); // 50..60
+    show();
+
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, atFrame(20, 0));
+    ASSERT_EQ(band(0)->getSelectedTrackGaps().size(), 1);
+    select({c});
+    v->deleteSelected();
+
+    ASSERT_EQ(stack.count(), 1);
+    QUndoCommand const* const step = stack.command(0);
+    EXPECT_EQ(step->text(), QStringLiteral("Remove Selected Clips from Sequence"));
+    ASSERT_EQ(step->childCount(), 2);
+    EXPECT_EQ(step->child(0)->text(), QStringLiteral("Delete Gaps from Sequence"));
+    EXPECT_EQ(step->child(1)->text(), QStringLiteral("Remove Selected Clips from Sequence"));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 10}, {10, 20}}));
+    EXPECT_EQ(band(0)->slugItems().size(), 2);
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 10}, {30, 40}, {50, 60}}));
+    EXPECT_EQ(band(0)->slugItems().size(), 3);
+    (void)b;
+
+    // Nothing selected: no step.
+    v->deleteSelected();
+    EXPECT_EQ(stack.count(), 1);
+}
+
+TEST_F(TrackItemEditsTest, RippleDeleteUsesTheRightmostSlugAndTheRoomOfEveryTrack)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 19);  // 0..20
+    addSlug(tracks.at(0), 40, 0, 9);                              // 40..50
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 10, 0, 19); // 10..30, the rightmost selection
+    addSlug(tracks.at(1), 30, 0, 9);                              // 30..40
+    addSlug(tracks.at(2), 0, 0, 24);                              // 0..25: leaves the audio track 5 frames
+    addSlug(tracks.at(2), 30, 0, 9);                              // 30..40
+    show();
+    select({a, c});
+    v->rippleDeleteSelected();
+
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Remove Selected Clips from Sequence (Ripple)"));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{35, 45}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{25, 35}}));
+    EXPECT_EQ(spans(*tracks.at(2)), (Spans{{0, 25}, {25, 35}}));
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 20}, {40, 50}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{10, 30}, {30, 40}}));
+    EXPECT_EQ(spans(*tracks.at(2)), (Spans{{0, 25}, {30, 40}}));
+}
+
+TEST_F(TrackItemEditsTest, NothingSelectedFindsNoSlugAfterTheUnsignedPosition)
+{
+    addSlug(tracks.at(0), 20, 0, 9);
+    show();
+    long shift = 7;
+    band(0)->findMinTrackShiftLeft(-1, shift);
+    EXPECT_EQ(shift, 7);
+    long start = 3;
+    long end = 4;
+    EXPECT_FALSE(band(0)->findRightSelectedSlugStartEnd(start, end));
+    EXPECT_EQ(start, 3);
+}
+
+TEST_F(TrackItemEditsTest, SplitAtTheScrubberIsOneStepOverUnlockedTracks)
+{
+    for (TIMELINE::TrackPtr const& track : tracks)
+        addSlug(track, 0, 0, 99);
+    show();
+    tracks.at(1)->lockTrackToggled(true);
+    v->setFrame(timeline, 40);
+    v->splitAtScrubber();
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Split Clip in Sequence"));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 40}, {40, 100}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{0, 100}}));
+    EXPECT_EQ(spans(*tracks.at(2)), (Spans{{0, 40}, {40, 100}}));
+    EXPECT_EQ(band(2)->slugItems().size(), 2);
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(2)), (Spans{{0, 100}}));
+}
+
+TEST_F(TrackItemEditsTest, RemoveClipsTakesEachSlugOnceAndAnUnloadableClipNothing)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    addSlug(tracks.at(0), 20, 0, 9);
+    TIMELINE::SlugPtr const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), 40, 0, 9));
+    tracks.at(0)->Add(TIMELINE::SlugList() << spacer, {});
+    show();
+
+    boost::shared_ptr<TOVA::LazyClip> const missing(
+        new TOVA::LazyClip(QString::fromStdString(m_home.file("missing.k7q")), 0));
+    band(0)->removeClips(QList<boost::shared_ptr<TOVA::LazyClip>>() << missing);
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(band(0)->slugItems().size(), 3);
+
+    boost::shared_ptr<TOVA::LazyClip> const clip(new TOVA::LazyClip(a->getClip(), 0));
+    band(0)->removeClips(QList<boost::shared_ptr<TOVA::LazyClip>>() << clip << clip);
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Remove Clips from Sequence"));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{20, 30}, {40, 50}}));
+    EXPECT_EQ(band(0)->slugItems().size(), 2);
+    stack.undo();
+    EXPECT_EQ(band(0)->slugItems().size(), 3);
+    EXPECT_NE(itemOf(a), nullptr);
+}
+
+TEST_F(TrackItemEditsTest, GroupingTheSelectionIsOneStepAndUndoes)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(1), 0, 0, 9);
+    show();
+    select({a, b});
+    v->groupSlugs();
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Group Selected Slugs"));
+    ASSERT_NE(a->getSlugGroup(), nullptr);
+    EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a << b));
+    v->ungroupSlugs();
+    EXPECT_EQ(stack.text(1), QStringLiteral("Ungroup Selected Slugs"));
+    EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a));
+    stack.undo();
+    EXPECT_EQ(a->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList() << a << b));
+}
+
+TEST_F(TrackItemEditsTest, KeysSelectAllAndDeleteAsOneUndoStep)
+{
+    addSlug(tracks.at(0), 0, 0, 9);
+    addSlug(tracks.at(1), 0, 0, 9);
+    show();
+    v->setFocus();
+    QTest::keyClick(v->viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_EQ(band(0)->getSelectedSlugs().size() + band(1)->getSelectedSlugs().size(), 2);
+    QTest::keyClick(v->viewport(), Qt::Key_Delete);
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_TRUE(tracks.at(0)->getSlugs().isEmpty());
+    EXPECT_TRUE(tracks.at(1)->getSlugs().isEmpty());
+    EXPECT_TRUE(band(0)->slugItems().isEmpty());
+    stack.undo();
+    EXPECT_EQ(band(0)->slugItems().size() + band(1)->slugItems().size(), 2);
+}
+
+TEST_F(TrackItemEditsTest, ADragCarriesTheSelectionOfEveryTrackThenThePressedSlug)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 20, 0, 9);
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 10, 0, 9);
+    show();
+    select({a, c});
+    band(0)->slugPressed(itemOf(b), 6.0); // 3 frames into b at 2 pixels per frame
+    std::unique_ptr<TimelineSlugMimeData> const data(band(0)->makeSlugDragData(itemOf(b)));
+
+    // The pressed slug was not selected, so it comes last.
+    EXPECT_EQ(data->getSlugMap().value(tracks.at(0)), (TIMELINE::SlugList() << a << b));
+    EXPECT_EQ(data->getSlugMap().value(tracks.at(1)), TIMELINE::SlugList() << c);
+    EXPECT_EQ(data->getOriginatingPosition(), 23);
+    EXPECT_EQ(data->getOriginatingSlug(), b);
+    EXPECT_EQ(data->getOriginatingTrack(), tracks.at(0));
+    EXPECT_EQ(data->getTimeline(), timeline);
+    EXPECT_EQ(data->getClips().size(), 3);
+}
+
+} // namespace
