@@ -289,6 +289,10 @@ int PREncodeFrame(PREncoderRef encoder, PRCodecHeader const* header, PRSourceFra
     if (av_frame_make_writable(encoder->frame) < 0)
         return kPREncodeErr;
     encoder->fill(*source, profile->is444);
+    // The frame header takes its colour tags from the frame, not from the codec context.
+    encoder->frame->color_primaries = AVColorPrimaries(s.primaries);
+    encoder->frame->color_trc = AVColorTransferCharacteristic(s.transfer);
+    encoder->frame->colorspace = AVColorSpace(s.matrix);
     if (avcodec_send_frame(encoder->context, encoder->frame) < 0
         || avcodec_receive_packet(encoder->context, encoder->packet) < 0) {
         encoder->reset();

@@ -27,7 +27,7 @@ boost::shared_ptr<HostImageParameter> solidFrame(std::uint32_t type, int w, int 
     image->width = std::uint64_t(w);
     image->height = std::uint64_t(h);
     image->pixelType = PixelType(type);
-    image->stride = type == PixelType_ARGB ? std::uint64_t(w) * 8 : std::uint64_t(w) * 4;
+    image->stride = type == PixelType_r210 ? std::uint64_t(w) * 4 : std::uint64_t(w) * 8;
     std::size_t const bytes = image->stride * std::size_t(h);
     auto* data = new std::uint8_t[bytes];
     image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
@@ -163,25 +163,24 @@ TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
 
     // Frames of both exports from several threads at once; each frame carries its own export's tags.
     std::vector<std::thread> threads;
-    std::vector<QByteArray> probes(4);
+    std::vector<boost::shared_ptr<HostImageParameter>> frames(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            auto const out = encode(processing, t % 2 ? pq : rec709, solidFrame(PixelType_r210, 32, 16, 500, 500, 500));
-            if (!out)
-                return;
-            QString const path = QString::fromStdString(dir.file("frame" + std::to_string(t) + ".prores"));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(static_cast<char const*>(out->buffer.get()) + 4, qint64(out->bufferSize));
-            file.close();
-            probes[std::size_t(t)] = runTool("ffprobe", {"-v", "quiet", "-f", "prores", "-show_frames",
-                                                         "-show_entries", "frame=color_primaries,color_transfer",
-                                                         "-of", "csv=p=0", path});
+            frames[std::size_t(t)] =
+                encode(processing, t % 2 ? pq : rec709, solidFrame(PixelType_r210, 32, 16, 500, 500, 500));
         });
     for (auto& thread : threads)
         thread.join();
-    for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(probes[std::size_t(t)].trimmed(), t % 2 ? "smpte432,smpte2084" : "bt709,bt709") << t;
+    // The frame header's colour bytes (primaries, transfer, matrix) follow the size, "icpf", header size,
+    // version, creator, width, height and two flag bytes.
+    for (int t = 0; t < 4; ++t) {
+        auto const& out = frames[std::size_t(t)];
+        ASSERT_TRUE(out) << t;
+        auto const* frame = static_cast<std::uint8_t const*>(out->buffer.get()) + 4;
+        ASSERT_EQ(std::memcmp(frame + 4, "icpf", 4), 0);
+        std::vector<int> const tags = {frame[22], frame[23], frame[24]};
+        EXPECT_EQ(tags, (t % 2 ? std::vector<int>{12, 16, 2} : std::vector<int>{1, 1, 1})) << t;
+    }
 }
 
 TEST(ProResEncoderComponent, FrameListBuilderFindsTheEncoderThroughTheHook)
