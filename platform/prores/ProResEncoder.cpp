@@ -9,6 +9,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,7 @@ struct PREncoder
     }
     int prepare(Settings const& s);
     void fill(PRSourceFrame const& source, bool is444);
+    void fillRows(PRSourceFrame const& source, bool is444, int first, int last);
 };
 
 int PREncoder::prepare(Settings const& s)
@@ -142,12 +145,26 @@ int PREncoder::prepare(Settings const& s)
     return kPRNoErr;
 }
 
+// The conversion runs over bands of rows on the encoder's threads.
 void PREncoder::fill(PRSourceFrame const& source, bool is444)
+{
+    int const bands = std::max(1, std::min(threads, source.height / 16));
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b)
+        workers.emplace_back([this, &source, is444, b, bands] {
+            fillRows(source, is444, source.height * b / bands, source.height * (b + 1) / bands);
+        });
+    fillRows(source, is444, 0, source.height / bands);
+    for (auto& worker : workers)
+        worker.join();
+}
+
+void PREncoder::fillRows(PRSourceFrame const& source, bool is444, int first, int last)
 {
     RgbToYuv const toYuv(open.matrix);
     int const w = source.width;
     auto const* base = static_cast<std::uint8_t const*>(source.baseAddr);
-    for (int row = 0; row < source.height; ++row) {
+    for (int row = first; row < last; ++row) {
         std::uint8_t const* in = base + std::size_t(row) * std::size_t(source.rowBytes);
         auto* y = reinterpret_cast<std::uint16_t*>(frame->data[0] + std::size_t(row) * frame->linesize[0]);
         auto* u = reinterpret_cast<std::uint16_t*>(frame->data[1] + std::size_t(row) * frame->linesize[1]);
