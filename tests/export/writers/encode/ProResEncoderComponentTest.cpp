@@ -193,3 +193,46 @@ TEST(ProResEncoderComponent, FrameListBuilderFindsTheEncoderThroughTheHook)
     auto const component = make(&processing, context);
     EXPECT_EQ(component->friendlyName(), "ProRes Encoder");
 }
+
+TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
+{
+    int const w = 48, h = 16, y = 500, cb = 600, cr = 400;
+    auto image = boost::make_shared<HostImageParameter>();
+    image->width = w;
+    image->height = h;
+    image->pixelType = PixelType_v210;
+    image->stride = w / 6 * 16;
+    image->bufferSize = image->stride * h;
+    auto* data = new std::uint8_t[image->bufferSize];
+    image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+    // Every group of four little-endian words: Cb Y Cr | Y Cb Y | Cr Y Cb | Y Cr Y.
+    std::uint32_t const words[4] = {std::uint32_t(cb | y << 10 | cr << 20), std::uint32_t(y | cb << 10 | y << 20),
+                                    std::uint32_t(cr | y << 10 | cb << 20), std::uint32_t(y | cr << 10 | y << 20)};
+    for (std::size_t g = 0; g < image->bufferSize / 16; ++g)
+        for (int k = 0; k < 4; ++k)
+            for (int b = 0; b < 4; ++b)
+                data[g * 16 + std::size_t(k) * 4 + std::size_t(b)] = std::uint8_t(words[k] >> (8 * b));
+
+    Context processing(2);
+    std::uint32_t pixelType = 0;
+    auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+    auto const out = encode(processing, context, image);
+    ASSERT_TRUE(out);
+    pellix::test::TempDir dir;
+    proxy_rec_info_t info;
+    info.outputPath = dir.file("v210.mov");
+    info.width = w;
+    info.height = h;
+    QuickTimeWriter writer;
+    ASSERT_EQ(writer.initialize(info), 0);
+    ASSERT_EQ(writer.addVideoFrame(keep(out), std::uint32_t(out->bufferSize)), 0);
+    ASSERT_EQ(writer.close(), 0);
+
+    QByteArray const planes = runTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(info.outputPath), "-f",
+                                                 "rawvideo", "-pix_fmt", "yuv422p10le", "-"});
+    ASSERT_EQ(planes.size(), w * h * 2 * 2);
+    auto sample = [&](int index) { return std::uint8_t(planes[index * 2]) | std::uint8_t(planes[index * 2 + 1]) << 8; };
+    EXPECT_NEAR(sample(0), y, 2);
+    EXPECT_NEAR(sample(w * h), cb, 2);
+    EXPECT_NEAR(sample(w * h + w * h / 2), cr, 2);
+}
