@@ -5,8 +5,6 @@
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/writers/AvidDNXEncoder_Component.h"
-#include "export/writers/ExportContext.h"
-#include "export/writers/ProResEncoderComponent.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphImageProcessorThread.h"
@@ -18,6 +16,8 @@
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "timeline/Context.h"
+#include "timeline/EncoderComponents.h"
+#include "timeline/ExportContext.h"
 #include "timeline/DecodeGraph.h"
 #include "timeline/HostBufferOutput_Component.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
@@ -309,14 +309,13 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
             histogramNode = leaf;
             continue;
         }
-        if (encoderKind == ExportContext::DNx) {
-            auto const node =
-                nodeWith(boost::make_shared<AvidDNXEncoder_Component>(processing, fc.exportContext));
+        if (auto const make = TIMELINE::encoderComponentMaker(ExportContext::EncoderKind(encoderKind))) {
+            auto const node = nodeWith(make(processing, fc.exportContext));
             leaf->addChild(node);
             leaf = node;
-        } else if (encoderKind == ExportContext::ProRes) {
+        } else if (encoderKind == ExportContext::DNx) {
             auto const node =
-                nodeWith(boost::make_shared<ProResEncoderComponent>(processing, fc.exportContext));
+                nodeWith(boost::make_shared<AvidDNXEncoder_Component>(processing, fc.exportContext));
             leaf->addChild(node);
             leaf = node;
         }

@@ -8,7 +8,7 @@
 #include "core/CapturedLog.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
-#include "export/writers/ExportContext.h"
+#include "timeline/ExportContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/core/GraphImageProcessorThread.h"

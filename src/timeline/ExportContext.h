@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Stand-in until the frame exporters are built: what a frame request tells the timeline about the export it
-// serves. Only the encoder kind is read there.
+// What a frame request tells the timeline about the export it serves: the encoder kind picks the node that
+// compresses the frame. The encoders derive their contexts from it.
 class ExportContext
 {
 public:

@@ -1,0 +1,167 @@
+#include "export/writers/encode/ProResEncoderComponent.h"
+
+#include "core/ApplicationStats.h"
+#include "core/Logger.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "platform/prores/ProResEncoder.h"
+#include "timeline/EncoderComponents.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace ZarnImageProcessing {
+
+PREncoder* globalProResEncoder[1] = {nullptr};
+std::mutex globalProResEncoderLock;
+std::mutex globalProResEncoderArrayLock[1];
+int encoderIdx = 0;
+
+namespace {
+
+void prThreadStartupCallback(void*) {}
+
+boost::shared_ptr<ImageProcessingComponent> makeProResEncoder(Context* processing,
+                                                             boost::shared_ptr<ExportContext> const& exportContext)
+{
+    return boost::make_shared<ProResEncoderComponent>(processing, exportContext);
+}
+
+int hardwareThreads()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+ProResExportContext::ProResExportContext(std::uint32_t codecType, std::uint32_t& pixelType,
+                                         OutputTransformSettings::OtsColorSpace space,
+                                         OutputTransformSettings::OtsGamma gamma)
+{
+    encoderKind = ProRes;
+    // Every graph that encodes with this context finds its node through the timeline's hook.
+    TIMELINE::setEncoderComponentMaker(ProRes, makeProResEncoder);
+    {
+        std::lock_guard<std::mutex> lock(globalProResEncoderLock);
+        ++encoderIdx;
+        encoderSlot = 0;
+        if (!globalProResEncoder[encoderSlot])
+            globalProResEncoder[encoderSlot] = PROpenEncoder(hardwareThreads(), prThreadStartupCallback);
+        encoder = globalProResEncoder[encoderSlot];
+        std::printf("using encoder: %d\n", encoderSlot);
+    }
+    codec = codecType;
+    switch (codec) {
+    case fourCC("apch"):
+    case fourCC("apcn"):
+    case fourCC("apco"):
+    case fourCC("apcs"): pixelType = PixelType_r210; break;
+    case fourCC("ap4h"):
+    case fourCC("ap4x"): pixelType = PixelType_ARGB; break;
+    default: std::printf("\n**** ProResExportContext: UNKNOWN codec %.8lx\n\n", static_cast<unsigned long>(codec));
+    }
+    switch (space) {
+    case 1: primaries = 1, matrix = 1; break;
+    case 106: primaries = 9, matrix = 9; break;
+    case 1001: primaries = 11; break;
+    case 1005: primaries = 12; break;
+    default: break;
+    }
+    switch (gamma) {
+    case 1004: transfer = 16; break;
+    case 1005: transfer = 1; break;
+    case 1008: transfer = 18; break;
+    default: break;
+    }
+}
+
+ProResEncoderComponent::ProResEncoderComponent(Context* processingContext,
+                                               boost::shared_ptr<ExportContext> const& exportContext)
+    : ImageProcessingComponent(processingContext), exportContext(exportContext)
+{
+}
+
+ProResEncoderComponent::~ProResEncoderComponent() = default;
+
+boost::shared_ptr<ExportContext> ProResEncoderComponent::createContext(unsigned long codec, std::uint32_t& pixelType,
+                                                                       OutputTransformSettings::OtsColorSpace space,
+                                                                       OutputTransformSettings::OtsGamma gamma)
+{
+    return boost::make_shared<ProResExportContext>(std::uint32_t(codec), pixelType, space, gamma);
+}
+
+boost::shared_ptr<HostImageParameter> ProResEncoderComponent::getOneImageParameter() const
+{
+    for (auto const& set : parameterSets)
+        for (auto const& parameter : set)
+            if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(parameter))
+                return image->buffer ? image : nullptr;
+    return nullptr;
+}
+
+bool ProResEncoderComponent::process()
+{
+    if (!isReady())
+        return false;
+    auto const input = getOneImageParameter();
+    auto const* prores = dynamic_cast<ProResExportContext const*>(exportContext.get());
+    if (!input)
+        return false;
+    std::uint32_t const type = input->pixelType;
+    if (type != PixelType_ARGB && type != PixelType_r210 && type != PixelType_v210) {
+        Logger::Instance().log(1, "Invalid pixel type for ProRes Export.");
+        return false;
+    }
+    Logger::Instance().log(11, "ProResEncoderComponent got image: %s", input->about().c_str());
+    if (!prores || !prores->encoder || !context || !context->memoryPool)
+        return false;
+
+    int const width = int(input->width), height = int(input->height);
+    int const maxSize = PRGetCompressedFrameSize(prores->codec, 0, width, height, nullptr);
+    if (maxSize <= 0)
+        return false;
+    auto output = boost::make_shared<HostImageParameter>();
+    output->buffer = context->memoryPool->getAuto(std::uint64_t(width) * height * 4, 16);
+    if (!output->buffer)
+        return false;
+
+    PRCodecHeader const header{prores->codec, 0, 0};
+    PRSourceFrame const source{input->buffer.get(), std::int32_t(input->stride),
+                               type == PixelType_ARGB ? kPRFormat_b64a : type, width, height};
+    auto* destination = static_cast<std::uint8_t*>(output->buffer.get());
+    int written = 0;
+    int result = 0;
+    {
+        ZarnPerformanceMonitoring::ContextTimedStat const stat(300);
+        std::lock_guard<std::mutex> lock(globalProResEncoderArrayLock[prores->encoderSlot]);
+        // The encoder is shared: this context's own tags go on it before each of its frames.
+        std::uint32_t const tags[3][2] = {{kPRPropertyColorPrimaries, prores->primaries},
+                                          {kPRPropertyTransferFunction, prores->transfer},
+                                          {kPRPropertyColorMatrix, prores->matrix}};
+        for (auto const& tag : tags)
+            PRSetEncoderProperty(prores->encoder, tag[0], 4, &tag[1]);
+        result = PREncodeFrame(prores->encoder, &header, &source, destination + 4, maxSize, &written, true);
+    }
+    if (result != 0 || written <= 0)
+        return false;
+    std::uint32_t const size = std::uint32_t(written);
+    std::memcpy(destination, &size, 4);
+    Logger::Instance().log(11, "+++ ProResEncoderComponent::process() compressed frame size: %lu",
+                           static_cast<unsigned long>(size));
+    output->width = input->width;
+    output->height = input->height;
+    output->stride = 1;
+    output->numChannels = 1;
+    output->bitDepth = 8;
+    output->pixelType = PixelType(kCompressedPixelType);
+    output->pixelSize = 4;
+    output->bufferSize = size;
+    results.push_back(output);
+    return true;
+}
+
+} // namespace ZarnImageProcessing

@@ -1,0 +1,238 @@
+#include "export/writers/encode/ProResEncoderComponent.h"
+
+#include "export/writers/WritersTestSupport.h"
+#include "export/writers/quicktime/QuickTimeWriter.h"
+#include "imaging/core/Context.h"
+#include "timeline/EncoderComponents.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <boost/make_shared.hpp>
+
+#include <cstring>
+#include <thread>
+
+using namespace ZarnImageProcessing;
+using writertest::runTool;
+
+namespace {
+
+// A frame of the component's input type: r210 (big-endian 10-bit RGB words), ARGB (16-bit big-endian) or
+// v210, filled with one colour given as 10-bit R, G, B.
+boost::shared_ptr<HostImageParameter> solidFrame(std::uint32_t type, int w, int h, int r, int g, int b)
+{
+    auto image = boost::make_shared<HostImageParameter>();
+    image->width = std::uint64_t(w);
+    image->height = std::uint64_t(h);
+    image->pixelType = PixelType(type);
+    image->stride = type == PixelType_r210 ? std::uint64_t(w) * 4 : std::uint64_t(w) * 8;
+    std::size_t const bytes = image->stride * std::size_t(h);
+    auto* data = new std::uint8_t[bytes];
+    image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+    image->bufferSize = bytes;
+    for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
+        if (type == PixelType_r210) {
+            std::uint32_t const px = std::uint32_t(r) << 20 | std::uint32_t(g) << 10 | std::uint32_t(b);
+            std::uint8_t const be[4] = {std::uint8_t(px >> 24), std::uint8_t(px >> 16), std::uint8_t(px >> 8),
+                                        std::uint8_t(px)};
+            std::memcpy(data + i * 4, be, 4);
+        } else {
+            std::uint16_t const c[4] = {0xFFFF, std::uint16_t(r << 6), std::uint16_t(g << 6), std::uint16_t(b << 6)};
+            for (int k = 0; k < 4; ++k) {
+                data[i * 8 + 2 * k] = std::uint8_t(c[k] >> 8);
+                data[i * 8 + 2 * k + 1] = std::uint8_t(c[k]);
+            }
+        }
+    }
+    return image;
+}
+
+boost::shared_ptr<HostImageParameter> encode(Context& processing, boost::shared_ptr<ExportContext> const& context,
+                                             boost::shared_ptr<HostImageParameter> const& image)
+{
+    ProResEncoderComponent component(&processing, context);
+    component.addParameters({image});
+    if (!component.process() || component.results.empty())
+        return nullptr;
+    return boost::dynamic_pointer_cast<HostImageParameter>(component.results[0]);
+}
+
+std::shared_ptr<void const> keep(boost::shared_ptr<HostImageParameter> const& frame)
+{
+    return std::shared_ptr<void const>(frame->buffer.get(), [frame](void const*) {});
+}
+
+} // namespace
+
+TEST(ProResEncoderComponent, EverySixFlavourEncodesToItsProfileAndDecodesClean)
+{
+    struct Case
+    {
+        char const* codec;
+        int formatIndex;
+        char const* profile;
+        std::uint32_t inputType;
+    };
+    Context processing(2);
+    pellix::test::TempDir dir;
+    for (Case const& c : {Case{"apco", 7, "Proxy", PixelType_r210}, Case{"apcs", 6, "LT", PixelType_r210},
+                          Case{"apcn", 5, "Standard", PixelType_r210}, Case{"apch", 4, "HQ", PixelType_r210},
+                          Case{"ap4h", 2, "4444", PixelType_ARGB}, Case{"ap4x", 3, "XQ", PixelType_ARGB}}) {
+        std::uint32_t pixelType = 0;
+        auto const context = ProResEncoderComponent::createContext(fourCC(*reinterpret_cast<char const(*)[5]>(c.codec)),
+                                                                    pixelType, 1, 1005);
+        EXPECT_EQ(pixelType, c.inputType) << c.codec;
+        int const w = 64, h = 36;
+        auto const out = encode(processing, context, solidFrame(pixelType, w, h, 800, 400, 200));
+        ASSERT_TRUE(out) << c.codec;
+        EXPECT_EQ(std::uint32_t(out->pixelType), ProResEncoderComponent::kCompressedPixelType);
+        std::uint32_t prefix = 0;
+        std::memcpy(&prefix, out->buffer.get(), 4);
+        EXPECT_EQ(prefix, out->bufferSize);
+        EXPECT_EQ(std::memcmp(static_cast<char const*>(out->buffer.get()) + 8, "icpf", 4), 0);
+
+        std::string const path = dir.file(std::string(c.codec) + ".mov");
+        proxy_rec_info_t info;
+        info.outputPath = path;
+        info.width = w;
+        info.height = h;
+        info.videoFormat = c.formatIndex;
+        QuickTimeWriter writer;
+        ASSERT_EQ(writer.initialize(info), 0);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(writer.addVideoFrame(keep(out), std::uint32_t(out->bufferSize)), 0);
+        ASSERT_EQ(writer.close(), 0);
+
+        QString const file = QString::fromStdString(path);
+        QJsonArray const streams =
+            QJsonDocument::fromJson(runTool("ffprobe", {"-v", "quiet", "-select_streams", "v", "-show_streams",
+                                                         "-of", "json", file}))
+                .object()["streams"]
+                .toArray();
+        ASSERT_EQ(streams.size(), 1) << c.codec;
+        QJsonObject const v = streams[0].toObject();
+        EXPECT_EQ(v["codec_name"].toString(), "prores");
+        EXPECT_EQ(v["profile"].toString(), c.profile) << c.codec;
+        EXPECT_EQ(v["codec_tag_string"].toString(), c.codec);
+        int exitCode = -1;
+        QByteArray const messages = runTool("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(messages.isEmpty()) << c.codec << ": " << messages.toStdString();
+
+        // The colour comes back: 10-bit RGB through Y'CbCr and ffmpeg's decoder.
+        QByteArray const rgb = runTool("ffmpeg", {"-v", "quiet", "-i", file, "-frames:v", "1", "-vf",
+                                                  "scale=in_color_matrix=bt709", "-f", "rawvideo", "-pix_fmt",
+                                                  "rgb48le", "-"});
+        ASSERT_EQ(rgb.size(), w * h * 6) << c.codec;
+        auto channel = [&](int k) { return (std::uint8_t(rgb[k * 2]) | std::uint8_t(rgb[k * 2 + 1]) << 8) >> 6; };
+        EXPECT_NEAR(channel(0), 800, 12) << c.codec;
+        EXPECT_NEAR(channel(1), 400, 12) << c.codec;
+        EXPECT_NEAR(channel(2), 200, 12) << c.codec;
+    }
+}
+
+TEST(ProResEncoderComponent, RefusesOtherPixelTypesAndUnknownCodecs)
+{
+    Context processing(2);
+    std::uint32_t pixelType = 0;
+    auto const hq = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+    EXPECT_FALSE(encode(processing, hq, solidFrame(PixelType_RGBA, 16, 16, 1, 2, 3)));
+
+    std::uint32_t unknownType = PixelType_r210;
+    auto const unknown = ProResEncoderComponent::createContext(fourCC("avc1"), unknownType, 1, 1005);
+    EXPECT_EQ(unknownType, std::uint32_t(PixelType_r210)) << "left as the caller set it";
+    EXPECT_FALSE(encode(processing, unknown, solidFrame(PixelType_r210, 16, 16, 1, 2, 3)));
+}
+
+TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
+{
+    Context processing(2);
+    pellix::test::TempDir dir;
+    std::uint32_t pixelType = 0;
+    auto const rec709 = ProResEncoderComponent::createContext(fourCC("apcn"), pixelType, 1, 1005);
+    auto const pq = ProResEncoderComponent::createContext(fourCC("apcn"), pixelType, 1005, 1004);
+    auto const* a = dynamic_cast<ProResExportContext const*>(rec709.get());
+    auto const* b = dynamic_cast<ProResExportContext const*>(pq.get());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->encoder, b->encoder);
+    EXPECT_EQ(b->primaries, 12u);
+    EXPECT_EQ(b->transfer, 16u);
+    EXPECT_EQ(b->matrix, 2u);
+
+    // Frames of both exports from several threads at once; each frame carries its own export's tags.
+    std::vector<std::thread> threads;
+    std::vector<boost::shared_ptr<HostImageParameter>> frames(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            frames[std::size_t(t)] =
+                encode(processing, t % 2 ? pq : rec709, solidFrame(PixelType_r210, 32, 16, 500, 500, 500));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // The frame header's colour bytes (primaries, transfer, matrix) follow the size, "icpf", header size,
+    // version, creator, width, height and two flag bytes.
+    for (int t = 0; t < 4; ++t) {
+        auto const& out = frames[std::size_t(t)];
+        ASSERT_TRUE(out) << t;
+        auto const* frame = static_cast<std::uint8_t const*>(out->buffer.get()) + 4;
+        ASSERT_EQ(std::memcmp(frame + 4, "icpf", 4), 0);
+        std::vector<int> const tags = {frame[22], frame[23], frame[24]};
+        EXPECT_EQ(tags, (t % 2 ? std::vector<int>{12, 16, 2} : std::vector<int>{1, 1, 1})) << t;
+    }
+}
+
+TEST(ProResEncoderComponent, FrameListBuilderFindsTheEncoderThroughTheHook)
+{
+    std::uint32_t pixelType = 0;
+    auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+    auto const make = TIMELINE::encoderComponentMaker(ExportContext::ProRes);
+    ASSERT_TRUE(make);
+    Context processing(1);
+    auto const component = make(&processing, context);
+    EXPECT_EQ(component->friendlyName(), "ProRes Encoder");
+}
+
+TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
+{
+    int const w = 48, h = 16, y = 500, cb = 600, cr = 400;
+    auto image = boost::make_shared<HostImageParameter>();
+    image->width = w;
+    image->height = h;
+    image->pixelType = PixelType_v210;
+    image->stride = w / 6 * 16;
+    image->bufferSize = image->stride * h;
+    auto* data = new std::uint8_t[image->bufferSize];
+    image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+    // Every group of four little-endian words: Cb Y Cr | Y Cb Y | Cr Y Cb | Y Cr Y.
+    std::uint32_t const words[4] = {std::uint32_t(cb | y << 10 | cr << 20), std::uint32_t(y | cb << 10 | y << 20),
+                                    std::uint32_t(cr | y << 10 | cb << 20), std::uint32_t(y | cr << 10 | y << 20)};
+    for (std::size_t g = 0; g < image->bufferSize / 16; ++g)
+        for (int k = 0; k < 4; ++k)
+            for (int b = 0; b < 4; ++b)
+                data[g * 16 + std::size_t(k) * 4 + std::size_t(b)] = std::uint8_t(words[k] >> (8 * b));
+
+    Context processing(2);
+    std::uint32_t pixelType = 0;
+    auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+    auto const out = encode(processing, context, image);
+    ASSERT_TRUE(out);
+    pellix::test::TempDir dir;
+    proxy_rec_info_t info;
+    info.outputPath = dir.file("v210.mov");
+    info.width = w;
+    info.height = h;
+    QuickTimeWriter writer;
+    ASSERT_EQ(writer.initialize(info), 0);
+    ASSERT_EQ(writer.addVideoFrame(keep(out), std::uint32_t(out->bufferSize)), 0);
+    ASSERT_EQ(writer.close(), 0);
+
+    QByteArray const planes = runTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(info.outputPath), "-f",
+                                                 "rawvideo", "-pix_fmt", "yuv422p10le", "-"});
+    ASSERT_EQ(planes.size(), w * h * 2 * 2);
+    auto sample = [&](int index) { return std::uint8_t(planes[index * 2]) | std::uint8_t(planes[index * 2 + 1]) << 8; };
+    EXPECT_NEAR(sample(0), y, 2);
+    EXPECT_NEAR(sample(w * h), cb, 2);
+    EXPECT_NEAR(sample(w * h + w * h / 2), cr, 2);
+}
