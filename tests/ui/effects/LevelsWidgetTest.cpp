@@ -20,12 +20,12 @@ namespace {
 // 265 pixels wide, so a pixel x is the slider unit x.
 constexpr int Width = 265;
 
-class LevelsWidgetTest : public ::testing::Test
+// The base makes the application before the widget member.
+class LevelsWidgetTest : public EffectsTest
 {
 protected:
     LevelsWidgetTest()
     {
-        effectsApplication();
         qRegisterMetaType<std::vector<float>>();
         m_widget.show();
         m_widget.inputSlider()->setFixedWidth(Width);
