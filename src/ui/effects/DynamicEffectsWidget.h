@@ -38,6 +38,7 @@ public:
 protected:
     void appendHandler(DynamicEffectsWidgetPrivate::WidgetHandler* handler) { m_handlers.append(handler); }
     bool isBuilt() const { return m_built; }
+    void markBuilt() { m_built = true; }
 
 private:
     // Children of the editor; the list does not own them.

@@ -36,21 +36,10 @@ protected:
     QList<int> input() const { return m_widget.inputSlider()->positions(); }
     QList<int> output() const { return m_widget.outputSlider()->positions(); }
 
-    // A user's drag along the strip: press at from, moves to each point, release at the last.
     static void drag(QWidget* slider, int from, std::initializer_list<int> through,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mousePress(slider, Qt::LeftButton, modifiers, QPoint(from, 5));
-        int last = from;
-        for (int x : through) {
-            // Sent straight to the slider: the test library moves the desktop cursor instead, which can
-            // land on another test's window.
-            QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), slider->mapToGlobal(QPoint(x, 5)),
-                             Qt::NoButton, Qt::LeftButton, modifiers);
-            QApplication::sendEvent(slider, &move);
-            last = x;
-        }
-        QTest::mouseRelease(slider, Qt::LeftButton, modifiers, QPoint(last, 5));
+        dragAlong(slider, from, through, modifiers);
     }
 
     LevelsWidget m_widget;
