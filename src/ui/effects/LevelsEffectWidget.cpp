@@ -119,7 +119,7 @@ void LevelsEffectWidget::onModeComboChanged(int mode)
     if (effect && m_levels) {
         for (boost::shared_ptr<ZarnEffectProperty> const& property : effect->getProperties())
             if (property->getKeyName() == key) {
-                m_levels->setValue(LevelsHandler::toValues(property->getValue()));
+                m_levels->setValue(DynamicEffectsWidgetPrivate::FloatListHandler::toValues(property->getValue()));
                 break;
             }
     }

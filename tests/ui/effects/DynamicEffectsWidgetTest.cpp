@@ -21,7 +21,7 @@
 
 namespace {
 
-using Values = ZarnEffectPropertyPossibleValues;
+using PossibleValues = ZarnEffectPropertyPossibleValues;
 
 // The property kinds no shipped effect carries: a drop-down, a check box, an enableable slider and text.
 class KindsEffect : public ZarnImageEffectBase
@@ -32,16 +32,16 @@ public:
         using namespace ZarnEffectProperties;
         addProperty(makeIntProperty(
             QStringLiteral("Mode"), QStringLiteral("mode"),
-            Values::makeEnum(
+            PossibleValues::makeEnum(
                 {QStringLiteral("Soft"), 0, QStringLiteral("Hard"), 1, QStringLiteral("Wild"), 2}),
             [this](int v) { mode = v; }, [this] { return mode; }));
         addProperty(makeBoolProperty(
-            QStringLiteral("Invert"), QStringLiteral("invert"), Values::makeCheckbox(),
+            QStringLiteral("Invert"), QStringLiteral("invert"), PossibleValues::makeCheckbox(),
             [this](bool v) { invert = v; }, [this] { return invert; }));
         addProperty(makeFloatProperty(
-            QStringLiteral("Mix"), QStringLiteral("mix"), Values::makeContinuousRange(0.0, 1.0, 100, 2, 0),
-            [this](float v) { mix = v; }, [this] { return mix; }, [this](bool v) { mixOn = v; },
-            [this] { return mixOn; }));
+            QStringLiteral("Mix"), QStringLiteral("mix"),
+            PossibleValues::makeContinuousRange(0.0, 1.0, 100, 2, 0), [this](float v) { mix = v; },
+            [this] { return mix; }, [this](bool v) { mixOn = v; }, [this] { return mixOn; }));
         addProperty(makeEditableStringProperty(
             QStringLiteral("Label"), QStringLiteral("label"), [this](QString const& v) { label = v; },
             [this] { return label; }));

@@ -16,7 +16,7 @@
 namespace {
 
 using DynamicEffectsWidgetPrivate::LevelsHandler;
-using Values = std::vector<float>;
+using FiveValues = std::vector<float>;
 
 class LevelsEffectWidgetTest : public EffectsTest
 {
@@ -34,15 +34,15 @@ protected:
         m_editor->levelsWidget()->outputSlider()->setFixedWidth(265);
     }
 
-    Values valuesOf(char const* key) const { return valuesOf(m_effect, key); }
-    static Values valuesOf(ZarnImageEffectPtr const& effect, char const* key)
+    FiveValues valuesOf(char const* key) const { return valuesOf(m_effect, key); }
+    static FiveValues valuesOf(ZarnImageEffectPtr const& effect, char const* key)
     {
         for (auto const& property : effect->getProperties())
             if (property->getKeyName() == QLatin1String(key))
                 return LevelsHandler::toValues(property->getValue());
         return {};
     }
-    static void setValues(ZarnImageEffectPtr const& effect, char const* key, Values const& values)
+    static void setValues(ZarnImageEffectPtr const& effect, char const* key, FiveValues const& values)
     {
         for (auto const& property : effect->getProperties())
             if (property->getKeyName() == QLatin1String(key))
@@ -61,7 +61,7 @@ protected:
     ZarnImageEffectPtr m_effect;
 };
 
-Values const Defaults{0, 1, 255, 0, 255};
+FiveValues const LevelDefaults{0, 1, 255, 0, 255};
 
 TEST_F(LevelsEffectWidgetTest, AGammaDragWritesLiveAndMakesOneCommand)
 {
@@ -74,8 +74,8 @@ TEST_F(LevelsEffectWidgetTest, AGammaDragWritesLiveAndMakesOneCommand)
     EXPECT_NEAR(valuesOf("levels_rgb")[1], 9.97f, 1e-5);
     EXPECT_EQ(batch.count(), 0);
     undo().undo();
-    EXPECT_EQ(valuesOf("levels_rgb"), Defaults);
-    EXPECT_EQ(m_editor->levelsWidget()->getValue(), Defaults);
+    EXPECT_EQ(valuesOf("levels_rgb"), LevelDefaults);
+    EXPECT_EQ(m_editor->levelsWidget()->getValue(), LevelDefaults);
     EXPECT_EQ(batch.count(), 1);
 }
 
@@ -85,18 +85,18 @@ TEST_F(LevelsEffectWidgetTest, TheRedModeEditsOnlyTheRedValuesAndItsUndoLeavesRg
     clickMode("Red");
     EXPECT_EQ(m_editor->mode(), 1);
     EXPECT_EQ(m_editor->histogram()->mode(), LevelsNamespace::Red);
-    EXPECT_EQ(m_editor->levelsWidget()->getValue(), (Values{10, 1, 200, 0, 255}));
+    EXPECT_EQ(m_editor->levelsWidget()->getValue(), (FiveValues{10, 1, 200, 0, 255}));
 
     dragAlong(m_editor->levelsWidget()->outputSlider(), 255, {220, 200});
     ASSERT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set Levels Red to 10, 1, 200, 0, 200"));
-    EXPECT_EQ(valuesOf("levels_rgb"), Defaults);
+    EXPECT_EQ(valuesOf("levels_rgb"), LevelDefaults);
 
     clickMode("RGB");
     QSignalSpy batch(m_editor, &EffectsWidget::batchUpdateRequested);
     undo().undo();
-    EXPECT_EQ(valuesOf("levels_red"), (Values{10, 1, 200, 0, 255}));
-    EXPECT_EQ(m_editor->levelsWidget()->getValue(), Defaults);
+    EXPECT_EQ(valuesOf("levels_red"), (FiveValues{10, 1, 200, 0, 255}));
+    EXPECT_EQ(m_editor->levelsWidget()->getValue(), LevelDefaults);
     EXPECT_EQ(batch.count(), 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(LevelsEffectWidgetTest, ResetsAreCommandsEvenAtTheDefaults)
     dragAlong(input(), 60, {}, Qt::AltModifier);
     ASSERT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set Levels Green to 0, 1, 255, 0, 255"));
-    EXPECT_EQ(valuesOf("levels_green"), Defaults);
+    EXPECT_EQ(valuesOf("levels_green"), LevelDefaults);
 
     std::unique_ptr<QWidget> titleBar(m_editor->getTitleBarWidget());
     ASSERT_TRUE(titleBar);
@@ -117,7 +117,7 @@ TEST_F(LevelsEffectWidgetTest, ResetsAreCommandsEvenAtTheDefaults)
     ASSERT_EQ(undo().count(), 5);
     EXPECT_TRUE(undo().command(1)->text().startsWith(QStringLiteral("Set Levels RGB")));
     EXPECT_TRUE(undo().command(4)->text().startsWith(QStringLiteral("Set Levels Blue")));
-    EXPECT_EQ(m_editor->levelsWidget()->getValue(), Defaults);
+    EXPECT_EQ(m_editor->levelsWidget()->getValue(), LevelDefaults);
 }
 
 TEST_F(LevelsEffectWidgetTest, AnotherClipsEffectKeepsTheModeAndShowsItsValues)
@@ -127,10 +127,10 @@ TEST_F(LevelsEffectWidgetTest, AnotherClipsEffectKeepsTheModeAndShowsItsValues)
     setValues(other, "levels_blue", {20, 1, 230, 10, 240});
     m_editor->setEffect(other);
     EXPECT_EQ(m_editor->mode(), 4);
-    EXPECT_EQ(m_editor->levelsWidget()->getValue(), (Values{20, 1, 230, 10, 240}));
+    EXPECT_EQ(m_editor->levelsWidget()->getValue(), (FiveValues{20, 1, 230, 10, 240}));
     dragAlong(m_editor->levelsWidget()->outputSlider(), 240, {200});
     EXPECT_EQ(valuesOf(other, "levels_blue")[4], 200.f);
-    EXPECT_EQ(valuesOf("levels_blue"), Defaults);
+    EXPECT_EQ(valuesOf("levels_blue"), LevelDefaults);
 }
 
 } // namespace
