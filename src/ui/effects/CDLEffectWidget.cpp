@@ -2,6 +2,7 @@
 
 #include "imaging/core/DemosaicCache.h"
 #include "lut/LUTLoader.h"
+#include "ui/effects/EffectSectionHeader.h"
 #include "ui/effects/SOPHandler.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -22,25 +23,6 @@
 using namespace DynamicEffectsWidgetPrivate;
 
 namespace {
-
-QFrame* horizontalLine()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    // Qt reads four components only as rgba.
-    line->setStyleSheet(QStringLiteral("color: rgba(67,67,67,255);"));
-    return line;
-}
-
-QHBoxLayout* header(QString const& title)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(5);
-    row->addWidget(horizontalLine());
-    row->addWidget(new QLabel(title), 0, Qt::AlignCenter);
-    row->addWidget(horizontalLine());
-    return row;
-}
 
 TovaDoubleSpinBox* numberBox(double minimum, double maximum)
 {
@@ -155,13 +137,15 @@ void CDLEffectWidget::initUi()
         for (int c = 0; c < 3; ++c)
             grid->addWidget(m_boxes[g][c], g + 1, c + 1);
     }
-    grid->addWidget(horizontalLine(), 4, 1, 1, 3);
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    grid->addWidget(separator, 4, 1, 1, 3);
     grid->addWidget(new QLabel(tr("Saturation:")), 5, 0, Qt::AlignRight);
     grid->addWidget(m_saturation, 5, 1);
 
-    layout->addLayout(header(tr("File")));
+    layout->addLayout(EffectSectionHeader::create(tr("File")));
     layout->addLayout(loadBlock);
-    layout->addLayout(header(tr("Settings")));
+    layout->addLayout(EffectSectionHeader::create(tr("Settings")));
     layout->addLayout(grid);
 }
 

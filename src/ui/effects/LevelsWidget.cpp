@@ -1,11 +1,10 @@
 #include "ui/effects/LevelsWidget.h"
 
+#include "ui/effects/EffectSectionHeader.h"
 #include "ui/effects/LevelsSlider.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -21,14 +20,6 @@ TovaDoubleSpinBox* makeBox(QWidget* parent, double scale)
     box->setIntegerMapper([scale](double value) { return DoubleSpinBox::Linear::toInt(scale, value); },
                           [scale](int integer) { return DoubleSpinBox::Linear::toDouble(scale, integer); });
     return box;
-}
-
-QFrame* makeLine(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(67,67,67,255);"));
-    return line;
 }
 
 } // namespace
@@ -87,12 +78,7 @@ LevelsWidget::LevelsWidget(QWidget* parent)
     inputRow->addStretch();
     inputRow->addWidget(m_boxes[InputWhite]);
     layout->addLayout(inputRow);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(5);
-    titleRow->addWidget(makeLine(this));
-    titleRow->addWidget(new QLabel(tr("Output Levels"), this), 0, Qt::AlignCenter);
-    titleRow->addWidget(makeLine(this));
-    layout->addLayout(titleRow);
+    layout->addLayout(EffectSectionHeader::create(tr("Output Levels")));
     layout->addWidget(m_output);
     auto* outputRow = new QHBoxLayout;
     outputRow->addWidget(m_boxes[OutputBlack]);

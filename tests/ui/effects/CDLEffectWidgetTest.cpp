@@ -30,15 +30,6 @@ protected:
         m_window.show();
     }
 
-    static void type(QWidget* field, QString const& text)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(650);
-    }
-
     FakeMainWindow m_window;
     CDLEffectWidget* m_editor;
     ZarnImageEffectPtr m_effect;
@@ -48,7 +39,7 @@ TEST_F(CDLEffectWidgetTest, ATypedSlopeIsOneCommandAndItsUndoShowsTheOldValues)
 {
     EXPECT_EQ(m_editor->getSlopeValue(), (Triple{1, 1, 1}));
     QSignalSpy batch(m_editor, &EffectsWidget::batchUpdateRequested);
-    type(m_editor->box(CDLEffectWidget::Slope, 0), QStringLiteral("1.2"));
+    typeInto(m_editor->box(CDLEffectWidget::Slope, 0), QStringLiteral("1.2"));
     ASSERT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set CDL Slope to 1.20, 1.00, 1.00"));
     EXPECT_EQ(batch.count(), 0);

@@ -70,16 +70,6 @@ protected:
 
     template <typename T> QList<T*> controls() const { return m_editor->findChildren<T*>(); }
 
-    // What a user does in a number field: select all, type, press Return, wait for the delta.
-    static void type(QWidget* field, QString const& text)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(650);
-    }
-
     FakeMainWindow m_window;
     DynamicEffectsWidget* m_editor;
 };
@@ -121,7 +111,7 @@ TEST_F(DynamicEffectsWidgetTest, ATypedValueIsOneUndoStepAndUndoMovesTheControlB
 
     QSignalSpy live(m_editor, &EffectsWidget::scheduleDecodeRequested);
     QSignalSpy batch(m_editor, &EffectsWidget::batchUpdateRequested);
-    type(control->getSpinBox(), QStringLiteral("0.8"));
+    typeInto(control->getSpinBox(), QStringLiteral("0.8"));
     EXPECT_GT(live.count(), 0);
     ASSERT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set Grain Strength to 0.800"));
@@ -134,7 +124,7 @@ TEST_F(DynamicEffectsWidgetTest, ATypedValueIsOneUndoStepAndUndoMovesTheControlB
     EXPECT_EQ(batch.count(), 1);
 
     // Less than one step from where it began: no command.
-    type(control->getSpinBox(), QStringLiteral("0.5"));
+    typeInto(control->getSpinBox(), QStringLiteral("0.5"));
     EXPECT_EQ(undo().count(), 1);
 }
 
@@ -264,7 +254,7 @@ TEST_F(DynamicEffectsWidgetTest, ASecondEffectOfTheKindKeepsTheRowsAndShowsItsVa
     TovaCorrectionControl* control = controls<TovaCorrectionControl>()[0];
     EXPECT_FLOAT_EQ(control->value(), 0.75f);
     m_window.show();
-    type(control->getSpinBox(), QStringLiteral("0.6"));
+    typeInto(control->getSpinBox(), QStringLiteral("0.6"));
     EXPECT_FLOAT_EQ(second->getProperties()[0]->getValue().toFloat(), 0.6f);
     EXPECT_FLOAT_EQ(first->getProperties()[0]->getValue().toFloat(),
                     filmLook()->getProperties()[0]->getValue().toFloat());

@@ -90,6 +90,16 @@ inline void dragAlong(QWidget* slider, int from, std::initializer_list<int> thro
     QTest::mouseRelease(slider, Qt::LeftButton, modifiers, QPoint(last, 5));
 }
 
+// What a user does in a number field: select all, type, press Return, wait for the delayed delta.
+inline void typeInto(QWidget* field, QString const& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(650);
+}
+
 class EffectsTest : public ::testing::Test
 {
 protected:
