@@ -48,7 +48,8 @@ TEST_F(EffectCommandsTest, BoolCommandAppliesItsValueOnRedoAndTheOppositeOnUndoW
             std::vector<bool> seen;
             updater->valueChanged.connect([&](ZarnImageEffectPtr const&, bool v) { seen.push_back(v); });
 
-            ASSERT_TRUE(executeCommand(makeEffectBoolCommand({}, QStringLiteral("Toggle"), effect, updater, value)));
+            ASSERT_TRUE(
+                executeCommand(makeEffectBoolCommand({}, QStringLiteral("Toggle"), effect, updater, value)));
             EXPECT_EQ(effect->isEnabled(), value) << before << value;
             undo().undo();
             EXPECT_EQ(effect->isEnabled(), !value) << before << value;
@@ -95,8 +96,8 @@ TEST_F(EffectCommandsTest, PropertyCommandsNeverMergeHoweverQuicklyTheyFollow)
     int calls = 0;
     auto const callback = [&](PropertyPtr const&, QVariant const&) { ++calls; };
     for (int i = 0; i < 2; ++i)
-        executeCommand(makeChangePropertyCommand({}, QStringLiteral("Set Levels RGB to 10"), rgb, callback, before,
-                                                 QVariant(after)));
+        executeCommand(makeChangePropertyCommand({}, QStringLiteral("Set Levels RGB to 10"), rgb, callback,
+                                                 before, QVariant(after)));
     EXPECT_EQ(undo().count(), 2);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(rgb->getValue().toList().at(0).toFloat(), 10.0f);
@@ -134,8 +135,8 @@ TEST_F(EffectCommandsTest, RemoveAtAnEmptyPositionLeavesTheStackAloneBothWays)
     ZarnImageEffectStackPtr const stack = stackOf({a});
     int announcements = 0;
     StackRowActions actions;
-    actions.beginInsert = actions.endInsert = actions.beginRemove = actions.endRemove =
-        [&](int, ZarnImageEffectPtr const&) { ++announcements; };
+    actions.beginInsert = actions.endInsert = actions.beginRemove =
+        actions.endRemove = [&](int, ZarnImageEffectPtr const&) { ++announcements; };
     executeCommand(makeRemoveEffectCommand({}, QStringLiteral("Remove Effect"), stack, 3, nullptr, actions));
     undo().undo();
     undo().redo();
@@ -152,7 +153,11 @@ TEST_F(EffectCommandsTest, InsertAndRemoveAnnounceTheRowsTheyChangeAroundTheChan
     StackRowActions actions;
     auto const note = [&](char const* what) {
         return [&log, &stack, what](int row, ZarnImageEffectPtr const& e) {
-            log << QStringLiteral("%1 %2 %3 size %4").arg(what).arg(row).arg(e->getName().toQString()).arg(stack->size());
+            log << QStringLiteral("%1 %2 %3 size %4")
+                       .arg(what)
+                       .arg(row)
+                       .arg(e->getName().toQString())
+                       .arg(stack->size());
         };
     };
     actions.beginInsert = note("+begin");
@@ -162,13 +167,15 @@ TEST_F(EffectCommandsTest, InsertAndRemoveAnnounceTheRowsTheyChangeAroundTheChan
 
     ZarnImageEffectPtr const added = saturation();
     // A position past the end is where the stack appends.
-    executeCommand(makeInsertEffectCommand({}, QStringLiteral("Insert Effect"), stack, 7, added, nullptr, actions));
+    executeCommand(
+        makeInsertEffectCommand({}, QStringLiteral("Insert Effect"), stack, 7, added, nullptr, actions));
     undo().undo();
     executeCommand(makeRemoveEffectCommand({}, QStringLiteral("Remove Effect"), stack, 0, nullptr, actions));
     undo().undo();
-    EXPECT_EQ(log, (QStringList{"+begin 2 Saturation size 2", "+end 2 Saturation size 3", "-begin 2 Saturation size 3",
-                                "-end 2 Saturation size 2", "-begin 0 Levels size 2", "-end 0 Levels size 1",
-                                "+begin 0 Levels size 1", "+end 0 Levels size 2"}));
+    EXPECT_EQ(log,
+              (QStringList{"+begin 2 Saturation size 2", "+end 2 Saturation size 3",
+                           "-begin 2 Saturation size 3", "-end 2 Saturation size 2", "-begin 0 Levels size 2",
+                           "-end 0 Levels size 1", "+begin 0 Levels size 1", "+end 0 Levels size 2"}));
 }
 
 TEST_F(EffectCommandsTest, DropMovesTheFirstEffectAndUndoPutsItBack)
@@ -180,18 +187,17 @@ TEST_F(EffectCommandsTest, DropMovesTheFirstEffectAndUndoPutsItBack)
         QStringList after;
     };
     Case const cases[] = {
-        {0, 2, {"CDL", "Saturation", "Levels"}},
-        {0, 3, {"CDL", "Saturation", "Levels"}},
-        {0, 9, {"CDL", "Saturation", "Levels"}},
-        {2, 0, {"Saturation", "Levels", "CDL"}},
+        {0, 2, {"CDL", "Saturation", "Levels"}}, {0, 3, {"CDL", "Saturation", "Levels"}},
+        {0, 9, {"CDL", "Saturation", "Levels"}}, {2, 0, {"Saturation", "Levels", "CDL"}},
         {1, 1, {"Levels", "CDL", "Saturation"}},
     };
     for (Case const& c : cases) {
         ZarnImageEffectStackPtr const stack = stackOf({levels(), cdl(), saturation()});
         ZarnImageEffectPtr const moved = stack->getEffectAt(c.from);
         int before = 0, after = 0;
-        executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {moved, stack->getEffectAt(1)},
-                                             c.row, 2, [&] { ++before; }, [&] { ++after; }));
+        executeCommand(makeDropEffectCommand(
+            {}, QStringLiteral("Drop Effects"), stack, {moved, stack->getEffectAt(1)}, c.row, 2,
+            [&] { ++before; }, [&] { ++after; }));
         EXPECT_EQ(names(*stack), c.after) << c.from << " to " << c.row;
         undo().undo();
         EXPECT_EQ(names(*stack), (QStringList{"Levels", "CDL", "Saturation"})) << c.from << " to " << c.row;
@@ -205,8 +211,8 @@ TEST_F(EffectCommandsTest, DropWithAnotherActionOrNoEffectsDoesNothingAtAll)
     ZarnImageEffectStackPtr const stack = stackOf({levels(), cdl(), saturation()});
     int calls = 0;
     auto const count = [&] { ++calls; };
-    executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {stack->getEffectAt(0)}, 2, 1,
-                                         count, count));
+    executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {stack->getEffectAt(0)},
+                                         2, 1, count, count));
     executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {}, 2, 2, count, count));
     undo().undo();
     undo().undo();
@@ -219,8 +225,8 @@ TEST_F(EffectCommandsTest, DropOfAnEffectOutsideTheStackMovesNothingButStillAnno
     ZarnImageEffectStackPtr const stack = stackOf({levels(), cdl()});
     int calls = 0;
     auto const count = [&] { ++calls; };
-    executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {saturation()}, 0, 2, count,
-                                         count));
+    executeCommand(
+        makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {saturation()}, 0, 2, count, count));
     undo().undo();
     EXPECT_EQ(names(*stack), (QStringList{"Levels", "CDL"}));
     EXPECT_EQ(calls, 4);
@@ -266,10 +272,11 @@ TEST_F(EffectCommandsTest, ReadersOnOtherThreadsSeeWholeStacksWhileCommandsRunAn
         });
     }
     for (int round = 0; round < 200; ++round) {
-        executeCommand(makeInsertEffectCommand({}, QStringLiteral("Insert Effect"), stack, round % 4, filmLook()));
+        executeCommand(
+            makeInsertEffectCommand({}, QStringLiteral("Insert Effect"), stack, round % 4, filmLook()));
         executeCommand(makeRemoveEffectCommand({}, QStringLiteral("Remove Effect"), stack, round % 3));
-        executeCommand(makeDropEffectCommand({}, QStringLiteral("Drop Effects"), stack, {stack->getEffectAt(0)},
-                                             round % 4, 2, [] {}, [] {}));
+        executeCommand(makeDropEffectCommand(
+            {}, QStringLiteral("Drop Effects"), stack, {stack->getEffectAt(0)}, round % 4, 2, [] {}, [] {}));
         undo().undo();
         undo().undo();
         undo().undo();

@@ -41,15 +41,17 @@ TEST_F(EffectPresetDbTest, TheFileHoldsTheTableIndexAndRowsAsTheShellReadsThem)
     {
         EffectPresetDb store;
         ASSERT_TRUE(store.open(m_path));
-        EXPECT_EQ(store.addPreset(FilmLook, QStringLiteral("Fine Grain"), "<filmgrain strength=\"0.2\"/>"), 1);
+        EXPECT_EQ(store.addPreset(FilmLook, QStringLiteral("Fine Grain"), "<filmgrain strength=\"0.2\"/>"),
+                  1);
         EXPECT_EQ(store.addPreset(Levels, QStringLiteral("Crush – schwarz"), "<levels/>"), 2);
     }
     EXPECT_EQ(sqliteShell(m_path, QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name")),
               QStringLiteral("CREATE INDEX ClassIdIndex ON Presets (class_id)\n"
                              "CREATE TABLE Presets (class_id TEXT, name TEXT NOT NULL, data TEXT NOT NULL)"));
-    EXPECT_EQ(sqliteShell(m_path, QStringLiteral("SELECT rowid,class_id,name,data,typeof(data) FROM Presets")),
-              QStringLiteral("1|com.zarn.effect.filmlook.v1|Fine Grain|<filmgrain strength=\"0.2\"/>|text\n"
-                             "2|com.zarn.effect.levels.v1|Crush – schwarz|<levels/>|text"));
+    EXPECT_EQ(
+        sqliteShell(m_path, QStringLiteral("SELECT rowid,class_id,name,data,typeof(data) FROM Presets")),
+        QStringLiteral("1|com.zarn.effect.filmlook.v1|Fine Grain|<filmgrain strength=\"0.2\"/>|text\n"
+                       "2|com.zarn.effect.levels.v1|Crush – schwarz|<levels/>|text"));
 }
 
 TEST_F(EffectPresetDbTest, ReopeningAStoreKeepsItsPresetsAndChangesNothing)
@@ -113,7 +115,8 @@ TEST_F(EffectPresetDbTest, RenameAndRemoveChangeTheRowAndAMissingRowIsNoFailure)
     QString name;
     QByteArray data;
     EXPECT_FALSE(store.getData(b, name, data));
-    EXPECT_TRUE(PresetTest::LogCapture::instance().contains(QStringLiteral("Couldn't select from Presets table")));
+    EXPECT_TRUE(
+        PresetTest::LogCapture::instance().contains(QStringLiteral("Couldn't select from Presets table")));
     // Without AUTOINCREMENT the freed highest row id is handed out again.
     EXPECT_EQ(store.addPreset(FilmLook, QStringLiteral("C"), "<c/>"), b);
 }
@@ -139,7 +142,8 @@ TEST_F(EffectPresetDbTest, AFileThatIsNoDatabaseIsRefusedAndKept)
     PresetTest::LogCapture::instance().clear();
     EffectPresetDb store;
     EXPECT_FALSE(store.open(m_path));
-    EXPECT_TRUE(PresetTest::LogCapture::instance().contains(QStringLiteral("Couldn't create effect presets table")));
+    EXPECT_TRUE(
+        PresetTest::LogCapture::instance().contains(QStringLiteral("Couldn't create effect presets table")));
     EXPECT_EQ(PresetTest::readAll(m_path), text);
 }
 

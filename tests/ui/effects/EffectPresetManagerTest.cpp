@@ -4,8 +4,8 @@
 
 #include "core/ZarnApplication.h"
 #include "effects/ZarnImageFilmGrainEffect.h"
-#include "support/ModalScript.h"
 #include "sidecar/PresetTestSupport.h"
+#include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "ui/effects/EffectPresetDb.h"
 #include "ui/effects/EffectPresetManagerDialog.h"
@@ -29,7 +29,8 @@ using pellix::test::ModalScript;
 QString const FilmLookId = QString::fromLatin1(ZarnImageFilmGrainEffect::ClassId);
 // The film looks the build writes into the built-in store.
 QStringList const BuiltIn{"Fine 35mm", "Classic 35mm", "Gritty 16mm", "Home Movie 8mm"};
-QStringList const Commands{"Save Preset...", "-", "Import Preset...", "Export Preset...", "-", "Manage Presets..."};
+QStringList const Commands{"Save Preset...",   "-", "Import Preset...",
+                           "Export Preset...", "-", "Manage Presets..."};
 
 // The save dialog: the name is typed over the proposed one, then OK, or Cancel for a null name.
 ModalScript::Step typeName(QString const& name, QString* proposed = nullptr)
@@ -41,7 +42,8 @@ ModalScript::Step typeName(QString const& name, QString* proposed = nullptr)
         if (proposed)
             *proposed = edit->text();
         edit->setText(name);
-        pellix::test::findButton(dialog, name.isNull() ? QStringLiteral("Cancel") : QStringLiteral("OK"))->click();
+        pellix::test::findButton(dialog, name.isNull() ? QStringLiteral("Cancel") : QStringLiteral("OK"))
+            ->click();
         return true;
     };
 }
@@ -148,9 +150,11 @@ TEST_F(EffectPresetManagerTest, SavedPresetsFollowTheBuiltInOnesInTheMenuAndInTh
     EXPECT_EQ(openMenu(), expected);
     menu()->hide();
 
-    EXPECT_EQ(sqliteShell(EffectPresetManager::userStorePath(), QStringLiteral("SELECT rowid,class_id,name FROM Presets")),
+    EXPECT_EQ(sqliteShell(EffectPresetManager::userStorePath(),
+                          QStringLiteral("SELECT rowid,class_id,name FROM Presets")),
               QStringLiteral("1|com.zarn.effect.filmlook.v1|Warm\n2|com.zarn.effect.filmlook.v1|Warm"));
-    EXPECT_EQ(sqliteShell(EffectPresetManager::userStorePath(), QStringLiteral("SELECT data FROM Presets WHERE rowid=1")),
+    EXPECT_EQ(sqliteShell(EffectPresetManager::userStorePath(),
+                          QStringLiteral("SELECT data FROM Presets WHERE rowid=1")),
               QString::fromUtf8(m_effect->getSessionData()).trimmed());
 }
 
@@ -170,8 +174,10 @@ TEST_F(EffectPresetManagerTest, ChoosingAPresetAsksForItAndTellsBuiltInFromUserR
     choose(QStringLiteral("Mine"));
     // A command entry carries no preset: nothing is applied.
     ModalScript script;
-    script.then([](QWidget* dialog) { return dialog->windowTitle() == QStringLiteral("Manage Presets")
-                                             && (QMetaObject::invokeMethod(dialog, "accept"), true); });
+    script.then([](QWidget* dialog) {
+        return dialog->windowTitle() == QStringLiteral("Manage Presets") &&
+               (QMetaObject::invokeMethod(dialog, "accept"), true);
+    });
     choose(QStringLiteral("Manage Presets..."));
     ASSERT_EQ(applied.count(), 2);
     // Both are row 1 of their store.
@@ -319,8 +325,9 @@ TEST_F(EffectPresetManagerTest, RenamesAndDeletesInTheDialogSurviveReopeningTheM
 
     EXPECT_EQ(openMenu(), (BuiltIn + QStringList{"-", "Renamed", "C", "-"} + Commands));
     menu()->hide();
-    EXPECT_EQ(sqliteShell(EffectPresetManager::userStorePath(), QStringLiteral("SELECT rowid,name FROM Presets")),
-              QStringLiteral("1|Renamed\n3|C"));
+    EXPECT_EQ(
+        sqliteShell(EffectPresetManager::userStorePath(), QStringLiteral("SELECT rowid,name FROM Presets")),
+        QStringLiteral("1|Renamed\n3|C"));
 }
 
 TEST_F(EffectPresetManagerTest, ARenameToAnEmptyTextIsStoredAsAnEmptyName)

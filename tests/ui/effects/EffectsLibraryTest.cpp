@@ -19,12 +19,12 @@ class EffectsLibraryTest : public EffectsTest
 TEST_F(EffectsLibraryTest, SevenEntriesInTheirOrderWithTheEffectsNamesAndNoIcons)
 {
     EffectsLibraryModel model;
-    QStringList const classIds{"com.zarn.effect.alchemygroup",  "com.zarn.effect.filmlook.v1",
-                               "com.zarn.effect.saturation",    "com.zarn.effect.unsharpmask.v1",
-                               "com.zarn.effect.highpass.v1",   "com.zarn.effect.levels.v1",
+    QStringList const classIds{"com.zarn.effect.alchemygroup", "com.zarn.effect.filmlook.v1",
+                               "com.zarn.effect.saturation",   "com.zarn.effect.unsharpmask.v1",
+                               "com.zarn.effect.highpass.v1",  "com.zarn.effect.levels.v1",
                                "com.zarn.effect.cdl"};
-    QStringList const names{"Alchemy Group", "Film Look", "Saturation", "Unsharp Mask", "High Pass Sharpen",
-                            "Levels", "CDL"};
+    QStringList const names{"Alchemy Group",     "Film Look", "Saturation", "Unsharp Mask",
+                            "High Pass Sharpen", "Levels",    "CDL"};
     ASSERT_EQ(model.rowCount(), 7);
     EXPECT_EQ(model.columnCount(), 1);
     for (int row = 0; row < 7; ++row) {
@@ -46,7 +46,8 @@ TEST_F(EffectsLibraryTest, SevenEntriesInTheirOrderWithTheEffectsNamesAndNoIcons
 TEST_F(EffectsLibraryTest, PayloadsAndDoubleClicksCarryFreshEffectsOfTheEntriesKinds)
 {
     EffectsLibraryModel model;
-    std::unique_ptr<QMimeData> data(model.mimeData({model.index(5, 0), model.index(0, 0), model.index(9, 0)}));
+    std::unique_ptr<QMimeData> data(
+        model.mimeData({model.index(5, 0), model.index(0, 0), model.index(9, 0)}));
     auto const* payload = qobject_cast<EffectsMimeData const*>(data.get());
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->getSource(), EffectsMimeData::Library);

@@ -3,12 +3,12 @@
 #include "EffectsTestSupport.h"
 
 #include "clip/kinds/BlackClip.h"
+#include "effects/ZarnImageUnsupportedEffect.h"
 #include "look/DummyClipLookSettings.h"
 #include "look/PLXUndoCommand.h"
 #include "ui/effects/EffectsLibraryModel.h"
 #include "ui/effects/EffectsLibraryView.h"
 #include "ui/effects/EffectsMimeData.h"
-#include "effects/ZarnImageUnsupportedEffect.h"
 
 #include <QColor>
 #include <QListView>
@@ -94,7 +94,8 @@ TEST_F(EffectsStackModelTest, TogglingABoxIsOneStepThatChangesTheLooksOwnEffect)
     DummyClipLookSettings look;
     ZarnImageEffectStackPtr const stack = look.getEffectStack();
     m_model->setStack(stack);
-    ZarnImageEffectPtr const levelsEffect = stack->getEffectWithClassId(QStringLiteral("com.zarn.effect.levels.v1"));
+    ZarnImageEffectPtr const levelsEffect =
+        stack->getEffectWithClassId(QStringLiteral("com.zarn.effect.levels.v1"));
     ASSERT_TRUE(levelsEffect);
     int const row = stack->indexOf(levelsEffect);
     levelsEffect->setEnabled(true);
@@ -160,12 +161,9 @@ TEST_F(EffectsStackModelTest, ADragWithinTheViewLandsWhereTheIndicatorShowed)
         QStringList after;
     };
     Case const cases[] = {
-        {0, 2, {"CDL", "Levels", "Saturation"}},
-        {0, -1, {"CDL", "Saturation", "Levels"}},
-        {0, 3, {"CDL", "Saturation", "Levels"}},
-        {2, 0, {"Saturation", "Levels", "CDL"}},
-        {1, 1, {"Levels", "CDL", "Saturation"}},
-        {1, 2, {"Levels", "CDL", "Saturation"}},
+        {0, 2, {"CDL", "Levels", "Saturation"}}, {0, -1, {"CDL", "Saturation", "Levels"}},
+        {0, 3, {"CDL", "Saturation", "Levels"}}, {2, 0, {"Saturation", "Levels", "CDL"}},
+        {1, 1, {"Levels", "CDL", "Saturation"}}, {1, 2, {"Levels", "CDL", "Saturation"}},
     };
     for (Case const& c : cases) {
         m_model->setStack(stackOf({levels(), cdl(), saturation()}));

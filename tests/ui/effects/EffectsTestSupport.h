@@ -9,9 +9,10 @@
 #include "tests/core/WidgetApplication.h"
 #include "ui/widgets/ViewerClipSource.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -70,6 +71,33 @@ inline void doubleClick(QAbstractItemView& view, QModelIndex const& index)
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A user's drag along a slider strip at y 5: press at from, moves to each point, release at the last.
+// Moves go straight to the slider: the test library moves the desktop cursor instead, which can land
+// on another test's window.
+inline void dragAlong(QWidget* slider, int from, std::initializer_list<int> through,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mousePress(slider, Qt::LeftButton, modifiers, QPoint(from, 5));
+    int last = from;
+    for (int x : through) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), slider->mapToGlobal(QPoint(x, 5)), Qt::NoButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(slider, &move);
+        last = x;
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, modifiers, QPoint(last, 5));
+}
+
+// What a user does in a number field: select all, type, press Return, wait for the delayed delta.
+inline void typeInto(QWidget* field, QString const& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(650);
 }
 
 class EffectsTest : public ::testing::Test

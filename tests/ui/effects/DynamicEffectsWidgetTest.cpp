@@ -1,0 +1,263 @@
+#include "ui/effects/DynamicEffectsWidget.h"
+
+#include "EffectsTestSupport.h"
+
+#include "clip/kinds/BlackClip.h"
+#include "effects/ZarnEffectProperties.h"
+#include "effects/ZarnEffectPropertyPossibleValues.h"
+#include "effects/ZarnImageEffectBase.h"
+#include "ui/effects/DynamicEffectsWidgetPrivate.h"
+#include "ui/effects/EffectPresetManager.h"
+#include "ui/effects/GridLayoutMinWidth.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaSlider.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+using PossibleValues = ZarnEffectPropertyPossibleValues;
+
+// The property kinds no shipped effect carries: a drop-down, a check box, an enableable slider and text.
+class KindsEffect : public ZarnImageEffectBase
+{
+public:
+    KindsEffect() : ZarnImageEffectBase("com.example.kinds", "Kinds", QStringLiteral("kinds"))
+    {
+        using namespace ZarnEffectProperties;
+        addProperty(makeIntProperty(
+            QStringLiteral("Mode"), QStringLiteral("mode"),
+            PossibleValues::makeEnum(
+                {QStringLiteral("Soft"), 0, QStringLiteral("Hard"), 1, QStringLiteral("Wild"), 2}),
+            [this](int v) { mode = v; }, [this] { return mode; }));
+        addProperty(makeBoolProperty(
+            QStringLiteral("Invert"), QStringLiteral("invert"), PossibleValues::makeCheckbox(),
+            [this](bool v) { invert = v; }, [this] { return invert; }));
+        addProperty(makeFloatProperty(
+            QStringLiteral("Mix"), QStringLiteral("mix"),
+            PossibleValues::makeContinuousRange(0.0, 1.0, 100, 2, 0), [this](float v) { mix = v; },
+            [this] { return mix; }, [this](bool v) { mixOn = v; }, [this] { return mixOn; }));
+        addProperty(makeEditableStringProperty(
+            QStringLiteral("Label"), QStringLiteral("label"), [this](QString const& v) { label = v; },
+            [this] { return label; }));
+    }
+    boost::shared_ptr<ZarnImageEffect> create() const override { return boost::make_shared<KindsEffect>(); }
+    AvailableEffects getEffectId() const override { return Saturation; }
+    bool hasOCLImplementation() const override { return false; }
+    bool hasValidSettings() const override { return true; }
+
+    int mode = 0;
+    bool invert = false;
+    float mix = 0.5f;
+    bool mixOn = true;
+    QString label;
+};
+
+class DynamicEffectsWidgetTest : public EffectsTest
+{
+protected:
+    DynamicEffectsWidgetTest()
+    {
+        m_window.clip = boost::make_shared<TOVA::BlackClip>();
+        m_editor = new DynamicEffectsWidget(&m_window);
+        m_window.setCentralWidget(m_editor);
+    }
+
+    template <typename T> QList<T*> controls() const { return m_editor->findChildren<T*>(); }
+
+    FakeMainWindow m_window;
+    DynamicEffectsWidget* m_editor;
+};
+
+TEST_F(DynamicEffectsWidgetTest, SliderRangesAndStepsFollowThePrecision)
+{
+    struct Case
+    {
+        char const* classId;
+        int row;
+        int sliderMaximum;
+        double step;
+        int decimals;
+    };
+    for (Case const& c : {Case{"com.zarn.effect.filmlook.v1", 0, 1000, 0.001, 3},
+                          Case{"com.zarn.effect.unsharpmask.v1", 2, 25500, 0.01, 2},
+                          Case{"com.zarn.effect.unsharpmask.v1", 0, 500, 1, 0}}) {
+        DynamicEffectsWidget editor;
+        editor.setEffect(effect(c.classId));
+        auto const rows = editor.findChildren<TovaCorrectionControl*>();
+        ASSERT_GT(rows.size(), c.row) << c.classId;
+        TovaCorrectionControl* control = rows[c.row];
+        EXPECT_EQ(control->getSlider()->maximum(), c.sliderMaximum) << c.classId << c.row;
+        EXPECT_DOUBLE_EQ(control->getSpinBox()->singleStep(), c.step) << c.classId << c.row;
+        EXPECT_EQ(control->getSpinBox()->decimals(), c.decimals) << c.classId << c.row;
+        EXPECT_GE(editor.gridLayout()->sizeHint().width(), 374);
+    }
+}
+
+TEST_F(DynamicEffectsWidgetTest, ATypedValueIsOneUndoStepAndUndoMovesTheControlBack)
+{
+    ZarnImageEffectPtr const grain = filmLook();
+    auto const strength = grain->getProperties()[0];
+    strength->setValue(0.5f);
+    m_editor->setEffect(grain);
+    m_window.show();
+    TovaCorrectionControl* control = controls<TovaCorrectionControl>()[0];
+    EXPECT_FLOAT_EQ(control->value(), 0.5f);
+
+    QSignalSpy live(m_editor, &EffectsWidget::scheduleDecodeRequested);
+    QSignalSpy batch(m_editor, &EffectsWidget::batchUpdateRequested);
+    typeInto(control->getSpinBox(), QStringLiteral("0.8"));
+    EXPECT_GT(live.count(), 0);
+    ASSERT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set Grain Strength to 0.800"));
+    EXPECT_FLOAT_EQ(strength->getValue().toFloat(), 0.8f);
+    EXPECT_EQ(batch.count(), 0);
+
+    undo().undo();
+    EXPECT_FLOAT_EQ(strength->getValue().toFloat(), 0.5f);
+    EXPECT_FLOAT_EQ(control->value(), 0.5f);
+    EXPECT_EQ(batch.count(), 1);
+
+    // Less than one step from where it began: no command.
+    typeInto(control->getSpinBox(), QStringLiteral("0.5"));
+    EXPECT_EQ(undo().count(), 1);
+}
+
+TEST_F(DynamicEffectsWidgetTest, ResetsAreOneUndoStepEvenAtTheDefault)
+{
+    ZarnImageEffectPtr const sharpen = effect("com.zarn.effect.unsharpmask.v1");
+    auto const amount = sharpen->getProperties()[0];
+    QVariant const defaultValue = amount->getDefaultValue();
+    amount->setValue(defaultValue.toFloat() + 40.f);
+    m_editor->setEffect(sharpen);
+    m_window.show();
+    auto const buttons = controls<TovaPushButton>();
+    ASSERT_GE(buttons.size(), 3);
+
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_FLOAT_EQ(amount->getValue().toFloat(), defaultValue.toFloat());
+    EXPECT_FLOAT_EQ(controls<TovaCorrectionControl>()[0]->value(), defaultValue.toFloat());
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(undo().count(), 2);
+    undo().undo();
+    undo().undo();
+    EXPECT_FLOAT_EQ(amount->getValue().toFloat(), defaultValue.toFloat() + 40.f);
+}
+
+TEST_F(DynamicEffectsWidgetTest, DropDownCheckBoxesAndTextMakeTheirCommands)
+{
+    auto const kinds = boost::make_shared<KindsEffect>();
+    m_editor->setEffect(kinds);
+    m_window.show();
+
+    TovaDropDown* dropDown = controls<TovaDropDown>()[0];
+    EXPECT_EQ(dropDown->currentText(), QStringLiteral("Soft"));
+    emit dropDown->activated(0);
+    EXPECT_EQ(undo().count(), 0);
+    emit dropDown->activated(2);
+    ASSERT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Set Mode to Wild"));
+    EXPECT_EQ(kinds->mode, 2);
+    undo().undo();
+    EXPECT_EQ(kinds->mode, 0);
+    EXPECT_EQ(dropDown->currentText(), QStringLiteral("Soft"));
+
+    QList<QCheckBox*> const boxes = controls<QCheckBox>();
+    QCheckBox* invert = nullptr;
+    QCheckBox* enable = nullptr;
+    for (QCheckBox* box : boxes)
+        (box->text().isEmpty() ? enable : invert) = box;
+    ASSERT_TRUE(invert && enable);
+    QTest::mouseClick(invert, Qt::LeftButton, Qt::NoModifier, QPoint(8, invert->height() / 2));
+    EXPECT_TRUE(kinds->invert);
+    QTest::mouseClick(invert, Qt::LeftButton, Qt::NoModifier, QPoint(8, invert->height() / 2));
+    EXPECT_FALSE(kinds->invert);
+    QTest::mouseClick(enable, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(kinds->mixOn);
+    QTest::mouseClick(enable, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(kinds->mixOn);
+    // The undone drop-down step gave way to these.
+    ASSERT_EQ(undo().count(), 4);
+    EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Enable Invert"));
+    EXPECT_EQ(undo().command(1)->text(), QStringLiteral("Disable Invert"));
+    EXPECT_EQ(undo().command(2)->text(), QStringLiteral("Set Mix Enabled"));
+    EXPECT_EQ(undo().command(3)->text(), QStringLiteral("Set Mix Enabled"));
+
+    QLineEdit* label = controls<QLineEdit>().last();
+    label->setFocus();
+    QTest::keyClicks(label, QStringLiteral("ab"));
+    EXPECT_EQ(kinds->label, QStringLiteral("ab"));
+    EXPECT_EQ(undo().count(), 4);
+}
+
+TEST_F(DynamicEffectsWidgetTest, AnEmptyFileShowsNoFileChosenAndAChosenOneIsKept)
+{
+    ZarnImageEffectPtr const lut = effect("com.zarn.effect.lut3d");
+    m_editor->setEffect(lut);
+    m_window.show();
+    QLineEdit* path = nullptr;
+    for (QLineEdit* edit : controls<QLineEdit>())
+        if (edit->isReadOnly())
+            path = edit;
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->text(), QStringLiteral("No File Chosen"));
+    auto* handler = m_editor->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+    ASSERT_TRUE(handler);
+    handler->chooseFile = [](QWidget*) { return QString(); };
+    handler->onButtonClicked();
+    EXPECT_EQ(path->text(), QStringLiteral("No File Chosen"));
+    handler->chooseFile = [](QWidget*) { return QStringLiteral("/tmp/none.cube"); };
+    handler->onButtonClicked();
+    EXPECT_EQ(path->text(), QStringLiteral("/tmp/none.cube"));
+    EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), QStringLiteral("/tmp/none.cube"));
+}
+
+TEST_F(DynamicEffectsWidgetTest, APresetIsOneUndoStepAndItsUndoRestoresTheControls)
+{
+    ZarnImageEffectPtr const grain = filmLook();
+    m_editor->setEffect(grain);
+    m_window.show();
+    ASSERT_TRUE(m_editor->presetManager());
+    std::unique_ptr<QWidget> button(m_editor->getTitleBarWidget());
+    ASSERT_TRUE(button);
+    button.release(); // the manager owns it
+
+    ZarnImageEffectPtr const other = filmLook();
+    other->getProperties()[0]->setValue(0.25f);
+    float const before = grain->getProperties()[0]->getValue().toFloat();
+    QSignalSpy batch(m_editor, &EffectsWidget::batchUpdateRequested);
+    emit m_editor->presetManager()->applyPresetRequested(QStringLiteral("Fine"), other->getSessionData());
+    ASSERT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().command(0)->text(), QStringLiteral("Apply Preset Fine"));
+    TovaCorrectionControl* control = controls<TovaCorrectionControl>()[0];
+    EXPECT_FLOAT_EQ(control->value(), 0.25f);
+    undo().undo();
+    EXPECT_FLOAT_EQ(grain->getProperties()[0]->getValue().toFloat(), before);
+    EXPECT_FLOAT_EQ(control->value(), before);
+    EXPECT_GE(batch.count(), 1);
+}
+
+TEST_F(DynamicEffectsWidgetTest, ASecondEffectOfTheKindKeepsTheRowsAndShowsItsValues)
+{
+    ZarnImageEffectPtr const first = filmLook();
+    ZarnImageEffectPtr const second = filmLook();
+    second->getProperties()[0]->setValue(0.75f);
+    m_editor->setEffect(first);
+    int const rows = controls<TovaCorrectionControl>().size();
+    m_editor->setEffect(second);
+    EXPECT_EQ(controls<TovaCorrectionControl>().size(), rows);
+    TovaCorrectionControl* control = controls<TovaCorrectionControl>()[0];
+    EXPECT_FLOAT_EQ(control->value(), 0.75f);
+    m_window.show();
+    typeInto(control->getSpinBox(), QStringLiteral("0.6"));
+    EXPECT_FLOAT_EQ(second->getProperties()[0]->getValue().toFloat(), 0.6f);
+    EXPECT_FLOAT_EQ(first->getProperties()[0]->getValue().toFloat(),
+                    filmLook()->getProperties()[0]->getValue().toFloat());
+}
+
+} // namespace
