@@ -64,7 +64,7 @@ QFrame* TovaResetButtons::newHLine(int width)
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgb(67,67,67,255);"));
+    line->setStyleSheet(QStringLiteral("color: rgba(67,67,67,255);"));
     line->setFixedWidth(width);
     return line;
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/TovaResetButtons.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -269,3 +272,29 @@ TEST_F(WidgetsTest, ResetRowsHoldAndWireTheirButtons)
 } // namespace
 
 #include "TovaPushButtonTest.moc"
+
+namespace {
+
+QStringList* styleWarnings = nullptr;
+
+void collectStyleWarnings(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+    if (styleWarnings)
+        *styleWarnings << message;
+}
+
+TEST_F(WidgetsTest, TheSectionLineIsGreyWithoutAStyleSheetWarning)
+{
+    std::unique_ptr<QFrame> line(TovaResetButtons::newHLine(80));
+    QStringList warnings;
+    styleWarnings = &warnings;
+    QtMessageHandler const previous = qInstallMessageHandler(collectStyleWarnings);
+    line->show();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    styleWarnings = nullptr;
+    EXPECT_TRUE(warnings.filter("QCssParser").isEmpty()) << warnings.join("\n").toStdString();
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(67, 67, 67));
+}
+
+} // namespace

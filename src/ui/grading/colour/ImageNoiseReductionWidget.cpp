@@ -44,7 +44,7 @@ ImageNoiseReductionWidget::ImageNoiseReductionWidget(int colorVersion, QWidget* 
     m_chromaBox->setMinimumHeight(19);
     m_upperSpacer->setMinimumHeight(3);
     m_separator->setFrameShape(QFrame::HLine);
-    m_separator->setStyleSheet(QStringLiteral("color: rgb(67,67,67,255);"));
+    m_separator->setStyleSheet(QStringLiteral("color: rgba(67,67,67,255);"));
     m_lowerSpacer->setMinimumHeight(3);
     GradingColour::setUpPanelDropDown(m_levelBox);
 
