@@ -50,7 +50,9 @@ void feedTransfers(std::string data)
     static const unsigned char file[5000] = {1, 2, 3};
     mvn_uuid_t ids[3]{};
     mvn_kftp_send_file(c, "/f", file, sizeof file, sizeof file, 0, &ids[0]);
-    mvn_kftp_retrieve_file(c, "/g", 0, 0, &ids[1]);
+    // A bounded retrieve: an unbounded one allocates whatever size the camera names, and the fuzzer's own
+    // allocation limit would stop the run there rather than on a fault.
+    mvn_kftp_retrieve_file(c, "/g", 1 << 20, 0, &ids[1]);
     mvn_kftp_retrieve_file_tethered(c, "/h", 0, 0, &ids[2]);
     for (int i = 0; i < 3; ++i) {
         std::string const mark = "~" + std::to_string(i) + "~";
