@@ -166,6 +166,12 @@ TEST_F(TrackItemTest, LockingDimsHatchesAndUngroupsHiddenTracksStayFaint)
     TrackItem* const faint = again->getTrackItems().at(1);
     EXPECT_EQ(faint->opacity(), 0.25);
     EXPECT_EQ(faint->slugItems().first()->opacity(), 0.25);
+
+    // A group and the members holding it keep each other; the sequence would break that when it goes.
+    for (TIMELINE::TrackPtr const& each : timeline->getTracks())
+        for (TIMELINE::SlugPtr const& slug : each->getSlugs())
+            if (SlugGroup* const group = slug->getSlugGroup())
+                group->removeAllSlugs();
 }
 
 TEST_F(TrackItemTest, TheSpacerTileIsThreeQuartersOfTheTrackHigh)
