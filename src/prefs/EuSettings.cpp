@@ -31,10 +31,7 @@ ControlGroup const controlGroups[] = {
 
 int id(char const* suffix)
 {
-    if (!suffix)
-        return 0;
-    PLXActionEventHandler::Instance(); // the ids exist once the registry has been made
-    return PLXActionEventHandler::GetActionEventIDFromName(QStringLiteral("PLXActionEvent_") + QLatin1String(suffix));
+    return PLXActionEventHandler::idOfSuffix(suffix);
 }
 
 using PageRow = char const* [4];

@@ -29,8 +29,7 @@ using H = PLXActionEventHandler;
 
 int id(char const* suffix)
 {
-    H::Instance(); // the ids exist once the registry has been made
-    return H::GetActionEventIDFromName(QStringLiteral("PLXActionEvent_") + QLatin1String(suffix));
+    return H::idOfSuffix(suffix);
 }
 
 struct Sensitivity

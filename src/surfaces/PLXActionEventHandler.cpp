@@ -423,6 +423,14 @@ bool PLXActionEventHandler::isMyEvent(QEvent::Type type)
     return ActionEventIDToNameMap.contains(int(type));
 }
 
+int PLXActionEventHandler::idOfSuffix(char const* suffix)
+{
+    if (!suffix)
+        return 0;
+    Instance(); // the ids exist once the registry has been made
+    return GetActionEventIDFromName(QStringLiteral("PLXActionEvent_") + QLatin1String(suffix));
+}
+
 int PLXActionEventHandler::GetActionEventIDFromName(QString const& name)
 {
     return ActionEventNameToIDMap.value(name, 0);

@@ -26,6 +26,8 @@ public:
     static bool isMyEvent(QEvent::Type type);
     // 0 for a name that is not registered.
     static int GetActionEventIDFromName(QString const& name);
+    // The id of "PLXActionEvent_" + suffix, the registry made first; 0 for none.
+    static int idOfSuffix(char const* suffix);
     // A null string for an id that is not registered.
     static QString GetActionEventNameFromID(QEvent::Type type);
 
