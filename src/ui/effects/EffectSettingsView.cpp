@@ -36,7 +36,8 @@ EffectsWidget* EffectSettingsView::createEffectWidget(boost::shared_ptr<ZarnImag
         return nullptr;
     connect(editor, &EffectsWidget::editingStarted, this, &EffectSettingsView::editingStarted);
     connect(editor, &EffectsWidget::editingFinished, this, &EffectSettingsView::editingFinished);
-    connect(editor, &EffectsWidget::scheduleDecodeRequested, this, &EffectSettingsView::scheduleDecodeRequested);
+    connect(editor, &EffectsWidget::scheduleDecodeRequested, this,
+            &EffectSettingsView::scheduleDecodeRequested);
     connect(editor, &EffectsWidget::batchUpdateRequested, this, &EffectSettingsView::batchUpdateRequested);
     connect(this, &EffectSettingsView::decodeModeChanged, editor, &EffectsWidget::onDecodeModeChanged);
     emit decodeModeChanged(m_decodeMode);

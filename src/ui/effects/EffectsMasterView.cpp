@@ -15,7 +15,8 @@ EffectsMasterView::EffectsMasterView(QWidget* parent)
       m_settings(new EffectSettingsView(m_stack->getModel(), this))
 {
     connect(m_library, &EffectsLibraryView::effectSelected, m_stack, &EffectsStackView::appendEffect);
-    connect(m_stack, &EffectsStackView::selectionChanged, m_settings, &EffectSettingsView::onSelectionChanged);
+    connect(m_stack, &EffectsStackView::selectionChanged, m_settings,
+            &EffectSettingsView::onSelectionChanged);
     m_library->setFixedWidth(190);
 
     auto* layout = new QHBoxLayout(this);
@@ -35,7 +36,8 @@ void EffectsMasterView::connectTo(ColorCorrection* colorCorrection, QObject* vie
                 &ColorCorrection::colorCorrectionStarted);
         connect(m_settings, &EffectSettingsView::editingFinished, colorCorrection,
                 &ColorCorrection::colorCorrectionFinished);
-        connect(m_settings, &EffectSettingsView::scheduleDecodeRequested, colorCorrection, &ColorCorrection::changed);
+        connect(m_settings, &EffectSettingsView::scheduleDecodeRequested, colorCorrection,
+                &ColorCorrection::changed);
         connect(m_settings, &EffectSettingsView::batchUpdateRequested, colorCorrection,
                 &ColorCorrection::performBatchUpdate);
         // The colour correction keeps this slot private: the panels reach it by name.

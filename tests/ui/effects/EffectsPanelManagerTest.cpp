@@ -87,7 +87,8 @@ TEST_F(EffectsPanelManagerTest, ALookOfTheNewColourScienceMarksCdlAndSaturationN
         bool allowAll;
         bool available;
     };
-    for (Case const& c : {Case{2, false, true}, Case{3, true, true}, Case{3, false, false}}) {
+    for (Case const& c :
+         {Case{0, false, true}, Case{2, false, true}, Case{3, true, true}, Case{3, false, false}}) {
         auto const look = lookOf(c.colorVersion);
         m_manager->bindEffectWidgets(look, c.allowAll);
         for (char const* id : {"com.zarn.effect.cdl", "com.zarn.effect.saturation"}) {
