@@ -1,0 +1,112 @@
+#include "interchange/EDLFileExporter.h"
+
+#include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "core/AtomicSaveFile.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <utility>
+
+namespace fileexport {
+
+EDLFileExporter::EDLFileExporter(boost::shared_ptr<TIMELINE::TimeLine_Core> sequence)
+    : m_sequence(std::move(sequence))
+{
+}
+
+bool EDLFileExporter::save(QString const& path)
+{
+    if (!m_sequence)
+        return false;
+    AtomicSaveFile file(path);
+    if (!file.open())
+        return false;
+    {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        out << "TITLE: " << m_sequence->getName() << '\n';
+        out << "FCM: NON-DROP FRAME\n";
+        out << '\n';
+        if (TIMELINE::TrackPtr const track = m_sequence->getTrack(0)) {
+            for (unsigned long i = 1; i - 1 < track->numSlugs(); ++i) {
+                createEditLine(out, i, track->getSlug(i - 1));
+                out << '\n';
+            }
+        }
+        out.flush();
+        if (out.status() != QTextStream::Ok || file.failed()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+QString EDLFileExporter::reelOf(QString const& baseName) const
+{
+    if (m_reelNameType == ExportReelName::EightChar) {
+        static QRegularExpression const notAlphanumeric(QStringLiteral("[^A-Za-z0-9]"));
+        return QString(baseName).remove(notAlphanumeric).left(8);
+    }
+    // A blank inside the reel would end the column for every reader that splits on blanks.
+    return QString(baseName).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
+                                     boost::shared_ptr<TIMELINE::Slug> const& slug) const
+{
+    if (!slug)
+        return;
+    float rate = m_sequence->getFrameRate();
+    if (!(rate > 0.0f))
+        rate = 24.0f;
+    bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
+
+    TimeCode sourceIn, sourceOut, recordIn, recordOut;
+    QString reel;
+    QString fromClip;
+    if (slug->isEmpty()) {
+        reel = QStringLiteral("Slug");
+        fromClip = QStringLiteral("SLUG");
+        sourceIn.setFromFrameNum(rate, 0);
+        // The source out follows the interpretation here too, so that source and record spans agree.
+        sourceOut.setFromFrameNum(rate, int32_t(slug->Duration()) - 1 + (exclusive ? 1 : 0));
+    } else {
+        boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
+        boost::shared_ptr<TOVA::Clip> named = clip;
+        if (clip->getClipType() == 3)
+            if (auto const* stereo = dynamic_cast<TOVA::Clip3d const*>(clip.get()))
+                if (boost::shared_ptr<TOVA::Clip> const left = stereo->getLeftClip())
+                    named = left;
+        reel = reelOf(named->base_name());
+        fromClip = QFileInfo(named->path()).fileName();
+        long const in = clip->getIn();
+        long const out = clip->getOut() + (exclusive ? 1 : 0);
+        if (m_timecodeType == ExportTimeCode::Edge) {
+            clip->getEdgeTimeCode(sourceIn, in);
+            clip->getEdgeTimeCode(sourceOut, out);
+        } else {
+            clip->getAbsoluteTimeCode(sourceIn, in);
+            clip->getAbsoluteTimeCode(sourceOut, out);
+        }
+    }
+    recordIn.setFromFrameNum(rate, int32_t(slug->Start()));
+    recordOut.setFromFrameNum(rate, int32_t(slug->End()));
+
+    // One substitution pass: a reel that holds "%1" stays as it is.
+    out << QStringLiteral("%1 %2 %3\t%4\t%5 %6 %7 %8")
+               .arg(QString::number(eventNumber).rightJustified(3, QLatin1Char('0')),
+                    reel.leftJustified(16, QLatin1Char(' ')), QStringLiteral("V"), QStringLiteral("C"),
+                    sourceIn.toString(), sourceOut.toString(), recordIn.toString(), recordOut.toString())
+        << '\n';
+    out << "* FROM CLIP NAME: " << fromClip << '\n';
+}
+
+} // namespace fileexport

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "interchange/FileExporter.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+class QTextStream;
+
+namespace TIMELINE {
+class Slug;
+class TimeLine_Core;
+} // namespace TIMELINE
+
+namespace fileexport {
+
+enum class ExportTimeCode : std::int32_t
+{
+    Absolute = 0,
+    Edge = 1,
+};
+
+enum class ExportTimeCodeInterpretation : std::int32_t
+{
+    Inclusive = 0, // the source out is the clip's last frame
+    Exclusive = 1, // one frame after it
+};
+
+enum class ExportReelName : std::int32_t
+{
+    EightChar = 0,
+    SixteenChar = 1,
+};
+
+// One sequence's first track as a CMX 3600 style edit decision list.
+class EDLFileExporter : public FileExporter
+{
+public:
+    explicit EDLFileExporter(boost::shared_ptr<TIMELINE::TimeLine_Core> sequence);
+
+    void setTimecodeType(ExportTimeCode type) { m_timecodeType = type; }
+    void setTimecodeInterpretation(ExportTimeCodeInterpretation interpretation)
+    {
+        m_interpretation = interpretation;
+    }
+    void setReelNameType(ExportReelName type) { m_reelNameType = type; }
+
+    // Written whole or not at all, as UTF-8; false when the file could not be written.
+    bool save(QString const& path) override;
+    void createEditLine(QTextStream& out, std::uint64_t eventNumber,
+                        boost::shared_ptr<TIMELINE::Slug> const& slug) const;
+
+private:
+    QString reelOf(QString const& baseName) const;
+
+    boost::shared_ptr<TIMELINE::TimeLine_Core> m_sequence;
+    ExportTimeCode m_timecodeType = ExportTimeCode::Absolute;
+    ExportTimeCodeInterpretation m_interpretation = ExportTimeCodeInterpretation::Inclusive;
+    ExportReelName m_reelNameType = ExportReelName::SixteenChar;
+};
+
+} // namespace fileexport

@@ -1,0 +1,245 @@
+#include "interchange/EDLFileExporter.h"
+
+#include "clip/kinds/Clip3d.h"
+#include "interchange/EDLFileImporter.h"
+#include "support/FailingDisk.h"
+#include "support/TempDir.h"
+
+#include "ExportTestSupport.h"
+#include "InterchangeTestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace pellix::test;
+using fileexport::EDLFileExporter;
+using fileexport::ExportReelName;
+using fileexport::ExportTimeCode;
+using fileexport::ExportTimeCodeInterpretation;
+
+namespace {
+
+// A clip whose edge time code runs one hour ahead of its absolute one.
+class EdgeClip : public ExportTestClip
+{
+public:
+    using ExportTestClip::ExportTestClip;
+    bool getEdgeTimeCode(TimeCode& code, long frame) const override
+    {
+        code.setFromFrameNum(float(rate.fps), std::int32_t(startFrame + frame + 3600 * 24));
+        return true;
+    }
+};
+
+boost::shared_ptr<EdgeClip> edgeClip(QString const& path, long frames, long in, long out, int startFrame = 0)
+{
+    auto clip = boost::make_shared<EdgeClip>(path, frames);
+    clip->in = in;
+    clip->out = out;
+    clip->startFrame = startFrame;
+    return clip;
+}
+
+QStringList linesOf(EDLFileExporter& exporter, FileTree const& tree)
+{
+    const QString path = tree.path(QStringLiteral("cut.edl"));
+    EXPECT_TRUE(exporter.save(path));
+    return QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
+}
+
+TEST(EDLFileExporterTest, ThreeClipsAreTheHeaderAndThreeLinesPerEventByteForByte)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("Day 1"), 2, 0);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100, 10, 33, 86400), 0);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C002_0101AB_001.K7Q"), 100, 0, 47), 24);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C003_0101AB_001.K7Q"), 100, 50, 59), 72);
+
+    EDLFileExporter exporter(timeline);
+    const QString path = tree.path(QStringLiteral("cut.edl"));
+    ASSERT_TRUE(exporter.save(path));
+    // clang-format off
+    EXPECT_EQ(readFileBytes(path), QByteArray("TITLE: Day 1\n"
+                                              "FCM: NON-DROP FRAME\n"
+                                              "\n"
+                                              "001 A001_C001_0101AB_001 V\tC\t01:00:00:10 01:00:01:09 00:00:00:00 00:00:01:00\n"
+                                              "* FROM CLIP NAME: A001_C001_0101AB_001.K7Q\n"
+                                              "\n"
+                                              "002 A001_C002_0101AB_001 V\tC\t00:00:00:00 00:00:01:23 00:00:01:00 00:00:03:00\n"
+                                              "* FROM CLIP NAME: A001_C002_0101AB_001.K7Q\n"
+                                              "\n"
+                                              "003 A001_C003_0101AB_001 V\tC\t00:00:02:02 00:00:02:11 00:00:03:00 00:00:03:10\n"
+                                              "* FROM CLIP NAME: A001_C003_0101AB_001.K7Q\n"
+                                              "\n"));
+    // clang-format on
+
+    // The edge time code is the other source; record times never move.
+    exporter.setTimecodeType(ExportTimeCode::Edge);
+    EXPECT_EQ(linesOf(exporter, tree).value(3),
+              "001 A001_C001_0101AB_001 V\tC\t02:00:00:10 02:00:01:09 00:00:00:00 00:00:01:00");
+}
+
+TEST(EDLFileExporterTest, OnlyTheFirstTrackIsWritten)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("Second track only"), 2, 0);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/B.K7Q"), 10, 0, 9), 0);
+    EDLFileExporter exporter(timeline);
+    EXPECT_EQ(linesOf(exporter, tree),
+              (QStringList{"TITLE: Second track only", "FCM: NON-DROP FRAME", "", ""}));
+}
+
+TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("Gaps"), 1, 0);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A.K7Q"), 200, 0, 99), 0);
+    placeGap(*timeline, 0, 100, 48);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/B.K7Q"), 200, 0, 23), 148);
+
+    struct Case
+    {
+        ExportTimeCodeInterpretation interpretation;
+        char const* clipLine;
+        char const* slugLine;
+    };
+    for (Case const& c :
+         {Case{ExportTimeCodeInterpretation::Inclusive,
+               "001 A                V\tC\t00:00:00:00 00:00:04:03 00:00:00:00 00:00:04:04",
+               "002 Slug             V\tC\t00:00:00:00 00:00:01:23 00:00:04:04 00:00:06:04"},
+          // Exclusive: the source out is one frame after the last, for a black slug too.
+          Case{ExportTimeCodeInterpretation::Exclusive,
+               "001 A                V\tC\t00:00:00:00 00:00:04:04 00:00:00:00 00:00:04:04",
+               "002 Slug             V\tC\t00:00:00:00 00:00:02:00 00:00:04:04 00:00:06:04"}}) {
+        EDLFileExporter exporter(timeline);
+        exporter.setTimecodeInterpretation(c.interpretation);
+        QStringList const lines = linesOf(exporter, tree);
+        EXPECT_EQ(lines.value(3), QString::fromLatin1(c.clipLine));
+        EXPECT_EQ(lines.value(6), QString::fromLatin1(c.slugLine));
+        EXPECT_EQ(lines.value(7), QStringLiteral("* FROM CLIP NAME: SLUG"));
+    }
+}
+
+TEST(EDLFileExporterTest, ReelNamesInBothWidths)
+{
+    struct Case
+    {
+        char const* path;
+        ExportReelName type;
+        char const* reel; // the event line's reel column, blanks included
+    };
+    for (Case const& c : {
+             Case{"/m/Scene 12-take.3.K7Q", ExportReelName::EightChar, "Scene12t        "},
+             // Blanks inside a reel would split its column: they become "_".
+             Case{"/m/Scene 12-take.3.K7Q", ExportReelName::SixteenChar, "Scene_12-take.3 "},
+             Case{"/m/A001_C001_0101AB_001_extra.K7Q", ExportReelName::SixteenChar,
+                  "A001_C001_0101AB_001_extra"},
+             Case{"/m/%1 and %2.K7Q", ExportReelName::SixteenChar, "%1_and_%2       "},
+             Case{"/m/ab.K7Q", ExportReelName(7), "ab              "},
+         }) {
+        SCOPED_TRACE(c.path);
+        FileTree tree;
+        auto timeline = exportTimeline(QStringLiteral("Reels"), 1, 0);
+        place(*timeline, 0, edgeClip(QString::fromUtf8(c.path), 10, 0, 9), 0);
+        EDLFileExporter exporter(timeline);
+        exporter.setReelNameType(c.type);
+        QStringList const lines = linesOf(exporter, tree);
+        EXPECT_EQ(lines.value(3).section(QLatin1Char('\t'), 0, 0),
+                  QStringLiteral("001 ") + QString::fromUtf8(c.reel) + QStringLiteral(" V"));
+        EXPECT_EQ(lines.value(4),
+                  QStringLiteral("* FROM CLIP NAME: ") + QFileInfo(QString::fromUtf8(c.path)).fileName());
+    }
+}
+
+TEST(EDLFileExporterTest, AStereoClipIsNamedByItsLeftEyeAndTimedByItself)
+{
+    FileTree tree;
+    auto left = edgeClip(QStringLiteral("/m/L001_C001.K7Q"), 100, 0, 99, 240);
+    auto right = edgeClip(QStringLiteral("/m/R001_C001.K7Q"), 100, 0, 99, 480);
+    auto stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+    stereo->setInAndOut(5, 14);
+    auto timeline = exportTimeline(QStringLiteral("3D"), 1, 0);
+    place(*timeline, 0, stereo, 0);
+    EDLFileExporter exporter(timeline);
+    QStringList const lines = linesOf(exporter, tree);
+    TimeCode in, out;
+    stereo->getAbsoluteTimeCode(in, 5);
+    stereo->getAbsoluteTimeCode(out, 14);
+    EXPECT_EQ(lines.value(3), QStringLiteral("001 L001_C001        V\tC\t") + in.toString() +
+                                  QLatin1Char(' ') + out.toString() +
+                                  QStringLiteral(" 00:00:00:00 00:00:00:10"));
+    EXPECT_EQ(lines.value(4), QStringLiteral("* FROM CLIP NAME: L001_C001.K7Q"));
+}
+
+TEST(EDLFileExporterTest, FastRatesStillSayNonDropFrame)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("NTSC"), 1, 0);
+    auto clip = edgeClip(QStringLiteral("/m/A.K7Q"), 100, 0, 59);
+    clip->rate = rateOf(60000, 1001);
+    place(*timeline, 0, clip, 0);
+    EDLFileExporter exporter(timeline);
+    EXPECT_EQ(linesOf(exporter, tree).value(1), QStringLiteral("FCM: NON-DROP FRAME"));
+}
+
+// What we write, our reader reads back as the same cuts.
+TEST(EDLFileExporterTest, OurReaderReadsBackTheCuts)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("Round trip"), 1, 0);
+    place(*timeline, 0, edgeClip(tree.make(QStringLiteral("media/A001_C001_0101AB_001.K7Q"), 8), 100, 10, 33),
+          0);
+    placeGap(*timeline, 0, 24, 12);
+    place(*timeline, 0, edgeClip(tree.make(QStringLiteral("media/A001_C002_0101AB_001.K7Q"), 8), 100, 0, 47),
+          36);
+    EDLFileExporter exporter(timeline);
+    const QString path = tree.path(QStringLiteral("cut.edl"));
+    ASSERT_TRUE(exporter.save(path));
+
+    TestProgress progress;
+    import::EDLFileImporter importer({tree.path(QStringLiteral("media"))}, progress.progress);
+    importer.load(path, QString());
+    import::EditEntryList const entries = importer.getEditEntryList();
+    ASSERT_EQ(entries.size(), 3);
+    struct Expected
+    {
+        char const* name;
+        char const* in;
+        char const* out;
+        bool slug;
+    };
+    Expected const expected[] = {{"A001_C001_0101AB", "00:00:00:10", "00:00:01:09", false},
+                                 {"", "00:00:00:00", "00:00:00:11", true},
+                                 {"A001_C002_0101AB", "00:00:00:00", "00:00:01:23", false}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i]->name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(entries[i]->sourceInTimecode, QString::fromLatin1(expected[i].in));
+        EXPECT_EQ(entries[i]->sourceOutTimecode, QString::fromLatin1(expected[i].out));
+        EXPECT_EQ(entries[i]->isSlug, expected[i].slug);
+    }
+}
+
+TEST(EDLFileExporterTest, AFailedSaveSaysSoAndKeepsTheOldFile)
+{
+    auto timeline = exportTimeline(QStringLiteral("Disk"), 1, 0);
+    for (int i = 0; i < 200; ++i)
+        place(*timeline, 0,
+              edgeClip(QStringLiteral("/m/A001_C%1.K7Q").arg(i, 3, 10, QLatin1Char('0')), 10, 0, 9),
+              unsigned(i * 10));
+    EDLFileExporter exporter(timeline);
+    EXPECT_FALSE(exporter.save(QStringLiteral("/nonexistent-folder/cut.edl")));
+    for (FailingDisk kind : {FailingDisk::FullTmpfs, FailingDisk::FileSizeLimit}) {
+        TempDir dir;
+        int const code = runOnFailingDisk(kind, dir.path(), [&] {
+            return failedSaveKeepsOld(kind, dir.path(), QByteArray(4096, 'x'),
+                                      [&](QString const& path) { return exporter.save(path); });
+        });
+        if (code == 77)
+            GTEST_SKIP() << "no rights to mount a private tmpfs";
+        EXPECT_EQ(code, SaveHeld);
+    }
+}
+
+} // namespace
