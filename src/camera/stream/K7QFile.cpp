@@ -229,8 +229,8 @@ K7QSink::Status K7QFile::addStreamingImageHeader(char* block, unsigned long n)
     const unsigned t = bytes[16];
     if (pendingJob)
         writePreviousBlock();
+    withdrawAnnouncement();
     ZarnFileInfo& info = segment();
-    streamingTrack = -1;
     if (t >= info.imageTracks)
         return Ok;
     if (info.imageIndexSize[t] + kImageIndexEntrySize > indexAreaLimit) {
@@ -271,11 +271,14 @@ K7QSink::Status K7QFile::addImageHeader(char* block, unsigned long n)
     const uint32_t len = n >= 8 ? readBe32(bytes) & 0x7FFFFFFFu : 0;
     const unsigned t = n >= 8 ? unsigned(bytes[7]) - 1u : kMaxImageTracks;
     if (n < 96 || t >= info.imageTracks || len > kLongestBlock) {
-        if (announced >= 0)
-            std::memset(info.imageIndexBlock[announced] + info.imageIndexSize[announced] - kImageIndexEntrySize, 0,
-                        kImageIndexEntrySize),
-                writeBe32(info.imageIndexBlock[announced] + info.imageIndexSize[announced] - kImageIndexEntrySize,
-                          kDroppedWord);
+        if (announced >= 0) {
+            // The announced frame stays, as a dropped one.
+            uint8_t* entry = info.imageIndexBlock[announced] + info.imageIndexSize[announced] - kImageIndexEntrySize;
+            std::memset(entry, 0, kImageIndexEntrySize);
+            writeBe32(entry, kDroppedWord);
+            ++framesInClip[announced];
+            ++info.framesInSegment[announced];
+        }
         dropBlock(block, n);
         return Ok;
     }
@@ -322,6 +325,7 @@ K7QSink::Status K7QFile::addAudioHeader(char* block, unsigned long n)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
     if (pendingJob)
         writePreviousBlock();
+    withdrawAnnouncement();
     ZarnFileInfo& info = segment();
     blockMode = 4;
     const uint32_t len = n >= 8 ? readBe32(bytes) & 0x7FFFFFFFu : 0;
@@ -371,6 +375,7 @@ K7QSink::Status K7QFile::addAuxHeader(char* block, unsigned long n)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
     if (pendingJob)
         writePreviousBlock();
+    withdrawAnnouncement();
     ZarnFileInfo& info = segment();
     blockMode = 5;
     const uint32_t len = n >= 8 ? readBe32(bytes) & 0x7FFFFFFFu : 0;
@@ -491,6 +496,7 @@ void K7QFile::writePreviousBlock()
         }
         if (job->data())
             fixMetadata(job->data(), job->length, FileHeader);
+        job->takeRtsBlock();
         queueJob(job);
         return;
     }
@@ -586,6 +592,8 @@ K7QSink::Status K7QFile::doAddFooterBlock(bool last)
         return FileAlreadyClosed;
     if (pendingJob)
         writePreviousBlock();
+    // A streaming header whose image never came leaves no entry behind.
+    withdrawAnnouncement();
     info.footerSize = padTo4096(footerLength());
     for (uint32_t t = 0; t < info.imageTracks; ++t)
         finalizeIndexBlock(info.imageIndexBlock[t], info.imageIndexSize[t]);
@@ -805,6 +813,16 @@ void K7QFile::jobComplete(boost::shared_ptr<K7QFileWriteJob> job, Status status)
             abortCallback(status);
     }
     ++jobsCompleted;
+}
+
+void K7QFile::withdrawAnnouncement()
+{
+    if (streamingTrack >= 0 && !segments.empty()) {
+        ZarnFileInfo& info = segment();
+        if (info.imageIndexSize[streamingTrack] >= kIndexHeadSize + kImageIndexEntrySize)
+            info.imageIndexSize[streamingTrack] -= kImageIndexEntrySize;
+    }
+    streamingTrack = -1;
 }
 
 bool K7QFile::indexNearlyFull() const

@@ -90,6 +90,7 @@ private:
     void fixMetadata(uint8_t* block, unsigned long length, BlockType type);
     void copy3DLUTsToDirectory(const boost::filesystem::path& folder);
     void jobComplete(boost::shared_ptr<K7QFileWriteJob> job, Status status);
+    void withdrawAnnouncement();
     bool indexNearlyFull() const;
     bool spaceRunningOut(bool now);
     bool writeQueueFull(uint64_t capacity) const;

@@ -39,6 +39,19 @@ K7QFileWriteJob::K7QFileWriteJob(ZarnImageProcessing::CpuMemoryPool* pool, size_
         buffer = pool->getAuto(size, 16);
 }
 
+void K7QFileWriteJob::takeRtsBlock()
+{
+    if (!rtsData || !rtsData->readyToBeWritten() || !memoryPool)
+        return;
+    rtsBlock = memoryPool->getAuto(rtsData->size(), 16);
+    if (!rtsBlock) {
+        Logger::Instance().log(3, "Unable to allocate %lu bytes for a copy of the RTS block", rtsData->size());
+        return;
+    }
+    std::memcpy(rtsBlock.get(), rtsData->buf(), rtsData->size());
+    rtsSize = rtsData->size();
+}
+
 bool K7QFileWriteJob::addData(const char* bytes, size_t n)
 {
     if (!bytes || !buffer || n > capacity - length)
@@ -72,9 +85,8 @@ void writeK7QDataToFile(const boost::shared_ptr<K7QFileWriteJob>& job, int)
         const char* failure = "Unable to write to file. %s (Drive Full or Read Only)";
         if (written && job->kind == K7QFileWriteJob::ImageJob)
             ++segment.framesWritten;
-        if (written && job->kind == K7QFileWriteJob::FileHeaderJob && job->rtsData &&
-            job->rtsData->readyToBeWritten()) {
-            written = writeAll(file, job->rtsData->buf(), job->rtsData->size());
+        if (written && job->kind == K7QFileWriteJob::FileHeaderJob && job->rtsBlock) {
+            written = writeAll(file, static_cast<const uint8_t*>(job->rtsBlock.get()), job->rtsSize);
             if (written)
                 Logger::Instance().log(10, "Wrote RTS block to file");
             else

@@ -65,6 +65,13 @@ public:
     boost::shared_ptr<ZarnFileInfo> segment;
     Completion completion;
     RTSData* rtsData = nullptr;
+    // The RTS block as it was when the header job was queued: the receive thread may start the next one
+    // while this job waits.
+    boost::shared_ptr<void> rtsBlock;
+    uint64_t rtsSize = 0;
+
+    // Copies the complete RTS block of `rtsData` into the job.
+    void takeRtsBlock();
 };
 
 // The clip write queue's job function.
