@@ -284,10 +284,17 @@ K7QSink::Status K7QFile::addImageHeader(char* block, unsigned long n)
     }
     const uint64_t capacity = std::max<uint64_t>(4096, padTo4096(len));
     if (writeQueueFull(capacity)) {
+        // The frame is not kept: its announced entry goes with it.
+        streamingTrack = announced;
         endClip(Aborted, true);
         return Ok;
     }
-    if (announced != int(t) && info.imageIndexSize[t] + kImageIndexEntrySize <= indexAreaLimit) {
+    if (announced != int(t) && info.imageIndexSize[t] + kImageIndexEntrySize > indexAreaLimit) {
+        ++removedBlocks;
+        blockMode = 2;
+        return Ok;
+    }
+    if (announced != int(t)) {
         // No streaming header announced this block: index it all the same, so the footer's counts hold.
         uint8_t* entry = info.imageIndexBlock[t] + info.imageIndexSize[t];
         writeBe32(entry, uint32_t(info.dataSize >> 12));
@@ -295,8 +302,11 @@ K7QSink::Status K7QFile::addImageHeader(char* block, unsigned long n)
         writeBe32(entry + 8, 0);
         info.imageIndexSize[t] += kImageIndexEntrySize;
     }
+    // Until the job exists the entry counts as announced, so that a clip ended here withdraws it.
+    streamingTrack = int(t);
     if (!newJob(capacity, K7QFileWriteJob::ImageJob, t))
         return Ok;
+    streamingTrack = -1;
     ++framesInClip[t];
     ++info.framesInSegment[t];
     maxFrameSize[t] = std::max(maxFrameSize[t], len);

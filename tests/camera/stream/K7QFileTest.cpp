@@ -382,8 +382,8 @@ TEST(K7QFile, RewritesNamesOverTheWholeHeader)
     spec.cameraLetter = 'Q';
     spec.reel = 77;
     // Long user texts push the naming items past the first packet of the header.
-    spec.setItem("camera_operator", std::string(900, 'o'));
-    spec.setItem("production_name", std::string(400, 'p'));
+    ASSERT_TRUE(spec.setItem("user_scene", std::string(900, 'o')));
+    ASSERT_TRUE(spec.setItem("user_location", std::string(400, 'p')));
     k7q::StreamEncoder encoder(spec);
     rec.start();
     ASSERT_EQ(rec.feed(pellix::test::clipStream(encoder, spec, 1)), K7QSink::Ok);
@@ -401,6 +401,8 @@ TEST(K7QFile, RewritesNamesOverTheWholeHeader)
     const std::vector<uint8_t> bytes = pellix::test::fileBytes(firstK7Q(clip));
     const std::string footer(bytes.end() - 4096, bytes.end());
     EXPECT_NE(footer.find("Q077"), std::string::npos);
+    // ...and the whole header as received, past its first packet.
+    EXPECT_NE(footer.find(std::string(400, 'p')), std::string::npos);
 }
 
 // Several clips recorded at once share the pool and the one write thread.

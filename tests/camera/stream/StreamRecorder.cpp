@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace pellix::test {
 
@@ -102,7 +103,14 @@ K7QSink::Status StreamDispatch::packets(K7QSink& sink, const std::vector<k7q::St
 
 StreamRecorder::StreamRecorder(unsigned long poolCap, std::string folder)
     : output(folder.empty() ? temp.path() + "/out" : std::move(folder)), pool(poolCap),
-      queue(&K7QStreamServer::writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread"), rts(&pool), dispatch(rts)
+      queue(
+          [this](const boost::shared_ptr<K7QStreamServer::K7QFileWriteJob>& job, int worker) {
+              while (holdWrites)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              K7QStreamServer::writeK7QDataToFile(job, worker);
+          },
+          [] {}, 1, "K7QFileWriterThread"),
+      rts(&pool), dispatch(rts)
 {
     provider.setOutputPath(output);
     queue.start();

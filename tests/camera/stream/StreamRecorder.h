@@ -13,6 +13,7 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,8 @@ struct StreamRecorder
     std::string finish();
     std::vector<K7QStreamServer::K7QSink::Status> aborts() const;
 
+    // While set, the write thread waits before each job (a disk that cannot keep up).
+    std::atomic<bool> holdWrites{false};
     TempDir temp;
     std::string output;
     ZarnImageProcessing::CpuMemoryPool pool;
