@@ -344,6 +344,23 @@ TEST(K7QFile, ClosesASegmentWithoutAPendingJob)
     expectFramesDecode(reader, spec);
 }
 
+// A writer released without its footer (a stream start packet) still leaves a whole, visible clip.
+TEST(K7QFile, ReleasedWithoutAFooterClosesTheClip)
+{
+    StreamRecorder rec;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    rec.start();
+    ASSERT_EQ(rec.feed(pellix::test::clipStream(encoder, spec, 3)), K7QSink::Ok);
+    rec.file.reset();
+    ASSERT_EQ(rec.recordedClips.size(), 1u);
+    EXPECT_FALSE(hiddenFolderIn(rec.output));
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(firstK7Q(rec.recordedClips.front())), k7q::LoadStatus::Ok);
+    EXPECT_EQ(reader.segment(0).footerKind, 'B');
+    EXPECT_EQ(reader.frameCount(), 3u);
+}
+
 TEST(K7QFile, StopBeforeTheFirstImageLeavesNoFolder)
 {
     StreamRecorder rec;
