@@ -52,7 +52,8 @@ K7QSink::Status StreamDispatch::packet(K7QSink& sink, const k7q::StreamEncoder::
 {
     if (p.size() != k7q::StreamEncoder::kPacketSize)
         return K7QSink::Ok;
-    std::vector<uint8_t> copy(p.begin() + 12, p.end());
+    // A copy, as the server's receive buffer: the sink may rewrite what it is given.
+    std::copy(p.begin() + 12, p.end(), copy.begin());
     char* payload = reinterpret_cast<char*>(copy.data());
     const unsigned long n = k7q::StreamEncoder::kPayloadSize;
     const auto tag = [&](const char* t, size_t len) { return std::memcmp(payload + 4, t, len) == 0; };

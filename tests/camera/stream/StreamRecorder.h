@@ -62,6 +62,7 @@ public:
 private:
     K7QStreamServer::RTSData& rts;
     bool collectingRts = false;
+    std::vector<uint8_t> copy = std::vector<uint8_t>(1024);
 };
 
 struct StreamRecorder
