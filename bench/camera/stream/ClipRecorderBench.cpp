@@ -2,21 +2,14 @@
 // sound dispatched to the clip writer, pooled copies written by the clip write thread, segments rotated
 // and the clip moved at the end. Rate in bytes of stream payload per second, and frames per second.
 
-#include "camera/stream/K7QFile.h"
-#include "camera/stream/K7QFilenameProvider.h"
-#include "camera/stream/RTSData.h"
 #include "camera/stream/StreamRecorder.h"
 #include "core/Logger.h"
-#include "imaging/core/CpuMemoryPool.h"
 #include "platform/k7qsdk/writer/StreamEncoder.h"
 #include "platform/k7qsdk/writer/Synth.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
-#include <cstdlib>
-#include <cstring>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -66,38 +59,19 @@ void BM_RecordClip(benchmark::State& state)
 {
     Logger::Instance().setLogLevel(0);
     const Stream& s = stream();
-    char folder[] = "/tmp/pellix-recorder-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    ZarnImageProcessing::CpuMemoryPool pool(1ul << 30);
-    K7QStreamServer::K7QFileWriteQueue queue(&K7QStreamServer::writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread");
-    queue.start();
-    K7QStreamServer::K7QFilenameProvider provider;
-    provider.setOutputPath(folder);
-    K7QStreamServer::UuidGenerator uuids;
-    K7QStreamServer::RTSData rts(&pool);
-    std::list<std::string> clips;
-    pellix::test::StreamDispatch dispatch(rts);
+    pellix::test::StreamRecorder recorder(1ul << 30);
     for (auto _ : state) {
-        {
-            K7QStreamServer::K7QFile file(&pool, folder, provider, queue, clips, uuids, &rts, {});
-            // Small segments, so that rotation is part of what is timed.
-            file.setRotationSize(uint64_t(state.range(0)) << 20);
-            dispatch.packets(file, s.packets);
-            file.addFileFooter(nullptr, 0);
-            file.waitUntilFinished();
-        }
+        // Small segments, so that rotation is part of what is timed.
+        recorder.start().setRotationSize(uint64_t(state.range(0)) << 20);
+        recorder.feed(s.packets);
+        const std::string clip = recorder.finish();
         state.PauseTiming();
-        boost::filesystem::remove_all(clips.back());
+        boost::filesystem::remove_all(clip);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * s.payloadBytes));
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations() * kFrames), benchmark::Counter::kIsRate);
-    queue.endAndWait();
-    boost::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RecordClip)->Arg(4096)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 

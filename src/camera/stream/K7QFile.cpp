@@ -326,100 +326,74 @@ K7QSink::Status K7QFile::addImageHeader(char* block, unsigned long n)
 
 K7QSink::Status K7QFile::addAudioHeader(char* block, unsigned long n)
 {
-    if (!writing() || !block)
-        return Ok;
-    if (spaceRunningOut(false)) {
-        endClip(WriteError, true);
-        return Ok;
-    }
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
-    if (pendingJob)
-        writePreviousBlock();
-    withdrawAnnouncement();
-    ZarnFileInfo& info = segment();
-    blockMode = 4;
-    const uint32_t len = n >= 8 ? readBe32(bytes) & 0x7FFFFFFFu : 0;
-    if (n < 100 || !info.hasAudioTrack() || len > kLongestBlock) {
-        dropBlock(block, n);
-        return Ok;
-    }
-    if (info.audioIndexSize + kBlockIndexEntrySize > indexAreaLimit) {
-        ++removedBlocks;
-        blockMode = 2;
-        Logger::Instance().log(4, "Left out an audio block: the segment's index is full");
-        return Ok;
-    }
-    const uint64_t capacity = std::max<uint64_t>(4096, padTo4096(len));
-    if (writeQueueFull(capacity)) {
-        endClip(Aborted, true);
-        return Ok;
-    }
-    if (!newJob(capacity, K7QFileWriteJob::AudioJob, 0))
-        return Ok;
-    const uint32_t units = readBe32(bytes + 96);
-    ++audioBlocksInClip;
-    maxAudioBlockSize = std::max(maxAudioBlockSize, len);
-    ++info.audioBlocksInSegment;
-    info.audioUnitsInSegment += units;
-    audioUnitsInClip += units;
-    uint8_t* entry = info.audioIndexBlock + info.audioIndexSize;
-    writeBe32(entry, uint32_t(info.dataSize >> 12));
-    std::memcpy(entry + 4, bytes, 4);
-    info.audioIndexSize += kBlockIndexEntrySize;
-    addBlock(block, n);
-    if (uint8_t* copy = pendingJob->data()) {
-        writeBe64(copy + 72, audioBlocksInClip);
-        fixUuids(copy, info);
-    }
+    addNumberedBlock(block, n, K7QFileWriteJob::AudioJob);
     return Ok;
 }
 
 K7QSink::Status K7QFile::addAuxHeader(char* block, unsigned long n)
 {
+    addNumberedBlock(block, n, K7QFileWriteJob::AuxJob);
+    return Ok;
+}
+
+// Audio and auxiliary blocks: numbered through the clip, indexed as they arrive.
+void K7QFile::addNumberedBlock(char* block, unsigned long n, int kind)
+{
     if (!writing() || !block)
-        return Ok;
+        return;
     if (spaceRunningOut(false)) {
         endClip(WriteError, true);
-        return Ok;
+        return;
     }
+    const bool audio = kind == K7QFileWriteJob::AudioJob;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
     if (pendingJob)
         writePreviousBlock();
     withdrawAnnouncement();
     ZarnFileInfo& info = segment();
-    blockMode = 5;
+    blockMode = audio ? 4 : 5;
     const uint32_t len = n >= 8 ? readBe32(bytes) & 0x7FFFFFFFu : 0;
-    const unsigned t = n >= 8 ? unsigned(bytes[7]) - 1u : kMaxAuxTracks;
-    if (n < 80 || t >= info.auxTracks || len > kLongestBlock) {
+    const unsigned t = audio ? 0 : n >= 8 ? unsigned(bytes[7]) - 1u : kMaxAuxTracks;
+    const bool known = audio ? n >= 100 && info.hasAudioTrack() : n >= 80 && t < info.auxTracks;
+    if (!known || len > kLongestBlock) {
         dropBlock(block, n);
-        return Ok;
+        return;
     }
-    if (info.auxIndexSize[t] + kBlockIndexEntrySize > indexAreaLimit) {
+    uint32_t& indexSize = audio ? info.audioIndexSize : info.auxIndexSize[t];
+    if (indexSize + kBlockIndexEntrySize > indexAreaLimit) {
         ++removedBlocks;
         blockMode = 2;
-        Logger::Instance().log(4, "Left out an auxiliary block: the segment's index is full");
-        return Ok;
+        Logger::Instance().log(4, "Left out a block: the segment's index is full");
+        return;
     }
     const uint64_t capacity = std::max<uint64_t>(4096, padTo4096(len));
     if (writeQueueFull(capacity)) {
         endClip(Aborted, true);
-        return Ok;
+        return;
     }
-    if (!newJob(capacity, K7QFileWriteJob::AuxJob, t))
-        return Ok;
-    ++auxBlocksInClip[t];
-    ++info.auxBlocksInSegment[t];
-    maxAuxBlockSize[t] = std::max(maxAuxBlockSize[t], len);
-    uint8_t* entry = info.auxIndexBlock[t] + info.auxIndexSize[t];
+    if (!newJob(capacity, kind, t))
+        return;
+    uint64_t& inClip = audio ? audioBlocksInClip : auxBlocksInClip[t];
+    uint32_t& longest = audio ? maxAudioBlockSize : maxAuxBlockSize[t];
+    ++inClip;
+    longest = std::max(longest, len);
+    if (audio) {
+        const uint32_t units = readBe32(bytes + 96);
+        ++info.audioBlocksInSegment;
+        info.audioUnitsInSegment += units;
+        audioUnitsInClip += units;
+    } else {
+        ++info.auxBlocksInSegment[t];
+    }
+    uint8_t* entry = (audio ? info.audioIndexBlock : info.auxIndexBlock[t]) + indexSize;
     writeBe32(entry, uint32_t(info.dataSize >> 12));
     std::memcpy(entry + 4, bytes, 4);
-    info.auxIndexSize[t] += kBlockIndexEntrySize;
+    indexSize += kBlockIndexEntrySize;
     addBlock(block, n);
     if (uint8_t* copy = pendingJob->data()) {
-        writeBe64(copy + 72, auxBlocksInClip[t]);
+        writeBe64(copy + 72, inClip);
         fixUuids(copy, info);
     }
-    return Ok;
 }
 
 K7QSink::Status K7QFile::addImageIndexHeader(char* block, unsigned long n)

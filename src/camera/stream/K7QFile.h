@@ -73,6 +73,7 @@ private:
     bool writing() const;
     ZarnFileInfo& segment() { return *segments[currentSegment]; }
     Status openSegment(const char* block, unsigned long n, bool rotating);
+    void addNumberedBlock(char* block, unsigned long n, int kind);
     Status doAddFooterBlock(bool last);
     void finalizeFooterBlock(bool last);
     uint32_t footerLength() const;

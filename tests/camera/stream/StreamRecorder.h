@@ -94,7 +94,7 @@ struct StreamRecorder
     std::vector<K7QStreamServer::K7QSink::Status> abortStatuses;
 };
 
-// The spec whose names equal the provider's next clip, so that the naming items match.
+// A ClipSpec named like the provider's next clip, so that the naming items match.
 k7q::ClipSpec specNamedLike(k7q::ClipSpec spec, const std::string& basename);
 
 // The stream of a whole clip: header (again before every frame when `headerPerFrame`), frames with the
