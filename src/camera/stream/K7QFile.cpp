@@ -685,17 +685,26 @@ void K7QFile::finalizeFooterBlock(bool last)
         writeBe16(p, uint16_t(kept - 2));
 }
 
+namespace {
+
+// Bytes 0-63 of the rewritten header, then the index's tag, track and entry shape.
+void startIndexBlock(uint8_t* area, const uint8_t* header, char kind, unsigned track, uint8_t valuesByte)
+{
+    std::memcpy(area, header, 64);
+    area[4] = 'Z';
+    area[5] = 'I';
+    area[6] = uint8_t(kind);
+    area[7] = uint8_t(track);
+    area[64] = valuesByte;
+}
+
+} // namespace
+
 void K7QFile::initializeImageBlocks(const uint8_t* header)
 {
     ZarnFileInfo& info = segment();
     for (unsigned t = 0; t < kMaxImageTracks; ++t) {
-        uint8_t* area = info.imageIndexBlock[t];
-        std::memcpy(area, header, 64);
-        area[4] = 'Z';
-        area[5] = 'I';
-        area[6] = 'I';
-        area[7] = uint8_t(t + 1);
-        area[64] = 2;
+        startIndexBlock(info.imageIndexBlock[t], header, 'I', t + 1, 2);
         info.imageIndexSize[t] = kIndexHeadSize;
     }
     info.imageTracks = trackCounts.image;
@@ -704,13 +713,7 @@ void K7QFile::initializeImageBlocks(const uint8_t* header)
 void K7QFile::initializeAudioBlock(const uint8_t* header)
 {
     ZarnFileInfo& info = segment();
-    uint8_t* area = info.audioIndexBlock;
-    std::memcpy(area, header, 64);
-    area[4] = 'Z';
-    area[5] = 'I';
-    area[6] = 'A';
-    area[7] = 1;
-    area[64] = 1;
+    startIndexBlock(info.audioIndexBlock, header, 'A', 1, 1);
     info.audioIndexSize = kIndexHeadSize;
 }
 
@@ -719,13 +722,7 @@ void K7QFile::initializeAuxBlock(const uint8_t* header)
     ZarnFileInfo& info = segment();
     info.auxTracks = header[66];
     for (unsigned t = 0; t < info.auxTracks; ++t) {
-        uint8_t* area = info.auxIndexBlock[t];
-        std::memcpy(area, header, 64);
-        area[4] = 'Z';
-        area[5] = 'I';
-        area[6] = 'X';
-        area[7] = uint8_t(t + 1);
-        area[64] = 1;
+        startIndexBlock(info.auxIndexBlock[t], header, 'X', t + 1, 1);
         info.auxIndexSize[t] = kIndexHeadSize;
     }
 }
