@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -184,6 +186,41 @@ TEST(K7QFileLimits, ASmallDiskEndsTheClipBeforeItIsFull)
     if (code == 77)
         GTEST_SKIP() << "no rights to mount a tmpfs";
     EXPECT_EQ(code, Held);
+}
+
+// A recorder that dies in the middle of a segment leaves whole blocks, which the reader salvages.
+TEST(K7QFileLimits, ACrashMidSegmentLeavesWholeBlocks)
+{
+    pellix::test::TempDir temp;
+    const std::string output = temp.path() + "/out";
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        StreamRecorder rec(256ul << 20, output);
+        k7q::StreamEncoder encoder(spec);
+        rec.start();
+        rec.feed(pellix::test::clipStream(encoder, spec, 5));
+        rec.file->waitUntilFinished();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::vector<std::string> left = entries(output);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left[0][0], '.') << "the clip was never finished";
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(firstSegmentIn(output + "/" + left[0])), k7q::LoadStatus::Ok);
+    EXPECT_TRUE(reader.segment(0).salvaged);
+    // The last frame's job waits for the next block; the ones before it are on disk.
+    EXPECT_EQ(reader.frameCount(), 4u);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    for (uint64_t f = 0; f < reader.frameCount(); ++f) {
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, f));
+    }
 }
 
 } // namespace
