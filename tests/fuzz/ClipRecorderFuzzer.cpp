@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string output = g_folder + "/out";
     {
         ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
-        K7QFileWriteQueue queue(&writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread");
+        K7QFileWriteQueue queue(
+            &writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread");
         queue.start();
         K7QFilenameProvider provider;
         provider.setOutputPath(output);
@@ -57,17 +58,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 at += n;
                 char* p = payload.data();
                 switch (op % 12) {
-                case 0: file.addFileHeader(p, op & 0x80 ? 4096 : 1024); break;
-                case 1: file.addStreamingImageHeader(p, 1024); break;
-                case 2: file.addStreamingImageFooter(p, 1024); break;
-                case 3: file.addImageHeader(p, 1024); break;
-                case 4: file.addAudioHeader(p, 1024); break;
-                case 5: file.addAuxHeader(p, 1024); break;
-                case 6: file.addImageIndexHeader(p, 1024); break;
-                case 7: file.addFileFooter(p, 1024); break;
-                case 8: rts.create((uint64_t(uint8_t(p[0])) << 8 | uint8_t(p[1])) * 64); break;
-                case 9: rts.addData(reinterpret_cast<unsigned char*>(p), 1024); break;
-                default: file.addData(p, 1024); break;
+                case 0:
+                    file.addFileHeader(p, op & 0x80 ? 4096 : 1024);
+                    break;
+                case 1:
+                    file.addStreamingImageHeader(p, 1024);
+                    break;
+                case 2:
+                    file.addStreamingImageFooter(p, 1024);
+                    break;
+                case 3:
+                    file.addImageHeader(p, 1024);
+                    break;
+                case 4:
+                    file.addAudioHeader(p, 1024);
+                    break;
+                case 5:
+                    file.addAuxHeader(p, 1024);
+                    break;
+                case 6:
+                    file.addImageIndexHeader(p, 1024);
+                    break;
+                case 7:
+                    file.addFileFooter(p, 1024);
+                    break;
+                case 8:
+                    rts.create((uint64_t(uint8_t(p[0])) << 8 | uint8_t(p[1])) * 64);
+                    break;
+                case 9:
+                    rts.addData(reinterpret_cast<unsigned char*>(p), 1024);
+                    break;
+                default:
+                    file.addData(p, 1024);
+                    break;
                 }
             }
             file.addFileFooter(nullptr, 0);

@@ -37,7 +37,8 @@ using k7q::writeBe64;
 // the header.
 void headerMetadataArea(const ZarnFileInfo& info, size_t& offset, size_t& length)
 {
-    offset = 68 + 24 * size_t(info.imageTracks) + 20 * size_t(info.hasAudioTrack()) + 16 * size_t(info.auxTracks);
+    offset =
+        68 + 24 * size_t(info.imageTracks) + 20 * size_t(info.hasAudioTrack()) + 16 * size_t(info.auxTracks);
     length = 0;
     if (offset + 2 > kHeaderCopySize)
         return;
@@ -66,9 +67,9 @@ uint64_t swap_uint64_t(uint64_t value)
     return __builtin_bswap64(value);
 }
 
-K7QFile::K7QFile(ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path, K7QFilenameProvider& provider,
-                 K7QFileWriteQueue& queue, std::list<std::string>& clips, UuidGenerator& generator, RTSData* rts,
-                 const std::vector<fs::path>& luts)
+K7QFile::K7QFile(ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                 K7QFilenameProvider& provider, K7QFileWriteQueue& queue, std::list<std::string>& clips,
+                 UuidGenerator& generator, RTSData* rts, const std::vector<fs::path>& luts)
     : memoryPool(pool), filenameProvider(provider), outputPath(path), recordedClips(clips), writeQueue(queue),
       uuidGenerator(generator), clipUuid(generator()), rtsData(rts), lutPaths(luts)
 {
@@ -138,7 +139,8 @@ K7QSink::Status K7QFile::openSegment(const char* block, unsigned long n, bool ro
     const std::string fileName = filenameProvider.getFilename(int(segments.size()) + 1);
     const std::string clipFolder = outputPath + "/" + folderName;
     const std::string tempFolder =
-        (fs::path(outputPath) / ("." + folderName.substr(0, folderName.size() >= 4 ? folderName.size() - 4 : 0)))
+        (fs::path(outputPath) /
+         ("." + folderName.substr(0, folderName.size() >= 4 ? folderName.size() - 4 : 0)))
             .string();
     if (fileName.empty()) {
         if (rotating)
@@ -187,9 +189,9 @@ K7QSink::Status K7QFile::openSegment(const char* block, unsigned long n, bool ro
     if (rtsData)
         rtsData->setFileIndex(currentSegment);
 
-    pendingJob.reset(new K7QFileWriteJob(memoryPool, kHeaderCopySize, &info->file, info,
-                                         boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1,
-                                                     boost::placeholders::_2)));
+    pendingJob.reset(new K7QFileWriteJob(
+        memoryPool, kHeaderCopySize, &info->file, info,
+        boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1, boost::placeholders::_2)));
     pendingJob->kind = K7QFileWriteJob::FileHeaderJob;
     pendingJob->openFile = true;
     pendingJob->rtsData = rtsData;
@@ -273,7 +275,8 @@ K7QSink::Status K7QFile::addImageHeader(char* block, unsigned long n)
     if (n < 96 || t >= info.imageTracks || len > kLongestBlock) {
         if (announced >= 0) {
             // The announced frame stays, as a dropped one.
-            uint8_t* entry = info.imageIndexBlock[announced] + info.imageIndexSize[announced] - kImageIndexEntrySize;
+            uint8_t* entry =
+                info.imageIndexBlock[announced] + info.imageIndexSize[announced] - kImageIndexEntrySize;
             std::memset(entry, 0, kImageIndexEntrySize);
             writeBe32(entry, kDroppedWord);
             ++framesInClip[announced];
@@ -425,9 +428,9 @@ void K7QFile::waitUntilFinished()
 bool K7QFile::newJob(uint64_t capacity, int kind, uint32_t track)
 {
     ZarnFileInfo& info = segment();
-    pendingJob.reset(new K7QFileWriteJob(memoryPool, capacity, &info.file, segments[currentSegment],
-                                         boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1,
-                                                     boost::placeholders::_2)));
+    pendingJob.reset(new K7QFileWriteJob(
+        memoryPool, capacity, &info.file, segments[currentSegment],
+        boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1, boost::placeholders::_2)));
     pendingJob->kind = kind;
     pendingJob->track = track;
     if (!pendingJob->data()) {
@@ -562,9 +565,11 @@ uint32_t K7QFile::footerLength() const
     const ZarnFileInfo& info = *segments[currentSegment];
     size_t offset = 0, length = 0;
     headerMetadataArea(info, offset, length);
-    const size_t entries = 24 * size_t(info.imageTracks) + 40 * size_t(info.hasAudioTrack()) + 24 * size_t(info.auxTracks);
+    const size_t entries =
+        24 * size_t(info.imageTracks) + 40 * size_t(info.hasAudioTrack()) + 24 * size_t(info.auxTracks);
     const size_t room = kFooterBlock - kFooterFixed - entries;
-    return uint32_t(kFooterFixed + entries + wholeItemsThatFit(info.headerCopy.data() + offset, length, room));
+    return uint32_t(kFooterFixed + entries +
+                    wholeItemsThatFit(info.headerCopy.data() + offset, length, room));
 }
 
 K7QSink::Status K7QFile::doAddFooterBlock(bool last)
@@ -587,9 +592,9 @@ K7QSink::Status K7QFile::doAddFooterBlock(bool last)
         finalizeIndexBlock(info.auxIndexBlock[t], info.auxIndexSize[t]);
 
     // Made even when no job was pending: a segment always gets its index blocks and footer.
-    const boost::shared_ptr<K7QFileWriteJob> job(
-        new K7QFileWriteJob(memoryPool, info.getCalculatedFooterSize(), &info.file, segments[currentSegment],
-                            boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1, boost::placeholders::_2)));
+    const boost::shared_ptr<K7QFileWriteJob> job(new K7QFileWriteJob(
+        memoryPool, info.getCalculatedFooterSize(), &info.file, segments[currentSegment],
+        boost::bind(&K7QFile::jobComplete, this, boost::placeholders::_1, boost::placeholders::_2)));
     job->kind = K7QFileWriteJob::CloseJob;
     pendingJob = job;
     for (uint32_t t = 0; t < info.imageTracks; ++t) {
@@ -625,8 +630,8 @@ K7QSink::Status K7QFile::doAddFooterBlock(bool last)
         clipEnded = true;
         filenameProvider.incrementClipNumber();
         if (droppedBlocks || removedBlocks)
-            Logger::Instance().log(3, "Clip %s ended with %llu dropped and %llu removed blocks", info.clipFolder.c_str(),
-                                   static_cast<unsigned long long>(droppedBlocks),
+            Logger::Instance().log(3, "Clip %s ended with %llu dropped and %llu removed blocks",
+                                   info.clipFolder.c_str(), static_cast<unsigned long long>(droppedBlocks),
                                    static_cast<unsigned long long>(removedBlocks));
     }
     return Ok;
@@ -666,20 +671,24 @@ void K7QFile::finalizeFooterBlock(bool last)
         p += 24;
     };
     for (uint32_t t = 0; t < info.imageTracks; ++t)
-        entry("zni", t + 1, info.imageIndexOffset[t], maxFrameSize[t], info.framesInSegment[t], framesInClip[t]);
+        entry("zni", t + 1, info.imageIndexOffset[t], maxFrameSize[t], info.framesInSegment[t],
+              framesInClip[t]);
     if (info.hasAudioTrack()) {
-        entry("zna", 1, info.audioIndexOffset, maxAudioBlockSize, info.audioBlocksInSegment, audioBlocksInClip);
+        entry("zna", 1, info.audioIndexOffset, maxAudioBlockSize, info.audioBlocksInSegment,
+              audioBlocksInClip);
         writeBe64(p, info.audioUnitsInSegment);
         writeBe64(p + 8, audioUnitsInClip);
         p += 16;
     }
     for (uint32_t t = 0; t < info.auxTracks; ++t)
-        entry("znx", t + 1, info.auxIndexOffset[t], maxAuxBlockSize[t], info.auxBlocksInSegment[t], auxBlocksInClip[t]);
+        entry("znx", t + 1, info.auxIndexOffset[t], maxAuxBlockSize[t], info.auxBlocksInSegment[t],
+              auxBlocksInClip[t]);
     size_t offset = 0, areaLength = 0;
     headerMetadataArea(info, offset, areaLength);
     const size_t kept = length - size_t(p - f);
     if (kept < areaLength)
-        Logger::Instance().log(4, "The footer keeps %zu of the header's %zu metadata bytes", kept, areaLength);
+        Logger::Instance().log(4, "The footer keeps %zu of the header's %zu metadata bytes", kept,
+                               areaLength);
     std::memcpy(p, header + offset, kept);
     if (kept >= 2 && kept < areaLength)
         writeBe16(p, uint16_t(kept - 2));
@@ -754,7 +763,8 @@ void K7QFile::fixMetadata(uint8_t* block, unsigned long length, BlockType type)
         {0x101B, K7QFilenameProvider::threeDigits(filenameProvider.getClipNumber())},
     };
     for (const auto& item : items) {
-        const unsigned long offset = getMetadataOffset(item.tag, reinterpret_cast<const char*>(block), length, type);
+        const unsigned long offset =
+            getMetadataOffset(item.tag, reinterpret_cast<const char*>(block), length, type);
         if (offset < 4)
             continue;
         const unsigned long itemLength = readBe16(block + offset - 4);
@@ -766,7 +776,8 @@ void K7QFile::fixMetadata(uint8_t* block, unsigned long length, BlockType type)
 void K7QFile::copy3DLUTsToDirectory(const fs::path& folder)
 {
     if (!fs::is_directory(folder)) {
-        Logger::Instance().log(4, "Unable to copy 3D LUTs. \"%s\" is not a directory.", folder.string().c_str());
+        Logger::Instance().log(4, "Unable to copy 3D LUTs. \"%s\" is not a directory.",
+                               folder.string().c_str());
         return;
     }
     for (const fs::path& lut : lutPaths) {
@@ -776,7 +787,8 @@ void K7QFile::copy3DLUTsToDirectory(const fs::path& folder)
         const fs::path target = folder / name;
         try {
             fs::copy_file(lut, target, fs::copy_options::overwrite_existing);
-            Logger::Instance().log(10, "Copied 3D LUT \"%s\" to \"%s\"", lut.string().c_str(), folder.string().c_str());
+            Logger::Instance().log(10, "Copied 3D LUT \"%s\" to \"%s\"", lut.string().c_str(),
+                                   folder.string().c_str());
         } catch (const std::exception& e) {
             Logger::Instance().log(4, "Unable to copy 3D LUT \"%s\" to \"%s\": %s", lut.string().c_str(),
                                    target.string().c_str(), e.what());
@@ -826,7 +838,9 @@ bool K7QFile::spaceRunningOut(bool now)
     if (!now && time - lastSpaceCheck < std::chrono::seconds(1))
         return false;
     lastSpaceCheck = time;
-    struct statvfs disk{};
+    struct statvfs disk
+    {
+    };
     if (::statvfs(outputPath.c_str(), &disk) != 0)
         return false;
     const uint64_t available = uint64_t(disk.f_bavail) * disk.f_frsize;

@@ -40,8 +40,9 @@ public:
     static constexpr uint32_t kLongestBlock = 256u * 1024 * 1024;
 
     K7QFile(ZarnImageProcessing::CpuMemoryPool* pool, const std::string& outputPath,
-            K7QFilenameProvider& provider, K7QFileWriteQueue& writeQueue, std::list<std::string>& recordedClips,
-            UuidGenerator& uuidGenerator, RTSData* rts, const std::vector<boost::filesystem::path>& lutPaths);
+            K7QFilenameProvider& provider, K7QFileWriteQueue& writeQueue,
+            std::list<std::string>& recordedClips, UuidGenerator& uuidGenerator, RTSData* rts,
+            const std::vector<boost::filesystem::path>& lutPaths);
     ~K7QFile() override;
 
     Status addFileHeader(char* block, unsigned long n) override;

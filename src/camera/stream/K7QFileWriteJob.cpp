@@ -45,7 +45,8 @@ void K7QFileWriteJob::takeRtsBlock()
         return;
     rtsBlock = memoryPool->getAuto(rtsData->size(), 16);
     if (!rtsBlock) {
-        Logger::Instance().log(3, "Unable to allocate %lu bytes for a copy of the RTS block", rtsData->size());
+        Logger::Instance().log(3, "Unable to allocate %lu bytes for a copy of the RTS block",
+                               rtsData->size());
         return;
     }
     std::memcpy(rtsBlock.get(), rtsData->buf(), rtsData->size());
@@ -135,7 +136,8 @@ void K7QFileWriteJob::completeJob(boost::shared_ptr<K7QFileWriteJob> job, K7QSin
                 Logger::Instance().log(4, "Failed to delete incomplete file: %s", path.c_str());
             if (segmentFiles == 1 && !segment.tempFolder.empty()) {
                 if (fs::remove(segment.tempFolder, error))
-                    Logger::Instance().log(11, "Deleted incomplete tether folder: %s", segment.tempFolder.c_str());
+                    Logger::Instance().log(11, "Deleted incomplete tether folder: %s",
+                                           segment.tempFolder.c_str());
                 else
                     Logger::Instance().log(4, "Failed to delete temporary folder for incomplete file: %s",
                                            segment.tempFolder.c_str());

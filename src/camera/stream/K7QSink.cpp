@@ -24,13 +24,14 @@ unsigned long K7QSink::getMetadataOffset(MetadataTag tag, const char* block, uns
     if (type == ImageHeader)
         area = kImageMetadataArea;
     else if (type == FileHeader)
-        area = kFileHeaderTables + 24ul * trackCounts.image + 20ul * trackCounts.audio + 16ul * trackCounts.aux;
+        area =
+            kFileHeaderTables + 24ul * trackCounts.image + 20ul * trackCounts.audio + 16ul * trackCounts.aux;
     else
         return 0;
     if (area >= length)
         return 0;
-    const size_t found = k7q::findItemDataOffset(reinterpret_cast<const uint8_t*>(block) + area, length - area,
-                                                 uint16_t(tag));
+    const size_t found =
+        k7q::findItemDataOffset(reinterpret_cast<const uint8_t*>(block) + area, length - area, uint16_t(tag));
     return found ? area + found : 0;
 }
 

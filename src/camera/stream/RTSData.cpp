@@ -23,7 +23,8 @@ RTSData::~RTSData()
 void RTSData::create(unsigned long size)
 {
     if (buffer)
-        Logger::Instance().log(4, "The RTS buffer already exists (size = %u, pos = %u). Resetting RTS buffer.",
+        Logger::Instance().log(4,
+                               "The RTS buffer already exists (size = %u, pos = %u). Resetting RTS buffer.",
                                unsigned(bufferSize), unsigned(position));
     resetBuf();
     if (!memoryPool) {
@@ -49,7 +50,8 @@ void RTSData::addData(unsigned char* data, unsigned long n)
         return;
     }
     if (!buffer) {
-        Logger::Instance().log(4, "Attempting to add %u bytes of data to unallocated RTS buffer", unsigned(n));
+        Logger::Instance().log(4, "Attempting to add %u bytes of data to unallocated RTS buffer",
+                               unsigned(n));
         return;
     }
     if (n > bufferSize - position) {
@@ -78,7 +80,8 @@ void RTSData::setUUIDs(const boost::uuids::uuid& first, const boost::uuids::uuid
 void RTSData::setFileIndex(unsigned int index)
 {
     if (index >= kFileIndexLimit) {
-        Logger::Instance().log(4, "File index %u exceeds range allowed in the RTS common block header", index);
+        Logger::Instance().log(4, "File index %u exceeds range allowed in the RTS common block header",
+                               index);
         return;
     }
     fileNumber = index + 1;

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -171,9 +171,10 @@ int recordOnFailingDisk(pellix::test::FailingDisk kind, const std::string& folde
 TEST(K7QFileLimits, AFileSizeLimitLeavesASalvageableClip)
 {
     pellix::test::TempDir temp;
-    const int code = pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path(), [&] {
-        return recordOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path());
-    });
+    const int code =
+        pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path(), [&] {
+            return recordOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path());
+        });
     EXPECT_EQ(code, Held);
 }
 

@@ -38,15 +38,16 @@ bool hiddenFolderIn(const std::string& folder)
     return false;
 }
 
-void expectFramesDecode(const k7q::ClipReader& reader, const k7q::ClipSpec& spec, uint64_t firstStreamFrame = 0,
-                        const std::vector<uint64_t>& skipped = {})
+void expectFramesDecode(const k7q::ClipReader& reader, const k7q::ClipSpec& spec,
+                        uint64_t firstStreamFrame = 0, const std::vector<uint64_t>& skipped = {})
 {
     std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
     uint64_t streamFrame = firstStreamFrame;
     for (uint64_t f = 0; f < reader.frameCount(); ++f, ++streamFrame) {
         while (std::find(skipped.begin(), skipped.end(), streamFrame) != skipped.end())
             ++streamFrame;
-        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok) << "frame " << f;
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok)
+            << "frame " << f;
         EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, streamFrame)) << "frame " << f;
     }
 }
@@ -57,7 +58,8 @@ TEST(K7QFile, StreamedClipEqualsTheWriterLibrarysClip)
     for (const bool withRts : {false, true}) {
         SCOPED_TRACE(withRts ? "with an RTS block" : "without RTS");
         StreamRecorder rec;
-        k7q::ClipSpec spec = pellix::test::specNamedLike(pellix::test::tinySpec(), rec.provider.getBasename());
+        k7q::ClipSpec spec =
+            pellix::test::specNamedLike(pellix::test::tinySpec(), rec.provider.getBasename());
         spec.audio = true;
         spec.uuidSeed = 7;
         if (withRts)
@@ -228,10 +230,12 @@ TEST(K7QFile, IncompleteBlocksBecomeStubsExceptALoneFirstFrame)
             const k7q::BlockLocation& where = reader.segment(0).image[0][c.cut];
             EXPECT_TRUE(where.dropped);
             std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
-            EXPECT_EQ(reader.readMosaic(0, c.cut, mosaic.data(), mosaic.size()), k7q::DecodeStatus::DroppedFrame);
+            EXPECT_EQ(reader.readMosaic(0, c.cut, mosaic.data(), mosaic.size()),
+                      k7q::DecodeStatus::DroppedFrame);
             // The stub: 4096 bytes with the dropped word, then the next frame.
             const std::vector<uint8_t> bytes = pellix::test::fileBytes(firstK7Q(clip));
-            const uint64_t stub = reader.segment(0).image[0][0].offset + k7q::pad4k(reader.segment(0).image[0][0].length);
+            const uint64_t stub =
+                reader.segment(0).image[0][0].offset + k7q::pad4k(reader.segment(0).image[0][0].length);
             EXPECT_EQ(k7q::readBe32(bytes.data() + stub), 0x80000040u);
             EXPECT_EQ(reader.segment(0).image[0][c.cut + 1].offset, stub + 4096);
             EXPECT_EQ(reader.readMosaic(0, c.cut + 1, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
@@ -259,12 +263,14 @@ TEST(K7QFile, RefusesOrDropsMalformedBlocks)
     } const cases[] = {
         {"three image tracks", true, [](std::vector<uint8_t>& b) { b[64] = 3; }, K7QSink::CreateFileError},
         {"two audio tracks", true, [](std::vector<uint8_t>& b) { b[65] = 2; }, K7QSink::CreateFileError},
-        {"seven auxiliary tracks", true, [](std::vector<uint8_t>& b) { b[66] = 7; }, K7QSink::CreateFileError},
-        {"a 5000-byte header", true, [](std::vector<uint8_t>& b) { b.resize(5000); }, K7QSink::CreateFileError},
+        {"seven auxiliary tracks", true, [](std::vector<uint8_t>& b) { b[66] = 7; },
+         K7QSink::CreateFileError},
+        {"a 5000-byte header", true, [](std::vector<uint8_t>& b) { b.resize(5000); },
+         K7QSink::CreateFileError},
         {"image track byte 0", false, [](std::vector<uint8_t>& b) { b[7] = 0; }, K7QSink::Ok},
         {"image track 2 of a one-track clip", false, [](std::vector<uint8_t>& b) { b[7] = 2; }, K7QSink::Ok},
-        {"a 2 GiB image length", false, [](std::vector<uint8_t>& b) { k7q::writeBe32(b.data(), 0x7FFFF000u); },
-         K7QSink::Ok},
+        {"a 2 GiB image length", false,
+         [](std::vector<uint8_t>& b) { k7q::writeBe32(b.data(), 0x7FFFF000u); }, K7QSink::Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,7 +432,8 @@ TEST(K7QFile, RewritesNamesOverTheWholeHeader)
 TEST(K7QFile, RecordsClipsOnSeveralThreadsAtOnce)
 {
     ZarnImageProcessing::CpuMemoryPool pool(256ul << 20);
-    K7QStreamServer::K7QFileWriteQueue queue(&K7QStreamServer::writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread");
+    K7QStreamServer::K7QFileWriteQueue queue(
+        &K7QStreamServer::writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread");
     queue.start();
     pellix::test::TempDir temp;
     constexpr int kRecorders = 4;

@@ -72,7 +72,8 @@ TEST(K7QFilenameProvider, FollowsTheCamerasLetterAndPosition)
     provider.onConnection(false);
     EXPECT_TRUE(asked.empty());
     provider.onConnection(true);
-    EXPECT_EQ(asked, (std::vector<std::string>{"MVN_PARAM_MEDIA_FORMAT_CAMERA_ID", "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"MVN_PARAM_MEDIA_FORMAT_CAMERA_ID",
+                                               "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS"}));
     ASSERT_TRUE(provider.setOutputPath(temp.path()));
 
     const std::pair<unsigned, char> positions[] = {{0, 'L'}, {1, 'C'}, {2, 'R'}, {7, 'C'}};

@@ -62,8 +62,8 @@ TEST(K7QSink, FindsMetadataItemsByTheWalkRules)
          blockWithItems(106, 94, {{8, 0x3020}, {8, 0x1019}}, 4000), 0x1019, 0},
         {"a tag that is not there", oneImage, K7QSink::ImageHeader, blockWithItems(1024, 94, {{8, 0x3020}}),
          0x1019, 0},
-        {"another block type", oneImage, K7QSink::BlockType(7), blockWithItems(1024, 94, {{8, 0x1019}}), 0x1019,
-         0},
+        {"another block type", oneImage, K7QSink::BlockType(7), blockWithItems(1024, 94, {{8, 0x1019}}),
+         0x1019, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

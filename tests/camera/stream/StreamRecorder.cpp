@@ -125,8 +125,8 @@ StreamRecorder::~StreamRecorder()
 
 K7QStreamServer::K7QFile& StreamRecorder::start()
 {
-    file = std::make_unique<K7QStreamServer::K7QFile>(&pool, output, provider, queue, recordedClips, uuids, &rts,
-                                                      luts);
+    file = std::make_unique<K7QStreamServer::K7QFile>(&pool, output, provider, queue, recordedClips, uuids,
+                                                      &rts, luts);
     file->setAbortCallback([this](K7QSink::Status s) {
         std::lock_guard<std::mutex> lock(abortMutex);
         abortStatuses.push_back(s);

@@ -55,7 +55,8 @@ class StreamDispatch
 public:
     explicit StreamDispatch(K7QStreamServer::RTSData& rts) : rts(rts) {}
     // The first non-zero status of a file header or footer.
-    K7QStreamServer::K7QSink::Status packet(K7QStreamServer::K7QSink& sink, const k7q::StreamEncoder::Packet& p);
+    K7QStreamServer::K7QSink::Status packet(K7QStreamServer::K7QSink& sink,
+                                            const k7q::StreamEncoder::Packet& p);
     K7QStreamServer::K7QSink::Status packets(K7QStreamServer::K7QSink& sink,
                                              const std::vector<k7q::StreamEncoder::Packet>& ps);
 
