@@ -843,7 +843,10 @@ bool K7QFile::spaceRunningOut(bool now)
     };
     if (::statvfs(outputPath.c_str(), &disk) != 0)
         return false;
-    const uint64_t available = uint64_t(disk.f_bavail) * disk.f_frsize;
+    // Blocks still waiting for the write thread will take their share of it.
+    const uint64_t free = uint64_t(disk.f_bavail) * disk.f_frsize;
+    const uint64_t waiting = bytesInFlight.load() + (pendingJob ? pendingJob->capacity : 0);
+    const uint64_t available = free > waiting ? free - waiting : 0;
     const bool open = !segments.empty() && !segment().closed;
     const uint64_t reserve = (open ? segment().getCalculatedFooterSize() : 4096) + freeSpaceMargin;
     if (available >= reserve)

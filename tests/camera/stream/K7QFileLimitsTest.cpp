@@ -135,12 +135,14 @@ int recordOnFailingDisk(pellix::test::FailingDisk kind, const std::string& folde
     } else {
         // Checked at each segment: rotate often, keep a margin the small disk can show.
         file.setRotationSize(96 * 1024);
-        file.setFreeSpaceMargin(128 * 1024);
+        file.setFreeSpaceMargin(256 * 1024);
         normalEnd = true;
     }
-    rec.feed(pellix::test::clipStream(encoder, spec, 60, true));
+    // A refused header reports through its status (the server passes it on), a failed write through the
+    // abort callback.
+    const K7QSink::Status fed = rec.feed(pellix::test::clipStream(encoder, spec, 60, true));
     rec.finish();
-    if (rec.aborts().empty())
+    if (rec.aborts().empty() && fed == K7QSink::Ok)
         return NotReported;
     for (const std::string& name : entries(rec.output))
         if (name[0] == '.')
@@ -154,8 +156,9 @@ int recordOnFailingDisk(pellix::test::FailingDisk kind, const std::string& folde
     if (reader.frameCount() == 0)
         return NoFrames;
     const bool salvaged = reader.segment(reader.segmentCount() - 1).salvaged;
-    if (normalEnd && salvaged && !log->has(1, "Recording stopped by a failed write"))
-        return NoLevelOneLine;
+    // The small disk is watched at every segment, so its clip ends whole before a write fails.
+    if (normalEnd && salvaged)
+        return Incomplete;
     if (!normalEnd && !log->has(1, "Recording stopped by a failed write"))
         return NoLevelOneLine;
     if (normalEnd && !salvaged && reader.segment(reader.segmentCount() - 1).footerKind != 'C')
