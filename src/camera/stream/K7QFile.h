@@ -69,8 +69,6 @@ public:
     const boost::uuids::uuid& getClipUuid() const { return clipUuid; }
 
 private:
-    struct BlockCheck;
-
     bool writing() const;
     ZarnFileInfo& segment() { return *segments[currentSegment]; }
     Status openSegment(const char* block, unsigned long n, bool rotating);

@@ -19,7 +19,8 @@ struct TracksSink : K7QSink
 std::vector<char> blockWithItems(size_t size, size_t at, std::vector<std::pair<uint16_t, uint16_t>> items,
                                  int count = -1)
 {
-    std::vector<char> b(size, 0);
+    // Built whole, then cut to the block's size: items may claim more than the block holds.
+    std::vector<char> b(size + 4096, 0);
     auto* p = reinterpret_cast<uint8_t*>(b.data());
     size_t pos = at + 2, total = 0;
     for (auto [length, tag] : items) {
@@ -29,6 +30,7 @@ std::vector<char> blockWithItems(size_t size, size_t at, std::vector<std::pair<u
         total += length;
     }
     k7q::writeBe16(p + at, uint16_t(count >= 0 ? count : int(total)));
+    b.resize(size);
     return b;
 }
 
