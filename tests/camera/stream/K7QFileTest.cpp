@@ -312,6 +312,40 @@ TEST(K7QFile, RefusesOrDropsMalformedBlocks)
     }
 }
 
+// A block that announces less than the camera sends: its job takes what it announced, and the bytes
+// beyond are neither written nor counted, so every later offset still holds.
+TEST(K7QFile, SurplusBytesOfABlockAreNeitherWrittenNorCounted)
+{
+    StreamRecorder rec;
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 256;
+    spec.height = 64;
+    k7q::StreamEncoder encoder(spec);
+    rec.start();
+    Packets stream = pellix::test::clipStream(encoder, spec, 3);
+    int images = 0;
+    size_t sent = 0;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        uint8_t* payload = stream[i].data() + 12;
+        if (std::memcmp(payload + 4, "ZNI", 3) == 0 && payload[10] == 'Z' && images++ == 1) {
+            sent = k7q::pad4k(k7q::readBe32(payload));
+            k7q::writeBe32(payload, 2000);
+        }
+    }
+    ASSERT_GT(sent, 4096u) << "the block must span more than one job block";
+    ASSERT_EQ(rec.feed(stream), K7QSink::Ok);
+    const std::string clip = rec.finish();
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(firstK7Q(clip)), k7q::LoadStatus::Ok);
+    EXPECT_FALSE(reader.segment(0).salvaged);
+    ASSERT_EQ(reader.frameCount(), 3u);
+    const auto& where = reader.segment(0).image[0];
+    EXPECT_EQ(where[2].offset, where[1].offset + 4096);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    ASSERT_EQ(reader.readMosaic(0, 2, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+    EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, 2));
+}
+
 TEST(K7QFile, FootersOnlyAnOpenSegmentOnce)
 {
     StreamRecorder rec;
