@@ -1,6 +1,7 @@
 #pragma once
 // What the library's parts share among themselves; hosts use mvn_api.h.
 #include "camera/protocol/mvn_api.h"
+#include "camera/protocol/mvn_param_ids.h"
 
 #ifdef __cplusplus
 extern "C" {

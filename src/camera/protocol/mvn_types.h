@@ -83,32 +83,38 @@ typedef struct mvn_version_range_t {
     uint32_t max;
 } mvn_version_range_t;
 
-// Functions of later features hang off the rows; this library's rows leave them empty.
-typedef int (*mvn_label_fn)(mvn_camera_connection_t*, uint32_t id, char* dst, size_t size);
-typedef int (*mvn_display_string_fn)(mvn_camera_connection_t*, uint32_t id, char* text, size_t text_size,
-                                     char* short_text, size_t short_size, int32_t* display_status);
+// The functions and records that hang off the parameter rows.
+typedef void (*mvn_label_fn)(mvn_camera_connection_t*, uint32_t id);
+typedef void (*mvn_display_string_fn)(mvn_camera_connection_t*, uint32_t id, char* text, size_t text_size,
+                                      char* short_text, size_t short_size, int32_t* display_status);
 typedef void (*mvn_int_fn)(mvn_camera_connection_t*, uint32_t id);
-typedef void (*mvn_list_fn)(mvn_camera_connection_t*, uint32_t source_id, uint32_t reported_id);
+typedef void (*mvn_list_fn)(mvn_camera_connection_t*, uint32_t id, uint32_t source_id);
 typedef int (*mvn_set_int_fn)(mvn_camera_connection_t*, uint32_t id, int32_t value);
 typedef void (*mvn_status_fn)(mvn_camera_connection_t*, uint32_t id);
 typedef void (*mvn_edit_info_fn)(mvn_camera_connection_t*, uint32_t id);
 
+// Both kinds of edit information start with the version they apply from (0.0: every version).
 typedef struct mvn_edit_info_int_t {
     uint16_t min_major;
     uint16_t min_minor;
     int32_t min;
     int32_t max;
-    int32_t step;
     int32_t divider;
     int32_t precision;
+    int32_t step;
     const char* prefix;
+    const char* prefix_plain;
     const char* suffix;
+    const char* suffix_plain;
 } mvn_edit_info_int_t;
 
 typedef struct mvn_edit_info_str_t {
     uint16_t min_major;
     uint16_t min_minor;
-    int32_t max_length;
+    uint64_t min_length;
+    uint64_t max_length;
+    int32_t masked;
+    const char* allowed_chars;
 } mvn_edit_info_str_t;
 
 typedef struct mvn_param_def_t {
@@ -145,7 +151,8 @@ typedef struct mvn_param_def_t {
     mvn_list_fn list_fn;
     mvn_set_int_fn set_int_fn;
     mvn_status_fn status_fn;
-    const mvn_edit_info_int_t* edit_info;
+    // An mvn_edit_info_str_t for text parameters (value_type 4), else an mvn_edit_info_int_t.
+    const void* edit_info;
     mvn_edit_info_fn edit_info_fn;
     uint32_t status_mask;
     int32_t color_science;
@@ -480,7 +487,7 @@ typedef struct mvn_param_entry_t {
     int32_t rel_expected;
     int32_t rel_retries;
     int32_t list_rel_delta;
-    const mvn_edit_info_int_t* edit_info;
+    const void* edit_info;
     char* label;
     uint16_t flags;
 } mvn_param_entry_t;
