@@ -22,6 +22,8 @@ int mvn_get_is_supported(mvn_camera_connection_t* connection, uint32_t id, mvn_p
 int mvn_get_update_list_only_on_close(mvn_camera_connection_t* connection, uint32_t id);
 
 const char* mvn_get_name(const mvn_camera_connection_t* connection, uint32_t id);
+// The parameter's label, made for this camera where it depends on it; null when there is none yet.
+const char* mvn_get_label(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get_default(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get_list(mvn_camera_connection_t* connection, uint32_t id);

@@ -10,9 +10,10 @@ inline bool supported(mvn_camera_connection_t* c, uint32_t id)
     return mvn_get_is_supported(c, id, nullptr) != 0;
 }
 
+// The number a parameter holds; text parameters hold none.
 inline int32_t number(const mvn_camera_connection_t* c, uint32_t id)
 {
-    return c->param[id].value.number;
+    return mvn_param_def[id].value_type == 4 ? 0 : c->param[id].value.number;
 }
 
 inline bool received(const mvn_camera_connection_t* c, uint32_t id)

@@ -93,6 +93,8 @@ public:
     std::vector<mvn_cur_uint_cb_data_t> uints;
     std::vector<std::pair<uint32_t, std::string>> lists;
     std::vector<std::pair<uint32_t, std::string>> strings;
+    std::vector<mvn_cur_str_cb_data_t> stringRecords; // texts point into the library's buffers
+    std::vector<std::string> shortTexts;
     std::vector<mvn_cur_status_cb_data_t> statuses;
     std::vector<mvn_default_cb_data_t> defaults;
     std::vector<mvn_state_data_t> states;
@@ -145,7 +147,10 @@ private:
     static void onStr(const void* r, void* user)
     {
         auto* d = static_cast<const mvn_cur_str_cb_data_t*>(r);
-        static_cast<CameraHost*>(user)->strings.emplace_back(d->id, d->text);
+        auto* self = static_cast<CameraHost*>(user);
+        self->strings.emplace_back(d->id, d->text);
+        self->stringRecords.push_back(*d);
+        self->shortTexts.emplace_back(d->short_text ? d->short_text : "");
     }
     static void onStatus(const void* r, void* user)
     {
