@@ -27,8 +27,10 @@ DependencyIndex::DependencyIndex(const NamePair* pairs, size_t count)
     for (size_t i = 0; i < count; ++i) {
         uint32_t const s = mvn_get_id(nullptr, pairs[i].source);
         uint32_t const d = mvn_get_id(nullptr, pairs[i].dependent);
-        if (s >= MVN_PARAM_COUNT || d >= MVN_PARAM_COUNT)
-            continue; // every name is in the table; the tests see to that
+        if (s >= MVN_PARAM_COUNT || d >= MVN_PARAM_COUNT) {
+            ++m_unresolved;
+            continue;
+        }
         bySource.emplace_back(s, d);
         byDependent.emplace_back(d, s);
     }

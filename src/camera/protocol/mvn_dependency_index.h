@@ -21,6 +21,8 @@ public:
     std::span<const uint32_t> dependentsOf(uint32_t source) const { return slice(m_dependents, m_bySource, source); }
     std::span<const uint32_t> sourcesOf(uint32_t dependent) const { return slice(m_sources, m_byDependent, dependent); }
     size_t size() const { return m_count; }
+    // Pairs naming a parameter the table does not have; they are left out.
+    size_t unresolved() const { return m_unresolved; }
 
 private:
     static std::span<const uint32_t> slice(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& start,
@@ -31,7 +33,8 @@ private:
         return {ids.data() + start[id], ids.data() + start[id + 1]};
     }
 
-    size_t m_count;
+    size_t m_count = 0;
+    size_t m_unresolved = 0;
     std::vector<uint32_t> m_bySource, m_dependents;
     std::vector<uint32_t> m_byDependent, m_sources;
 };

@@ -89,7 +89,12 @@ public:
 
     mvn_camera_connection_t* connection = nullptr;
     std::vector<SentPacket> sent;
-    std::vector<mvn_cur_int_cb_data_t> ints;
+    std::vector<mvn_cur_int_cb_data_t> ints; // texts point into the library's buffers
+    struct RecordTexts
+    {
+        std::string text, textPlain, shortText;
+    };
+    std::vector<RecordTexts> intTexts; // copies of the texts of each record in ints
     std::vector<mvn_cur_uint_cb_data_t> uints;
     std::vector<std::pair<uint32_t, std::string>> lists;
     std::vector<std::pair<uint32_t, std::string>> strings;
@@ -133,7 +138,11 @@ private:
     }
     static void onInt(const void* r, void* user)
     {
-        static_cast<CameraHost*>(user)->ints.push_back(*static_cast<const mvn_cur_int_cb_data_t*>(r));
+        auto* self = static_cast<CameraHost*>(user);
+        auto* d = static_cast<const mvn_cur_int_cb_data_t*>(r);
+        self->ints.push_back(*d);
+        self->intTexts.push_back({d->text ? d->text : "", d->text_plain ? d->text_plain : "",
+                                  d->short_text ? d->short_text : ""});
     }
     static void onUint(const void* r, void* user)
     {

@@ -254,12 +254,14 @@ TEST(MvnDisplayText, DerivedTextWaitsForItsLastSource)
 {
     CameraHost host(true);
     host.ints.clear();
+    host.intTexts.clear();
     host.report("C", "ISO", {"800"});
     ASSERT_FALSE(host.ints.empty());
     EXPECT_EQ(host.ints.back().text_valid, 0);
     EXPECT_EQ(host.count("G", "VTISOPUL"), 1u);
     EXPECT_EQ(host.count("G", "NDVAL"), 1u);
     host.ints.clear();
+    host.intTexts.clear();
     host.report("C", "VTISOPUL", {"1"});
     for (const mvn_cur_int_cb_data_t& d : host.ints)
         EXPECT_FALSE(d.id == MVN_PARAM_ISO && d.text_valid) << "delivered before the last source";
@@ -267,9 +269,10 @@ TEST(MvnDisplayText, DerivedTextWaitsForItsLastSource)
     auto iso = std::find_if(host.ints.rbegin(), host.ints.rend(),
                             [](const mvn_cur_int_cb_data_t& d) { return d.id == MVN_PARAM_ISO; });
     ASSERT_NE(iso, host.ints.rend());
+    const CameraHost::RecordTexts& texts = host.intTexts[size_t(host.ints.rend() - iso) - 1];
     EXPECT_EQ(iso->text_valid, 1);
-    EXPECT_STREQ(iso->short_text, "200");
-    EXPECT_STREQ(iso->text_plain, "ISO 200");
+    EXPECT_EQ(texts.shortText, "200");
+    EXPECT_EQ(texts.textPlain, "ISO 200");
     EXPECT_EQ(iso->display_status, 2);
 }
 
