@@ -55,6 +55,18 @@ int mvn_kftp_abort_transfer(mvn_camera_connection_t* connection, const mvn_uuid_
 int mvn_kftp_delete_file(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
 int mvn_kftp_directory_listing(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
 
+int mvn_menu_is_supported(const mvn_camera_connection_t* connection);
+int mvn_menu_node_status_is_supported(const mvn_camera_connection_t* connection);
+int mvn_menu_get_children(mvn_camera_connection_t* connection, int32_t node_id);
+int mvn_menu_get_node_status(mvn_camera_connection_t* connection, int32_t node_id);
+int mvn_menu_get_multi_action_list_leaf_flags(const mvn_camera_connection_t* connection, int32_t n);
+
+int mvn_key_mapping_is_supported(const mvn_camera_connection_t* connection);
+int mvn_key_mapping_get_action_list(mvn_camera_connection_t* connection);
+int mvn_key_mapping_get_mapping(mvn_camera_connection_t* connection, int32_t key_code);
+int mvn_key_mapping_set_mapping(mvn_camera_connection_t* connection, int32_t key_code, int32_t action,
+                                const char* text);
+
 int mvn_notification_get(mvn_camera_connection_t* connection);
 int mvn_notification_timeout(mvn_camera_connection_t* connection, const char* id);
 int mvn_notification_response(mvn_camera_connection_t* connection, const char* id, int answer);

@@ -482,9 +482,12 @@ void _mvn_get_dependencies(mvn_camera_connection_t* c, uint32_t id)
 {
     if (!c || id >= MVN_PARAM_COUNT)
         return;
-    for (uint32_t dependent : mvn::valueDependencies().dependentsOf(id))
-        if (dependent != kAudioVu)
+    for (uint32_t dependent : mvn::valueDependencies().dependentsOf(id)) {
+        if (dependent == kAudioVu)
+            _mvn_process_audio_vu_packet(c, nullptr);
+        else
             _mvn_get(c, dependent);
+    }
     for (uint32_t dependent : mvn::listDependencies().dependentsOf(id))
         _mvn_get_list(c, dependent);
     for (uint32_t dependent : mvn::statusDependencies().dependentsOf(id)) {

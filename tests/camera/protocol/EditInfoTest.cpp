@@ -186,6 +186,7 @@ TEST(MvnParamTable, CreatorColumnsAndDependencyTables)
     // Every name of every dependency table is a row of the parameter table.
     EXPECT_EQ(mvn::valueDependencies().size(), 143u);
     EXPECT_EQ(mvn::listDependencies().size(), 28u);
+    EXPECT_EQ(mvn::statusListDependencies().size(), 130u);
     for (const mvn::DependencyIndex* index : {&mvn::valueDependencies(), &mvn::listDependencies(),
                                               &mvn::statusDependencies(), &mvn::statusListDependencies()})
         EXPECT_EQ(index->unresolved(), 0u);

@@ -222,7 +222,9 @@ TEST(MvnStatusRule, EveryRuleWaitsForExactlyTheSourcesItsTableEntryNames)
         camera.sent.clear();
         camera.statuses.clear();
         mvn_param_def[id].status_fn(c, id);
-        if (anyMissing && id != MVN_PARAM_PLAYBACK_METADATA_COLOR_TEMPERATURE) {
+        // Indexed power rows are unsupported while their list is missing, and then decide at once.
+        bool const stillSupported = mvn_get_is_supported(c, id, nullptr);
+        if (anyMissing && stillSupported && id != MVN_PARAM_PLAYBACK_METADATA_COLOR_TEMPERATURE) {
             EXPECT_EQ(camera.statusCount(mvn_param_def[id].name + 10), 0u);
             for (uint32_t s : values.sourcesOf(id)) {
                 const mvn_param_def_t& row = mvn_param_def[s];
