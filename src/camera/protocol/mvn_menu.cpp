@@ -232,7 +232,8 @@ char* _mvn_allocate_and_format_menu_title(mvn_camera_connection_t* c, const char
     if (!colon || colon == title + 1 || paramId < 0 || paramId >= MVN_PARAM_COUNT)
         return nullptr;
     int const n = atoi(title + 1);
-    const char* label = mvn_get_label(c, uint32_t(paramId));
+    // Only the label forms need the label; a list entry stands on its own.
+    const char* label = n == 3 ? "" : mvn_get_label(c, uint32_t(paramId));
     if (!label)
         return nullptr;
     char out[C_LIST_STR_SIZE] = "";
