@@ -22,7 +22,10 @@ struct Texts
 class CreatorCamera : public CameraHost
 {
 public:
-    explicit CreatorCamera(unsigned major = 6, unsigned minor = 50) : CameraHost(true, major, minor) {}
+    explicit CreatorCamera(unsigned major = 6, unsigned minor = 50, bool reports = false)
+        : CameraHost(true, major, minor, reports)
+    {
+    }
 
     static uint32_t id(const char* name)
     {
