@@ -1,6 +1,7 @@
 #pragma once
 // A camera that speaks the control protocol on 127.0.0.1, for tests and by hand. It writes and parses
 // packets itself. A scenario sets its versions, values, lists and defaults and the faults it injects.
+#include "CameraSimReports.h"
 #include "CameraSimTableRows.h"
 #include "CameraSimTransfers.h"
 
@@ -27,6 +28,7 @@ struct CameraSimScenario
     bool junkBetweenPackets = false;             // bytes outside packets before every reply
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
     CameraSimTransferScenario transfers;         // files on the camera and transfer faults
+    CameraSimReportScenario reports;             // histograms, capabilities, clips, menus and keys
 };
 
 struct CameraSimPacket
@@ -79,6 +81,7 @@ private:
     CameraSimScenario m_scenario;
     CameraSimTableRows m_table;
     CameraSimTransfers m_transfers;
+    CameraSimReports m_reports;
     int m_listenFd = -1;
     std::atomic<int> m_clientFd{-1};
     uint16_t m_port = 0;
