@@ -117,3 +117,39 @@ bool CameraSimReports::handle(const CameraSimPacket& p)
     }
     return false;
 }
+
+std::string CameraSimulator::reportSession() const
+{
+    CameraSimReportScenario scenario;
+    CameraSimReports reports(scenario, nullptr);
+    std::string out;
+    auto add = [&](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
+        out += writePacket(type, name, tokens);
+    };
+    add("C", "DSHIST", {reports.histogramText()});
+    add("C", "DSHIST", {"01ZZ"});
+    add("C", "TAGGED", {"12", "tag", "3"});
+    add("C", "HWCAP", {"00000080", "00004000", "0", "0"});
+    add("C", "RECSTABA", {"0"});
+    add("C", "MEDCLICO", {"2"});
+    add("C", "MEDAGCII", CameraSimReports::clipTokens(0, "A001_C001"));
+    add("C", "RECSTABA", {"1"});
+    add("C", "RECSTABA", {"0"});
+    add("C", "MEDCLICO", {"-1"});
+    add("C", "MEDAGCII", CameraSimReports::clipTokens(1, "A001_C002"));
+    add("C", "MENUTREE", {CameraSimReports::menuList({"0,1,1,3,0,-1,Menu,", "12,1,1,3,1,0,_3:1:,ISO,2,1,ISO,a,2,ISO,b",
+                                                       "0,1,1,1,2,0,_1:,MONITOR_BRIGHTNESS_SIDE_UI"})});
+    add("C", "MENUTREE", {CameraSimReports::menuList({"0,1,1,3,1,0,x,", "16,1,1,3,3,1,Leaf,,7,1,2"})});
+    add("C", "MENUST", {"1", "0"});
+    add("D", "KEYMAPAC", {"0|0|1|Off|69|Preset|15|_|3|Record|"});
+    add("D", "CAMPRELI", {"0|0|0|Day|"});
+    add("D", "CAMLOOLI", {"0|0|"});
+    add("D", "DIALIS", {"0|0|4|Format|"});
+    add("D", "CAMSCRLI", {"0|0|"});
+    add("C", "USERKEY", {"3", "15", "4"});
+    add("C", "USERKEY", {"3", "69", "Day"});
+    add("C", "AUDIOVU", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    add("D", "MONLIST", {"0|0|4|LCD 2|5|EVF 2|2|HDMI|"});
+    add("C", "COLORSCI", {"0"});
+    return out;
+}

@@ -64,6 +64,8 @@ public:
     // What this camera says to a host that connects, without waiting for its requests: the three start-up
     // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
     std::string connectSession() const;
+    // Histograms, tags, a clip list, menus, key mappings, lists and meters, with faulty ones among them.
+    std::string reportSession() const;
     // `count` reports of assorted values, as a camera sends while it records.
     std::string valueReports(size_t count) const;
 

@@ -68,7 +68,7 @@ void _mvn_notification_process_packet(mvn_camera_connection_t* connection, const
 void _mvn_notification_free_all(mvn_camera_connection_t* connection);
 // Histograms, clip information and frame tags; what follows a stored value or list; the older cameras'
 // capability layout; the clip list freed with the connection.
-void _mvn_process_special_report(mvn_camera_connection_t* connection, uint32_t id, const mvn_packet_t* packet);
+void _mvn_process_camera_report(mvn_camera_connection_t* connection, uint32_t id, const mvn_packet_t* packet);
 void _mvn_after_current_value(mvn_camera_connection_t* connection, uint32_t id);
 void _mvn_after_list(mvn_camera_connection_t* connection, uint32_t id);
 void _mvn_hw_cap_map_old_layout(mvn_camera_connection_t* connection);

@@ -248,7 +248,7 @@ void processParameterReport(mvn_camera_connection_t* c, const mvn_packet_t* p)
                                 _mvn_process_audio_vu_packet(c, p);
                             } else if (row.value_type == 3 || row.value_type == 5 || row.value_type == 6) {
                                 c->param[id].flags &= uint16_t(~MVN_FLAG_GET_PENDING);
-                                _mvn_process_special_report(c, id, p);
+                                _mvn_process_camera_report(c, id, p);
                             } else {
                                 storeCurrent(c, id, indexed ? second : first, goesOn);
                             }

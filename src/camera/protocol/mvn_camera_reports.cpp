@@ -394,7 +394,7 @@ void mediaLabel(mvn_camera_connection_t* c)
 
 extern "C" {
 
-void _mvn_process_special_report(mvn_camera_connection_t* c, uint32_t id, const mvn_packet_t* p)
+void _mvn_process_camera_report(mvn_camera_connection_t* c, uint32_t id, const mvn_packet_t* p)
 {
     switch (mvn_param_def[id].value_type) {
     case 3:
