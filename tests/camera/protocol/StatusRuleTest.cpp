@@ -139,6 +139,153 @@ TEST(MvnStatusRule, ListRulesCountTheReceivedEntries)
     EXPECT_EQ(statusOf(camera, "CAMERA_LOOK_APPLY"), 0) << "an unreadable list counts as empty";
 }
 
+TEST(MvnStatusRule, EveryRuleOfTheTable)
+{
+    const std::vector<RuleCase> cases = {
+        {"ostrel for QuickTime", "OSTREL", {{"RECORD_FILE_FORMAT", 1}, {"PRIMARY_STORAGE", 0}}, 0},
+        {"ostrel for raw", "OSTREL", {{"RECORD_FILE_FORMAT", 0}, {"PRIMARY_STORAGE", 0}}, 1},
+        {"exposure while recording HDR", "EXPOSURE_ANGLE",
+         {{"AE_MODE", 0}, {"AE_LOCK_EXPOSURE", 0}, {"RECORD_STATE_BASE", 4}, {"RECORD_HDR_MODE", 1}}, 0},
+        {"exposure under auto exposure", "EXPOSURE_DISPLAY",
+         {{"AE_MODE", 3}, {"AE_LOCK_EXPOSURE", 0}, {"RECORD_STATE_BASE", 0}, {"RECORD_HDR_MODE", 0}}, 0},
+        {"exposure free", "EXPOSURE_INTEGRATION_TIME",
+         {{"AE_MODE", 3}, {"AE_LOCK_EXPOSURE", 1}, {"RECORD_STATE_BASE", 0}, {"RECORD_HDR_MODE", 1}}, 1},
+        {"frame processing count", "FRAME_PROCESSING_NUM", {{"FRAME_PROCESSING_MODE", 1}}, 1},
+        {"colour space without video source", "COLOR_SPACE", {{"ACES_PROXY", 1}}, 0},
+        {"HDR recording possible", "RECORD_HDR_MODE",
+         {{"TEST_PATTERN", 0}, {"VT_MODE", 0}, {"FRAME_PROCESSING_MODE", 0}, {"SENSOR_SYNC_MODE", 0},
+          {"PRIMARY_STORAGE", 0}, {"RECORD_MODE", 0}},
+         1},
+        {"HDR recording in ramp mode", "RECORD_HDR_MODE",
+         {{"TEST_PATTERN", 0}, {"VT_MODE", 0}, {"FRAME_PROCESSING_MODE", 0}, {"SENSOR_SYNC_MODE", 0},
+          {"PRIMARY_STORAGE", 0}, {"RECORD_MODE", 3}},
+         0},
+        {"HDR factor", "HDR_FACTOR", {{"HDR_MODE", 0}}, 0},
+        {"fan record speed", "FAN_REC_SPEED", {{"FAN_MODE", 1}}, 1},
+        {"fan preview speed", "FAN_PREVIEW_SPEED", {{"FAN_MODE", 1}}, 0},
+        {"fan delay", "FAN_DELAY", {{"FAN_MODE", 9}}, 1},
+        {"fan target temperature", "FAN_TARGET_TEMPERATURE", {{"FAN_MODE", 5}}, 0},
+        {"AF zone", "AF_ZONE", {{"AF_MODE", 5}}, 0},
+        {"AF size", "AF_SIZE", {{"AF_MODE", 6}, {"AF_ZONE", 1}}, 1},
+        {"enhanced AF", "AF_ENHANCED_CONFIRM_STYLE", {{"AF_MODE", 0}}, 0},
+        {"AF window", "AF_WINDOW_POS_Y", {{"AF_MODE", 3}}, 1},
+        {"rack", "AF_RACK_TO_POINT", {{"AF_MODE", 5}}, 1},
+        {"channel 1-2 gain", "AUDIO_CH12_LINK_GAIN", {{"AUDIO_CH12_SOURCE", 0}}, 0},
+        {"channel 3-4 gain", "AUDIO_CH4_GAIN", {{"AUDIO_CH34_SOURCE", 1}}, 1},
+        {"channel 1 volume muted", "AUDIO_CH1_VOL", {{"AUDIO_CH1_MUTE", 1}}, 0},
+        {"channel 2 volume", "AUDIO_CH2_VOL", {{"AUDIO_CH2_MUTE", 0}}, 1},
+        {"UI flip on a flipping LCD", "MONITOR_UI_FLIP_MIRROR_LCD",
+         {{"MONITOR_MODE_LCD", 0}, {"MONITOR_FLIP_MIRROR_SUPPORTED_LCD", 1}, {"AF_ENHANCED_ENABLE", 0}, {"AF_ENHANCED_MONITOR", 0}},
+         0},
+        {"UI flip on a plain EVF", "MONITOR_UI_FLIP_MIRROR_EVF",
+         {{"MONITOR_MODE_EVF", 0},
+          {"MONITOR_FLIP_MIRROR_SUPPORTED_Corix_EVF", 0},
+          {"AF_ENHANCED_ENABLE", 1},
+          {"AF_ENHANCED_MONITOR", 0}},
+         1},
+        {"video flip while the camera flips its video itself", "MONITOR_VIDEO_FLIP_HDMI",
+         {{"AF_ENHANCED_ENABLE", 0}, {"AF_ENHANCED_MONITOR", 0}}, 0},
+        {"video flip on an HDSDI that is off", "MONITOR_VIDEO_FLIP_REAR_HDSDI2",
+         {{"MONITOR_ENABLE_REAR_HDSDI2", 0}, {"AF_ENHANCED_ENABLE", 0}, {"AF_ENHANCED_MONITOR", 0}}, 0},
+        {"UHD frequency", "MONITOR_FREQ_REAR_UHDSDI", {{"MONITOR_MODE_REAR_UHDSDI1", 3}, {"MONITOR_MODE_REAR_UHDSDI2", 15}}, 1},
+        {"set timecode", "SET_TIMECODE", {{"TIMECODE_SOURCE", 0}}, 1},
+        {"ambient channel", "AMBIENT_CHANNEL", {{"TIMECODE_SOURCE", 1}}, 0},
+        {"AE mode with video tap on", "AE_MODE", {{"VT_MODE", 1}}, 0},
+        {"AE settings", "AE_SPEED", {{"AE_MODE", 1}}, 1},
+        {"beeps", "BEEP_RECORD_STOP", {{"BEEP_ENABLE", 0}}, 0},
+        {"pre-record for QuickTime", "PRE_RECORD_DURATION", {{"RECORD_FILE_FORMAT", 1}}, 0},
+        {"GigE addresses under DHCP", "GIGABIT_ETHERNET_NETMASK", {{"GIGABIT_ETHERNET_DHCP_ENABLE", 1}}, 0},
+        {"record limit to external storage", "RECORD_LIMIT_ENABLE", {{"RECORD_MODE", 0}, {"PRIMARY_STORAGE", 2}}, 0},
+        {"timelapse", "RECORD_TIMELAPSE_INTERVAL", {{"RECORD_MODE", 1}}, 1},
+        {"pre and post frames", "RECORD_POST_FRAME_COUNT_ACTUAL", {{"RECORD_MODE", 6}}, 1},
+        {"ramp settings", "RAMP_RESET_DURATION", {{"RECORD_MODE", 2}}, 0},
+        {"target id", "TARGET_ID", {{"TARGET", 2}}, 1},
+        {"media eject without media", "MEDIA_EJECT", {{"MEDIA_IS_ATTACHED", 0}}, 0},
+        {"not to external storage", "QUALITY", {{"PRIMARY_STORAGE", 2}}, 0},
+        {"remote panel", "REMOTE_CONTROL_PANEL_ADDRESS", {{"REMOTE_CONTROL_PANEL_ENABLE", 3}}, 1},
+        {"scope zones", "VEYRA_SCOPE_ZONES", {{"FALSE_COLOR_MODE", 5}}, 1},
+        {"ProRes codec", "PRORES_DIMENSION", {{"RECORD_FILE_FORMAT", 2}}, 1},
+        {"MXF codec for ProRes", "MXF_WIDTH", {{"RECORD_FILE_FORMAT", 2}}, 0},
+        {"proxy settings for raw", "RECORD_PROXY_BAKED_IN_SETTINGS", {{"RECORD_FILE_FORMAT", 0}}, 0},
+        {"broadcast wave", "BWF_ENABLE",
+         {{"RECORD_FILE_FORMAT", 4}, {"VARISPEED_MODE", 1}, {"PRIMARY_STORAGE", 0}, {"RECORD_MODE", 0}}, 1},
+        {"third-party OLPF", "OLPF_THIRD_PARTY_NAME", {{"OLPF_TYPE", 256}}, 1},
+        {"metadata curve with split curve off", "RECORD_K7Q_METADATA_CURVE", {{"MONITOR_SPLIT_CURVE", 0}}, 0},
+        {"lookaround unavailable", "RECORD_FORMAT_LOOKAROUND", {{"LOOKAROUND_AVAILABLE", 2}}, 0},
+        {"output options", "OUTPUT_TONE_MAP", {{"IMAGE_PIPELINE_MODE", 1}}, 1},
+        {"power output status when off", "POWER_OUT_STATUS_4", {{"POWER_OUT_ENABLE_4", 0}}, 0},
+        {"power output current", "POWER_OUT_CURRENT_4", {{"POWER_OUT_ENABLE_4", 1}, {"POWER_OUT_STATUS_4", 1}}, 1},
+        {"ad-hoc channel", "WIFI_CHANNEL", {{"WIFI_MODE", 1}}, 1},
+        {"ad-hoc passphrase, open", "WIFI_AD_HOC_PASSPHRASE", {{"WIFI_MODE", 1}, {"WIFI_AD_HOC_ENCRYPTION", 0}}, 0},
+        {"infrastructure SSID", "WIFI_INFRASTRUCTURE_SSID", {{"WIFI_MODE", 2}}, 1},
+        {"wifi signal while searching", "WIFI_SIGNAL", {{"WIFI_MODE", 2}, {"WIFI_STATE", 1}}, 0},
+        {"wifi scan while searching", "WIFI_SCAN", {{"WIFI_MODE", 2}, {"WIFI_STATE", 1}}, 0},
+        {"wifi addresses", "WIFI_GATEWAY", {{"WIFI_DHCP_ENABLE", 0}, {"WIFI_MODE", 2}}, 1},
+    };
+    for (const RuleCase& rc : cases) {
+        SCOPED_TRACE(rc.what);
+        CreatorCamera camera;
+        allPowerChannels(camera);
+        camera.set(rc.values);
+        EXPECT_EQ(statusOf(camera, rc.row), rc.enabled);
+    }
+}
+
+TEST(MvnStatusRule, TextAndListSourcesOfTheirRules)
+{
+    CreatorCamera camera;
+    camera.setText("SLATE_SCENE", "");
+    EXPECT_EQ(statusOf(camera, "SLATE_SHOT"), 0);
+    camera.setText("SLATE_SCENE", "12A");
+    EXPECT_EQ(statusOf(camera, "SLATE_TAKE"), 1);
+    camera.set({{"WIFI_MODE", 2}, {"WIFI_INFRASTRUCTURE_ENCRYPTION", 2}, {"WIFI_STATE", 0}});
+    camera.setText("WIFI_INFRASTRUCTURE_PASSPHRASE", "");
+    EXPECT_EQ(statusOf(camera, "WIFI_CONNECT"), 0) << "a protected network needs its passphrase";
+    camera.setText("WIFI_INFRASTRUCTURE_PASSPHRASE", "secret12");
+    EXPECT_EQ(statusOf(camera, "WIFI_CONNECT"), 1);
+    camera.set("WIFI_STATE", 3);
+    EXPECT_EQ(statusOf(camera, "WIFI_CONNECT"), 0) << "already connected";
+    camera.set({{"WIFI_STATE", 0}, {"WIFI_INFRASTRUCTURE_ENCRYPTION", 0}});
+    camera.setText("WIFI_INFRASTRUCTURE_PASSPHRASE", "");
+    EXPECT_EQ(statusOf(camera, "WIFI_CONNECT"), 1) << "an open network needs none";
+    camera.setList("WIFI_SCAN_RESULTS", "0|0|1|Net|");
+    EXPECT_EQ(statusOf(camera, "WIFI_SCAN_SELECT"), 1);
+    camera.set("MEDIA_IS_ATTACHED", 1);
+    struct ListCase
+    {
+        const char* list;
+        const char* row;
+    };
+    for (const ListCase lc : {ListCase{"CAMERA_PRESET_LIST", "CAMERA_PRESET_UPDATE"},
+                              ListCase{"MEDIA_PRESET_LIST", "MEDIA_PRESET_IMPORT_ALL_TO_CAMERA"},
+                              ListCase{"CAMERA_OVERLAY_LIST", "CAMERA_OVERLAY_EXPORT_TO_MEDIA"},
+                              ListCase{"MEDIA_LUT_LIST", "MEDIA_LUT_IMPORT_TO_CAMERA"},
+                              ListCase{"MEDIA_CAL_LIST", "MEDIA_CAL_APPLY"},
+                              ListCase{"CAMERA_CDL_LIST", "CAMERA_CDL_DELETE"},
+                              ListCase{"Pocklet_DISCOVERED_LIST", "Pocklet_PAIR"},
+                              ListCase{"Pocklet_PAIRED_LIST", "Pocklet_UNPAIR"}}) {
+        camera.setList(lc.list, "0|0|");
+        EXPECT_EQ(statusOf(camera, lc.row), 0) << lc.row;
+        camera.setList(lc.list, "0|0|3|One|");
+        EXPECT_EQ(statusOf(camera, lc.row), 1) << lc.row;
+    }
+}
+
+// A missing prerequisite list is asked for like a missing value.
+TEST(MvnStatusRule, AListArrivingComputesItsDependentsAgain)
+{
+    CreatorCamera camera;
+    camera.set("MEDIA_IS_ATTACHED", 1);
+    camera.entry("CAMERA_LOOK_LIST").flags &= uint16_t(~(MVN_FLAG_LIST_VALID | MVN_FLAG_LIST_GET_PENDING));
+    camera.sent.clear();
+    EXPECT_EQ(statusOf(camera, "CAMERA_LOOK_APPLY"), -1);
+    EXPECT_EQ(camera.count("H", mvn_param_def[MVN_PARAM_CAMERA_LOOK_LIST].list_get_token), 1u);
+    camera.statuses.clear();
+    camera.report("D", mvn_param_def[MVN_PARAM_CAMERA_LOOK_LIST].list_current_token, {"0|0|1|Day|"});
+    EXPECT_EQ(camera.lastStatus("CAMERA_LOOK_APPLY"), 1);
+    EXPECT_EQ(camera.lastStatus("CAMERA_LOOK_EXPORT_ALL_TO_MEDIA"), 1);
+}
+
 // A rule whose values are missing asks for every one of them at once, delivers nothing, and delivers once
 // the last has arrived.
 TEST(MvnStatusRule, MissingSourcesAreAllRequestedAndOneDeliveryFollowsTheLast)
