@@ -131,3 +131,48 @@ TEST(SimulatorReports, HistogramMenusAndCapabilitiesThroughTheSimulator)
 }
 
 } // namespace
+
+namespace {
+
+// Labels and menus are read by the client while the reader thread processes the camera's packets.
+TEST(SimulatorReports, LabelsAndMenusFromSeveralThreadsWhilePacketsArrive)
+{
+    CameraSimScenario scenario;
+    scenario.reports.menus[0] = {"0,1,1,3,0,-1,Menu,", "20,1,1,3,1,0,_2:,MONITOR_MODE_HDMI"};
+    scenario.lists["MONITOR_LIST"] = "0|0|2|Side HDMI|";
+    Rig rig(scenario);
+    ASSERT_TRUE(rig.connected());
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        for (int i = 0; !stop; ++i)
+            rig.camera.sendPacket("C", "ISO", {std::to_string(100 + i % 50)});
+    });
+    const uint32_t ids[] = {MVN_PARAM_MONITOR_MODE_HDMI, MVN_PARAM_MONITOR_OVERLAY_LCD, MVN_PARAM_POWER_IN_PERCENT_0,
+                            MVN_PARAM_GAMMA_SPACE, MVN_PARAM_MONITOR_LCD_EVF_2_HDMI_MUX};
+    std::vector<std::thread> readers;
+    std::vector<std::vector<const char*>> seen(4);
+    for (size_t t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                for (uint32_t id : ids)
+                    seen[t].push_back(mvn_get_label(rig.host->connection, id));
+                if (round % 50 == 0)
+                    mvn_menu_get_children(rig.host->connection, 0);
+            }
+        });
+    }
+    for (std::thread& r : readers)
+        r.join();
+    stop = true;
+    feeder.join();
+    // A label once made is the same text for every thread.
+    for (size_t t = 1; t < 4; ++t)
+        EXPECT_EQ(seen[t].back(), seen[0].back());
+    ASSERT_NE(seen[0][0], nullptr);
+    EXPECT_STREQ(mvn_get_label(rig.host->connection, MVN_PARAM_MONITOR_MODE_HDMI), "Side HDMI: Mode");
+    EXPECT_TRUE(rig.host->waitUntil(kWait, [](TcpHost& h) {
+        return !h.menus.empty() && h.menus.back() == std::vector<std::string>{"Mode"};
+    }));
+}
+
+} // namespace
