@@ -271,6 +271,30 @@ char* _mvn_allocate_and_format_menu_title(mvn_camera_connection_t* c, const char
 
 namespace {
 
+// The frame of the menu calls: lock 0, because the tree is what packets being processed change.
+template <typename Work> int menuCall(mvn_camera_connection_t* c, bool supported, Work work)
+{
+    if (!c)
+        return 1;
+    mvn_mutex_lock(0);
+    int result = 10;
+    if (supported) {
+        work();
+        _mvn_check_send_error(c);
+        result = 0;
+    }
+    mvn_mutex_unlock(0);
+    return result;
+}
+
+void askCamera(mvn_camera_connection_t* c, char type, const char* name, int32_t nodeId)
+{
+    char id[16];
+    snprintf(id, sizeof id, "%d", nodeId);
+    if (_mvn_create_and_send_packet(c, type, name, 1, id) != 0)
+        MVN_LOG(0, c, "could not create get packet\n");
+}
+
 void sendChildren(mvn_camera_connection_t* c, MenuNode* node)
 {
     const mvn_callback_slot_t& slot = c->callbacks[MVN_CB_MENU];
@@ -489,64 +513,34 @@ int _mvn_menu_process_packet(mvn_camera_connection_t* c, const mvn_packet_t* p)
 
 int mvn_menu_get_children(mvn_camera_connection_t* c, int32_t nodeId)
 {
-    if (!c)
-        return 1;
-    // The tree is what packets being processed change.
-    mvn_mutex_lock(0);
-    int result = 0;
-    if (c->version_major < 6) {
-        result = 10;
-    } else {
+    return menuCall(c, c && c->version_major >= 6, [&] {
         MVN_LOG(2, c, "getting children for menu node: %d\n", nodeId);
         MenuTree* tree = treeOf(c, true);
         MenuNode* node = tree ? nodeFor(tree, nodeId) : nullptr;
-        if (node && node->filled) {
+        if (node && node->filled)
             sendChildren(c, node);
-        } else {
-            char id[16];
-            snprintf(id, sizeof id, "%d", nodeId);
-            if (_mvn_create_and_send_packet(c, 'H', "MENUTREE", 1, id) != 0)
-                MVN_LOG(0, c, "could not create get packet\n");
-        }
-        _mvn_check_send_error(c);
-    }
-    mvn_mutex_unlock(0);
-    return result;
+        else
+            askCamera(c, 'H', "MENUTREE", nodeId);
+    });
 }
 
 int mvn_menu_get_node_status(mvn_camera_connection_t* c, int32_t nodeId)
 {
-    if (!c)
-        return 1;
-    mvn_mutex_lock(0);
-    int result = 0;
-    if (!_mvn_protocol_at_least(c, 6, 1)) {
-        result = 10;
-    } else {
+    return menuCall(c, _mvn_protocol_at_least(c, 6, 1), [&] {
         MVN_LOG(2, c, "getting status for menu node: %d\n", nodeId);
         MenuTree* tree = treeOf(c, true);
         MenuEntry* e = tree ? entryFor(tree, nodeId) : nullptr;
-        const mvn_callback_slot_t& slot = c->callbacks[MVN_CB_MENU_NODE_STATUS];
-        if (e && e->item.status_valid) {
-            if (slot.fn) {
-                mvn_menu_node_status_cb_data_t d{c,
-                                                 nodeId,
-                                                 e->item.status_value,
-                                                 e->item.status_valid,
-                                                 e->item.status2_value,
-                                                 e->item.status2_valid};
-                slot.fn(&d, slot.user);
-            }
-        } else {
-            char id[16];
-            snprintf(id, sizeof id, "%d", nodeId);
-            if (_mvn_create_and_send_packet(c, 'G', "MENUST", 1, id) != 0)
-                MVN_LOG(0, c, "could not create get packet\n");
+        if (!e || !e->item.status_valid) {
+            askCamera(c, 'G', "MENUST", nodeId);
+            return;
         }
-        _mvn_check_send_error(c);
-    }
-    mvn_mutex_unlock(0);
-    return result;
+        const mvn_callback_slot_t& slot = c->callbacks[MVN_CB_MENU_NODE_STATUS];
+        const mvn_menu_item_t& item = e->item;
+        mvn_menu_node_status_cb_data_t d{c, nodeId, item.status_value, item.status_valid, item.status2_value,
+                                         item.status2_valid};
+        if (slot.fn)
+            slot.fn(&d, slot.user);
+    });
 }
 
 } // extern "C"

@@ -30,6 +30,17 @@ int statusOf(CreatorCamera& camera, const char* row)
     return camera.lastStatus(row);
 }
 
+void expectRules(const std::vector<RuleCase>& cases)
+{
+    for (const RuleCase& rc : cases) {
+        SCOPED_TRACE(rc.what);
+        CreatorCamera camera;
+        allPowerChannels(camera);
+        camera.set(rc.values);
+        EXPECT_EQ(statusOf(camera, rc.row), rc.enabled);
+    }
+}
+
 TEST(MvnStatusRule, RulesEnableTheirRowsFromTheValuesTheyRead)
 {
     const std::vector<RuleCase> cases = {
@@ -80,13 +91,7 @@ TEST(MvnStatusRule, RulesEnableTheirRowsFromTheValuesTheyRead)
         {"48V of channel 4", "AUDIO_CH4_48V_POWER", {{"AUDIO_CH4_48V_PRESENT", 1}, {"AUDIO_CH1_48V_PRESENT", 0}}, 1},
         {"limiter of channel 2", "AUDIO_CH2_LIMITER", {{"AUDIO_CH2_LIMITER_PRESENT", 0}, {"AUDIO_CH1_LIMITER_PRESENT", 1}}, 0},
     };
-    for (const RuleCase& rc : cases) {
-        SCOPED_TRACE(rc.what);
-        CreatorCamera camera;
-        allPowerChannels(camera);
-        camera.set(rc.values);
-        EXPECT_EQ(statusOf(camera, rc.row), rc.enabled);
-    }
+    expectRules(cases);
 }
 
 TEST(MvnStatusRule, GammaFollowsTheVideoSourceWhereTheCameraHasOne)
@@ -222,13 +227,7 @@ TEST(MvnStatusRule, EveryRuleOfTheTable)
         {"wifi scan while searching", "WIFI_SCAN", {{"WIFI_MODE", 2}, {"WIFI_STATE", 1}}, 0},
         {"wifi addresses", "WIFI_GATEWAY", {{"WIFI_DHCP_ENABLE", 0}, {"WIFI_MODE", 2}}, 1},
     };
-    for (const RuleCase& rc : cases) {
-        SCOPED_TRACE(rc.what);
-        CreatorCamera camera;
-        allPowerChannels(camera);
-        camera.set(rc.values);
-        EXPECT_EQ(statusOf(camera, rc.row), rc.enabled);
-    }
+    expectRules(cases);
 }
 
 TEST(MvnStatusRule, TextAndListSourcesOfTheirRules)
