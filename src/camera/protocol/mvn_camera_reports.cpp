@@ -418,7 +418,7 @@ void _mvn_after_current_value(mvn_camera_connection_t* c, uint32_t id)
 {
     if (!c || id >= MVN_PARAM_COUNT || !received(c, id))
         return;
-    int32_t const value = c->param[id].value.number;
+    int32_t const value = mvn::number(c, id);
     for (size_t slot = 0; slot < 8; ++slot) {
         if (kModes[slot].id != id)
             continue;

@@ -215,7 +215,9 @@ int mvn_get_is_supported(mvn_camera_connection_t* c, uint32_t id, mvn_param_info
     mvn_param_entry_t& entry = c->param[id];
     if (info) {
         info->name = row.name;
-        info->label = (row.label_fn && entry.label) ? entry.label : row.label;
+        if (row.label_fn)
+            row.label_fn(c, id);
+        info->label = row.label_fn ? entry.label : row.label;
         info->can_get = row.get_token || row.target_get_token || row.display_string_fn || row.int_fn;
         info->has_list = row.list_get_token || row.list_fn;
         info->periodic = row.periodic_token != nullptr;

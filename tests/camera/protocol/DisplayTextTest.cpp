@@ -179,6 +179,9 @@ TEST(MvnDisplayText, MonitorLabelsComeFromTheCamerasListOrTheBuiltInNames)
         EXPECT_EQ(camera.label("MONITOR_MODE_REAR_HDSDI1"), "HDSDI 2: Mode");
     }
     CreatorCamera camera;
+    mvn_param_info_t info;
+    ASSERT_EQ(mvn_get_is_supported(camera.connection, MVN_PARAM_GAMMA_SPACE, &info), 1);
+    EXPECT_STREQ(info.label, "Gamma Curve") << "the capability record carries the made label";
     EXPECT_EQ(camera.label("GAMMA_SPACE"), "Gamma Curve");
     EXPECT_EQ(camera.label("MONITOR_BRIGHTNESS_SIDE_UI"), "Side: Brightness");
     CreatorCamera old(6, 30);
