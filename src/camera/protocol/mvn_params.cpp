@@ -215,8 +215,12 @@ int mvn_get_is_supported(mvn_camera_connection_t* c, uint32_t id, mvn_param_info
     mvn_param_entry_t& entry = c->param[id];
     if (info) {
         info->name = row.name;
-        if (row.label_fn)
+        if (row.label_fn) {
+            // Hosts may ask outside a packet's processing; the label is stored in the connection.
+            mvn_mutex_lock(0);
             row.label_fn(c, id);
+            mvn_mutex_unlock(0);
+        }
         info->label = row.label_fn ? entry.label : row.label;
         info->can_get = row.get_token || row.target_get_token || row.display_string_fn || row.int_fn;
         info->has_list = row.list_get_token || row.list_fn;
