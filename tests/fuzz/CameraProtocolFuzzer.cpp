@@ -2,7 +2,8 @@
 // stream while the connection starts, 1 the same once it is connected, 2 a list text (imported, exported
 // and imported again), 3 Base64 text, 4 decorated texts through the three decoders, 5 discovery replies,
 // 6 transfer messages to a connection with a store, a retrieve and a tethered retrieve running ("~0~",
-// "~1~" and "~2~" in the bytes stand for their ids).
+// "~1~" and "~2~" in the bytes stand for their ids), 7 a received stream to a connected connection that
+// takes histograms, tags, clip lists, menus, key mappings and audio meters.
 #include "camera/protocol/c_list.h"
 #include "camera/protocol/decorated_string.h"
 #include "camera/protocol/host/mvn_hooks.h"
@@ -64,6 +65,30 @@ void feedTransfers(std::string data)
     mvn_delete_camera_connection(c);
 }
 
+void ignoreRecord(const void*, void*) {}
+
+void feedReports(const std::string& data)
+{
+    mvn_camera_connection_info_t info{};
+    info.send_data = {&ignoreSend, nullptr};
+    for (int slot : {MVN_CB_CUR_HIST, MVN_CB_CUR_CLIP_LIST, MVN_CB_CUR_TAG_INFO, MVN_CB_MENU, MVN_CB_MENU_NODE_STATUS,
+                     MVN_CB_AUDIO_VU, MVN_CB_KEY_MAPPING_ACTION_LIST, MVN_CB_KEY_MAPPING, MVN_CB_CUR_STATUS,
+                     MVN_CB_CUR_STR, MVN_CB_CUR_INT, MVN_CB_CUR_LIST})
+        info.callbacks[slot] = {&ignoreRecord, nullptr};
+    mvn_camera_connection_t* c = mvn_create_camera_connection(&info);
+    static const std::string session = CameraSimulator().connectSession();
+    mvn_process_data(c, session.data(), session.size());
+    mvn_key_mapping_get_mapping(c, 3);
+    mvn_process_data(c, data.data(), data.size());
+    mvn_menu_get_children(c, 0);
+    mvn_menu_get_children(c, 1);
+    mvn_menu_get_node_status(c, 1);
+    mvn_key_mapping_set_mapping(c, 3, 15, "Dialog: x");
+    for (uint32_t id = 0; id < MVN_PARAM_COUNT; id += 7)
+        mvn_get_label(c, id);
+    mvn_delete_camera_connection(c);
+}
+
 void roundTripList(const std::string& text)
 {
     c_list_t* list = c_list_create(&mvn_malloc, &mvn_free);
@@ -88,10 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size < 1)
         return 0;
     std::string const body(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
     case 0:
     case 1:
-        feedStream(body, data[0] % 7 == 1);
+        feedStream(body, data[0] % 8 == 1);
+        break;
+    case 7:
+        feedReports(body);
         break;
     case 2:
         roundTripList(body);

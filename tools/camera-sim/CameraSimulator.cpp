@@ -61,6 +61,10 @@ CameraSimulator::CameraSimulator(CameraSimScenario scenario)
                   [this](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
                       sendPacket(type, name, tokens);
                   })
+    , m_reports(m_scenario.reports,
+                [this](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
+                    reply(type, name, tokens);
+                })
 {
 }
 
@@ -200,7 +204,7 @@ void CameraSimulator::handle(const CameraSimPacket& p)
 {
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%u", m_scenario.major * 65536u + m_scenario.minor);
-    if (m_transfers.handle(p))
+    if (m_transfers.handle(p) || m_reports.handle(p))
         return;
     if (p.type == "G" && p.name == "CAMINFO") {
         reply("C", "CAMINFO", {"PIN0001", "Simulated", "K7", "0", "1", m_scenario.controlEnabled ? "1" : "0"});
@@ -212,10 +216,6 @@ void CameraSimulator::handle(const CameraSimPacket& p)
     }
     if (p.type == "G" && p.name == "MVNPSVER") {
         reply("C", "MVNPSVER", {versionText});
-        return;
-    }
-    if (p.type == "G" && p.name == "HWCAP") {
-        reply("C", "HWCAP", {"FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"});
         return;
     }
     if (p.type == "G" || p.type == "S" || p.type == "J" || p.type == "U") {

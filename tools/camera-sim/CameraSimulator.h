@@ -1,6 +1,7 @@
 #pragma once
 // A camera that speaks the control protocol on 127.0.0.1, for tests and by hand. It writes and parses
 // packets itself. A scenario sets its versions, values, lists and defaults and the faults it injects.
+#include "CameraSimReports.h"
 #include "CameraSimTableRows.h"
 #include "CameraSimTransfers.h"
 
@@ -27,6 +28,7 @@ struct CameraSimScenario
     bool junkBetweenPackets = false;             // bytes outside packets before every reply
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
     CameraSimTransferScenario transfers;         // files on the camera and transfer faults
+    CameraSimReportScenario reports;             // histograms, capabilities, clips, menus and keys
 };
 
 struct CameraSimPacket
@@ -62,6 +64,8 @@ public:
     // What this camera says to a host that connects, without waiting for its requests: the three start-up
     // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
     std::string connectSession() const;
+    // Histograms, tags, a clip list, menus, key mappings, lists and meters, with faulty ones among them.
+    std::string reportSession() const;
     // `count` reports of assorted values, as a camera sends while it records.
     std::string valueReports(size_t count) const;
 
@@ -79,6 +83,7 @@ private:
     CameraSimScenario m_scenario;
     CameraSimTableRows m_table;
     CameraSimTransfers m_transfers;
+    CameraSimReports m_reports;
     int m_listenFd = -1;
     std::atomic<int> m_clientFd{-1};
     uint16_t m_port = 0;

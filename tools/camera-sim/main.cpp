@@ -60,6 +60,7 @@ int main(int argc, char** argv)
                                  "#$CAM1:C:KFTPRETR:~1~:0:6:6:0:x:\n#$CAM1:S:KFTPDATA:~1~:0:YWJjZGVmZ2g=:\n"
                                  "#$CAM1:C:KFTPRETR:~2~:0:6:6:0:\n#$CAM1:S:KFTPDATA:~2~:0:YWJj:\n"
                                  "#$CAM1:S:KFTPPAUS:~0~:1:\n#$CAM1:C:KFTPABOR:~0~:0:\n"},
+            {"reports", '\7', camera.reportSession()},
         };
         for (const Seed& seed : list) {
             std::ofstream out(seeds + "/" + seed.name, std::ios::binary);

@@ -1,6 +1,7 @@
 // Packets per second through mvn_process_data over a recorded session of our simulated camera: the
 // start-up replies once, then value and list reports as a recording camera sends them. And a 10 MB file
-// stored on and retrieved from the simulated camera over 127.0.0.1.
+// stored on and retrieved from the simulated camera over 127.0.0.1. And the status pass a change of the
+// camera's capabilities runs over every parameter, with a client taking each status.
 #include "camera/protocol/mvn_api.h"
 #include "tests/camera/protocol/TcpHost.h"
 #include "tools/camera-sim/CameraSimulator.h"
@@ -68,7 +69,37 @@ void BM_StoreAndRetrieveThroughSimulator(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()) * 2);
 }
 
+void countRecord(const void*, void* user)
+{
+    ++*static_cast<size_t*>(user);
+}
+
+void BM_CapabilityStatusPass(benchmark::State& state)
+{
+    CameraSimulator camera;
+    std::string const session = camera.connectSession();
+    size_t sent = 0, statuses = 0;
+    mvn_camera_connection_info_t info{};
+    info.send_data = {&countSend, &sent};
+    info.callbacks[MVN_CB_CUR_STATUS] = {&countRecord, &statuses};
+    mvn_camera_connection_t* c = mvn_create_camera_connection(&info);
+    mvn_process_data(c, session.data(), session.size());
+    if (c->state != MVN_STATE_CONNECTED)
+        std::abort();
+    // Two capability sets in turn, so that every report changes half of the bits.
+    std::string const reports[2] = {CameraSimulator::writePacket("C", "HWCAP", {"55555555", "55555555", "55555555", "55555555"}),
+                                    CameraSimulator::writePacket("C", "HWCAP", {"AAAAAAAA", "AAAAAAAA", "AAAAAAAA", "AAAAAAAA"})};
+    size_t turn = 0;
+    for (auto _ : state) {
+        const std::string& r = reports[turn++ % 2];
+        mvn_process_data(c, r.data(), r.size());
+    }
+    mvn_delete_camera_connection(c);
+    state.counters["statuses"] = benchmark::Counter(double(statuses), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_CapabilityStatusPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreAndRetrieveThroughSimulator)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessRecordedSession)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 # Turns mvn_param_table.txt into the rows of the constant parameter table and the received-name map
 # (each text of the current, target-current and list-current columns at its lowest id, sorted).
-#   cmake -DINPUT=mvn_param_table.txt -DROWS=out.inc -DNAMES=out.inc -P GenerateParamTable.cmake
+# and the ids by name.
+#   cmake -DINPUT=mvn_param_table.txt -DROWS=out.inc -DNAMES=out.inc -DIDS=out.h -P GenerateParamTable.cmake
 function(_pack_version text out)
     if(text STREQUAL "0")
         set(${out} 0 PARENT_SCOPE)
@@ -29,6 +30,7 @@ file(STRINGS ${INPUT} _lines)
 set(_rows "")
 set(_expected 0)
 set(_texts "")
+set(_ids "")
 foreach(_line IN LISTS _lines)
     if(_line MATCHES "^#" OR _line STREQUAL "")
         continue()
@@ -39,7 +41,9 @@ foreach(_line IN LISTS _lines)
         message(FATAL_ERROR "row ${_id} out of order (expected ${_expected})")
     endif()
     math(EXPR _expected "${_expected} + 1")
-    foreach(_k v sv t gf set get cur per rel lrel tset tget tcur tv lset lget lcur pre idx lp mask sm cs hw)
+    string(APPEND _ids "    MVN_PARAM_${_name} = ${_id},\n")
+    foreach(_k v sv t gf set get cur per rel lrel tset tget tcur tv lset lget lcur pre idx lp mask sm cs hw ds in lst sif st
+             lf ei eif)
         unset(_f_${_k})
     endforeach()
     foreach(_f IN LISTS _fields)
@@ -77,6 +81,17 @@ foreach(_line IN LISTS _lines)
             endif()
         endif()
     endforeach()
+    foreach(_k ds in lst sif st lf eif)
+        if(DEFINED _f_${_k})
+            set(_c_${_k} "&${_f_${_k}}")
+        else()
+            set(_c_${_k} "nullptr")
+        endif()
+    endforeach()
+    set(_c_ei "nullptr")
+    if(DEFINED _f_ei)
+        set(_c_ei "&${_f_ei}")
+    endif()
     if(NOT DEFINED _f_t)
         set(_f_t "0/0")
     endif()
@@ -103,10 +118,10 @@ foreach(_line IN LISTS _lines)
         endif()
     endforeach()
     string(APPEND _rows "    {${_id}, ${_index}, ${_f_lp}, ${_f_mask}u, \"MVN_PARAM_${_name}\", ${_ver}, ${_sver}, "
-        "nullptr, nullptr, ${_set_type}, ${_value_type}, ${_f_gf}u, ${_t_set}, ${_t_get}, ${_t_cur}, ${_t_per}, "
+        "nullptr, ${_c_lf}, ${_set_type}, ${_value_type}, ${_f_gf}u, ${_t_set}, ${_t_get}, ${_t_cur}, ${_t_per}, "
         "${_t_rel}, ${_v_rel}, ${_t_lrel}, ${_v_lrel}, ${_t_tset}, ${_t_tget}, ${_t_tcur}, ${_tver}, "
-        "${_t_lset}, ${_t_lget}, ${_t_lcur}, {${_pre}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "
-        "nullptr, ${_f_sm}u, ${_f_cs}, ${_f_hw}},\n")
+        "${_t_lset}, ${_t_lget}, ${_t_lcur}, {${_pre}}, ${_c_ds}, ${_c_in}, ${_c_lst}, ${_c_sif}, ${_c_st}, "
+        "${_c_ei}, ${_c_eif}, ${_f_sm}u, ${_f_cs}, ${_f_hw}},\n")
     foreach(_k cur tcur lcur)
         if(DEFINED _f_${_k} AND NOT DEFINED _seen_${_f_${_k}})
             set(_seen_${_f_${_k}} ${_id})
@@ -124,5 +139,7 @@ foreach(_t IN LISTS _texts)
 endforeach()
 file(WRITE ${ROWS}.tmp "${_rows}")
 file(WRITE ${NAMES}.tmp "${_names}")
+file(WRITE ${IDS}.tmp "#pragma once\n// Generated from mvn_param_table.txt.\nenum mvn_param_id_t {\n${_ids}};\n")
 file(RENAME ${ROWS}.tmp ${ROWS})
+file(RENAME ${IDS}.tmp ${IDS})
 file(RENAME ${NAMES}.tmp ${NAMES})

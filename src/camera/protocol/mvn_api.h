@@ -22,6 +22,8 @@ int mvn_get_is_supported(mvn_camera_connection_t* connection, uint32_t id, mvn_p
 int mvn_get_update_list_only_on_close(mvn_camera_connection_t* connection, uint32_t id);
 
 const char* mvn_get_name(const mvn_camera_connection_t* connection, uint32_t id);
+// The parameter's label, made for this camera where it depends on it; null when there is none yet.
+const char* mvn_get_label(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get_default(mvn_camera_connection_t* connection, uint32_t id);
 int mvn_get_list(mvn_camera_connection_t* connection, uint32_t id);
@@ -52,6 +54,18 @@ int mvn_kftp_retrieve_file_tethered(mvn_camera_connection_t* connection, const c
 int mvn_kftp_abort_transfer(mvn_camera_connection_t* connection, const mvn_uuid_t* id);
 int mvn_kftp_delete_file(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
 int mvn_kftp_directory_listing(mvn_camera_connection_t* connection, const char* path, mvn_uuid_t* id);
+
+int mvn_menu_is_supported(const mvn_camera_connection_t* connection);
+int mvn_menu_node_status_is_supported(const mvn_camera_connection_t* connection);
+int mvn_menu_get_children(mvn_camera_connection_t* connection, int32_t node_id);
+int mvn_menu_get_node_status(mvn_camera_connection_t* connection, int32_t node_id);
+int mvn_menu_get_multi_action_list_leaf_flags(const mvn_camera_connection_t* connection, int32_t n);
+
+int mvn_key_mapping_is_supported(const mvn_camera_connection_t* connection);
+int mvn_key_mapping_get_action_list(mvn_camera_connection_t* connection);
+int mvn_key_mapping_get_mapping(mvn_camera_connection_t* connection, int32_t key_code);
+int mvn_key_mapping_set_mapping(mvn_camera_connection_t* connection, int32_t key_code, int32_t action,
+                                const char* text);
 
 int mvn_notification_get(mvn_camera_connection_t* connection);
 int mvn_notification_timeout(mvn_camera_connection_t* connection, const char* id);

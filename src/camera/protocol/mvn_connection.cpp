@@ -316,6 +316,9 @@ void mvn_delete_camera_connection(mvn_camera_connection_t* c)
     }
     _mvn_kftp_free_all(c);
     _mvn_notification_free_all(c);
+    _mvn_clip_list_free(c);
+    _mvn_menu_free_all(c);
+    _mvn_key_mapping_free_all(c);
     mvn_free(c->client_name);
     mvn_free(c->client_version);
     mvn_free(c->client_info);

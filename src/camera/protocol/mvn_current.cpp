@@ -3,6 +3,8 @@
 #include "camera/protocol/c_list.h"
 #include "camera/protocol/decorated_string.h"
 #include "camera/protocol/host/mvn_hooks.h"
+#include "camera/protocol/mvn_creators.h"
+#include "camera/protocol/mvn_dependency_index.h"
 
 #include <string.h>
 
@@ -10,11 +12,7 @@
 
 namespace {
 
-struct NamePair
-{
-    const char* source;
-    const char* dependent;
-};
+using mvn::NamePair;
 
 // Derived parameters and the sources they are computed from, grouped by dependent.
 constexpr NamePair kDependencies[] = {
@@ -102,34 +100,6 @@ constexpr NamePair kCurToGetList[] = {
     {"MEDIA_IS_ATTACHED", "MEDIA_CDL_LIST"}, {"LUT_FEED_1", "OUTPUT_TONE_MAP"},
 };
 
-struct IdPair
-{
-    uint32_t source;
-    uint32_t dependent;
-};
-
-template <size_t N> struct ResolvedTable
-{
-    IdPair pairs[N];
-    explicit ResolvedTable(const NamePair (&names)[N])
-    {
-        for (size_t i = 0; i < N; ++i)
-            pairs[i] = {mvn_get_id(nullptr, names[i].source), mvn_get_id(nullptr, names[i].dependent)};
-    }
-};
-
-const ResolvedTable<sizeof kDependencies / sizeof kDependencies[0]>& dependencies()
-{
-    static const ResolvedTable<sizeof kDependencies / sizeof kDependencies[0]> table(kDependencies);
-    return table;
-}
-
-const ResolvedTable<sizeof kCurToGetList / sizeof kCurToGetList[0]>& curToGetList()
-{
-    static const ResolvedTable<sizeof kCurToGetList / sizeof kCurToGetList[0]> table(kCurToGetList);
-    return table;
-}
-
 constexpr uint32_t kAudioVu = 1;
 constexpr size_t kTextSize = 100;
 
@@ -142,9 +112,10 @@ struct Texts
     int32_t status = 0;
 };
 
-bool editInfoInForce(const mvn_camera_connection_t* c, const mvn_edit_info_int_t* info)
+const mvn_edit_info_int_t* numberRecord(const mvn_camera_connection_t* c, uint32_t id)
 {
-    return info && _mvn_version_at_least(c, uint32_t(info->min_major) | uint32_t(info->min_minor) << 16);
+    const void* r = c->param[id].edit_info;
+    return _mvn_edit_info_applies(c, r) ? static_cast<const mvn_edit_info_int_t*>(r) : nullptr;
 }
 
 // Fills the texts of a number; true when they were made.
@@ -159,10 +130,10 @@ bool makeTexts(mvn_camera_connection_t* c, uint32_t id, Texts& t)
     } else {
         if (row.edit_info_fn)
             row.edit_info_fn(c, id);
-        if (!editInfoInForce(c, e.edit_info))
+        const mvn_edit_info_int_t* r = numberRecord(c, id);
+        if (!r)
             return false;
-        decorated_string_create(t.text, kTextSize, e.value.number, e.edit_info->divider, e.edit_info->precision,
-                                e.edit_info->prefix, e.edit_info->suffix);
+        decorated_string_create(t.text, kTextSize, e.value.number, r->divider, r->precision, r->prefix, r->suffix);
         memcpy(t.shortText, t.text, kTextSize);
     }
     decorated_string_decode(t.text, t.textPlain, kTextSize);
@@ -201,8 +172,8 @@ void deliverNumber(mvn_camera_connection_t* c, uint32_t id, bool isUnsigned)
     d.text_from_list = textFromList(c, id);
     if (mvn_param_def[id].edit_info_fn)
         mvn_param_def[id].edit_info_fn(c, id);
-    if (editInfoInForce(c, e.edit_info)) {
-        d.edit_info = *e.edit_info;
+    if (const mvn_edit_info_int_t* r = numberRecord(c, id)) {
+        d.edit_info = *r;
         d.edit_info_valid = 1;
     }
     if (c->state <= MVN_STATE_CONNECTED) {
@@ -279,6 +250,22 @@ bool storeList(mvn_camera_connection_t* c, mvn_param_entry_t& e, const c_list_t*
 
 } // namespace
 
+namespace mvn {
+
+const DependencyIndex& valueDependencies()
+{
+    static const DependencyIndex index(kDependencies, std::size(kDependencies));
+    return index;
+}
+
+const DependencyIndex& listDependencies()
+{
+    static const DependencyIndex index(kCurToGetList, std::size(kCurToGetList));
+    return index;
+}
+
+} // namespace mvn
+
 extern "C" {
 
 void _mvn_send_current_int(mvn_camera_connection_t* c, uint32_t id)
@@ -323,6 +310,10 @@ void _mvn_send_current_str(mvn_camera_connection_t* c, uint32_t id)
     d.text = d.text_plain = d.short_text = d.short_text_plain = text;
     if (row.edit_info_fn)
         row.edit_info_fn(c, id);
+    if (_mvn_edit_info_applies(c, e.edit_info)) {
+        d.edit_info = *static_cast<const mvn_edit_info_str_t*>(e.edit_info);
+        d.edit_info_valid = 1;
+    }
     if (c->state == MVN_STATE_GET_REQUIRED_PARAMS || c->state == MVN_STATE_CONNECTED)
         _mvn_state_cur_str(c, &d);
 }
@@ -467,11 +458,11 @@ int _mvn_check_parameter_dependencies(mvn_camera_connection_t* c, uint32_t id)
     if (!c || !mvn_get_is_supported(c, id, nullptr))
         return 1;
     int result = 1;
-    for (const IdPair& p : dependencies().pairs) {
-        if (p.dependent != id || !mvn_get_is_supported(c, p.source, nullptr))
+    for (uint32_t source : mvn::valueDependencies().sourcesOf(id)) {
+        if (!mvn_get_is_supported(c, source, nullptr))
             continue;
-        if (!(c->param[p.source].flags & MVN_FLAG_VALUE_VALID)) {
-            _mvn_get(c, p.source);
+        if (!(c->param[source].flags & MVN_FLAG_VALUE_VALID)) {
+            _mvn_get(c, source);
             result = 0;
         }
     }
@@ -491,12 +482,29 @@ void _mvn_get_dependencies(mvn_camera_connection_t* c, uint32_t id)
 {
     if (!c || id >= MVN_PARAM_COUNT)
         return;
-    for (const IdPair& p : dependencies().pairs)
-        if (p.source == id && p.dependent != kAudioVu)
-            _mvn_get(c, p.dependent);
-    for (const IdPair& p : curToGetList().pairs)
-        if (p.source == id)
-            _mvn_get_list(c, p.dependent);
+    for (uint32_t dependent : mvn::valueDependencies().dependentsOf(id)) {
+        if (dependent == kAudioVu)
+            _mvn_process_audio_vu_packet(c, nullptr);
+        else
+            _mvn_get(c, dependent);
+    }
+    for (uint32_t dependent : mvn::listDependencies().dependentsOf(id))
+        _mvn_get_list(c, dependent);
+    for (uint32_t dependent : mvn::statusDependencies().dependentsOf(id)) {
+        if (mvn_param_def[dependent].status_fn) {
+            mvn_param_def[dependent].status_fn(c, dependent);
+        } else {
+            c->param[dependent].flags |= MVN_FLAG_ENABLED | MVN_FLAG_STATUS_KNOWN;
+            _mvn_send_current_status(c, dependent);
+        }
+    }
+    // A new encryption mode chooses the passphrase's record and reads the passphrase again.
+    if (id == MVN_PARAM_WIFI_AD_HOC_ENCRYPTION || id == MVN_PARAM_WIFI_INFRASTRUCTURE_ENCRYPTION) {
+        uint32_t const passphrase =
+            id == MVN_PARAM_WIFI_AD_HOC_ENCRYPTION ? MVN_PARAM_WIFI_AD_HOC_PASSPHRASE : MVN_PARAM_WIFI_INFRASTRUCTURE_PASSPHRASE;
+        _mvn_create_edit_info_pw(c, passphrase);
+        _mvn_get(c, passphrase);
+    }
 }
 
 void _mvn_send_current_status(mvn_camera_connection_t* c, uint32_t id)

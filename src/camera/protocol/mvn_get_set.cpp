@@ -106,6 +106,10 @@ int _mvn_get(mvn_camera_connection_t* c, uint32_t id)
         sentTarget = true;
     }
     if (!cachedCurrent && !sentCurrent && !cachedTarget && !sentTarget) {
+        if (id == MVN_PARAM_AUDIO_VU_DATA) {
+            _mvn_process_audio_vu_packet(c, nullptr);
+            return 0;
+        }
         if (!row.int_fn && !row.display_string_fn)
             return 2;
         if (row.int_fn) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the library's parts share among themselves; hosts use mvn_api.h.
 #include "camera/protocol/mvn_api.h"
+#include "camera/protocol/mvn_param_ids.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -65,6 +66,26 @@ void _mvn_kftp_free_all(mvn_camera_connection_t* connection);
 // "NOTIFY" from the camera, and freeing the queue with the connection.
 void _mvn_notification_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 void _mvn_notification_free_all(mvn_camera_connection_t* connection);
+// Histograms, clip information and frame tags; what follows a stored value or list; the older cameras'
+// capability layout; the clip list freed with the connection.
+void _mvn_process_camera_report(mvn_camera_connection_t* connection, uint32_t id, const mvn_packet_t* packet);
+void _mvn_after_current_value(mvn_camera_connection_t* connection, uint32_t id);
+void _mvn_after_list(mvn_camera_connection_t* connection, uint32_t id);
+void _mvn_hw_cap_map_old_layout(mvn_camera_connection_t* connection);
+void _mvn_clip_list_free(mvn_camera_connection_t* connection);
+// Menus: the camera's menu messages, the open node sent again, the tree freed with the connection.
+int _mvn_menu_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_menu_resend_open_node(mvn_camera_connection_t* connection);
+void _mvn_menu_free_all(mvn_camera_connection_t* connection);
+char* _mvn_allocate_and_format_menu_title(mvn_camera_connection_t* connection, const char* title, int32_t param_id);
+// Key mapping: "USERKEY" from the camera, the action list rebuilt when one of its lists arrived, and what
+// the connection holds of it freed.
+void _mvn_key_mapping_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
+void _mvn_key_mapping_updated_sub_list(mvn_camera_connection_t* connection, uint32_t id);
+int _mvn_key_mapping_has_lists(const mvn_camera_connection_t* connection);
+void _mvn_key_mapping_free_all(mvn_camera_connection_t* connection);
+// The audio meter record, from the camera's message or, with none, from the cached values.
+void _mvn_process_audio_vu_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 // "USER" and "USRMDREG" from the camera.
 void _mvn_user_process_packet(mvn_camera_connection_t* connection, const mvn_packet_t* packet);
 

@@ -2,6 +2,7 @@
 
 #include "camera/protocol/c_list.h"
 #include "camera/protocol/host/mvn_hooks.h"
+#include "camera/protocol/mvn_creators.h"
 
 #include <limits.h>
 #include <string.h>
@@ -60,27 +61,50 @@ bool contains(const uint32_t* begin, const uint32_t* end, uint32_t id)
 // Entry `index` of a cached list text holds every bit of `mask`.
 bool listEntryHasBits(mvn_camera_connection_t* c, const mvn_param_def_t& row)
 {
-    uint32_t const listId = uint32_t(row.list_param_id);
-    if (listId >= MVN_PARAM_COUNT || !mvn_get_is_supported(c, listId, nullptr))
-        return false;
-    const mvn_param_entry_t& entry = c->param[listId];
-    if (!(entry.flags & MVN_FLAG_LIST_VALID) || !entry.list_text)
-        return false;
-    c_list_t* list = c_list_create(&mvn_malloc, &mvn_free);
-    if (!list)
-        return false;
-    bool ok = false;
     c_list_entry_t e;
-    if (c_list_import_from_string(list, entry.list_text) == C_LIST_OK &&
-        c_list_get_entry(list, row.index_info >> 1, &e) == C_LIST_OK)
-        ok = (uint32_t(e.num) & row.list_entry_mask) == row.list_entry_mask;
-    c_list_delete(list);
-    return ok;
+    if (!_mvn_get_indexed_list_entry(c, uint32_t(row.id), &e))
+        return false;
+    return (uint32_t(e.num) & row.list_entry_mask) == row.list_entry_mask;
 }
 
 } // namespace
 
 extern "C" {
+
+int _mvn_get_indexed_list_entry(mvn_camera_connection_t* c, uint32_t id, c_list_entry_t* out)
+{
+    if (!c || id >= MVN_PARAM_COUNT)
+        return 0;
+    const mvn_param_def_t& row = mvn_param_def[id];
+    uint32_t const listId = uint32_t(row.list_param_id);
+    if (!(row.index_info & 1) || listId >= MVN_PARAM_COUNT || !mvn_get_is_supported(c, listId, nullptr))
+        return 0;
+    const mvn_param_entry_t& entry = c->param[listId];
+    if (!(entry.flags & MVN_FLAG_LIST_VALID) || !entry.list_text)
+        return 0;
+    c_list_t* list = c_list_create(&mvn_malloc, &mvn_free);
+    if (!list)
+        return 0;
+    int const ok = c_list_import_from_string(list, entry.list_text) == C_LIST_OK &&
+                   c_list_get_entry(list, row.index_info >> 1, out) == C_LIST_OK;
+    c_list_delete(list);
+    return ok;
+}
+
+int _mvn_protocol_at_least(const mvn_camera_connection_t* c, int major, int minor)
+{
+    return c && cameraAtLeast(c, uint32_t(major) | uint32_t(minor) << 16);
+}
+
+int _mvn_edit_info_applies(const mvn_camera_connection_t* c, const void* record)
+{
+    if (!record)
+        return 0;
+    // Both kinds begin with the two version halves.
+    uint16_t version[2];
+    memcpy(version, record, sizeof version);
+    return (version[0] == 0 && version[1] == 0) || _mvn_protocol_at_least(c, version[0], version[1]);
+}
 
 int32_t _mvn_saturate_int(int64_t value)
 {
@@ -191,7 +215,13 @@ int mvn_get_is_supported(mvn_camera_connection_t* c, uint32_t id, mvn_param_info
     mvn_param_entry_t& entry = c->param[id];
     if (info) {
         info->name = row.name;
-        info->label = (row.label_fn && entry.label) ? entry.label : row.label;
+        if (row.label_fn) {
+            // Hosts may ask outside a packet's processing; the label is stored in the connection.
+            mvn_mutex_lock(0);
+            row.label_fn(c, id);
+            mvn_mutex_unlock(0);
+        }
+        info->label = row.label_fn ? entry.label : row.label;
         info->can_get = row.get_token || row.target_get_token || row.display_string_fn || row.int_fn;
         info->has_list = row.list_get_token || row.list_fn;
         info->periodic = row.periodic_token != nullptr;
@@ -224,9 +254,7 @@ int mvn_get_is_supported(mvn_camera_connection_t* c, uint32_t id, mvn_param_info
         }
         info->can_set_list = row.list_set_token != nullptr;
         if (entry.edit_info)
-            info->has_edit_info = (entry.edit_info->min_major == 0 && entry.edit_info->min_minor == 0) ||
-                                  _mvn_version_at_least(c, uint32_t(entry.edit_info->min_major) |
-                                                               uint32_t(entry.edit_info->min_minor) << 16);
+            info->has_edit_info = _mvn_edit_info_applies(c, entry.edit_info);
         else
             info->has_edit_info = row.edit_info_fn != nullptr;
         info->update_list_only_on_close = row.status_mask & 1;

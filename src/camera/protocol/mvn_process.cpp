@@ -77,8 +77,12 @@ void processHardwareCapabilities(mvn_camera_connection_t* c, const mvn_packet_t*
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        _mvn_hw_cap_map_old_layout(c);
         _mvn_hw_cap_update_status(c);
+        if (_mvn_key_mapping_has_lists(c) && _mvn_get_list(c, MVN_PARAM_KEY_MAPPING_ACTION_LIST) != 0)
+            _mvn_log(nullptr, "_mvn_key_mapping_hw_cap_changed", __LINE__, 0, c, "cannot get action list\n");
+    }
     if (c->state == MVN_STATE_GET_REQUIRED_PARAMS) {
         mvn_cur_uint_cb_data_t d;
         memset(&d, 0, sizeof d);
@@ -157,6 +161,7 @@ void storeList(mvn_camera_connection_t* c, uint32_t id, const mvn_packet_t* p)
         c_list_delete(list);
     }
     _mvn_send_current_list(c, id, id);
+    _mvn_after_list(c, id);
 }
 
 void storeCurrent(mvn_camera_connection_t* c, uint32_t id, const char* valueToken, bool& shutdownGoesOn)
@@ -196,6 +201,7 @@ void storeCurrent(mvn_camera_connection_t* c, uint32_t id, const char* valueToke
         break;
     }
     _mvn_get_dependencies(c, id);
+    _mvn_after_current_value(c, id);
 }
 
 void processParameterReport(mvn_camera_connection_t* c, const mvn_packet_t* p)
@@ -238,6 +244,11 @@ void processParameterReport(mvn_camera_connection_t* c, const mvn_packet_t* p)
                             } else if (row.value_type == 9) {
                                 c->param[id].flags &= uint16_t(~MVN_FLAG_GET_PENDING);
                                 processHardwareCapabilities(c, p, id);
+                            } else if (row.value_type == 8) {
+                                _mvn_process_audio_vu_packet(c, p);
+                            } else if (row.value_type == 3 || row.value_type == 5 || row.value_type == 6) {
+                                c->param[id].flags &= uint16_t(~MVN_FLAG_GET_PENDING);
+                                _mvn_process_camera_report(c, id, p);
                             } else {
                                 storeCurrent(c, id, indexed ? second : first, goesOn);
                             }
@@ -328,8 +339,13 @@ void _mvn_process_packet(mvn_camera_connection_t* c, const mvn_packet_t* p)
         _mvn_user_process_packet(c, p);
         return;
     }
-    // Menus and key mapping are not handled by this library yet; their messages are dropped here.
-    if (oneOf(name, {"MENUTREE", "MENUST", "WHO", "USERKEY"}))
+    if (_mvn_menu_process_packet(c, p))
+        return;
+    if (equals(name, "USERKEY")) {
+        _mvn_key_mapping_process_packet(c, p);
+        return;
+    }
+    if (equals(name, "WHO"))
         return;
     if (equals(name, "MVNPING")) {
         if (p->token_count > 0 && equals(p->token[0], c->client_id + 16) &&

@@ -77,38 +77,45 @@ typedef struct mvn_packet_buffer_t {
 } mvn_packet_buffer_t;
 
 typedef struct mvn_camera_connection_t mvn_camera_connection_t;
+struct c_list_t;
 
 typedef struct mvn_version_range_t {
     uint32_t min;
     uint32_t max;
 } mvn_version_range_t;
 
-// Functions of later features hang off the rows; this library's rows leave them empty.
-typedef int (*mvn_label_fn)(mvn_camera_connection_t*, uint32_t id, char* dst, size_t size);
-typedef int (*mvn_display_string_fn)(mvn_camera_connection_t*, uint32_t id, char* text, size_t text_size,
-                                     char* short_text, size_t short_size, int32_t* display_status);
+// The functions and records that hang off the parameter rows.
+typedef void (*mvn_label_fn)(mvn_camera_connection_t*, uint32_t id);
+typedef void (*mvn_display_string_fn)(mvn_camera_connection_t*, uint32_t id, char* text, size_t text_size,
+                                      char* short_text, size_t short_size, int32_t* display_status);
 typedef void (*mvn_int_fn)(mvn_camera_connection_t*, uint32_t id);
-typedef void (*mvn_list_fn)(mvn_camera_connection_t*, uint32_t source_id, uint32_t reported_id);
+typedef void (*mvn_list_fn)(mvn_camera_connection_t*, uint32_t id, uint32_t source_id);
 typedef int (*mvn_set_int_fn)(mvn_camera_connection_t*, uint32_t id, int32_t value);
 typedef void (*mvn_status_fn)(mvn_camera_connection_t*, uint32_t id);
 typedef void (*mvn_edit_info_fn)(mvn_camera_connection_t*, uint32_t id);
 
+// Both kinds of edit information start with the version they apply from (0.0: every version).
 typedef struct mvn_edit_info_int_t {
     uint16_t min_major;
     uint16_t min_minor;
     int32_t min;
     int32_t max;
-    int32_t step;
     int32_t divider;
     int32_t precision;
+    int32_t step;
     const char* prefix;
+    const char* prefix_plain;
     const char* suffix;
+    const char* suffix_plain;
 } mvn_edit_info_int_t;
 
 typedef struct mvn_edit_info_str_t {
     uint16_t min_major;
     uint16_t min_minor;
-    int32_t max_length;
+    uint64_t min_length;
+    uint64_t max_length;
+    int32_t masked;
+    const char* allowed_chars;
 } mvn_edit_info_str_t;
 
 typedef struct mvn_param_def_t {
@@ -145,7 +152,8 @@ typedef struct mvn_param_def_t {
     mvn_list_fn list_fn;
     mvn_set_int_fn set_int_fn;
     mvn_status_fn status_fn;
-    const mvn_edit_info_int_t* edit_info;
+    // An mvn_edit_info_str_t for text parameters (value_type 4), else an mvn_edit_info_int_t.
+    const void* edit_info;
     mvn_edit_info_fn edit_info_fn;
     uint32_t status_mask;
     int32_t color_science;
@@ -280,6 +288,57 @@ typedef struct mvn_cur_status_cb_data_t {
     int32_t supported;
 } mvn_cur_status_cb_data_t;
 
+typedef struct mvn_cur_hist_cb_data_t {
+    mvn_camera_connection_t* connection;
+    uint32_t id;
+    int32_t channel[4][128];
+    int32_t header_a;
+    int32_t header_b;
+    const char* track_name;
+    const char* track_name_2;
+    const char* track_short_name;
+    const char* track_short_name_2;
+} mvn_cur_hist_cb_data_t;
+
+// One clip of the camera's media, as its clip-information report gives it.
+typedef struct mvn_clip_info_t {
+    int32_t clip_index;
+    char text_a[20];
+    char text_b[12];
+    char text_c[10];
+    int32_t number_a;
+    char text_d[14];
+    char text_e[14];
+    char text_f[14];
+    char text_g[14];
+    int32_t number_b;
+    int32_t number_c;
+    int32_t number_d;
+    char text_h[12];
+    int32_t number_e;
+    char text_i[5];
+    char text_j[30];
+    char text_k[20];
+    char text_l[20];
+    char text_m[20];
+    char text_n[20];
+    char text_o[10];
+    int32_t number_f;
+    char text_p[20];
+    int32_t number_g;
+} mvn_clip_info_t;
+
+typedef struct mvn_clip_node_t {
+    mvn_clip_info_t info;
+    struct mvn_clip_node_t* next;
+} mvn_clip_node_t;
+
+typedef struct mvn_cur_clip_list_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const mvn_clip_node_t* clips;
+    int32_t clip_list_status; // 0 fetching, 1 complete, 2 invalid while recording
+} mvn_cur_clip_list_cb_data_t;
+
 typedef struct mvn_cur_tag_info_cb_data_t {
     mvn_camera_connection_t* connection;
     uint32_t id;
@@ -385,6 +444,78 @@ typedef struct mvn_notification_cb_data_t {
     const mvn_notification_t* notification;
 } mvn_notification_cb_data_t;
 
+// One item of the camera's menu, as the camera describes it.
+typedef struct mvn_menu_item_t {
+    int32_t kind;
+    int32_t flags; // bit 0 shown outside playback, bit 1 in playback
+    int32_t node_id;
+    int32_t parent_id;
+    char* title;
+    int32_t status_value;
+    int32_t status_valid;
+    int32_t status2_value;
+    int32_t status2_valid;
+    int32_t param_id;
+    struct c_list_t* items;
+    int32_t tail_value_1;
+    int32_t tail_value_2;
+    int32_t extra_value;
+    int32_t can_set_int;
+    int32_t can_set_uint;
+    int32_t can_set_str;
+} mvn_menu_item_t;
+
+typedef struct mvn_menu_item_list_t {
+    const mvn_menu_item_t* item;
+    struct mvn_menu_item_list_t* next;
+} mvn_menu_item_list_t;
+
+typedef struct mvn_menu_cb_data_t {
+    mvn_camera_connection_t* connection;
+    int32_t node_id;
+    const mvn_menu_item_list_t* children;
+    const mvn_menu_item_list_t* path;
+} mvn_menu_cb_data_t;
+
+typedef struct mvn_menu_node_status_cb_data_t {
+    mvn_camera_connection_t* connection;
+    int32_t node_id;
+    int32_t status_value;
+    int32_t status_valid;
+    int32_t status2_value;
+    int32_t status2_valid;
+} mvn_menu_node_status_cb_data_t;
+
+typedef struct mvn_action_list_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const struct c_list_t* action_list;
+} mvn_action_list_cb_data_t;
+
+typedef struct mvn_key_mapping_cb_data_t {
+    mvn_camera_connection_t* connection;
+    const struct c_list_t* action_list;
+    int32_t key_code;
+    int32_t action;
+    const char* argument;
+} mvn_key_mapping_cb_data_t;
+
+typedef struct mvn_audio_vu_cb_data_t {
+    mvn_camera_connection_t* connection;
+    int32_t levels[10];
+    int32_t levels_valid;
+    int32_t no_mode_label;
+    const char* channel_names[4];
+    const char* output_names[6];
+    int32_t meter_source;
+    const char* mode_label;
+    const char* project_label;
+    int32_t ch12_state;
+    int32_t ch12_state_2;
+    int32_t ch34_state;
+    int32_t ch34_state_2;
+    int32_t bwf_valid;
+} mvn_audio_vu_cb_data_t;
+
 typedef struct mvn_user_cb_data_t {
     mvn_camera_connection_t* connection;
     const char* id;
@@ -480,7 +611,7 @@ typedef struct mvn_param_entry_t {
     int32_t rel_expected;
     int32_t rel_retries;
     int32_t list_rel_delta;
-    const mvn_edit_info_int_t* edit_info;
+    const void* edit_info;
     char* label;
     uint16_t flags;
 } mvn_param_entry_t;
@@ -513,8 +644,8 @@ struct mvn_camera_connection_t {
     int32_t clip_list_state;
     int32_t clips_received;
     int32_t clips_expected;
-    void* clips_head;
-    void* clips_tail;
+    mvn_clip_node_t* clips_head;
+    mvn_clip_node_t* clips_tail;
     char media_label[20];
     int32_t mode_values[8];
     int32_t color_science;
@@ -526,6 +657,7 @@ struct mvn_camera_connection_t {
     mvn_camera_info_t camera_info;
     mvn_notification_t* notifications;
     void* menu_tree;
+    void* key_mapping;
     uint64_t packets_sent;
     uint64_t bytes_sent;
     uint64_t packets_received;

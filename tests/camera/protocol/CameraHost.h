@@ -1,6 +1,7 @@
 #pragma once
 // A host of one camera connection: records what the library sends and reports, and feeds it camera packets.
 #include "CameraPackets.h"
+#include "camera/protocol/c_list.h"
 #include "camera/protocol/mvn_api.h"
 
 #include <string>
@@ -24,7 +25,8 @@ struct SentPacket
 class CameraHost
 {
 public:
-    explicit CameraHost(bool connectNow = false, unsigned major = 6, unsigned minor = 50)
+    // With reports, the host also takes histograms, tags, clip lists, menus, key mapping and audio meters.
+    explicit CameraHost(bool connectNow = false, unsigned major = 6, unsigned minor = 50, bool reports = false)
     {
         mvn_camera_connection_info_t info{};
         info.client_name = "Pellix";
@@ -39,6 +41,16 @@ public:
         info.callbacks[MVN_CB_KFTP_STATUS] = {&CameraHost::onTransfer, this};
         info.callbacks[MVN_CB_NOTIFICATION] = {&CameraHost::onNotification, this};
         info.state_changed = {&CameraHost::onState, this};
+        if (reports) {
+            info.callbacks[MVN_CB_CUR_HIST] = {&CameraHost::onHistogram, this};
+            info.callbacks[MVN_CB_CUR_TAG_INFO] = {&CameraHost::onTag, this};
+            info.callbacks[MVN_CB_CUR_CLIP_LIST] = {&CameraHost::onClipList, this};
+            info.callbacks[MVN_CB_MENU] = {&CameraHost::onMenu, this};
+            info.callbacks[MVN_CB_MENU_NODE_STATUS] = {&CameraHost::onMenuStatus, this};
+            info.callbacks[MVN_CB_AUDIO_VU] = {&CameraHost::onAudioVu, this};
+            info.callbacks[MVN_CB_KEY_MAPPING_ACTION_LIST] = {&CameraHost::onActionList, this};
+            info.callbacks[MVN_CB_KEY_MAPPING] = {&CameraHost::onKeyMapping, this};
+        }
         connection = mvn_create_camera_connection(&info);
         if (connectNow)
             connect(major, minor);
@@ -89,14 +101,50 @@ public:
 
     mvn_camera_connection_t* connection = nullptr;
     std::vector<SentPacket> sent;
-    std::vector<mvn_cur_int_cb_data_t> ints;
+    std::vector<mvn_cur_int_cb_data_t> ints; // texts point into the library's buffers
+    struct RecordTexts
+    {
+        std::string text, textPlain, shortText;
+    };
+    std::vector<RecordTexts> intTexts; // copies of the texts of each record in ints
     std::vector<mvn_cur_uint_cb_data_t> uints;
     std::vector<std::pair<uint32_t, std::string>> lists;
     std::vector<std::pair<uint32_t, std::string>> strings;
+    std::vector<mvn_cur_str_cb_data_t> stringRecords; // texts point into the library's buffers
+    std::vector<std::string> shortTexts;
     std::vector<mvn_cur_status_cb_data_t> statuses;
     std::vector<mvn_default_cb_data_t> defaults;
     std::vector<mvn_state_data_t> states;
     std::vector<TransferReport> transfers;
+    std::vector<mvn_cur_hist_cb_data_t> histograms;
+    std::vector<std::string> trackNames; // "-" when the names were not known
+    std::vector<mvn_cur_tag_info_cb_data_t> tags;
+    struct ClipList
+    {
+        int status;
+        std::vector<mvn_clip_info_t> clips;
+    };
+    std::vector<ClipList> clipLists;
+    struct Menu
+    {
+        int nodeId;
+        std::vector<std::string> children, path;
+    };
+    std::vector<Menu> menus;
+    std::vector<mvn_menu_node_status_cb_data_t> menuStatuses;
+    struct AudioVu
+    {
+        mvn_audio_vu_cb_data_t record;
+        std::string modeLabel, projectLabel, output5;
+    };
+    std::vector<AudioVu> meters;
+    std::vector<std::vector<std::string>> actionLists;
+    struct KeyMapping
+    {
+        int key, action;
+        std::string argument, current;
+    };
+    std::vector<KeyMapping> keyMappings;
     std::vector<std::pair<int, std::string>> notifications; // event, id and title
     bool recordNotifications = true;
     int sendResult = 0;
@@ -131,7 +179,11 @@ private:
     }
     static void onInt(const void* r, void* user)
     {
-        static_cast<CameraHost*>(user)->ints.push_back(*static_cast<const mvn_cur_int_cb_data_t*>(r));
+        auto* self = static_cast<CameraHost*>(user);
+        auto* d = static_cast<const mvn_cur_int_cb_data_t*>(r);
+        self->ints.push_back(*d);
+        self->intTexts.push_back({d->text ? d->text : "", d->text_plain ? d->text_plain : "",
+                                  d->short_text ? d->short_text : ""});
     }
     static void onUint(const void* r, void* user)
     {
@@ -145,7 +197,10 @@ private:
     static void onStr(const void* r, void* user)
     {
         auto* d = static_cast<const mvn_cur_str_cb_data_t*>(r);
-        static_cast<CameraHost*>(user)->strings.emplace_back(d->id, d->text);
+        auto* self = static_cast<CameraHost*>(user);
+        self->strings.emplace_back(d->id, d->text);
+        self->stringRecords.push_back(*d);
+        self->shortTexts.emplace_back(d->short_text ? d->short_text : "");
     }
     static void onStatus(const void* r, void* user)
     {
@@ -171,6 +226,65 @@ private:
         if (self->recordNotifications)
             self->notifications.emplace_back(d->event,
                                              std::string(d->notification->id) + ":" + d->notification->title);
+    }
+    static std::vector<std::string> texts(const c_list_t* list)
+    {
+        std::vector<std::string> out;
+        for (const c_list_entry_t* e = list ? list->head : nullptr; e; e = e->next)
+            out.emplace_back(e->str);
+        return out;
+    }
+    static void onHistogram(const void* r, void* user)
+    {
+        auto* self = static_cast<CameraHost*>(user);
+        auto* d = static_cast<const mvn_cur_hist_cb_data_t*>(r);
+        self->histograms.push_back(*d);
+        self->trackNames.emplace_back(d->track_name ? std::string(d->track_name) + "/" + d->track_short_name : "-");
+    }
+    static void onTag(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->tags.push_back(*static_cast<const mvn_cur_tag_info_cb_data_t*>(r));
+    }
+    static void onClipList(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_clip_list_cb_data_t*>(r);
+        ClipList l{d->clip_list_status, {}};
+        for (const mvn_clip_node_t* n = d->clips; n; n = n->next)
+            l.clips.push_back(n->info);
+        static_cast<CameraHost*>(user)->clipLists.push_back(l);
+    }
+    static void onMenu(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_menu_cb_data_t*>(r);
+        Menu m{d->node_id, {}, {}};
+        for (const mvn_menu_item_list_t* l = d->children; l; l = l->next)
+            m.children.emplace_back(l->item->title ? l->item->title : "");
+        for (const mvn_menu_item_list_t* l = d->path; l; l = l->next)
+            m.path.emplace_back(l->item->title ? l->item->title : "");
+        static_cast<CameraHost*>(user)->menus.push_back(m);
+    }
+    static void onMenuStatus(const void* r, void* user)
+    {
+        static_cast<CameraHost*>(user)->menuStatuses.push_back(*static_cast<const mvn_menu_node_status_cb_data_t*>(r));
+    }
+    static void onAudioVu(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_audio_vu_cb_data_t*>(r);
+        static_cast<CameraHost*>(user)->meters.push_back({*d, d->mode_label, d->project_label, d->output_names[5]});
+    }
+    static void onActionList(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_action_list_cb_data_t*>(r);
+        static_cast<CameraHost*>(user)->actionLists.push_back(texts(d->action_list));
+    }
+    static void onKeyMapping(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_key_mapping_cb_data_t*>(r);
+        c_list_entry_t current{};
+        std::string text;
+        if (d->action_list && c_list_get_current_entry(d->action_list, &current) == C_LIST_OK)
+            text = current.str;
+        static_cast<CameraHost*>(user)->keyMappings.push_back({d->key_code, d->action, d->argument, text});
     }
     static void onState(const mvn_state_data_t* s, void* user) { static_cast<CameraHost*>(user)->states.push_back(*s); }
 };

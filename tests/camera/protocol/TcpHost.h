@@ -22,7 +22,8 @@
 class TcpHost
 {
 public:
-    explicit TcpHost(uint16_t port)
+    // With reports, the host also takes clip lists, histograms and menus.
+    explicit TcpHost(uint16_t port, bool reports = false)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -36,6 +37,11 @@ public:
         info.callbacks[MVN_CB_CUR_INT] = {&TcpHost::onInt, this};
         info.callbacks[MVN_CB_KFTP_STATUS] = {&TcpHost::onTransfer, this};
         info.state_changed = {&TcpHost::onState, this};
+        if (reports) {
+            info.callbacks[MVN_CB_CUR_CLIP_LIST] = {&TcpHost::onClipList, this};
+            info.callbacks[MVN_CB_CUR_HIST] = {&TcpHost::onHistogram, this};
+            info.callbacks[MVN_CB_MENU] = {&TcpHost::onMenu, this};
+        }
         // The reader starts first so that no reply to the creation's requests is missed.
         m_reader = std::thread([this] { read(); });
         mvn_mutex_lock(0);
@@ -98,8 +104,19 @@ public:
         return mine;
     }
 
+    // Waits until the predicate holds for what arrived; it runs under the host's lock.
+    template <typename Predicate> bool waitUntil(int timeoutMs, Predicate done)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(*this); });
+    }
+
     bool connected = false;
     mvn_camera_connection_t* connection = nullptr;
+    // Filled under the host's lock; read them inside waitUntil or after it returned.
+    std::vector<std::pair<int, size_t>> clipLists; // status, number of clips
+    std::vector<std::vector<int32_t>> histograms;  // channel 0
+    std::vector<std::vector<std::string>> menus;   // the titles of the children shown
 
 private:
     void read()
@@ -142,6 +159,36 @@ private:
             self->m_transfers.push_back(r);
         }
         self->m_changed.notify_all();
+    }
+    template <typename Work> static void record(void* user, Work work)
+    {
+        auto* self = static_cast<TcpHost*>(user);
+        {
+            std::lock_guard<std::mutex> guard(self->m_mutex);
+            work(*self);
+        }
+        self->m_changed.notify_all();
+    }
+    static void onClipList(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_clip_list_cb_data_t*>(r);
+        size_t n = 0;
+        for (const mvn_clip_node_t* c = d->clips; c; c = c->next)
+            ++n;
+        record(user, [&](TcpHost& h) { h.clipLists.emplace_back(d->clip_list_status, n); });
+    }
+    static void onHistogram(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_cur_hist_cb_data_t*>(r);
+        record(user, [&](TcpHost& h) { h.histograms.emplace_back(d->channel[0], d->channel[0] + 128); });
+    }
+    static void onMenu(const void* r, void* user)
+    {
+        auto* d = static_cast<const mvn_menu_cb_data_t*>(r);
+        std::vector<std::string> titles;
+        for (const mvn_menu_item_list_t* l = d->children; l; l = l->next)
+            titles.emplace_back(l->item->title ? l->item->title : "");
+        record(user, [&](TcpHost& h) { h.menus.push_back(titles); });
     }
     static void onState(const mvn_state_data_t* s, void* user)
     {
