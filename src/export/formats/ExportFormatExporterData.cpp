@@ -1,5 +1,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 
+#include "core/XmlNesting.h"
+
 #include <QDomCDATASection>
 
 ExportFormatExporterData::ExportFormatExporterData(QString const& key) : m_key(cleanKey(key))
@@ -15,6 +17,10 @@ QString ExportFormatExporterData::cleanKey(QString const& name)
 
 bool ExportFormatExporterData::setContent(QString const& xml)
 {
+    // Exporter data comes with presets from anywhere: a deep or entity-laden text must not reach the parser.
+    QByteArray const bytes = xml.toUtf8();
+    if (!XmlNesting::nestsWithin(bytes) || XmlNesting::declaresEntities(bytes))
+        return false;
     QDomDocument parsed;
     if (!parsed.setContent(xml))
         return false;

@@ -15,7 +15,7 @@ public:
     explicit ExportFormatExporterData(QString const& key);
 
     // Replaces the document by the parsed text; its first node becomes the root. Text that is not
-    // well-formed leaves the document as it was and gives false.
+    // well-formed, nests too deep or declares entities leaves the document as it was and gives false.
     bool setContent(QString const& xml);
 
     void addAttribute(QString const& name, QString const& value);
