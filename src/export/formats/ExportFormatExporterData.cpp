@@ -15,7 +15,7 @@ QString ExportFormatExporterData::cleanKey(QString const& name)
     return name.simplified().remove(QChar(' '));
 }
 
-bool ExportFormatExporterData::setContent(QString const& xml)
+bool ExportFormatExporterData::parseDocument(QString const& xml, QDomDocument& document)
 {
     // Exporter data comes with presets from anywhere: a deep or entity-laden text must not reach the parser.
     QByteArray const bytes = xml.toUtf8();
@@ -23,6 +23,15 @@ bool ExportFormatExporterData::setContent(QString const& xml)
         return false;
     QDomDocument parsed;
     if (!parsed.setContent(xml))
+        return false;
+    document = parsed;
+    return true;
+}
+
+bool ExportFormatExporterData::setContent(QString const& xml)
+{
+    QDomDocument parsed;
+    if (!parseDocument(xml, parsed))
         return false;
     m_document = parsed;
     m_root = m_document.firstChild().toElement();

@@ -28,6 +28,10 @@ public:
     QByteArray getBinaryProperty(QString const& name) const;
     QString toString() const;
 
+    // Parses an outside settings document once it passed the nesting and entity checks; false, leaving
+    // the document as it was, when it did not.
+    static bool parseDocument(QString const& xml, QDomDocument& document);
+
     // Simplifies the white space of a name, then removes every blank.
     static QString cleanKey(QString const& name);
 

@@ -13,21 +13,10 @@
 #include <vector>
 
 using exportuitest::ExportUiTest;
+using exportuitest::Properties;
+using exportuitest::readBack;
 
 namespace {
-
-using Properties = std::vector<std::pair<QString, QString>>;
-
-Properties propertiesOf(QString const& text)
-{
-    QDomDocument document;
-    if (!document.setContent(text))
-        return {};
-    Properties properties;
-    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        properties.emplace_back(e.tagName(), e.attribute(QStringLiteral("value")));
-    return properties;
-}
 
 class AvidSettingsDialogsTest : public ExportUiTest
 {
@@ -90,7 +79,7 @@ TEST_F(AvidSettingsDialogsTest, PresetsWriteTheirParametersAndAnnounceTheSize)
         avid.codecBox()->setCurrentIndex(avid.codecBox()->findText(QString::fromLatin1(c.entry)));
         resolution.clear();
         avid.accept();
-        EXPECT_EQ(propertiesOf(avid.getExporterData()), c.written);
+        EXPECT_EQ(readBack(avid.getExporterData()).second, c.written);
         ASSERT_EQ(resolution.count(), 1);
         EXPECT_EQ(resolution.at(0).at(0).toSize(), c.size);
         EXPECT_EQ(avid.resolution(), c.size);
@@ -143,7 +132,7 @@ TEST_F(AvidSettingsDialogsTest, AdvancedSettingsNameTheParametersDirectly)
     avid.heightBox()->setValue(858);
     QSignalSpy resolution(&avid, &AvidExportSettingsDialog::resolutionChanged);
     avid.accept();
-    EXPECT_EQ(propertiesOf(avid.getExporterData()), (Properties{{"Codec", "Lab::Codec"},
+    EXPECT_EQ(readBack(avid.getExporterData()).second, (Properties{{"Codec", "Lab::Codec"},
                                                                 {"Framerate", "50"},
                                                                 {"SignalType", "SS_CUSTOM_TYPE"},
                                                                 {"BitRate", "90"},
@@ -170,7 +159,7 @@ TEST_F(AvidSettingsDialogsTest, DnxhrQualitiesAndFrameRates)
     EXPECT_EQ(dnx.frameRateBox()->itemText(dnx.frameRateBox()->count() - 1), QStringLiteral("47.952"));
     QSignalSpy resolution(&dnx, &AvidDNXExportSettingsDialog::resolutionChanged);
     dnx.accept();
-    EXPECT_EQ(propertiesOf(dnx.getExporterData()), (Properties{{"Codec", "1274"}, {"Framerate", "23.976"}}));
+    EXPECT_EQ(readBack(dnx.getExporterData()).second, (Properties{{"Codec", "1274"}, {"Framerate", "23.976"}}));
     ASSERT_EQ(resolution.count(), 1);
     EXPECT_EQ(resolution.at(0).at(0).toSize(), QSize(1920, 1080));
 
@@ -183,7 +172,7 @@ TEST_F(AvidSettingsDialogsTest, DnxhrQualitiesAndFrameRates)
     EXPECT_EQ(dnx.frameRateBox()->currentText(), QStringLiteral("23.976"));
     dnx.setAudioOnly(true);
     dnx.accept();
-    EXPECT_EQ(propertiesOf(dnx.getExporterData()), (Properties{{"Codec", "1270"}, {"Framerate", "23.976"}}));
+    EXPECT_EQ(readBack(dnx.getExporterData()).second, (Properties{{"Codec", "1270"}, {"Framerate", "23.976"}}));
 }
 
 } // namespace

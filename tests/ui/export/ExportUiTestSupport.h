@@ -8,11 +8,15 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QDir>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace exportuitest {
 
@@ -35,6 +39,22 @@ inline QApplication* app()
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
     }
     return application;
+}
+
+using Properties = std::vector<std::pair<QString, QString>>;
+
+// The root name and the "value" properties of a stored exporter-data text, in document order, read with
+// the DOM directly rather than through the class that wrote them.
+inline std::pair<QString, Properties> readBack(QString const& text)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        return {};
+    Properties properties;
+    QDomElement const root = document.documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        properties.emplace_back(e.tagName(), e.attribute(QStringLiteral("value")));
+    return {root.tagName(), properties};
 }
 
 class ExportUiTest : public ::testing::Test

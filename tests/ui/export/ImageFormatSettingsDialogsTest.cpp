@@ -22,23 +22,10 @@
 #include <vector>
 
 using exportuitest::ExportUiTest;
+using exportuitest::Properties;
+using exportuitest::readBack;
 
 namespace {
-
-using Properties = std::vector<std::pair<QString, QString>>;
-
-// The root name and the properties of a stored text, in document order, read with the DOM directly.
-std::pair<QString, Properties> readBack(QString const& text)
-{
-    QDomDocument document;
-    if (!document.setContent(text))
-        return {};
-    Properties properties;
-    QDomElement const root = document.documentElement();
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        properties.emplace_back(e.tagName(), e.attribute(QStringLiteral("value")));
-    return {root.tagName(), properties};
-}
 
 QString document(QString const& root, Properties const& properties)
 {

@@ -24,6 +24,7 @@ protected:
     // Parses the text under the root key; on success keeps it as the stored text.
     bool loadDocument(QString const& text, ExportFormatExporterData& data);
     void storeDocument(ExportFormatExporterData const& data);
+    void setStoredText(QString const& text) { m_exporterData = text; }
 
     // The property as an integer; the fallback when it is missing or no integer, with *present false.
     static int readInt(ExportFormatExporterData const& data, QString const& name, int missing,
