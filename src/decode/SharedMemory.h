@@ -24,6 +24,14 @@ public:
     // Creates a new segment of exactly `size` bytes (refused when the name exists) and maps it.
     bool create(std::string const& name, std::size_t size);
 
+    // Opens the named segment or creates it readable and writable by this user only, sizes it to exactly
+    // `size` bytes and maps it whole. A segment another user owns is refused: its contents are not ours
+    // to trust, nor ours to hand to it.
+    bool createOrReuse(std::string const& name, std::size_t size);
+    // Byte copies into and out of the mapping; false, with the reason printed, when out of range or unmapped.
+    bool copy_to(unsigned long offset, unsigned char const* data, unsigned long length) const;
+    bool copy_from(unsigned char* buffer, unsigned long offset, unsigned long length) const;
+
     void* get() const;
     std::string const& get_name() const { return m_name; }
     // The mapped length in bytes, 0 when nothing is mapped.
