@@ -191,15 +191,18 @@ TEST_F(MovieSettingsDialogsTest, HelperRunsThroughTheSegment)
     dialog.setExporterData(QStringLiteral("<QuickTime/>"));
     {
         pellix::test::ModalScript script;
-        script.answer("Notification", "OK");
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.accept(); });
-        QTimer::singleShot(0, &dialog, [&dialog, &script] {
-            QTRY_VERIFY_WITH_TIMEOUT(script.done(), 10000);
-            EXPECT_TRUE(dialog.isVisible());
+        bool stayedOpen = false;
+        script.answer("Notification", "OK").then([&dialog, &stayedOpen](QWidget* modal) {
+            if (modal != &dialog)
+                return false;
+            stayedOpen = dialog.isVisible();
             dialog.reject();
+            return true;
         });
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.accept(); });
         dialog.exec(true);
         ASSERT_TRUE(script.done());
+        EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(script.seen().at(0).text, QStringLiteral("Please setup a QuickTime codec under Video Setup."));
         EXPECT_EQ(dialog.getExporterData(), QStringLiteral("<QuickTime/>"));
     }
