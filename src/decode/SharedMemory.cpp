@@ -88,38 +88,33 @@ bool SharedMemory::createOrReuse(std::string const& name, std::size_t size)
     });
 }
 
+bool SharedMemory::inRange(void const* pointer, char const* nullMessage, unsigned long offset,
+                           unsigned long length) const
+{
+    char const* problem = nullptr;
+    if (!pointer)
+        problem = nullMessage;
+    else if (!get())
+        problem = "shared memory pointer is null";
+    else if (offset > size() || length > size() - offset)
+        problem = "would exceed shared memory size";
+    if (problem)
+        std::fprintf(stderr, "%s: %s\n", "shamem", problem);
+    return !problem;
+}
+
 bool SharedMemory::copy_to(unsigned long offset, unsigned char const* data, unsigned long length) const
 {
-    if (!data) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "data is null");
+    if (!inRange(data, "data is null", offset, length))
         return false;
-    }
-    if (!get()) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory pointer is null");
-        return false;
-    }
-    if (offset > size() || length > size() - offset) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "would exceed shared memory size");
-        return false;
-    }
     std::memcpy(static_cast<unsigned char*>(get()) + offset, data, length);
     return true;
 }
 
 bool SharedMemory::copy_from(unsigned char* buffer, unsigned long offset, unsigned long length) const
 {
-    if (!buffer) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "buffer is null");
+    if (!inRange(buffer, "buffer is null", offset, length))
         return false;
-    }
-    if (!get()) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory pointer is null");
-        return false;
-    }
-    if (offset > size() || length > size() - offset) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "would exceed shared memory size");
-        return false;
-    }
     std::memcpy(buffer, static_cast<unsigned char const*>(get()) + offset, length);
     return true;
 }

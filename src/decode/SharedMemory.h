@@ -41,6 +41,8 @@ public:
 
 private:
     struct Mapping;
+    // Whether the pointer is set and the range lies in the mapping; prints the reason when not.
+    bool inRange(void const* pointer, char const* nullMessage, unsigned long offset, unsigned long length) const;
     // Keeps the mapping `attach` fills in under `name`; false, with the library's error printed, when it
     // throws.
     bool adopt(std::string const& name, std::function<void(Mapping&)> const& attach);

@@ -24,14 +24,8 @@ DpxExportSettingsDialog::DpxExportSettingsDialog(QWidget* parent)
     m_endianness->addItem(tr("LSB"), 0);
     m_endianness->addItem(tr("MSB"), 1);
 
-    auto* depthRow = new QHBoxLayout;
-    depthRow->addWidget(TovaWidgetFactory::newLabel(tr("Bit Depth:"), this));
-    depthRow->addWidget(m_bitDepth);
-    column()->addLayout(depthRow);
-    auto* orderRow = new QHBoxLayout;
-    orderRow->addWidget(TovaWidgetFactory::newLabel(tr("Byte Order:"), this));
-    orderRow->addWidget(m_endianness);
-    column()->addLayout(orderRow);
+    addChoiceRow(tr("Bit Depth:"), m_bitDepth);
+    addChoiceRow(tr("Byte Order:"), m_endianness);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Max Simultaneous Writers:"), this));
     column()->addWidget(m_writers);
     finishLayout();

@@ -1,12 +1,30 @@
 #pragma once
 
+#include <QString>
+
+class ExportFormatExporterData;
 class QCheckBox;
+class QGroupBox;
+class QWidget;
 
-// The FCP XML rule the movie and wrapper dialogs share: without an XML kind there is nothing to send or to
-// frame, so those two are cleared and disabled; with one they are enabled again, keeping their state.
-namespace FcpXmlOptions {
+// The FCP XML check boxes of the movie, wrapper and raw-clip dialogs: the two XML kinds, sending to the
+// editor and framing. Without an XML kind there is nothing to send or to frame.
+class FcpXmlOptions
+{
+public:
+    // The send caption differs between the dialogs ("Send to FCP", "Send To FCP").
+    FcpXmlOptions(QWidget* parent, QString const& sendCaption);
 
-// True when an XML kind is on.
-bool apply(QCheckBox const* fcpXml, QCheckBox const* fcpxXml, QCheckBox* sendToFcp, QCheckBox* framing);
+    // Reads the four flags, each set only when it is an integer other than 0.
+    void load(ExportFormatExporterData const& data);
+    // Without an XML kind, sending and framing are cleared and disabled; with one they are enabled again,
+    // keeping their state. True when an XML kind is on.
+    bool apply();
+    // "FCP XML" with the four boxes one under another.
+    QGroupBox* newGroup(QWidget* parent, int spacing) const;
 
-} // namespace FcpXmlOptions
+    QCheckBox* fcpXml;
+    QCheckBox* fcpxXml;
+    QCheckBox* sendToFcp;
+    QCheckBox* framing;
+};

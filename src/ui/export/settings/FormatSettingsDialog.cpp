@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 FormatSettingsDialog::FormatSettingsDialog(QWidget* parent) : TovaDialog(parent) {}
@@ -60,6 +62,14 @@ QVBoxLayout* FormatSettingsDialog::column()
         m_column->setContentsMargins(10, 10, 10, 10);
     }
     return m_column;
+}
+
+void FormatSettingsDialog::addChoiceRow(QString const& label, QWidget* control)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(TovaWidgetFactory::newLabel(label, this));
+    row->addWidget(control);
+    column()->addLayout(row);
 }
 
 void FormatSettingsDialog::finishLayout()

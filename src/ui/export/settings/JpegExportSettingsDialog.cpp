@@ -1,7 +1,6 @@
 #include "ui/export/settings/JpegExportSettingsDialog.h"
 
 #include "export/formats/ExportFormatExporterData.h"
-#include "ui/export/settings/ColorProfileChoice.h"
 #include "ui/export/settings/SettingsNumberControl.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -23,7 +22,7 @@ JpegExportSettingsDialog::JpegExportSettingsDialog(QWidget* parent)
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Quality:"), this));
     column()->addWidget(m_quality);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Color Profile:"), this));
-    column()->addWidget(m_profile);
+    column()->addWidget(m_profile.box());
     column()->addWidget(m_xmp);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Max Simultaneous Writers:"), this));
     column()->addWidget(m_writers);
@@ -32,10 +31,7 @@ JpegExportSettingsDialog::JpegExportSettingsDialog(QWidget* parent)
 
 void JpegExportSettingsDialog::showEvent(QShowEvent* event)
 {
-    if (!m_profilesListed) {
-        m_profilesListed = true;
-        ColorProfileChoice::fill(m_profile);
-    }
+    m_profile.listOnce();
     FormatSettingsDialog::showEvent(event);
 }
 
@@ -47,23 +43,16 @@ void JpegExportSettingsDialog::setExporterData(QString const& text)
     m_writers->setValue(readInt(data, QStringLiteral("MaxWriters"), 16));
     m_quality->setValue(readInt(data, QStringLiteral("Quality"), 100));
     m_xmp->setChecked(readFlag(data, QStringLiteral("WriteXMP"), false));
-    QString name = data.getProperty(QStringLiteral("ProfileName")).toString();
-    if (name.isEmpty())
-        name = QStringLiteral("None");
-    int const index = m_profile->findText(name, Qt::MatchExactly);
-    if (index >= 0)
-        m_profile->setCurrentIndex(index);
+    m_profile.select(data.getProperty(QStringLiteral("ProfileName")).toString());
 }
 
 void JpegExportSettingsDialog::accept()
 {
-    bool const chosen = m_profile->currentIndex() >= 0;
     ExportFormatExporterData data(jpegRoot);
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
     data.addProperty(QStringLiteral("Quality"), m_quality->value());
-    data.addProperty(QStringLiteral("WriteXMP"), m_xmp->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("ProfileName"), chosen ? m_profile->currentText() : QStringLiteral("None"));
-    data.addProperty(QStringLiteral("ProfilePath"), chosen ? m_profile->currentData().toString() : QString());
+    data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
+    m_profile.write(data);
     storeDocument(data);
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/ColorProfileChoice.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -17,7 +18,7 @@ public:
 
     SettingsNumberControl* qualityControl() const { return m_quality; }
     SettingsNumberControl* writersControl() const { return m_writers; }
-    QComboBox* profileBox() const { return m_profile; }
+    QComboBox* profileBox() const { return m_profile.box(); }
     QCheckBox* xmpCheckBox() const { return m_xmp; }
 
 public slots:
@@ -30,6 +31,5 @@ private:
     SettingsNumberControl* m_writers;
     SettingsNumberControl* m_quality;
     QCheckBox* m_xmp;
-    QComboBox* m_profile;
-    bool m_profilesListed = false;
+    ColorProfileChoice m_profile;
 };

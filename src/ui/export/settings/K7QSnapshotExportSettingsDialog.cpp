@@ -28,8 +28,8 @@ void K7QSnapshotExportSettingsDialog::setExporterData(QString const& text)
 void K7QSnapshotExportSettingsDialog::accept()
 {
     ExportFormatExporterData data(QStringLiteral("K7QSNAPSHOT"));
-    data.addProperty(QStringLiteral("VMKSidecar"), m_sidecar->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("Framing"), m_framing->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("VMKSidecar"), flagValue(m_sidecar->isChecked()));
+    data.addProperty(QStringLiteral("Framing"), flagValue(m_framing->isChecked()));
     storeDocument(data);
     QDialog::accept();
 }

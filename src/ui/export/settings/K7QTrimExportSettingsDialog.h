@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/FcpXmlOptions.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -16,11 +17,11 @@ public:
     void setExporterData(QString const& text) override;
 
     QCheckBox* sidecarCheckBox() const { return m_sidecar; }
-    QCheckBox* fcpXmlCheckBox() const { return m_fcpXml; }
-    QCheckBox* fcpxXmlCheckBox() const { return m_fcpxXml; }
-    QCheckBox* sendToFcpCheckBox() const { return m_sendToFcp; }
+    QCheckBox* fcpXmlCheckBox() const { return m_xml.fcpXml; }
+    QCheckBox* fcpxXmlCheckBox() const { return m_xml.fcpxXml; }
+    QCheckBox* sendToFcpCheckBox() const { return m_xml.sendToFcp; }
     QCheckBox* audioCheckBox() const { return m_audio; }
-    QCheckBox* framingCheckBox() const { return m_framing; }
+    QCheckBox* framingCheckBox() const { return m_xml.framing; }
     QCheckBox* ignoreFrameRateCheckBox() const { return m_ignoreFrameRate; }
     TovaDropDown* linkToBox() const { return m_linkTo; }
 
@@ -31,11 +32,8 @@ public slots:
 
 private:
     QCheckBox* m_sidecar;
-    QCheckBox* m_fcpXml;
-    QCheckBox* m_fcpxXml;
-    QCheckBox* m_sendToFcp;
     QCheckBox* m_audio;
-    QCheckBox* m_framing;
     QCheckBox* m_ignoreFrameRate;
+    FcpXmlOptions m_xml;
     TovaDropDown* m_linkTo;
 };

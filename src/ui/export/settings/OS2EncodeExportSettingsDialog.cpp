@@ -8,21 +8,15 @@
 
 OS2EncodeExportSettingsDialog::OS2EncodeExportSettingsDialog(QWidget* parent)
     : FormatSettingsDialog(parent), m_sidecar(new QCheckBox(tr("Save VMK Sidecar"), this)),
-      m_fcpXml(new QCheckBox(tr("Generate FCP XML"), this)), m_fcpxXml(new QCheckBox(tr("Generate FCP-X XML"), this)),
-      m_sendToFcp(new QCheckBox(tr("Send To FCP"), this)),
-      m_audio(new QCheckBox(tr("Save Camera Audio (BWF)"), this)), m_framing(new QCheckBox(tr("Include Framing"), this))
+      m_audio(new QCheckBox(tr("Save Camera Audio (BWF)"), this)), m_xml(this, tr("Send To FCP"))
 {
     setWindowTitle(tr("OS2 Encode Settings"));
     column()->addWidget(m_sidecar);
     column()->addWidget(m_audio);
-    auto* group = new QGroupBox(tr("FCP XML"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    for (QCheckBox* box : {m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing})
-        groupLayout->addWidget(box);
-    column()->addWidget(group);
+    column()->addWidget(m_xml.newGroup(this, -1));
     finishLayout();
-    connect(m_fcpXml, &QCheckBox::clicked, this, &OS2EncodeExportSettingsDialog::onIncludeXml);
-    connect(m_fcpxXml, &QCheckBox::clicked, this, &OS2EncodeExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpXml, &QCheckBox::clicked, this, &OS2EncodeExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpxXml, &QCheckBox::clicked, this, &OS2EncodeExportSettingsDialog::onIncludeXml);
 }
 
 void OS2EncodeExportSettingsDialog::setExporterData(QString const& text)
@@ -31,34 +25,29 @@ void OS2EncodeExportSettingsDialog::setExporterData(QString const& text)
     if (!loadDocument(text, data))
         return;
     m_sidecar->setChecked(readFlag(data, QStringLiteral("VMKSidecar"), false));
-    m_fcpXml->setChecked(readFlag(data, QStringLiteral("FCPXML"), false));
-    m_fcpxXml->setChecked(readFlag(data, QStringLiteral("FCPX_XML"), false));
-    m_sendToFcp->setChecked(readFlag(data, QStringLiteral("SendToFcp"), false));
+    m_xml.load(data);
     m_audio->setChecked(readFlag(data, QStringLiteral("Audio"), false));
-    m_framing->setChecked(readFlag(data, QStringLiteral("Framing"), false));
     onIncludeXml();
 }
 
 void OS2EncodeExportSettingsDialog::onIncludeXml()
 {
-    if (m_fcpXml->isChecked() || m_fcpxXml->isChecked())
+    // Only ever turns the dependants off: checking an XML kind again leaves them as they are.
+    if (m_xml.fcpXml->isChecked() || m_xml.fcpxXml->isChecked())
         return;
-    for (QCheckBox* box : {m_sendToFcp, m_framing}) {
-        box->setChecked(false);
-        box->setEnabled(false);
-    }
+    m_xml.apply();
 }
 
 void OS2EncodeExportSettingsDialog::accept()
 {
     ExportFormatExporterData data(QStringLiteral("OS2ENCODE"));
-    data.addProperty(QStringLiteral("VMKSidecar"), m_sidecar->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPXML"), m_fcpXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPX_XML"), m_fcpxXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("SendToFcp"), m_sendToFcp->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("Audio"), m_audio->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("VMKSidecar"), flagValue(m_sidecar->isChecked()));
+    data.addProperty(QStringLiteral("FCPXML"), flagValue(m_xml.fcpXml->isChecked()));
+    data.addProperty(QStringLiteral("FCPX_XML"), flagValue(m_xml.fcpxXml->isChecked()));
+    data.addProperty(QStringLiteral("SendToFcp"), flagValue(m_xml.sendToFcp->isChecked()));
+    data.addProperty(QStringLiteral("Audio"), flagValue(m_audio->isChecked()));
     data.addProperty(QStringLiteral("LinkTo"), 0);
-    data.addProperty(QStringLiteral("Framing"), m_framing->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     storeDocument(data);
     QDialog::accept();
 }

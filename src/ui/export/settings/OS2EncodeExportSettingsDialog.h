@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/FcpXmlOptions.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -14,11 +15,11 @@ public:
     void setExporterData(QString const& text) override;
 
     QCheckBox* sidecarCheckBox() const { return m_sidecar; }
-    QCheckBox* fcpXmlCheckBox() const { return m_fcpXml; }
-    QCheckBox* fcpxXmlCheckBox() const { return m_fcpxXml; }
-    QCheckBox* sendToFcpCheckBox() const { return m_sendToFcp; }
+    QCheckBox* fcpXmlCheckBox() const { return m_xml.fcpXml; }
+    QCheckBox* fcpxXmlCheckBox() const { return m_xml.fcpxXml; }
+    QCheckBox* sendToFcpCheckBox() const { return m_xml.sendToFcp; }
     QCheckBox* audioCheckBox() const { return m_audio; }
-    QCheckBox* framingCheckBox() const { return m_framing; }
+    QCheckBox* framingCheckBox() const { return m_xml.framing; }
 
 public slots:
     void accept() override;
@@ -27,9 +28,6 @@ public slots:
 
 private:
     QCheckBox* m_sidecar;
-    QCheckBox* m_fcpXml;
-    QCheckBox* m_fcpxXml;
-    QCheckBox* m_sendToFcp;
     QCheckBox* m_audio;
-    QCheckBox* m_framing;
+    FcpXmlOptions m_xml;
 };

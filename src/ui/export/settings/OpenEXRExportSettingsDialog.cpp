@@ -36,10 +36,7 @@ OpenEXRExportSettingsDialog::OpenEXRExportSettingsDialog(QWidget* parent)
     // Held but never placed: the owners set it from the output transform.
     m_aces->hide();
 
-    auto* compressionRow = new QHBoxLayout;
-    compressionRow->addWidget(TovaWidgetFactory::newLabel(tr("Compression:"), this));
-    compressionRow->addWidget(m_compression);
-    column()->addLayout(compressionRow);
+    addChoiceRow(tr("Compression:"), m_compression);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("DWA Compression Level:"), this));
     column()->addWidget(m_dwaLevel);
     column()->addWidget(m_multiView);
@@ -110,8 +107,8 @@ void OpenEXRExportSettingsDialog::saveExporterDataXml()
     data.addProperty(QStringLiteral("MaxWriters"), writers);
     data.addProperty(QStringLiteral("Compression"), compression);
     data.addProperty(QStringLiteral("dwaCompressionLevel"), level);
-    data.addProperty(QStringLiteral("MultiView"), multiView ? 1 : 0);
-    data.addProperty(QStringLiteral("ACES"), aces ? 1 : 0);
+    data.addProperty(QStringLiteral("MultiView"), flagValue(multiView));
+    data.addProperty(QStringLiteral("ACES"), flagValue(aces));
     storeDocument(data);
     Logger::Instance().log(Logger::LevelVerbose,
                            "OpenEXRExportSettings:saveExporterDataXml: Setting ExporterDataXml to %s",

@@ -76,7 +76,7 @@ void OutputSettingsDialog::onSelectFolderButtonClicked()
 void OutputSettingsDialog::getPreset(ExportPreset& preset) const
 {
     preset.outputFolder = m_folderLabel->text();
-    preset.subFolderCreationMode = m_subFolder->isChecked() ? 1 : 0;
+    preset.subFolderCreationMode = flagValue(m_subFolder->isChecked());
     preset.fileCreationMode = m_fileCreationMode->currentData().toInt();
     preset.dynamicOutputFolder = m_dynamicPath->getMetadataString().replace(QChar('\\'), QChar('/'));
 }

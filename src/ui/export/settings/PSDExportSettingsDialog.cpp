@@ -36,7 +36,7 @@ void PSDExportSettingsDialog::accept()
 {
     ExportFormatExporterData data(psdRoot);
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
-    data.addProperty(QStringLiteral("WriteXMP"), m_xmp->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
     storeDocument(data);
     QDialog::accept();
 }

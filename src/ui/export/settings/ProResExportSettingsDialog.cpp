@@ -119,9 +119,7 @@ std::uint32_t ProResExportSettingsDialog::containerFrameRate(unsigned int hundre
 ProResExportSettingsDialog::ProResExportSettingsDialog(QWidget* parent)
     : FormatSettingsDialog(parent), m_codec(new QComboBox(this)), m_frameRate(new QComboBox(this)),
       m_mono(new QCheckBox(tr("Mono Audio Channel Layout"), this)),
-      m_fcpXml(new QCheckBox(tr("Generate FCP XML"), this)), m_fcpxXml(new QCheckBox(tr("Generate FCP-X XML"), this)),
-      m_sendToFcp(new QCheckBox(tr("Send to FCP"), this)), m_framing(new QCheckBox(tr("Include Framing"), this)),
-      m_configureAudio(TovaWidgetFactory::newPushButton(tr("Configure Audio"), this)),
+      m_xml(this, tr("Send to FCP")), m_configureAudio(TovaWidgetFactory::newPushButton(tr("Configure Audio"), this)),
       m_setup(new SelectExporterQuicktimeDialog(this))
 {
     setWindowTitle(tr("Apple ProRes Settings"));
@@ -148,16 +146,11 @@ ProResExportSettingsDialog::ProResExportSettingsDialog(QWidget* parent)
     auto* overrides = new QGroupBox(tr("Overrides"), this);
     (new QVBoxLayout(overrides))->addWidget(m_mono);
     column()->addWidget(overrides);
-    auto* xml = new QGroupBox(tr("FCP XML"), this);
-    auto* xmlLayout = new QVBoxLayout(xml);
-    xmlLayout->setSpacing(10);
-    for (QCheckBox* box : {m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing})
-        xmlLayout->addWidget(box);
-    column()->addWidget(xml);
+    column()->addWidget(m_xml.newGroup(this, 10));
     finishLayout();
 
-    connect(m_fcpXml, &QCheckBox::clicked, this, &ProResExportSettingsDialog::onIncludeXml);
-    connect(m_fcpxXml, &QCheckBox::clicked, this, &ProResExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpXml, &QCheckBox::clicked, this, &ProResExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpxXml, &QCheckBox::clicked, this, &ProResExportSettingsDialog::onIncludeXml);
     connect(m_configureAudio, &QPushButton::clicked, this, &ProResExportSettingsDialog::onAudioSetupClicked);
 }
 
@@ -182,7 +175,7 @@ unsigned int ProResExportSettingsDialog::getProResCodecType() const
 
 void ProResExportSettingsDialog::onIncludeXml()
 {
-    FcpXmlOptions::apply(m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing);
+    m_xml.apply();
 }
 
 void ProResExportSettingsDialog::onAudioSetupClicked()
@@ -197,10 +190,7 @@ void ProResExportSettingsDialog::setExporterData(QString const& text)
     ExportFormatExporterData data(proResRoot);
     if (!loadDocument(text, data))
         return;
-    m_fcpXml->setChecked(readFlag(data, QStringLiteral("FCPXML"), false));
-    m_fcpxXml->setChecked(readFlag(data, QStringLiteral("FCPX_XML"), false));
-    m_sendToFcp->setChecked(readFlag(data, QStringLiteral("SendToFcp"), false));
-    m_framing->setChecked(readFlag(data, QStringLiteral("Framing"), false));
+    m_xml.load(data);
     m_mono->setChecked(readFlag(data, QStringLiteral("ForceMonoAudioChannels"), true));
     bool numeric = false;
     unsigned int const code = data.getProperty(QStringLiteral("ProResCodecType")).toString().toUInt(&numeric);
@@ -220,11 +210,11 @@ void ProResExportSettingsDialog::accept()
     ExportFormatExporterData data(proResRoot);
     data.addProperty(QStringLiteral("ProResFrameRate"), rate);
     data.addProperty(QStringLiteral("FrameRate"), rate == 0 ? 1 : 2);
-    data.addProperty(QStringLiteral("ForceMonoAudioChannels"), m_mono->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPXML"), m_fcpXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPX_XML"), m_fcpxXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("SendToFcp"), m_sendToFcp->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("Framing"), m_framing->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("ForceMonoAudioChannels"), flagValue(m_mono->isChecked()));
+    data.addProperty(QStringLiteral("FCPXML"), flagValue(m_xml.fcpXml->isChecked()));
+    data.addProperty(QStringLiteral("FCPX_XML"), flagValue(m_xml.fcpxXml->isChecked()));
+    data.addProperty(QStringLiteral("SendToFcp"), flagValue(m_xml.sendToFcp->isChecked()));
+    data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     data.addProperty(QStringLiteral("ProResCodecType"), getProResCodecType());
     data.addBinaryProperty(QStringLiteral("QtData"), compressionSettingsContainer(containerFrameRate(rate)));
     data.addBinaryProperty(QStringLiteral("QtAudioData"), m_setup->getAudioBinaryData());

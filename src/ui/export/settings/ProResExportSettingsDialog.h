@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/FcpXmlOptions.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 #include <QByteArray>
@@ -33,10 +34,10 @@ public:
     QComboBox* codecBox() const { return m_codec; }
     QComboBox* frameRateBox() const { return m_frameRate; }
     QCheckBox* monoCheckBox() const { return m_mono; }
-    QCheckBox* fcpXmlCheckBox() const { return m_fcpXml; }
-    QCheckBox* fcpxXmlCheckBox() const { return m_fcpxXml; }
-    QCheckBox* sendToFcpCheckBox() const { return m_sendToFcp; }
-    QCheckBox* framingCheckBox() const { return m_framing; }
+    QCheckBox* fcpXmlCheckBox() const { return m_xml.fcpXml; }
+    QCheckBox* fcpxXmlCheckBox() const { return m_xml.fcpxXml; }
+    QCheckBox* sendToFcpCheckBox() const { return m_xml.sendToFcp; }
+    QCheckBox* framingCheckBox() const { return m_xml.framing; }
     QPushButton* configureAudioButton() const { return m_configureAudio; }
     SelectExporterQuicktimeDialog* setup() const { return m_setup; }
 
@@ -49,10 +50,7 @@ private:
     QComboBox* m_codec;
     QComboBox* m_frameRate;
     QCheckBox* m_mono;
-    QCheckBox* m_fcpXml;
-    QCheckBox* m_fcpxXml;
-    QCheckBox* m_sendToFcp;
-    QCheckBox* m_framing;
+    FcpXmlOptions m_xml;
     QPushButton* m_configureAudio;
     SelectExporterQuicktimeDialog* m_setup;
 };

@@ -12,9 +12,7 @@
 #include <QVBoxLayout>
 
 QTWrappersExportSettingsDialog::QTWrappersExportSettingsDialog(QWidget* parent)
-    : FormatSettingsDialog(parent), m_fcpXml(new QCheckBox(tr("Generate FCP XML"), this)),
-      m_fcpxXml(new QCheckBox(tr("Generate FCP-X XML"), this)), m_sendToFcp(new QCheckBox(tr("Send To FCP"), this)),
-      m_framing(new QCheckBox(tr("Include Framing"), this)), m_wrapperType(new TovaDropDown(this))
+    : FormatSettingsDialog(parent), m_xml(this, tr("Send To FCP")), m_wrapperType(new TovaDropDown(this))
 {
     setWindowTitle(tr("QT Wrapper Settings"));
     m_wrapperType->addItem(QStringLiteral("F"), 1);
@@ -25,7 +23,7 @@ QTWrappersExportSettingsDialog::QTWrappersExportSettingsDialog(QWidget* parent)
 
     auto* group = new QGroupBox(tr("FCP XML"), this);
     auto* layout = new QVBoxLayout(group);
-    for (QCheckBox* box : {m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing}) {
+    for (QCheckBox* box : {m_xml.fcpXml, m_xml.fcpxXml, m_xml.sendToFcp, m_xml.framing}) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(10, 0, 10, 0);
         row->addWidget(box);
@@ -39,13 +37,13 @@ QTWrappersExportSettingsDialog::QTWrappersExportSettingsDialog(QWidget* parent)
     column()->addWidget(group);
     finishLayout();
 
-    connect(m_fcpXml, &QCheckBox::clicked, this, &QTWrappersExportSettingsDialog::onIncludeXml);
-    connect(m_fcpxXml, &QCheckBox::clicked, this, &QTWrappersExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpXml, &QCheckBox::clicked, this, &QTWrappersExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpxXml, &QCheckBox::clicked, this, &QTWrappersExportSettingsDialog::onIncludeXml);
 }
 
 void QTWrappersExportSettingsDialog::onIncludeXml()
 {
-    m_wrapperType->setEnabled(FcpXmlOptions::apply(m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing));
+    m_wrapperType->setEnabled(m_xml.apply());
 }
 
 void QTWrappersExportSettingsDialog::setExporterData(QString const& text)
@@ -53,10 +51,7 @@ void QTWrappersExportSettingsDialog::setExporterData(QString const& text)
     ExportFormatExporterData data(QStringLiteral("QTWrappers"));
     if (!loadDocument(text, data))
         return;
-    m_fcpXml->setChecked(readFlag(data, QStringLiteral("FCPXML"), false));
-    m_fcpxXml->setChecked(readFlag(data, QStringLiteral("FCPX_XML"), false));
-    m_sendToFcp->setChecked(readFlag(data, QStringLiteral("SendToFcp"), false));
-    m_framing->setChecked(readFlag(data, QStringLiteral("Framing"), false));
+    m_xml.load(data);
     m_wrapperType->setCurrentIndex(m_wrapperType->findData(readInt(data, QStringLiteral("WrapperLink"), 1)));
     onIncludeXml();
 }
@@ -64,11 +59,11 @@ void QTWrappersExportSettingsDialog::setExporterData(QString const& text)
 void QTWrappersExportSettingsDialog::accept()
 {
     ExportFormatExporterData data(QStringLiteral("QTWrappers"));
-    data.addProperty(QStringLiteral("FCPXML"), m_fcpXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPX_XML"), m_fcpxXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("SendToFcp"), m_sendToFcp->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("FCPXML"), flagValue(m_xml.fcpXml->isChecked()));
+    data.addProperty(QStringLiteral("FCPX_XML"), flagValue(m_xml.fcpxXml->isChecked()));
+    data.addProperty(QStringLiteral("SendToFcp"), flagValue(m_xml.sendToFcp->isChecked()));
     data.addProperty(QStringLiteral("WrapperLink"), chosenValue(m_wrapperType));
-    data.addProperty(QStringLiteral("Framing"), m_framing->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     storeDocument(data);
     QDialog::accept();
 }

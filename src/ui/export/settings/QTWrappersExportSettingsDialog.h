@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/FcpXmlOptions.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -15,10 +16,10 @@ public:
 
     void setExporterData(QString const& text) override;
 
-    QCheckBox* fcpXmlCheckBox() const { return m_fcpXml; }
-    QCheckBox* fcpxXmlCheckBox() const { return m_fcpxXml; }
-    QCheckBox* sendToFcpCheckBox() const { return m_sendToFcp; }
-    QCheckBox* framingCheckBox() const { return m_framing; }
+    QCheckBox* fcpXmlCheckBox() const { return m_xml.fcpXml; }
+    QCheckBox* fcpxXmlCheckBox() const { return m_xml.fcpxXml; }
+    QCheckBox* sendToFcpCheckBox() const { return m_xml.sendToFcp; }
+    QCheckBox* framingCheckBox() const { return m_xml.framing; }
     TovaDropDown* wrapperTypeBox() const { return m_wrapperType; }
 
 public slots:
@@ -26,9 +27,6 @@ public slots:
     void onIncludeXml();
 
 private:
-    QCheckBox* m_fcpXml;
-    QCheckBox* m_fcpxXml;
-    QCheckBox* m_sendToFcp;
-    QCheckBox* m_framing;
+    FcpXmlOptions m_xml;
     TovaDropDown* m_wrapperType;
 };

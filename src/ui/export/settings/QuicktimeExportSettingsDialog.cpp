@@ -15,9 +15,7 @@
 QuicktimeExportSettingsDialog::QuicktimeExportSettingsDialog(QWidget* parent)
     : FormatSettingsDialog(parent), m_clipFrameRate(new QCheckBox(tr("Clip FrameRate"), this)),
       m_mono(new QCheckBox(tr("Mono Audio Channel Layout"), this)),
-      m_fcpXml(new QCheckBox(tr("Generate FCP XML"), this)), m_fcpxXml(new QCheckBox(tr("Generate FCP-X XML"), this)),
-      m_sendToFcp(new QCheckBox(tr("Send to FCP"), this)), m_framing(new QCheckBox(tr("Include Framing"), this)),
-      m_video(TovaWidgetFactory::newPushButton(tr("Video"), this)),
+      m_xml(this, tr("Send to FCP")), m_video(TovaWidgetFactory::newPushButton(tr("Video"), this)),
       m_audio(TovaWidgetFactory::newPushButton(tr("Audio"), this)), m_setup(new SelectExporterQuicktimeDialog(this))
 {
     setWindowTitle(tr("QuickTime Settings"));
@@ -40,16 +38,11 @@ QuicktimeExportSettingsDialog::QuicktimeExportSettingsDialog(QWidget* parent)
     overridesLayout->addWidget(m_clipFrameRate);
     overridesLayout->addWidget(m_mono);
     column()->addWidget(overrides);
-    auto* xml = new QGroupBox(tr("FCP XML"), this);
-    auto* xmlLayout = new QVBoxLayout(xml);
-    xmlLayout->setSpacing(10);
-    for (QCheckBox* box : {m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing})
-        xmlLayout->addWidget(box);
-    column()->addWidget(xml);
+    column()->addWidget(m_xml.newGroup(this, 10));
     finishLayout();
 
-    connect(m_fcpXml, &QCheckBox::clicked, this, &QuicktimeExportSettingsDialog::onIncludeXml);
-    connect(m_fcpxXml, &QCheckBox::clicked, this, &QuicktimeExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpXml, &QCheckBox::clicked, this, &QuicktimeExportSettingsDialog::onIncludeXml);
+    connect(m_xml.fcpxXml, &QCheckBox::clicked, this, &QuicktimeExportSettingsDialog::onIncludeXml);
     connect(m_video, &QPushButton::clicked, this, &QuicktimeExportSettingsDialog::onVideoSetupClicked);
     connect(m_audio, &QPushButton::clicked, this, &QuicktimeExportSettingsDialog::onAudioSetupClicked);
 }
@@ -62,7 +55,7 @@ int QuicktimeExportSettingsDialog::exec(bool enableAudio)
 
 void QuicktimeExportSettingsDialog::onIncludeXml()
 {
-    FcpXmlOptions::apply(m_fcpXml, m_fcpxXml, m_sendToFcp, m_framing);
+    m_xml.apply();
 }
 
 void QuicktimeExportSettingsDialog::onVideoSetupClicked()
@@ -84,10 +77,7 @@ void QuicktimeExportSettingsDialog::setExporterData(QString const& text)
     ExportFormatExporterData data(QStringLiteral("QuickTime"));
     if (!loadDocument(text, data))
         return;
-    m_fcpXml->setChecked(readFlag(data, QStringLiteral("FCPXML"), false));
-    m_fcpxXml->setChecked(readFlag(data, QStringLiteral("FCPX_XML"), false));
-    m_sendToFcp->setChecked(readFlag(data, QStringLiteral("SendToFcp"), false));
-    m_framing->setChecked(readFlag(data, QStringLiteral("Framing"), false));
+    m_xml.load(data);
     m_mono->setChecked(readFlag(data, QStringLiteral("ForceMonoAudioChannels"), true));
     m_setup->setBinaryData(data.getBinaryProperty(QStringLiteral("QtData")));
     m_setup->setAudioBinaryData(data.getBinaryProperty(QStringLiteral("QtAudioData")));
@@ -103,11 +93,11 @@ void QuicktimeExportSettingsDialog::accept()
     }
     ExportFormatExporterData data(QStringLiteral("QuickTime"));
     data.addProperty(QStringLiteral("FrameRate"), m_clipFrameRate->isChecked() ? 1 : 2);
-    data.addProperty(QStringLiteral("ForceMonoAudioChannels"), m_mono->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPXML"), m_fcpXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("FCPX_XML"), m_fcpxXml->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("SendToFcp"), m_sendToFcp->isChecked() ? 1 : 0);
-    data.addProperty(QStringLiteral("Framing"), m_framing->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("ForceMonoAudioChannels"), flagValue(m_mono->isChecked()));
+    data.addProperty(QStringLiteral("FCPXML"), flagValue(m_xml.fcpXml->isChecked()));
+    data.addProperty(QStringLiteral("FCPX_XML"), flagValue(m_xml.fcpxXml->isChecked()));
+    data.addProperty(QStringLiteral("SendToFcp"), flagValue(m_xml.sendToFcp->isChecked()));
+    data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     data.addBinaryProperty(QStringLiteral("QtData"), m_setup->getBinaryData());
     data.addBinaryProperty(QStringLiteral("QtAudioData"), m_setup->getAudioBinaryData());
     storeDocument(data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/FcpXmlOptions.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -19,10 +20,10 @@ public:
 
     QCheckBox* clipFrameRateCheckBox() const { return m_clipFrameRate; }
     QCheckBox* monoCheckBox() const { return m_mono; }
-    QCheckBox* fcpXmlCheckBox() const { return m_fcpXml; }
-    QCheckBox* fcpxXmlCheckBox() const { return m_fcpxXml; }
-    QCheckBox* sendToFcpCheckBox() const { return m_sendToFcp; }
-    QCheckBox* framingCheckBox() const { return m_framing; }
+    QCheckBox* fcpXmlCheckBox() const { return m_xml.fcpXml; }
+    QCheckBox* fcpxXmlCheckBox() const { return m_xml.fcpxXml; }
+    QCheckBox* sendToFcpCheckBox() const { return m_xml.sendToFcp; }
+    QCheckBox* framingCheckBox() const { return m_xml.framing; }
     QPushButton* videoButton() const { return m_video; }
     QPushButton* audioButton() const { return m_audio; }
     SelectExporterQuicktimeDialog* setup() const { return m_setup; }
@@ -36,10 +37,7 @@ public slots:
 private:
     QCheckBox* m_clipFrameRate;
     QCheckBox* m_mono;
-    QCheckBox* m_fcpXml;
-    QCheckBox* m_fcpxXml;
-    QCheckBox* m_sendToFcp;
-    QCheckBox* m_framing;
+    FcpXmlOptions m_xml;
     QPushButton* m_video;
     QPushButton* m_audio;
     SelectExporterQuicktimeDialog* m_setup;

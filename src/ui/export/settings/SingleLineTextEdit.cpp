@@ -80,91 +80,72 @@ void SingleLineTextEdit::keyPressEvent(QKeyEvent* event)
     }
     bool handled = false;
     if (event->matches(QKeySequence::Delete)) {
-        handled = deleteForward();
+        handled = removeToken(Side::After);
     } else if (event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord)) {
         return;
     } else if (event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToNextWord)) {
-        handled = moveForward(false);
+        handled = moveOverToken(Side::After, false);
     } else if (event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectNextWord)) {
-        handled = moveForward(true);
+        handled = moveOverToken(Side::After, true);
     } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
                event->matches(QKeySequence::MoveToPreviousWord)) {
-        handled = moveBackward(false);
+        handled = moveOverToken(Side::Before, false);
     } else if (event->matches(QKeySequence::SelectPreviousChar) ||
                event->matches(QKeySequence::SelectPreviousWord)) {
-        handled = moveBackward(true);
+        handled = moveOverToken(Side::Before, true);
     } else if (event->key() == Qt::Key_Backspace) {
-        handled = backspace();
+        handled = removeToken(Side::Before);
     }
     if (!handled)
         QPlainTextEdit::keyPressEvent(event);
 }
 
-bool SingleLineTextEdit::deleteForward()
+std::optional<std::pair<int, int>> SingleLineTextEdit::tokenAtCaret(Side side, bool lastFirst) const
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor const cursor = textCursor();
     int const p = cursor.positionInBlock();
     auto const ranges = rangesOf(cursor.block());
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        if (it->first <= p && p < it->second) {
-            int const base = cursor.block().position();
-            cursor.setPosition(base + it->first);
-            cursor.setPosition(base + it->second, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            setTextCursor(cursor);
-            return true;
+    auto const holds = [side, p](std::pair<int, int> const& range) {
+        return side == Side::After ? range.first <= p && p < range.second : range.first < p && p <= range.second;
+    };
+    if (lastFirst) {
+        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+            if (holds(*it))
+                return *it;
+        }
+    } else {
+        for (auto const& range : ranges) {
+            if (holds(range))
+                return range;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool SingleLineTextEdit::backspace()
+bool SingleLineTextEdit::removeToken(Side side)
 {
+    auto const range = tokenAtCaret(side, true);
+    if (!range)
+        return false;
     QTextCursor cursor = textCursor();
-    int const p = cursor.positionInBlock();
-    auto const ranges = rangesOf(cursor.block());
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        if (it->first < p && p <= it->second) {
-            int const base = cursor.block().position();
-            cursor.setPosition(base + it->first);
-            cursor.setPosition(base + it->second, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            setTextCursor(cursor);
-            return true;
-        }
-    }
-    return false;
+    int const base = cursor.block().position();
+    cursor.setPosition(base + range->first);
+    cursor.setPosition(base + range->second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    return true;
 }
 
-bool SingleLineTextEdit::moveForward(bool select)
+bool SingleLineTextEdit::moveOverToken(Side side, bool select)
 {
+    auto const range = tokenAtCaret(side, side == Side::Before);
+    if (!range)
+        return false;
     QTextCursor cursor = textCursor();
-    int const p = cursor.positionInBlock();
-    for (auto const& range : rangesOf(cursor.block())) {
-        if (range.first <= p && p < range.second) {
-            cursor.setPosition(cursor.block().position() + range.second,
-                               select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-            setTextCursor(cursor);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SingleLineTextEdit::moveBackward(bool select)
-{
-    QTextCursor cursor = textCursor();
-    int const p = cursor.positionInBlock();
-    auto const ranges = rangesOf(cursor.block());
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        if (it->first < p && p <= it->second) {
-            cursor.setPosition(cursor.block().position() + it->first,
-                               select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-            setTextCursor(cursor);
-            return true;
-        }
-    }
-    return false;
+    cursor.setPosition(cursor.block().position() + (side == Side::After ? range->second : range->first),
+                       select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    return true;
 }
 
 void SingleLineTextEdit::snapCaret()

@@ -4,6 +4,9 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+#include <utility>
+
 class MetadataSyntaxHighlighter;
 
 // A one-line pattern field in which a token behaves as one character: the caret never rests inside it and
@@ -28,11 +31,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Which side of the caret a token must lie on: After for Delete and the forward keys, Before for
+    // Backspace and the backward keys.
+    enum class Side
+    {
+        After,
+        Before
+    };
+
     void setUp();
-    bool deleteForward();
-    bool backspace();
-    bool moveForward(bool select);
-    bool moveBackward(bool select);
+    // The first token range holding the caret on that side, searched from the last range when asked.
+    std::optional<std::pair<int, int>> tokenAtCaret(Side side, bool lastFirst) const;
+    bool removeToken(Side side);
+    bool moveOverToken(Side side, bool select);
     void snapCaret();
 
     MetadataProviderPtr m_provider;

@@ -1,7 +1,6 @@
 #include "ui/export/settings/TiffExportSettingsDialog.h"
 
 #include "export/formats/ExportFormatExporterData.h"
-#include "ui/export/settings/ColorProfileChoice.h"
 #include "ui/export/settings/SettingsNumberControl.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -28,16 +27,10 @@ TiffExportSettingsDialog::TiffExportSettingsDialog(QWidget* parent)
     m_endianness->addItem(tr("LSB"), 0);
     m_endianness->addItem(tr("MSB"), 1);
 
-    auto* depthRow = new QHBoxLayout;
-    depthRow->addWidget(TovaWidgetFactory::newLabel(tr("Bit Depth:"), this));
-    depthRow->addWidget(m_bitDepth);
-    column()->addLayout(depthRow);
-    auto* orderRow = new QHBoxLayout;
-    orderRow->addWidget(TovaWidgetFactory::newLabel(tr("Byte Order:"), this));
-    orderRow->addWidget(m_endianness);
-    column()->addLayout(orderRow);
+    addChoiceRow(tr("Bit Depth:"), m_bitDepth);
+    addChoiceRow(tr("Byte Order:"), m_endianness);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Color Profile:"), this));
-    column()->addWidget(m_profile);
+    column()->addWidget(m_profile.box());
     column()->addWidget(m_compression);
     column()->addWidget(m_xmp);
     column()->addWidget(TovaWidgetFactory::newLabel(tr("Max Simultaneous Writers:"), this));
@@ -47,10 +40,7 @@ TiffExportSettingsDialog::TiffExportSettingsDialog(QWidget* parent)
 
 void TiffExportSettingsDialog::showEvent(QShowEvent* event)
 {
-    if (!m_profilesListed) {
-        m_profilesListed = true;
-        ColorProfileChoice::fill(m_profile);
-    }
+    m_profile.listOnce();
     FormatSettingsDialog::showEvent(event);
 }
 
@@ -63,26 +53,19 @@ void TiffExportSettingsDialog::setExporterData(QString const& text)
     selectValue(m_endianness, readInt(data, QStringLiteral("Endianness"), 0));
     m_compression->setChecked(readFlag(data, QStringLiteral("Compression"), false));
     m_writers->setValue(readInt(data, QStringLiteral("MaxWriters"), 16));
-    QString name = data.getProperty(QStringLiteral("ProfileName")).toString();
-    if (name.isEmpty())
-        name = QStringLiteral("None");
-    int const index = m_profile->findText(name, Qt::MatchExactly);
-    if (index >= 0)
-        m_profile->setCurrentIndex(index);
+    m_profile.select(data.getProperty(QStringLiteral("ProfileName")).toString());
     m_xmp->setChecked(readFlag(data, QStringLiteral("WriteXMP"), false));
 }
 
 void TiffExportSettingsDialog::accept()
 {
-    bool const chosen = m_profile->currentIndex() >= 0;
     ExportFormatExporterData data(tiffRoot);
     data.addProperty(QStringLiteral("BitDepth"), chosenValue(m_bitDepth));
     data.addProperty(QStringLiteral("Endianness"), chosenValue(m_endianness));
-    data.addProperty(QStringLiteral("Compression"), m_compression->isChecked() ? 1 : 0);
+    data.addProperty(QStringLiteral("Compression"), flagValue(m_compression->isChecked()));
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
-    data.addProperty(QStringLiteral("ProfileName"), chosen ? m_profile->currentText() : QStringLiteral("None"));
-    data.addProperty(QStringLiteral("ProfilePath"), chosen ? m_profile->currentData().toString() : QString());
-    data.addProperty(QStringLiteral("WriteXMP"), m_xmp->isChecked() ? 1 : 0);
+    m_profile.write(data);
+    data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
     storeDocument(data);
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/export/settings/ColorProfileChoice.h"
 #include "ui/export/settings/FormatSettingsDialog.h"
 
 class QCheckBox;
@@ -19,7 +20,7 @@ public:
     QComboBox* endiannessBox() const { return m_endianness; }
     QCheckBox* compressionCheckBox() const { return m_compression; }
     SettingsNumberControl* writersControl() const { return m_writers; }
-    QComboBox* profileBox() const { return m_profile; }
+    QComboBox* profileBox() const { return m_profile.box(); }
     QCheckBox* xmpCheckBox() const { return m_xmp; }
 
 public slots:
@@ -33,7 +34,6 @@ private:
     QComboBox* m_endianness;
     QCheckBox* m_compression;
     SettingsNumberControl* m_writers;
-    QComboBox* m_profile;
+    ColorProfileChoice m_profile;
     QCheckBox* m_xmp;
-    bool m_profilesListed = false;
 };
