@@ -4,6 +4,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ui/PreferencesPageControls.h"
 #include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/DirectoryListModel.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QButtonGroup>
@@ -19,24 +20,6 @@
 #include <QVBoxLayout>
 
 using namespace PreferencesPageControls;
-
-namespace {
-
-// Folders can be reordered by dragging but not edited in place.
-class DirectoryListModel : public QStringListModel
-{
-public:
-    using QStringListModel::QStringListModel;
-
-    Qt::ItemFlags flags(QModelIndex const& index) const override
-    {
-        if (!index.isValid())
-            return Qt::ItemIsDropEnabled;
-        return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
-    }
-};
-
-} // namespace
 
 ZarnTovaPreferencesImportPage::ZarnTovaPreferencesImportPage(QWidget* parent)
     : QWidget(parent), mFolders(new DirectoryListModel(this))
