@@ -23,6 +23,8 @@ pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(Mpg123 REQUIRED IMPORTED_TARGET libmpg123)
 # Debian's CMake config of OpenColorIO points at a missing include folder; pkg-config is right.
 pkg_check_modules(OpenColorIO REQUIRED IMPORTED_TARGET OpenColorIO)
+# The descriptions of the installed colour profiles.
+pkg_check_modules(Lcms2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
 
 if(PELLIX_BUILD_TESTS)

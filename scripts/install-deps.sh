@@ -13,7 +13,7 @@ packages=(
   libfreetype-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libopencolorio-dev
   libtinyxml2-dev zlib1g-dev libminizip-dev libsdl2-dev libmpg123-dev
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev liblcms2-dev
   # run time
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
   libqt5multimedia5-plugins fonts-dejavu-core fonts-liberation fonts-ocr-a

@@ -4,6 +4,8 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bip = boost::interprocess;
@@ -61,6 +63,60 @@ bool SharedMemory::create(std::string const& name, std::size_t size)
     if (!made && createdHere)
         bip::shared_memory_object::remove(name.c_str());
     return made;
+}
+
+bool SharedMemory::createOrReuse(std::string const& name, std::size_t size)
+{
+    if (name.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
+        return false;
+    }
+    if (size == 0)
+        return false;
+    return adopt(name, [&](Mapping& mapping) {
+        bip::permissions ownerOnly;
+        ownerOnly.set_permissions(0600);
+        mapping.object = bip::shared_memory_object(bip::open_or_create, name.c_str(), bip::read_write, ownerOnly);
+        struct stat info = {};
+        int const handle = mapping.object.get_mapping_handle().handle;
+        if (::fstat(handle, &info) != 0 || info.st_uid != ::geteuid())
+            throw bip::interprocess_exception("shared memory segment is owned by another user");
+        // One of ours left with wider rights by an older run is narrowed before anything is written.
+        ::fchmod(handle, 0600);
+        mapping.object.truncate(static_cast<bip::offset_t>(size));
+        mapping.region = bip::mapped_region(mapping.object, bip::read_write);
+    });
+}
+
+bool SharedMemory::inRange(void const* pointer, char const* nullMessage, unsigned long offset,
+                           unsigned long length) const
+{
+    char const* problem = nullptr;
+    if (!pointer)
+        problem = nullMessage;
+    else if (!get())
+        problem = "shared memory pointer is null";
+    else if (offset > size() || length > size() - offset)
+        problem = "would exceed shared memory size";
+    if (problem)
+        std::fprintf(stderr, "%s: %s\n", "shamem", problem);
+    return !problem;
+}
+
+bool SharedMemory::copy_to(unsigned long offset, unsigned char const* data, unsigned long length) const
+{
+    if (!inRange(data, "data is null", offset, length))
+        return false;
+    std::memcpy(static_cast<unsigned char*>(get()) + offset, data, length);
+    return true;
+}
+
+bool SharedMemory::copy_from(unsigned char* buffer, unsigned long offset, unsigned long length) const
+{
+    if (!inRange(buffer, "buffer is null", offset, length))
+        return false;
+    std::memcpy(buffer, static_cast<unsigned char const*>(get()) + offset, length);
+    return true;
 }
 
 void* SharedMemory::get() const

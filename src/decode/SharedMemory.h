@@ -24,6 +24,14 @@ public:
     // Creates a new segment of exactly `size` bytes (refused when the name exists) and maps it.
     bool create(std::string const& name, std::size_t size);
 
+    // Opens the named segment or creates it readable and writable by this user only, sizes it to exactly
+    // `size` bytes and maps it whole. A segment another user owns is refused: its contents are not ours
+    // to trust, nor ours to hand to it.
+    bool createOrReuse(std::string const& name, std::size_t size);
+    // Byte copies into and out of the mapping; false, with the reason printed, when out of range or unmapped.
+    bool copy_to(unsigned long offset, unsigned char const* data, unsigned long length) const;
+    bool copy_from(unsigned char* buffer, unsigned long offset, unsigned long length) const;
+
     void* get() const;
     std::string const& get_name() const { return m_name; }
     // The mapped length in bytes, 0 when nothing is mapped.
@@ -33,6 +41,8 @@ public:
 
 private:
     struct Mapping;
+    // Whether the pointer is set and the range lies in the mapping; prints the reason when not.
+    bool inRange(void const* pointer, char const* nullMessage, unsigned long offset, unsigned long length) const;
     // Keeps the mapping `attach` fills in under `name`; false, with the library's error printed, when it
     // throws.
     bool adopt(std::string const& name, std::function<void(Mapping&)> const& attach);

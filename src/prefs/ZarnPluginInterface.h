@@ -38,6 +38,8 @@ class IExportProcessor
 {
 public:
     virtual ~IExportProcessor() = default;
+    // The QML text of the processor's settings view, UTF-8; empty when it has none.
+    virtual std::string getSettingsViewQml() { return std::string(); }
 };
 
 } // namespace ZARN

@@ -1,5 +1,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 
+#include "core/XmlNesting.h"
+
 #include <QDomCDATASection>
 
 ExportFormatExporterData::ExportFormatExporterData(QString const& key) : m_key(cleanKey(key))
@@ -13,10 +15,23 @@ QString ExportFormatExporterData::cleanKey(QString const& name)
     return name.simplified().remove(QChar(' '));
 }
 
+bool ExportFormatExporterData::parseDocument(QString const& xml, QDomDocument& document)
+{
+    // Exporter data comes with presets from anywhere: a deep or entity-laden text must not reach the parser.
+    QByteArray const bytes = xml.toUtf8();
+    if (!XmlNesting::nestsWithin(bytes) || XmlNesting::declaresEntities(bytes))
+        return false;
+    QDomDocument parsed;
+    if (!parsed.setContent(xml))
+        return false;
+    document = parsed;
+    return true;
+}
+
 bool ExportFormatExporterData::setContent(QString const& xml)
 {
     QDomDocument parsed;
-    if (!parsed.setContent(xml))
+    if (!parseDocument(xml, parsed))
         return false;
     m_document = parsed;
     m_root = m_document.firstChild().toElement();

@@ -15,7 +15,7 @@ public:
     explicit ExportFormatExporterData(QString const& key);
 
     // Replaces the document by the parsed text; its first node becomes the root. Text that is not
-    // well-formed leaves the document as it was and gives false.
+    // well-formed, nests too deep or declares entities leaves the document as it was and gives false.
     bool setContent(QString const& xml);
 
     void addAttribute(QString const& name, QString const& value);
@@ -27,6 +27,10 @@ public:
     // Empty when the property, its numeric "size" or its CDATA section is missing.
     QByteArray getBinaryProperty(QString const& name) const;
     QString toString() const;
+
+    // Parses an outside settings document once it passed the nesting and entity checks; false, leaving
+    // the document as it was, when it did not.
+    static bool parseDocument(QString const& xml, QDomDocument& document);
 
     // Simplifies the white space of a name, then removes every blank.
     static QString cleanKey(QString const& name);

@@ -2,30 +2,17 @@
 
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "prefs/ui/PreferencesPageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QComboBox* combo(QStringList const& texts, QList<int> const& data = {})
-{
-    auto* box = new QComboBox;
-    for (int i = 0; i < texts.size(); ++i)
-        box->addItem(texts[i], data.isEmpty() ? QVariant(i) : QVariant(data[i]));
-    return box;
-}
-
-void selectData(QComboBox* box, int value)
-{
-    int const index = box->findData(value);
-    box->setCurrentIndex(index < 0 ? 0 : index);
-}
-
-} // namespace
+using namespace PreferencesPageControls;
 
 ZarnTovaPreferencesExportPage::ZarnTovaPreferencesExportPage(QWidget* parent) : QWidget(parent) {}
 
@@ -33,33 +20,47 @@ void ZarnTovaPreferencesExportPage::createWidgets()
 {
     if (areWidgetsCreated())
         return;
-    mPromptOnExport = new QCheckBox(QStringLiteral("Prompt on Export"));
-    mPresetPanelOnRight =
-        new QCheckBox(QStringLiteral("Export preset panel on right (requires restart of app)"));
-    mFcp7Version = combo({QStringLiteral("4"), QStringLiteral("5")}, {4, 5});
-    mColorCompatible = new QCheckBox(QStringLiteral("Color Compatible"));
-    mFcpXVersion = combo({QStringLiteral("1.0"), QStringLiteral("1.3")}, {10, 13});
-    mEdlType = combo({QStringLiteral("Absolute"), QStringLiteral("Edge")});
-    mEdlSourceOut = combo({QStringLiteral("Inclusive"), QStringLiteral("Exclusive")});
-    mEdlReelName = combo({QStringLiteral("8 Char"), QStringLiteral("16 Char")});
+    mPromptOnExport = new QCheckBox(tr("Prompt on Export"), this);
+    mColorCompatible = new QCheckBox(tr("Color Compatible"), this);
+    mFcp7Version = newComboBox({QStringLiteral("4"), QStringLiteral("5")}, {4, 5}, this);
+    auto* fcp7Row = new QHBoxLayout;
+    fcp7Row->addWidget(new QLabel(tr("FCP-7 XML Version"), this));
+    fcp7Row->addWidget(mFcp7Version);
+    fcp7Row->addStretch();
+    mPresetPanelOnRight = new QCheckBox(tr("Export preset panel on right (requires restart of app)"), this);
 
-    auto* xml = new QGroupBox(QStringLiteral("XML"));
-    auto* xmlForm = new QFormLayout(xml);
-    xmlForm->addRow(QStringLiteral("FCP-7 XML Version"), mFcp7Version);
-    xmlForm->addRow(QString(), mColorCompatible);
-    xmlForm->addRow(QStringLiteral("FCP-X XML Version"), mFcpXVersion);
-    auto* edl = new QGroupBox(QStringLiteral("EDL"));
-    auto* edlForm = new QFormLayout(edl);
-    edlForm->addRow(QStringLiteral("Type"), mEdlType);
-    edlForm->addRow(QStringLiteral("Source Out TC"), mEdlSourceOut);
-    edlForm->addRow(QStringLiteral("Reel Name"), mEdlReelName);
+    auto* fcp7 = new QGroupBox(tr("FCP-7 XML"), this);
+    auto* fcp7Layout = new QVBoxLayout(fcp7);
+    fcp7Layout->addWidget(mColorCompatible);
+    fcp7Layout->addLayout(fcp7Row);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(mPromptOnExport);
-    layout->addWidget(mPresetPanelOnRight);
-    layout->addWidget(xml);
+    mFcpXVersion = newComboBox({QStringLiteral("1.0"), QStringLiteral("1.3")}, {10, 13}, this);
+    auto* fcpX = new QGroupBox(tr("FCP-X XML"), this);
+    auto* fcpXRow = new QHBoxLayout(fcpX);
+    fcpXRow->addWidget(new QLabel(tr("FCP-X XML Version"), fcpX));
+    fcpXRow->addWidget(mFcpXVersion);
+    fcpXRow->addStretch();
+
+    mEdlType = newComboBox({tr("Absolute"), tr("Edge")}, {}, this);
+    mEdlSourceOut = newComboBox({tr("Inclusive"), tr("Exclusive")}, {}, this);
+    mEdlReelName = newComboBox({tr("8 Char"), tr("16 Char")}, {}, this);
+    auto* edl = new QGroupBox(tr("EDL"), this);
+    QFormLayout* edlForm = newFormLayout(edl);
+    edlForm->addRow(tr("Type"), mEdlType);
+    edlForm->addRow(tr("Source Out TC"), mEdlSourceOut);
+    edlForm->addRow(tr("Reel Name"), mEdlReelName);
+
+    mFcp7Version->setCurrentIndex(1);
+    mFcpXVersion->setCurrentIndex(1);
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(fcp7);
+    layout->addWidget(fcpX);
     layout->addWidget(edl);
+    layout->addWidget(mPresetPanelOnRight);
+    layout->addWidget(mPromptOnExport);
     layout->addStretch();
+    setLayout(layout);
 }
 
 void ZarnTovaPreferencesExportPage::setupWidgets(ZarnTovaPreferences const& preferences)
@@ -68,10 +69,10 @@ void ZarnTovaPreferencesExportPage::setupWidgets(ZarnTovaPreferences const& pref
     if (!areWidgetsCreated() || !settings)
         return;
     mPromptOnExport->setChecked(settings->exportPrompt);
-    mPresetPanelOnRight->setChecked(settings->exportLeftOrRight);
     selectData(mFcp7Version, settings->fcp7xmlVersion);
-    mColorCompatible->setChecked(settings->colorCompatibleFCPXML);
     selectData(mFcpXVersion, settings->fcpXxmlVersion);
+    mPresetPanelOnRight->setChecked(settings->exportLeftOrRight);
+    mColorCompatible->setChecked(settings->colorCompatibleFCPXML);
     mEdlType->setCurrentIndex(settings->exportTimecode);
     mEdlSourceOut->setCurrentIndex(settings->exportTimecodeInt);
     mEdlReelName->setCurrentIndex(settings->exportReelName);
@@ -83,10 +84,10 @@ void ZarnTovaPreferencesExportPage::apply(ZarnTovaPreferences& preferences)
     if (!areWidgetsCreated() || !settings)
         return;
     settings->exportPrompt = mPromptOnExport->isChecked();
+    settings->fcp7xmlVersion = chosenData(mFcp7Version);
+    settings->fcpXxmlVersion = chosenData(mFcpXVersion);
     settings->exportLeftOrRight = mPresetPanelOnRight->isChecked();
-    settings->fcp7xmlVersion = mFcp7Version->currentData().toInt();
     settings->colorCompatibleFCPXML = mColorCompatible->isChecked();
-    settings->fcpXxmlVersion = mFcpXVersion->currentData().toInt();
     settings->exportTimecode = mEdlType->currentIndex();
     settings->exportTimecodeInt = mEdlSourceOut->currentIndex();
     settings->exportReelName = mEdlReelName->currentIndex();

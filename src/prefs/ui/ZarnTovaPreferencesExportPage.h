@@ -1,26 +1,36 @@
 #pragma once
 
+#include "prefs/ui/ZarnTovaPreferencesPage.h"
+
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
-class ZarnTovaPreferences;
 
-// The "Export" page of the preferences: edit-list and XML export choices over the export settings.
-// Builds its controls only when asked, so a dialog that never shows it costs nothing.
-class ZarnTovaPreferencesExportPage : public QWidget
+// The "Export" page: the edit-list and XML export choices of the export settings. Also shown alone by
+// the export settings dialog of the edit-list exports.
+class ZarnTovaPreferencesExportPage : public QWidget, public ZarnTovaPreferencesPage
 {
     Q_OBJECT
 
 public:
     explicit ZarnTovaPreferencesExportPage(QWidget* parent = nullptr);
 
-    QWidget* getWidget() { return this; }
-    QString getName() const { return QStringLiteral("Export"); }
-    void createWidgets();
-    bool areWidgetsCreated() const { return mPromptOnExport != nullptr; }
-    void setupWidgets(ZarnTovaPreferences const& preferences);
-    void apply(ZarnTovaPreferences& preferences);
+    QWidget* getWidget() override { return this; }
+    QString getName() override { return QStringLiteral("Export"); }
+    void createWidgets() override;
+    bool areWidgetsCreated() const override { return layout() != nullptr; }
+    void setupWidgets(ZarnTovaPreferences const& preferences) override;
+    void apply(ZarnTovaPreferences& preferences) override;
+
+    QCheckBox* promptCheckBox() const { return mPromptOnExport; }
+    QCheckBox* presetPanelCheckBox() const { return mPresetPanelOnRight; }
+    QComboBox* fcp7VersionBox() const { return mFcp7Version; }
+    QCheckBox* colorCompatibleCheckBox() const { return mColorCompatible; }
+    QComboBox* fcpXVersionBox() const { return mFcpXVersion; }
+    QComboBox* edlTypeBox() const { return mEdlType; }
+    QComboBox* edlSourceOutBox() const { return mEdlSourceOut; }
+    QComboBox* edlReelNameBox() const { return mEdlReelName; }
 
 private:
     QCheckBox* mPromptOnExport = nullptr;

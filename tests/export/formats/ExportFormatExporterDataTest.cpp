@@ -85,4 +85,21 @@ TEST(ExportFormatExporterData, ContentReplacesTheDocumentOnlyWhenItParses)
     EXPECT_TRUE(other.getProperty(QStringLiteral("Compression")).toString().isNull());
 }
 
+TEST(ExportFormatExporterData, DeepOrEntityLadenTextIsRefusedBeforeParsing)
+{
+    ExportFormatExporterData kept(QStringLiteral("DPXS"));
+    kept.addProperty(QStringLiteral("BitDepth"), 10);
+    QString const deep = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+    EXPECT_FALSE(kept.setContent(deep));
+    QString const entities = QStringLiteral("<!DOCTYPE d [<!ENTITY x \"xxxxxxxx\"><!ENTITY y \"&x;&x;&x;\">]>"
+                                            "<DPXS><BitDepth value=\"&y;\"/></DPXS>");
+    EXPECT_FALSE(kept.setContent(entities));
+    EXPECT_EQ(kept.getProperty(QStringLiteral("BitDepth")).toString(), "10");
+    // Nesting within the cap still reads.
+    QString const nested = QStringLiteral("<DPXS>") + QStringLiteral("<a>").repeated(100) +
+                           QStringLiteral("</a>").repeated(100) + QStringLiteral("<BitDepth value=\"16\"/></DPXS>");
+    ASSERT_TRUE(kept.setContent(nested));
+    EXPECT_EQ(kept.getProperty(QStringLiteral("BitDepth")).toString(), "16");
+}
+
 } // namespace

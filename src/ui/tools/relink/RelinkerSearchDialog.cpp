@@ -1,6 +1,7 @@
 #include "ui/tools/relink/RelinkerSearchDialog.h"
 
 #include "core/TovaSettings.h"
+#include "ui/widgets/DirectoryListModel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Rows can be dragged but not edited in place.
-class DirectoryListModel : public QStringListModel
-{
-public:
-    using QStringListModel::QStringListModel;
-    Qt::ItemFlags flags(QModelIndex const& index) const override
-    {
-        if (!index.isValid())
-            return Qt::ItemIsDropEnabled;
-        return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
-    }
-};
 
 QString const SettingsGroup = QStringLiteral("import");
 QString const SettingsKey = QStringLiteral("import_sources");
