@@ -10,6 +10,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
+#include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
 #include "timeline/FrameSampleRule.h"
 #include "timeline/Slug.h"
@@ -252,7 +253,6 @@ void ZarnImageExporterToProRes::addAudioSamplesToMoov()
 {
     std::uint64_t const sampleRate = mTimeline->getSampleRate();
     TIMELINE::FrameRate const rate = audioFrameRate(mTimeline->getFrameRateEx());
-    float const frameRate = float(rate.toDouble());
     std::uint64_t const total = mTimeline->Total();
     std::uint64_t const available = total > mFramesWritten ? total - mFramesWritten : 0;
     std::uint64_t const frames = std::min<std::uint64_t>(std::uint64_t(mAudioChunk), available);
@@ -275,18 +275,7 @@ void ZarnImageExporterToProRes::addAudioSamplesToMoov()
         if (!(mChannelMask & (1u << ((t - audioIndex) % 32))))
             continue;
         builder.startSetup(AudioStreamBuilder::Format24BEIn32, sampleRate, std::uint64_t(mChannelCount));
-        TIMELINE::SlugPtr const slug = tracks[t]->findSlug(static_cast<unsigned long>(first));
-        boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
-        boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr;
-        if (!audio) {
-            builder.addBlankSource(startSample, samples, 1, 0, 0, std::uint64_t(frameRate));
-            continue;
-        }
-        std::uint64_t const clipRate = audio->audio_sample_rate();
-        std::int64_t const clipStart = clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), startSample,
-                                                         clipRate, rate);
-        builder.addSource(audio, clipStart, samples, audio->getPlaybackAudioChannelMask(),
-                          std::uint64_t(audio->getVideoSlateFrame()), audio->getAudioSlatePosition(), frameRate);
+        addTimelineTrackSource(builder, *tracks[t], first, std::int64_t(frames), sampleRate, rate);
     }
     if (!builder.finalizeSetup()) {
         Logger::Instance().log(3, "Error finalizing audio setup");

@@ -204,7 +204,7 @@ TEST_F(AvidDNXEncoderTest, OneContextEncodesFramesOfSeveralThreadsOneAtATime)
         thread.join();
     for (std::size_t t = 0; t < frames.size(); ++t) {
         ASSERT_TRUE(frames[t]) << t;
-        QString const path = QString::fromStdString(dir.file("t" + std::to_string(t) + ".dnxhd"));
+        QString const path = QString::fromStdString(dir.file(QStringLiteral("t%1.dnxhd").arg(t).toStdString()));
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(static_cast<char const*>(frames[t]->buffer.get()), qint64(frames[t]->bufferSize));
