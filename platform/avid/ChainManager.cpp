@@ -1,5 +1,7 @@
 #include "platform/avid/ChainManager.h"
 
+#include "platform/avid/DnxCodec.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -77,9 +79,19 @@ struct ChainManager::Muxer
     AVRational unit{1, 1}; // what one position counts, before the header chose the stream's time base
     std::int64_t position = 0;
     bool sound = false;
+    // Uncompressed pictures are coded on their way in.
+    DNXEncoder* encoder = nullptr;
+    bool libraryOpen = false;
+    std::uint32_t codedBytes = 0;
+    std::uint64_t uncompressedBytes = 0;
+    std::vector<std::uint8_t> coded;
 
     ~Muxer()
     {
+        if (encoder)
+            DNX_DeleteEncoder(encoder);
+        if (libraryOpen)
+            DNX_Finalize();
         if (format && format->pb)
             avio_closep(&format->pb);
         avformat_free_context(format);
@@ -103,6 +115,8 @@ struct ChainManager::Muxer
             stream->time_base = av_inv_q(editRate);
             stream->avg_frame_rate = editRate;
             unit = stream->time_base;
+            if (track.uncompressed)
+                openEncoder(track);
         } else {
             sound = true;
             stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
@@ -129,16 +143,46 @@ struct ChainManager::Muxer
             fail("Cannot start the MXF file " + path);
     }
 
+    void openEncoder(TrackDescription const& track)
+    {
+        if (DNX_Initialize() != kDNXNoErr)
+            fail("The DNx codec is not available");
+        libraryOpen = true;
+        DNXCompressedParams compressed;
+        compressed.width = std::uint32_t(track.width);
+        compressed.height = std::uint32_t(track.height);
+        compressed.compressionID = 1270;
+        compressed.progressive = 1;
+        DNXUncompressedParams uncompressed;
+        uncompressed.componentType = kDNXComponent_ARGB16;
+        DNXEncodeOperationParams operation;
+        if (DNX_CreateEncoder(&compressed, &uncompressed, &operation, &encoder) != kDNXNoErr)
+            fail("Cannot code pictures of " + std::to_string(track.width) + " x " + std::to_string(track.height));
+        codedBytes = DNX_GetCompressedBufferSize(&compressed);
+        uncompressedBytes = std::uint64_t(track.width) * std::uint64_t(track.height) * 8;
+        coded.resize(codedBytes);
+    }
+
     void write(DataIO::MPElementUnit const& element)
     {
         auto const& buffer = element.buffer();
+        std::uint8_t const* bytes = buffer->data();
+        std::size_t size = buffer->size();
+        if (encoder) {
+            std::uint32_t written = 0;
+            if (size != uncompressedBytes ||
+                DNX_EncodeFrame(encoder, bytes, coded.data(), std::uint32_t(size), codedBytes, &written) != kDNXNoErr)
+                fail("Cannot code a picture of " + std::to_string(size) + " bytes");
+            bytes = coded.data();
+            size = written;
+        }
         AVPacket* packet = av_packet_alloc();
-        if (!packet || av_new_packet(packet, int(buffer->size())) < 0) {
+        if (!packet || av_new_packet(packet, int(size)) < 0) {
             av_packet_free(&packet);
             fail("Out of memory for a sample");
         }
-        std::memcpy(packet->data, buffer->data(), buffer->size());
-        std::int64_t const length = sound ? std::int64_t(buffer->size() / 3) : 1;
+        std::memcpy(packet->data, bytes, size);
+        std::int64_t const length = sound ? std::int64_t(size / 3) : 1;
         packet->stream_index = 0;
         packet->pts = packet->dts = av_rescale_q(position, unit, stream->time_base);
         packet->duration = av_rescale_q(length, unit, stream->time_base);

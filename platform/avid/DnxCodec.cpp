@@ -50,6 +50,7 @@ std::uint64_t packedRowBytes(std::uint32_t component, std::uint32_t width)
 {
     switch (component) {
     case kDNXComponent_RGB16: return std::uint64_t(width) * 6;
+    case kDNXComponent_ARGB16: return std::uint64_t(width) * 8;
     case kDNXComponent_YCbCr8: return std::uint64_t(width) * 2;
     default: return (std::uint64_t(width) + 47) / 48 * 128;
     }
@@ -65,6 +66,7 @@ std::uint32_t le32(std::uint8_t const* p)
 struct DNXEncoder
 {
     Compression const* compression = nullptr;
+    std::uint32_t component = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t rowBytes = 0;
@@ -87,18 +89,20 @@ void DNXEncoder::fill(std::uint8_t const* input)
     for (int row = 0; row < int(height); ++row) {
         std::uint8_t const* in = input + std::size_t(row) * rowBytes;
         auto plane = [&](int k) { return frame->data[k] + std::size_t(row) * std::size_t(frame->linesize[k]); };
-        if (compression->component == kDNXComponent_RGB16) {
-            // Planes of 10 bits in the order G, B, R.
+        if (component == kDNXComponent_RGB16 || component == kDNXComponent_ARGB16) {
+            // Planes of 10 bits in the order G, B, R; the alpha of A R G B is not coded.
             auto* g = reinterpret_cast<std::uint16_t*>(plane(0));
             auto* b = reinterpret_cast<std::uint16_t*>(plane(1));
             auto* r = reinterpret_cast<std::uint16_t*>(plane(2));
             auto const* px = reinterpret_cast<std::uint16_t const*>(in);
+            int const step = component == kDNXComponent_ARGB16 ? 4 : 3;
+            int const first = component == kDNXComponent_ARGB16 ? 1 : 0;
             for (int x = 0; x < w; ++x) {
-                r[x] = std::uint16_t(px[3 * x] >> 6);
-                g[x] = std::uint16_t(px[3 * x + 1] >> 6);
-                b[x] = std::uint16_t(px[3 * x + 2] >> 6);
+                r[x] = std::uint16_t(px[step * x + first] >> 6);
+                g[x] = std::uint16_t(px[step * x + first + 1] >> 6);
+                b[x] = std::uint16_t(px[step * x + first + 2] >> 6);
             }
-        } else if (compression->component == kDNXComponent_YCbCr8) {
+        } else if (component == kDNXComponent_YCbCr8) {
             std::uint8_t *y = plane(0), *u = plane(1), *v = plane(2);
             for (int x = 0; x + 1 < w; x += 2) {
                 std::uint8_t const* q = in + std::size_t(x) * 2;
@@ -154,15 +158,17 @@ int DNX_CreateEncoder(DNXCompressedParams const* compressed, DNXUncompressedPara
     Compression const* compression = compressionOf(compressed->compressionID);
     if (!compression)
         return kDNXUnknownCompressionErr;
-    if (uncompressed->componentType != compression->component)
+    bool const argb = uncompressed->componentType == kDNXComponent_ARGB16 && compression->id == 1270;
+    if (uncompressed->componentType != compression->component && !argb)
         return kDNXUnsupportedFormatErr;
-    std::uint64_t const packed = packedRowBytes(compression->component, compressed->width);
+    std::uint64_t const packed = packedRowBytes(uncompressed->componentType, compressed->width);
     std::uint64_t const rowBytes = uncompressed->rowBytes ? uncompressed->rowBytes : packed;
     if (rowBytes < packed)
         return kDNXParamErr;
 
     auto made = new DNXEncoder;
     made->compression = compression;
+    made->component = uncompressed->componentType;
     made->width = compressed->width;
     made->height = compressed->height;
     made->rowBytes = rowBytes;
@@ -239,7 +245,7 @@ int DNX_EncodeFrame(DNXEncoderRef encoder, void const* input, void* output, std:
         return kDNXParamErr;
     // The last row needs only its packed bytes.
     std::uint64_t const needed = encoder->rowBytes * (encoder->height - 1) +
-                                 packedRowBytes(encoder->compression->component, encoder->width);
+                                 packedRowBytes(encoder->component, encoder->width);
     if (inputSize < needed)
         return kDNXParamErr;
     if (av_frame_make_writable(encoder->frame) < 0)

@@ -1,5 +1,6 @@
 // The DNx codec library: VC-3 frames (DNxHD by compression ID, DNxHR by profile) from 16-bit RGB ("RB6I",
-// host order), 10-bit 4:2:2 ("v210") or 8-bit 4:2:2 in U Y V Y order ("422I").
+// host order), 16-bit A R G B with 10 significant bits (DNxHR 444 only), 10-bit 4:2:2 ("v210") or 8-bit
+// 4:2:2 in U Y V Y order ("422I").
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum DNXResult : int
 
 // Uncompressed component types.
 constexpr std::uint32_t kDNXComponent_RGB16 = 4;
+constexpr std::uint32_t kDNXComponent_ARGB16 = 5;
 constexpr std::uint32_t kDNXComponent_YCbCr8 = 1;
 constexpr std::uint32_t kDNXComponent_YCbCr10_v210 = 1024;
 

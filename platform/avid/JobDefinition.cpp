@@ -75,7 +75,15 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
             else if (rate == QLatin1String("SampleRate") && track && numerator)
                 track->sampleRate = std::uint32_t(number(text, "the sample rate"));
         } else if (name == QLatin1String("PictureEssenceEncoding") && track) {
-            track->compressionID = compressionOf(text);
+            track->uncompressed = text.trimmed() == QLatin1String("DNxUncompressed Standard Format");
+            // No uncompressed MXF writer here: such pictures are coded as DNxHR 444.
+            track->compressionID = track->uncompressed ? 1270 : compressionOf(text);
+        } else if (name == QLatin1String("ComponentOrder") && track) {
+            if (text.trimmed() != QLatin1String("ARGB 4444"))
+                refuse(QStringLiteral("Media asset description: unsupported component order %1").arg(text));
+        } else if (name == QLatin1String("ComponentType") && track) {
+            if (text.trimmed() != QLatin1String("unsigned short 10:6"))
+                refuse(QStringLiteral("Media asset description: unsupported component type %1").arg(text));
         } else if (name == QLatin1String("StoredWidth") && track) {
             track->width = number(text, "the width");
         } else if (name == QLatin1String("StoredHeight") && track) {

@@ -1,5 +1,5 @@
-// What one media job writes, read from its media asset description: a picture track (DNx by VC-3 ID)
-// and mono sound tracks, with their edit rate, start time code and tape name; samples reach the tracks
+// What one media job writes, read from its media asset description: a picture track (DNx by VC-3 ID, or
+// uncompressed 16-bit A R G B, which is coded here as DNxHR 444) and mono sound tracks, with their edit rate, start time code and tape name; samples reach the tracks
 // through the push input.
 #pragma once
 
@@ -16,6 +16,7 @@ struct TrackDescription
     };
     Kind kind = Picture;
     std::uint32_t compressionID = 0; // picture: the VC-3 ID
+    bool uncompressed = false;       // picture: A R G B samples to be coded by the chain
     int width = 0;
     int height = 0;
     std::uint32_t sampleRate = 0; // sound

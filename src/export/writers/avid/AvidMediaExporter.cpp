@@ -58,6 +58,23 @@ QString AvidMediaExporter::resourcePath(QString const& name)
     return ZarnApplication::appResourcesPath() + QStringLiteral("/avid/") + name;
 }
 
+QByteArray AvidMediaExporter::fillTemplate(QString const& path, Replacements const& replacements)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    int const zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (bytes.isEmpty())
+        return {};
+    QString text = QString::fromLatin1(bytes);
+    for (auto const& [placeholder, value] : replacements)
+        text.replace(QLatin1String(placeholder), value);
+    return text.toLatin1();
+}
+
 void AvidMediaExporter::pushSample(std::size_t track, void const* bytes, std::size_t size)
 {
     auto holder = std::make_shared<MediaProcessor::DataIO::MPBufferHolder>(size, 16);

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace TIMELINE {
 class TimeLine_Core;
@@ -61,6 +63,10 @@ public:
     static EditRate editRateFor(float frameRate);
     // A template of the resources folder beside the program.
     static QString resourcePath(QString const& name);
+    using Replacements = std::vector<std::pair<char const*, QString>>;
+    // The template, up to a first zero byte, with every placeholder replaced in turn, as Latin-1; empty
+    // when the template does not read or is empty.
+    static QByteArray fillTemplate(QString const& path, Replacements const& replacements);
 
     QByteArray getName() const override { return "Avid"; }
     QByteArray getDescription() const override { return "Avid MXF file exporter"; }

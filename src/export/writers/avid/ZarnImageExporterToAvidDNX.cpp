@@ -105,15 +105,6 @@ QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLay
                                                    unsigned long width, unsigned long height, QString const& reel,
                                                    int soundTracks, unsigned sampleRate, int sampleSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    int const zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    if (bytes.isEmpty())
-        return {};
     QString sound;
     if (soundTracks > 0) {
         QString one = soundTrackDescription();
@@ -123,8 +114,7 @@ QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLay
         one.replace(QLatin1String("FRAME_RATE_D"), rate.denominator);
         sound = one.repeated(soundTracks);
     }
-    QString text = QString::fromLatin1(bytes);
-    std::pair<char const*, QString> const replacements[] = {
+    return fillTemplate(path, {
         {"ENCODING", QStringLiteral("VC-3 %1").arg(layout.identifier)},
         {"COLOR_MODEL", QString::fromLatin1(layout.colorModel)},
         {"COMPONENT_DEPTH", QString::number(layout.componentDepth)},
@@ -138,10 +128,7 @@ QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLay
         {"TAPE_NAME", reel.toHtmlEscaped()},
         {"SOUND_ATTRIBUTES", sound},
         {"EXTENDED_ATTRIBUTES", QString()},
-    };
-    for (auto const& [placeholder, value] : replacements)
-        text.replace(QLatin1String(placeholder), value);
-    return text.toLatin1();
+    });
 }
 
 bool ZarnImageExporterToAvidDNX::isEnabled() const
