@@ -168,14 +168,7 @@ bool AvidDNXEncoder_Component::process()
     if (GetErrorMessage(DNX_EncodeFrame(dnx->encoder, input->buffer.get(), output->buffer.get(),
                                         std::uint32_t(input->bufferSize), size, &written)) != 0)
         return false;
-    output->width = input->width;
-    output->height = input->height;
-    output->stride = 1;
-    output->numChannels = 1;
-    output->bitDepth = 8;
-    output->pixelType = PixelType(kCompressedPixelType);
-    output->pixelSize = 4;
-    output->bufferSize = written;
+    describeCompressedFrame(*output, *input, kCompressedPixelType, written);
     results.push_back(output);
     return true;
 }

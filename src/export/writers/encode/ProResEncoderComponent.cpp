@@ -144,14 +144,7 @@ bool ProResEncoderComponent::process()
     std::memcpy(destination, &size, 4);
     Logger::Instance().log(11, "+++ ProResEncoderComponent::process() compressed frame size: %lu",
                            static_cast<unsigned long>(size));
-    output->width = input->width;
-    output->height = input->height;
-    output->stride = 1;
-    output->numChannels = 1;
-    output->bitDepth = 8;
-    output->pixelType = PixelType(kCompressedPixelType);
-    output->pixelSize = 4;
-    output->bufferSize = size;
+    describeCompressedFrame(*output, *input, kCompressedPixelType, size);
     results.push_back(output);
     return true;
 }

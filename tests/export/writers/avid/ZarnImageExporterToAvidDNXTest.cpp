@@ -3,13 +3,10 @@
 // them; the job description, the refusals, a user's file in the way, a cancel and a full queue.
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 
-#include "clip/kinds/K7QClip.h"
 #include "core/WidgetApplication.h"
-#include "decode/sdk/Sdk.h"
-#include "export/writers/WritersTestSupport.h"
+#include "export/writers/GeneratedSoundClip.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "imaging/core/Context.h"
-#include "support/K7QFixture.h"
 #include "timeline/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
@@ -45,19 +42,7 @@ protected:
     // A raw clip with 48 kHz stereo sound from 01:00:00:00, and the timeline of it.
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(std::uint32_t num, std::uint32_t den, std::uint64_t frames)
     {
-        char const* sdk = std::getenv("K7QSDKPATH");
-        EXPECT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(++clips);
-        spec.fpsNumerator = num;
-        spec.fpsDenominator = den;
-        spec.audio = true;
-        spec.absTimecodeStart = std::int64_t(3600 * std::round(double(num) / den));
-        std::string const where = dir.path() + "/clip" + std::to_string(clips);
-        QDir().mkpath(QString::fromStdString(where));
-        auto const clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
-        EXPECT_TRUE(clip->is_loaded());
+        auto const clip = writertest::generatedSoundClip(dir.path(), unsigned(++clips), num, den, frames);
         return boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
     }
 
@@ -122,12 +107,7 @@ protected:
 
     QString out() const { return QString::fromStdString(dir.path()) + "/out"; }
 
-    static QJsonObject probe(QString const& path)
-    {
-        return QJsonDocument::fromJson(runTool("ffprobe", {"-v", "error", "-count_frames", "-show_streams",
-                                                           "-show_format", "-of", "json", path}))
-            .object();
-    }
+    static QJsonObject probe(QString const& path) { return writertest::probeJson(path, {"-count_frames"}); }
 
     pellix::test::TempDir dir;
     boost::shared_ptr<pellix::test::CapturingSink> lines;

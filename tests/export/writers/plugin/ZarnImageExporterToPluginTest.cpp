@@ -3,12 +3,9 @@
 // clip of another sample rate.
 #include "export/writers/plugin/ZarnImageExporterToPlugin.h"
 
-#include "clip/kinds/K7QClip.h"
 #include "core/WidgetApplication.h"
-#include "decode/sdk/Sdk.h"
-#include "export/writers/WritersTestSupport.h"
+#include "export/writers/GeneratedSoundClip.h"
 #include "prefs/PluginManager.h"
-#include "support/K7QFixture.h"
 #include "timeline/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -33,19 +30,7 @@ protected:
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(std::uint32_t num, std::uint32_t den, std::uint32_t sampleRate = 48000)
     {
-        char const* sdk = std::getenv("K7QSDKPATH");
-        EXPECT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = unsigned(++clips);
-        spec.fpsNumerator = num;
-        spec.fpsDenominator = den;
-        spec.audio = true;
-        spec.audioTrack.sampleRate = sampleRate;
-        std::string const where = dir.path() + "/clip" + std::to_string(clips);
-        QDir().mkpath(QString::fromStdString(where));
-        auto const clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, 6)));
-        EXPECT_TRUE(clip->is_loaded());
+        auto const clip = writertest::generatedSoundClip(dir.path(), unsigned(++clips), num, den, 6, sampleRate);
         return boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
     }
 

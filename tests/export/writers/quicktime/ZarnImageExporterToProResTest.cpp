@@ -3,15 +3,12 @@
 // back; the exporter data, the time code, the sound's sample counts and the runs that must leave no movie.
 #include "export/writers/quicktime/ZarnImageExporterToProRes.h"
 
-#include "clip/kinds/K7QClip.h"
 #include "core/WidgetApplication.h"
-#include "decode/sdk/Sdk.h"
-#include "export/writers/WritersTestSupport.h"
+#include "export/writers/GeneratedSoundClip.h"
 #include "export/writers/encode/ProResEncoderComponent.h"
 #include "imaging/core/Context.h"
 #include "platform/k7qsdk/writer/Synth.h"
 #include "support/FailingDisk.h"
-#include "support/K7QFixture.h"
 #include "timeline/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
@@ -56,25 +53,9 @@ protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 32;
 
-    // A raw clip with 48 kHz stereo sound, from 01:00:00:00 (edge code 02:00:00:00).
     boost::shared_ptr<TOVA::K7QClip> clip(std::uint32_t num, std::uint32_t den, std::uint64_t frames)
     {
-        char const* sdk = std::getenv("K7QSDKPATH");
-        EXPECT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
-        spec = pellix::test::tinySpec();
-        spec.clip = unsigned(++clips);
-        spec.fpsNumerator = num;
-        spec.fpsDenominator = den;
-        spec.audio = true;
-        double const tc = std::round(double(num) / den);
-        spec.absTimecodeStart = std::int64_t(3600 * tc);
-        spec.edgeTimecodeStart = std::int64_t(7200 * tc);
-        std::string const where = dir.path() + "/clip" + std::to_string(clips);
-        QDir().mkpath(QString::fromStdString(where));
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, spec, frames)));
-        EXPECT_TRUE(made->is_loaded());
-        return made;
+        return writertest::generatedSoundClip(dir.path(), unsigned(++clips), num, den, frames, 48000, &spec);
     }
 
     // Frame f as the graph's ProRes node and image output hand it to the exporter.
@@ -138,12 +119,7 @@ protected:
         return exporter.postProcessing(g);
     }
 
-    static QJsonObject probe(QString const& path)
-    {
-        return QJsonDocument::fromJson(runTool("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of",
-                                                           "json", path}))
-            .object();
-    }
+    static QJsonObject probe(QString const& path) { return writertest::probeJson(path); }
 
     static QJsonObject streamOf(QJsonObject const& info, QString const& type)
     {
