@@ -20,7 +20,7 @@
 
 using namespace ZarnImageProcessing;
 
-namespace {
+namespace dnxmedia {
 
 constexpr int kWidth = 4096, kHeight = 2160, kFrames = 48;
 
@@ -112,6 +112,6 @@ void BM_DnxHrHqMedia4K(benchmark::State& state)
     state.counters["peer_fps"] = kFrames / (state.counters["peer_ms"] / 1e3);
 }
 
-} // namespace
+} // namespace dnxmedia
 
-BENCHMARK(BM_DnxHrHqMedia4K)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(dnxmedia::BM_DnxHrHqMedia4K)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

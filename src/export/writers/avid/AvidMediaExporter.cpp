@@ -1,7 +1,5 @@
 #include "export/writers/avid/AvidMediaExporter.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
@@ -10,17 +8,13 @@
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "export/formats/AleWriter.h"
-#include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
-#include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/avid/AvidEventNotifier.h"
 #include "platform/avid/ChainManager.h"
-#include "timeline/FrameSampleRule.h"
 #include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/Track.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +25,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
-#include <cmath>
 #include <cstring>
-
 
 namespace {
 
@@ -48,7 +40,7 @@ AvidMediaExporter::AvidMediaExporter(bool givesUpFrames) : mGivesUpFrames(givesU
 
 AvidMediaExporter::~AvidMediaExporter()
 {
-    ZarnImageProcessor::cancel();
+    // The threads end before the state they use; media stay unless the export was cancelled.
     stopAll();
 }
 
