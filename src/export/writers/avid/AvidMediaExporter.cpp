@@ -291,7 +291,7 @@ void AvidMediaExporter::run()
             return r.frameNumber == mNextFrame && !r.inUse;
         });
         if (found == mPending.end()) {
-            if (mArrival.wait_for(lock, std::chrono::milliseconds(500)) == std::cv_status::timeout && mGivesUpFrames &&
+            if (mArrival.wait_for(lock, mArrivalWait) == std::cv_status::timeout && mGivesUpFrames &&
                 ++timeouts >= kGiveUpWaits) {
                 // This frame is replaced by a repetition of the next one written; the next frame gets its
                 // own full wait.

@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -111,6 +112,8 @@ protected:
 
     QString mExporterData;
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
+    // One wait of the writer for the frame it expects.
+    std::chrono::milliseconds mArrivalWait{500};
     int mChannelMask = 0;
     int mChannelCount = 0;
 

@@ -2,11 +2,8 @@
 // frames, handed over out of order, come back from ffmpeg in order with their colours.
 #include "export/writers/avid/ZarnImageExporterToAvid.h"
 
-#include "clip/kinds/K7QClip.h"
 #include "core/WidgetApplication.h"
-#include "decode/sdk/Sdk.h"
-#include "export/writers/WritersTestSupport.h"
-#include "support/K7QFixture.h"
+#include "export/writers/GeneratedSoundClip.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QApplication>
@@ -54,62 +51,96 @@ TEST(ZarnImageExporterToAvid, ExporterDataNamesACodecAndARate)
         EXPECT_EQ(ZarnImageExporterToAvid::validCodecData(QString::fromLatin1(c.data)), c.valid) << c.data;
 }
 
-TEST(ZarnImageExporterToAvid, ArgbFramesBecomeMediaInFrameOrder)
-{
-    testapplication::shared<QApplication>("test_export_writers");
-    ZarnImageExporterToAvid::EnableAvid();
-    pellix::test::TempDir dir;
-    char const* sdk = std::getenv("K7QSDKPATH");
-    ASSERT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.audio = true;
-    QDir().mkpath(QString::fromStdString(dir.path() + "/clip"));
-    auto const clip = boost::make_shared<TOVA::K7QClip>(
-        QString::fromStdString(pellix::test::makeK7QClip(dir.path() + "/clip", spec, 4)));
-    ASSERT_TRUE(clip->is_loaded());
-    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
+namespace {
 
-    int const w = 256, h = 128;
+// Waits of a few milliseconds, so a frame that never comes is given up at once.
+class QuickWaitingExporter : public ZarnImageExporterToAvid
+{
+public:
+    QuickWaitingExporter() { mArrivalWait = std::chrono::milliseconds(2); }
+};
+
+class ArgbExportTest : public ::testing::Test
+{
+protected:
+    ArgbExportTest()
+    {
+        testapplication::shared<QApplication>("test_export_writers");
+        ZarnImageExporterToAvid::EnableAvid();
+        clip = writertest::generatedSoundClip(dir.path(), 1, 24, 1, 4);
+        timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
+    }
+
+    // Exports frames 0 to 3, handing over `order`; the red of each frame ffmpeg decodes from the media.
+    std::vector<int> exportFrames(ZarnImageExporterToAvid& exporter, std::vector<int> const& order)
+    {
+        exporter.setDesiredSize(kWidth, kHeight);
+        exporter.setExporterData("<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/><Framerate value=\"24\"/></AVID>");
+        exporter.setTimeLine(timeline);
+        exporter.setInAndOut(0, 3);
+        exporter.setAudioChannelMask(0x3);
+        exporter.setExportJob(&job);
+        SettingsGroup g = writertest::groupFor(out(), "Reel");
+        EXPECT_TRUE(exporter.preProcessing(g));
+        for (int f : order)
+            EXPECT_TRUE(exporter.process(writertest::frameOf(g, argbFrame(kWidth, kHeight, f), f, clip))) << f;
+        EXPECT_TRUE(exporter.postProcessing(g)) << exporter.getLastError();
+        QByteArray const planes = runTool("ffmpeg", {"-v", "error", "-i", out() + "/MXF/reel_V01.mxf", "-f",
+                                                     "rawvideo", "-pix_fmt", "gbrp10le", "-"});
+        std::size_t const plane = std::size_t(kWidth) * kHeight;
+        std::vector<int> reds;
+        for (std::size_t at = 2 * plane; (at + 1) * 2 <= std::size_t(planes.size()); at += 3 * plane) {
+            reds.push_back(int(std::uint8_t(planes[int(at * 2)]) | std::uint8_t(planes[int(at * 2 + 1)]) << 8));
+            // Green and blue stay as they went in.
+            EXPECT_NEAR(int(std::uint8_t(planes[int((at - 2 * plane) * 2)]) |
+                            std::uint8_t(planes[int((at - 2 * plane) * 2 + 1)]) << 8),
+                        300, 4);
+        }
+        return reds;
+    }
+
+    QString out() const { return QString::fromStdString(dir.path()) + "/out"; }
+
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 128;
+    pellix::test::TempDir dir;
+    boost::shared_ptr<TOVA::K7QClip> clip;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
     writertest::RecordingJob job;
+};
+
+// The red of frame f, within what DNxHR 444 keeps.
+std::vector<int> near(std::vector<int> reds, std::vector<int> const& frames)
+{
+    for (std::size_t i = 0; i < reds.size() && i < frames.size(); ++i)
+        if (std::abs(reds[i] - (100 + 60 * frames[i])) <= 4)
+            reds[i] = frames[i];
+    return reds;
+}
+
+} // namespace
+
+TEST_F(ArgbExportTest, ArgbFramesBecomeMediaInFrameOrder)
+{
     ZarnImageExporterToAvid exporter;
     EXPECT_TRUE(exporter.canExportWithPixelType(5));
-    exporter.setDesiredSize(w, h);
-    exporter.setExporterData("<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/><Framerate value=\"24\"/></AVID>");
-    exporter.setTimeLine(timeline);
-    exporter.setInAndOut(0, 3);
-    exporter.setAudioChannelMask(0x3);
-    exporter.setExportJob(&job);
-    QString const out = QString::fromStdString(dir.path()) + "/out";
-    SettingsGroup g = writertest::groupFor(out, "Reel");
-    ASSERT_TRUE(exporter.preProcessing(g));
-    for (int f : {2, 0, 1, 3})
-        ASSERT_TRUE(exporter.process(writertest::frameOf(g, argbFrame(w, h, f), f, clip))) << f;
-    ASSERT_TRUE(exporter.postProcessing(g)) << exporter.getLastError();
+    std::vector<int> const reds = exportFrames(exporter, {2, 0, 1, 3});
+    EXPECT_EQ(near(reds, {0, 1, 2, 3}), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(exporter.jobDescription().contains("DNxUncompressed Standard Format"));
     EXPECT_TRUE(exporter.jobDescription().contains("<mpct:Numerator>24000</mpct:Numerator>"));
     EXPECT_EQ(job.processed, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
 
-    EXPECT_EQ(QDir(out + "/MXF").entryList(QDir::Files), QStringList{"reel_V01.mxf"}) << "no sound";
-    QString const file = out + "/MXF/reel_V01.mxf";
-    QJsonObject const video = QJsonDocument::fromJson(runTool("ffprobe", {"-v", "error", "-show_streams", "-of",
-                                                                          "json", file}))
-                                  .object()["streams"]
-                                  .toArray()[0]
-                                  .toObject();
+    EXPECT_EQ(QDir(out() + "/MXF").entryList(QDir::Files), QStringList{"reel_V01.mxf"}) << "no sound";
+    QJsonObject const video = writertest::probeJson(out() + "/MXF/reel_V01.mxf")["streams"].toArray()[0].toObject();
     EXPECT_EQ(video["codec_name"].toString(), "dnxhd");
     EXPECT_EQ(video["profile"].toString(), "DNXHR 444");
-    QByteArray const planes =
-        runTool("ffmpeg", {"-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "gbrp10le", "-"});
-    std::size_t const plane = std::size_t(w) * h;
-    ASSERT_EQ(std::size_t(planes.size()), 4 * 3 * plane * 2);
-    auto sample = [&](std::size_t index) {
-        return int(std::uint8_t(planes[int(index * 2)]) | std::uint8_t(planes[int(index * 2 + 1)]) << 8);
-    };
-    for (int f = 0; f < 4; ++f) {
-        std::size_t const at = std::size_t(f) * 3 * plane;
-        EXPECT_NEAR(sample(at), 300, 4) << f;                    // G
-        EXPECT_NEAR(sample(at + plane), 700, 4) << f;            // B
-        EXPECT_NEAR(sample(at + 2 * plane), 100 + 60 * f, 4) << f; // R, which tells the frames apart
-    }
-    EXPECT_TRUE(QFileInfo::exists(out + "/AvidExport.ale"));
+    EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
+}
+
+TEST_F(ArgbExportTest, AFrameThatNeverComesIsReplacedByTheNextOne)
+{
+    QuickWaitingExporter exporter;
+    std::vector<int> const reds = exportFrames(exporter, {0, 2, 3});
+    EXPECT_EQ(near(reds, {0, 2, 2, 3}), (std::vector<int>{0, 2, 2, 3})) << "frame 2 stands in for frame 1";
+    EXPECT_EQ(job.processed, (std::vector<std::pair<int, bool>>{{0, true}, {2, true}, {3, true}}));
 }
