@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
 }
 
@@ -104,7 +105,10 @@ struct ChainManager::Muxer
         stream = avformat_new_stream(format, nullptr);
         if (!stream)
             fail("Cannot set up the MXF writer for " + path);
-        AVRational const editRate{description.editRateNumerator, description.editRateDenominator};
+        // "24000/1000" is 24: the writer knows rates in their lowest terms only.
+        AVRational editRate{0, 1};
+        av_reduce(&editRate.num, &editRate.den, description.editRateNumerator, description.editRateDenominator,
+                  1 << 30);
         AVDictionary* options = nullptr;
         if (track.kind == TrackDescription::Picture) {
             stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
@@ -294,8 +298,25 @@ void ChainManager::processing()
             input->arrived().wait_for(lock, std::chrono::milliseconds(100));
     }
     lock.unlock();
-    for (auto& muxer : muxers)
-        muxer->finish();
+    // Every file is finished even when one fails; a track that received nothing leaves no file.
+    std::string failure;
+    for (auto& muxer : muxers) {
+        try {
+            if (muxer->position > 0) {
+                muxer->finish();
+                continue;
+            }
+            std::string const path = muxer->format->url;
+            muxer.reset();
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        } catch (Exception const& e) {
+            if (failure.empty())
+                failure = e.what();
+        }
+    }
+    if (!failure.empty())
+        fail(failure);
     if (m_notifier) {
         struct Count : IProgress
         {

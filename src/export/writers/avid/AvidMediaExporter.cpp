@@ -237,11 +237,13 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         } catch (MediaProcessor::Exception const& e) {
             Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
             setLastError(InvalidSetting);
+            mChainFailed = true;
             // Nothing reads the tracks any more: writing to them fails from now on.
             chain->stop();
         } catch (std::exception const& e) {
             Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
             setLastError(InvalidSetting);
+            mChainFailed = true;
             chain->stop();
         }
     });
@@ -442,6 +444,9 @@ bool AvidMediaExporter::postProcessing(SettingsGroup& group)
         finishChain();
         return false;
     }
+    // Media the library could not finish are not passed off as an export.
+    if (mChainFailed)
+        return false;
     return buildFolders(group);
 }
 

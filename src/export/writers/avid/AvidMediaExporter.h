@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -147,6 +148,7 @@ private:
     int mFramesSent = 0;
     int mFramesWritten = 0;
     bool mFinished = false;
+    std::atomic<bool> mChainFailed{false};
 
     QByteArray mJobDescription;
     std::unique_ptr<MediaProcessor::JobDefinition> mJob;

@@ -314,3 +314,20 @@ TEST_F(ZarnImageExporterToAvidDNXTest, RefusedCodecsCancelAndAFullQueue)
     EXPECT_FALSE(QFileInfo::exists(media)) << "a cancel leaves no partial media";
     EXPECT_FALSE(QFileInfo::exists(out() + "/MXF"));
 }
+
+TEST_F(ZarnImageExporterToAvidDNXTest, AnAudioOnlyExportWritesTheSoundTracksAndTheAle)
+{
+    auto const line = timeline(24, 1, 4);
+    auto const exporter = this->exporter(line, "1274", 256, 128, 0x3);
+    exporter->setAudioOnly(true);
+    SettingsGroup g = group("Sound", 256, 128);
+    ASSERT_TRUE(exporter->preProcessing(g));
+    ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
+    QDir const mxf(out() + "/MXF");
+    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A01.mxf")) << mxf.entryList().join(' ').toStdString();
+    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A02.mxf"));
+    QByteArray const pcm = runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath("sound_A01.mxf"), "-f", "s24le", "-"});
+    EXPECT_EQ(pcm.size(), 4 * 2000 * 3) << "every sound file is finished";
+    EXPECT_FALSE(mxf.exists("sound_V01.mxf")) << "a picture track without frames leaves no file";
+    EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
+}
