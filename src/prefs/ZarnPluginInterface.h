@@ -3,6 +3,7 @@
 // What a plug-in library implements: the plug-in object, the export processors it makes, and the four
 // plain entry points the host looks up by name. Plug-in libraries include this header.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace ZARN {
@@ -33,13 +34,72 @@ public:
     virtual PluginType getType() const = 0;
 };
 
-// Driven by the plug-in exporter; made and destroyed only through its library's entry points.
+// What the host answers a plug-in during an export.
+class IExportUtils
+{
+public:
+    virtual ~IExportUtils() = default;
+    // A metadata token (as "|reel name|") of the clip shown at a timeline frame.
+    virtual std::string getMetadata(std::string const& token, std::int64_t frame) = 0;
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+};
+
+struct PluginExportDescription
+{
+    std::string outputFolder; // ends in "/"
+    std::string outputName;
+    std::string settings; // the format's exporter data
+    std::uint64_t settingsLength = 0;
+    float frameRate = 0;
+    IExportUtils* callback = nullptr;
+};
+
+struct PluginAudioTrackDescription
+{
+    std::uint64_t bitsPerSample = 24;
+    std::uint64_t sampleRate = 48000;
+    std::uint64_t samplesPerFrame = 0; // the most any frame holds
+    std::uint64_t channelCount = 0;
+    bool compressed = false;
+};
+
+struct PluginVideoTrackDescription
+{
+    std::int32_t reserved = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int32_t channels = 0;
+    std::int32_t bytesPerChannel = 0;
+    std::int64_t frameBytes = 0;
+};
+
+struct PluginFrameRecord
+{
+    std::int64_t sourceFrame = 0;
+    void const* pixels = nullptr; // frameBytes of the video track
+    std::int64_t audioPosition = 0; // the frame's first sample
+    void const* audioData = nullptr;
+    std::int64_t audioBytes = 0;
+};
+
+// Driven by the plug-in exporter; made and destroyed only through its library's entry points. Every call
+// answers 0 on success; a processor that does not export answers 1 to all of them.
 class IExportProcessor
 {
 public:
     virtual ~IExportProcessor() = default;
     // The QML text of the processor's settings view, UTF-8; empty when it has none.
     virtual std::string getSettingsViewQml() { return std::string(); }
+    virtual std::int32_t initializeExport(PluginExportDescription const&) { return 1; }
+    virtual std::int32_t addAudioTrack(PluginAudioTrackDescription const&) { return 1; }
+    virtual std::int32_t addVideoTrack(PluginVideoTrackDescription const&) { return 1; }
+    virtual std::int32_t beginFrame(std::int64_t) { return 1; }
+    virtual std::int32_t submitVideo(PluginFrameRecord const&, std::int32_t) { return 1; }
+    virtual std::int32_t submitAudio(std::int64_t, void const*, std::int64_t, std::int32_t) { return 1; }
+    virtual std::int32_t process() { return 1; }
+    virtual std::int32_t finishExport(std::map<std::string, std::string> const&) { return 1; }
+    virtual std::int32_t cancelExport() { return 1; }
 };
 
 } // namespace ZARN

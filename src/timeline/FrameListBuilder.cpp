@@ -4,7 +4,6 @@
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
-#include "export/writers/AvidDNXEncoder_Component.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphImageProcessorThread.h"
@@ -311,11 +310,6 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
         }
         if (auto const make = TIMELINE::encoderComponentMaker(ExportContext::EncoderKind(encoderKind))) {
             auto const node = nodeWith(make(processing, fc.exportContext));
-            leaf->addChild(node);
-            leaf = node;
-        } else if (encoderKind == ExportContext::DNx) {
-            auto const node =
-                nodeWith(boost::make_shared<AvidDNXEncoder_Component>(processing, fc.exportContext));
             leaf->addChild(node);
             leaf = node;
         }

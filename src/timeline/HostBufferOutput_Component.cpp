@@ -17,6 +17,12 @@ void HostBufferOutput_Component::setup(boost::shared_ptr<TOVA::TovaZarnImage> co
     bufferType = type;
 }
 
+std::string HostBufferOutput_Component::details()
+{
+    auto held = [this](std::uint32_t kind) { return image && image->getParam(TOVA::HostBufferType{kind}) ? "yes" : "no"; };
+    return std::string("Histogram Parameter: ") + held(0) + " Metadata Parameter: " + held(1);
+}
+
 bool HostBufferOutput_Component::process()
 {
     if (!isReady())
@@ -25,15 +31,19 @@ bool HostBufferOutput_Component::process()
         for (auto const& parameter : set) {
             if (!parameter)
                 continue;
-            bool const wanted = bufferType.kind == 1
-                                    ? bool(boost::dynamic_pointer_cast<HostMetadataParameter>(parameter))
-                                    : parameter->name == "Histogram" &&
-                                          boost::dynamic_pointer_cast<HostImageParameter>(parameter);
-            if (!wanted)
-                continue;
-            if (image)
-                image->setParam(bufferType, parameter);
-            results.push_back(parameter);
+            if (bufferType.kind == 1 && boost::dynamic_pointer_cast<HostMetadataParameter>(parameter)) {
+                if (image)
+                    image->setParam(bufferType, parameter);
+                results.push_back(parameter);
+            } else if (bufferType.kind == 0 && parameter->name == "Histogram") {
+                auto const histogram = boost::dynamic_pointer_cast<HostImageParameter>(parameter);
+                if (!histogram)
+                    continue;
+                // An empty histogram still reaches the children but is not kept as the image's.
+                if (image && histogram->buffer)
+                    image->setParam(bufferType, parameter);
+                results.push_back(parameter);
+            }
         }
     }
     return true;

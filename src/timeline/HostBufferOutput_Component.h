@@ -16,6 +16,8 @@ public:
     explicit HostBufferOutput_Component(Context* context);
     std::string classId() override { return "com.zarn.HostBufferOutput_Component"; }
     std::string friendlyName() override { return "Host Buffer Output"; }
+    // Which side buffers the image holds.
+    std::string details() override;
     void setup(boost::shared_ptr<TOVA::TovaZarnImage> const& image, TOVA::HostBufferType const& type);
     bool process() override;
 

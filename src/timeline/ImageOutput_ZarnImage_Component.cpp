@@ -17,10 +17,24 @@ void ImageOutput_ZarnImage_Component::setup(boost::shared_ptr<TOVA::TovaZarnImag
     image = target;
 }
 
+void ImageOutput_ZarnImage_Component::setup(boost::shared_ptr<HostImageParameter> const& hostImage,
+                                            boost::shared_ptr<TOVA::TovaZarnImage> const& target)
+{
+    presetHostImage = hostImage;
+    image = target;
+}
+
+bool ImageOutput_ZarnImage_Component::isReady()
+{
+    return presetHostImage || ImageProcessingComponent::isReady();
+}
+
 bool ImageOutput_ZarnImage_Component::process()
 {
     if (!isReady() || !image)
         return false;
+    if (presetHostImage)
+        return image->setHostImage(presetHostImage);
     // The last image of the input is the output's own; histograms and metadata travel beside it.
     for (auto set = parameterSets.rbegin(); set != parameterSets.rend(); ++set) {
         for (auto it = set->rbegin(); it != set->rend(); ++it) {

@@ -2,6 +2,7 @@
 
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
+#include "export/writers/encode/EncoderInput.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "platform/prores/ProResEncoder.h"
@@ -94,20 +95,11 @@ boost::shared_ptr<ExportContext> ProResEncoderComponent::createContext(unsigned 
     return boost::make_shared<ProResExportContext>(std::uint32_t(codec), pixelType, space, gamma);
 }
 
-boost::shared_ptr<HostImageParameter> ProResEncoderComponent::getOneImageParameter() const
-{
-    for (auto const& set : parameterSets)
-        for (auto const& parameter : set)
-            if (auto image = boost::dynamic_pointer_cast<HostImageParameter>(parameter))
-                return image->buffer ? image : nullptr;
-    return nullptr;
-}
-
 bool ProResEncoderComponent::process()
 {
     if (!isReady())
         return false;
-    auto const input = getOneImageParameter();
+    auto const input = encoderInput(parameterSets);
     auto const* prores = dynamic_cast<ProResExportContext const*>(exportContext.get());
     if (!input)
         return false;
@@ -152,14 +144,7 @@ bool ProResEncoderComponent::process()
     std::memcpy(destination, &size, 4);
     Logger::Instance().log(11, "+++ ProResEncoderComponent::process() compressed frame size: %lu",
                            static_cast<unsigned long>(size));
-    output->width = input->width;
-    output->height = input->height;
-    output->stride = 1;
-    output->numChannels = 1;
-    output->bitDepth = 8;
-    output->pixelType = PixelType(kCompressedPixelType);
-    output->pixelSize = 4;
-    output->bufferSize = size;
+    describeCompressedFrame(*output, *input, kCompressedPixelType, size);
     results.push_back(output);
     return true;
 }

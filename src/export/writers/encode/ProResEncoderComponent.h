@@ -47,9 +47,6 @@ public:
     bool process() override;
 
     boost::shared_ptr<ExportContext> exportContext;
-
-private:
-    boost::shared_ptr<HostImageParameter> getOneImageParameter() const;
 };
 
 } // namespace ZarnImageProcessing

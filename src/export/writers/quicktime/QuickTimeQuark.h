@@ -31,6 +31,15 @@ public:
     // The least multiple of b strictly above a.
     static std::uint64_t AlignedSize(std::uint64_t a, std::uint64_t b) { return a + b - (a + b) % b; }
 
+    // The camera metadata keys, "com.zarn.camera." and a short name each, in ascending key id; a key's
+    // row is what the metadata atoms refer to.
+    static int GetKeyCount();
+    static bool GetKeyName(int row, std::string& name);
+    static bool GetIndexFromKey(std::uint32_t id, int& row);
+    // Logs an id that no row holds.
+    static bool GetItemTypeAndLocale(std::uint32_t id, int& row, std::uint32_t& type, std::uint16_t& country,
+                                     std::uint16_t& language);
+
 private:
     std::vector<std::uint8_t> m_bytes;
 };

@@ -1,0 +1,65 @@
+// The session of one media job and the chain that writes its pushed samples: one OP-Atom MXF file per
+// track, in a folder the chain makes itself beside the asset's path.
+#pragma once
+
+#include "platform/avid/JobDefinition.h"
+
+#include <atomic>
+
+namespace MediaProcessor {
+
+class MediaSession
+{
+public:
+    explicit MediaSession(JobDefinition& job) : m_job(job) {}
+    JobDefinition& job() { return m_job; }
+
+private:
+    JobDefinition& m_job;
+};
+
+namespace ChainProcessing {
+
+class ChainManager
+{
+public:
+    ChainManager(Core::SharedPtr<MediaSession> session, std::wstring name);
+    ~ChainManager();
+    ChainManager(ChainManager const&) = delete;
+    ChainManager& operator=(ChainManager const&) = delete;
+
+    void registerEventNotifier(IEventNotifier* notifier, std::int64_t progressInterval, std::int64_t stateInterval);
+    // Blocks until every track has ended and its file is complete, or until stop(); throws `Exception`
+    // when a file cannot be made or written.
+    void processing();
+    void stop();
+
+    // The folder the media went into; empty before processing made it.
+    std::string mediaFolder() const;
+    std::wstring const& name() const { return m_name; }
+
+private:
+    struct Muxer;
+
+    void notifyState(ProcessingState::StateId state);
+
+    Core::SharedPtr<MediaSession> m_session;
+    std::wstring m_name;
+    IEventNotifier* m_notifier = nullptr;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_folderMutex;
+    std::string m_folder;
+};
+
+} // namespace ChainProcessing
+
+class IOFactory
+{
+public:
+    static IOFactory& getInstance();
+    Core::SharedPtr<MediaSession> createMediaSession(JobDefinition& job);
+    Core::SharedPtr<ChainProcessing::ChainManager> createChainManager(Core::SharedPtr<MediaSession> session,
+                                                                      std::wstring const& name);
+};
+
+} // namespace MediaProcessor

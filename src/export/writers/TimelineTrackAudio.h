@@ -1,0 +1,20 @@
+// Adds what one timeline audio track sounds like over a stretch to an audio builder: the audio of the
+// clip under the stretch's first frame, or silence where the track holds none.
+#pragma once
+
+#include "timeline/FrameSampleRule.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+class AudioStreamBuilder;
+
+namespace TIMELINE {
+class Track;
+}
+
+// The stretch is `frames` timeline frames from `firstFrame`; its samples follow the frame rule at the
+// timeline's `sampleRate` (a clip's audio is read at its own rate).
+void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& track, std::int64_t firstFrame,
+                            std::int64_t frames, std::uint64_t sampleRate, TIMELINE::FrameRate rate);

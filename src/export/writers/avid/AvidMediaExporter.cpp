@@ -1,0 +1,539 @@
+#include "export/writers/avid/AvidMediaExporter.h"
+
+#include "audio/ClipBaseAudio.h"
+#include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/TovaZarnImage.h"
+#include "core/Logger.h"
+#include "core/ZarnApplication.h"
+#include "export/formats/AleWriter.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/ExportJob.h"
+#include "export/jobs/MediaFrame.h"
+#include "export/writers/avid/AvidEventNotifier.h"
+#include "platform/avid/ChainManager.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+void logPath(int level, char const* format, QString const& path)
+{
+    Logger::Instance().log(level, format, QDir::toNativeSeparators(path).toLocal8Bit().constData());
+}
+
+} // namespace
+
+AvidMediaExporter::AvidMediaExporter(bool givesUpFrames) : mGivesUpFrames(givesUpFrames) {}
+
+AvidMediaExporter::~AvidMediaExporter()
+{
+    // The threads end before the state they use; media stay unless the export was cancelled.
+    stopAll();
+}
+
+QString AvidMediaExporter::resourcePath(QString const& name)
+{
+    // Found beside the program, so the working folder stays as it is.
+    return ZarnApplication::appResourcesPath() + QStringLiteral("/avid/") + name;
+}
+
+QByteArray AvidMediaExporter::fillTemplate(QString const& path, Replacements const& replacements)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    int const zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (bytes.isEmpty())
+        return {};
+    QString text = QString::fromLatin1(bytes);
+    for (auto const& [placeholder, value] : replacements)
+        text.replace(QLatin1String(placeholder), value);
+    return text.toLatin1();
+}
+
+void AvidMediaExporter::pushSample(std::size_t track, void const* bytes, std::size_t size)
+{
+    auto holder = std::make_shared<MediaProcessor::DataIO::MPBufferHolder>(size, 16);
+    std::memcpy(holder->data(), bytes, size);
+    mInput->track(track).writeSample(MediaProcessor::DataIO::MPElementUnit(holder));
+}
+
+void AvidMediaExporter::endTrack(std::size_t track)
+{
+    mInput->track(track).end();
+}
+
+AvidMediaExporter::EditRate AvidMediaExporter::editRateFor(float r)
+{
+    if (r < 24)
+        return {"24000", "1001"};
+    if (r < 25)
+        return {"24000", "1000"};
+    if (r < 29.8f)
+        return {"25000", "1000"};
+    if (r < 30)
+        return {"30000", "1001"};
+    if (r < 50)
+        return {"30000", "1000"};
+    // 59.94 is its own rate, not 50.
+    if (r < 59.9f)
+        return {"50000", "1000"};
+    if (r < 60)
+        return {"60000", "1001"};
+    return {"60000", "1000"};
+}
+
+void AvidMediaExporter::setDesiredSize(unsigned width, unsigned height)
+{
+    mDesiredWidth = width;
+    mDesiredHeight = height;
+}
+
+void AvidMediaExporter::setAudioChannelMask(int mask)
+{
+    mChannelMask = mask;
+    long const tracks = mTimeline ? mTimeline->numExportAudioTracks() : 0;
+    mChannelCount = int(TIMELINE::CountChannelsByMask(std::uint32_t(mask), std::uint64_t(std::clamp<long>(tracks, 0, 64))));
+}
+
+void AvidMediaExporter::setInAndOut(std::int32_t in, std::int32_t out)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ZarnImageProcessor::setInAndOut(in, out);
+        mNextFrame = in;
+        mInOutSet = true;
+    }
+    mArrival.notify_all();
+}
+
+bool AvidMediaExporter::removeOutputFiles(QString const& folder, QString const& name, QString const& suffix)
+{
+    Logger::Instance().log(11, "AvidMediaExporter::removeOutputFiles(%s, %s, %s)",
+                           folder.toLocal8Bit().constData(), name.toLocal8Bit().constData(),
+                           suffix.toLocal8Bit().constData());
+    // The media land in the MXF folder, where they replace older files of their names; a folder named
+    // like the output holds nothing of ours and is left alone.
+    return true;
+}
+
+QString AvidMediaExporter::mediaFolder() const
+{
+    return mChain ? QString::fromStdString(mChain->mediaFolder()) : QString();
+}
+
+bool AvidMediaExporter::preProcessing(SettingsGroup& group)
+{
+    if (!ZarnImageProcessor::preProcessing(group))
+        return false;
+    mFirstFrame = true;
+    if (!mAudioOnly) {
+        mWriter = std::thread([this] { run(); });
+        return true;
+    }
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr;
+    MediaFrame const frame = make_mediaframe(clip, group, nullptr, 0, clip ? clip->getIn() : 0, {});
+    if (!firstPassTasks(frame, frame.clipFrame, unsigned(options.width), unsigned(options.height)))
+        return false;
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWriterDone = true;
+    mReady = true;
+    return true;
+}
+
+bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width,
+                                                unsigned height)
+{
+    if (!readExporterData())
+        return false;
+
+    ExportOutputOptions const options = frame.settings.outputOptions ? *frame.settings.outputOptions
+                                                                     : ExportOutputOptions();
+    bool skipped = false;
+    QString const base =
+        QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
+    if (skipped) {
+        setLastError(SkippingFile);
+        return false;
+    }
+    if (base.isEmpty()) {
+        setLastError(InvalidOutputPath);
+        return false;
+    }
+    setArbitraryFilename(base);
+    logPath(5, "Avid Output Filename: %s", base);
+
+    auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr;
+    QString reel, timecode;
+    float clipRate = 0;
+    if (clip) {
+        if (auto const store = clip->getMetadata()) {
+            reel = store->getItem(options.reelIdFormat != 0 ? ClipMetadata::ReelId8Character : ClipMetadata::ReelIdFull)
+                       .value.toString();
+            clipRate = store->getItem(ClipMetadata::Framerate).value.toFloat();
+        }
+        TimeCode code;
+        if (clip->getAbsoluteTimeCode(code, long(clipFrame)))
+            timecode = code.toString();
+    }
+    if (!isEnabled()) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");
+        setLastError(InternalError);
+        return false;
+    }
+    if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))
+        return false;
+    Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s", mJobDescription.constData());
+    Logger::Instance().log(11, "Avid::firstPassTasks - Output file base name: %s", base.toUtf8().constData());
+
+    try {
+        MediaProcessor::ProductVersion const version(6, 0, 0, 0, 1);
+        MediaProcessor::UserProductInfo const product{L"Pellix", L"Pellix Pro", L"Release", version,
+                                                      L"6f1c2b8e-4d3a-4c7e-9a51-2e8b7d0c9f34"};
+        mJob = std::make_unique<MediaProcessor::JobDefinition>();
+        mInput = mJob->setupSampleBasedPushInput(mJobDescription.constData(), std::size_t(mJobDescription.size()));
+        auto const target = mJob->setupFileBasedTarget(product);
+        target->assetKind(1);
+        target->metaFilePath(base.toStdWString());
+        target->pushBackMediaFilePath(base.toStdWString());
+        auto policy = std::make_shared<MediaProcessor::FileWritingPolicy>();
+        policy->setOptimizeForReadWhileWrite(true);
+        policy->setEncodeExpectedDuration(true);
+        target->setFileWritingPolicy(policy);
+        mSession = MediaProcessor::IOFactory::getInstance().createMediaSession(*mJob);
+        mChain = MediaProcessor::IOFactory::getInstance().createChainManager(mSession, product.product);
+        mNotifier = std::make_unique<MediaProcessor::AvidEventNotifier>();
+        mChain->registerEventNotifier(mNotifier.get(), 600000, 1000);
+    } catch (MediaProcessor::Exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
+        setLastError(InvalidSetting);
+        return false;
+    } catch (std::exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
+        setLastError(InvalidSetting);
+        return false;
+    }
+    auto const chain = mChain;
+    mChainThread = std::thread([this, chain] {
+        try {
+            chain->processing();
+        } catch (MediaProcessor::Exception const& e) {
+            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
+            setLastError(InvalidSetting);
+            mChainFailed = true;
+            // Nothing reads the tracks any more: writing to them fails from now on.
+            chain->stop();
+        } catch (std::exception const& e) {
+            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
+            setLastError(InvalidSetting);
+            mChainFailed = true;
+            chain->stop();
+        }
+    });
+    mOutputBase = base;
+    return true;
+}
+
+bool AvidMediaExporter::process(MediaFrame const& frame)
+{
+    std::lock_guard<std::mutex> serial(mProcessMutex);
+    if (!frame.image)
+        return false;
+    frame.image->doPostFitBlits();
+    if (mFirstFrame) {
+        mFirstFrame = false;
+        // Frames may come in any order: the time code is the first exported frame's.
+        std::int64_t const firstClipFrame = frame.clipFrame - (frame.exportFrameIndex - inPoint());
+        bool const ok = firstPassTasks(frame, firstClipFrame, unsigned(frame.image->getImageWidth()),
+                                       unsigned(frame.image->getImageHeight()));
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReady = ok;
+        if (!ok)
+            return false;
+    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    // At most 25 frames wait; a further one waits for room, or for the export to stop.
+    mRoom.wait(lock, [this] { return int(mPending.size()) < kMaxPendingFrames || mStop; });
+    // Once stopped nothing reads the queue, so no frame may wait in it.
+    if (!mReady || mStop)
+        return false;
+    ++mFramesSent;
+    mPending.push_back({frame.exportFrameIndex, frame.image, false});
+    Logger::Instance().log(11, "Avid:: Image Buffer Size: %d", int(mPending.size()));
+    mArrival.notify_one();
+    return true;
+}
+
+void AvidMediaExporter::run()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    mArrival.wait(lock, [this] { return mInOutSet || mStop; });
+    mNextFrame = mInPoint;
+    int timeouts = 0;
+    int skipped = 0;
+    while (mNextFrame <= mOutPoint && !mStop) {
+        auto const found = std::find_if(mPending.begin(), mPending.end(), [this](ImageProcessingData const& r) {
+            return r.frameNumber == mNextFrame && !r.inUse;
+        });
+        if (found == mPending.end()) {
+            if (mArrival.wait_for(lock, mArrivalWait) == std::cv_status::timeout && mGivesUpFrames &&
+                ++timeouts >= kGiveUpWaits) {
+                // This frame is replaced by a repetition of the next one written; the next frame gets its
+                // own full wait.
+                ++mNextFrame;
+                ++skipped;
+                timeouts = 0;
+            }
+            continue;
+        }
+        found->inUse = true;
+        ++mNextFrame;
+        timeouts = 0;
+        std::int64_t const number = found->frameNumber;
+        lock.unlock();
+        bool ok = true;
+        for (int copy = 0; copy <= skipped && ok; ++copy) {
+            ok = processFrame(*found, copy == skipped);
+            if (ok)
+                Logger::Instance().log(9, "%s : %d", mOutputBase.toLocal8Bit().constData(), int(number));
+        }
+        skipped = 0;
+        lock.lock();
+        mPending.erase(found);
+        if (ok)
+            ++mFramesWritten;
+        mRoom.notify_all();
+        lock.unlock();
+        if (!ok)
+            Logger::Instance().log(9, "%s : %d - Processing FAILED", mOutputBase.toLocal8Bit().constData(), int(number));
+        if (ExportJob* job = exportJob()) {
+            job->bufferComplete(int(number), ok);
+            job->processingComplete(int(number), ok);
+        }
+        lock.lock();
+        if (!ok) {
+            mStop = true;
+            setLastError(InternalError);
+            mRoom.notify_all();
+            mWriterFinished.notify_all();
+            return;
+        }
+    }
+    if (mNextFrame > mOutPoint)
+        mWriterDone = true;
+    mStop = true;
+    mRoom.notify_all();
+    mWriterFinished.notify_all();
+}
+
+bool AvidMediaExporter::processFrame(ImageProcessingData& record, bool last)
+{
+    try {
+        auto const size = std::size_t(record.image ? record.image->getImageBufferSize() : 0);
+        auto const* pixels = record.image ? record.image->getImageBuffer() : nullptr;
+        if (!pixels || size == 0)
+            throw std::runtime_error("frame without pixels");
+        pushSample(0, pixels, size);
+    } catch (MediaProcessor::Exception const& e) {
+        Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
+        setLastError(InvalidSetting);
+        return false;
+    } catch (std::exception const& e) {
+        Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
+        setLastError(InvalidSetting);
+        return false;
+    }
+    // The pixels may go once their last copy is with the library.
+    if (last)
+        record.image.reset();
+    return true;
+}
+
+void AvidMediaExporter::finishChain()
+{
+    if (mInput) {
+        // Every track ends, so the chain finishes its files even when the sound did not all arrive.
+        for (std::size_t t = 0; t < mInput->trackCount(); ++t)
+            mInput->track(t).end();
+    }
+    if (mChainThread.joinable())
+        mChainThread.join();
+}
+
+void AvidMediaExporter::stopAll()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mRoom.notify_all();
+    mArrival.notify_all();
+    mWriterFinished.notify_all();
+    if (mWriter.joinable())
+        mWriter.join();
+    if (mChain)
+        mChain->stop();
+    if (mChainThread.joinable())
+        mChainThread.join();
+    if (isCancelled() && !mFinished) {
+        // A cancelled export leaves no partial media; the folder is the library's own.
+        QString const folder = mediaFolder();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    }
+}
+
+void AvidMediaExporter::cancel()
+{
+    ZarnImageProcessor::cancel();
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mRoom.notify_all();
+    mArrival.notify_all();
+}
+
+bool AvidMediaExporter::postProcessing(SettingsGroup& group)
+{
+    ZarnImageProcessor::postProcessing(group);
+    mArrival.notify_all();
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mWriterFinished.wait_for(lock, std::chrono::seconds(8), [this] { return mWriterDone || mStop; });
+        mStop = true;
+    }
+    mRoom.notify_all();
+    mArrival.notify_all();
+    if (mWriter.joinable())
+        mWriter.join();
+    if (isCancelled()) {
+        stopAll();
+        return false;
+    }
+    bool ready = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ready = mReady;
+    }
+    if (!ready)
+        return true;
+    try {
+        exportAudio();
+        finishChain();
+    } catch (std::exception const& e) {
+        Logger::Instance().log(4, "Avid::postProcessing - exportAudio Exception! %s", e.what());
+        setLastError(InvalidSetting);
+        finishChain();
+        return false;
+    }
+    // Media the library could not finish are not passed off as an export.
+    if (mChainFailed)
+        return false;
+    return buildFolders(group);
+}
+
+bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
+{
+    QString const source = mediaFolder();
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        Logger::Instance().log(4, "%s::postProcessing - Could not create Avid Media File Structure - Source folder not "
+                                  "present.", className());
+        return false;
+    }
+    QString const parent = QFileInfo(mOutputBase).absolutePath();
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    QString const name = options.name.toLower();
+
+    if (auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr) {
+        QString const ale = QDir(parent).filePath(QStringLiteral("AvidExport.ale"));
+        setArbitraryFilename(ale);
+        int channels = std::min<int>(std::popcount(std::uint32_t(clip->audio_channel_mask())),
+                                     int(clip->audio_channel_count()));
+        unsigned mask = 0;
+        if (auto const audio = clip->getBaseAudio()) {
+            mask = unsigned(audio->getPlaybackAudioChannelMask());
+            channels += std::popcount(std::uint32_t(mask));
+        }
+        auto const aleOptions = boost::make_shared<ExportOutputOptions>(options);
+        float const rate = mTimeline->getFrameRate();
+        if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip); stereo && clip->getClipType() == 3)
+            Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate);
+        else
+            Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(),
+                          aleOptions, QString(), channels, mExternalAudio, mask, rate);
+    }
+
+    QString const mxf = QDir(parent).filePath(QStringLiteral("MXF"));
+    if (!QDir().mkpath(mxf)) {
+        Logger::Instance().log(4, "%s::postProcessing - Could not create output MXF folder.", className());
+        return false;
+    }
+    for (QFileInfo const& file : QDir(source).entryInfoList({QStringLiteral("*.mxf")}, QDir::Files | QDir::NoSymLinks)) {
+        QString const target = QDir(mxf).filePath(file.fileName());
+        if (QFileInfo::exists(target) && !QFile::remove(target)) {
+            Logger::Instance().log(4, "%s::postProcessing - remove old mxf Failed %s.", className(),
+                                   QDir::toNativeSeparators(target).toLocal8Bit().constData());
+            return false;
+        }
+        if (QFile::rename(file.absoluteFilePath(), target))
+            continue;
+        if (!QFile::copy(file.absoluteFilePath(), target)) {
+            Logger::Instance().log(4, "%s::postProcessing - Copy Failed %s to %s.", className(),
+                                   file.absoluteFilePath().toLocal8Bit().constData(), target.toLocal8Bit().constData());
+            return false;
+        }
+        if (!QFile::remove(file.absoluteFilePath())) {
+            Logger::Instance().log(4, "%s::postProcessing - remove Failed %s.", className(),
+                                   QDir::toNativeSeparators(file.absoluteFilePath()).toLocal8Bit().constData());
+            return false;
+        }
+    }
+
+    // No composition is written here; one that is there goes to the AAF folder.
+    QString const aafFile = QDir(source).filePath(QStringLiteral("%1.AAF").arg(name));
+    if (QFileInfo::exists(aafFile)) {
+        QString const aaf = QDir(parent).filePath(QStringLiteral("AAF"));
+        if (!QDir().mkpath(aaf)) {
+            Logger::Instance().log(4, "%s::postProcessing - Could not create output AAF folder.", className());
+            return false;
+        }
+        QString const target = QDir(aaf).filePath(QStringLiteral("%1.AAF").arg(name));
+        if (QFileInfo::exists(target) && !QFile::remove(target)) {
+            Logger::Instance().log(4, "%s::postProcessing - remove old aaf file Failed %s.", className(),
+                                   QDir::toNativeSeparators(target).toLocal8Bit().constData());
+            return false;
+        }
+        if (!QFile::rename(aafFile, target) && QFile::copy(aafFile, target))
+            QFile::remove(aafFile);
+    }
+
+    QFile::remove(QDir(source).filePath(QStringLiteral("%1.XML").arg(name)));
+    // The folder is the one the library made for this export; links in it are removed, not followed.
+    if (!QDir(source).removeRecursively()) {
+        Logger::Instance().log(4, "%s::postProcessing - Could not delete temporary folder.", className());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReady = false;
+    mFinished = true;
+    return true;
+}
+

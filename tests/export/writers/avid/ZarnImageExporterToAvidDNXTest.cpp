@@ -1,0 +1,333 @@
+// The DNx media exporter over a generated raw clip: the encoder node's frames, handed over out of order,
+// become OP-Atom MXF files that ffprobe reads, with the sound tracks of the timeline and the ALE beside
+// them; the job description, the refusals, a user's file in the way, a cancel and a full queue.
+#include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
+
+#include "core/WidgetApplication.h"
+#include "export/writers/GeneratedSoundClip.h"
+#include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "imaging/core/Context.h"
+#include "timeline/FrameSampleRule.h"
+#include "timeline/ImageOutput_ZarnImage_Component.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+using namespace ZarnImageProcessing;
+using aviddnx::ZarnImageExporterToAvidDNX;
+using writertest::runTool;
+
+namespace {
+
+class ZarnImageExporterToAvidDNXTest : public ::testing::Test
+{
+protected:
+    ZarnImageExporterToAvidDNXTest() : lines(boost::make_shared<pellix::test::CapturingSink>())
+    {
+        testapplication::shared<QApplication>("test_export_writers");
+        Logger::Instance().setLogLevel(11);
+        Logger::Instance().addSink(lines);
+        ZarnImageExporterToAvidDNX::EnableAvid();
+    }
+    ~ZarnImageExporterToAvidDNXTest() override { Logger::Instance().removeAllSinks(); }
+
+    // A raw clip with 48 kHz stereo sound from 01:00:00:00, and the timeline of it.
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(std::uint32_t num, std::uint32_t den, std::uint64_t frames)
+    {
+        auto const clip = writertest::generatedSoundClip(dir.path(), unsigned(++clips), num, den, frames);
+        return boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
+    }
+
+    // Frame f as the graph's DNx node and image output hand it over: 8-bit 4:2:2 with a luma of its own.
+    boost::shared_ptr<TOVA::TovaZarnImage> encodedFrame(boost::shared_ptr<ExportContext> const& context, int w, int h,
+                                                        int f)
+    {
+        auto input = boost::make_shared<HostImageParameter>();
+        input->width = std::uint64_t(w);
+        input->height = std::uint64_t(h);
+        input->pixelType = PixelType_422I;
+        input->stride = std::uint64_t(w) * 2;
+        input->bufferSize = input->stride * std::uint64_t(h);
+        auto* data = new std::uint8_t[input->bufferSize];
+        input->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+        for (std::size_t i = 0; i < input->bufferSize; i += 2) {
+            data[i] = 128;
+            data[i + 1] = std::uint8_t(32 + 8 * (f % 24));
+        }
+        AvidDNXEncoder_Component encoder(&processing, context);
+        encoder.addParameters({input});
+        EXPECT_TRUE(encoder.process());
+        auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::RGB16I);
+        ImageOutput_ZarnImage_Component output(&processing);
+        output.setup(image);
+        output.addParameters(encoder.results);
+        EXPECT_TRUE(output.process());
+        return image;
+    }
+
+    // The exporter as the job catcher sets it up.
+    std::unique_ptr<ZarnImageExporterToAvidDNX> exporter(boost::shared_ptr<TIMELINE::TimeLine_Core> const& line,
+                                                         char const* codec, int w, int h, int mask)
+    {
+        auto made = std::make_unique<ZarnImageExporterToAvidDNX>();
+        made->setDesiredSize(unsigned(w), unsigned(h));
+        made->setExporterData(QStringLiteral("<AVIDDNX><Codec value=\"%1\"/><Framerate value=\"%2\"/></AVIDDNX>")
+                                  .arg(QLatin1String(codec))
+                                  .arg(double(line->getFrameRate())));
+        made->setTimeLine(line);
+        made->setInAndOut(0, std::int32_t(line->Total()) - 1);
+        made->setAudioOnly(false);
+        made->enableExternalAudio(false);
+        made->setAudioChannelMask(mask);
+        made->setExportJob(&job);
+        return made;
+    }
+
+    SettingsGroup group(QString const& name, int w, int h)
+    {
+        SettingsGroup g = writertest::groupFor(out(), name);
+        g.outputOptions->width = w;
+        g.outputOptions->height = h;
+        return g;
+    }
+
+    MediaFrame frame(boost::shared_ptr<TIMELINE::TimeLine_Core> const& line, SettingsGroup const& g,
+                     boost::shared_ptr<ExportContext> const& context, int w, int h, int f)
+    {
+        return make_mediaframe(line->getFirstClip(), g, encodedFrame(context, w, h, f), f, f, {});
+    }
+
+    QString out() const { return QString::fromStdString(dir.path()) + "/out"; }
+
+    static QJsonObject probe(QString const& path) { return writertest::probeJson(path, {"-count_frames"}); }
+
+    pellix::test::TempDir dir;
+    boost::shared_ptr<pellix::test::CapturingSink> lines;
+    Context processing{2};
+    writertest::RecordingJob job;
+    int clips = 0;
+};
+
+} // namespace
+
+TEST_F(ZarnImageExporterToAvidDNXTest, CodecNumbersEditRatesAndTheJobDescription)
+{
+    EXPECT_EQ(ZarnImageExporterToAvidDNX::getCodecType("<AVIDDNX><Codec value=\"1272\"/></AVIDDNX>"), 1272u);
+    EXPECT_EQ(ZarnImageExporterToAvidDNX::getCodecType("<Other><Codec value=\"1272\"/></Other>"), 1272u);
+    for (char const* none : {"<AVIDDNX/>", "DNX", "", "<AVIDDNX><Codec value=\"abc\"/></AVIDDNX>"})
+        EXPECT_EQ(ZarnImageExporterToAvidDNX::getCodecType(QString::fromLatin1(none)), 0u) << none;
+
+    struct Rate
+    {
+        float fps;
+        char const* n;
+        char const* d;
+    };
+    for (Rate const& r : {Rate{23.976f, "24000", "1001"}, Rate{24, "24000", "1000"}, Rate{25, "25000", "1000"},
+                          Rate{29.97f, "30000", "1001"}, Rate{30, "30000", "1000"}, Rate{50, "50000", "1000"},
+                          Rate{59.94f, "60000", "1001"}, Rate{60, "60000", "1000"}}) {
+        auto const rate = ZarnImageExporterToAvidDNX::editRateFor(r.fps);
+        EXPECT_EQ(rate.numerator, QLatin1String(r.n)) << r.fps;
+        EXPECT_EQ(rate.denominator, QLatin1String(r.d)) << r.fps;
+    }
+
+    QString const sound = ZarnImageExporterToAvidDNX::soundTrackDescription();
+    EXPECT_EQ(sound.size(), 884);
+    EXPECT_TRUE(sound.startsWith(QLatin1String("    <mpmad:SoundTrack>\n")));
+    EXPECT_TRUE(sound.endsWith(QLatin1String("      </mpmad:SoundTrack>\n        ")));
+
+    ZarnImageExporterToAvidDNX::CodecLayout hd, uhd;
+    ASSERT_TRUE(ZarnImageExporterToAvidDNX::codecLayout(1274, 1920, 1080, hd));
+    ASSERT_TRUE(ZarnImageExporterToAvidDNX::codecLayout(1274, 3840, 2160, uhd));
+    EXPECT_FALSE(ZarnImageExporterToAvidDNX::codecLayout(1269, 1920, 1080, hd));
+    QString const path = ZarnImageExporterToAvidDNX::templatePath();
+    QByteArray const three = ZarnImageExporterToAvidDNX::generateMAD(
+        path, hd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(59.94f), 1920, 1080, "A001", 3, 48000, 24);
+    EXPECT_TRUE(three.contains("<mpmad:PictureEssenceEncoding>VC-3 1253</mpmad:PictureEssenceEncoding>")) << three.toStdString();
+    EXPECT_TRUE(three.contains("<mpmad:ColorModel>YUV</mpmad:ColorModel>"));
+    EXPECT_TRUE(three.contains("<mpmad:ComponentDepth>8</mpmad:ComponentDepth>"));
+    EXPECT_TRUE(three.contains("<mpmad:VerticalSubsampling>2</mpmad:VerticalSubsampling>"));
+    EXPECT_TRUE(three.contains("<mpct:Numerator>60000</mpct:Numerator>\n          <mpct:Denominator>1001"));
+    EXPECT_EQ(three.count("<mpmad:SoundTrack>"), 3);
+    EXPECT_EQ(three.count("<mpct:Numerator>48000</mpct:Numerator>"), 6);
+    EXPECT_EQ(three.count("<mpmad:QuantizationBits>24</mpmad:QuantizationBits>"), 3);
+    for (char const* left : {"SAMPLE_RATE", "FRAME_RATE", "IMAGE_", "ENCODING", "TAPE_NAME", "ATTRIBUTES"})
+        EXPECT_FALSE(three.contains(left)) << left;
+    QByteArray const none = ZarnImageExporterToAvidDNX::generateMAD(
+        path, uhd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(24), 3840, 2160, "A001", 0, 48000, 24);
+    EXPECT_TRUE(none.contains("VC-3 1274"));
+    EXPECT_FALSE(none.contains("SoundTrack"));
+    EXPECT_TRUE(ZarnImageExporterToAvidDNX::generateMAD(path + ".missing", hd, "", {}, 1, 1, "", 0, 48000, 24).isEmpty());
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, DnxHrHqExportGivesMxfFilesFfprobeReadsAndTheAle)
+{
+    int const w = 3840, h = 2160, frames = 6;
+    auto const line = timeline(30000, 1001, frames);
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1272, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    auto const exporter = this->exporter(line, "1272", w, h, 0x3);
+    EXPECT_EQ(exporter->channelCount(), 2);
+    SettingsGroup g = group("Day1", w, h);
+    ASSERT_TRUE(exporter->preProcessing(g));
+    for (int f : {1, 0, 2, 4, 3, 5})
+        ASSERT_TRUE(exporter->process(frame(line, g, context, w, h, f))) << f;
+    ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
+    EXPECT_TRUE(exporter->jobDescription().contains("VC-3 1272"));
+    EXPECT_EQ(exporter->jobDescription().count("<mpmad:SoundTrack>"), 2);
+
+    std::vector<std::pair<int, bool>> expected;
+    for (int f = 0; f < frames; ++f)
+        expected.emplace_back(f, true);
+    EXPECT_EQ(job.processed, expected) << "written in frame order";
+
+    QDir const mxf(out() + "/MXF");
+    EXPECT_EQ(mxf.entryList(QDir::Files), (QStringList{"day1_A01.mxf", "day1_A02.mxf", "day1_V01.mxf"}));
+    EXPECT_FALSE(QFileInfo::exists(out() + "/day1")) << "the library's folder is gone";
+    QJsonObject const picture = probe(mxf.filePath("day1_V01.mxf"));
+    QJsonObject const video = picture["streams"].toArray()[0].toObject();
+    EXPECT_EQ(video["codec_name"].toString(), "dnxhd");
+    EXPECT_EQ(video["profile"].toString(), "DNXHR HQ");
+    EXPECT_EQ(video["width"].toInt(), w);
+    EXPECT_EQ(video["nb_read_frames"].toString(), QString::number(frames));
+    EXPECT_EQ(video["r_frame_rate"].toString(), "30000/1001");
+    QString const timecode = picture["format"].toObject()["tags"].toObject()["timecode"].toString();
+    EXPECT_EQ(QString(timecode).replace(';', ':'), "01:00:00:00");
+    int status = -1;
+    runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath("day1_V01.mxf"), "-f", "null", "-"}, &status);
+    EXPECT_EQ(status, 0);
+
+    for (char const* name : {"day1_A01.mxf", "day1_A02.mxf"}) {
+        QJsonObject const sound = probe(mxf.filePath(name))["streams"].toArray()[0].toObject();
+        EXPECT_EQ(sound["codec_name"].toString(), "pcm_s24le") << name;
+        EXPECT_EQ(sound["sample_rate"].toString(), "48000");
+        EXPECT_EQ(sound["channels"].toInt(), 1);
+        QByteArray const pcm = runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath(name), "-f", "s24le", "-"});
+        // MXF counts sound in edit units; a reader rounds the last one up to the container's 1602/1601
+        // pattern, as it does for a file ffmpeg writes from the same samples.
+        std::int64_t const rule = TIMELINE::sampleOfFrame(frames, 48000, {30000, 1001});
+        EXPECT_GE(pcm.size() / 3, rule) << name;
+        EXPECT_LE(pcm.size() / 3, rule + 1) << name;
+        int loud = 0;
+        for (int i = 0; i + 2 < pcm.size(); i += 3)
+            loud = std::max(loud, std::abs(std::int32_t(std::uint32_t(std::uint8_t(pcm[i])) << 8 |
+                                                         std::uint32_t(std::uint8_t(pcm[i + 1])) << 16 |
+                                                         std::uint32_t(std::uint8_t(pcm[i + 2])) << 24) >> 8));
+        EXPECT_GT(loud, 100000) << "the clip's tone, not silence";
+    }
+
+    // Frames 0 to 5 hold 1601, 1602, 1601, 1602, 1602 and 1601 samples on each of the two tracks.
+    EXPECT_TRUE(lines->contains("Samples Read: 19218 Samples Written: 19218 /NumAudioChan = 9609"));
+    QByteArray const ale = writertest::readAll(out() + "/AvidExport.ale");
+    EXPECT_TRUE(ale.contains(line->getFirstClip()->base_name().toLatin1())) << ale.toStdString();
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, AHdExportCarriesTheHdIdAndKeepsAUsersFileInTheWay)
+{
+    int const w = 1920, h = 1080;
+    auto const line = timeline(24, 1, 2);
+    // The folder the library would write into holds a file of the user.
+    QDir().mkpath(out() + "/take");
+    QFile user(out() + "/take/notes.txt");
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("mine");
+    user.close();
+
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    auto const exporter = this->exporter(line, "1274", w, h, 0);
+    SettingsGroup g = group("Take", w, h);
+    g.outputOptions->fileCreationMode = 1; // overwrite
+    ASSERT_TRUE(exporter->preProcessing(g));
+    for (int f : {0, 1})
+        ASSERT_TRUE(exporter->process(frame(line, g, context, w, h, f)));
+    ASSERT_TRUE(exporter->postProcessing(g));
+    EXPECT_TRUE(exporter->jobDescription().contains("VC-3 1253"));
+    EXPECT_EQ(writertest::readAll(out() + "/take/notes.txt"), "mine");
+    EXPECT_EQ(QDir(out() + "/take").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    EXPECT_FALSE(QFileInfo::exists(exporter->mediaFolder())) << "the library's own folder is gone";
+
+    QFile mxf(out() + "/MXF/take_V01.mxf");
+    ASSERT_TRUE(mxf.open(QIODevice::ReadOnly)) << QDir(out() + "/MXF").entryList().join(' ').toStdString();
+    QByteArray const raw = runTool("ffmpeg", {"-v", "error", "-i", mxf.fileName(), "-c", "copy", "-f", "dnxhd", "-"});
+    ASSERT_GT(raw.size(), 0x2C);
+    EXPECT_EQ(std::uint8_t(raw[0x2A]) << 8 | std::uint8_t(raw[0x2B]), 1253) << "CID at byte 0x28 of each frame";
+    EXPECT_TRUE(QDir(out() + "/MXF").entryList({"*_A*.mxf"}).isEmpty()) << "no tracks selected, no sound";
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, RefusedCodecsCancelAndAFullQueue)
+{
+    int const w = 256, h = 128;
+    auto const line = timeline(25, 1, 40);
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    for (char const* codec : {"1269", "abc"}) {
+        auto const refused = exporter(line, codec, w, h, 0);
+        SettingsGroup g = group(QStringLiteral("bad%1").arg(codec), w, h);
+        ASSERT_TRUE(refused->preProcessing(g));
+        EXPECT_FALSE(refused->process(frame(line, g, context, w, h, 0))) << codec;
+        EXPECT_FALSE(refused->process(frame(line, g, context, w, h, 1))) << "no later frame either";
+        refused->cancel();
+        EXPECT_FALSE(refused->postProcessing(g));
+    }
+    EXPECT_TRUE(lines->contains("Avid DNX Error: Unknown compression type."));
+    EXPECT_TRUE(lines->contains("Error determining Avid DNxHR properties."));
+    EXPECT_TRUE(lines->contains("Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Codec"));
+
+    // Frame 0 never comes: 25 frames wait, the 26th blocks until the export is cancelled.
+    auto const stuck = exporter(line, "1274", w, h, 0x1);
+    SettingsGroup g = group("Stuck", w, h);
+    ASSERT_TRUE(stuck->preProcessing(g));
+    std::vector<MediaFrame> queued;
+    for (int f = 1; f <= 26; ++f)
+        queued.push_back(frame(line, g, context, w, h, f));
+    std::atomic<int> handed{0};
+    std::thread jobThread([&] {
+        for (MediaFrame const& f : queued) {
+            stuck->process(f);
+            ++handed;
+        }
+    });
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (handed.load() < 25 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(handed.load(), 25) << "the 26th frame waits for room";
+    QString const media = stuck->mediaFolder();
+    EXPECT_TRUE(QFileInfo(media).isDir());
+    stuck->cancel();
+    jobThread.join();
+    EXPECT_EQ(handed.load(), 26);
+    EXPECT_FALSE(stuck->process(frame(line, g, context, w, h, 0))) << "refused once stopped";
+    EXPECT_FALSE(stuck->postProcessing(g));
+    EXPECT_FALSE(QFileInfo::exists(media)) << "a cancel leaves no partial media";
+    EXPECT_FALSE(QFileInfo::exists(out() + "/MXF"));
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, AnAudioOnlyExportWritesTheSoundTracksAndTheAle)
+{
+    auto const line = timeline(24, 1, 4);
+    auto const exporter = this->exporter(line, "1274", 256, 128, 0x3);
+    exporter->setAudioOnly(true);
+    SettingsGroup g = group("Sound", 256, 128);
+    ASSERT_TRUE(exporter->preProcessing(g));
+    ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
+    QDir const mxf(out() + "/MXF");
+    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A01.mxf")) << mxf.entryList().join(' ').toStdString();
+    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A02.mxf"));
+    QByteArray const pcm = runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath("sound_A01.mxf"), "-f", "s24le", "-"});
+    EXPECT_EQ(pcm.size(), 4 * 2000 * 3) << "every sound file is finished";
+    EXPECT_FALSE(mxf.exists("sound_V01.mxf")) << "a picture track without frames leaves no file";
+    EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
+}
