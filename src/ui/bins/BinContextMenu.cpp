@@ -2,7 +2,10 @@
 
 #include "clip/ClipLabel.h"
 #include "clip/kinds/LazyClip.h"
+#include "ui/bins/model/BinTreeModel.h"
 #include "ui/widgets/TovaMenu.h"
+
+#include <QAbstractProxyModel>
 
 #include <QAction>
 #include <QCursor>
@@ -118,6 +121,26 @@ void BinContextMenu::exec(boost::shared_ptr<TOVA::LazyClip> const& clip, QModelI
     TovaMenu menu;
     populateMenu(menu, clip, selectedCount);
     menu.exec(QCursor::pos());
+}
+
+void BinContextMenu::execFor(BinContextMenu* menu, BinTreeModel* model, QAbstractProxyModel const* proxy,
+                             QModelIndex const& viewIndex, int selectedCount, bool& running)
+{
+    if (running)
+        return;
+    running = true;
+    boost::shared_ptr<TOVA::LazyClip> item;
+    QModelIndex index;
+    if (viewIndex.isValid() && proxy && model) {
+        QModelIndex const source = proxy->mapToSource(viewIndex);
+        if (source.isValid()) {
+            index = source;
+            item = model->getItemPtr(source);
+        }
+    }
+    if (menu)
+        menu->exec(item, index, selectedCount);
+    running = false;
 }
 
 QMenu* BinContextMenu::addLabelAndRating(QMenu& menu, bool enabled)

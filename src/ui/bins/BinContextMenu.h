@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+class BinTreeModel;
+class QAbstractProxyModel;
 class QAction;
 class QMenu;
 class QWidget;
@@ -29,6 +31,10 @@ public:
     // Runs a menu at the cursor; the chosen entry's signal has been handled when this returns.
     virtual void exec(boost::shared_ptr<TOVA::LazyClip> const& clip, QModelIndex const& index,
                       int selectedCount);
+    // A view's right click on `viewIndex` (of the proxy over the bin model): the menu for that item, or
+    // for empty space; ignored while a menu this view opened still runs.
+    static void execFor(BinContextMenu* menu, BinTreeModel* model, QAbstractProxyModel const* proxy,
+                        QModelIndex const& viewIndex, int selectedCount, bool& running);
     void populateMenu(QMenu& menu, boost::shared_ptr<TOVA::LazyClip> const& clip, int selectedCount);
     QModelIndex getRightClickedIndex() const { return m_rightClickedIndex; }
     void setModeBinContextMenu(ModeSettings const& mode) { m_mode = int(mode); }
