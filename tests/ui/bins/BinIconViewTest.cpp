@@ -5,6 +5,7 @@
 #include "BinsTestSupport.h"
 #include "clip/Clip.h"
 #include "clip/kinds/SequenceClip.h"
+#include "core/ZarnResources.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinFilmstripView.h"
@@ -35,6 +36,15 @@ public:
     QList<Call> calls;
 };
 
+// Qt's warnings about pictures a style sheet names but the resources lack.
+QStringList missingPictures;
+
+void catchMissingPictures(QtMsgType type, QMessageLogContext const&, QString const& text)
+{
+    if (type == QtWarningMsg && text.startsWith("Could not create pixmap"))
+        missingPictures << text;
+}
+
 class BinIconViewTest : public BinsTest
 {
 protected:
@@ -42,10 +52,13 @@ protected:
     {
         BinsTest::SetUpTestSuite();
         pellix::test::startSharedTimelineContext();
+        ZarnResourcesInit();
     }
     void SetUp() override
     {
         BinsTest::SetUp();
+        missingPictures.clear();
+        m_previousHandler = qInstallMessageHandler(&catchMissingPictures);
         m_clip = rawClip(40, 256, 128);
         m_sequence = LazyClipPtr(new TOVA::LazyClip(
             boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip(QStringLiteral("Edit"))), 0));
@@ -65,6 +78,8 @@ protected:
     void TearDown() override
     {
         m_view.reset();
+        qInstallMessageHandler(m_previousHandler);
+        EXPECT_TRUE(missingPictures.isEmpty()) << missingPictures.join('\n').toStdString();
         BinsTest::TearDown();
     }
     // The view index of the root bin's entry with this name.
@@ -83,6 +98,7 @@ protected:
         QApplication::sendEvent(viewport, &event);
     }
 
+    QtMessageHandler m_previousHandler = nullptr;
     boost::shared_ptr<TOVA::Clip> m_clip;
     LazyClipPtr m_sequence;
     BinTreeModel m_model{nullptr, true};
