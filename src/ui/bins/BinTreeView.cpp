@@ -208,24 +208,8 @@ void BinTreeView::toggleColumn(QAction* action)
 
 void BinTreeView::keyPressEvent(QKeyEvent* event)
 {
-    BinView::Key const key = BinView::keyOf(*event);
-    switch (key.kind) {
-    case BinView::Key::Rating:
-        emit ratingRequested(key.rating);
-        return;
-    case BinView::Key::Open:
-        emit doubleClicked(currentIndex());
-        return;
-    case BinView::Key::Rename:
-        emit renameRequested(m_proxy ? m_proxy->mapToSource(currentIndex()) : QModelIndex());
-        return;
-    case BinView::Key::Delete:
-        emit deleteRequested();
-        return;
-    case BinView::Key::Other:
-        break;
-    }
-    TovaTreeView::keyPressEvent(event);
+    if (!emitBinKeyRequest(*this, *event, m_proxy))
+        TovaTreeView::keyPressEvent(event);
 }
 
 void BinTreeView::contextMenuEvent(QContextMenuEvent* event)

@@ -1,21 +1,14 @@
 #include "ui/bins/ListWidgetWithoutScrollbars.h"
 
-#include <QScrollBar>
+#include "ui/widgets/ListViewWithoutScrollbars.h"
+
 #include <QTimer>
 #include <QWheelEvent>
-
-#include <algorithm>
 
 ListWidgetWithoutScrollbars::ListWidgetWithoutScrollbars(QWidget* parent)
     : QListWidget(parent), m_updateTimer(new QTimer(this))
 {
-    setUniformItemSizes(true);
-    setGridSize(QSize(100, 16));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Nothing may scroll the list vertically, not even the scroll bar's own signals.
-    verticalScrollBar()->disconnect();
-    setAutoScroll(false);
-    setFixedHeight(0);
+    ListViewWithoutScrollbars::setUpWithoutScrollbars(*this);
     connect(model(), &QAbstractItemModel::rowsRemoved, this,
             &ListWidgetWithoutScrollbars::onRowsRemovedOrInserted);
     connect(model(), &QAbstractItemModel::rowsInserted, this,
@@ -27,7 +20,7 @@ ListWidgetWithoutScrollbars::ListWidgetWithoutScrollbars(QWidget* parent)
 
 int ListWidgetWithoutScrollbars::computedHeight() const
 {
-    return std::max(count() * gridSize().height() + m_border, m_minHeight);
+    return ListViewWithoutScrollbars::heightFor(*this, m_border, m_minHeight);
 }
 
 QSize ListWidgetWithoutScrollbars::sizeHint() const

@@ -82,15 +82,7 @@ protected:
         EXPECT_TRUE(missingPictures.isEmpty()) << missingPictures.join('\n').toStdString();
         BinsTest::TearDown();
     }
-    // The view index of the root bin's entry with this name.
-    QModelIndex entry(QString const& name) const
-    {
-        QModelIndex const top = m_view->rootIndex();
-        for (int row = 0; row < m_sort.rowCount(top); ++row)
-            if (m_sort.index(row, 0, top).data().toString() == name)
-                return m_sort.index(row, 0, top);
-        return QModelIndex();
-    }
+    QModelIndex entry(QString const& name) const { return entryOf(*m_view, name); }
     static void mouse(QWidget* viewport, QEvent::Type type, QPoint const& pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     {
@@ -217,14 +209,7 @@ protected:
         m_strip.setParent(nullptr);
         BinIconViewTest::TearDown();
     }
-    QModelIndex stripEntry(QString const& name) const
-    {
-        QModelIndex const top = m_strip.rootIndex();
-        for (int row = 0; row < m_sort.rowCount(top); ++row)
-            if (m_sort.index(row, 0, top).data().toString() == name)
-                return m_sort.index(row, 0, top);
-        return QModelIndex();
-    }
+    QModelIndex stripEntry(QString const& name) const { return entryOf(m_strip, name); }
 
     BinFilmstripView m_strip;
 };
