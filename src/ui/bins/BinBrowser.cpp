@@ -1,0 +1,559 @@
+#include "ui/bins/BinBrowser.h"
+
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "core/Application.h"
+#include "core/BoostConnectionList.h"
+#include "core/Logger.h"
+#include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinIconView.h"
+#include "ui/bins/BinTreeView.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/bins/model/BrowserActions.h"
+#include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/widgets/model/LazyClipGuiLoader.h"
+#include "viewer/window/ModeSettings.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <boost/make_shared.hpp>
+
+BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
+                       boost::shared_ptr<ZarnTovaProject> const& project, BinTreeModel* model,
+                       BinTreeSortModel* sortModel, QModelIndex const& root, QWidget* parent)
+    : QWidget(parent), m_mainWindow(mainWindow), m_project(project), m_model(model), m_sortModel(sortModel),
+      m_rootIndex(root), m_contextMenu(new BinContextMenu(this)), m_persistentMenu(persistentMenu),
+      m_connections(boost::make_shared<BoostConnectionList>())
+{
+    BinContextMenu* const menu = m_contextMenu;
+    connect(menu, &BinContextMenu::deleteRequested, this, &BinBrowser::contextDelete);
+    connect(menu, &BinContextMenu::ratingRequested, this, &BinBrowser::contextRating);
+    connect(menu, &BinContextMenu::labelRequested, this, &BinBrowser::contextLabel);
+    connect(menu, &BinContextMenu::renameRequested, this, &BinBrowser::contextRename);
+    connect(menu, &BinContextMenu::newBinRequested, this, &BinBrowser::contextNewBin);
+    connect(menu, &BinContextMenu::newSequenceRequested, this, &BinBrowser::contextNewSequence);
+    connect(menu, &BinContextMenu::selectAllRequested, this, &BinBrowser::contextSelectAll);
+    connect(menu, &BinContextMenu::selectNoneRequested, this, &BinBrowser::contextSelectNone);
+    connect(menu, &BinContextMenu::openInPlayerRequested, this, &BinBrowser::contextOpenInPlayer);
+    connect(menu, &BinContextMenu::copyToTimelineRequested, this, &BinBrowser::contextCopyToTimeline);
+    connect(menu, &BinContextMenu::openTimelineRequested, this, &BinBrowser::contextOpenTimeline);
+    connect(menu, &BinContextMenu::showInFolderRequested, this, &BinBrowser::contextShowInFolder);
+    connect(menu, &BinContextMenu::showVmkInFolderRequested, this, &BinBrowser::contextShowVmkInFolder);
+    connect(menu, &BinContextMenu::saveToVmkRequested, this, &BinBrowser::contextSaveToVmk);
+    connect(menu, &BinContextMenu::reloadVmkRequested, this, &BinBrowser::contextReloadVmk);
+    if (m_persistentMenu)
+        connect(m_persistentMenu, &QMenu::aboutToShow, this, &BinBrowser::onAboutToShowPersistentContextMenu);
+
+    m_sortModel->setRootIndex(root);
+    QModelIndex const shown = m_sortModel->mapFromSource(root);
+    m_listView = new BinTreeView(m_model, m_sortModel, m_contextMenu);
+    m_listView->setRootIndex(shown);
+    m_iconView = new BinIconView(m_model, m_sortModel, m_contextMenu);
+    m_iconView->setRootIndex(shown);
+    m_iconView->setSelectionModel(m_listView->selectionModel());
+    m_selectionModel = m_listView->selectionModel();
+
+    connect(m_model, &BinTreeModel::turnOffSortingRequested, this, &BinBrowser::turnOffSorting);
+    connect(m_model, &BinTreeModel::turnOnSortingRequested, this, &BinBrowser::turnOnSorting);
+    connect(m_listView, &BinTreeView::renameRequested, this, &BinBrowser::rename);
+    connect(m_listView, &BinTreeView::deleteRequested, this, &BinBrowser::contextDelete);
+    connect(m_listView, &BinTreeView::ratingRequested, this, &BinBrowser::contextRating);
+    connect(m_listView, &QAbstractItemView::doubleClicked, this, &BinBrowser::onDoubleClicked);
+    connect(m_iconView, &BinIconView::renameRequested, this, &BinBrowser::rename);
+    connect(m_iconView, &BinIconView::deleteRequested, this, &BinBrowser::contextDelete);
+    connect(m_iconView, &BinIconView::ratingRequested, this, &BinBrowser::contextRating);
+    connect(m_iconView, &QAbstractItemView::doubleClicked, this, &BinBrowser::onDoubleClicked);
+    connect(m_model, &BinTreeModel::aboutToPerformBigChange, m_listView,
+            &BinTreeView::onAboutToPerformBigChange);
+    connect(m_model, &BinTreeModel::bigChangePerformed, m_listView, &BinTreeView::onBigChangePerformed);
+    connect(this, &BinBrowser::binIsNotEmpty, m_listView, qOverload<>(&BinTreeView::hideImportBackground));
+    connect(this, &BinBrowser::binIsEmpty, m_listView, qOverload<>(&BinTreeView::showImportBackground));
+    connect(this, &BinBrowser::binIsNotEmpty, m_iconView, qOverload<>(&BinIconView::hideImportBackground));
+    connect(this, &BinBrowser::binIsEmpty, m_iconView, qOverload<>(&BinIconView::showImportBackground));
+    connect(m_sortModel, &QAbstractItemModel::rowsInserted, this, &BinBrowser::onRowsChanged);
+    connect(m_sortModel, &QAbstractItemModel::rowsRemoved, this, &BinBrowser::onRowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, &BinBrowser::onRowsChanged);
+    connect(m_selectionModel, &QItemSelectionModel::selectionChanged, this, &BinBrowser::onSelectionChanged);
+
+    m_viewStack = new QStackedWidget(this);
+    m_viewStack->addWidget(m_iconView);
+    m_viewStack->addWidget(m_listView);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_viewStack);
+
+    connectToRootItem();
+    loadData();
+    updateStatusText();
+}
+
+BinBrowser::~BinBrowser() = default;
+
+void BinBrowser::connectToRootItem()
+{
+    LazyClipPtr const item = m_model->getItemPtr(m_rootIndex);
+    if (!item)
+        return;
+    m_connections->add(item->nameChanged.connect([this] { emit renamed(this, getRootIndex()); }));
+    m_connections->add(m_model->lookDropped.connect([this](boost::shared_ptr<ClipLookPreset> preset) {
+        return lookPresetDropped(preset).value_or(false);
+    }));
+    m_connections->add(
+        m_model->clipsAdded.connect([this](LazyClipList clips) { clipsAddedToBinByUser(clips); }));
+}
+
+int BinBrowser::getColorVersion() const
+{
+    return m_model->getColorVersion();
+}
+
+QString BinBrowser::getCurrentViewTypeName() const
+{
+    switch (m_viewStack->currentIndex()) {
+    case 0:
+        return QStringLiteral("icon");
+    case 1:
+        return QStringLiteral("list");
+    default:
+        return QString();
+    }
+}
+
+QStringList BinBrowser::getVisibleColumns(bool restricted) const
+{
+    return m_listView->getVisibleColumns(restricted);
+}
+
+BinView* BinBrowser::currentView() const
+{
+    if (m_viewStack->currentWidget() == m_iconView)
+        return m_iconView;
+    return m_listView;
+}
+
+QAbstractItemView* BinBrowser::currentItemView() const
+{
+    return qobject_cast<QAbstractItemView*>(m_viewStack->currentWidget());
+}
+
+BinBrowser::LazyClipList BinBrowser::getLazyClips() const
+{
+    return m_model->getClips(m_rootIndex, m_mode != ModeTranscode);
+}
+
+BinBrowser::LazyClipList BinBrowser::getSortedClips() const
+{
+    return m_sortModel->getSortedClips(m_sortModel->mapFromSource(m_rootIndex));
+}
+
+BinBrowser::ClipList BinBrowser::getClips() const
+{
+    ClipList clips;
+    for (LazyClipPtr const& item : getSortedClips())
+        clips << (item ? item->getClip() : boost::shared_ptr<TOVA::Clip>());
+    return clips;
+}
+
+BinBrowser::LazyClipList BinBrowser::getSelectedLazyClips() const
+{
+    LazyClipList items;
+    for (QModelIndex const& row : m_sortModel->getSelectedSourceRows(m_selectionModel)) {
+        if (!row.isValid())
+            continue;
+        LazyClipPtr const item = m_model->getItemPtr(row);
+        if (item && !items.contains(item))
+            items << item;
+    }
+    return items;
+}
+
+BinBrowser::ClipList BinBrowser::getSelectedClips() const
+{
+    LazyClipList expanded;
+    for (LazyClipPtr const& item : getSelectedLazyClips()) {
+        if (item->isSequenceClip())
+            continue;
+        if (item->isBinClip()) {
+            if (boost::shared_ptr<TOVA::BinClip> const bin = item->toBinClip())
+                expanded << BinTreeModel::getClips(bin, true);
+            continue;
+        }
+        expanded << item;
+    }
+    return LazyClipGuiLoader::loadClips(expanded);
+}
+
+BinBrowser::ClipList BinBrowser::loadedSelection() const
+{
+    return LazyClipGuiLoader::loadClips(getSelectedLazyClips());
+}
+
+bool BinBrowser::rootIndexMatches(QModelIndex const& index) const
+{
+    QModelIndex const root = m_rootIndex;
+    return index.row() == root.row() && index.parent() == root.parent() &&
+           index.internalPointer() == root.internalPointer() && index.model() == root.model();
+}
+
+void BinBrowser::resetRootIndex(QModelIndex const& index)
+{
+    m_rootIndex = index;
+    m_sortModel->setRootIndex(index);
+    QModelIndex const shown = m_sortModel->mapFromSource(index);
+    m_listView->setRootIndex(shown);
+    m_iconView->setRootIndex(shown);
+    if (m_model->getItemPtr(index)) {
+        m_connections->removeAll();
+        connectToRootItem();
+    }
+    updateStatusText();
+}
+
+void BinBrowser::addClips(LazyClipList const& clips)
+{
+    m_model->addClips(clips, m_rootIndex);
+}
+
+void BinBrowser::addClipsAndOpen(LazyClipList const& clips)
+{
+    addClips(clips);
+    openSequencesAt(m_rootIndex);
+}
+
+void BinBrowser::openSequencesAt(QModelIndex const& index)
+{
+    LazyClipPtr const item = m_model->getItemPtr(index);
+    if (item && item->isSequenceClip())
+        if (boost::shared_ptr<TOVA::SequenceClip> const sequence = item->toSequenceClip())
+            emit sequenceDoubleClicked(index, sequence->getSequence());
+    for (int row = 0; row < m_model->rowCount(index); ++row)
+        openSequencesAt(m_model->index(row, 0, index));
+}
+
+void BinBrowser::removeSelectedClips()
+{
+    m_model->removeClips(m_sortModel->getSelectedSourceRows(m_selectionModel));
+}
+
+void BinBrowser::addNewBin()
+{
+    contextNewBin();
+}
+
+void BinBrowser::addNewSequence()
+{
+    contextNewSequence();
+}
+
+void BinBrowser::openInViewer(LazyClipPtr const& item)
+{
+    ClipList const loaded = LazyClipGuiLoader::loadClips({item});
+    if (!loaded.isEmpty())
+        emit openClipsInViewerRequested(loaded);
+}
+
+void BinBrowser::selectAdjacent(int step)
+{
+    if (m_model->rowCount(m_rootIndex) == 0)
+        return;
+    QModelIndex const parent = m_sortModel->mapFromSource(m_rootIndex);
+    QModelIndex start = m_selectionModel->currentIndex();
+    if (!start.isValid())
+        start = m_selectionModel->selectedRows(0).value(0);
+    if (!start.isValid())
+        start = m_sortModel->index(0, 0, parent);
+    QModelIndex target = m_sortModel->index(start.row() + step, 0, parent);
+    if (!target.isValid())
+        target = m_sortModel->index(step >= 0 ? 0 : m_sortModel->rowCount(parent) - 1, 0, parent);
+    if (QAbstractItemView* const view = currentItemView())
+        view->setCurrentIndex(target);
+    QModelIndex const source = m_sortModel->mapToSource(target);
+    if (!source.isValid())
+        return;
+    LazyClipPtr const item = m_model->getItemPtr(source);
+    if (item && !item->isBinClip() && !item->isSequenceClip())
+        openInViewer(item);
+}
+
+void BinBrowser::onDoubleClicked(QModelIndex const& index)
+{
+    if (!index.isValid() || (index.flags() & Qt::ItemIsEditable))
+        return;
+    QModelIndex const source = m_sortModel->mapToSource(index);
+    if (!source.isValid())
+        return;
+    LazyClipPtr const item = m_model->getItemPtr(source);
+    if (!item)
+        return;
+    if (item->isBinClip()) {
+        emit binDoubleClicked(source);
+    } else if (item->isSequenceClip()) {
+        if (boost::shared_ptr<TOVA::SequenceClip> const sequence = item->toSequenceClip())
+            emit sequenceDoubleClicked(source, sequence->getSequence());
+    } else {
+        openInViewer(item);
+    }
+}
+
+void BinBrowser::setModeBinBrowser(ModeSettings const& mode)
+{
+    m_contextMenu->setModeBinContextMenu(mode);
+    m_iconView->setModeBinIconView(mode);
+    m_listView->setModeBinTreeView(mode);
+    if (mode == ModeTranscode)
+        activateTranscodeBin();
+    else if (m_mode == ModeTranscode)
+        emit binDoubleClicked(m_model->getRootIndex());
+    m_mode = int(mode);
+}
+
+void BinBrowser::activateTranscodeBin()
+{
+    QModelIndex const project = m_model->getRootIndex();
+    for (int row = 0; row < m_model->rowCount(project); ++row) {
+        QModelIndex const entry = m_model->index(row, 0, project);
+        if (entry.data(Qt::DisplayRole).toString() == QLatin1String("TranscodeBin")) {
+            emit binDoubleClicked(entry);
+            return;
+        }
+    }
+}
+
+void BinBrowser::switchToView(int page)
+{
+    if (page == m_viewStack->currentIndex())
+        return;
+    m_viewStack->setCurrentIndex(page);
+    if (boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot())
+        root->viewSettings().viewType = getCurrentViewTypeName();
+}
+
+void BinBrowser::setCurrentViewTypeFromName(QString const& name)
+{
+    if (name == QLatin1String("icon"))
+        switchToView(0);
+    else if (name == QLatin1String("list"))
+        switchToView(1);
+}
+
+void BinBrowser::loadData()
+{
+    boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot();
+    if (!root)
+        return;
+    setCurrentViewTypeFromName(root->getViewSettings().viewType);
+    m_listView->setVisibleColumns(false, root->getViewSettings().tableColumns);
+    m_listView->setVisibleColumns(true, root->getViewSettings().restrictedTableColumns);
+}
+
+void BinBrowser::updateStatusText()
+{
+    if (!m_statusTimer) {
+        m_statusTimer = new QTimer(this);
+        m_statusTimer->setSingleShot(true);
+        m_statusTimer->setInterval(150);
+        connect(m_statusTimer, &QTimer::timeout, this, &BinBrowser::doUpdateStatusText);
+    }
+    m_statusTimer->stop();
+    m_statusTimer->start();
+}
+
+void BinBrowser::doUpdateStatusText()
+{
+    int const count = m_sortModel->rowCount(m_sortModel->mapFromSource(m_rootIndex));
+    int const selected = m_selectionModel->hasSelection() ? int(m_selectionModel->selectedRows(0).size()) : 0;
+    if (count != 0)
+        emit binIsNotEmpty();
+    else
+        emit binIsEmpty();
+    if (selected <= 0)
+        emit setStatusText(
+            QStringLiteral("%1 item%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+    else
+        emit setStatusText(QStringLiteral("%1 of %2 selected").arg(selected).arg(count));
+    if (count == 1)
+        applySingleRowRule();
+}
+
+void BinBrowser::applySingleRowRule()
+{
+    bool const hadSelection = m_selectionModel->hasSelection();
+    if (m_model->getItemPtr(m_rootIndex) == m_model->getItemPtr(QModelIndex())) {
+        emit binDoubleClicked(m_model->getRootIndex());
+        return;
+    }
+    disconnect(m_selectionModel, &QItemSelectionModel::selectionChanged, this,
+               &BinBrowser::onSelectionChanged);
+    currentView()->selectAllClips();
+    LazyClipList const selected = getSelectedLazyClips();
+    if (!selected.isEmpty() && selected.first() == m_model->getItemPtr(m_rootIndex))
+        emit binDoubleClicked(m_rootIndex);
+    if (!hadSelection)
+        m_selectionModel->clearSelection();
+    connect(m_selectionModel, &QItemSelectionModel::selectionChanged, this, &BinBrowser::onSelectionChanged);
+}
+
+void BinBrowser::onAboutToShowPersistentContextMenu()
+{
+    if (!m_persistentMenu)
+        return;
+    m_contextMenu->populateMenu(*m_persistentMenu, LazyClipPtr(),
+                                int(m_selectionModel->selectedRows(0).size()));
+    m_persistentMenu->addSeparator();
+    QAction* const columns = m_persistentMenu->addAction(QStringLiteral("Edit Columns..."));
+    connect(columns, &QAction::triggered, m_listView, &BinTreeView::editColumns);
+}
+
+void BinBrowser::zoomIconView(int zoom)
+{
+    m_iconView->zoom(zoom);
+}
+
+void BinBrowser::zoomTreeView(int zoom)
+{
+    m_listView->zoom(zoom);
+}
+
+void BinBrowser::filter(int flags)
+{
+    m_sortModel->setFilterFlags(flags);
+}
+
+void BinBrowser::filterMeta(int flags)
+{
+    m_sortModel->setFilterMetaFlags(flags);
+}
+
+void BinBrowser::hideImportBackground()
+{
+    m_iconView->hideImportBackground();
+    m_listView->hideImportBackground();
+}
+
+void BinBrowser::removeAllClipsInBin()
+{
+    currentView()->selectAllClips();
+    removeSelectedClips();
+}
+
+void BinBrowser::turnOnSorting()
+{
+    m_sortModel->setDynamicSortFilter(true);
+}
+
+void BinBrowser::turnOffSorting()
+{
+    m_sortModel->setDynamicSortFilter(false);
+}
+
+void BinBrowser::execute(QUndoCommand* command)
+{
+    if (Application* const application = Application::get()) {
+        application->executeCommand(command);
+        return;
+    }
+    Logger::Instance().log(4, "No Application available");
+    delete command;
+}
+
+void BinBrowser::contextRating(int rating)
+{
+    ClipList const clips = loadedSelection();
+    if (clips.isEmpty())
+        return;
+    execute(BrowserActions::rateClipsCommand(clips, rating, nullptr));
+    for (QModelIndex const& row : m_sortModel->getSelectedSourceRows(m_selectionModel))
+        m_model->updateThumbnail(row);
+}
+
+void BinBrowser::contextLabel(int label)
+{
+    ClipList const clips = loadedSelection();
+    if (clips.isEmpty())
+        return;
+    execute(BrowserActions::labelClipsCommand(clips, label, nullptr));
+    for (QModelIndex const& row : m_sortModel->getSelectedSourceRows(m_selectionModel))
+        m_model->updateThumbnail(row);
+}
+
+void BinBrowser::contextRename()
+{
+    rename(m_contextMenu->getRightClickedIndex());
+}
+
+void BinBrowser::rename(QModelIndex const& index)
+{
+    if (index.isValid())
+        emit renameRequested(m_model, index);
+}
+
+void BinBrowser::contextNewBin()
+{
+    m_model->addEmptyBin(QString(), m_rootIndex);
+}
+
+void BinBrowser::contextNewSequence()
+{
+    m_model->addEmptySequence(QString(), m_rootIndex, true);
+}
+
+void BinBrowser::contextSelectAll()
+{
+    currentView()->selectAllClips();
+}
+
+void BinBrowser::contextSelectNone()
+{
+    m_selectionModel->clearSelection();
+}
+
+void BinBrowser::contextOpenInPlayer()
+{
+    ClipList const clips = loadedSelection();
+    if (!clips.isEmpty())
+        emit openClipsInViewerRequested(clips);
+}
+
+void BinBrowser::contextCopyToTimeline()
+{
+    emit copyToTimelineRequested(getSelectedLazyClips());
+}
+
+void BinBrowser::contextOpenTimeline()
+{
+    for (QModelIndex const& row : m_sortModel->getSelectedSourceRows(m_selectionModel)) {
+        if (!row.isValid())
+            continue;
+        LazyClipPtr const item = m_model->getItemPtr(row);
+        if (item && item->isSequenceClip())
+            if (boost::shared_ptr<TOVA::SequenceClip> const sequence = item->toSequenceClip())
+                emit sequenceDoubleClicked(row, sequence->getSequence());
+    }
+}
+
+void BinBrowser::contextShowInFolder()
+{
+    BrowserActions::showInFolder(getSelectedLazyClips());
+}
+
+void BinBrowser::contextShowVmkInFolder()
+{
+    BrowserActions::showVmkInFolder(getSelectedLazyClips());
+}
+
+void BinBrowser::contextSaveToVmk()
+{
+    BrowserActions::saveVmk(getSelectedLazyClips());
+}
+
+void BinBrowser::contextReloadVmk()
+{
+    execute(new RevertClipsCommand(getSelectedLazyClips()));
+}
