@@ -1,6 +1,9 @@
 #include "ui/bins/BinBrowser.h"
 
+#include "audio/ui/AudioMatchCommands.h"
+#include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
 #include "core/Application.h"
@@ -9,15 +12,26 @@
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/BinTreeView.h"
+#include "ui/bins/CopyAudioMetadataDialog.h"
+#include "ui/bins/Make3dClipDialog.h"
+#include "ui/bins/model/BinDuplicateFinder.h"
+#include "ui/bins/model/BinSortByDialog.h"
+#include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/bins/model/BrowserActions.h"
+#include "ui/bins/model/ChooseBrowserMetadataFieldDialog.h"
+#include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/model/Clip3dCommands.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 #include "viewer/window/ModeSettings.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -48,6 +62,17 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::showVmkInFolderRequested, this, &BinBrowser::contextShowVmkInFolder);
     connect(menu, &BinContextMenu::saveToVmkRequested, this, &BinBrowser::contextSaveToVmk);
     connect(menu, &BinContextMenu::reloadVmkRequested, this, &BinBrowser::contextReloadVmk);
+    connect(menu, &BinContextMenu::duplicateRequested, this, &BinBrowser::contextDuplicate);
+    connect(menu, &BinContextMenu::make3dRequested, this, &BinBrowser::contextMake3d);
+    connect(menu, &BinContextMenu::make3dFromFilenamesRequested, this,
+            &BinBrowser::contextMake3dFromFilenames);
+    connect(menu, &BinContextMenu::setActiveEyeLeftRequested, this, &BinBrowser::contextSetActiveEyeLeft);
+    connect(menu, &BinContextMenu::setActiveEyeRightRequested, this, &BinBrowser::contextSetActiveEyeRight);
+    connect(menu, &BinContextMenu::attachAudioRequested, this, &BinBrowser::contextAttachAudio);
+    connect(menu, &BinContextMenu::copyAudioMetadataRequested, this, &BinBrowser::contextCopyAudioMetadata);
+    connect(menu, &BinContextMenu::clearAttachedAudioRequested, this, &BinBrowser::contextClearAttachedAudio);
+    connect(menu, &BinContextMenu::sortByRequested, this, &BinBrowser::contextSortBy);
+    connect(menu, &BinContextMenu::findDuplicatesRequested, this, &BinBrowser::contextFindDuplicates);
     if (m_persistentMenu)
         connect(m_persistentMenu, &QMenu::aboutToShow, this, &BinBrowser::onAboutToShowPersistentContextMenu);
 
@@ -556,4 +581,141 @@ void BinBrowser::contextSaveToVmk()
 void BinBrowser::contextReloadVmk()
 {
     execute(new RevertClipsCommand(getSelectedLazyClips()));
+}
+
+void BinBrowser::contextDuplicate()
+{
+    LazyClipList copies;
+    for (LazyClipPtr const& item : getSelectedLazyClips()) {
+        LazyClipPtr const copy = item->copy(true, false);
+        if (!copy)
+            continue;
+        copy->setName(item->getName() + QStringLiteral(" Copy"));
+        copy->setColorVersion(m_model->getColorVersion());
+        copy->setStandAloneClip(false);
+        copies << copy;
+    }
+    if (!copies.isEmpty())
+        addClips(copies);
+}
+
+void BinBrowser::contextMake3d()
+{
+    LazyClipList const items = getSelectedLazyClips();
+    if (items.size() != 2)
+        return;
+    boost::shared_ptr<TOVA::Clip> const left = items.at(0)->getClip();
+    boost::shared_ptr<TOVA::Clip> const right = items.at(1)->getClip();
+    if (!left || !right)
+        return;
+    if (left->source_size() != right->source_size()) {
+        TovaWidgetFactory::showMessageBox(QStringLiteral("Resolution mismatch between clips."),
+                                          QStringLiteral("Error"), nullptr);
+        return;
+    }
+    Make3dClipDialog dialog(left, right, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (boost::shared_ptr<TOVA::Clip> const made = dialog.create3dClip())
+        addClips({LazyClipPtr(new TOVA::LazyClip(made, 0))});
+}
+
+void BinBrowser::contextMake3dFromFilenames()
+{
+    LazyClipList const items = getSelectedLazyClips();
+    if (items.size() <= 1)
+        return;
+    LazyClipList made;
+    for (boost::shared_ptr<TOVA::Clip> const& clip : Make3dClipsFromFilenames::get3dClips(items))
+        made << LazyClipPtr(new TOVA::LazyClip(clip, 0));
+    if (!made.isEmpty())
+        addClips(made);
+}
+
+void BinBrowser::setLeftEyeActive(bool left)
+{
+    auto* parent = new QUndoCommand(QStringLiteral("Set 3d Active Eye Left"));
+    for (LazyClipPtr const& item : getSelectedLazyClips())
+        if (item->is3dClip())
+            if (boost::shared_ptr<TOVA::Clip3d> const pair = item->to3dClip())
+                Clip3dCommands::makeSetLeftEyeActiveCommand(pair, left, parent);
+    if (parent->childCount() > 0)
+        execute(parent);
+    else
+        delete parent;
+}
+
+void BinBrowser::contextAttachAudio()
+{
+    LazyClipPtr const item = m_model->getItemPtr(m_contextMenu->getRightClickedIndex());
+    if (!item || !m_contextMenu->getRightClickedIndex().isValid())
+        return;
+    ClipList const loaded = LazyClipGuiLoader::loadClips({item});
+    if (!loaded.isEmpty())
+        emit attachAudioOnSelectedClip(loaded.front());
+}
+
+void BinBrowser::contextCopyAudioMetadata()
+{
+    CopyAudioMetadataDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ClipList const clips = loadedSelection();
+    if (clips.isEmpty()) {
+        TovaWidgetFactory::showMessageBox(QStringLiteral("No clips available."),
+                                          QStringLiteral("Error Copying Audio Metadata"), nullptr);
+        return;
+    }
+    execute(BrowserActions::copyAudioMetadataCommand(clips, dialog.getSelectedFields(), nullptr));
+    TovaWidgetFactory::showMessageBox(
+        QStringLiteral("Copied audio metadata to clip metadata for %1 clips.").arg(clips.size()),
+        QStringLiteral("Finished Copying Metadata"), nullptr);
+}
+
+void BinBrowser::contextClearAttachedAudio()
+{
+    ClipList const clips = loadedSelection();
+    if (!clips.isEmpty())
+        execute(AudioMatchCommands::makeClearAudioCommand(clips));
+}
+
+void BinBrowser::contextSortBy()
+{
+    BinSortByDialog dialog(m_sortModel->sortColumn(), m_sortModel->sortOrder(),
+                           m_model->getColumns()->getAll());
+    if (dialog.exec() == QDialog::Accepted)
+        m_listView->header()->setSortIndicator(dialog.getSortColumn(), dialog.getSortOrder());
+}
+
+void BinBrowser::contextFindDuplicates()
+{
+    ChooseBrowserMetadataFieldDialog dialog(
+        m_model->getColumns()->getAll(), QStringLiteral("Choose a metadata field.\nClips with the same value "
+                                                        "for the field will be selected in the bin."));
+    dialog.setWindowTitle(QStringLiteral("Find Duplicates"));
+    if (dialog.exec() != QDialog::Accepted || dialog.getSelectedColumnIndex() < 0)
+        return;
+    auto* finder = new BinDuplicateFinder(m_model, dialog.getSelectedColumnIndex(), m_rootIndex, this);
+    connect(finder, &BinDuplicateFinder::duplicatesFound, this, &BinBrowser::selectDuplicates);
+    finder->start();
+}
+
+void BinBrowser::selectDuplicates(QList<QModelIndex> const& indexes, QString const& fieldName)
+{
+    QItemSelection selection;
+    for (QModelIndex const& index : indexes) {
+        QModelIndex const shown = m_sortModel->mapFromSource(index);
+        selection.select(shown, shown);
+    }
+    Logger::Instance().log(11, "Selecting %d indexes", int(selection.size()));
+    m_selectionModel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QString const text =
+        indexes.isEmpty()
+            ? QStringLiteral("No clips with a duplicate '%2' metadata field were found.").arg(fieldName)
+            : QStringLiteral(
+                  "Found %1 clip(s) with a duplicate '%2' metadata field.\nThey're now selected in the bin.")
+                  .arg(indexes.size())
+                  .arg(fieldName);
+    TovaMessageBox box(text, QStringLiteral("Finished Finding Duplicates"), nullptr);
+    box.exec();
 }

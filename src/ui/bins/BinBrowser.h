@@ -101,6 +101,7 @@ signals:
                                boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
     void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     void copyToTimelineRequested(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    void attachAudioOnSelectedClip(boost::shared_ptr<TOVA::Clip> const& clip);
     void setStatusText(QString const& text);
     void renameRequested(BinTreeModel* model, QModelIndex const& index);
     void renamed(BinBrowser* browser, QModelIndex const& root);
@@ -134,6 +135,18 @@ private slots:
     void contextShowVmkInFolder();
     void contextSaveToVmk();
     void contextReloadVmk();
+    void contextDuplicate();
+    void contextMake3d();
+    void contextMake3dFromFilenames();
+    void contextSetActiveEyeLeft() { setLeftEyeActive(true); }
+    void contextSetActiveEyeRight() { setLeftEyeActive(false); }
+    void setLeftEyeActive(bool left);
+    void contextAttachAudio();
+    void contextCopyAudioMetadata();
+    void contextClearAttachedAudio();
+    void contextSortBy();
+    void contextFindDuplicates();
+    void selectDuplicates(QList<QModelIndex> const& indexes, QString const& fieldName);
     void onAboutToShowPersistentContextMenu();
     void onDoubleClicked(QModelIndex const& index);
     void onSelectionChanged(QItemSelection const&, QItemSelection const&) { updateStatusText(); }

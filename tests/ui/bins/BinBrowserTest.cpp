@@ -5,6 +5,7 @@
 #include "BinsTestSupport.h"
 #include "clip/Clip.h"
 #include "clip/kinds/SequenceClip.h"
+#include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
@@ -281,6 +282,103 @@ TEST_F(BinBrowserTest, ThePersistentMenuIsRebuiltForTheSelectionWithEditColumnsL
     browser.switchToListView();
     EXPECT_EQ(m_model.getRoot()->getViewSettings().viewType, "list");
     EXPECT_EQ(browser.getCurrentViewTypeName(), "list");
+}
+
+TEST_F(BinBrowserTest, DuplicatesAreNamedCopiesInTheSameBinAddedInOneStep)
+{
+    BinBrowser& browser = open("Dailies");
+    selectRows({0, 1});
+    int const before = m_model.rowCount(browser.getRootIndex());
+    browser.getContextMenu()->action("Duplicate")->trigger();
+    ASSERT_EQ(m_model.rowCount(browser.getRootIndex()), before + 2);
+    EXPECT_TRUE(entryOf(*browser.currentItemView(), "d00 Copy").isValid());
+    EXPECT_TRUE(entryOf(*browser.currentItemView(), "d01 Copy").isValid());
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(BinBrowserTest, AStereoPairNeedsTwoClipsOfOneSizeAndTheDialogsConsent)
+{
+    BinBrowser& browser = open("Walk");
+    auto const select = [&](QList<LazyClipPtr> const& items) {
+        browser.getSelectionModel()->clearSelection();
+        for (LazyClipPtr const& item : items)
+            for (int row = 0; row < 4; ++row)
+                if (m_model.getItemPtr(m_sort.mapToSource(viewRow(row))) == item)
+                    selectRows({row});
+    };
+    int const rows = m_model.rowCount(browser.getRootIndex());
+
+    select({m_first, m_last, m_sub});
+    browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows) << "three items make nothing";
+
+    {
+        pellix::test::ModalScript script;
+        script.then([](QWidget* dialog) {
+            if (dialog->windowTitle() != "Make 3d Clip")
+                return false;
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        select({m_first, m_last});
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows + 1);
+    EXPECT_TRUE(m_model.getItemPtr(m_model.index(rows, 0, browser.getRootIndex()))->is3dClip());
+}
+
+TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutAStereoPair)
+{
+    LazyClipPtr const wide(new TOVA::LazyClip(rawClip(4, 128, 32), 0));
+    m_root = bin("Project", {bin("Pair", {m_first, wide})});
+    m_model.setLazyRoot(m_root);
+    BinBrowser& browser = open("Pair");
+    selectRows({0, 1});
+    {
+        pellix::test::ModalScript script;
+        script.answer("Error", "OK");
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.seen().front().text, "Resolution mismatch between clips.");
+    }
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), 2);
+    browser.getContextMenu()->action("Left")->trigger();
+    EXPECT_EQ(stack().count(), 0);
+
+    // Copy Metadata accepted while nothing loads.
+    m_root = bin("Project", {bin("Gone", {node("g1"), node("g2")})});
+    m_model.setLazyRoot(m_root);
+    BinBrowser& gone = open("Gone");
+    selectRows({0, 1});
+    pellix::test::ModalScript script;
+    script.answer("Copy Audio Metadata to Clip", "OK").answer("Error Copying Audio Metadata", "OK");
+    gone.getContextMenu()->action("Copy Metadata...")->trigger();
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 2u);
+    EXPECT_EQ(script.seen().back().text, "No clips available.");
+    EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(BinBrowserTest, AFruitlessDuplicateSearchClearsTheSelectionAndSaysSo)
+{
+    BinBrowser& browser = open("Dailies");
+    selectRows({0, 1});
+    pellix::test::ModalScript script;
+    script.answer("Finished Finding Duplicates", "OK");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "selectDuplicates", Q_ARG(QList<QModelIndex>, {}),
+                                          Q_ARG(QString, "Scene")));
+    EXPECT_FALSE(browser.getSelectionModel()->hasSelection());
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen().front().text, "No clips with a duplicate 'Scene' metadata field were found.");
+
+    QModelIndex const third = m_sort.mapToSource(viewRow(2));
+    script.answer("Finished Finding Duplicates", "OK");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "selectDuplicates", Q_ARG(QList<QModelIndex>, {third}),
+                                          Q_ARG(QString, "Take")));
+    EXPECT_EQ(browser.getSelectionModel()->selectedRows(0), (QModelIndexList{viewRow(2)}));
+    EXPECT_EQ(script.seen().back().text,
+              "Found 1 clip(s) with a duplicate 'Take' metadata field.\nThey're now selected in the bin.");
 }
 
 } // namespace
