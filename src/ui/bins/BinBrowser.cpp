@@ -4,16 +4,23 @@
 #include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
+#include "core/AdobeInterop.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "export/jobs/OLPFFixer.h"
+#include "project/RelinkItemFactory.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
+#include "ui/bins/BinMetadataWindow.h"
 #include "ui/bins/BinTreeView.h"
 #include "ui/bins/CopyAudioMetadataDialog.h"
+#include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/Make3dClipDialog.h"
+#include "ui/bins/OLPFDialog.h"
 #include "ui/bins/model/BinDuplicateFinder.h"
 #include "ui/bins/model/BinSortByDialog.h"
 #include "ui/bins/model/BinTableColumns.h"
@@ -23,6 +30,8 @@
 #include "ui/bins/model/ChooseBrowserMetadataFieldDialog.h"
 #include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
+#include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/Clip3dCommands.h"
@@ -73,6 +82,20 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::clearAttachedAudioRequested, this, &BinBrowser::contextClearAttachedAudio);
     connect(menu, &BinContextMenu::sortByRequested, this, &BinBrowser::contextSortBy);
     connect(menu, &BinContextMenu::findDuplicatesRequested, this, &BinBrowser::contextFindDuplicates);
+    connect(menu, &BinContextMenu::metadataWindowRequested, this, &BinBrowser::contextShowMetadata);
+    connect(menu, &BinContextMenu::reconnectRequested, this, &BinBrowser::contextReconnect);
+    connect(menu, &BinContextMenu::openInAfterEffectsRequested, this, &BinBrowser::contextOpenInAfterEffects);
+    connect(menu, &BinContextMenu::openInPremiereRequested, this, &BinBrowser::contextOpenInPremiere);
+    connect(menu, &BinContextMenu::openInLightroomRequested, this, &BinBrowser::contextOpenInLightroom);
+    connect(menu, &BinContextMenu::openInPhotoshopRequested, this, &BinBrowser::contextOpenInPhotoshop);
+    connect(menu, &BinContextMenu::generateQTWrappersRequested, this, &BinBrowser::contextGenerateQTWrappers);
+    connect(menu, &BinContextMenu::changeFrameRateRequested, this, &BinBrowser::contextChangeFrameRate);
+    connect(menu, &BinContextMenu::changeOlpfRequested, this, &BinBrowser::contextChangeOlpf);
+    connect(menu, &BinContextMenu::duospanNoneRequested, this, &BinBrowser::contextDuospanNone);
+    connect(menu, &BinContextMenu::duospan0123Requested, this, &BinBrowser::contextDuospan0123);
+    connect(menu, &BinContextMenu::duospan1032Requested, this, &BinBrowser::contextDuospan1032);
+    connect(menu, &BinContextMenu::duospan1234Requested, this, &BinBrowser::contextDuospan1234);
+    connect(menu, &BinContextMenu::duospan2143Requested, this, &BinBrowser::contextDuospan2143);
     if (m_persistentMenu)
         connect(m_persistentMenu, &QMenu::aboutToShow, this, &BinBrowser::onAboutToShowPersistentContextMenu);
 
@@ -718,4 +741,121 @@ void BinBrowser::selectDuplicates(QList<QModelIndex> const& indexes, QString con
                   .arg(fieldName);
     TovaMessageBox box(text, QStringLiteral("Finished Finding Duplicates"), nullptr);
     box.exec();
+}
+
+void BinBrowser::contextShowMetadata()
+{
+    ClipList const clips = loadedSelection();
+    QModelIndexList const rows = m_sortModel->getSelectedSourceRows(m_selectionModel);
+    if (clips.isEmpty() || rows.isEmpty())
+        return;
+    QList<QPersistentModelIndex> kept;
+    for (QModelIndex const& row : rows)
+        kept << QPersistentModelIndex(row);
+    // Still clips (kind 13) have a table of their own.
+    bool const restricted = clips.size() == 1 && clips.front()->getClipType() == 13;
+    auto* metadata = new BinMetadataWindow(restricted, window());
+    metadata->show(m_model, kept);
+}
+
+void BinBrowser::contextReconnect()
+{
+    ZarnProject::RelinkItemList items;
+    for (LazyClipPtr const& item : getSelectedLazyClips())
+        if (!item->isBinClip() && !item->isSequenceClip())
+            items << ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(item, true);
+    ClipRelinkingTool tool;
+    tool.onProjectLoadFileMap(items);
+}
+
+void BinBrowser::contextOpenInAfterEffects()
+{
+    AdobeInterop::openInAfterEffects(getSelectedLazyClips());
+}
+
+void BinBrowser::contextOpenInPremiere()
+{
+    AdobeInterop::openInPremiere(getSelectedLazyClips());
+}
+
+void BinBrowser::contextOpenInLightroom()
+{
+    AdobeInterop::openInLightroom(getSelectedLazyClips());
+}
+
+void BinBrowser::contextOpenInPhotoshop()
+{
+    AdobeInterop::openInPhotoshop(getSelectedLazyClips());
+}
+
+void BinBrowser::contextGenerateQTWrappers()
+{
+    emit generateQTWrappersRequested(getSelectedClips());
+}
+
+void BinBrowser::contextChangeFrameRate()
+{
+    ClipList const clips = getSelectedClips();
+    if (clips.isEmpty())
+        return;
+    FrameRateDialog dialog(clips.front()->frame_rate_ex());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TOVA::framerate_t rate;
+    rate.numerator = dialog.numerator();
+    rate.denominator = dialog.denominator();
+    rate.fps = rate.denominator == 0 ? 0.0001 : double(rate.numerator) / double(rate.denominator);
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+        clip->set_frame_rate(rate);
+}
+
+void BinBrowser::contextChangeOlpf()
+{
+    ClipList clips = getSelectedClips();
+    if (clips.isEmpty())
+        return;
+    int const answer = OLPFFixer::verifyClipList(clips);
+    if (answer == 0) {
+        QMap<int, QByteArray> targets;
+        for (auto const& [code, name] : OLPFFixer::getSupportedOlpfTargets(clips))
+            targets.insert(code, QByteArray::fromStdString(name));
+        OLPFDialog dialog(targets, this);
+        if (dialog.exec() == QDialog::Accepted)
+            emit changeOlpf(OLPFFixer::generateExportJob(clips, dialog.getSelectedOLPF()));
+        return;
+    }
+    QString text;
+    switch (answer) {
+    case 1:
+        text = QStringLiteral("No Clips Selected");
+        break;
+    case 2:
+        text = QStringLiteral("OLPF Fixing is only available for K7Q Clips");
+        break;
+    case 3:
+        text = QStringLiteral("OLPF Fixing is not supported by one or more selected clips");
+        break;
+    case 4:
+        text = QStringLiteral("Selected clips do not have matching OLPF targets.");
+        break;
+    default:
+        text = QStringLiteral("Unknown error fixing OLPF");
+        break;
+    }
+    TovaErrorDialog errors(this);
+    errors.showMessage(text);
+}
+
+void BinBrowser::setDuospan(unsigned long tracks, long offset, bool inverse)
+{
+    for (boost::shared_ptr<TOVA::Clip> const& clip : getSelectedClips()) {
+        auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(clip);
+        if (!raw || !raw->is_loaded() || int(raw->getHdrMode()) == 2)
+            continue;
+        raw->setNumSubClipTracks(tracks);
+        raw->setSubClipTrackIndex(0);
+        raw->setSubClipTrackOffset(offset);
+        raw->setSubClipTracksReversed(inverse);
+        raw->boundsChanged();
+    }
 }

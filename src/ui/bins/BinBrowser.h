@@ -16,6 +16,7 @@ class BinTreeSortModel;
 class BinTreeView;
 class BoostConnectionList;
 class ClipLookPreset;
+class ExportJobDescription;
 enum ModeSettings : int;
 class QAbstractItemView;
 class QItemSelection;
@@ -102,6 +103,8 @@ signals:
     void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     void copyToTimelineRequested(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     void attachAudioOnSelectedClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    void generateQTWrappersRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    void changeOlpf(boost::shared_ptr<ExportJobDescription> job);
     void setStatusText(QString const& text);
     void renameRequested(BinTreeModel* model, QModelIndex const& index);
     void renamed(BinBrowser* browser, QModelIndex const& root);
@@ -147,6 +150,20 @@ private slots:
     void contextSortBy();
     void contextFindDuplicates();
     void selectDuplicates(QList<QModelIndex> const& indexes, QString const& fieldName);
+    void contextShowMetadata();
+    void contextReconnect();
+    void contextOpenInAfterEffects();
+    void contextOpenInPremiere();
+    void contextOpenInLightroom();
+    void contextOpenInPhotoshop();
+    void contextGenerateQTWrappers();
+    void contextChangeFrameRate();
+    void contextChangeOlpf();
+    void contextDuospanNone() { setDuospan(1, 0, false); }
+    void contextDuospan0123() { setDuospan(2, 0, false); }
+    void contextDuospan1032() { setDuospan(2, 0, true); }
+    void contextDuospan1234() { setDuospan(2, 1, false); }
+    void contextDuospan2143() { setDuospan(2, 1, true); }
     void onAboutToShowPersistentContextMenu();
     void onDoubleClicked(QModelIndex const& index);
     void onSelectionChanged(QItemSelection const&, QItemSelection const&) { updateStatusText(); }
@@ -161,6 +178,8 @@ private:
     // The selected items loaded behind the loading dialog; failures are left out.
     ClipList loadedSelection() const;
     void openInViewer(LazyClipPtr const& item);
+    // How the frames of a clip recorded with interleaved exposure tracks pair up; a direct change.
+    void setDuospan(unsigned long tracks, long offset, bool inverse);
     // Hands the command to the application's undo stack.
     static void execute(QUndoCommand* command);
 

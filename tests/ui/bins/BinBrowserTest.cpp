@@ -3,13 +3,17 @@
 #include "ui/bins/BinBrowser.h"
 
 #include "BinsTestSupport.h"
+#include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/SequenceClip.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
+#include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/widgets/TovaErrorDialog.h"
 #include "viewer/window/ModeSettings.h"
 
 #include <QAction>
@@ -379,6 +383,83 @@ TEST_F(BinBrowserTest, AFruitlessDuplicateSearchClearsTheSelectionAndSaysSo)
     EXPECT_EQ(browser.getSelectionModel()->selectedRows(0), (QModelIndexList{viewRow(2)}));
     EXPECT_EQ(script.seen().back().text,
               "Found 1 clip(s) with a duplicate 'Take' metadata field.\nThey're now selected in the bin.");
+}
+
+TEST_F(BinBrowserTest, PairingsFrameRatesAndTheLowPassFixActOnTheExpandedSelection)
+{
+    BinBrowser& browser = open("Walk");
+    auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(m_first->getClip());
+    ASSERT_TRUE(raw);
+    auto const select = [&](LazyClipPtr const& item) {
+        browser.getSelectionModel()->clearSelection();
+        for (int row = 0; row < 4; ++row)
+            if (m_model.getItemPtr(m_sort.mapToSource(viewRow(row))) == item)
+                selectRows({row});
+    };
+    select(m_first);
+    browser.getContextMenu()->action("(1,2)(3,4)")->trigger();
+    EXPECT_EQ(raw->getNumSubClipTracks(), 2u);
+    EXPECT_EQ(raw->getSubClipTrackIndex(), 0);
+    EXPECT_EQ(raw->getSubClipTrackOffset(), 1);
+    EXPECT_FALSE(raw->getSubClipTracksReversed());
+    browser.getContextMenu()->action("(2,1)(4,3)")->trigger();
+    EXPECT_TRUE(raw->getSubClipTracksReversed());
+    browser.getContextMenu()->action("None")->trigger();
+    EXPECT_EQ(raw->getNumSubClipTracks(), 1u);
+
+    // The dialog's answer re-times the clip; a denominator of 0 is refused by the clip, which keeps its rate.
+    auto const answer = [&](unsigned numerator, unsigned denominator) {
+        pellix::test::ModalScript script;
+        script.then([=](QWidget* widget) {
+            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->setNumerator(numerator);
+            dialog->setDenominator(denominator);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
+        EXPECT_TRUE(script.done());
+    };
+    answer(25, 1);
+    EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
+    answer(24, 0);
+    EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
+    EXPECT_EQ(raw->frame_rate_ex().denominator, 1u);
+
+    // A sound file is no raw clip: one error, nothing queued.
+    std::string const wav = m_dir.path() + "/sound.wav";
+    pellix::test::WavFileBuilder()
+        .fmt(1, 1, 48000, 16)
+        .data(pellix::test::WavFileBuilder::samples(480, 1, 2))
+        .write(wav);
+    LazyClipPtr const sound(new TOVA::LazyClip(QString::fromStdString(wav), 0));
+    m_model.addClips({sound}, browser.getRootIndex());
+    QTest::qWait(200);
+    int queued = 0;
+    QObject::connect(&browser, &BinBrowser::changeOlpf, [&] { ++queued; });
+    browser.getSelectionModel()->clearSelection();
+    browser.getSelectionModel()->select(entryOf(*browser.currentItemView(), sound->getName()),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(browser.getSelectedLazyClips(), (LazyClipList{sound}));
+    QStringList errors;
+    {
+        pellix::test::ModalScript script;
+        script.then([&](QWidget* widget) {
+            if (!qobject_cast<TovaErrorDialog*>(widget))
+                return false;
+            errors << pellix::test::dialogText(widget);
+            QMetaObject::invokeMethod(widget, "reject", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Fix OLPF...")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains("OLPF Fixing is only available for K7Q Clips"))
+        << errors.front().toStdString();
+    EXPECT_EQ(queued, 0);
 }
 
 } // namespace
