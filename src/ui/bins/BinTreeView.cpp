@@ -16,7 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinContextMenu* menu, QWidget* parent)
+BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinContextMenu* menu,
+                         QWidget* parent)
     : TovaTreeView(parent), m_model(model), m_proxy(proxy), m_menu(menu)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -70,10 +71,7 @@ void BinTreeView::zoom(int step)
 void BinTreeView::showImportBackground(bool const& show)
 {
     m_importBackground = show;
-    setStyleSheet(show ? QStringLiteral("BinTreeView {background-image: url(:/images/file_browser/import_background); "
-                                        "background-repeat: no-repeat; background-position: center; "
-                                        "background-attachment: fixed;}")
-                       : QStringLiteral("BinTreeView {background-image: none;}"));
+    setStyleSheet(BinView::importBackgroundStyle(QStringLiteral("BinTreeView"), show));
 }
 
 void BinTreeView::setModeBinTreeView(ModeSettings const&)
@@ -210,44 +208,12 @@ void BinTreeView::toggleColumn(QAction* action)
 
 void BinTreeView::keyPressEvent(QKeyEvent* event)
 {
-    int const key = event->key();
-    bool const command = event->modifiers() & Qt::ControlModifier;
-    if (key >= Qt::Key_0 && key <= Qt::Key_5) {
-        bool ok = false;
-        int const rating = event->text().toInt(&ok, 10);
-        emit ratingRequested(ok ? rating : 0);
-        return;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (command)
-            emit doubleClicked(currentIndex());
-        else
-            emit renameRequested(m_proxy ? m_proxy->mapToSource(currentIndex()) : QModelIndex());
-        return;
-    }
-    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-        emit deleteRequested();
-        return;
-    }
-    TovaTreeView::keyPressEvent(event);
+    if (!emitBinKeyRequest(*this, *event, m_proxy))
+        TovaTreeView::keyPressEvent(event);
 }
 
 void BinTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_menuOpen)
-        return;
-    m_menuOpen = true;
-    BinTreeModel::LazyClipPtr item;
-    QModelIndex index;
-    QModelIndex const at = indexAt(event->pos());
-    if (at.isValid() && m_proxy && m_model) {
-        QModelIndex const source = m_proxy->mapToSource(at);
-        if (source.isValid()) {
-            index = source;
-            item = m_model->getItemPtr(source);
-        }
-    }
-    if (m_menu)
-        m_menu->exec(item, index, getNumSelectedClips());
-    m_menuOpen = false;
+    BinContextMenu::execFor(m_menu, m_model, m_proxy, indexAt(event->pos()), getNumSelectedClips(),
+                            m_menuOpen);
 }

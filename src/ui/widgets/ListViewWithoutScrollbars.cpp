@@ -7,12 +7,7 @@
 ListViewWithoutScrollbars::ListViewWithoutScrollbars(QWidget* parent)
     : QListView(parent), m_resizeTimer(new QTimer(this))
 {
-    setUniformItemSizes(true);
-    setGridSize(QSize(100, 16));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->disconnect();
-    setAutoScroll(false);
-    setFixedHeight(0);
+    setUpWithoutScrollbars(*this);
     m_resizeTimer->setSingleShot(true);
     m_resizeTimer->setInterval(50);
     connect(m_resizeTimer, &QTimer::timeout, this, &ListViewWithoutScrollbars::onUpdateSize);
@@ -35,11 +30,26 @@ void ListViewWithoutScrollbars::setMinHeight(int height)
     setFixedHeight(height);
 }
 
+void ListViewWithoutScrollbars::setUpWithoutScrollbars(QListView& view)
+{
+    view.setUniformItemSizes(true);
+    view.setGridSize(QSize(100, 16));
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.verticalScrollBar()->disconnect();
+    view.setAutoScroll(false);
+    view.setFixedHeight(0);
+}
+
+int ListViewWithoutScrollbars::heightFor(QListView const& view, int border, int minHeight)
+{
+    int const rows = view.model() ? view.model()->rowCount(view.rootIndex()) : 0;
+    int const content = rows >= 1 ? rows * view.gridSize().height() : 0;
+    return qMax(content + border, minHeight);
+}
+
 int ListViewWithoutScrollbars::calculateHeight() const
 {
-    int const rows = model() ? model()->rowCount(rootIndex()) : 0;
-    int const content = rows >= 1 ? rows * gridSize().height() : 0;
-    return qMax(content + m_border, m_minHeight);
+    return heightFor(*this, m_border, m_minHeight);
 }
 
 QSize ListViewWithoutScrollbars::sizeHint() const

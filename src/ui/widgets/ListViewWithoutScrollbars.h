@@ -21,6 +21,11 @@ public:
     // One resize 50 ms after the first of a burst of changes.
     void updateSize();
 
+    // What every list without scroll bars shares: the fixed grid, no vertical scrolling at all, and the
+    // height of its rows plus the border, at least the minimum.
+    static void setUpWithoutScrollbars(QListView& view);
+    static int heightFor(QListView const& view, int border, int minHeight);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 

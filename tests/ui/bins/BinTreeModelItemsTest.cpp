@@ -15,6 +15,11 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+bool acceptAnyLook(boost::shared_ptr<ClipLookPreset> const&)
+{
+    return true;
+}
+
 class BinTreeModelItemsTest : public BinsTest
 {
 protected:
@@ -247,7 +252,8 @@ TEST_F(BinTreeModelItemsTest, LookDropsNeedAReceiverThatTakesThem)
     look.setLook(boost::shared_ptr<ClipLookPreset>(new ClipLookPreset));
     EXPECT_FALSE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(log.count("The attempt to drop a look on the bin failed."), 1);
-    m_model->lookDropped.connect([](boost::shared_ptr<ClipLookPreset> const&) { return true; });
+    // A plain function: a lambda here makes GCC warn inside boost::function in some unity batches.
+    m_model->lookDropped.connect(&acceptAnyLook);
     EXPECT_TRUE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(stack().count(), 0);
 }

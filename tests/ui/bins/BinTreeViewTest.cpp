@@ -62,15 +62,7 @@ protected:
         m_view.reset();
         BinsTest::TearDown();
     }
-    // The view index of the root bin's entry with this name.
-    QModelIndex entry(QString const& name) const
-    {
-        QModelIndex const top = m_view->rootIndex();
-        for (int row = 0; row < m_sort.rowCount(top); ++row)
-            if (m_sort.index(row, 0, top).data().toString() == name)
-                return m_sort.index(row, 0, top);
-        return QModelIndex();
-    }
+    QModelIndex entry(QString const& name) const { return entryOf(*m_view, name); }
 
     BinTreeModel m_model{nullptr, true};
     BinTreeSortModel m_sort;

@@ -14,6 +14,7 @@
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -119,6 +120,16 @@ protected:
             entry->setParent(lazy);
         }
         return lazy;
+    }
+    // The entry of the view's root with this shown name; invalid when there is none.
+    static QModelIndex entryOf(QAbstractItemView const& view, QString const& name)
+    {
+        QModelIndex const top = view.rootIndex();
+        QAbstractItemModel const* const model = view.model();
+        for (int row = 0; model && row < model->rowCount(top); ++row)
+            if (model->index(row, 0, top).data().toString() == name)
+                return model->index(row, 0, top);
+        return QModelIndex();
     }
     // The names of a bin's entries, in order.
     static QStringList names(LazyClipPtr const& lazyBin)

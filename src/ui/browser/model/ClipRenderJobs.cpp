@@ -56,19 +56,28 @@ boost::shared_ptr<TOVA::Clip> DecodingRenderJob::holdClip()
     return clip;
 }
 
-void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
+ThumbnailFrameDecode startThumbnailFrameDecode(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long frame)
 {
-    long const poster = clip->getPosterFrame();
-    boost::shared_ptr<TOVA::Clip> const copy = clip->copy(false, true);
+    ThumbnailFrameDecode decode;
+    boost::shared_ptr<TOVA::Clip> const copy = clip ? clip->copy(false, true) : nullptr;
     if (!copy)
-        return;
+        return decode;
     copy->setIn((unsigned long)std::max<long>(copy->getFirstFrame(), 0));
     copy->setOut((unsigned long)std::max<long>(copy->getLastFrame(), 0));
-    m_timeline = boost::make_shared<TIMELINE::TimeLine_Core>(copy, true);
+    decode.timeline = boost::make_shared<TIMELINE::TimeLine_Core>(copy, true);
     TOVA::FrameList const frames =
-        TIMELINE::frame_t(thumbnailRequest(), m_timeline, (unsigned long)std::max<long>(poster, 0))
-            .getFrameList();
-    m_image = frames.isEmpty() ? boost::shared_ptr<TOVA::TovaZarnImage>() : frames.first().image;
+        TIMELINE::frame_t(thumbnailRequest(), decode.timeline, frame).getFrameList();
+    if (!frames.isEmpty())
+        decode.image = frames.first().image;
+    return decode;
+}
+
+void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    ThumbnailFrameDecode const decode =
+        startThumbnailFrameDecode(clip, (unsigned long)std::max<long>(clip->getPosterFrame(), 0));
+    m_timeline = decode.timeline;
+    m_image = decode.image;
 }
 
 void DecodingRenderJob::start()

@@ -23,6 +23,16 @@ class LazyClip;
 class TovaZarnImage;
 } // namespace TOVA
 
+// One frame of a clip being decoded at 1/16 as 8-bit BGR; the timeline holds a copy of the clip over its
+// whole length, so frame numbers count from the clip's first frame. No image when the clip gives no frame.
+struct ThumbnailFrameDecode
+{
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    boost::shared_ptr<TOVA::TovaZarnImage> image;
+};
+ThumbnailFrameDecode startThumbnailFrameDecode(boost::shared_ptr<TOVA::Clip> const& clip,
+                                               unsigned long frame);
+
 // What the decoding kinds share: the clip held with its closing vetoed while the decode runs.
 class DecodingRenderJob : public QObject, public ThumbnailRenderJob
 {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+
+class BinTreeModel;
+class QAbstractItemView;
+class QAbstractProxyModel;
+class QEvent;
+class QMouseEvent;
+
+// Alt and the left button drag a clip's thumbnail sideways through its frames, one frame a pixel; the
+// press, moves and release of such a drag are consumed so they neither select nor start a drag.
+class BinThumbnailScrub
+{
+public:
+    // For the view's viewport events; true when the event was consumed.
+    bool viewportEvent(QEvent* event, QAbstractItemView const& view, BinTreeModel* model,
+                       QAbstractProxyModel const* proxy);
+    // True for the left-button press, move or release with Alt held that the view's handlers ignore.
+    static bool isScrubEvent(QMouseEvent const& event);
+
+    QModelIndex item() const { return m_item; }
+    int lastPosition() const { return m_lastPosition; }
+
+private:
+    QPersistentModelIndex m_item;
+    int m_lastPosition = 0;
+};

@@ -1,0 +1,123 @@
+#include "ui/browser/model/BrowserThumbnailView.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+BrowserThumbnailView::BrowserThumbnailView(QWidget* parent) : QListView(parent)
+{
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setSpacing(10);
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setGridSize(QSize(140, 120));
+    setIconSize(QSize(160, 80));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setDragEnabled(true);
+}
+
+void BrowserThumbnailView::mousePressEvent(QMouseEvent* event)
+{
+    QAbstractItemView::mousePressEvent(event);
+    QRect const rect = visualRect(currentIndex());
+    m_pressPoint = QPoint((rect.left() + rect.right()) / 2 + horizontalOffset(),
+                          (rect.top() + rect.bottom()) / 2 + verticalOffset());
+}
+
+// The list view's own handlers would move icons about; the generic item view leaves drops to the model.
+void BrowserThumbnailView::dragEnterEvent(QDragEnterEvent* event)
+{
+    QAbstractItemView::dragEnterEvent(event);
+}
+
+void BrowserThumbnailView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QAbstractItemView::dragMoveEvent(event);
+}
+
+void BrowserThumbnailView::dropEvent(QDropEvent* event)
+{
+    QAbstractItemView::dropEvent(event);
+}
+
+QModelIndexList BrowserThumbnailView::selectedDraggableIndexes() const
+{
+    QModelIndexList indexes = selectedIndexes();
+    for (int i = indexes.size() - 1; i >= 0; --i)
+        if (!(model()->flags(indexes.at(i)) & Qt::ItemIsDragEnabled))
+            indexes.removeAt(i);
+    return indexes;
+}
+
+QList<QPair<QRect, QModelIndex>> BrowserThumbnailView::draggablePaintPairs(QModelIndexList const& indexes,
+                                                                           QRect* rect) const
+{
+    QList<QPair<QRect, QModelIndex>> pairs;
+    QRect const visible = viewport()->rect();
+    for (QModelIndex const& index : indexes) {
+        QRect const item = visualRect(index);
+        if (item.intersects(visible)) {
+            pairs << qMakePair(item, index);
+            *rect |= item;
+        }
+    }
+    *rect &= visible;
+    return pairs;
+}
+
+QPixmap BrowserThumbnailView::renderToPixmap(QModelIndexList const& indexes, QRect* rect) const
+{
+    QList<QPair<QRect, QModelIndex>> const pairs = draggablePaintPairs(indexes, rect);
+    if (pairs.isEmpty()) {
+        QPixmap empty(rect->size());
+        empty.fill(Qt::black);
+        return empty;
+    }
+    QPixmap pixmap(rect->size());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setOpacity(0.5);
+    QStyleOptionViewItem option = viewOptions();
+    option.state |= QStyle::State_Selected;
+    for (auto const& [itemRect, index] : pairs) {
+        option.rect = itemRect.translated(-rect->topLeft());
+        itemDelegate(index)->paint(&painter, option, index);
+    }
+    return pixmap;
+}
+
+void BrowserThumbnailView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList const indexes = selectedDraggableIndexes();
+    if (indexes.isEmpty())
+        return;
+    QMimeData* const data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    QRect rect;
+    QPixmap const picture = renderToPixmap(indexes, &rect);
+    rect.translate(horizontalOffset(), verticalOffset());
+    auto* drag = new QDrag(this);
+    drag->setPixmap(picture);
+    drag->setMimeData(data);
+    drag->setHotSpot(m_pressPoint - rect.topLeft());
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (defaultDropAction() != Qt::IgnoreAction && (supportedActions & defaultDropAction()))
+        action = defaultDropAction();
+    else if ((supportedActions & Qt::CopyAction) && dragDropMode() != QAbstractItemView::InternalMove)
+        action = Qt::CopyAction;
+    execDrag(drag, supportedActions, action);
+}
+
+Qt::DropAction BrowserThumbnailView::execDrag(QDrag* drag, Qt::DropActions supportedActions,
+                                              Qt::DropAction defaultAction)
+{
+    return drag->exec(supportedActions, defaultAction);
+}

@@ -1,0 +1,465 @@
+// The bin browser over a real project tree: status text, next and previous clip, double clicks, the
+// workspace modes and the persistent menu.
+#include "ui/bins/BinBrowser.h"
+
+#include "BinsTestSupport.h"
+#include "audio/WavFileBuilder.h"
+#include "clip/Clip.h"
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "support/ModalScript.h"
+#include "timeline/SharedTimelineContext.h"
+#include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinIconView.h"
+#include "ui/bins/FrameRateDialog.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/widgets/TovaErrorDialog.h"
+#include "viewer/window/ModeSettings.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class BinBrowserTest : public BinsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BinsTest::SetUpTestSuite();
+        pellix::test::startSharedTimelineContext();
+    }
+    void SetUp() override
+    {
+        BinsTest::SetUp();
+        LazyClipList dailies;
+        for (int i = 0; i < 12; ++i)
+            dailies << node(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0')));
+        m_first = LazyClipPtr(new TOVA::LazyClip(rawClip(4), 0));
+        m_last = LazyClipPtr(new TOVA::LazyClip(rawClip(4), 0));
+        m_sequence =
+            LazyClipPtr(new TOVA::LazyClip(boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip("Edit")), 0));
+        m_sub = bin("Sub");
+        m_root = bin("Project", {bin("Dailies", dailies), bin("Walk", {m_first, m_sub, m_sequence, m_last}),
+                                 bin("Empty"), bin("Single", {node("only")})});
+        m_model.setLazyRoot(m_root);
+        m_sort.setSourceModel(&m_model);
+        m_sort.setFilterFlags(0xfff & ~1024);
+        m_sort.setFilterMetaFlags(0xfff);
+    }
+    void TearDown() override
+    {
+        m_browser.reset();
+        BinsTest::TearDown();
+    }
+
+    QModelIndex binIndex(QString const& name) const
+    {
+        QModelIndex const project = m_model.getRootIndex();
+        for (int row = 0; row < m_model.rowCount(project); ++row)
+            if (m_model.index(row, 0, project).data().toString() == name)
+                return m_model.index(row, 0, project);
+        return QModelIndex();
+    }
+
+    BinBrowser& open(QString const& name)
+    {
+        m_browser =
+            std::make_unique<BinBrowser>(nullptr, &m_menu, nullptr, &m_model, &m_sort, binIndex(name));
+        m_browser->resize(600, 400);
+        m_browser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_browser.get()));
+        return *m_browser;
+    }
+    // The last status text, once the 150 ms timer has run.
+    QString status(QSignalSpy& texts) const
+    {
+        EXPECT_TRUE(texts.wait(1000));
+        return texts.isEmpty() ? QString() : texts.last().front().toString();
+    }
+    QModelIndex viewRow(int row) const
+    {
+        return m_sort.index(row, 0, m_sort.mapFromSource(m_browser->getRootIndex()));
+    }
+    void selectRows(QList<int> const& rows)
+    {
+        for (int row : rows)
+            m_browser->getSelectionModel()->select(viewRow(row),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    BinTreeModel m_model{nullptr, true};
+    BinTreeSortModel m_sort;
+    QMenu m_menu;
+    LazyClipPtr m_root;
+    LazyClipPtr m_first;
+    LazyClipPtr m_last;
+    LazyClipPtr m_sequence;
+    LazyClipPtr m_sub;
+    std::unique_ptr<BinBrowser> m_browser;
+};
+
+TEST_F(BinBrowserTest, TheStatusCountsVisibleAndSelectedRowsOnceAfterABurst)
+{
+    m_browser =
+        std::make_unique<BinBrowser>(nullptr, nullptr, nullptr, &m_model, &m_sort, binIndex("Dailies"));
+    QSignalSpy texts(m_browser.get(), &BinBrowser::setStatusText);
+    QSignalSpy empty(m_browser.get(), &BinBrowser::binIsEmpty);
+    EXPECT_EQ(status(texts), "12 items");
+
+    texts.clear();
+    QElapsedTimer burst;
+    burst.start();
+    for (int row = 0; row < 10; ++row) {
+        m_browser->getSelectionModel()->select(viewRow(row % 3),
+                                               QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        QTest::qWait(5);
+    }
+    selectRows({0, 1, 2});
+    ASSERT_LT(burst.elapsed(), 150) << "the burst must fit in the timer's interval for this test";
+    QTest::qWait(100);
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_EQ(status(texts), "3 of 12 selected");
+    QTest::qWait(300);
+    EXPECT_EQ(texts.size(), 1);
+
+    m_browser->resetRootIndex(binIndex("Empty"));
+    EXPECT_EQ(status(texts), "0 items");
+    EXPECT_EQ(empty.size(), 1);
+
+    // One clip shown opens nothing; with the shown bin gone the one project row is asked for.
+    QSignalSpy bins(m_browser.get(), &BinBrowser::binDoubleClicked);
+    m_browser->resetRootIndex(binIndex("Single"));
+    EXPECT_EQ(status(texts), "1 item");
+    EXPECT_EQ(bins.size(), 0);
+    EXPECT_FALSE(m_browser->getSelectionModel()->hasSelection()) << "the rule leaves no selection behind";
+    m_browser->resetRootIndex(QModelIndex());
+    EXPECT_EQ(status(texts), "1 item");
+    ASSERT_EQ(bins.size(), 1);
+    EXPECT_EQ(bins.front().front().toModelIndex(), m_model.getRootIndex());
+}
+
+TEST_F(BinBrowserTest, NextAndPreviousWrapAroundAndOpenOnlyClips)
+{
+    BinBrowser& browser = open("Walk");
+    QList<int> viewer;
+    QObject::connect(&browser, &BinBrowser::openClipsInViewerRequested,
+                     [&](QList<boost::shared_ptr<TOVA::Clip>> const& clips) { viewer << int(clips.size()); });
+    QAbstractItemView* const view = browser.currentItemView();
+    ASSERT_TRUE(view);
+    int const rows = m_sort.rowCount(m_sort.mapFromSource(browser.getRootIndex()));
+    ASSERT_EQ(rows, 4);
+    auto const currentItem = [&] { return m_model.getItemPtr(m_sort.mapToSource(view->currentIndex())); };
+    auto const rowOf = [&](LazyClipPtr const& item) {
+        for (int row = 0; row < rows; ++row)
+            if (m_model.getItemPtr(m_sort.mapToSource(viewRow(row))) == item)
+                return row;
+        return -1;
+    };
+
+    // No current row and no selection: the step is taken from row 0.
+    browser.selectPrevClip();
+    EXPECT_EQ(view->currentIndex().row(), rows - 1);
+    view->setCurrentIndex(QModelIndex());
+    browser.getSelectionModel()->clearSelection();
+    browser.selectNextClip();
+    EXPECT_EQ(view->currentIndex().row(), 1);
+
+    // From the last row the next is row 0; a clip there opens in the viewer.
+    view->setCurrentIndex(viewRow(rows - 1));
+    viewer.clear();
+    browser.selectNextClip();
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    bool const clipAtTop = currentItem() == m_first || currentItem() == m_last;
+    EXPECT_EQ(viewer.size(), clipAtTop ? 1 : 0);
+
+    // A bin or a sequence is selected but not opened.
+    for (LazyClipPtr const& quiet : {m_sequence, m_sub}) {
+        int const before = rowOf(quiet) - 1;
+        view->setCurrentIndex(viewRow(before < 0 ? rows - 1 : before));
+        viewer.clear();
+        browser.selectNextClip();
+        EXPECT_EQ(currentItem(), quiet);
+        EXPECT_EQ(viewer.size(), 0);
+    }
+    view->setCurrentIndex(viewRow(rowOf(m_first) == 0 ? rows - 1 : rowOf(m_first) - 1));
+    viewer.clear();
+    browser.selectNextClip();
+    ASSERT_EQ(viewer.size(), 1);
+    EXPECT_EQ(viewer.front(), 1);
+
+    // Rows the filter hides all: nothing is selected or opened.
+    browser.filter(0);
+    browser.filterMeta(0);
+    view->setCurrentIndex(QModelIndex());
+    viewer.clear();
+    browser.selectNextClip();
+    browser.selectPrevClip();
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_EQ(viewer.size(), 0);
+}
+
+TEST_F(BinBrowserTest, DoubleClicksOpenBinsSequencesAndClipsThatLoad)
+{
+    BinBrowser& browser = open("Walk");
+    QSignalSpy bins(&browser, &BinBrowser::binDoubleClicked);
+    QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> sequences;
+    QObject::connect(&browser, &BinBrowser::sequenceDoubleClicked,
+                     [&](QModelIndex const&, boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline) {
+                         sequences << timeline;
+                     });
+    QList<int> viewer;
+    QObject::connect(&browser, &BinBrowser::openClipsInViewerRequested,
+                     [&](QList<boost::shared_ptr<TOVA::Clip>> const& clips) { viewer << int(clips.size()); });
+    QAbstractItemView* const view = browser.currentItemView();
+    auto const doubleClick = [&](QString const& name) {
+        QModelIndex const at = entryOf(*view, name);
+        ASSERT_TRUE(at.isValid()) << name.toStdString();
+        QPoint const centre = view->visualRect(at).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    };
+    doubleClick("Sub");
+    ASSERT_EQ(bins.size(), 1);
+    EXPECT_EQ(m_model.getItemPtr(bins.front().front().toModelIndex())->getName(), "Sub");
+    doubleClick("Edit");
+    ASSERT_EQ(sequences.size(), 1);
+    EXPECT_EQ(sequences.front(), m_sequence->toSequenceClip()->getSequence());
+    doubleClick(m_first->getName());
+    EXPECT_EQ(viewer.size(), 1);
+    EXPECT_EQ(bins.size(), 1);
+
+    // A clip whose file is gone opens nothing.
+    browser.resetRootIndex(binIndex("Dailies"));
+    QTest::qWait(200);
+    viewer.clear();
+    doubleClick("d03");
+    EXPECT_EQ(viewer.size(), 0);
+}
+
+TEST_F(BinBrowserTest, TheTranscodeWorkspaceOpensItsBinAndLeavingItTheProjectRoot)
+{
+    BinBrowser& browser = open("Walk");
+    QSignalSpy bins(&browser, &BinBrowser::binDoubleClicked);
+    browser.setModeBinBrowser(ModeTranscode);
+    ASSERT_EQ(bins.size(), 1);
+    EXPECT_EQ(bins.last().front().toModelIndex().data().toString(), "TranscodeBin");
+    browser.setModeBinBrowser(ModeMotion);
+    ASSERT_EQ(bins.size(), 2);
+    EXPECT_EQ(bins.last().front().toModelIndex(), m_model.getRootIndex());
+    browser.setModeBinBrowser(ModeStillsColor);
+    EXPECT_EQ(bins.size(), 2);
+    EXPECT_EQ(browser.getContextMenu()->mode(), ModeStillsColor);
+}
+
+TEST_F(BinBrowserTest, AddingAndOpeningAsksEverySequenceUnderTheBinToOpen)
+{
+    BinBrowser& browser = open("Walk");
+    int opened = 0;
+    QObject::connect(&browser, &BinBrowser::sequenceDoubleClicked, [&] { ++opened; });
+    LazyClipPtr const added(
+        new TOVA::LazyClip(boost::shared_ptr<TOVA::Clip>(new TOVA::SequenceClip("Added")), 0));
+    browser.addClipsAndOpen({added});
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(stack().count(), 1) << "the add is one undo step";
+}
+
+TEST_F(BinBrowserTest, ThePersistentMenuIsRebuiltForTheSelectionWithEditColumnsLast)
+{
+    BinBrowser& browser = open("Dailies");
+    selectRows({0, 1});
+    QMetaObject::invokeMethod(&m_menu, "aboutToShow");
+    QList<QAction*> const entries = m_menu.actions();
+    ASSERT_GE(entries.size(), 3);
+    EXPECT_EQ(entries.last()->text(), "Edit Columns...");
+    EXPECT_TRUE(entries.at(entries.size() - 2)->isSeparator());
+    EXPECT_EQ(entries.first()->text(), "New Bin");
+    EXPECT_TRUE(browser.getContextMenu()->action("Delete")->isEnabled());
+    QMetaObject::invokeMethod(&m_menu, "aboutToShow");
+    EXPECT_EQ(m_menu.actions().size(), entries.size()) << "rebuilt, not appended to";
+
+    // The icon and list pages are remembered in the project's root bin.
+    browser.switchToListView();
+    EXPECT_EQ(m_model.getRoot()->getViewSettings().viewType, "list");
+    EXPECT_EQ(browser.getCurrentViewTypeName(), "list");
+}
+
+TEST_F(BinBrowserTest, DuplicatesAreNamedCopiesInTheSameBinAddedInOneStep)
+{
+    BinBrowser& browser = open("Dailies");
+    selectRows({0, 1});
+    int const before = m_model.rowCount(browser.getRootIndex());
+    browser.getContextMenu()->action("Duplicate")->trigger();
+    ASSERT_EQ(m_model.rowCount(browser.getRootIndex()), before + 2);
+    EXPECT_TRUE(entryOf(*browser.currentItemView(), "d00 Copy").isValid());
+    EXPECT_TRUE(entryOf(*browser.currentItemView(), "d01 Copy").isValid());
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(BinBrowserTest, AStereoPairNeedsTwoClipsOfOneSizeAndTheDialogsConsent)
+{
+    BinBrowser& browser = open("Walk");
+    auto const select = [&](QList<LazyClipPtr> const& items) {
+        browser.getSelectionModel()->clearSelection();
+        for (LazyClipPtr const& item : items)
+            for (int row = 0; row < 4; ++row)
+                if (m_model.getItemPtr(m_sort.mapToSource(viewRow(row))) == item)
+                    selectRows({row});
+    };
+    int const rows = m_model.rowCount(browser.getRootIndex());
+
+    select({m_first, m_last, m_sub});
+    browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows) << "three items make nothing";
+
+    {
+        pellix::test::ModalScript script;
+        script.then([](QWidget* dialog) {
+            if (dialog->windowTitle() != "Make 3d Clip")
+                return false;
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        select({m_first, m_last});
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows + 1);
+    EXPECT_TRUE(m_model.getItemPtr(m_model.index(rows, 0, browser.getRootIndex()))->is3dClip());
+}
+
+TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutAStereoPair)
+{
+    LazyClipPtr const wide(new TOVA::LazyClip(rawClip(4, 128, 32), 0));
+    m_root = bin("Project", {bin("Pair", {m_first, wide})});
+    m_model.setLazyRoot(m_root);
+    BinBrowser& browser = open("Pair");
+    selectRows({0, 1});
+    {
+        pellix::test::ModalScript script;
+        script.answer("Error", "OK");
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.seen().front().text, "Resolution mismatch between clips.");
+    }
+    EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), 2);
+    browser.getContextMenu()->action("Left")->trigger();
+    EXPECT_EQ(stack().count(), 0);
+
+    // Copy Metadata accepted while nothing loads.
+    m_root = bin("Project", {bin("Gone", {node("g1"), node("g2")})});
+    m_model.setLazyRoot(m_root);
+    BinBrowser& gone = open("Gone");
+    selectRows({0, 1});
+    pellix::test::ModalScript script;
+    script.answer("Copy Audio Metadata to Clip", "OK").answer("Error Copying Audio Metadata", "OK");
+    gone.getContextMenu()->action("Copy Metadata...")->trigger();
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 2u);
+    EXPECT_EQ(script.seen().back().text, "No clips available.");
+    EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(BinBrowserTest, AFruitlessDuplicateSearchClearsTheSelectionAndSaysSo)
+{
+    BinBrowser& browser = open("Dailies");
+    selectRows({0, 1});
+    pellix::test::ModalScript script;
+    script.answer("Finished Finding Duplicates", "OK");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "selectDuplicates", Q_ARG(QList<QModelIndex>, {}),
+                                          Q_ARG(QString, "Scene")));
+    EXPECT_FALSE(browser.getSelectionModel()->hasSelection());
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen().front().text, "No clips with a duplicate 'Scene' metadata field were found.");
+
+    QModelIndex const third = m_sort.mapToSource(viewRow(2));
+    script.answer("Finished Finding Duplicates", "OK");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "selectDuplicates", Q_ARG(QList<QModelIndex>, {third}),
+                                          Q_ARG(QString, "Take")));
+    EXPECT_EQ(browser.getSelectionModel()->selectedRows(0), (QModelIndexList{viewRow(2)}));
+    EXPECT_EQ(script.seen().back().text,
+              "Found 1 clip(s) with a duplicate 'Take' metadata field.\nThey're now selected in the bin.");
+}
+
+TEST_F(BinBrowserTest, PairingsFrameRatesAndTheLowPassFixActOnTheExpandedSelection)
+{
+    BinBrowser& browser = open("Walk");
+    auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(m_first->getClip());
+    ASSERT_TRUE(raw);
+    auto const select = [&](LazyClipPtr const& item) {
+        browser.getSelectionModel()->clearSelection();
+        for (int row = 0; row < 4; ++row)
+            if (m_model.getItemPtr(m_sort.mapToSource(viewRow(row))) == item)
+                selectRows({row});
+    };
+    select(m_first);
+    browser.getContextMenu()->action("(1,2)(3,4)")->trigger();
+    EXPECT_EQ(raw->getNumSubClipTracks(), 2u);
+    EXPECT_EQ(raw->getSubClipTrackIndex(), 0);
+    EXPECT_EQ(raw->getSubClipTrackOffset(), 1);
+    EXPECT_FALSE(raw->getSubClipTracksReversed());
+    browser.getContextMenu()->action("(2,1)(4,3)")->trigger();
+    EXPECT_TRUE(raw->getSubClipTracksReversed());
+    browser.getContextMenu()->action("None")->trigger();
+    EXPECT_EQ(raw->getNumSubClipTracks(), 1u);
+
+    // The dialog's answer re-times the clip; a denominator of 0 is refused by the clip, which keeps its rate.
+    auto const answer = [&](unsigned numerator, unsigned denominator) {
+        pellix::test::ModalScript script;
+        script.then([=](QWidget* widget) {
+            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->setNumerator(numerator);
+            dialog->setDenominator(denominator);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
+        EXPECT_TRUE(script.done());
+    };
+    answer(25, 1);
+    EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
+    answer(24, 0);
+    EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
+    EXPECT_EQ(raw->frame_rate_ex().denominator, 1u);
+
+    // A sound file is no raw clip: one error, nothing queued.
+    std::string const wav = m_dir.path() + "/sound.wav";
+    pellix::test::WavFileBuilder()
+        .fmt(1, 1, 48000, 16)
+        .data(pellix::test::WavFileBuilder::samples(480, 1, 2))
+        .write(wav);
+    LazyClipPtr const sound(new TOVA::LazyClip(QString::fromStdString(wav), 0));
+    m_model.addClips({sound}, browser.getRootIndex());
+    QTest::qWait(200);
+    int queued = 0;
+    QObject::connect(&browser, &BinBrowser::changeOlpf, [&] { ++queued; });
+    browser.getSelectionModel()->clearSelection();
+    browser.getSelectionModel()->select(entryOf(*browser.currentItemView(), sound->getName()),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(browser.getSelectedLazyClips(), (LazyClipList{sound}));
+    QStringList errors;
+    {
+        pellix::test::ModalScript script;
+        script.then([&](QWidget* widget) {
+            if (!qobject_cast<TovaErrorDialog*>(widget))
+                return false;
+            errors << pellix::test::dialogText(widget);
+            QMetaObject::invokeMethod(widget, "reject", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Fix OLPF...")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains("OLPF Fixing is only available for K7Q Clips"))
+        << errors.front().toStdString();
+    EXPECT_EQ(queued, 0);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The bin toolbar on a real bin browser: what a first start shows and filters, the zoom each view keeps,
+// the settings written on release, and a later page in the workspace shown.
+#include "ui/bins/BinBrowserToolBar.h"
+
+#include "BinsTestSupport.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidgetFilterMenu.h"
+#include "ui/bins/BinIconView.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "viewer/window/ModeSettings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidgetAction>
+
+#include <optional>
+
+namespace {
+
+class BinBrowserToolBarTest : public BinsTest
+{
+protected:
+    void SetUp() override
+    {
+        BinsTest::SetUp();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QFile::remove(TovaSettings::App_Preferences_Path);
+        QFile::remove(ZarnApplication::appPreferencesDir() + "/Layout/BinPanel.ini");
+        m_root = bin("Project", {bin("Dailies", {node("a"), node("b")})});
+        m_model.setLazyRoot(m_root);
+        m_sort.setSourceModel(&m_model);
+    }
+    void TearDown() override
+    {
+        m_toolbar.reset();
+        m_browsers.clear();
+        BinsTest::TearDown();
+    }
+    BinBrowser* newBrowser()
+    {
+        m_browsers.push_back(std::make_unique<BinBrowser>(nullptr, &m_menu, nullptr, &m_model, &m_sort,
+                                                          m_model.index(0, 0, m_model.getRootIndex())));
+        return m_browsers.back().get();
+    }
+    BinBrowserToolBar& toolbar()
+    {
+        if (!m_toolbar)
+            m_toolbar = std::make_unique<BinBrowserToolBar>(&m_names);
+        return *m_toolbar;
+    }
+    static void setZoom(int icon, std::optional<int> list)
+    {
+        TovaSettings settings;
+        settings.setValue("filebrowser/bin_zoom", icon);
+        if (list)
+            settings.setValue("filebrowser/bin_zoom_list", *list);
+    }
+
+    QList<QString> m_names{"motion_workspace",       "motion_export_workspace", "stills_import_workspace",
+                           "stills_color_workspace", "stills_export_workspace", "transcode_workspace"};
+    BinTreeModel m_model{nullptr, true};
+    BinTreeSortModel m_sort;
+    QMenu m_menu;
+    LazyClipPtr m_root;
+    std::vector<std::unique_ptr<BinBrowser>> m_browsers;
+    std::unique_ptr<BinBrowserToolBar> m_toolbar;
+};
+
+TEST_F(BinBrowserToolBarTest, AFirstStartShowsClipsStillsAndAudioUnmarkedAtZoomZero)
+{
+    toolbar().setBrowser(newBrowser());
+    EXPECT_EQ(m_sort.getFilterFlags(), 387);
+    EXPECT_EQ(m_sort.getFilterMetaFlags(), 4095);
+    EXPECT_EQ(toolbar().showButton()->text(), "Show");
+    EXPECT_EQ(toolbar().filterButton()->text(), "Filter");
+    EXPECT_EQ(toolbar().zoomSlider()->value(), 0);
+    EXPECT_EQ(toolbar().height(), 32);
+
+    toolbar().setModeBinBrowserToolbar(ModeTranscode);
+    EXPECT_EQ(m_sort.getFilterFlags(), 387 + 1024);
+
+    // Unchecking "Still Clips" marks the button and hides the stills.
+    for (QWidgetAction* entry : toolbar().typeFilterMenu()->entries())
+        if (auto* box = qobject_cast<QCheckBox*>(entry->defaultWidget()); box->text() == "Still Clips")
+            box->click();
+    EXPECT_EQ(toolbar().showButton()->text(), "*Show");
+    EXPECT_EQ(m_sort.getFilterFlags(), 387 - 256);
+}
+
+TEST_F(BinBrowserToolBarTest, EachViewKeepsItsZoomAndTheReleaseWritesBoth)
+{
+    setZoom(30, std::nullopt);
+    BinBrowser* const browser = newBrowser();
+    toolbar().setBrowser(browser);
+    ASSERT_TRUE(toolbar().iconViewButton()->isChecked()) << browser->getCurrentViewTypeName().toStdString();
+    EXPECT_EQ(toolbar().zoomSlider()->value(), 30);
+    EXPECT_EQ(browser->iconView()->getZoom(), 30);
+
+    QSignalSpy icon(&toolbar(), &BinBrowserToolBar::zoomIcon);
+    QSignalSpy list(&toolbar(), &BinBrowserToolBar::zoomList);
+    toolbar().listViewButton()->click();
+    EXPECT_EQ(browser->getCurrentViewTypeName(), "list");
+    EXPECT_EQ(toolbar().zoomSlider()->value(), 30) << "no list zoom stored: it takes the icon zoom";
+    toolbar().zoomSlider()->setValue(-10);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.last().front().toInt(), -10);
+    toolbar().iconViewButton()->click();
+    EXPECT_EQ(toolbar().zoomSlider()->value(), 30);
+    ASSERT_EQ(icon.size(), 1);
+    EXPECT_EQ(icon.last().front().toInt(), 30);
+    toolbar().listViewButton()->click();
+    EXPECT_EQ(toolbar().zoomSlider()->value(), -10);
+    EXPECT_EQ(list.last().front().toInt(), -10);
+
+    emit toolbar().zoomSlider()->sliderReleased();
+    TovaSettings written;
+    EXPECT_EQ(written.value("filebrowser/bin_zoom").toInt(), 30);
+    EXPECT_EQ(written.value("filebrowser/bin_zoom_list").toInt(), -10);
+}
+
+TEST_F(BinBrowserToolBarTest, ALaterPageStartsInTheWorkspaceShownAndKeepsTheOthersSettings)
+{
+    toolbar().setBrowser(newBrowser());
+    toolbar().setModeBinBrowserToolbar(ModeStillsColor);
+    for (QWidgetAction* entry : toolbar().typeFilterMenu()->entries())
+        if (auto* box = qobject_cast<QCheckBox*>(entry->defaultWidget()); box->text() == "3D Clips")
+            box->click();
+    EXPECT_EQ(m_sort.getFilterFlags(), 387 - 2);
+
+    toolbar().setBrowser(newBrowser());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_sort.getFilterFlags(), 387 - 2) << "the new page reads the stills workspaces' filter";
+    EXPECT_EQ(toolbar().showButton()->text(), "*Show");
+    toolbar().setModeBinBrowserToolbar(ModeMotion);
+    EXPECT_EQ(m_sort.getFilterFlags(), 387) << "the motion workspaces kept their own filter";
+    EXPECT_EQ(toolbar().findChildren<QPushButton*>(QString(), Qt::FindChildrenRecursively).size(), 5)
+        << "the old page went";
+}
+
+} // namespace
