@@ -140,7 +140,8 @@ TEST_F(FolderFetch, ALongScanShowsTheDialogAfterATenthOfASecondAndItsCancelStops
     qint64 const took = watch.clock.elapsed();
     qApp->removeEventFilter(&watch);
     ASSERT_GE(watch.shownAfter, 0) << "the scan took " << took << " ms";
-    EXPECT_GE(watch.shownAfter, 100);
+    // The dialog's delay runs on a coarse timer, which may fire up to 5 % early.
+    EXPECT_GE(watch.shownAfter, 95);
     EXPECT_EQ(watch.title, "Finding Clips");
     EXPECT_TRUE(found.isEmpty());
 }
