@@ -255,8 +255,7 @@ void ExportJobCatcher::exportAKBStill(boost::shared_ptr<ExportSnapshotJobDescrip
           QStringLiteral("Brontal A.K.B. (TIFF)"), filename->folder, 0, preset->name);
 }
 
-void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat const& format,
-                                   TimelinePtr const& timeline)
+void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat const& format)
 {
     Logger& log = Logger::Instance();
     int const type = int(format.formatType);
@@ -292,7 +291,6 @@ void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat cons
         QByteArray const block = format.qtData.left(int(std::min<std::uint64_t>(format.qtDataSize, INT32_MAX)));
         log.log(8, "Format Data: %s", block.toBase64().constData());
     }
-    (void)timeline;
 }
 
 void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescription> const& description)
@@ -314,7 +312,7 @@ void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescrip
     if (preset->useVoltrun || timeline->Total() == 0 || !description->promptForFilename())
         return;
 
-    logSettings(*preset, *format, timeline);
+    logSettings(*preset, *format);
     ClipPtr const first = timeline->getFirstClip();
     if (format->akbEnabled) {
         int const sizeClass = sizeClassOf(first ? first->source_size().width() : 0);

@@ -119,7 +119,7 @@ private:
                                        boost::shared_ptr<ExportClipListJobDescription> const& description);
 
     // Logs the settings block and sends the usage events of a timeline export.
-    void logSettings(ExportPreset const& preset, ExportFormat const& format, TimelinePtr const& timeline);
+    void logSettings(ExportPreset const& preset, ExportFormat const& format);
     void submitUsage(std::string const& action, std::string const& label) const;
     // The name, description, folder, mode and preset name every job gets, then the emission.
     void queue(BatchJobPtr const& job, QString const& name, QString const& description, QString const& folder,
