@@ -396,65 +396,60 @@ ExportJobCatcher::TimelinePtr narrowed(ExportJobCatcher::TimelinePtr timeline, E
     return timeline;
 }
 
-template <typename Description>
-bool readyToQueue(Description const& description, ExportJobCatcher::TimelinePtr const& timeline,
-                  ExportJobCatcher::PresetPtr const& preset)
-{
-    return timeline && preset && description->promptForFilename() && description->getFilename();
-}
-
 } // namespace
 
-void ExportJobCatcher::exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimelineJobDescription> const& description)
+void ExportJobCatcher::exportFolderKind(boost::shared_ptr<ExportFolderTimelineJobDescription> const& description,
+                                        QString const& kind, bool narrow, bool prepare, TimelineJobMaker const& make)
 {
     PresetPtr const preset = description->getPreset();
     TimelinePtr timeline = description->getTimeline();
-    if (!readyToQueue(description, timeline, preset))
+    if (!timeline || !preset || !description->promptForFilename() || !description->getFilename())
         return;
-    timeline = narrowed(timeline, *preset);
-    if (!timeline || timeline->Total() == 0)
+    if (narrow) {
+        timeline = narrowed(timeline, *preset);
+        if (!timeline || timeline->Total() == 0)
+            return;
+    }
+    auto pixelType = ZarnImage::PixelType(6);
+    if (prepare && !prepareTimeline(timeline, preset, &pixelType))
         return;
-    auto const filename = description->getFilename();
-    queue(boost::make_shared<ExportJobK7QTrim>(timeline, preset), QString(), QStringLiteral("K7Q Trim"),
-          filename->folder, 0, preset->name);
+    queue(make(timeline, preset), QString(), kind, description->getFilename()->folder, 0, preset->name);
+}
+
+void ExportJobCatcher::exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimelineJobDescription> const& description)
+{
+    exportFolderKind(description, QStringLiteral("K7Q Trim"), true, false,
+                     [](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {
+                         return boost::make_shared<ExportJobK7QTrim>(timeline, preset);
+                     });
 }
 
 void ExportJobCatcher::exportBWFTimeline(boost::shared_ptr<ExportBWFTimelineJobDescription> const& description)
 {
-    PresetPtr const preset = description->getPreset();
-    TimelinePtr const timeline = description->getTimeline();
-    if (!readyToQueue(description, timeline, preset))
-        return;
-    queue(boost::make_shared<ExportJobBWF>(timeline, preset), QString(), QStringLiteral("BWF"),
-          description->getFilename()->folder, 0, preset->name);
+    exportFolderKind(description, QStringLiteral("BWF"), false, false,
+                     [](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {
+                         return boost::make_shared<ExportJobBWF>(timeline, preset);
+                     });
 }
 
 void ExportJobCatcher::exportQTWrapperTimeline(
     boost::shared_ptr<ExportQTWrappersTimelineJobDescription> const& description)
 {
-    PresetPtr const preset = description->getPreset();
-    TimelinePtr const timeline = description->getTimeline();
-    if (!readyToQueue(description, timeline, preset))
-        return;
-    queue(boost::make_shared<ExportJobQTWrapper>(timeline, preset), QString(), QStringLiteral("QT Wrappers"),
-          description->getFilename()->folder, 0, preset->name);
+    exportFolderKind(description, QStringLiteral("QT Wrappers"), false, false,
+                     [](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {
+                         return boost::make_shared<ExportJobQTWrapper>(timeline, preset);
+                     });
 }
 
 void ExportJobCatcher::exportQuicktimeTimeline(
     boost::shared_ptr<ExportQuicktimeTimelineJobDescription> const& description)
 {
-    PresetPtr const preset = description->getPreset();
-    TimelinePtr timeline = description->getTimeline();
-    if (!readyToQueue(description, timeline, preset))
-        return;
-    timeline = narrowed(timeline, *preset);
-    if (!timeline || timeline->Total() == 0)
-        return;
-    auto pixelType = ZarnImage::PixelType(6);
-    if (!prepareTimeline(timeline, preset, &pixelType))
-        return;
-    QList<boost::shared_ptr<TOVA::LazyClip>> clips;
-    clips.append(boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::SequenceClip>(timeline), 0));
-    queue(boost::make_shared<ExportJobProject>(clips, preset, mPluginManager), QString(),
-          QStringLiteral("QuickTime"), description->getFilename()->folder, 0, preset->name);
+    // The movie is a project job over one sequence clip of the timeline.
+    exportFolderKind(description, QStringLiteral("QuickTime"), true, true,
+                     [this](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {
+                         QList<boost::shared_ptr<TOVA::LazyClip>> clips;
+                         clips.append(boost::make_shared<TOVA::LazyClip>(
+                             boost::make_shared<TOVA::SequenceClip>(timeline), 0));
+                         return boost::make_shared<ExportJobProject>(clips, preset, mPluginManager);
+                     });
 }

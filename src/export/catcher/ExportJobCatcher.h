@@ -104,6 +104,11 @@ private:
     void exportBWFTimeline(boost::shared_ptr<ExportBWFTimelineJobDescription> const& description);
     void exportQTWrapperTimeline(boost::shared_ptr<ExportQTWrappersTimelineJobDescription> const& description);
     void exportQuicktimeTimeline(boost::shared_ptr<ExportQuicktimeTimelineJobDescription> const& description);
+    using TimelineJobMaker = std::function<BatchJobPtr(TimelinePtr const&, PresetPtr const&)>;
+    // The folder-naming timeline kinds: prompt, optionally narrow to marked frames and stills and prepare,
+    // then one job.
+    void exportFolderKind(boost::shared_ptr<ExportFolderTimelineJobDescription> const& description,
+                          QString const& kind, bool narrow, bool prepare, TimelineJobMaker const& make);
     void exportK7QTrim(boost::shared_ptr<ExportSnapshotJobDescription> const& description);
     void exportAKBStill(boost::shared_ptr<ExportSnapshotJobDescription> const& description);
 
@@ -112,6 +117,10 @@ private:
     void exportQTWrapper(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportK7QTrim(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportBWF(boost::shared_ptr<ExportClipListJobDescription> const& description);
+    using ClipJobMaker = std::function<BatchJobPtr(ClipPtr const&, PresetPtr const&)>;
+    // One job per clip that has a file name, named and placed by it.
+    void exportPerClip(boost::shared_ptr<ExportClipListJobDescription> const& description, QString const& kind,
+                       ClipJobMaker const& make);
     void exportAvidALE(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportVoltrun(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportVoltrunScript(boost::shared_ptr<ExportClipListJobDescription> const& description);

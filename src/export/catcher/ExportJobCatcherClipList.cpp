@@ -86,48 +86,41 @@ void ExportJobCatcher::exportClipList(boost::shared_ptr<ExportClipListJobDescrip
         convertToTimelineJobAndExport(clips, description);
 }
 
-namespace {
-
-template <typename Job>
-void perClip(boost::shared_ptr<ExportClipListJobDescription> const& description, QString const& kind,
-             std::function<void(BatchJobPtr const&, QString const&, QString const&, QString const&)> const& queue)
+void ExportJobCatcher::exportPerClip(boost::shared_ptr<ExportClipListJobDescription> const& description,
+                                     QString const& kind, ClipJobMaker const& make)
 {
-    ExportJobCatcher::PresetPtr const preset = description->getPreset();
+    PresetPtr const preset = description->getPreset();
     ClipptrList const clips = description->getClipList();
     if (!preset || clips.isEmpty())
         return;
-    for (ExportJobCatcher::ClipPtr const& clip : clips) {
+    for (ClipPtr const& clip : clips) {
         ExportJobDescription::FilenamePtr const filename = description->getFilename(clip);
-        if (!filename)
-            continue;
-        queue(boost::make_shared<Job>(clip, preset), filename->name, kind, filename->folder);
+        if (filename)
+            queue(make(clip, preset), filename->name, kind, filename->folder, 0, preset->name);
     }
 }
 
-} // namespace
-
 void ExportJobCatcher::exportQTWrapper(boost::shared_ptr<ExportClipListJobDescription> const& description)
 {
-    QString const presetName = description->getPreset() ? description->getPreset()->name : QString();
-    perClip<ExportJobQTWrapper>(description, QStringLiteral("QT Wrappers"),
-                                [&](BatchJobPtr const& job, QString const& name, QString const& kind,
-                                    QString const& folder) { queue(job, name, kind, folder, 0, presetName); });
+    exportPerClip(description, QStringLiteral("QT Wrappers"),
+                  [](ClipPtr const& clip, PresetPtr const& preset) -> BatchJobPtr {
+                      return boost::make_shared<ExportJobQTWrapper>(clip, preset);
+                  });
 }
 
 void ExportJobCatcher::exportK7QTrim(boost::shared_ptr<ExportClipListJobDescription> const& description)
 {
-    QString const presetName = description->getPreset() ? description->getPreset()->name : QString();
-    perClip<ExportJobK7QTrim>(description, QStringLiteral("K7Q Trim"),
-                              [&](BatchJobPtr const& job, QString const& name, QString const& kind,
-                                  QString const& folder) { queue(job, name, kind, folder, 0, presetName); });
+    exportPerClip(description, QStringLiteral("K7Q Trim"),
+                  [](ClipPtr const& clip, PresetPtr const& preset) -> BatchJobPtr {
+                      return boost::make_shared<ExportJobK7QTrim>(clip, preset);
+                  });
 }
 
 void ExportJobCatcher::exportBWF(boost::shared_ptr<ExportClipListJobDescription> const& description)
 {
-    QString const presetName = description->getPreset() ? description->getPreset()->name : QString();
-    perClip<ExportJobBWF>(description, QStringLiteral("BWF"),
-                          [&](BatchJobPtr const& job, QString const& name, QString const& kind,
-                              QString const& folder) { queue(job, name, kind, folder, 0, presetName); });
+    exportPerClip(description, QStringLiteral("BWF"), [](ClipPtr const& clip, PresetPtr const& preset) -> BatchJobPtr {
+        return boost::make_shared<ExportJobBWF>(clip, preset);
+    });
 }
 
 void ExportJobCatcher::exportAvidALE(boost::shared_ptr<ExportClipListJobDescription> const& description)

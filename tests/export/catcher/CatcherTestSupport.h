@@ -1,7 +1,6 @@
 #pragma once
 // Clips, descriptions and a job sink for the export job catcher suites.
 
-#include "clip/kinds/ClipBase.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
 #include "export/catcher/ExportJobCatcher.h"
@@ -9,6 +8,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineTestSupport.h"
 
 #include <QMap>
 
@@ -21,32 +21,18 @@
 
 namespace catchertest {
 
-// A loaded clip with a source size, in and out points, framing and HDR settings of its own, and the
-// pixel type, custom size and debayer mode the preparation gives it.
-class CatcherTestClip : public TOVA::ClipBase
+// A timeline test clip with a source size, framing and HDR settings of its own, and the pixel type,
+// custom size and debayer mode the preparation gives it.
+class CatcherTestClip : public pellix::test::TimelineTestClip
 {
 public:
     explicit CatcherTestClip(QString const& name, QSize source = QSize(4096, 2160), long frames = 10)
-        : ClipBase(QStringLiteral("/media/") + name + QStringLiteral(".K7Q")), m_name(name), m_source(source),
-          m_framing(boost::make_shared<ClipFramingSettings>()), m_hdr(boost::make_shared<HdrBlendSettings>())
+        : TimelineTestClip(frames, name), m_source(source), m_framing(boost::make_shared<ClipFramingSettings>()),
+          m_hdr(boost::make_shared<HdrBlendSettings>())
     {
-        m_loaded = true;
-        m_frameCount = frames;
-        m_out = frames - 1;
-        m_frameSize = QSize(1920, 1080);
+        setInAndOut(0, frames - 1);
     }
 
-    int getClipType() const override { return type; }
-    QString name() const override { return m_name; }
-    long getIn() const override { return m_in; }
-    long getOut() const override { return m_out; }
-    void setIn(unsigned long frame) override { m_in = std::min(long(frame), m_frameCount - 1); }
-    void setOut(unsigned long frame) override { m_out = std::min(long(frame), m_frameCount - 1); }
-    void setInAndOut(long in, long out) override
-    {
-        setIn(static_cast<unsigned long>(in));
-        setOut(static_cast<unsigned long>(out));
-    }
     QSize source_size() const override { return m_source; }
     void setCustomSize(QSize const& size) override { custom = size; }
     QSize customSize() const override { return custom; }
@@ -60,24 +46,19 @@ public:
     QList<boost::shared_ptr<TOVA::Clip>> getMarkedFramesAsClips() override { return marked; }
     boost::shared_ptr<TOVA::Clip> copy(bool, bool) override
     {
-        auto result = boost::make_shared<CatcherTestClip>(m_name, m_source, m_frameCount);
-        result->setInAndOut(m_in, m_out);
-        result->type = type;
+        auto result = boost::make_shared<CatcherTestClip>(name(), m_source, frame_count());
+        result->setInAndOut(getIn(), getOut());
         return result;
     }
     void setLoaded(bool loaded) { m_loaded = loaded; }
 
-    int type = 2;
     int pixelType = -1;
     int frameMode = -100;
     QSize custom;
     QList<boost::shared_ptr<TOVA::Clip>> marked;
 
 private:
-    QString m_name;
     QSize m_source;
-    long m_in = 0;
-    long m_out = 0;
     boost::shared_ptr<ClipFramingSettings> m_framing;
     boost::shared_ptr<HdrBlendSettings> m_hdr;
 };

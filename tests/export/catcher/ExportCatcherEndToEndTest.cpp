@@ -17,16 +17,6 @@ using namespace catchertest;
 
 namespace {
 
-QJsonObject probe(QString const& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                   QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
-    process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
 class ExportCatcherEndToEndTest : public CatcherTest
 {
 protected:
@@ -99,7 +89,7 @@ TEST_F(ExportCatcherEndToEndTest, ABroadcastWaveExportWritesOneFilePerClip)
         while (it.hasNext())
             wavs << it.next();
         ASSERT_EQ(wavs.size(), 1) << clip->name().toStdString();
-        QJsonObject const info = probe(wavs.first());
+        QJsonObject const info = probeMedia(wavs.first());
         QJsonArray const streams = info.value(QStringLiteral("streams")).toArray();
         ASSERT_EQ(streams.size(), 1) << wavs.first().toStdString();
         EXPECT_EQ(streams.at(0).toObject().value(QStringLiteral("codec_type")).toString(), QStringLiteral("audio"));

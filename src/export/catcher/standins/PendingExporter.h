@@ -4,6 +4,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
+
 namespace TIMELINE {
 class TimeLine_Core;
 }
@@ -33,4 +35,36 @@ protected:
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     bool mExternalAudio = false;
     std::uint64_t mChannelMask = 0;
+};
+
+// The Avid kinds: their settings, and a media library each class prepares once per process.
+template <typename Self> class PendingAvidExporter : public PendingExporter
+{
+public:
+    void setExporterData(QString const& data) { mExporterData = data; }
+    void setDesiredSize(unsigned int width, unsigned int height)
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+    void setAudioOnly(bool audioOnly) { mAudioOnly = audioOnly; }
+    void setAudioChannelMask(int mask) { mChannelMask = std::uint64_t(unsigned(mask)); }
+
+    unsigned int desiredWidth() const { return mWidth; }
+    unsigned int desiredHeight() const { return mHeight; }
+    bool audioOnly() const { return mAudioOnly; }
+
+    static bool isAvidEnabled() { return sAvidEnabled.load(); }
+    // Prepares the media library; false when it cannot be.
+    static bool EnableAvid()
+    {
+        sAvidEnabled.store(true);
+        return true;
+    }
+
+private:
+    unsigned int mWidth = 0;
+    unsigned int mHeight = 0;
+    bool mAudioOnly = false;
+    static inline std::atomic<bool> sAvidEnabled{false};
 };

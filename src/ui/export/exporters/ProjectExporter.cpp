@@ -70,14 +70,15 @@ void ProjectExporter::connectTo(ZarnTovaPreferences const& preferences, QObject*
                    SLOT(onExportStills(ExportPresetPtr)));
 }
 
-LazyPtr ProjectExporter::copiedRoot() const
+boost::shared_ptr<TOVA::BinClip> ProjectExporter::copiedRoot(LazyPtr& root) const
 {
     if (!mProjects)
         return {};
     ZarnTovaProjectPtr const project = mProjects->getActiveProject();
     BinTreeModel* const model = project ? project->getModel() : nullptr;
-    LazyPtr const root = model ? model->getLazyRoot() : LazyPtr();
-    return root ? root->copy(false, true) : LazyPtr();
+    LazyPtr const live = model ? model->getLazyRoot() : LazyPtr();
+    root = live ? live->copy(false, true) : LazyPtr();
+    return root ? root->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
 }
 
 void ProjectExporter::emitProject(ExportPresetPtr const& preset, LazyList const& clips)
@@ -97,8 +98,8 @@ void ProjectExporter::onExport(ExportPresetPtr preset)
 {
     if (!preset)
         return;
-    LazyPtr const root = copiedRoot();
-    auto const bin = root ? root->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
+    LazyPtr root;
+    auto const bin = copiedRoot(root);
     if (!bin)
         return;
     if (!outputFolderAccepted(*preset))
@@ -117,8 +118,8 @@ void ProjectExporter::onExportStills(ExportPresetPtr preset)
 {
     if (!preset)
         return;
-    LazyPtr const root = copiedRoot();
-    auto const bin = root ? root->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
+    LazyPtr root;
+    auto const bin = copiedRoot(root);
     if (!bin)
         return;
     LazyList entries;
