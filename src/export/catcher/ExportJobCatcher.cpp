@@ -52,14 +52,17 @@ QString formatName(ExportFormat& format)
 std::optional<std::string> startedLabel(ExportFormat& format)
 {
     int const type = int(format.formatType);
-    auto readData = [&format](ExportFormatExporterData& data) { return data.setContent(format.exporterData); };
+    auto readData = [&format](ExportFormatExporterData& data) {
+        return data.setContent(format.exporterData);
+    };
     if (type == 11 || type == 16) {
         ExportFormatExporterData data(QStringLiteral("QuickTime"));
         if (!readData(data))
             return std::nullopt;
         QByteArray const atoms = data.getBinaryProperty(QStringLiteral("QtData"));
         std::uint32_t code = 0;
-        if (!atoms.isEmpty() && QuicktimeUtils::fourCCfromAtomContainer(atoms.constData(), atoms.size(), code)) {
+        if (!atoms.isEmpty() &&
+            QuicktimeUtils::fourCCfromAtomContainer(atoms.constData(), atoms.size(), code)) {
             char text[5] = {};
             QuicktimeUtils::fourCCtoStr(code, text);
             return "Quicktime " + QuicktimeUtils::codecNameFromFourCC(text);
@@ -154,11 +157,13 @@ void ExportJobCatcher::exportJobs(ExportJobDescriptionPtr jobDescription)
                 timeline->setTimeline(timeline->getTimeline()->getStillClipsAsTimeline());
         }
         exportTimeline(timeline);
-    } else if (auto const trim = boost::dynamic_pointer_cast<ExportK7QTimelineJobDescription>(jobDescription)) {
+    } else if (auto const trim =
+                   boost::dynamic_pointer_cast<ExportK7QTimelineJobDescription>(jobDescription)) {
         exportK7QTrimTimeline(trim);
     } else if (boost::dynamic_pointer_cast<ExportOS2EncodeTimelineJobDescription>(jobDescription)) {
         Logger::Instance().log(1, "OS2 encoding is not enabled, aborting.");
-    } else if (auto const bwf = boost::dynamic_pointer_cast<ExportBWFTimelineJobDescription>(jobDescription)) {
+    } else if (auto const bwf =
+                   boost::dynamic_pointer_cast<ExportBWFTimelineJobDescription>(jobDescription)) {
         exportBWFTimeline(bwf);
     } else if (auto const wrappers =
                    boost::dynamic_pointer_cast<ExportQTWrappersTimelineJobDescription>(jobDescription)) {
@@ -166,7 +171,8 @@ void ExportJobCatcher::exportJobs(ExportJobDescriptionPtr jobDescription)
     } else if (auto const quicktime =
                    boost::dynamic_pointer_cast<ExportQuicktimeTimelineJobDescription>(jobDescription)) {
         exportQuicktimeTimeline(quicktime);
-    } else if (auto const project = boost::dynamic_pointer_cast<ExportProjectJobDescription>(jobDescription)) {
+    } else if (auto const project =
+                   boost::dynamic_pointer_cast<ExportProjectJobDescription>(jobDescription)) {
         exportProject(project);
     } else if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(jobDescription)) {
         exportClipList(list);
@@ -280,7 +286,8 @@ void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat cons
     if (format.pixelType == 8)
         log.log(8, "Output Transform Settings: ColorSpace: ACES AP0");
     else
-        log.log(8, "Output Transform Settings: ColorSpace: %s", local(transform.getColorSpaceName()).constData());
+        log.log(8, "Output Transform Settings: ColorSpace: %s",
+                local(transform.getColorSpaceName()).constData());
     if (format.pixelType == 7 || format.pixelType == 8)
         log.log(8, "Output Transform Settings: Gamma Curve: Linear");
     else
@@ -288,7 +295,8 @@ void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat cons
     log.log(8, "Output Transform Settings: Hdr Peak Nits: %d", transform.getHdrPeakNits());
     log.log(8, "Output Transform Settings: Mid Gray Nits Percent: %d", transform.getMidGreyNitsPercent());
     if (isTimelineQuicktimeKind(type)) {
-        QByteArray const block = format.qtData.left(int(std::min<std::uint64_t>(format.qtDataSize, INT32_MAX)));
+        QByteArray const block =
+            format.qtData.left(int(std::min<std::uint64_t>(format.qtDataSize, INT32_MAX)));
         log.log(8, "Format Data: %s", block.toBase64().constData());
     }
 }
@@ -373,13 +381,13 @@ void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescrip
     job->setLookPresetName(firstNow ? firstNow->getLookPresetName() : QString());
     job->setFitType(ZarnImage::FitType(format->fitStyle));
     if (format->cropEnabled)
-        job->enableCrop(format->cropOriginX, format->cropOriginY, format->cropSourceResX, format->cropSourceResY,
-                        format->cropX, format->cropY);
+        job->enableCrop(format->cropOriginX, format->cropOriginY, format->cropSourceResX,
+                        format->cropSourceResY, format->cropX, format->cropY);
     if (format->burnInEnabled)
         job->enableBurnIn(format->displayOnFrames, std::uint64_t(format->displayOnFramesCount),
                           format->burnInHeight / 100.0f, format->burnInLocation / 100.0f, format->textColor,
-                          format->boxColor, format->burnInFont, format->lowerLeftPattern, format->upperLeftPattern,
-                          format->lowerRightPattern, format->upperRightPattern);
+                          format->boxColor, format->burnInFont, format->lowerLeftPattern,
+                          format->upperLeftPattern, format->lowerRightPattern, format->upperRightPattern);
     emit addBatchJob(job);
 }
 
@@ -398,8 +406,9 @@ ExportJobCatcher::TimelinePtr narrowed(ExportJobCatcher::TimelinePtr timeline, E
 
 } // namespace
 
-void ExportJobCatcher::exportFolderKind(boost::shared_ptr<ExportFolderTimelineJobDescription> const& description,
-                                        QString const& kind, bool narrow, bool prepare, TimelineJobMaker const& make)
+void ExportJobCatcher::exportFolderKind(
+    boost::shared_ptr<ExportFolderTimelineJobDescription> const& description, QString const& kind,
+    bool narrow, bool prepare, TimelineJobMaker const& make)
 {
     PresetPtr const preset = description->getPreset();
     TimelinePtr timeline = description->getTimeline();
@@ -416,7 +425,8 @@ void ExportJobCatcher::exportFolderKind(boost::shared_ptr<ExportFolderTimelineJo
     queue(make(timeline, preset), QString(), kind, description->getFilename()->folder, 0, preset->name);
 }
 
-void ExportJobCatcher::exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimelineJobDescription> const& description)
+void ExportJobCatcher::exportK7QTrimTimeline(
+    boost::shared_ptr<ExportK7QTimelineJobDescription> const& description)
 {
     exportFolderKind(description, QStringLiteral("K7Q Trim"), true, false,
                      [](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {
@@ -424,7 +434,8 @@ void ExportJobCatcher::exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimeline
                      });
 }
 
-void ExportJobCatcher::exportBWFTimeline(boost::shared_ptr<ExportBWFTimelineJobDescription> const& description)
+void ExportJobCatcher::exportBWFTimeline(
+    boost::shared_ptr<ExportBWFTimelineJobDescription> const& description)
 {
     exportFolderKind(description, QStringLiteral("BWF"), false, false,
                      [](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {

@@ -64,8 +64,8 @@ public:
     static bool prepareBin(TOVA::BinClip& bin, PresetPtr preset, ZarnImage::PixelType* pixelType);
     static void getStillsOrMarkersFromBin(TOVA::BinClip& bin, ClipptrList& clips, bool stills);
     // The same over a list of tree nodes: bins searched, sequences' derived timelines, clips' own.
-    static void collectStillsOrMarkers(QList<boost::shared_ptr<TOVA::LazyClip>> const& lazies, ClipptrList& clips,
-                                       bool stills);
+    static void collectStillsOrMarkers(QList<boost::shared_ptr<TOVA::LazyClip>> const& lazies,
+                                       ClipptrList& clips, bool stills);
     // The size class of a source width: ONE_K to FOUR_K.
     static int sizeClassOf(int sourceWidth);
 
@@ -102,7 +102,8 @@ private:
     void exportTimeline(boost::shared_ptr<ExportTimelineJobDescription> const& description);
     void exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimelineJobDescription> const& description);
     void exportBWFTimeline(boost::shared_ptr<ExportBWFTimelineJobDescription> const& description);
-    void exportQTWrapperTimeline(boost::shared_ptr<ExportQTWrappersTimelineJobDescription> const& description);
+    void
+    exportQTWrapperTimeline(boost::shared_ptr<ExportQTWrappersTimelineJobDescription> const& description);
     void exportQuicktimeTimeline(boost::shared_ptr<ExportQuicktimeTimelineJobDescription> const& description);
     using TimelineJobMaker = std::function<BatchJobPtr(TimelinePtr const&, PresetPtr const&)>;
     // The folder-naming timeline kinds: prompt, optionally narrow to marked frames and stills and prepare,
@@ -119,8 +120,8 @@ private:
     void exportBWF(boost::shared_ptr<ExportClipListJobDescription> const& description);
     using ClipJobMaker = std::function<BatchJobPtr(ClipPtr const&, PresetPtr const&)>;
     // One job per clip that has a file name, named and placed by it.
-    void exportPerClip(boost::shared_ptr<ExportClipListJobDescription> const& description, QString const& kind,
-                       ClipJobMaker const& make);
+    void exportPerClip(boost::shared_ptr<ExportClipListJobDescription> const& description,
+                       QString const& kind, ClipJobMaker const& make);
     void exportAvidALE(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportVoltrun(boost::shared_ptr<ExportClipListJobDescription> const& description);
     void exportVoltrunScript(boost::shared_ptr<ExportClipListJobDescription> const& description);

@@ -144,10 +144,9 @@ ProcessorPtr createImageProcessor(ExportJobCatcher::FormatPtr format, ExportJobC
 
 } // namespace
 
-boost::shared_ptr<ZarnImageProcessor> ExportJobCatcher::makeImageProcessor(FormatPtr format, TimelinePtr timeline,
-                                                                           ZarnImage::PixelType* pixelType,
-                                                                           std::string& name,
-                                                                           boost::shared_ptr<PluginManager> plugins)
+boost::shared_ptr<ZarnImageProcessor>
+ExportJobCatcher::makeImageProcessor(FormatPtr format, TimelinePtr timeline, ZarnImage::PixelType* pixelType,
+                                     std::string& name, boost::shared_ptr<PluginManager> plugins)
 {
     return createImageProcessor(std::move(format), std::move(timeline), pixelType, name, std::move(plugins));
 }

@@ -118,9 +118,10 @@ void ExportJobCatcher::exportK7QTrim(boost::shared_ptr<ExportClipListJobDescript
 
 void ExportJobCatcher::exportBWF(boost::shared_ptr<ExportClipListJobDescription> const& description)
 {
-    exportPerClip(description, QStringLiteral("BWF"), [](ClipPtr const& clip, PresetPtr const& preset) -> BatchJobPtr {
-        return boost::make_shared<ExportJobBWF>(clip, preset);
-    });
+    exportPerClip(description, QStringLiteral("BWF"),
+                  [](ClipPtr const& clip, PresetPtr const& preset) -> BatchJobPtr {
+                      return boost::make_shared<ExportJobBWF>(clip, preset);
+                  });
 }
 
 void ExportJobCatcher::exportAvidALE(boost::shared_ptr<ExportClipListJobDescription> const& description)
@@ -177,8 +178,8 @@ void ExportJobCatcher::exportVoltrun(boost::shared_ptr<ExportClipListJobDescript
         if (!clip)
             continue;
         preset->outputFolder = folder;
-        queue(boost::make_shared<ExportJobVoltrun>(clip, preset), clip->base_name(), QStringLiteral("VOLTRun"),
-              folder, 1, preset->name);
+        queue(boost::make_shared<ExportJobVoltrun>(clip, preset), clip->base_name(),
+              QStringLiteral("VOLTRun"), folder, 1, preset->name);
     }
 }
 
@@ -195,8 +196,8 @@ void ExportJobCatcher::exportVoltrunScript(boost::shared_ptr<ExportClipListJobDe
           QStringLiteral("VOLTRun Batch Script"), filename->folder, 0, preset->name);
 }
 
-void ExportJobCatcher::convertToTimelineJobAndExport(ClipptrList const& clips,
-                                                     boost::shared_ptr<ExportClipListJobDescription> const& description)
+void ExportJobCatcher::convertToTimelineJobAndExport(
+    ClipptrList const& clips, boost::shared_ptr<ExportClipListJobDescription> const& description)
 {
     PresetPtr const preset = description->getPreset();
     int const mode = preset && !preset->formats.isEmpty() ? int(preset->formats.first()->export3dMode) : 0;
@@ -218,7 +219,6 @@ void ExportJobCatcher::convertToTimelineJobAndExport(ClipptrList const& clips,
         }
     }
 }
-
 
 void ExportJobCatcher::exportProject(boost::shared_ptr<ExportProjectJobDescription> const& description)
 {

@@ -81,7 +81,8 @@ void logFraming(ClipFramingSettings const& framing)
 class ExportClipDesc : public ExportClipJobDescription
 {
 public:
-    ExportClipDesc(ExportJobCatcher::PresetPtr preset, FilenamePtr filename, ExportJobCatcher::TimelinePtr timeline)
+    ExportClipDesc(ExportJobCatcher::PresetPtr preset, FilenamePtr filename,
+                   ExportJobCatcher::TimelinePtr timeline)
         : mPreset(std::move(preset)), mFilename(std::move(filename)), mTimeline(std::move(timeline))
     {
     }
@@ -126,7 +127,8 @@ int ExportJobCatcher::sizeClassOf(int sourceWidth)
     return ExportPreset::ONE_K;
 }
 
-bool ExportJobCatcher::prepareTimeline(TimelinePtr timeline, PresetPtr preset, ZarnImage::PixelType* pixelType)
+bool ExportJobCatcher::prepareTimeline(TimelinePtr timeline, PresetPtr preset,
+                                       ZarnImage::PixelType* pixelType)
 {
     if (!timeline || !preset || preset->formats.isEmpty())
         return false;
@@ -151,7 +153,8 @@ bool ExportJobCatcher::prepareTimeline(TimelinePtr timeline, PresetPtr preset, Z
     return prepareClips(timeline->getAllClips(), preset, pixelType);
 }
 
-bool ExportJobCatcher::prepareClips(ClipptrList const& clips, PresetPtr preset, ZarnImage::PixelType* pixelType)
+bool ExportJobCatcher::prepareClips(ClipptrList const& clips, PresetPtr preset,
+                                    ZarnImage::PixelType* pixelType)
 {
     if (!preset || preset->formats.isEmpty())
         return false;
@@ -170,7 +173,8 @@ bool ExportJobCatcher::prepareClips(ClipptrList const& clips, PresetPtr preset, 
             }
         }
         QSize const source = clip->source_size();
-        clip->setDefaultFrameMode(TOVA::Mode(preset->debayerSettings[std::size_t(sizeClassOf(source.width()))]));
+        clip->setDefaultFrameMode(
+            TOVA::Mode(preset->debayerSettings[std::size_t(sizeClassOf(source.width()))]));
         applySizeRules(format, *clip, false);
         QSize size(format.width, format.height);
         auto const framing = clip->getFramingSettings();
@@ -179,8 +183,8 @@ bool ExportJobCatcher::prepareClips(ClipptrList const& clips, PresetPtr preset, 
             size.transpose();
         clip->setCustomSize(size);
         log.log(8, "%s", kSettingsRule);
-        log.log(8, "Clip: %s Source Dimensions: %dx%d", clip->name().toLocal8Bit().constData(), source.width(),
-                source.height());
+        log.log(8, "Clip: %s Source Dimensions: %dx%d", clip->name().toLocal8Bit().constData(),
+                source.width(), source.height());
         log.log(8, "Clip: ColorVersion: %d, original ColorVersion: %d", clip->getColorVersion(),
                 clip->getOrigColorVersion());
         if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip)) {
@@ -246,9 +250,8 @@ void ExportJobCatcher::collectStillsOrMarkers(QList<boost::shared_ptr<TOVA::Lazy
     }
 }
 
-boost::shared_ptr<ExportTimelineJobDescription>
-ExportJobCatcher::convertJobDescriptionPtr(ClipPtr clip,
-                                           boost::shared_ptr<ExportSnapshotJobDescription> const& snapshot, int eye)
+boost::shared_ptr<ExportTimelineJobDescription> ExportJobCatcher::convertJobDescriptionPtr(
+    ClipPtr clip, boost::shared_ptr<ExportSnapshotJobDescription> const& snapshot, int eye)
 {
     if (!clip || !snapshot)
         return {};
@@ -262,7 +265,8 @@ ExportJobCatcher::convertJobDescriptionPtr(ClipPtr clip,
 
 boost::shared_ptr<ExportTimelineJobDescription>
 ExportJobCatcher::convertJobDescriptionPtr(boost::shared_ptr<TOVA::Clip3d> clip,
-                                           boost::shared_ptr<ExportClipListJobDescription> const& list, int eye)
+                                           boost::shared_ptr<ExportClipListJobDescription> const& list,
+                                           int eye)
 {
     if (!clip || !list)
         return {};
@@ -281,7 +285,8 @@ ExportJobCatcher::convertJobDescriptionPtr(boost::shared_ptr<TOVA::Clip3d> clip,
 }
 
 boost::shared_ptr<ExportTimelineJobDescription>
-ExportJobCatcher::convertJobDescriptionPtr(ClipPtr clip, boost::shared_ptr<ExportClipListJobDescription> const& list)
+ExportJobCatcher::convertJobDescriptionPtr(ClipPtr clip,
+                                           boost::shared_ptr<ExportClipListJobDescription> const& list)
 {
     if (!clip || !list)
         return {};

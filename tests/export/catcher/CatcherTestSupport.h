@@ -27,8 +27,8 @@ class CatcherTestClip : public pellix::test::TimelineTestClip
 {
 public:
     explicit CatcherTestClip(QString const& name, QSize source = QSize(4096, 2160), long frames = 10)
-        : TimelineTestClip(frames, name), m_source(source), m_framing(boost::make_shared<ClipFramingSettings>()),
-          m_hdr(boost::make_shared<HdrBlendSettings>())
+        : TimelineTestClip(frames, name), m_source(source),
+          m_framing(boost::make_shared<ClipFramingSettings>()), m_hdr(boost::make_shared<HdrBlendSettings>())
     {
         setInAndOut(0, frames - 1);
     }
@@ -41,7 +41,10 @@ public:
     void setDefaultFrameMode(TOVA::Mode mode) override { frameMode = int(mode); }
     TOVA::Mode getDefaultFrameMode() const override { return TOVA::Mode(frameMode); }
     boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
-    void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override { m_framing = framing; }
+    void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override
+    {
+        m_framing = framing;
+    }
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override { return m_hdr; }
     QList<boost::shared_ptr<TOVA::Clip>> getMarkedFramesAsClips() override { return marked; }
     boost::shared_ptr<TOVA::Clip> copy(bool, bool) override
@@ -143,10 +146,12 @@ public:
 class TestClipListDescription : public ExportClipListJobDescription
 {
 public:
-    TestClipListDescription(ExportPresetPtr preset, ClipptrList clips) : preset(std::move(preset)), clips(clips)
+    TestClipListDescription(ExportPresetPtr preset, ClipptrList clips)
+        : preset(std::move(preset)), clips(clips)
     {
         for (auto const& clip : clips)
-            names.insert(clip, filename(clip->name(), QStringLiteral("/out/") + clip->name() + QLatin1Char('/')));
+            names.insert(clip,
+                         filename(clip->name(), QStringLiteral("/out/") + clip->name() + QLatin1Char('/')));
     }
     boost::shared_ptr<ExportPreset> getPreset() const override { return preset; }
     bool promptForFilename() override
@@ -178,7 +183,8 @@ class CatcherTest : public JobsTest
 protected:
     CatcherTest() : catcher(boost::shared_ptr<PluginManager>(), nullptr)
     {
-        QObject::connect(&catcher, &ExportJobCatcher::addBatchJob, [this](BatchJobPtr job) { jobs.push_back(job); });
+        QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                         [this](BatchJobPtr job) { jobs.push_back(job); });
         QObject::connect(&catcher, &ExportJobCatcher::exportJobAdded, [this] { ++added; });
         catcher.setUsageSink([this](std::string const& action, std::string const& label) {
             events.emplace_back(action, label);

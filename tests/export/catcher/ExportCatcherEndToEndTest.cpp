@@ -53,10 +53,9 @@ TEST_F(ExportCatcherEndToEndTest, AnAleOnlyExportOfThreeClipsWritesOneFileWithTh
     QFile file(files.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> const text = file.readAll().split('\n');
-    int const data = int(std::find_if(text.begin(), text.end(), [](QByteArray const& l) {
-                             return l.trimmed() == "Data";
-                         }) -
-                         text.begin());
+    int const data = int(
+        std::find_if(text.begin(), text.end(), [](QByteArray const& l) { return l.trimmed() == "Data"; }) -
+        text.begin());
     ASSERT_LT(data, text.size());
     QStringList rows;
     for (int i = data + 1; i < text.size(); ++i)
@@ -77,7 +76,8 @@ TEST_F(ExportCatcherEndToEndTest, ABroadcastWaveExportWritesOneFilePerClip)
         clips << generatedClip(options);
     }
     QString const out = folder("bwf");
-    catcher.exportJobs(boost::make_shared<ExportClipListJobDescriptionConcrete>(presetOf(200, 1, out), clips));
+    catcher.exportJobs(
+        boost::make_shared<ExportClipListJobDescriptionConcrete>(presetOf(200, 1, out), clips));
     ASSERT_EQ(jobs.size(), 2u);
     for (auto const& j : jobs)
         EXPECT_TRUE(boost::dynamic_pointer_cast<ExportJobBWF>(j));
@@ -85,15 +85,21 @@ TEST_F(ExportCatcherEndToEndTest, ABroadcastWaveExportWritesOneFilePerClip)
 
     for (auto const& clip : clips) {
         QStringList wavs;
-        QDirIterator it(out, {clip->name() + QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(out, {clip->name() + QStringLiteral("*.wav")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             wavs << it.next();
         ASSERT_EQ(wavs.size(), 1) << clip->name().toStdString();
         QJsonObject const info = probeMedia(wavs.first());
         QJsonArray const streams = info.value(QStringLiteral("streams")).toArray();
         ASSERT_EQ(streams.size(), 1) << wavs.first().toStdString();
-        EXPECT_EQ(streams.at(0).toObject().value(QStringLiteral("codec_type")).toString(), QStringLiteral("audio"));
-        EXPECT_GT(info.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+        EXPECT_EQ(streams.at(0).toObject().value(QStringLiteral("codec_type")).toString(),
+                  QStringLiteral("audio"));
+        EXPECT_GT(info.value(QStringLiteral("format"))
+                      .toObject()
+                      .value(QStringLiteral("duration"))
+                      .toString()
+                      .toDouble(),
                   0.0);
     }
 }

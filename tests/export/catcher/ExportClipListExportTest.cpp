@@ -200,7 +200,8 @@ TEST_F(ExportClipListExportTest, StereoClipsExportTheirEyesLeftFirst)
                                      : mode == 11 ? QStringList{"L_L"}
                                                   : QStringList{"R_R"};
         EXPECT_EQ(names, expected) << mode;
-        auto const eye = boost::dynamic_pointer_cast<TOVA::Clip3d>(timelineJob(0)->timeline()->getFirstClip());
+        auto const eye =
+            boost::dynamic_pointer_cast<TOVA::Clip3d>(timelineJob(0)->timeline()->getFirstClip());
         ASSERT_TRUE(eye);
         EXPECT_EQ(eye->isLeftActive(), mode != 12);
     }

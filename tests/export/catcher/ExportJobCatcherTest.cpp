@@ -96,7 +96,8 @@ TEST_F(ExportJobCatcherTest, TheTimelineJobCarriesTheFormatsValues)
     f.useHalfClipResolution = true;
     f.fitStyle = 3;
     f.cropEnabled = true;
-    f.cropOriginX = 1, f.cropOriginY = 2, f.cropX = 30, f.cropY = 40, f.cropSourceResX = 50, f.cropSourceResY = 60;
+    f.cropOriginX = 1, f.cropOriginY = 2, f.cropX = 30, f.cropY = 40, f.cropSourceResX = 50,
+    f.cropSourceResY = 60;
     f.burnInEnabled = true;
     f.displayOnFrames = 2;
     f.displayOnFramesCount = 12;
@@ -163,7 +164,8 @@ TEST_F(ExportJobCatcherTest, TheGateQueuesNothingAndStaysSilent)
         lines->lines.clear();
         ExportPresetPtr p = preset(0);
         c.change(*p);
-        auto description = c.emptyTimeline ? timelineDescription(p, {}) : timelineDescription(p, {testClip("A")});
+        auto description =
+            c.emptyTimeline ? timelineDescription(p, {}) : timelineDescription(p, {testClip("A")});
         description->answers.accept = !c.decline;
         catcher.exportJobs(description);
         EXPECT_TRUE(jobs.empty()) << c.what;
@@ -315,8 +317,10 @@ TEST_F(ExportJobCatcherTest, TheFolderKindsQueueTheirJobs)
         p->outputFolder = folder("kinds");
         return p;
     };
-    catcher.exportJobs(boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(folderPreset(102), timeline));
-    catcher.exportJobs(boost::make_shared<ExportBWFTimelineJobDescriptionConcrete>(folderPreset(200), timeline));
+    catcher.exportJobs(
+        boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(folderPreset(102), timeline));
+    catcher.exportJobs(
+        boost::make_shared<ExportBWFTimelineJobDescriptionConcrete>(folderPreset(200), timeline));
     catcher.exportJobs(
         boost::make_shared<ExportQTWrappersTimelineJobDescriptionConcrete>(folderPreset(10), timeline));
     catcher.exportJobs(

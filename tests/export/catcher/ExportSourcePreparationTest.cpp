@@ -20,7 +20,8 @@ namespace {
 class ExportSourcePreparationTest : public CatcherTest
 {
 protected:
-    static boost::shared_ptr<ZarnImageProcessor> make(ExportFormatPtr const& format, int& pixel, std::string& name,
+    static boost::shared_ptr<ZarnImageProcessor> make(ExportFormatPtr const& format, int& pixel,
+                                                      std::string& name,
                                                       ExportJobCatcher::TimelinePtr timeline = {})
     {
         auto type = ZarnImage::PixelType(pixel);
@@ -90,8 +91,8 @@ TEST_F(ExportSourcePreparationTest, AMultiViewOpenEXRFormatTurnsToModeNine)
 TEST_F(ExportSourcePreparationTest, AvidFormatsAreCheckedBeforeTheMediaLibrary)
 {
     // A run of the whole program may have prepared the library in an earlier case.
-    bool const wasEnabled = ZarnImageExporterToAvid::isAvidEnabled() ||
-                            aviddnx::ZarnImageExporterToAvidDNX::isAvidEnabled();
+    bool const wasEnabled =
+        ZarnImageExporterToAvid::isAvidEnabled() || aviddnx::ZarnImageExporterToAvidDNX::isAvidEnabled();
     for (int type : {12, 17, 204}) {
         lines->lines.clear();
         int pixel = 0;
@@ -117,7 +118,8 @@ TEST_F(ExportSourcePreparationTest, AvidFormatsAreCheckedBeforeTheMediaLibrary)
     avid->trackAudioMask = 5;
     int pixel = 0;
     std::string name;
-    auto const exporter = boost::dynamic_pointer_cast<ZarnImageExporterToAvid>(make(avid, pixel, name, timeline));
+    auto const exporter =
+        boost::dynamic_pointer_cast<ZarnImageExporterToAvid>(make(avid, pixel, name, timeline));
     ASSERT_TRUE(exporter);
     EXPECT_TRUE(ZarnImageExporterToAvid::isAvidEnabled());
     EXPECT_EQ(exporter->desiredWidth(), 1920u);
@@ -157,8 +159,12 @@ TEST_F(ExportSourcePreparationTest, UnavailablePluginsAreNamedInTheLog)
     std::string name = "kept";
     EXPECT_FALSE(make(f, pixel, name));
     EXPECT_EQ(name, "kept");
-    EXPECT_EQ(lineWith("Your selected Plugin").rfind("Your selected Plugin for export \"com.example.exporter\" is not available.  Please check the Manage "
-              "Plugins dialog to ensure the plugin is installed and enabled.\r\n", 0), 0u);
+    EXPECT_EQ(lineWith("Your selected Plugin")
+                  .rfind("Your selected Plugin for export \"com.example.exporter\" is not available.  Please "
+                         "check the Manage "
+                         "Plugins dialog to ensure the plugin is installed and enabled.\r\n",
+                         0),
+              0u);
     for (int type : {11, 13, 14, 15, 16, 18, 23, 102, 103, 104, 105, 107, 200, 300}) {
         lines->lines.clear();
         EXPECT_FALSE(make(format(type), pixel, name)) << type;
@@ -187,8 +193,8 @@ TEST_F(ExportSourcePreparationTest, SizeRulesFollowTheClip)
         ExportPresetPtr p = presetOf(0);
         ExportFormat& f = *p->formats.first();
         f.width = 640, f.height = 360;
-        f.useClipResolution = c.clip, f.useHalfClipResolution = c.half, f.useQuarterClipResolution = c.quarter,
-        f.useCropResolution = c.crop;
+        f.useClipResolution = c.clip, f.useHalfClipResolution = c.half,
+        f.useQuarterClipResolution = c.quarter, f.useCropResolution = c.crop;
         TestClipPtr const clip = testClip("A", QSize(4096, 2161));
         clip->getFramingSettings()->setCropWidth(c.cropSize.width());
         clip->getFramingSettings()->setCropHeight(c.cropSize.height());
@@ -209,7 +215,8 @@ TEST_F(ExportSourcePreparationTest, APreparedFormatKeepsItsSizeForTheNextTimelin
 {
     ExportPresetPtr p = presetOf(0);
     p->formats.first()->useHalfClipResolution = true;
-    ASSERT_TRUE(ExportJobCatcher::prepareTimeline(timelineOf({testClip("A", QSize(4000, 2000))}), p, nullptr));
+    ASSERT_TRUE(
+        ExportJobCatcher::prepareTimeline(timelineOf({testClip("A", QSize(4000, 2000))}), p, nullptr));
     TestClipPtr const second = testClip("B", QSize(1000, 500));
     ASSERT_TRUE(ExportJobCatcher::prepareTimeline(timelineOf({second}), p, nullptr));
     EXPECT_EQ(second->custom, QSize(2000, 1000));
@@ -233,8 +240,8 @@ TEST_F(ExportSourcePreparationTest, RotatedClipsSwapTheirSizeOnlyAtAQuarterTurn)
         bool rotate;
         QSize expected;
     } const cases[] = {
-        {90.0f, true, {360, 640}},  {-270.0f, true, {360, 640}}, {270.0f, true, {360, 640}},
-        {89.9f, true, {640, 360}},  {180.0f, true, {640, 360}},  {90.0f, false, {640, 360}},
+        {90.0f, true, {360, 640}}, {-270.0f, true, {360, 640}}, {270.0f, true, {360, 640}},
+        {89.9f, true, {640, 360}}, {180.0f, true, {640, 360}},  {90.0f, false, {640, 360}},
     };
     for (Case const& c : cases) {
         ExportPresetPtr p = presetOf(0);
@@ -322,7 +329,8 @@ TEST_F(ExportSourcePreparationTest, ClipPreparationLogsTheFramingAndClosesTheBlo
     auto const framing = clip->getFramingSettings();
     framing->setCropSetting(ClipFramingSettings::CustomCrop);
     framing->setCropEnabled(true);
-    framing->setCropOriginX(4), framing->setCropOriginY(5), framing->setCropWidth(100), framing->setCropHeight(50);
+    framing->setCropOriginX(4), framing->setCropOriginY(5), framing->setCropWidth(100),
+        framing->setCropHeight(50);
     framing->setFlipVertically(true);
     framing->setRotation(90.0f);
     ASSERT_TRUE(ExportJobCatcher::prepareClips({clip}, p, nullptr));

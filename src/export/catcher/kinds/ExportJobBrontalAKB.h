@@ -6,8 +6,8 @@
 class ExportJobBrontalAKB : public PendingFrameJob
 {
 public:
-    ExportJobBrontalAKB(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset,
-       unsigned long frame)
+    ExportJobBrontalAKB(boost::shared_ptr<TOVA::Clip> const& clip,
+                        boost::shared_ptr<ExportPreset> const& preset, unsigned long frame)
         : PendingFrameJob("ExportJobBrontalAKB", clip, preset, frame)
     {
     }

@@ -6,8 +6,8 @@
 class ExportJobK7QSnapshot : public PendingFrameJob
 {
 public:
-    ExportJobK7QSnapshot(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset,
-       unsigned long frame)
+    ExportJobK7QSnapshot(boost::shared_ptr<TOVA::Clip> const& clip,
+                         boost::shared_ptr<ExportPreset> const& preset, unsigned long frame)
         : PendingFrameJob("ExportJobK7QSnapshot", clip, preset, frame)
     {
     }

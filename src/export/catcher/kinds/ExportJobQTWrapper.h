@@ -16,7 +16,8 @@ class TimeLine_Core;
 class ExportJobQTWrapper : public PendingExportJob
 {
 public:
-    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset)
+    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
+                       boost::shared_ptr<ExportPreset> const& preset)
         : PendingExportJob("ExportJobQTWrapper"), mClips{clip}, mPreset(preset)
     {
     }

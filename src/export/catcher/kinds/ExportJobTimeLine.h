@@ -39,7 +39,10 @@ public:
     QColor burnInTextColor() const { return mBurnInTextColor; }
     QColor burnInBoxColor() const { return mBurnInBoxColor; }
     // Lower left, upper left, lower right, upper right.
-    QStringList burnInTexts() const { return {mLowerLeftText, mUpperLeftText, mLowerRightText, mUpperRightText}; }
+    QStringList burnInTexts() const
+    {
+        return {mLowerLeftText, mUpperLeftText, mLowerRightText, mUpperRightText};
+    }
 
     // Set by the catcher after construction.
     int outputWidth = -1;

@@ -35,15 +35,16 @@ void flatten(LazyList const& entries, LazyList& out)
 
 } // namespace
 
-void BinWindowExporter::connectTo(ZarnTovaPreferences const& preferences, QObject* requestSource, QObject* jobSink,
-                                  ClipSelectionInterface* selection)
+void BinWindowExporter::connectTo(ZarnTovaPreferences const& preferences, QObject* requestSource,
+                                  QObject* jobSink, ClipSelectionInterface* selection)
 {
     mSelection = selection;
     connectCommon(preferences, jobSink);
     connectRequest(requestSource, SIGNAL(exportBin(ExportPresetPtr)), SLOT(onExportAll(ExportPresetPtr)));
     connectRequest(requestSource, SIGNAL(exportBinSelectedOnly(ExportPresetPtr)),
                    SLOT(onExportSelected(ExportPresetPtr)));
-    connectRequest(requestSource, SIGNAL(exportBinStills(ExportPresetPtr)), SLOT(onExportStills(ExportPresetPtr)));
+    connectRequest(requestSource, SIGNAL(exportBinStills(ExportPresetPtr)),
+                   SLOT(onExportStills(ExportPresetPtr)));
 }
 
 void BinWindowExporter::onExportAll(ExportPresetPtr preset)

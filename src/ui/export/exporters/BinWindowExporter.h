@@ -20,7 +20,8 @@ public slots:
     void onExportStills(ExportPresetPtr preset);
 
 private:
-    void exportEntries(QList<boost::shared_ptr<TOVA::LazyClip>> const& entries, ExportPresetPtr const& preset);
+    void exportEntries(QList<boost::shared_ptr<TOVA::LazyClip>> const& entries,
+                       ExportPresetPtr const& preset);
     void exportLoaded(ClipList const& clips, ExportPresetPtr const& preset);
 
     ClipSelectionInterface* mSelection = nullptr;

@@ -60,8 +60,8 @@ bool projectFormat(int type)
 
 } // namespace
 
-void ProjectExporter::connectTo(ZarnTovaPreferences const& preferences, QObject* requestSource, QObject* jobSink,
-                                ZarnTovaProjectManager* projects)
+void ProjectExporter::connectTo(ZarnTovaPreferences const& preferences, QObject* requestSource,
+                                QObject* jobSink, ZarnTovaProjectManager* projects)
 {
     mProjects = projects;
     connectCommon(preferences, jobSink);

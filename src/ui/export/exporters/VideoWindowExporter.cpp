@@ -11,7 +11,8 @@ void VideoWindowExporter::connectTo(ZarnTovaPreferences const& preferences, QObj
 {
     mViewer = viewer;
     connectCommon(preferences, jobSink);
-    connectRequest(requestSource, SIGNAL(exportVideoWindow(ExportPresetPtr)), SLOT(onExport(ExportPresetPtr)));
+    connectRequest(requestSource, SIGNAL(exportVideoWindow(ExportPresetPtr)),
+                   SLOT(onExport(ExportPresetPtr)));
 }
 
 void VideoWindowExporter::onExport(ExportPresetPtr preset)

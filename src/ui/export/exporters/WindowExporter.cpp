@@ -12,7 +12,8 @@ void WindowExporter::connectCommon(ZarnTovaPreferences const& preferences, QObje
 {
     mTranscodeSettings = preferences.getTranscodeGuiSettings();
     if (jobSink)
-        connect(this, SIGNAL(exportJobs(ExportJobDescriptionPtr)), jobSink, SLOT(exportJobs(ExportJobDescriptionPtr)));
+        connect(this, SIGNAL(exportJobs(ExportJobDescriptionPtr)), jobSink,
+                SLOT(exportJobs(ExportJobDescriptionPtr)));
 }
 
 void WindowExporter::connectRequest(QObject* requestSource, char const* signal, char const* slot)

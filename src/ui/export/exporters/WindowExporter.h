@@ -39,7 +39,10 @@ protected:
     // False after a box; a preset that asks at export time, and an empty path, pass.
     static bool outputFolderAccepted(ExportPreset const& preset);
     static void warn(QString const& text);
-    static QString noClipsText() { return QStringLiteral("Nothing to export: no clips were selected or available."); }
+    static QString noClipsText()
+    {
+        return QStringLiteral("Nothing to export: no clips were selected or available.");
+    }
     // Takes out the audio clips, each once, by identity.
     static void removeAudioClips(ClipList& clips);
     static ClipList copies(ClipList const& clips);

@@ -163,8 +163,9 @@ protected:
     }
     template <typename Description> boost::shared_ptr<Description> received(int index = 0) const
     {
-        return index < sink.received.size() ? boost::dynamic_pointer_cast<Description>(sink.received.at(index))
-                                            : boost::shared_ptr<Description>();
+        return index < sink.received.size()
+                   ? boost::dynamic_pointer_cast<Description>(sink.received.at(index))
+                   : boost::shared_ptr<Description>();
     }
     static QList<ClipPtr> clipsOf(ExportJobDescriptionPtr const& description)
     {
@@ -221,8 +222,8 @@ TEST_F(WindowExportersTest, TheOutputFolderIsCheckedFirstAndNamedInTheBox)
         script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
         emit requests.exportTimeline(preset(0, 1, locked));
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_TRUE(
-            script.seen()[0].text.startsWith(QStringLiteral("Custom Output Folder does not have write permissions.")));
+        EXPECT_TRUE(script.seen()[0].text.startsWith(
+            QStringLiteral("Custom Output Folder does not have write permissions.")));
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     EXPECT_TRUE(sink.received.isEmpty());
@@ -238,7 +239,7 @@ TEST_F(WindowExportersTest, AWholeTimelineExportCopiesTheSequenceAndPicksTheKind
         bool rotateAfter;
         char const* kind;
     } const cases[] = {
-        {0, true, "timeline"},   {11, false, "timeline"}, {12, false, "timeline"},   {201, true, "timeline"},
+        {0, true, "timeline"},   {11, false, "timeline"}, {12, false, "timeline"}, {201, true, "timeline"},
         {10, false, "wrappers"}, {102, true, "trim"},     {200, true, "bwf"},
     };
     for (Case const& c : cases) {
@@ -248,11 +249,12 @@ TEST_F(WindowExportersTest, AWholeTimelineExportCopiesTheSequenceAndPicksTheKind
         emit requests.exportTimeline(p);
         ASSERT_EQ(sink.received.size(), 1) << c.type;
         ExportJobDescriptionPtr const d = sink.received.first();
-        std::string const kind = boost::dynamic_pointer_cast<ExportTimelineJobDescriptionConcrete>(d) ? "timeline"
-                                 : boost::dynamic_pointer_cast<ExportQTWrappersTimelineJobDescription>(d) ? "wrappers"
-                                 : boost::dynamic_pointer_cast<ExportK7QTimelineJobDescription>(d)        ? "trim"
-                                 : boost::dynamic_pointer_cast<ExportBWFTimelineJobDescription>(d)        ? "bwf"
-                                                                                                          : "other";
+        std::string const kind =
+            boost::dynamic_pointer_cast<ExportTimelineJobDescriptionConcrete>(d)     ? "timeline"
+            : boost::dynamic_pointer_cast<ExportQTWrappersTimelineJobDescription>(d) ? "wrappers"
+            : boost::dynamic_pointer_cast<ExportK7QTimelineJobDescription>(d)        ? "trim"
+            : boost::dynamic_pointer_cast<ExportBWFTimelineJobDescription>(d)        ? "bwf"
+                                                                                     : "other";
         EXPECT_EQ(kind, c.kind) << c.type;
         EXPECT_EQ(p->formats.first()->rotateClip, c.rotateAfter) << c.type;
     }
@@ -270,7 +272,8 @@ TEST_F(WindowExportersTest, AWholeTimelineExportCopiesTheSequenceAndPicksTheKind
     voltrun->useVoltrun = true;
     emit requests.exportTimeline(voltrun);
     ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_EQ(script.seen()[0].text, QStringLiteral("VOLTRun is not available for TimeLine (All Clips) exports."));
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("VOLTRun is not available for TimeLine (All Clips) exports."));
 }
 
 TEST_F(WindowExportersTest, SelectedAndSeparateTimelineClipsLeaveAudioOutAndKeepTheWindowsPoints)
@@ -321,7 +324,8 @@ TEST_F(WindowExportersTest, SelectedAndSeparateTimelineClipsLeaveAudioOutAndKeep
     script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
     emit requests.exportTimelineSelected(preset(0));
     ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_EQ(script.seen()[0].text, QStringLiteral("Nothing to export: no clips were selected or available."));
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("Nothing to export: no clips were selected or available."));
     EXPECT_TRUE(sink.received.isEmpty());
 }
 
@@ -350,7 +354,8 @@ TEST_F(WindowExportersTest, BinExportsFlattenSubBinsAndSequences)
         script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
         emit requests.exportBinSelectedOnly(preset(0));
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text, QStringLiteral("Nothing to export: no clips were selected or available."));
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral("Nothing to export: no clips were selected or available."));
     }
     {
         ModalScript script;
@@ -390,7 +395,8 @@ TEST_F(WindowExportersTest, StillsExportsCheckTheFolderAndApplyNoHandles)
         script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
         emit requests.exportStills(preset(1));
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text, QStringLiteral("Nothing to export: no stills were selected or available."));
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral("Nothing to export: no stills were selected or available."));
     }
     auto const still = clip(QStringLiteral("S1"), 13);
     strip.all = {still, clip(QStringLiteral("S2"), 13)};
@@ -435,7 +441,8 @@ TEST_F(WindowExportersTest, AProjectExportSkipsTranscodeBinsAndRefusesFormatsItC
         script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
         emit requests.exportProject(preset(0));
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text, QStringLiteral("Nothing to export: no clips were selected or available."));
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral("Nothing to export: no clips were selected or available."));
     }
     root->appendClip(lazy(kept));
     ExportPresetPtr p = preset(0);
@@ -462,7 +469,8 @@ TEST_F(WindowExportersTest, AnAleOnlyBinExportRunsThroughTheCatcherIntoOneFile)
 {
     ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
     std::vector<BatchJobPtr> jobs;
-    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob, [&jobs](BatchJobPtr job) { jobs.push_back(job); });
+    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                     [&jobs](BatchJobPtr job) { jobs.push_back(job); });
     BinWindowExporter exporter;
     exporter.connectTo(*preferences, &requests, &catcher, &selection);
 
