@@ -7,10 +7,9 @@
 #include "core/ThreadName.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/Clip.h"
+#include "export/catcher/kinds/FramePath.h"
 #include "export/catcher/kinds/K7QCreateStatus.h"
 #include "look/ClipLookSettings.h"
-
-#include <QFileInfo>
 
 ExportJobK7QSnapshot::ExportJobK7QSnapshot(boost::shared_ptr<TOVA::Clip> const& clip,
                                            boost::shared_ptr<ExportPreset> const& preset, unsigned long frame)
@@ -31,25 +30,6 @@ void ExportJobK7QSnapshot::setStatus(JobStatus status)
 QString ExportJobK7QSnapshot::constructRawFilename(QString const& folder, QString const& name)
 {
     return QStringLiteral("%1%2%3").arg(folder, name, QStringLiteral(".K7Q"));
-}
-
-QString ExportJobK7QSnapshot::snapshotPath() const
-{
-    QString const digits = QStringLiteral("%1").arg(mFrame, 7, 10, QLatin1Char('0'));
-    QString const path =
-        constructRawFilename(getFolder(), getName() + QLatin1Char('.') + digits + QLatin1Char('F'));
-    if (!QFileInfo::exists(path))
-        return path;
-    QString const stem = getName() + QLatin1Char('.') + digits;
-    for (int n = 0;; ++n) {
-        QString const candidate = constructRawFilename(
-            getFolder(),
-            QStringLiteral("%1_S%2%3").arg(stem).arg(n, 3, 10, QLatin1Char('0')).arg(QLatin1Char('F')));
-        if (n > 0)
-            Logger::Instance().log(11, "Unique name? %s", candidate.toLocal8Bit().constData());
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
 }
 
 void ExportJobK7QSnapshot::fail()
@@ -78,7 +58,7 @@ void ExportJobK7QSnapshot::run()
         fail();
         return;
     }
-    QString const path = snapshotPath();
+    QString const path = uniqueFramePath(getFolder(), getName(), mFrame, QStringLiteral(".K7Q"));
     setFolder(path);
     K7QSDK::CreateStatus const status =
         K7QSDK::Clip::CreateSnapshotFrom(*handle, path.toUtf8().constData(), mFrame);

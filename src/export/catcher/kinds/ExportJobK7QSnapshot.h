@@ -33,8 +33,6 @@ public:
     unsigned long frame() const { return mFrame; }
 
 private:
-    // The first free snapshot path in the job's folder.
-    QString snapshotPath() const;
     void fail();
 
     boost::shared_ptr<TOVA::Clip> mClip;
