@@ -96,6 +96,14 @@ TEST_F(ExportJobBrontalAKBTest, AnAbortedOrRefusedStillWritesNoFile)
     EXPECT_EQ(notRaw->getStatus(), BatchJob::FinishedWithError);
     EXPECT_EQ(levelOf("Not an K7Q clip type. Aborting"), 1);
 
+    // A still that cannot be written is a failed job, not a finished one.
+    QString const missing = QString::fromStdString(home.path()) + QStringLiteral("/no/such/folder");
+    auto const unwritten = stillOf(generatedClip({4, 64, 32}), 1, missing);
+    ASSERT_TRUE(unwritten);
+    runJob(*unwritten);
+    EXPECT_EQ(unwritten->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_FALSE(QFileInfo::exists(unwritten->getFolder()));
+
     // The progress of a decode stays below 1 and the callback stops an aborted job.
     ExportJobBrontalAKB job(nullptr, nullptr, 0);
     EXPECT_TRUE(ExportJobBrontalAKB::BrontalAKBCallback(&job, nullptr, 0, 8, 8));
