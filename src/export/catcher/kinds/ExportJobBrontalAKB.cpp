@@ -19,20 +19,9 @@
 
 #include <boost/make_shared.hpp>
 
-ExportJobBrontalAKB::ExportJobBrontalAKB(boost::shared_ptr<TOVA::Clip> const& clip,
-                                         boost::shared_ptr<ExportPreset> const& preset, unsigned long frame)
-    : mClip(clip), mPreset(preset), mFrame(frame)
-{
-}
-
 ExportJobBrontalAKB::~ExportJobBrontalAKB()
 {
     stopThread();
-}
-
-void ExportJobBrontalAKB::setStatus(JobStatus status)
-{
-    ExportJob::setStatus(status == Paused ? Running : status);
 }
 
 QString ExportJobBrontalAKB::constructRawFilename(QString const& folder, QString const& name)
@@ -51,18 +40,6 @@ bool ExportJobBrontalAKB::BrontalAKBCallback(void* context, K7QSDK::Clip*, unsig
     return !job->shouldAbort();
 }
 
-void ExportJobBrontalAKB::finish(JobStatus status)
-{
-    setStatus(status);
-    mClip.reset();
-    exportClipFinished();
-}
-
-void ExportJobBrontalAKB::fail()
-{
-    finish(FinishedWithError);
-}
-
 void ExportJobBrontalAKB::run()
 {
     VOS::thread_setname("ExportJobBrontalAKB");
@@ -73,14 +50,14 @@ void ExportJobBrontalAKB::run()
     auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(mClip);
     if (!raw) {
         Logger::Instance().log(1, "Not an K7Q clip type. Aborting");
-        fail();
+        finish(FinishedWithError);
         return;
     }
     auto const sequence = boost::make_shared<TIMELINE::TimeLine_Core>(mClip, false);
     mClip->setDefaultFrameMode(TOVA::ModeFull);
     if (!raw->getClip()) {
         Logger::Instance().log(1, "Failed to get K7QSDK clip type. Aborting.");
-        fail();
+        finish(FinishedWithError);
         return;
     }
     QString const path =
@@ -113,7 +90,7 @@ void ExportJobBrontalAKB::run()
     if (!image || image->isDecoding() || !image->isDecodeOk()) {
         Logger::Instance().log(1, "Brontal A.K.B. Failed: %s",
                                image ? image->getErrorText().toLocal8Bit().constData() : "no image");
-        fail();
+        finish(FinishedWithError);
         return;
     }
 
@@ -140,7 +117,7 @@ void ExportJobBrontalAKB::run()
     pool.waitForDone(-1);
     // The writer commits its file whole or not at all: no file is a failed still.
     if (!QFileInfo::exists(path)) {
-        fail();
+        finish(FinishedWithError);
         return;
     }
     setProgress(1.0f);

@@ -11,32 +11,14 @@
 #include "export/catcher/kinds/K7QCreateStatus.h"
 #include "look/ClipLookSettings.h"
 
-ExportJobK7QSnapshot::ExportJobK7QSnapshot(boost::shared_ptr<TOVA::Clip> const& clip,
-                                           boost::shared_ptr<ExportPreset> const& preset, unsigned long frame)
-    : mClip(clip), mPreset(preset), mFrame(frame)
-{
-}
-
 ExportJobK7QSnapshot::~ExportJobK7QSnapshot()
 {
     stopThread();
 }
 
-void ExportJobK7QSnapshot::setStatus(JobStatus status)
-{
-    ExportJob::setStatus(status == Paused ? Running : status);
-}
-
 QString ExportJobK7QSnapshot::constructRawFilename(QString const& folder, QString const& name)
 {
     return QStringLiteral("%1%2%3").arg(folder, name, QStringLiteral(".K7Q"));
-}
-
-void ExportJobK7QSnapshot::fail()
-{
-    setStatus(FinishedWithError);
-    mClip.reset();
-    exportClipFinished();
 }
 
 void ExportJobK7QSnapshot::run()
@@ -49,13 +31,13 @@ void ExportJobK7QSnapshot::run()
     auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(mClip);
     if (!raw) {
         Logger::Instance().log(1, "Not an K7Q clip type. Aborting.");
-        fail();
+        finish(FinishedWithError);
         return;
     }
     K7QSDK::Clip* const handle = raw->getClip();
     if (!handle) {
         Logger::Instance().log(1, "Failed to get K7QSDK clip type. Aborting.");
-        fail();
+        finish(FinishedWithError);
         return;
     }
     QString const path = uniqueFramePath(getFolder(), getName(), mFrame, QStringLiteral(".K7Q"));
@@ -65,13 +47,13 @@ void ExportJobK7QSnapshot::run()
     if (status != K7QSDK::CreateDone) {
         Logger::Instance().log(1, "K7Q Snapshot error: %s",
                                getStringFromCreateStatus(int(status)).toLocal8Bit().constData());
-        fail();
+        finish(FinishedWithError);
         return;
     }
     boost::shared_ptr<TOVA::Clip> const snapshot = ClipFactory::clip(path, 0);
     if (!snapshot) {
         Logger::Instance().log(1, "K7Q Snapshot error: Unable to save VMK");
-        fail();
+        finish(FinishedWithError);
         return;
     }
     // Copies taken now: later edits of the source never reach the snapshot.
@@ -87,7 +69,5 @@ void ExportJobK7QSnapshot::run()
     Logger::Instance().log(5, "ExportJobK7QSnapshot complete and successful.");
     setProgress(1.0f);
     mElapsed.store(int(mTimer.elapsed()));
-    setStatus(Finished);
-    mClip.reset();
-    exportClipFinished();
+    finish(Finished);
 }

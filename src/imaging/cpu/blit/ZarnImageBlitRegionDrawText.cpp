@@ -8,19 +8,19 @@
 QString ZarnImageBlitRegionDrawText::fontNameForNumber(int font)
 {
     switch (font) {
-    case LetterGothic:
+    case Blit::LetterGothic:
         return QStringLiteral("LetterGothicStd.otf");
-    case Monaco:
+    case Blit::Monaco:
         return QStringLiteral("Monaco.ttf");
-    case Courier:
+    case Blit::Courier:
         return QStringLiteral("cour.ttf");
-    case LucidaType:
+    case Blit::LucidaType:
         return QStringLiteral("microsoft/Lucida Console.ttf");
-    case AndaleMono:
+    case Blit::AndaleMono:
         return QStringLiteral("microsoft/Andale Mono");
-    case OratorStd:
+    case Blit::OratorStd:
         return QStringLiteral("OratorStd.ttf");
-    case DejaVuSansMono:
+    case Blit::DejaVuSansMono:
         return QStringLiteral("DejaVuSans.ttf");
     default:
         return QString();
@@ -37,7 +37,7 @@ QString ZarnImageBlitRegionDrawText::getFontPath(QString const& fileName)
 
 bool ZarnImageBlitRegionDrawText::isFontAvailable(int font)
 {
-    if (font == AndaleMono || font == OCRA || font == DejaVuSansMono)
+    if (font == Blit::AndaleMono || font == Blit::OCRA || font == Blit::DejaVuSansMono)
         return true;
     return isFontAvailable(fontNameForNumber(font));
 }

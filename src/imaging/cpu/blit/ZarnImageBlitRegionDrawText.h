@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/cpu/blit/BlitTypes.h"
+
 #include <QString>
 
 // The catalogue of the eight burn-in and watermark fonts: which number is which font, where a font's file
@@ -8,17 +10,8 @@
 class ZarnImageBlitRegionDrawText
 {
 public:
-    enum DrawTextFont : int
-    {
-        LetterGothic = 1,
-        Monaco = 2,
-        Courier = 3,
-        LucidaType = 4,
-        AndaleMono = 5,
-        OCRA = 6,
-        OratorStd = 7,
-        DejaVuSansMono = 8
-    };
+    // The font numbers 1 to 8 of the catalogue.
+    using DrawTextFont = Blit::BlitRegionFont;
     // On which frames a burn-in is drawn; the burn-in band reads the values.
     enum DrawTextOnFrames : int
     {
