@@ -1,8 +1,10 @@
 #include "decode/SharedMemory.h"
 
 #include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -12,6 +14,32 @@ namespace bip = boost::interprocess;
 
 namespace shamem {
 
+namespace {
+
+void report(char const* message)
+{
+    std::fprintf(stderr, "%s: %s", "shamem", message);
+}
+
+bool named(std::string const& name)
+{
+    if (name.empty()) {
+        report("shared memory name is null");
+        return false;
+    }
+    return true;
+}
+
+// Image buffers may hold a user's pictures: no other user reads them.
+bip::permissions ownerOnly()
+{
+    bip::permissions permissions;
+    permissions.set_permissions(0600);
+    return permissions;
+}
+
+} // namespace
+
 struct SharedMemory::Mapping
 {
     bip::shared_memory_object object;
@@ -19,6 +47,8 @@ struct SharedMemory::Mapping
 };
 
 SharedMemory::SharedMemory() = default;
+
+SharedMemory::SharedMemory(long long poolSlot) : m_poolSlot(poolSlot) {}
 
 SharedMemory::~SharedMemory() = default;
 
@@ -28,33 +58,45 @@ bool SharedMemory::adopt(std::string const& name, std::function<void(Mapping&)> 
         auto mapping = std::make_unique<Mapping>();
         attach(*mapping);
         m_mapping = std::move(mapping);
+        m_address = m_mapping->region.get_address();
+        m_offset = 0;
         m_name = name;
         return true;
     } catch (bip::interprocess_exception const& error) {
-        std::fprintf(stderr, "%s: %s %s\n", "shamem", "interprocess_exception", error.what());
+        report(error.what());
         return false;
     }
+}
+
+bool SharedMemory::openMapped(std::string const& name, bool writable)
+{
+    if (!named(name))
+        return false;
+    bip::mode_t const mode = writable ? bip::read_write : bip::read_only;
+    return adopt(name, [&](Mapping& mapping) {
+        mapping.object = bip::shared_memory_object(bip::open_only, name.c_str(), mode);
+        mapping.region = bip::mapped_region(mapping.object, mode);
+    });
 }
 
 bool SharedMemory::open(std::string const& name)
 {
-    if (name.empty()) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
-        return false;
-    }
-    return adopt(name, [&](Mapping& mapping) {
-        mapping.object = bip::shared_memory_object(bip::open_only, name.c_str(), bip::read_write);
-        mapping.region = bip::mapped_region(mapping.object, bip::read_write);
-    });
+    return openMapped(name, true);
+}
+
+bool SharedMemory::open_r(std::string const& name)
+{
+    return openMapped(name, false);
 }
 
 bool SharedMemory::create(std::string const& name, std::size_t size)
 {
-    if (name.empty() || size == 0)
+    if (!named(name) || size == 0)
         return false;
     bool createdHere = false;
-    const bool made = adopt(name, [&](Mapping& mapping) {
-        mapping.object = bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write);
+    bool const made = adopt(name, [&](Mapping& mapping) {
+        mapping.object =
+            bip::shared_memory_object(bip::create_only, name.c_str(), bip::read_write, ownerOnly());
         createdHere = true;
         mapping.object.truncate(static_cast<bip::offset_t>(size));
         mapping.region = bip::mapped_region(mapping.object, bip::read_write);
@@ -67,16 +109,10 @@ bool SharedMemory::create(std::string const& name, std::size_t size)
 
 bool SharedMemory::createOrReuse(std::string const& name, std::size_t size)
 {
-    if (name.empty()) {
-        std::fprintf(stderr, "%s: %s\n", "shamem", "shared memory name is null");
-        return false;
-    }
-    if (size == 0)
+    if (!named(name) || size == 0)
         return false;
     return adopt(name, [&](Mapping& mapping) {
-        bip::permissions ownerOnly;
-        ownerOnly.set_permissions(0600);
-        mapping.object = bip::shared_memory_object(bip::open_or_create, name.c_str(), bip::read_write, ownerOnly);
+        mapping.object = bip::shared_memory_object(bip::open_or_create, name.c_str(), bip::read_write, ownerOnly());
         struct stat info = {};
         int const handle = mapping.object.get_mapping_handle().handle;
         if (::fstat(handle, &info) != 0 || info.st_uid != ::geteuid())
@@ -88,40 +124,27 @@ bool SharedMemory::createOrReuse(std::string const& name, std::size_t size)
     });
 }
 
-bool SharedMemory::inRange(void const* pointer, char const* nullMessage, unsigned long offset,
-                           unsigned long length) const
+bool SharedMemory::create_aligned16(std::string const& name, std::size_t size)
 {
-    char const* problem = nullptr;
-    if (!pointer)
-        problem = nullMessage;
-    else if (!get())
-        problem = "shared memory pointer is null";
-    else if (offset > size() || length > size() - offset)
-        problem = "would exceed shared memory size";
-    if (problem)
-        std::fprintf(stderr, "%s: %s\n", "shamem", problem);
-    return !problem;
-}
-
-bool SharedMemory::copy_to(unsigned long offset, unsigned char const* data, unsigned long length) const
-{
-    if (!inRange(data, "data is null", offset, length))
+    if (!create(name, size + 15))
         return false;
-    std::memcpy(static_cast<unsigned char*>(get()) + offset, data, length);
-    return true;
-}
-
-bool SharedMemory::copy_from(unsigned char* buffer, unsigned long offset, unsigned long length) const
-{
-    if (!inRange(buffer, "buffer is null", offset, length))
-        return false;
-    std::memcpy(buffer, static_cast<unsigned char const*>(get()) + offset, length);
+    auto const base = reinterpret_cast<std::uintptr_t>(m_address);
+    m_offset = base % 16 == 0 ? 0 : 16 - base % 16;
+    m_address = static_cast<char*>(m_address) + m_offset;
     return true;
 }
 
 void* SharedMemory::get() const
 {
-    return m_mapping ? m_mapping->region.get_address() : nullptr;
+    return m_mapping ? m_address : nullptr;
+}
+
+void* SharedMemory::get_aligned4096() const
+{
+    if (!m_mapping)
+        return nullptr;
+    auto const start = reinterpret_cast<std::uintptr_t>(m_address);
+    return reinterpret_cast<void*>((start + 4095) & ~std::uintptr_t(4095));
 }
 
 std::size_t SharedMemory::size() const
@@ -129,10 +152,47 @@ std::size_t SharedMemory::size() const
     return m_mapping ? m_mapping->region.get_size() : 0;
 }
 
-void SharedMemory::remove()
+std::uint64_t SharedMemory::usableSize() const
 {
-    if (!m_name.empty())
-        bip::shared_memory_object::remove(m_name.c_str());
+    return size() > m_offset ? size() - m_offset : 0;
+}
+
+bool SharedMemory::remove()
+{
+    return !m_name.empty() && bip::shared_memory_object::remove(m_name.c_str());
+}
+
+bool SharedMemory::copy_to(std::uint64_t offset, void const* data, std::uint64_t length) const
+{
+    if (!data) {
+        report("data is null");
+        return false;
+    }
+    if (!get()) {
+        report("shared memory pointer is null");
+        return false;
+    }
+    if (offset > usableSize() || length > usableSize() - offset) {
+        report("would exceed shared memory size");
+        return false;
+    }
+    std::memcpy(static_cast<char*>(m_address) + offset, data, length);
+    return true;
+}
+
+bool SharedMemory::copy_from(void* destination, std::uint64_t offset, std::uint64_t length) const
+{
+    if (!destination) {
+        report("buffer is null");
+        return false;
+    }
+    // An unmapped segment has no usable bytes, so every range exceeds it.
+    if (!get() || offset > usableSize() || length > usableSize() - offset) {
+        report("would exceed shared memory size");
+        return false;
+    }
+    std::memcpy(destination, static_cast<char const*>(m_address) + offset, length);
+    return true;
 }
 
 SharedMemoryPool& SharedMemoryPool::instance()
@@ -144,25 +204,44 @@ SharedMemoryPool& SharedMemoryPool::instance()
 SharedMemoryPool::~SharedMemoryPool()
 {
     // The pool's segments are this process's own: unlink them so that none outlives it.
-    for (auto& entry : m_entries)
-        entry.segment->remove();
+    for (auto& slot : m_slots)
+        slot.segment->remove();
+}
+
+bool SharedMemoryPool::create(unsigned long size, std::size_t& index)
+{
+    // Slots that a clear kept stay numbered, so a new slot never takes a name still in use.
+    long long const number = m_slots.empty() ? 0 : m_slots.back().segment->get_pool_id() + 1;
+    // At most 31 characters, as the helpers that open the segments expect.
+    std::string name = "pellix" + std::to_string(::getpid()) + "smpool" + std::to_string(number);
+    name.resize(std::min<std::size_t>(name.size(), 31));
+    auto segment = std::make_unique<SharedMemory>(number);
+    if (!segment->create(name, size))
+        return false;
+    m_slots.push_back({std::move(segment), false, size});
+    index = m_slots.size() - 1;
+    return true;
 }
 
 SharedMemory* SharedMemoryPool::get(unsigned long size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto& entry : m_entries) {
-        if (!entry.used && entry.segment->size() == size) {
-            entry.used = true;
-            return entry.segment.get();
+    for (auto& slot : m_slots) {
+        if (!slot.used && slot.size == size) {
+            slot.used = true;
+            return slot.segment.get();
         }
     }
-    auto segment = std::make_unique<SharedMemory>();
-    const std::string name = "pellix_image_" + std::to_string(::getpid()) + "_" + std::to_string(++m_counter);
-    if (!segment->create(name, size))
+    std::size_t index = 0;
+    if (!create(size, index))
         return nullptr;
-    m_entries.push_back({std::move(segment), true});
-    return m_entries.back().segment.get();
+    m_slots[index].used = true;
+    return m_slots[index].segment.get();
+}
+
+SharedMemory* SharedMemoryPool::get_aligned4096(unsigned long size)
+{
+    return get(size + 4095);
 }
 
 void SharedMemoryPool::release(SharedMemory* segment)
@@ -170,10 +249,25 @@ void SharedMemoryPool::release(SharedMemory* segment)
     if (!segment)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto& entry : m_entries) {
-        if (entry.segment.get() == segment)
-            entry.used = false;
+    for (auto& slot : m_slots) {
+        if (slot.segment.get() == segment)
+            slot.used = false;
     }
+}
+
+void SharedMemoryPool::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Slot> kept;
+    for (auto& slot : m_slots) {
+        if (slot.used) {
+            kept.push_back(std::move(slot));
+        } else {
+            slot.segment->remove();
+            slot.segment.reset();
+        }
+    }
+    m_slots = std::move(kept);
 }
 
 } // namespace shamem

@@ -10,11 +10,11 @@
 #include <cstdint>
 
 class ExportPreset;
-class LazyClip;
 
 namespace TOVA {
 class Clip;
-}
+class LazyClip;
+} // namespace TOVA
 namespace TIMELINE {
 class TimeLine_Core;
 }
@@ -91,7 +91,7 @@ class ExportProjectJobDescription : public ExportJobDescription
 public:
     virtual FilenamePtr getFilename() const = 0;
     virtual void setFilename(FilenamePtr filename) = 0;
-    virtual QList<boost::shared_ptr<LazyClip>> getClips() const = 0;
+    virtual QList<boost::shared_ptr<TOVA::LazyClip>> getClips() const = 0;
 };
 
 class ExportClipListJobDescription : public ExportJobDescription

@@ -3,7 +3,7 @@
 #include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
 
 ExportProjectJobDescriptionConcrete::ExportProjectJobDescriptionConcrete(
-    boost::shared_ptr<ExportPreset> preset, QList<boost::shared_ptr<LazyClip>> clips)
+    boost::shared_ptr<ExportPreset> preset, QList<boost::shared_ptr<TOVA::LazyClip>> clips)
     : mPreset(std::move(preset)), mClips(std::move(clips)), mFilename(new Filename)
 {
 }

@@ -7,16 +7,16 @@ class ExportProjectJobDescriptionConcrete : public ExportProjectJobDescription
 {
 public:
     ExportProjectJobDescriptionConcrete(boost::shared_ptr<ExportPreset> preset,
-                                        QList<boost::shared_ptr<LazyClip>> clips);
+                                        QList<boost::shared_ptr<TOVA::LazyClip>> clips);
 
     boost::shared_ptr<ExportPreset> getPreset() const override { return mPreset; }
     bool promptForFilename() override;
     FilenamePtr getFilename() const override { return mFilename; }
     void setFilename(FilenamePtr filename) override { mFilename = std::move(filename); }
-    QList<boost::shared_ptr<LazyClip>> getClips() const override { return mClips; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getClips() const override { return mClips; }
 
 private:
     boost::shared_ptr<ExportPreset> mPreset;
-    QList<boost::shared_ptr<LazyClip>> mClips;
+    QList<boost::shared_ptr<TOVA::LazyClip>> mClips;
     FilenamePtr mFilename;
 };

@@ -3,6 +3,7 @@
 #include "export/formats/ExportPresetWriter.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/formats/ExportPresetsParser.h"
+#include "export/formats/PresetValidation.h"
 #include "imaging/core/LogCapture.h"
 #include "project/XmlUtilities.h"
 #include "support/TempDir.h"
@@ -621,6 +622,30 @@ TEST(ExportPresetXml, CopiesOwnTheirFormats)
     EXPECT_EQ(fresh.formatNameMap.value(ExportFormat::None), "None");
     for (int missing : {5, 202, 203})
         EXPECT_FALSE(fresh.formatNameMap.contains(missing)) << missing;
+}
+
+TEST(ExportPresetXml, ANewFormatHoldsTheDefaultsAndEveryPresetIsSupported)
+{
+    ExportFormat const f;
+    EXPECT_EQ(int(f.formatType), -1);
+    EXPECT_EQ(f.proResCodecType, 0x6170636eu);
+    EXPECT_TRUE(f.useExtAudio);
+    EXPECT_EQ(f.cameraAudioMask, 0xFFFFFFFFu);
+    EXPECT_EQ(f.extAudioMask, 0xFFFFFFFFu);
+    EXPECT_EQ(f.trackAudioMask, 0xFFFFFFFFu);
+    EXPECT_EQ(f.burnInFont, 6);
+    EXPECT_FLOAT_EQ(f.akbUsmAmount, 200.0f);
+    EXPECT_FLOAT_EQ(f.akbUsmRadius, 0.6f);
+    EXPECT_FLOAT_EQ(f.akbUsmThreshold, 1.0f);
+    EXPECT_FALSE(f.akbUsmDisabled);
+    EXPECT_EQ(f.boxColor, QColor::fromRgbF(0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(f.textColor, QColor::fromRgbF(1.0, 1.0, 1.0, 0.8));
+    ExportFormat const copy(f);
+    EXPECT_TRUE(copy.qtData.isEmpty());
+    EXPECT_EQ(copy.qtDataSize, 0u);
+    EXPECT_FALSE(copy.formatNameMap.isEmpty());
+    EXPECT_EQ(PresetValidation::supportedPreset(unusualPreset()), 0);
+    EXPECT_EQ(PresetValidation::supportedPreset(ExportPresetPtr()), 0);
 }
 
 } // namespace

@@ -23,16 +23,6 @@
 
 namespace {
 
-QJsonObject probe(QString const& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                   QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
-    process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
 class ExportJobBWFTest : public JobsTest
 {
 protected:
@@ -85,7 +75,7 @@ TEST_F(ExportJobBWFTest, AClipsAudioGoesIntoItsOwnFolderAndReadsBackAsBroadcastW
     EXPECT_FLOAT_EQ(job.getProgress(), 1.0f);
     EXPECT_EQ(levelOf("ExportJobBWF complete and successful."), 8);
 
-    QJsonObject const info = probe(file);
+    QJsonObject const info = probeMedia(file);
     QJsonArray const streams = info[QStringLiteral("streams")].toArray();
     ASSERT_EQ(streams.size(), 1);
     QJsonObject const stream = streams[0].toObject();

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 
 #include <boost/make_shared.hpp>
@@ -29,6 +32,17 @@
 inline void PrintTo(QString const& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// What ffprobe reads of a media file: its streams and format, empty when it reads nothing.
+inline QJsonObject probeMedia(QString const& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                   QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    process.waitForFinished(60000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
 // What a generated test clip looks like.

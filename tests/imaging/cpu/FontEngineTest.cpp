@@ -1,8 +1,14 @@
 #include "imaging/cpu/blit/FontEngine.h"
 
 #include "imaging/cpu/blit/BuiltinFonts.h"
+#include "imaging/cpu/blit/ZarnImageBlitRegionDrawText.h"
 
+#include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
 #include "support/TempDir.h"
+#include "viewer/render/CapturingLogSink.h"
+
+#include <boost/make_shared.hpp>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +17,7 @@
 
 #include <QDir>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 using namespace Blit;
@@ -63,10 +70,10 @@ protected:
         std::ofstream(FontEngine::fontFolder() + name, std::ios::binary) << bytes;
     }
 
-    static std::string builtinDejaVu()
+    static std::string builtinDejaVuMono()
     {
-        return std::string(reinterpret_cast<const char*>(BuiltinFonts::dejaVuSans),
-                           BuiltinFonts::dejaVuSansSize);
+        return std::string(reinterpret_cast<const char*>(BuiltinFonts::dejaVuSansMono),
+                           BuiltinFonts::dejaVuSansMonoSize);
     }
 
     pellix::test::TempDir home;
@@ -84,13 +91,14 @@ TEST_F(FontEngineTest, FontNamesAndAvailability)
 
     // The font folder is empty: only the built-in faces are there.
     for (int font = 0; font <= 9; ++font)
-        EXPECT_EQ(FontEngine::isFontAvailable(font), font == 5 || font == 6 || font == 8) << font;
-    EXPECT_FALSE(FontEngine::isFontAvailable(std::string()));
-    EXPECT_FALSE(FontEngine::isFontAvailable(std::string("Monaco.ttf")));
+        EXPECT_EQ(ZarnImageBlitRegionDrawText::isFontAvailable(font), font == 5 || font == 6 || font == 8)
+            << font;
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(QString()));
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(QStringLiteral("Monaco.ttf")));
 
-    writeFontFile("Monaco.ttf", builtinDejaVu());
-    EXPECT_TRUE(FontEngine::isFontAvailable(2));
-    EXPECT_TRUE(FontEngine::isFontAvailable(std::string("Monaco.ttf")));
+    writeFontFile("Monaco.ttf", builtinDejaVuMono());
+    EXPECT_TRUE(ZarnImageBlitRegionDrawText::isFontAvailable(2));
+    EXPECT_TRUE(ZarnImageBlitRegionDrawText::isFontAvailable(QStringLiteral("Monaco.ttf")));
     FontEngine engine;
     EXPECT_TRUE(engine.initialize(Monaco));
 }
@@ -103,7 +111,7 @@ TEST_F(FontEngineTest, FaceFailuresNameTheFontNumber)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Unable to load font face: 1 - Text printing disabled.");
 
-    writeFontFile("COUR.ttf", "not a font at all, just text");
+    writeFontFile("cour.ttf", "not a font at all, just text");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(engine.initialize(Courier));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -211,4 +219,63 @@ TEST_F(FontEngineTest, RightAlignedTextEndsAtItsColumnAndNeverStartsLeftOfTheLim
     EXPECT_GE(longFirst, 200);
     EXPECT_LT(longFirst, 215);
     EXPECT_LT(longLast, 400);
+}
+
+TEST_F(FontEngineTest, TheCatalogueLooksForFileFontsInTheFontFolderAndLogsTheAnswer)
+{
+    ScopedLoggerState state;
+    auto const lines = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().setLogLevel(11);
+    Logger::Instance().addSink(lines);
+    auto logged = [&lines](std::string const& text) {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        int level = 0;
+        for (auto const& line : lines->lines)
+            if (line.second.find(text) != std::string::npos)
+                level = line.first;
+        return level;
+    };
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(2));
+    EXPECT_EQ(logged("Font Monaco.ttf is not available"), 11);
+    EXPECT_TRUE(ZarnImageBlitRegionDrawText::isFontAvailable(6));
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(0));
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(9));
+    {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        EXPECT_EQ(lines->lines.size(), 1u);
+    }
+    EXPECT_EQ(ZarnImageBlitRegionDrawText::fontNameForNumber(6), QString());
+    EXPECT_EQ(ZarnImageBlitRegionDrawText::getFontPath(QStringLiteral("cour.ttf")),
+              QString::fromStdString(FontEngine::fontFolder()) + QStringLiteral("cour.ttf"));
+
+    // Font 4 is found only in the folder "microsoft" below the font folder.
+    writeFontFile("Lucida Console.ttf", builtinDejaVuMono());
+    EXPECT_FALSE(ZarnImageBlitRegionDrawText::isFontAvailable(4));
+    QDir().mkpath(QString::fromStdString(FontEngine::fontFolder()) + QStringLiteral("microsoft"));
+    writeFontFile("microsoft/Lucida Console.ttf", builtinDejaVuMono());
+    EXPECT_TRUE(ZarnImageBlitRegionDrawText::isFontAvailable(4));
+    EXPECT_EQ(logged("Font microsoft/Lucida Console.ttf is available"), 11);
+    FontEngine engine;
+    EXPECT_TRUE(engine.initialize(LucidaType));
+    Logger::Instance().removeAllSinks();
+}
+
+TEST_F(FontEngineTest, TheBuiltInDejaVuFaceIsMonospaced)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, BuiltinFonts::dejaVuSansMono,
+                                 FT_Long(BuiltinFonts::dejaVuSansMonoSize), 0, &face),
+              0);
+    EXPECT_TRUE(FT_IS_FIXED_WIDTH(face));
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 32), 0);
+    auto advance = [face](char c) {
+        EXPECT_EQ(FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT), 0);
+        return face->glyph->advance.x;
+    };
+    EXPECT_EQ(advance('i'), advance('W'));
+    EXPECT_EQ(advance('1'), advance('m'));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }

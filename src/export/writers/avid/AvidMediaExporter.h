@@ -90,6 +90,12 @@ public:
     void setAudioChannelMask(int mask);
 
     int channelCount() const { return mChannelCount; }
+    unsigned desiredWidth() const { return mDesiredWidth; }
+    unsigned desiredHeight() const { return mDesiredHeight; }
+    bool audioOnly() const { return mAudioOnly; }
+    bool externalAudio() const { return mExternalAudio; }
+    int audioChannelMask() const { return mChannelMask; }
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline() const { return mTimeline; }
     QByteArray jobDescription() const { return mJobDescription; }
     // The folder the library wrote into; empty before the first frame.
     QString mediaFolder() const;

@@ -55,6 +55,11 @@ bool ZarnImageExporterToAvid::EnableAvid()
     return true;
 }
 
+bool ZarnImageExporterToAvid::isAvidEnabled()
+{
+    return avidEnabled;
+}
+
 bool ZarnImageExporterToAvid::isEnabled() const
 {
     return avidEnabled;

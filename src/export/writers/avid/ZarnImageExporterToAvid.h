@@ -12,6 +12,7 @@ public:
     ~ZarnImageExporterToAvid() override;
 
     static bool EnableAvid();
+    static bool isAvidEnabled();
     // Whether the "AVID" exporter data names a codec the media can be made with.
     static bool validCodecData(QString const& exporterData);
     static QByteArray generateMAD(QString const& templatePath, QString const& timecode, EditRate const& rate,

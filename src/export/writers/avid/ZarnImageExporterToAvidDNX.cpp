@@ -131,6 +131,11 @@ QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLay
     });
 }
 
+bool ZarnImageExporterToAvidDNX::isAvidEnabled()
+{
+    return avidEnabled;
+}
+
 bool ZarnImageExporterToAvidDNX::isEnabled() const
 {
     return avidEnabled;

@@ -21,6 +21,7 @@ public:
     ~ZarnImageExporterToAvidDNX() override;
 
     static bool EnableAvid();
+    static bool isAvidEnabled();
     // The format's VC-3 compression ID; 0 when the data does not parse or holds no number.
     static unsigned long getCodecType(QString const& exporterData);
     // False for a codec outside 1270 to 1274.

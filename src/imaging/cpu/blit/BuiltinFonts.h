@@ -9,7 +9,7 @@ extern const unsigned char andaleMono[];
 extern const std::size_t andaleMonoSize;
 extern const unsigned char ocrA[];
 extern const std::size_t ocrASize;
-extern const unsigned char dejaVuSans[];
-extern const std::size_t dejaVuSansSize;
+extern const unsigned char dejaVuSansMono[];
+extern const std::size_t dejaVuSansMonoSize;
 
 } // namespace Blit::BuiltinFonts

@@ -3,6 +3,7 @@
 #include "core/ZarnApplication.h"
 #include "imaging/cpu/blit/BlitRaster.h"
 #include "imaging/cpu/blit/BuiltinFonts.h"
+#include "imaging/cpu/blit/ZarnImageBlitRegionDrawText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,33 +27,6 @@ struct LinePlacement
 };
 
 namespace {
-
-const char* fontFile(int font)
-{
-    switch (font) {
-    case LetterGothic:
-        return "LetterGothicStd.otf";
-    case Monaco:
-        return "Monaco.ttf";
-    case Courier:
-        return "COUR.ttf";
-    case LucidaType:
-        return "Lucida Console.ttf";
-    case OratorStd:
-        return "OratorStd.ttf";
-    default:
-        return nullptr;
-    }
-}
-
-bool fileReadable(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
-}
 
 bool placeLeft(int textWidth, const BlitBuffer& buffer, unsigned long x, unsigned long maxWidth, int& start,
                int& allowed)
@@ -115,14 +89,17 @@ bool FontEngine::initialize(BlitRegionFont requested)
     font = requested;
     FT_Face opened = nullptr;
     FT_Error error = 0;
-    if (const char* file = fontFile(requested)) {
-        error = FT_New_Face(library, (fontFolder() + file).c_str(), 0, &opened);
+    bool const builtIn = requested == AndaleMono || requested == OCRA || requested == DejaVuSansMono;
+    QString const file = ZarnImageBlitRegionDrawText::fontNameForNumber(requested);
+    if (!builtIn && !file.isEmpty()) {
+        error = FT_New_Face(library, ZarnImageBlitRegionDrawText::getFontPath(file).toLocal8Bit().constData(),
+                            0, &opened);
     } else if (requested == AndaleMono) {
         error = FT_New_Memory_Face(library, BuiltinFonts::andaleMono,
                                    static_cast<FT_Long>(BuiltinFonts::andaleMonoSize), 0, &opened);
     } else if (requested == DejaVuSansMono) {
-        error = FT_New_Memory_Face(library, BuiltinFonts::dejaVuSans,
-                                   static_cast<FT_Long>(BuiltinFonts::dejaVuSansSize), 0, &opened);
+        error = FT_New_Memory_Face(library, BuiltinFonts::dejaVuSansMono,
+                                   static_cast<FT_Long>(BuiltinFonts::dejaVuSansMonoSize), 0, &opened);
     } else {
         error = FT_New_Memory_Face(library, BuiltinFonts::ocrA, static_cast<FT_Long>(BuiltinFonts::ocrASize),
                                    0, &opened);
@@ -297,19 +274,6 @@ std::string FontEngine::getFontName(BlitRegionFont requested)
         return "DejaVu Sans Mono";
     }
     return "";
-}
-
-bool FontEngine::isFontAvailable(int requested)
-{
-    if (requested == AndaleMono || requested == OCRA || requested == DejaVuSansMono)
-        return true;
-    const char* file = fontFile(requested);
-    return file && fileReadable(fontFolder() + file);
-}
-
-bool FontEngine::isFontAvailable(std::string fileName)
-{
-    return !fileName.empty() && fileReadable(fontFolder() + fileName);
 }
 
 } // namespace Blit

@@ -48,8 +48,6 @@ public:
                       unsigned int glyphCount, const BlitColor& color, const BlitBuffer& buffer);
 
     static std::string getFontName(BlitRegionFont font);
-    static bool isFontAvailable(int font);
-    static bool isFontAvailable(std::string fileName);
     // The folder the file fonts are read from (the system font folder's place on this platform).
     static std::string fontFolder();
 

@@ -25,4 +25,6 @@ public:
     virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const = 0;
     // Only the selected rows of that bin; empty when nothing is selected.
     virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const = 0;
+    // The loaded still clips of that bin; a panel without stills has none.
+    virtual QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const { return {}; }
 };

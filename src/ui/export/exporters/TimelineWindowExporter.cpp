@@ -1,0 +1,131 @@
+#include "ui/export/exporters/TimelineWindowExporter.h"
+
+#include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
+#include "project/TovaSequenceSource.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <boost/make_shared.hpp>
+
+void TimelineWindowExporter::connectTo(ZarnTovaPreferences const& preferences, QObject* requestSource,
+                                       QObject* jobSink, TovaSequenceSource* timelines)
+{
+    mTimelines = timelines;
+    connectCommon(preferences, jobSink);
+    connectRequest(requestSource, SIGNAL(exportTimeline(ExportPresetPtr)), SLOT(onExport(ExportPresetPtr)));
+    connectRequest(requestSource, SIGNAL(exportTimelineSelected(ExportPresetPtr)),
+                   SLOT(onExportSelected(ExportPresetPtr)));
+    connectRequest(requestSource, SIGNAL(exportTimelineUnique(ExportPresetPtr)),
+                   SLOT(onExportUnique(ExportPresetPtr)));
+}
+
+boost::shared_ptr<TIMELINE::TimeLine_Core> TimelineWindowExporter::copiedSequence() const
+{
+    if (!mTimelines)
+        return {};
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const shown = mTimelines->getTimeLine();
+    return shown ? shown->copy(false, false) : boost::shared_ptr<TIMELINE::TimeLine_Core>();
+}
+
+void TimelineWindowExporter::onExport(ExportPresetPtr preset)
+{
+    if (!preset)
+        return;
+    auto const timeline = copiedSequence();
+    if (!timeline)
+        return;
+    if (!outputFolderAccepted(*preset))
+        return;
+    if (timeline->totalSlugCount() == 0) {
+        warn(QStringLiteral("Nothing to export: the sequence is empty."));
+        return;
+    }
+    if (preset->useVoltrun || preset->generateVoltrunBatchScript) {
+        warn(QStringLiteral("VOLTRun is not available for TimeLine (All Clips) exports."));
+        return;
+    }
+    int type = 0;
+    if (!firstFormatType(*preset, &type))
+        return;
+    ExportJobDescriptionPtr description;
+    switch (type) {
+    case 11:
+    case 12:
+    case 16:
+    case 17:
+    case 21:
+        preset->formats.first()->rotateClip = false;
+        description = boost::make_shared<ExportTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    case 10:
+        preset->formats.first()->rotateClip = false;
+        description = boost::make_shared<ExportQTWrappersTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    case 102:
+        description = boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    case 200:
+        description = boost::make_shared<ExportBWFTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    default:
+        description = boost::make_shared<ExportTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    }
+    emit exportJobs(description);
+}
+
+void TimelineWindowExporter::onExportSelected(ExportPresetPtr preset)
+{
+    if (!preset)
+        return;
+    auto const timeline = copiedSequence();
+    if (!timeline)
+        return;
+    ClipList clips = timeline->findSelectedClips();
+    if (clips.isEmpty()) {
+        warn(noClipsText());
+        return;
+    }
+    // Not tested again: audio alone gives an empty list, which the catcher ends at its prompt.
+    removeAudioClips(clips);
+    applyHandles(clips, preset);
+    emit exportJobs(boost::make_shared<ExportClipListJobDescriptionConcrete>(preset, clips));
+}
+
+void TimelineWindowExporter::onExportUnique(ExportPresetPtr preset)
+{
+    if (!preset)
+        return;
+    auto const timeline = copiedSequence();
+    if (!timeline)
+        return;
+    ClipList clips = timeline->getAllClips();
+    if (clips.isEmpty()) {
+        warn(noClipsText());
+        return;
+    }
+    removeAudioClips(clips);
+    applyHandles(clips, preset);
+    int type = 0;
+    if (!firstFormatType(*preset, &type))
+        return;
+    ExportJobDescriptionPtr description;
+    switch (type) {
+    case 10:
+        description = boost::make_shared<ExportQTWrappersTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    case 11:
+    case 16:
+    case 21:
+    case 201:
+        description = boost::make_shared<ExportQuicktimeTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    case 102:
+        description = boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(preset, timeline);
+        break;
+    default:
+        description = boost::make_shared<ExportClipListJobDescriptionConcrete>(preset, clips);
+        break;
+    }
+    emit exportJobs(description);
+}
