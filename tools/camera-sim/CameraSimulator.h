@@ -5,10 +5,12 @@
 #include "CameraSimTransfers.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,12 +29,17 @@ struct CameraSimScenario
     bool junkBetweenPackets = false;             // bytes outside packets before every reply
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
     CameraSimTransferScenario transfers;         // files on the camera and transfer faults
+    std::string address = "127.0.0.1";          // the loopback address to listen on
+    int cameraInterface = 1;                     // the interface number the camera reports
+    std::set<std::string> unanswered;            // parameters whose gets get no answer
+    bool refuse = false;                         // bound but not listening: connections are refused
 };
 
 struct CameraSimPacket
 {
     std::string type, name;
     std::vector<std::string> tokens;
+    std::chrono::steady_clock::time_point at{}; // when it arrived
 };
 
 class CameraSimulator
@@ -53,6 +60,8 @@ public:
     void sendRaw(const std::string& bytes);
 
     std::vector<CameraSimPacket> received() const;
+    // Closes the connection of the host, as a camera that drops off the network.
+    void dropConnection();
     // Waits until a packet of that type and name arrived; false on timeout.
     bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
     std::string value(const std::string& name) const;
