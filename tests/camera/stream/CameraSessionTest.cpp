@@ -285,7 +285,9 @@ TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
         });
     for (std::thread& t : threads)
         t.join();
-    EXPECT_TRUE(probe.waitFor([&] { return values >= 200; }, 10000)) << values;
+    for (int i = 0; i < 500 && values < 200; ++i)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_GE(values, 200);
     EXPECT_TRUE(camera->isConnected());
 }
 
