@@ -65,21 +65,26 @@ bool Camera::qlm2DoConnect()
     if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; })) {
         d.postClose();
         Logger::Instance().log(1 | kFlush, d.m_connectError
-            ? "Error initializing while connecting to camera.  Ensure \"Enable External Control\" is set on the camera."
-            : "Timeout while initially connecting to camera.  Ensure \"Enable External Control\" is set on the camera.");
+                                               ? "Error initializing while connecting to camera.  Ensure "
+                                                 "\"Enable External Control\" is set on the camera."
+                                               : "Timeout while initially connecting to camera.  Ensure "
+                                                 "\"Enable External Control\" is set on the camera.");
     }
     setIntValue("MVN_PARAM_PRIMARY_STORAGE", 1);
     setIntValue("MVN_PARAM_TETHERED_SERVER_STATE", 0);
-    for (const char* name : {"MVN_PARAM_TETHERING_SUPPORTED", "MVN_PARAM_TETHERING_SUPPORTED_ON_THIS_INTERFACE",
-                             "MVN_PARAM_PRIMARY_STORAGE", "MVN_PARAM_MEDIA_FORMAT_CAMERA_ID",
-                             "MVN_PARAM_MEDIA_FORMAT_REEL_NO", "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS",
-                             "MVN_PARAM_CAMERA_FIRMWARE_VERSION", "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION"})
+    for (const char* name :
+         {"MVN_PARAM_TETHERING_SUPPORTED", "MVN_PARAM_TETHERING_SUPPORTED_ON_THIS_INTERFACE",
+          "MVN_PARAM_PRIMARY_STORAGE", "MVN_PARAM_MEDIA_FORMAT_CAMERA_ID", "MVN_PARAM_MEDIA_FORMAT_REEL_NO",
+          "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS", "MVN_PARAM_CAMERA_FIRMWARE_VERSION",
+          "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION"})
         getValue(name);
     if (!d.waitFor([&] { return d.tetherReady(); })) {
         d.postClose();
         Logger::Instance().log(1 | kFlush, d.m_connectError
-            ? "Error while connecting to camera.  Ensure \"Enable External Control\" is set on the camera."
-            : "Timeout while connecting to camera.  Ensure \"Enable External Control\" is set on the camera.");
+                                               ? "Error while connecting to camera.  Ensure \"Enable "
+                                                 "External Control\" is set on the camera."
+                                               : "Timeout while connecting to camera.  Ensure \"Enable "
+                                                 "External Control\" is set on the camera.");
     }
     // The destructor has turned reconnection off for good.
     if (!d.m_closing)
@@ -168,7 +173,8 @@ void Camera::setServerIP()
     if (error)
         return;
     std::string const address = local.address().to_string();
-    mvn_set_str(d.m_connection, mvn_get_id(d.m_connection, "MVN_PARAM_TETHERED_SERVER_ADDRESS"), address.c_str());
+    mvn_set_str(d.m_connection, mvn_get_id(d.m_connection, "MVN_PARAM_TETHERED_SERVER_ADDRESS"),
+                address.c_str());
 }
 
 void Camera::setOutputDirectory(const std::string& folder)
@@ -311,9 +317,10 @@ void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t t
         std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
         generic_file_transfer_info* record = d.findInProgress();
         if (!record) {
-            Logger::Instance().log(8 | kFlush,
-                                   "ERROR: Unable to handle file transfer update. Unable to find active tethered file "
-                                   "transfer.");
+            Logger::Instance().log(
+                8 | kFlush,
+                "ERROR: Unable to handle file transfer update. Unable to find active tethered file "
+                "transfer.");
             return;
         }
         record->streamDone = error != KFTP_ERROR_NONE;

@@ -18,10 +18,13 @@ class Camera
 {
 public:
     // The camera's record-format codes, passed through unchanged.
-    enum VideoFormat : int {};
+    enum VideoFormat : int
+    {
+    };
 
     Camera(const std::string& clientName, const std::string& clientVersion, int port);
-    Camera(const std::string& clientName, const std::string& clientVersion, const std::string& cameraIP, int port);
+    Camera(const std::string& clientName, const std::string& clientVersion, const std::string& cameraIP,
+           int port);
     virtual ~Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
@@ -29,7 +32,8 @@ public:
     boost::signals2::signal<void(bool)> busyChanged;
     boost::signals2::signal<void(bool)> connectionStateChanged;
     boost::signals2::signal<void(const std::string&, int, int, const std::string&)> intValueChanged;
-    boost::signals2::signal<void(const std::string&, unsigned, unsigned, const std::string&)> uintValueChanged;
+    boost::signals2::signal<void(const std::string&, unsigned, unsigned, const std::string&)>
+        uintValueChanged;
     boost::signals2::signal<void(const std::string&, std::multimap<int, ListEntry>&)> listValueChanged;
     boost::signals2::signal<void(const std::string&, const std::string&)> stringValueChanged;
     boost::signals2::signal<void(const std::string&, bool)> enabledStateChanged;
@@ -37,7 +41,8 @@ public:
     boost::signals2::signal<void(const kftp_transfer_status_info_t&)> kftpTransferStatusUpdated;
     boost::signals2::signal<void(const std::string&, const std::string&, kftp_error_t, kftp_type_t)>
         kftpAbortStatusUpdated;
-    boost::signals2::signal<void(const std::string&, const std::string&, kftp_error_t)> kftpDeleteStatusUpdated;
+    boost::signals2::signal<void(const std::string&, const std::string&, kftp_error_t)>
+        kftpDeleteStatusUpdated;
     boost::signals2::signal<void(const std::string&, const std::string&, const std::string&, kftp_error_t)>
         kftpListUpdated;
     boost::signals2::signal<void(const std::vector<generic_file_transfer_info>&)> kftpTransferQueueUpdated;

@@ -36,8 +36,7 @@ class CameraBrowserImpl
 {
 public:
     CameraBrowserImpl(CameraBrowser& browser, CameraBrowser::InterfaceLister lister)
-        : m_browser(browser)
-        , m_lister(std::move(lister))
+        : m_browser(browser), m_lister(std::move(lister))
     {
     }
 
@@ -163,8 +162,9 @@ void CameraBrowserImpl::doRun()
 void CameraBrowserImpl::startReceive()
 {
     std::shared_ptr<boost::asio::ip::udp::socket> const socket = m_socket;
-    socket->async_receive_from(boost::asio::buffer(m_buffer), m_sender,
-                               [this, socket](const boost::system::error_code& e, size_t n) { handleReceive(e, n); });
+    socket->async_receive_from(
+        boost::asio::buffer(m_buffer), m_sender,
+        [this, socket](const boost::system::error_code& e, size_t n) { handleReceive(e, n); });
 }
 
 void CameraBrowserImpl::sendQuery(const char* data, size_t length)
@@ -177,31 +177,36 @@ void CameraBrowserImpl::sendQuery(const char* data, size_t length)
     for (const CameraBrowser::Interface& i : interfaces) {
         in_addr address{};
         in_addr mask{};
-        if (inet_pton(AF_INET, i.address.c_str(), &address) != 1 || inet_pton(AF_INET, i.netmask.c_str(), &mask) != 1)
+        if (inet_pton(AF_INET, i.address.c_str(), &address) != 1 ||
+            inet_pton(AF_INET, i.netmask.c_str(), &mask) != 1)
             continue;
         in_addr broadcast{};
         broadcast.s_addr = address.s_addr | ~mask.s_addr;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &broadcast, text, sizeof text);
-        Logger::Instance().log(11, "Broadcast Address: %s, %s, %s", i.address.c_str(), i.netmask.c_str(), text);
+        Logger::Instance().log(11, "Broadcast Address: %s, %s, %s", i.address.c_str(), i.netmask.c_str(),
+                               text);
         auto bytes = std::make_shared<std::string>(data, length);
         boost::asio::ip::udp::endpoint const target(boost::asio::ip::make_address_v4(text), kDiscoveryPort);
-        m_socket->async_send_to(boost::asio::buffer(*bytes), target,
-                                [this, bytes](const boost::system::error_code& e, size_t n) { handleSend(e, n); });
+        m_socket->async_send_to(
+            boost::asio::buffer(*bytes), target,
+            [this, bytes](const boost::system::error_code& e, size_t n) { handleSend(e, n); });
     }
 }
 
 void CameraBrowserImpl::handleReceive(const boost::system::error_code& error, size_t bytes)
 {
     if (error) {
-        Logger::Instance().log(11, "Timeout or error receiving data on port 1112: %s", error.message().c_str());
+        Logger::Instance().log(11, "Timeout or error receiving data on port 1112: %s",
+                               error.message().c_str());
         return;
     }
     if (m_finished)
         return;
     m_timer->expires_after(kPass); // cancels the pending wait, which then completes with an error
     m_timer->async_wait([this](const boost::system::error_code& e) { handleTimerExpired(e); });
-    std::string const address = m_sender.address().is_v4() ? m_sender.address().to_v4().to_string() : std::string();
+    std::string const address =
+        m_sender.address().is_v4() ? m_sender.address().to_v4().to_string() : std::string();
     mvn_discovery_process_data(m_buffer.data(), bytes, address.c_str());
     if (m_socket && m_socket->is_open())
         startReceive();
@@ -232,8 +237,8 @@ void CameraBrowserImpl::finish()
     mvn_discovery_cam_info_t* list = mvn_discovery_get_list();
     for (const mvn_discovery_cam_info_t* e = list; e; e = e->next) {
         // By the reply's fields: identifier, PIN, then its second and third arguments.
-        cameras.push_back({e->camera_info.id, e->camera_info.pin, e->camera_info.name, e->camera_info.type,
-                           e->address});
+        cameras.push_back(
+            {e->camera_info.id, e->camera_info.pin, e->camera_info.name, e->camera_info.type, e->address});
     }
     if (!m_stopRequested)
         m_browser.cameraListUpdated(cameras);
@@ -284,8 +289,10 @@ bool CameraBrowser::systemInterfaces(std::vector<Interface>& out)
             continue;
         char address[INET_ADDRSTRLEN] = {};
         char mask[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, address, sizeof address);
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr, mask, sizeof mask);
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, address,
+                  sizeof address);
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr, mask,
+                  sizeof mask);
         out.push_back({address, mask});
     }
     freeifaddrs(list);

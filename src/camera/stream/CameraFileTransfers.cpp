@@ -87,8 +87,8 @@ generic_file_transfer_info* CameraImpl::findInProgress()
     return nullptr;
 }
 
-kftp_transfer_status_info_t CameraImpl::statusFor(const generic_file_transfer_info& record, int error, int type,
-                                                  int percent) const
+kftp_transfer_status_info_t CameraImpl::statusFor(const generic_file_transfer_info& record, int error,
+                                                  int type, int percent) const
 {
     std::lock_guard<std::recursive_mutex> guard(m_queueLock);
     kftp_transfer_status_info_t s;
@@ -174,10 +174,13 @@ void CameraImpl::startNextFileTransfer()
     if (record.type == KFTP_TYPE_RETRIEVE) {
         m_camera.transferOutputPathChanged(folderOf(record.localPath));
         bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
-        int const code = tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
-                                  : mvn_kftp_retrieve_file(m_connection, record.cameraPath.c_str(), 0, 0, &id);
+        int const code =
+            tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
+                     : mvn_kftp_retrieve_file(m_connection, record.cameraPath.c_str(), 0, 0, &id);
         if (code == 0) {
-            log8(false, "Sent %s file retrieval request for \"%s\" (uuid: \"%s\", max file size: %u, compression allowed: %s)",
+            log8(false,
+                 "Sent %s file retrieval request for \"%s\" (uuid: \"%s\", max file size: %u, compression "
+                 "allowed: %s)",
                  tethered ? "tethered" : "non-tethered", record.cameraPath.c_str(), id.text, 0u, "no");
             started = true;
         } else {
@@ -204,7 +207,8 @@ void CameraImpl::startNextFileTransfer()
         bool tooLarge = false;
         if (!readWhole(record.localPath, data, tooLarge)) {
             if (tooLarge)
-                log8(true, "ERROR: File \"%s\" is larger than 64 MiB and is not sent", record.localPath.c_str());
+                log8(true, "ERROR: File \"%s\" is larger than 64 MiB and is not sent",
+                     record.localPath.c_str());
             else
                 log8(true, "ERROR: Unable to open file \"%s\"", record.localPath.c_str());
         } else {
@@ -215,8 +219,8 @@ void CameraImpl::startNextFileTransfer()
             int const code =
                 mvn_kftp_send_file(m_connection, record.cameraPath.c_str(), data.data(), size, size, 0, &id);
             if (code == 0) {
-                log8(false, "Sent request to send file \"%s\" to \"%s\" (uuid: \"%s\")", record.localPath.c_str(),
-                     record.cameraPath.c_str(), id.text);
+                log8(false, "Sent request to send file \"%s\" to \"%s\" (uuid: \"%s\")",
+                     record.localPath.c_str(), record.cameraPath.c_str(), id.text);
                 m_sendBuffers[id.text] = std::move(data);
                 started = true;
             } else {
@@ -273,12 +277,15 @@ void CameraImpl::cancelFileTransfer(const generic_file_transfer_info& transfer)
                 std::snprintf(id.text, sizeof id.text, "%s", t->uuid.c_str());
                 int const code = mvn_kftp_abort_transfer(m_connection, &id);
                 if (code != 0)
-                    log8(true, "ERROR: MVN error %d occurred issuing an abort request for transfer with UUID \"%s\"",
-                         code, t->uuid.c_str());
+                    log8(
+                        true,
+                        "ERROR: MVN error %d occurred issuing an abort request for transfer with UUID \"%s\"",
+                        code, t->uuid.c_str());
                 else
                     log8(false, "Sent abort transfer request for transfer with UUID \"%s\"", t->uuid.c_str());
             } else {
-                log8(true, "ERROR: Not sending abort request. File transfer \"%s\" is not active", t->uuid.c_str());
+                log8(true, "ERROR: Not sending abort request. File transfer \"%s\" is not active",
+                     t->uuid.c_str());
             }
         } else {
             log8(true, "ERROR: Not sending abort request. Unable to find file transfer with UUID \"%s\"",
@@ -296,14 +303,16 @@ bool CameraImpl::deleteFile(const std::string& cameraPath)
     mvn_uuid_t id{};
     int const code = mvn_kftp_delete_file(m_connection, cameraPath.c_str(), &id);
     if (code != 0) {
-        log8(true, "ERROR: MVN error %d occurred when issuing a delete request for \"%s\"", code, cameraPath.c_str());
+        log8(true, "ERROR: MVN error %d occurred when issuing a delete request for \"%s\"", code,
+             cameraPath.c_str());
         return false;
     }
     log8(false, "Sent delete request for \"%s\" (UUID = \"%s\")", cameraPath.c_str(), id.text);
     std::lock_guard<std::recursive_mutex> queue(m_queueLock);
     if (!m_deletePaths.emplace(id.text, cameraPath).second)
         log8(true,
-             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to delete path map because it already "
+             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to delete path map because it "
+             "already "
              "exists",
              cameraPath.c_str(), id.text);
     return true;
@@ -324,7 +333,8 @@ bool CameraImpl::getKFTPList(const std::string& cameraPath)
     std::lock_guard<std::recursive_mutex> queue(m_queueLock);
     if (!m_directoryPaths.emplace(id.text, cameraPath).second)
         log8(false,
-             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to directory path map because it already "
+             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to directory path map because "
+             "it already "
              "exists",
              cameraPath.c_str(), id.text);
     return true;
@@ -354,10 +364,12 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                     }
                 }
                 if (found)
-                    d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size, true);
+                    d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size,
+                                           true);
                 else
                     log8(false,
-                         "ERROR: Unable to handle tethered retrieve file transfer update correctly. Unable to find "
+                         "ERROR: Unable to handle tethered retrieve file transfer update correctly. Unable "
+                         "to find "
                          "file transfer with UUID \"%s\"",
                          uuid.c_str());
             } else {
@@ -376,7 +388,8 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                 path = t->cameraPath;
             else
                 log8(false,
-                     "ERROR: Unable to handle file transfer abort correctly. Unable to find file transfer with UUID "
+                     "ERROR: Unable to handle file transfer abort correctly. Unable to find file transfer "
+                     "with UUID "
                      "\"%s\"",
                      uuid.c_str());
         }
@@ -432,7 +445,8 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
             log8(false, "ERROR: There is no directory path for UUID \"%s\"", uuid.c_str());
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -467,8 +481,10 @@ void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int typ
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findByUuid(uuid);
         if (!record) {
-            log8(true, "ERROR: Unable to handle file transfer update. Unable to find file transfer with UUID \"%s\"",
-                 uuid.c_str());
+            log8(
+                true,
+                "ERROR: Unable to handle file transfer update. Unable to find file transfer with UUID \"%s\"",
+                uuid.c_str());
             return;
         }
         record->cameraDone = error != KFTP_ERROR_NONE;

@@ -24,12 +24,8 @@ constexpr int kTransportRestarts = 4;
 
 CameraImpl::CameraImpl(Camera& camera, const std::string& clientName, const std::string& clientVersion,
                        const std::string& cameraIP, int port)
-    : m_camera(camera)
-    , m_port(port)
-    , m_cameraIP(cameraIP)
-    , m_io(std::make_unique<boost::asio::io_context>())
-    , m_clientName(clientName)
-    , m_clientVersion(clientVersion)
+    : m_camera(camera), m_port(port), m_cameraIP(cameraIP), m_io(std::make_unique<boost::asio::io_context>()),
+      m_clientName(clientName), m_clientVersion(clientVersion)
 {
     // setupCamera: the record is filled once; the library copies it.
     m_info.client_name = m_clientName.c_str();
@@ -46,8 +42,9 @@ CameraImpl::CameraImpl(Camera& camera, const std::string& clientName, const std:
     m_info.callbacks[MVN_CB_CUR_STATUS] = {&CameraImpl::cameraCurrentStatusData, this};
     m_info.callbacks[MVN_CB_KFTP_STATUS] = {&CameraImpl::cameraCurrentKFTPData, this};
     m_info.state_changed = {&CameraImpl::cameraCurrentStateData, this};
-    m_camera.intValueChanged.connect(
-        [this](const std::string& name, int current, int, const std::string&) { onCurrentIntReceived(name, current); });
+    m_camera.intValueChanged.connect([this](const std::string& name, int current, int, const std::string&) {
+        onCurrentIntReceived(name, current);
+    });
     m_camera.stringValueChanged.connect(
         [this](const std::string& name, const std::string& value) { onCurrentStringReceived(name, value); });
 }
@@ -217,11 +214,11 @@ void CameraImpl::doRun()
             Logger::Instance().log(3, "Error connecting to camera: %s", error.message().c_str());
             m_connectError = true;
         } else {
-            boost::asio::async_connect(*socket, endpoints,
-                                       [this, socket](const boost::system::error_code& e,
-                                                      const boost::asio::ip::tcp::endpoint&) {
-                                           handleConnect(socket, e);
-                                       });
+            boost::asio::async_connect(
+                *socket, endpoints,
+                [this, socket](const boost::system::error_code& e, const boost::asio::ip::tcp::endpoint&) {
+                    handleConnect(socket, e);
+                });
             Logger::Instance().log(11, "Camera IO Service Starting.");
             m_ioEnded = false;
             m_io->run(error);
@@ -246,8 +243,9 @@ void CameraImpl::handleConnect(const std::shared_ptr<Socket>& socket, const boos
         m_connectError = true;
         return;
     }
-    socket->async_read_some(boost::asio::buffer(m_receiveBuffer),
-                            [this, socket](const boost::system::error_code& e, size_t n) { handleRead(socket, e, n); });
+    socket->async_read_some(
+        boost::asio::buffer(m_receiveBuffer),
+        [this, socket](const boost::system::error_code& e, size_t n) { handleRead(socket, e, n); });
     std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
     if (socket != m_socket)
         return;
@@ -280,8 +278,9 @@ void CameraImpl::handleRead(const std::shared_ptr<Socket>& socket, const boost::
     m_processingThread = std::thread::id();
     // A listener may have closed the socket from inside the callbacks.
     if (socket == m_socket && socket->is_open())
-        socket->async_read_some(boost::asio::buffer(m_receiveBuffer), [this, socket](const boost::system::error_code& e,
-                                                                                     size_t n) { handleRead(socket, e, n); });
+        socket->async_read_some(
+            boost::asio::buffer(m_receiveBuffer),
+            [this, socket](const boost::system::error_code& e, size_t n) { handleRead(socket, e, n); });
 }
 
 int CameraImpl::sendDataToCameraCallback(const char* bytes, size_t length, void* user)
@@ -291,7 +290,8 @@ int CameraImpl::sendDataToCameraCallback(const char* bytes, size_t length, void*
     std::string const shown = getDisplayableCommand(text);
     std::lock_guard<std::recursive_mutex> guard(d->m_connectionLock);
     if (!d->m_socket || !d->m_socket->is_open()) {
-        Logger::Instance().log(11 | kFlush, "Unable to send |%s|, %d bytes to the camera.  The socket is closed.",
+        Logger::Instance().log(11 | kFlush,
+                               "Unable to send |%s|, %d bytes to the camera.  The socket is closed.",
                                shown.c_str(), int(length));
         return 8;
     }
@@ -314,8 +314,9 @@ void CameraImpl::doWrite(const std::string& text)
     m_writes.push_back(text);
     if (m_writes.size() > 1)
         return; // the running write starts the next when it completes
-    boost::asio::async_write(*socket, boost::asio::buffer(m_writes.front()),
-                             [this, socket](const boost::system::error_code& e, size_t) { handleWrite(socket, e); });
+    boost::asio::async_write(
+        *socket, boost::asio::buffer(m_writes.front()),
+        [this, socket](const boost::system::error_code& e, size_t) { handleWrite(socket, e); });
 }
 
 void CameraImpl::handleWrite(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error)
@@ -331,8 +332,9 @@ void CameraImpl::handleWrite(const std::shared_ptr<Socket>& socket, const boost:
     if (!m_writes.empty())
         m_writes.pop_front();
     if (!m_writes.empty())
-        boost::asio::async_write(*socket, boost::asio::buffer(m_writes.front()),
-                                 [this, socket](const boost::system::error_code& e, size_t) { handleWrite(socket, e); });
+        boost::asio::async_write(
+            *socket, boost::asio::buffer(m_writes.front()),
+            [this, socket](const boost::system::error_code& e, size_t) { handleWrite(socket, e); });
 }
 
 void CameraImpl::postClose()
@@ -398,7 +400,9 @@ void CameraImpl::sendSpaceInfo()
         std::lock_guard<std::mutex> guard(m_textMutex);
         folder = m_outputDirectory;
     }
-    struct statvfs info{};
+    struct statvfs info
+    {
+    };
     if (!folder.empty() && ::statvfs(folder.c_str(), &info) == 0) {
         uint64_t const unit = info.f_frsize ? info.f_frsize : info.f_bsize;
         total = uint32_t(uint64_t(info.f_blocks) * unit / 1048576u);

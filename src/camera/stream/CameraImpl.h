@@ -8,8 +8,8 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <array>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <deque>
@@ -41,7 +41,8 @@ public:
     void run();
     void doRun();
     void handleConnect(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error);
-    void handleRead(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error, size_t bytes);
+    void handleRead(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error,
+                    size_t bytes);
     void sendCommand(const std::string& text);
     void doWrite(const std::string& text);
     void handleWrite(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error);
@@ -58,7 +59,10 @@ public:
     template <typename Ready> bool waitFor(Ready ready);
 
     bool connected() const { return m_connection && m_protocolState == MVN_STATE_CONNECTED; }
-    bool tetherReady() const { return connected() && m_tetherSupportedAnswered && m_tetherOnInterfaceAnswered; }
+    bool tetherReady() const
+    {
+        return connected() && m_tetherSupportedAnswered && m_tetherOnInterfaceAnswered;
+    }
     // The protocol id of a name, under the connection lock.
     uint32_t idOf(const std::string& name) const;
 
@@ -84,8 +88,8 @@ public:
     void queueFileTransfer(const kftp_queued_transfer_info_t& request);
     void startNextFileTransfer();
     void finalizeFileTransfer(const std::string& uuid, int type, int error);
-    void fileTransferUpdated(const std::string& uuid, int error, int type, int percent, const unsigned char* data,
-                             int64_t size, bool emitStatus);
+    void fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
+                             const unsigned char* data, int64_t size, bool emitStatus);
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);

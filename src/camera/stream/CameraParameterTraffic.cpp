@@ -11,7 +11,6 @@ namespace K7QStreamServer {
 
 namespace {
 
-
 // Every record starts with the connection and the parameter id.
 struct RecordHead
 {
@@ -38,11 +37,12 @@ void CameraImpl::cameraCurrentIntData(const void* record, void* user)
     const auto* r = static_cast<const mvn_cur_int_cb_data_t*>(record);
     std::string const name = nameOf(r->connection, r->id);
     std::string const display = r->text_valid && r->text ? r->text : "";
-    logTetherInfo(11,
-                  "Received %s%s%s%s Int from the camera.  Display String: %s, Target Value: %s, Current Value: %s.",
-                  name.c_str(), "", "", "", display.empty() ? "(invalid)" : display.c_str(),
-                  numberText(r->target_val, r->target_val_valid).c_str(),
-                  numberText(r->cur_val, r->cur_val_valid).c_str());
+    logTetherInfo(
+        11,
+        "Received %s%s%s%s Int from the camera.  Display String: %s, Target Value: %s, Current Value: %s.",
+        name.c_str(), "", "", "", display.empty() ? "(invalid)" : display.c_str(),
+        numberText(r->target_val, r->target_val_valid).c_str(),
+        numberText(r->cur_val, r->cur_val_valid).c_str());
     d->m_camera.intValueChanged(name, r->cur_val, r->target_val, display);
 }
 
@@ -52,11 +52,12 @@ void CameraImpl::cameraCurrentUIntData(const void* record, void* user)
     const auto* r = static_cast<const mvn_cur_uint_cb_data_t*>(record);
     std::string const name = nameOf(r->connection, r->id);
     std::string const display = r->text_valid && r->text ? r->text : "";
-    logTetherInfo(11,
-                  "Received %s%s%s%s UInt from the camera.  Display String: %s, Target Value: %s, Current Value: %s.",
-                  name.c_str(), "", "", "", display.empty() ? "(invalid)" : display.c_str(),
-                  numberText(r->target_val, r->target_val_valid).c_str(),
-                  numberText(r->cur_val, r->cur_val_valid).c_str());
+    logTetherInfo(
+        11,
+        "Received %s%s%s%s UInt from the camera.  Display String: %s, Target Value: %s, Current Value: %s.",
+        name.c_str(), "", "", "", display.empty() ? "(invalid)" : display.c_str(),
+        numberText(r->target_val, r->target_val_valid).c_str(),
+        numberText(r->cur_val, r->cur_val_valid).c_str());
     d->m_camera.uintValueChanged(name, r->cur_val, r->target_val, display);
 }
 
@@ -66,7 +67,8 @@ void CameraImpl::cameraCurrentListData(const void* record, void* user)
     const auto* r = static_cast<const mvn_cur_list_cb_data_t*>(record);
     std::string const name = nameOf(r->connection, r->id);
     if (!r->list_valid || !r->list_text) {
-        logTetherInfo(11 | kFlush, "Received %s%s%s%s with an invalid list from the camera.", name.c_str(), "", "", "");
+        logTetherInfo(11 | kFlush, "Received %s%s%s%s with an invalid list from the camera.", name.c_str(),
+                      "", "", "");
         return;
     }
     cList list;
@@ -89,30 +91,33 @@ void CameraImpl::cameraCurrentListData(const void* record, void* user)
         ListEntry item{text, int(i), true};
         if (hasMin && v < r->prereq1_val) {
             item.valid = false;
-            logTetherInfo(11 | kFlush, "  Camera %s%s%s%s, list entry %d, item %d: %s, is Invalid, the item is less than %d",
-                          name.c_str(), "", "", "", int(i), v, text, r->prereq1_val);
+            logTetherInfo(
+                11 | kFlush,
+                "  Camera %s%s%s%s, list entry %d, item %d: %s, is Invalid, the item is less than %d",
+                name.c_str(), "", "", "", int(i), v, text, r->prereq1_val);
         } else if (hasMax && v > r->prereq2_val) {
             item.valid = false;
-            logTetherInfo(11 | kFlush,
-                          "  Camera %s%s%s%s, list entry %d, item %d: %s, is Invalid, the item is greater than %d",
-                          name.c_str(), "", "", "", int(i), v, text, r->prereq2_val);
+            logTetherInfo(
+                11 | kFlush,
+                "  Camera %s%s%s%s, list entry %d, item %d: %s, is Invalid, the item is greater than %d",
+                name.c_str(), "", "", "", int(i), v, text, r->prereq2_val);
         } else {
-            logTetherInfo(11, "  Camera %s%s%s%s, list entry %d: %s, item: %d, is Valid", name.c_str(), "", "", "",
-                          int(i), text, v);
+            logTetherInfo(11, "  Camera %s%s%s%s, list entry %d: %s, item: %d, is Valid", name.c_str(), "",
+                          "", "", int(i), text, v);
         }
         // A multimap inserts after the entries of an equal key, so the received order stays.
         entries.emplace(v, std::move(item));
     }
     d->m_camera.listValueChanged(name, entries);
-    logTetherInfo(11 | kFlush, "Finished receiving %s%s%s%s, %d list items from camera.", name.c_str(), "", "", "",
-                  int(count));
+    logTetherInfo(11 | kFlush, "Finished receiving %s%s%s%s, %d list items from camera.", name.c_str(), "",
+                  "", "", int(count));
 }
 
 void CameraImpl::cameraCurrentHistData(const void* record, void*)
 {
     const auto* r = static_cast<const RecordHead*>(record);
-    logTetherInfo(11 | kFlush, "Received %s%s%s%s, history from the camera.", nameOf(r->connection, r->id).c_str(), "",
-                  "", "");
+    logTetherInfo(11 | kFlush, "Received %s%s%s%s, history from the camera.",
+                  nameOf(r->connection, r->id).c_str(), "", "", "");
 }
 
 void CameraImpl::cameraCurrentStringData(const void* record, void* user)
@@ -121,7 +126,8 @@ void CameraImpl::cameraCurrentStringData(const void* record, void* user)
     const auto* r = static_cast<const mvn_cur_str_cb_data_t*>(record);
     std::string const name = nameOf(r->connection, r->id);
     std::string const value = r->text ? r->text : "";
-    logTetherInfo(11, "Received %s%s%s%s, |%s| string from the camera.", name.c_str(), "", "", "", value.c_str());
+    logTetherInfo(11, "Received %s%s%s%s, |%s| string from the camera.", name.c_str(), "", "", "",
+                  value.c_str());
     d->m_camera.stringValueChanged(name, value);
 }
 
@@ -133,8 +139,8 @@ void CameraImpl::cameraCurrentClipList(const void*, void*)
 void CameraImpl::cameraCurrentTagData(const void* record, void*)
 {
     const auto* r = static_cast<const RecordHead*>(record);
-    logTetherInfo(11 | kFlush, "Received %s%s%s%s, tag data from the camera.", nameOf(r->connection, r->id).c_str(), "",
-                  "", "");
+    logTetherInfo(11 | kFlush, "Received %s%s%s%s, tag data from the camera.",
+                  nameOf(r->connection, r->id).c_str(), "", "", "");
 }
 
 void CameraImpl::cameraCurrentStatusData(const void* record, void* user)
@@ -143,8 +149,8 @@ void CameraImpl::cameraCurrentStatusData(const void* record, void* user)
     const auto* r = static_cast<const mvn_cur_status_cb_data_t*>(record);
     std::string const name = nameOf(r->connection, r->id);
     if (!r->valid) {
-        logTetherInfo(11 | kFlush, "Received %s%s%s%s with an invalid Status value from the camera.", name.c_str(), "",
-                      "", "");
+        logTetherInfo(11 | kFlush, "Received %s%s%s%s with an invalid Status value from the camera.",
+                      name.c_str(), "", "", "");
         return;
     }
     logTetherInfo(11, "Received %s%s%s%s, %s from the camera.", name.c_str(), "", "", "",
@@ -158,10 +164,13 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
     d->m_protocolState = record->state;
     Logger& log = Logger::Instance();
     switch (record->state) {
-    case MVN_STATE_INIT: log.log(8, "Camera State init"); break;
+    case MVN_STATE_INIT:
+        log.log(8, "Camera State init");
+        break;
     case MVN_STATE_GET_REQUIRED_PARAMS:
-        logTetherInfo(11 | kFlush, "MVN Initialization is complete, but the API needs more information before allowing "
-                                   "the application to continue.");
+        logTetherInfo(11 | kFlush,
+                      "MVN Initialization is complete, but the API needs more information before allowing "
+                      "the application to continue.");
         break;
     case MVN_STATE_CONNECTED:
         log.log(8, "Camera State Connected");
@@ -171,13 +180,16 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
         }
         break;
     case MVN_STATE_ERROR_MVN_VERSION_MISMATCH:
-        log.log(1, "MVN Version Mismatch. Please check for an updated version of the camera firmware and/or this "
-                   "software.");
+        log.log(
+            1, "MVN Version Mismatch. Please check for an updated version of the camera firmware and/or this "
+               "software.");
         d->m_connectError = true;
         break;
     case MVN_STATE_ERROR_MVN_PARAMETER_SET_VERSION_MISMATCH:
-        log.log(1, "MVN Parameter Set Mismatch. Please check for an updated version of the camera firmware and/or "
-                   "this software.");
+        log.log(
+            1,
+            "MVN Parameter Set Mismatch. Please check for an updated version of the camera firmware and/or "
+            "this software.");
         d->m_connectError = true;
         break;
     case MVN_STATE_MVN_DISABLED_ON_INTERFACE:
@@ -188,7 +200,9 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
         log.log(1, "Camera Communication Error");
         d->m_connectError = true;
         break;
-    default: log.log(11 | kFlush, "Camera Communication State unknown, %d", record->state); break;
+    default:
+        log.log(11 | kFlush, "Camera Communication State unknown, %d", record->state);
+        break;
     }
 }
 
@@ -208,7 +222,8 @@ void CameraImpl::onCurrentIntReceived(const std::string& name, int value)
 
 void CameraImpl::onCurrentStringReceived(const std::string& name, const std::string& value)
 {
-    logTetherInfo(11, "MVN onCurrentStringReceived %s = %s.", getDisplayableCommand(name).c_str(), value.c_str());
+    logTetherInfo(11, "MVN onCurrentStringReceived %s = %s.", getDisplayableCommand(name).c_str(),
+                  value.c_str());
     if (name == "MVN_PARAM_CAMERA_FIRMWARE_VERSION")
         Logger::Instance().log(8, "Camera Firmware Version: %s", value.c_str());
     else if (name == "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION")

@@ -21,7 +21,8 @@ struct kftp_queued_transfer_info_t
     bool overwrite = false; // a send deletes the camera's file first
 };
 
-enum generic_file_transfer_state_t {
+enum generic_file_transfer_state_t
+{
     TRANSFER_PENDING = 0,
     TRANSFER_IN_PROGRESS = 1,
     TRANSFER_ERROR = 2,

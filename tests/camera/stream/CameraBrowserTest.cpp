@@ -55,7 +55,8 @@ struct ListProbe
     std::vector<steady_clock::time_point> at;
 };
 
-std::unique_ptr<CameraSimDiscovery> cameraAt(const std::string& from, const std::string& id, const std::string& pin)
+std::unique_ptr<CameraSimDiscovery> cameraAt(const std::string& from, const std::string& id,
+                                             const std::string& pin)
 {
     CameraSimDiscoveryScenario s;
     s.listenAddress = "0.0.0.0";

@@ -107,7 +107,9 @@ TEST(CameraFileTransfers, QueueOrdersNamesAndRefusedTypes)
     TransferRig rig;
     CapturedLog log;
     Camera& camera = *rig.camera;
-    camera.queueFileTransfers({send(rig.local("a"), "/m/a"), send(rig.local("b"), "/m/"), send(rig.local("c"), "c"),
+    camera.queueFileTransfers({send(rig.local("a"), "/m/a"),
+                               send(rig.local("b"), "/m/"),
+                               send(rig.local("c"), "c"),
                                {"/m/x", "/x", kftp_type_t(5), false}});
     EXPECT_TRUE(log.contains("ERROR: Invalid transfer type (5) specified. Not queueing transfer."));
     std::vector<generic_file_transfer_info> queue = rig.lastQueue();
@@ -157,7 +159,8 @@ TEST(CameraFileTransfers, SendsArriveByteIdenticalInTheCamerasMediaFolder)
     std::string const small = pattern(700, 2);
     writeFile(rig.local("big.bin"), big);
     writeFile(rig.local("small.bin"), small);
-    camera.queueFileTransfers({send(rig.local("big.bin"), "/up/big.bin"), send(rig.local("small.bin"), "/up/deep/small.bin")});
+    camera.queueFileTransfers(
+        {send(rig.local("big.bin"), "/up/big.bin"), send(rig.local("small.bin"), "/up/deep/small.bin")});
     camera.startFileTransfers();
     ASSERT_TRUE(rig.waitIdle());
     EXPECT_EQ(readFile(rig.onCamera("/up/big.bin")), big);
@@ -177,7 +180,8 @@ TEST(CameraFileTransfers, RetrievalIsWrittenWholeIntoMissingFolders)
     std::vector<std::string> folders;
     camera.transferOutputPathChanged.connect([&](const std::string& folder) { folders.push_back(folder); });
     QString const target = rig.local("new/deeper/A001.k7q");
-    camera.queueFileTransfers({retrieve("/DCIM/A001.k7q", target), retrieve("/DCIM/none.k7q", rig.local("none"))});
+    camera.queueFileTransfers(
+        {retrieve("/DCIM/A001.k7q", target), retrieve("/DCIM/none.k7q", rig.local("none"))});
     camera.startFileTransfers();
     ASSERT_TRUE(rig.waitIdle());
     EXPECT_EQ(readFile(target), pattern(50000, 3));
@@ -266,15 +270,18 @@ TEST(CameraFileTransfers, CancelPendingLocallyAndRunningThroughTheCamera)
     CapturedLog log;
     writeFile(rig.local("large.bin"), pattern(8 << 20, 7));
     writeFile(rig.local("small.bin"), "small");
-    camera.queueFileTransfers({send(rig.local("large.bin"), "/large.bin"), send(rig.local("small.bin"), "/small.bin")});
+    camera.queueFileTransfers(
+        {send(rig.local("large.bin"), "/large.bin"), send(rig.local("small.bin"), "/small.bin")});
     generic_file_transfer_info const pending = rig.lastQueue()[1];
     camera.startFileTransfers();
-    ASSERT_TRUE(rig.probe->waitFor([&] {
-        for (const generic_file_transfer_info& t : rig.probe->states)
-            if (t.cameraPath == "/large.bin" && t.state == TRANSFER_IN_PROGRESS)
-                return true;
-        return false;
-    }, 5000));
+    ASSERT_TRUE(rig.probe->waitFor(
+        [&] {
+            for (const generic_file_transfer_info& t : rig.probe->states)
+                if (t.cameraPath == "/large.bin" && t.state == TRANSFER_IN_PROGRESS)
+                    return true;
+            return false;
+        },
+        5000));
     camera.cancelFileTransfer(pending);
     EXPECT_EQ(rig.finalState("/small.bin"), TRANSFER_CANCELED);
     EXPECT_TRUE(log.contains("Canceled transfer \"/small.bin\" <- \""));
@@ -326,8 +333,8 @@ TEST(CameraFileTransfers, ClosingDropsTheQueueAndDestroyingMidTransferIsClean)
     for (int round = 0; round < 4; ++round) {
         TransferRig rig;
         writeFile(rig.local("large.bin"), pattern(4 << 20, 8));
-        rig.camera->queueFileTransfers({send(rig.local("large.bin"), "/large.bin"),
-                                        send(rig.local("large.bin"), "/second.bin")});
+        rig.camera->queueFileTransfers(
+            {send(rig.local("large.bin"), "/large.bin"), send(rig.local("large.bin"), "/second.bin")});
         // Another thread queues and asks while the IO thread reports progress.
         std::thread other([&] {
             for (int i = 0; i < 20; ++i) {

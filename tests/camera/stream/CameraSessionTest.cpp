@@ -75,12 +75,15 @@ TEST(CameraSession, ConnectsTellsTheCameraItsAddressAndReportsSpaceEverySecond)
         EXPECT_GT(gap, 800);
         EXPECT_LT(gap, 1500);
     }
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     ASSERT_EQ(::statvfs(output.path().toLocal8Bit().constData(), &fs), 0);
     unsigned long long const unit = fs.f_frsize;
     EXPECT_EQ(std::stoull(totals.back().tokens.back()), fs.f_blocks * unit / 1048576u);
     // Other programs write to the same disk meanwhile.
-    EXPECT_NEAR(double(std::stoull(free.back().tokens.back())), double(fs.f_bavail * unit / 1048576u), 2048.0);
+    EXPECT_NEAR(double(std::stoull(free.back().tokens.back())), double(fs.f_bavail * unit / 1048576u),
+                2048.0);
 
     // No folder: both sizes go out as 0 at once.
     camera->setOutputDirectory("");
@@ -97,9 +100,9 @@ TEST(CameraSession, StreamingReasonsFollowTheTetherAnswers)
         bool streams;
         const char* reason;
     };
-    for (const Case& c : {Case{"1", "0", false, "Tethering is only supported on the camera's Gig-E port"},
-                          Case{"0", "1", false, "Tethering is not supported by this camera."},
-                          Case{"1", "1", true, ""}}) {
+    for (const Case& c :
+         {Case{"1", "0", false, "Tethering is only supported on the camera's Gig-E port"},
+          Case{"0", "1", false, "Tethering is not supported by this camera."}, Case{"1", "1", true, ""}}) {
         SCOPED_TRACE(std::string(c.supported) + c.onInterface);
         CameraSimScenario scenario = tetherScenario("127.0.0.3");
         scenario.values["TETHERING_SUPPORTED"] = c.supported;
@@ -153,8 +156,10 @@ TEST(CameraSession, CameraThatNeverAnswersTheTetherQueriesTimesOutEachAttempt)
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("busy 0", 60000));
     EXPECT_EQ(probe.copy(probe.events).at(1), "connected 0");
-    EXPECT_EQ(log.count("Timeout while connecting to camera.  Ensure \"Enable External Control\" is set on the camera."),
-              6);
+    EXPECT_EQ(
+        log.count(
+            "Timeout while connecting to camera.  Ensure \"Enable External Control\" is set on the camera."),
+        6);
     EXPECT_EQ(log.count("Failed to connect to the camera after 6 tries."), 0);
     EXPECT_EQ(log.count("Successfully connected to the camera on QLM2 try 6."), 1);
     std::string reason;
@@ -172,9 +177,12 @@ TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMid
     auto camera = sessionFor(sim);
     SessionProbe probe(*camera);
     camera->connect();
-    ASSERT_TRUE(probe.waitFor([&] {
-        return log.contains("Error initializing while connecting to camera.  Ensure \"Enable External Control\"");
-    }, 10000));
+    ASSERT_TRUE(probe.waitFor(
+        [&] {
+            return log.contains(
+                "Error initializing while connecting to camera.  Ensure \"Enable External Control\"");
+        },
+        10000));
     EXPECT_TRUE(log.contains("MVN Communication is not allowed on this interface."));
     EXPECT_FALSE(log.contains("Timeout while initially connecting"));
     // The procedure is still running its attempts: destruction ends it without waiting them out.
@@ -206,7 +214,8 @@ TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
                 return &entries;
         return nullptr;
     };
-    ASSERT_TRUE(probe.waitFor([&] { return find("MVN_PARAM_RECORD_VIDEO_CODEC") && find("MVN_PARAM_ISO"); }, 3000));
+    ASSERT_TRUE(
+        probe.waitFor([&] { return find("MVN_PARAM_RECORD_VIDEO_CODEC") && find("MVN_PARAM_ISO"); }, 3000));
     auto lists = probe.copy(probe.lists);
     std::vector<std::tuple<int, std::string, int, bool>> codec;
     for (const auto& [value, e] : *find("MVN_PARAM_RECORD_VIDEO_CODEC"))

@@ -16,31 +16,38 @@ public:
     explicit SessionProbe(K7QStreamServer::Camera& camera)
     {
         using namespace K7QStreamServer;
-        m_links.emplace_back(camera.busyChanged.connect([this](bool busy) { add(busy ? "busy 1" : "busy 0"); }));
-        m_links.emplace_back(camera.connectionStateChanged.connect([this](bool up) { add(up ? "connected 1" : "connected 0"); }));
-        m_links.emplace_back(camera.listValueChanged.connect([this](const std::string& name, std::multimap<int, ListEntry>& entries) {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            lists.emplace_back(name, entries);
-            m_changed.notify_all();
-        }));
-        m_links.emplace_back(camera.kftpTransferStatusUpdated.connect([this](const kftp_transfer_status_info_t& s) {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            statuses.push_back(s);
-            m_changed.notify_all();
-        }));
-        m_links.emplace_back(camera.kftpTransferStateUpdated.connect([this](const generic_file_transfer_info& t) {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            states.push_back(t);
-            m_changed.notify_all();
-        }));
-        m_links.emplace_back(camera.kftpTransferQueueUpdated.connect([this](const std::vector<generic_file_transfer_info>& q) {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            queues.push_back(q);
-            m_changed.notify_all();
-        }));
-        m_links.emplace_back(camera.kftpDeleteStatusUpdated.connect([this](const std::string&, const std::string& path, kftp_error_t e) {
-            add("delete " + path + " " + std::to_string(int(e)));
-        }));
+        m_links.emplace_back(
+            camera.busyChanged.connect([this](bool busy) { add(busy ? "busy 1" : "busy 0"); }));
+        m_links.emplace_back(camera.connectionStateChanged.connect(
+            [this](bool up) { add(up ? "connected 1" : "connected 0"); }));
+        m_links.emplace_back(camera.listValueChanged.connect(
+            [this](const std::string& name, std::multimap<int, ListEntry>& entries) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                lists.emplace_back(name, entries);
+                m_changed.notify_all();
+            }));
+        m_links.emplace_back(
+            camera.kftpTransferStatusUpdated.connect([this](const kftp_transfer_status_info_t& s) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                statuses.push_back(s);
+                m_changed.notify_all();
+            }));
+        m_links.emplace_back(
+            camera.kftpTransferStateUpdated.connect([this](const generic_file_transfer_info& t) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                states.push_back(t);
+                m_changed.notify_all();
+            }));
+        m_links.emplace_back(
+            camera.kftpTransferQueueUpdated.connect([this](const std::vector<generic_file_transfer_info>& q) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                queues.push_back(q);
+                m_changed.notify_all();
+            }));
+        m_links.emplace_back(camera.kftpDeleteStatusUpdated.connect(
+            [this](const std::string&, const std::string& path, kftp_error_t e) {
+                add("delete " + path + " " + std::to_string(int(e)));
+            }));
         m_links.emplace_back(camera.kftpListUpdated.connect(
             [this](const std::string&, const std::string& path, const std::string& listing, kftp_error_t) {
                 add("list " + path + " " + listing);
@@ -62,12 +69,14 @@ public:
     }
     bool waitForEvent(const std::string& event, int timeoutMs)
     {
-        return waitFor([&] {
-            for (const std::string& e : events)
-                if (e == event)
-                    return true;
-            return false;
-        }, timeoutMs);
+        return waitFor(
+            [&] {
+                for (const std::string& e : events)
+                    if (e == event)
+                        return true;
+                return false;
+            },
+            timeoutMs);
     }
     template <typename T> T copy(const T& member)
     {
