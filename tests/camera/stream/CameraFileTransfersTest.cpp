@@ -355,3 +355,42 @@ TEST(CameraFileTransfers, ClosingDropsTheQueueAndDestroyingMidTransferIsClean)
         EXPECT_LT(steady_clock::now() - before, seconds(3));
     }
 }
+
+TEST(CameraFileTransfers, TetheredRetrievalEndsWhenBothSidesHaveReported)
+{
+    TransferRig rig([] {
+        CameraSimScenario s = tetherScenario();
+        s.cameraInterface = 2;
+        s.transfers.files["/DCIM/T1.k7q"] = pattern(4000, 9);
+        s.transfers.files["/DCIM/T2.k7q"] = pattern(4000, 10);
+        return s;
+    }());
+    Camera& camera = *rig.camera;
+    ASSERT_EQ(camera.connectionInterface(), 2);
+    camera.queueFileTransfers(
+        {retrieve("/DCIM/T1.k7q", rig.local("T1.k7q")), retrieve("/DCIM/T2.k7q", rig.local("T2.k7q"))});
+    camera.startFileTransfers();
+    ASSERT_TRUE(rig.sim->waitFor("S", "KFTPRETR", 3000));
+    // The camera's end of the first arrives on its own; the record waits for the stream side.
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(rig.finalState("/DCIM/T1.k7q"), TRANSFER_IN_PROGRESS);
+    camera.activeTetheredFileTransferUpdated(KFTP_ERROR_NONE, KFTP_TYPE_RETRIEVE, 50);
+    EXPECT_EQ(rig.finalState("/DCIM/T1.k7q"), TRANSFER_IN_PROGRESS);
+    camera.activeTetheredFileTransferUpdated(KFTP_ERROR_COMPLETE, KFTP_TYPE_RETRIEVE, 100);
+    EXPECT_EQ(rig.finalState("/DCIM/T1.k7q"), TRANSFER_COMPLETE);
+    // The stream side cancels the second.
+    ASSERT_TRUE(rig.probe->waitFor(
+        [&] {
+            for (const generic_file_transfer_info& t : rig.probe->states)
+                if (t.cameraPath == "/DCIM/T2.k7q" && t.state == TRANSFER_IN_PROGRESS)
+                    return true;
+            return false;
+        },
+        3000));
+    camera.handleActiveTetheredFileTransferAbort();
+    EXPECT_EQ(rig.finalState("/DCIM/T2.k7q"), TRANSFER_CANCELED);
+    bool halfway = false;
+    for (const kftp_transfer_status_info_t& s : rig.probe->copy(rig.probe->statuses))
+        halfway = halfway || (s.cameraPath == "/DCIM/T1.k7q" && s.percent == 50 && s.totalPercent == 25);
+    EXPECT_TRUE(halfway);
+}
