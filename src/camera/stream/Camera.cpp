@@ -51,7 +51,7 @@ void Camera::doConnect()
         Logger::Instance().log(8, "Successfully connected to the camera on QLM2 try %d.", attempts);
     else
         Logger::Instance().log(8, "Failed to connect to the camera after %d tries.", attempts);
-    connectionStateChanged(m_impl->tetherReady());
+    connectionStateChanged(tetheredQueriesAnswered());
     busyChanged(false);
 }
 
@@ -78,7 +78,7 @@ bool Camera::qlm2DoConnect()
           "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS", "MVN_PARAM_CAMERA_FIRMWARE_VERSION",
           "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION"})
         getValue(name);
-    if (!d.waitFor([&] { return d.tetherReady(); })) {
+    if (!d.waitFor([&] { return tetheredQueriesAnswered(); })) {
         d.postClose();
         Logger::Instance().log(1 | kFlush, d.m_connectError
                                                ? "Error while connecting to camera.  Ensure \"Enable "
@@ -89,7 +89,7 @@ bool Camera::qlm2DoConnect()
     // The destructor has turned reconnection off for good.
     if (!d.m_closing)
         d.m_autoReconnect = remembered;
-    return d.tetherReady();
+    return tetheredQueriesAnswered();
 }
 
 void Camera::disconnect()

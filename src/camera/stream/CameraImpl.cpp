@@ -100,7 +100,6 @@ void CameraImpl::startConnectThread()
     if (m_closing)
         return;
     std::lock_guard<std::mutex> guard(m_connectMutex);
-    // Finished procedures are joined here; a running one keeps going beside the new one.
     for (auto it = m_connectThreads.begin(); it != m_connectThreads.end();) {
         if (*it->done) {
             it->thread.join();
@@ -108,6 +107,11 @@ void CameraImpl::startConnectThread()
         } else {
             ++it;
         }
+    }
+    // Two procedures would take the transport from each other at every attempt.
+    if (!m_connectThreads.empty()) {
+        Logger::Instance().log(8, "Not connecting: a connection attempt is already in progress.");
+        return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_connectThreads.push_back({std::thread([this, done] {

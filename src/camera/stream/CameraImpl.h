@@ -149,10 +149,10 @@ public:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::mutex m_connectMutex;
-    std::list<ConnectThread> m_connectThreads;
-    std::mutex m_runMutex;              // one IO thread at a time
-    std::atomic<bool> m_stopIo{false};  // the running IO thread must not restart its transport
-    std::atomic<bool> m_closing{false}; // the session is being destroyed
+    std::list<ConnectThread> m_connectThreads; // at most one runs
+    std::mutex m_runMutex;                     // one IO thread at a time
+    std::atomic<bool> m_stopIo{false};         // the running IO thread must not restart its transport
+    std::atomic<bool> m_closing{false};        // the session is being destroyed
 
     int m_pendingOverwrite = -1; // index into m_transfers
     std::vector<generic_file_transfer_info> m_transfers;

@@ -106,7 +106,9 @@ TEST(CameraBrowser, NoCameraGivesAnEmptyListAndStartDuringARunIsIgnored)
 {
     CameraBrowser browser(&loopbackOnly);
     ListProbe probe(browser);
+    std::thread other([&] { browser.start(); });
     browser.start();
+    other.join();
     browser.start();
     ASSERT_TRUE(probe.wait(1, 6000));
     EXPECT_TRUE(probe.lists[0].empty());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class SessionProbe
@@ -66,6 +67,17 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), condition);
+    }
+    // Polls a condition that no signal announces, such as the simulator's values.
+    static bool pollFor(const std::function<bool()>& condition, int timeoutMs)
+    {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
     }
     bool waitForEvent(const std::string& event, int timeoutMs)
     {
