@@ -104,9 +104,11 @@ bool CameraSimulator::start()
     m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listenFd < 0)
         return false;
+    int const on = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = 0;
+    address.sin_port = htons(m_scenario.port);
     socklen_t length = sizeof address;
     if (::inet_pton(AF_INET, m_scenario.address.c_str(), &address.sin_addr) != 1 ||
         ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||

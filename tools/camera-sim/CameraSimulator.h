@@ -30,6 +30,7 @@ struct CameraSimScenario
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
     CameraSimTransferScenario transfers;         // files on the camera and transfer faults
     std::string address = "127.0.0.1";          // the loopback address to listen on
+    uint16_t port = 0;                           // 0: an ephemeral port
     int cameraInterface = 1;                     // the interface number the camera reports
     std::set<std::string> unanswered;            // parameters whose gets get no answer
     bool refuse = false;                         // bound but not listening: connections are refused
