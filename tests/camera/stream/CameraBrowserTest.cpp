@@ -1,5 +1,5 @@
 #include "camera/stream/CameraBrowser.h"
-#include "tools/camera-sim/CameraSimDiscovery.h"
+#include "camera/stream/DiscoveryCameras.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +19,6 @@ using namespace K7QStreamServer;
 using namespace std::chrono;
 
 namespace {
-
-// Queries go only to the loopback network.
-bool loopbackOnly(std::vector<CameraBrowser::Interface>& out)
-{
-    out.push_back({"127.0.0.1", "255.0.0.0"});
-    return true;
-}
 
 struct ListProbe
 {
@@ -55,29 +48,12 @@ struct ListProbe
     std::vector<steady_clock::time_point> at;
 };
 
-std::unique_ptr<CameraSimDiscovery> cameraAt(const std::string& from, const std::string& id,
-                                             const std::string& pin)
-{
-    CameraSimDiscoveryScenario s;
-    s.listenAddress = "0.0.0.0";
-    s.port = 1112;
-    s.replyFrom = from;
-    s.id = id;
-    s.pin = pin;
-    s.name = "Model " + id;
-    s.type = "Type " + id;
-    auto camera = std::make_unique<CameraSimDiscovery>(s);
-    EXPECT_TRUE(camera->start());
-    return camera;
-}
-
 } // namespace
 
 TEST(CameraBrowser, ListsEachAnsweringCameraOnceAfterFivePasses)
 {
-    // The cameras bind first, so that their answers reach the browser's socket bound after them.
-    auto first = cameraAt("127.0.0.2", "CAMA", "100");
-    auto second = cameraAt("127.0.0.3", "CAMB", "200");
+    auto first = discoveryCamera("127.0.0.2", "CAMA", "100");
+    auto second = discoveryCamera("127.0.0.3", "CAMB", "200");
     CameraBrowser browser(&loopbackOnly);
     ListProbe probe(browser);
     auto const started = steady_clock::now();
@@ -118,7 +94,7 @@ TEST(CameraBrowser, NoCameraGivesAnEmptyListAndStartDuringARunIsIgnored)
 
 TEST(CameraBrowser, StopJoinsWithinAPassAndAnnouncesNothing)
 {
-    auto camera = cameraAt("127.0.0.2", "CAMA", "100");
+    auto camera = discoveryCamera("127.0.0.2", "CAMA", "100");
     CameraBrowser browser(&loopbackOnly);
     ListProbe probe(browser);
     browser.start();

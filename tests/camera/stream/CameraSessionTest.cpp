@@ -128,11 +128,11 @@ TEST(CameraSession, RefusedPortFailsAfterSixAttempts)
 {
     CameraSimScenario scenario = tetherScenario();
     scenario.refuse = true;
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
     CapturedLog log;
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("busy 0", 80000));
     EXPECT_EQ(probe.copy(probe.events), (std::vector<std::string>{"busy 1", "connected 0", "busy 0"}));
@@ -151,11 +151,11 @@ TEST(CameraSession, CameraThatNeverAnswersTheTetherQueriesTimesOutEachAttempt)
 {
     CameraSimScenario scenario = tetherScenario();
     scenario.unanswered = {"TETHERING_SUPPORTED", "TETHERING_SUPPORTED_ON_THIS_INTERFACE"};
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
     CapturedLog log;
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("busy 0", 60000));
     EXPECT_EQ(probe.copy(probe.events).at(1), "connected 0");
@@ -176,11 +176,10 @@ TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMid
 {
     CameraSimScenario scenario = tetherScenario();
     scenario.controlEnabled = false;
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
     CapturedLog log;
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
     camera->connect();
     ASSERT_TRUE(SessionProbe::pollFor(
         [&] {
@@ -202,10 +201,11 @@ TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
     scenario.values["MIN_RECORD_VIDEO_CODEC"] = "8";
     scenario.lists["RECORD_VIDEO_CODEC"] = "0|0|5|Five|10|Ten|20|Twenty|";
     scenario.lists["ISO"] = "0|0|5|First|5|Second|";
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
     camera->getValue("MIN_RECORD_VIDEO_CODEC");
@@ -251,11 +251,12 @@ TEST(CameraSession, NamesAndSupportByEitherFormOfTheName)
 
 TEST(CameraSession, DroppedConnectionClosesAndReconnectsWhenAsked)
 {
-    CameraSimulator sim(tetherScenario());
-    ASSERT_TRUE(sim.start());
     CapturedLog log;
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     camera->enableAutoReconnect(true);
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
@@ -273,11 +274,12 @@ TEST(CameraSession, DroppedConnectionClosesAndReconnectsWhenAsked)
 
 TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
 {
-    CameraSimulator sim(tetherScenario());
-    ASSERT_TRUE(sim.start());
     CapturedLog log;
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     std::thread other([&] { camera->connect(); });
     camera->connect();
     other.join();
@@ -297,10 +299,10 @@ TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
 
 TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
 {
-    CameraSimulator sim(tetherScenario());
-    ASSERT_TRUE(sim.start());
-    auto camera = sessionFor(sim);
-    SessionProbe probe(*camera);
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
     std::atomic<int> values{0};
     // A listener calling back into the session from the IO thread.
     camera->intValueChanged.connect([&](const std::string& name, int, int, const std::string&) {

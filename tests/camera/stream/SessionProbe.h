@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,3 +119,25 @@ inline CameraSimScenario tetherScenario(const std::string& address = "127.0.0.2"
     s.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
     return s;
 }
+
+// A simulated camera and a session aimed at it, not yet connected.
+struct SessionRig
+{
+    explicit SessionRig(CameraSimScenario scenario) : sim(scenario)
+    {
+        started = sim.start();
+        camera = std::make_unique<K7QStreamServer::Camera>("Pellix test", "1.0", scenario.address,
+                                                           int(sim.port()));
+        probe = std::make_unique<SessionProbe>(*camera);
+    }
+    ~SessionRig()
+    {
+        probe.reset();
+        camera.reset();
+    }
+
+    CameraSimulator sim;
+    bool started = false;
+    std::unique_ptr<K7QStreamServer::Camera> camera;
+    std::unique_ptr<SessionProbe> probe;
+};

@@ -1,6 +1,6 @@
 #include "camera/tether/CameraBrowserView.h"
 #include "TetherTestSupport.h"
-#include "tools/camera-sim/CameraSimDiscovery.h"
+#include "camera/stream/DiscoveryCameras.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +13,6 @@
 using namespace K7QStreamServer;
 
 namespace {
-
-bool loopbackOnly(std::vector<CameraBrowser::Interface>& out)
-{
-    out.push_back({"127.0.0.1", "255.0.0.0"});
-    return true;
-}
-
-std::unique_ptr<CameraSimDiscovery> cameraAt(const std::string& from, const std::string& id)
-{
-    CameraSimDiscoveryScenario s;
-    s.listenAddress = "0.0.0.0";
-    s.port = 1112;
-    s.replyFrom = from;
-    s.id = id;
-    s.pin = "PIN" + id;
-    s.name = "Model" + id;
-    auto camera = std::make_unique<CameraSimDiscovery>(s);
-    EXPECT_TRUE(camera->start());
-    return camera;
-}
 
 QStringList row(QTableWidget* table, int r)
 {
@@ -55,8 +35,8 @@ QStringList headerTexts(QTableWidget* table)
 TEST(CameraBrowserView, ListsTheCamerasAndHandsTheClickedAddressOn)
 {
     ensureApplication();
-    auto first = cameraAt("127.0.0.2", "CAMA");
-    auto second = cameraAt("127.0.0.3", "CAMB");
+    auto first = discoveryCamera("127.0.0.2", "CAMA", "PINA");
+    auto second = discoveryCamera("127.0.0.3", "CAMB", "PINB");
     CameraBrowserView view(nullptr, Qt::WindowFlags(), &loopbackOnly);
     view.resize(500, 300);
     view.show();
@@ -73,8 +53,8 @@ TEST(CameraBrowserView, ListsTheCamerasAndHandsTheClickedAddressOn)
     ASSERT_TRUE(spin([&] { return table->rowCount() == 2; }, 6000));
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(headerTexts(table), (QStringList{"Name", "Type", "Pin", "IP Address"}));
-    EXPECT_EQ(row(table, 0), (QStringList{"CAMA", "ModelCAMA", "PINCAMA", "127.0.0.2"}));
-    EXPECT_EQ(row(table, 1), (QStringList{"CAMB", "ModelCAMB", "PINCAMB", "127.0.0.3"}));
+    EXPECT_EQ(row(table, 0), (QStringList{"CAMA", "Model CAMA", "PINA", "127.0.0.2"}));
+    EXPECT_EQ(row(table, 1), (QStringList{"CAMB", "Model CAMB", "PINB", "127.0.0.3"}));
     EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
 
     // The table's own signals, as its mouse handling sends them.

@@ -22,6 +22,25 @@ boost::shared_ptr<Camera> idleSession()
     return boost::shared_ptr<Camera>(new Camera("Pellix test", "1.0", "127.0.0.2", 1));
 }
 
+CameraSimScenario tetherCamera()
+{
+    CameraSimScenario s;
+    s.address = "127.0.0.2";
+    s.values["TETHERING_SUPPORTED"] = "1";
+    s.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+    return s;
+}
+
+// A session connected to the simulator, or none.
+boost::shared_ptr<Camera> connectedSession(const CameraSimulator& sim)
+{
+    boost::shared_ptr<Camera> camera(new Camera("Pellix test", "1.0", "127.0.0.2", int(sim.port())));
+    std::atomic<bool> up{false};
+    boost::signals2::scoped_connection link = camera->connectionStateChanged.connect([&](bool c) { up = c; });
+    camera->connect();
+    return spin([&] { return up.load(); }, 15000) ? camera : nullptr;
+}
+
 void fromIoThread(const std::function<void()>& report)
 {
     std::thread io(report);
@@ -121,17 +140,11 @@ TEST(CameraControl, ABindingGoingWhileReportsArriveReceivesNoneAfterwards)
 TEST(CameraControl, WritesGoToTheSetNameWhileRequestsKeepTheCommandName)
 {
     ensureApplication();
-    CameraSimScenario scenario;
-    scenario.address = "127.0.0.2";
-    scenario.values["TETHERING_SUPPORTED"] = "1";
-    scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+    CameraSimScenario scenario = tetherCamera();
     CameraSimulator sim(scenario);
     ASSERT_TRUE(sim.start());
-    boost::shared_ptr<Camera> camera(new Camera("Pellix test", "1.0", "127.0.0.2", int(sim.port())));
-    std::atomic<bool> up{false};
-    camera->connectionStateChanged.connect([&](bool c) { up = c; });
-    camera->connect();
-    ASSERT_TRUE(spin([&] { return up.load(); }, 15000));
+    boost::shared_ptr<Camera> camera = connectedSession(sim);
+    ASSERT_TRUE(camera);
     IntControl control(camera, "MVN_PARAM_ISO", nullptr);
     control.setSetCommandName("MVN_PARAM_MEDIA_FORMAT_REEL_NO");
     EXPECT_EQ(control.commandName(), "MVN_PARAM_ISO");
@@ -147,20 +160,14 @@ TEST(CameraControl, WritesGoToTheSetNameWhileRequestsKeepTheCommandName)
 TEST(UIntEditor, ShowsTheCameraValueAndWritesOnlyAfterIt)
 {
     ensureApplication();
-    CameraSimScenario scenario;
-    scenario.address = "127.0.0.2";
-    scenario.values["TETHERING_SUPPORTED"] = "1";
-    scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+    CameraSimScenario scenario = tetherCamera();
     // Two of the few parameters the table types unsigned.
     scenario.values["TETHERED_SERVER_SPACE_TOTAL"] = "2350";
     scenario.unanswered = {"TETHERED_SERVER_SPACE_REMAINING"};
     CameraSimulator sim(scenario);
     ASSERT_TRUE(sim.start());
-    boost::shared_ptr<Camera> camera(new Camera("Pellix test", "1.0", "127.0.0.2", int(sim.port())));
-    std::atomic<bool> up{false};
-    camera->connectionStateChanged.connect([&](bool c) { up = c; });
-    camera->connect();
-    ASSERT_TRUE(spin([&] { return up.load(); }, 15000));
+    boost::shared_ptr<Camera> camera = connectedSession(sim);
+    ASSERT_TRUE(camera);
 
     // A camera that never answers: nothing the user types is written.
     UIntEditor silent(camera, "MVN_PARAM_TETHERED_SERVER_SPACE_REMAINING", nullptr);
