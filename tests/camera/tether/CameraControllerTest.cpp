@@ -15,17 +15,6 @@ using namespace std::chrono;
 
 namespace {
 
-// The controller's session uses the camera's fixed control port.
-CameraSimScenario cameraOnControlPort(const std::string& address = "127.0.0.2")
-{
-    CameraSimScenario s;
-    s.address = address;
-    s.port = 1111;
-    s.values["TETHERING_SUPPORTED"] = "1";
-    s.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
-    return s;
-}
-
 // Connects and waits until the connect procedure has ended.
 bool connectAndSettle(CameraController& controller)
 {

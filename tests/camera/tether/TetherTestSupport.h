@@ -2,6 +2,7 @@
 // A QApplication for the tether tests and an event loop that runs until a condition holds.
 #include "camera/tether/CameraControl.h"
 #include "camera/tether/CameraController.h"
+#include "tools/camera-sim/CameraSimulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,4 +29,15 @@ template <typename Done> bool spin(Done done, int ms = 10000)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// A camera ready for tethering on the fixed control port the controller's session uses.
+inline CameraSimScenario cameraOnControlPort(const std::string& address = "127.0.0.2")
+{
+    CameraSimScenario s;
+    s.address = address;
+    s.port = 1111;
+    s.values.emplace("TETHERING_SUPPORTED", "1");
+    s.values.emplace("TETHERING_SUPPORTED_ON_THIS_INTERFACE", "1");
+    return s;
 }
