@@ -1,16 +1,20 @@
 #include "camera/tether/ConnectionWidget.h"
 #include "TetherTestSupport.h"
 #include "camera/stream/Camera.h"
+#include "camera/tether/ComboBoxControl.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <QCursor>
+
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 namespace {
 
@@ -109,4 +113,36 @@ TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)
     EXPECT_TRUE(rig.line->isEnabled());
     spin([] { return false; }, 300);
     EXPECT_EQ(rig.attempts, 0);
+}
+
+TEST(ComboBoxControl, ChoosingAnItemWritesItAndOpeningTheMenuAsksForAFreshList)
+{
+    ensureApplication();
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.lists.emplace("ISO", "0|0|400|f/zarniso;400|800|f/zarniso;800|");
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    CameraController controller(nullptr, "Pellix test", "1.0");
+    controller.setCameraIPAddress("127.0.0.2");
+    std::atomic<bool> up{false};
+    controller.camera->connectionStateChanged.connect([&](bool c) { up = c; });
+    controller.connect();
+    ASSERT_TRUE(spin([&] { return up.load(); }, 15000));
+    ComboBoxControl control("MVN_PARAM_ISO", "ISO", &controller, ComboBoxControl::Int, nullptr,
+                            Qt::WindowFlags());
+    control.setEnabled(true, false, false, QString());
+    QMenu* menu = control.findChild<QPushButton*>()->menu();
+    ASSERT_TRUE(spin([&] { return menu->actions().size() == 2; }, 5000));
+    // The library answers a list it holds from its cache; each opening still gets one.
+    int lists = 0;
+    QObject::connect(control.findChild<CameraControl*>(), &CameraControl::listChanged, qApp,
+                     [&](const K7QStreamValueMap&) { ++lists; });
+    emit menu->aboutToShow();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(spin([&] { return lists == 2; }, 3000)) << lists;
+    QAction* eight = menu->actions().at(1);
+    ASSERT_EQ(eight->text(), "ISO 800");
+    emit menu->triggered(eight);
+    EXPECT_TRUE(spin([&] { return sim.value("ISO") == "800"; }, 3000));
+    EXPECT_TRUE(spin([&] { return control.findChild<QPushButton*>()->text() == "ISO 800"; }, 3000));
 }
