@@ -20,15 +20,28 @@ bool CameraSimDiscovery::start()
     m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (m_fd < 0)
         return false;
+    int const on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_scenario.port);
     socklen_t length = sizeof address;
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (::inet_pton(AF_INET, m_scenario.listenAddress.c_str(), &address.sin_addr) != 1 ||
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_fd);
         m_fd = -1;
         return false;
+    }
+    if (!m_scenario.replyFrom.empty()) {
+        m_replyFd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (m_replyFd < 0 || ::inet_pton(AF_INET, m_scenario.replyFrom.c_str(), &from.sin_addr) != 1 ||
+            ::bind(m_replyFd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            stop();
+            return false;
+        }
     }
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { run(); });
@@ -43,6 +56,9 @@ void CameraSimDiscovery::stop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    if (m_replyFd >= 0)
+        ::close(m_replyFd);
+    m_replyFd = -1;
 }
 
 void CameraSimDiscovery::run()
@@ -65,6 +81,6 @@ void CameraSimDiscovery::run()
             "C", "CAMINFO",
             {m_scenario.pin, m_scenario.name, m_scenario.type, "0", std::to_string(m_scenario.interface)},
             !m_scenario.badChecksum, m_scenario.id);
-        ::sendto(m_fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        ::sendto(m_replyFd >= 0 ? m_replyFd : m_fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
     }
 }

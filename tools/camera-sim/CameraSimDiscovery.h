@@ -14,6 +14,9 @@ struct CameraSimDiscoveryScenario
     std::string type = "K7";
     int interface = 1;
     bool badChecksum = false;
+    std::string listenAddress = "127.0.0.1"; // "0.0.0.0" with port 1112 shares the browsers' port
+    uint16_t port = 0;                       // 0: an ephemeral port
+    std::string replyFrom;                   // the loopback address answers leave from; empty: the listener
 };
 
 class CameraSimDiscovery
@@ -35,6 +38,7 @@ private:
 
     CameraSimDiscoveryScenario m_scenario;
     int m_fd = -1;
+    int m_replyFd = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_queries{0};

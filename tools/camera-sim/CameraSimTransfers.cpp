@@ -3,6 +3,9 @@
 #include "CameraSimulator.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +22,45 @@ CameraSimTransfers::CameraSimTransfers(CameraSimTransferScenario scenario, Reply
     : m_scenario(std::move(scenario))
     , m_reply(std::move(reply))
 {
+    loadMediaFolder();
+}
+
+void CameraSimTransfers::loadMediaFolder()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (m_scenario.mediaFolder.empty() || !fs::is_directory(m_scenario.mediaFolder, error))
+        return;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_scenario.mediaFolder, error)) {
+        if (!e.is_regular_file(error))
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string const data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string key(1, '/');
+        key.append(fs::relative(e.path(), m_scenario.mediaFolder, error).generic_string());
+        m_scenario.files[key] = data;
+    }
+}
+
+void CameraSimTransfers::storeInMediaFolder(const std::string& path, const std::string& data) const
+{
+    namespace fs = std::filesystem;
+    if (m_scenario.mediaFolder.empty())
+        return;
+    fs::path const target = fs::path(m_scenario.mediaFolder) / fs::path(path).relative_path();
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), std::streamsize(data.size()));
+}
+
+void CameraSimTransfers::removeFromMediaFolder(const std::string& path) const
+{
+    namespace fs = std::filesystem;
+    if (m_scenario.mediaFolder.empty())
+        return;
+    std::error_code error;
+    fs::remove(fs::path(m_scenario.mediaFolder) / fs::path(path).relative_path(), error);
 }
 
 std::string CameraSimTransfers::base64Encode(const std::string& bytes)
@@ -115,6 +157,7 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
         m_reply("C", "KFTPDATA", {id, done ? "1" : "0", p.tokens[1]});
         if (done) {
             m_scenario.files[it->second.path] = it->second.data;
+            storeInMediaFolder(it->second.path, it->second.data);
             m_stores.erase(it);
         }
     } else if (p.type == "S" && p.name == "KFTPRETR" && p.tokens.size() >= 4) {
@@ -164,6 +207,8 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
         m_reply("C", "KFTPLIST", {id, "0", listing});
     } else if (p.type == "S" && p.name == "KFTPDELE" && p.tokens.size() >= 2) {
         bool const erased = m_scenario.files.erase(p.tokens[1]) > 0;
+        if (erased)
+            removeFromMediaFolder(p.tokens[1]);
         m_reply("C", "KFTPDELE", {id, erased ? "0" : "2"});
     } else if (p.type == "S" && p.name == "KFTPABOR") {
         m_stores.erase(id);

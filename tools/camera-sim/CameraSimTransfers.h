@@ -13,6 +13,8 @@ struct CameraSimPacket;
 struct CameraSimTransferScenario
 {
     std::map<std::string, std::string> files; // path -> contents
+    std::string mediaFolder;                  // when set, its files are served as "/<relative path>" and
+                                              // stores and deletes reach it
     int offer = 3072;                         // fragment size the camera offers for a store, in characters
     int storeError = 0;                       // answer code for every store request
     bool pauseFirstStore = false;             // pause and resume after the first stored fragment
@@ -45,6 +47,9 @@ private:
         bool tethered = false;
     };
     void sendRetrieveFragment(const std::string& id, Transfer& t);
+    void loadMediaFolder();
+    void storeInMediaFolder(const std::string& path, const std::string& data) const;
+    void removeFromMediaFolder(const std::string& path) const;
 
     CameraSimTransferScenario m_scenario;
     Reply m_reply;

@@ -108,20 +108,23 @@ bool CameraSimulator::start()
     m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listenFd < 0)
         return false;
+    int const on = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(m_scenario.port);
     socklen_t length = sizeof address;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listenFd, 1) != 0 ||
+    if (::inet_pton(AF_INET, m_scenario.address.c_str(), &address.sin_addr) != 1 ||
+        ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        (!m_scenario.refuse && ::listen(m_listenFd, 1) != 0) ||
         ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_listenFd);
         m_listenFd = -1;
         return false;
     }
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { run(); });
+    if (!m_scenario.refuse)
+        m_thread = std::thread([this] { run(); });
     return true;
 }
 
@@ -169,6 +172,7 @@ void CameraSimulator::serve(int fd)
             else if (c == '\n' || c == '\r') {
                 CameraSimPacket packet;
                 if (parseLine(line, packet)) {
+                    packet.at = std::chrono::steady_clock::now();
                     {
                         std::lock_guard<std::mutex> guard(m_mutex);
                         m_received.push_back(packet);
@@ -207,7 +211,8 @@ void CameraSimulator::handle(const CameraSimPacket& p)
     if (m_transfers.handle(p) || m_reports.handle(p))
         return;
     if (p.type == "G" && p.name == "CAMINFO") {
-        reply("C", "CAMINFO", {"PIN0001", "Simulated", "K7", "0", "1", m_scenario.controlEnabled ? "1" : "0"});
+        reply("C", "CAMINFO", {"PIN0001", "Simulated", "K7", "0", std::to_string(m_scenario.cameraInterface),
+                               m_scenario.controlEnabled ? "1" : "0"});
         return;
     }
     if (p.type == "G" && p.name == "MVNVER") {
@@ -248,7 +253,7 @@ void CameraSimulator::handle(const CameraSimPacket& p)
                     reply("E", current, {"1", std::to_string(it->second)});
                 return;
             }
-            if (current.empty())
+            if (current.empty() || (p.type == "G" && m_scenario.unanswered.count(row->name)))
                 return;
             std::string value;
             {
@@ -306,6 +311,13 @@ void CameraSimulator::sendRaw(const std::string& bytes)
         if (m_scenario.splitWrites)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+}
+
+void CameraSimulator::dropConnection()
+{
+    int const fd = m_clientFd;
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 std::vector<CameraSimPacket> CameraSimulator::received() const

@@ -6,10 +6,12 @@
 #include "CameraSimTransfers.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,12 +31,18 @@ struct CameraSimScenario
     bool oversizedFirst = false;                 // an unended 9000-byte packet before the first reply
     CameraSimTransferScenario transfers;         // files on the camera and transfer faults
     CameraSimReportScenario reports;             // histograms, capabilities, clips, menus and keys
+    std::string address = "127.0.0.1";          // the loopback address to listen on
+    uint16_t port = 0;                           // 0: an ephemeral port
+    int cameraInterface = 1;                     // the interface number the camera reports
+    std::set<std::string> unanswered;            // parameters whose gets get no answer
+    bool refuse = false;                         // bound but not listening: connections are refused
 };
 
 struct CameraSimPacket
 {
     std::string type, name;
     std::vector<std::string> tokens;
+    std::chrono::steady_clock::time_point at{}; // when it arrived
 };
 
 class CameraSimulator
@@ -55,6 +63,8 @@ public:
     void sendRaw(const std::string& bytes);
 
     std::vector<CameraSimPacket> received() const;
+    // Closes the connection of the host, as a camera that drops off the network.
+    void dropConnection();
     // Waits until a packet of that type and name arrived; false on timeout.
     bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
     std::string value(const std::string& name) const;

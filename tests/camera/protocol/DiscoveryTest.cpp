@@ -99,9 +99,9 @@ private:
 
 TEST(MvnDiscovery, TwoSimulatedCamerasOverUdpAreListedInOrder)
 {
-    CameraSimDiscovery b({"B", "PIN2", "Second", "K7", 1, false});
-    CameraSimDiscovery a({"A", "PIN1", "First", "K7", 2, false});
-    CameraSimDiscovery broken({"C", "PIN3", "Broken", "K7", 1, true});
+    CameraSimDiscovery b({"B", "PIN2", "Second", "K7", 1, false, "127.0.0.1", 0, ""});
+    CameraSimDiscovery a({"A", "PIN1", "First", "K7", 2, false, "127.0.0.1", 0, ""});
+    CameraSimDiscovery broken({"C", "PIN3", "Broken", "K7", 1, true, "127.0.0.1", 0, ""});
     ASSERT_TRUE(b.start());
     ASSERT_TRUE(a.start());
     ASSERT_TRUE(broken.start());

@@ -1,0 +1,361 @@
+#include "camera/stream/Camera.h"
+
+#include "camera/protocol/host/mvn_hooks.h"
+#include "camera/protocol/mvn_api.h"
+#include "camera/stream/CameraImpl.h"
+#include "core/Logger.h"
+
+namespace K7QStreamServer {
+
+namespace {
+
+constexpr int kAttempts = 6;
+
+} // namespace
+
+Camera::Camera(const std::string& clientName, const std::string& clientVersion, int port)
+    : Camera(clientName, clientVersion, std::string(), port)
+{
+}
+
+Camera::Camera(const std::string& clientName, const std::string& clientVersion, const std::string& cameraIP,
+               int port)
+    : m_impl(std::make_unique<CameraImpl>(*this, clientName, clientVersion, cameraIP, port))
+{
+}
+
+Camera::~Camera()
+{
+    m_impl->shutdown();
+    m_impl.reset();
+}
+
+void Camera::connect()
+{
+    m_impl->startConnectThread();
+}
+
+void Camera::doConnect()
+{
+    busyChanged(true);
+    m_impl->m_reconnectCount = 0;
+    int attempts = 0;
+    while (attempts < kAttempts && !m_impl->m_closing) {
+        ++attempts;
+        if (qlm2DoConnect())
+            break;
+        if (attempts < kAttempts && !m_impl->pause(1000))
+            break;
+    }
+    if (isConnected())
+        Logger::Instance().log(8, "Successfully connected to the camera on QLM2 try %d.", attempts);
+    else
+        Logger::Instance().log(8, "Failed to connect to the camera after %d tries.", attempts);
+    connectionStateChanged(tetheredQueriesAnswered());
+    busyChanged(false);
+}
+
+bool Camera::qlm2DoConnect()
+{
+    CameraImpl& d = *m_impl;
+    bool const remembered = d.m_autoReconnect;
+    d.m_autoReconnect = true;
+    Logger::Instance().log(11, "Attempting to connect to camera...");
+    d.run();
+    if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; })) {
+        d.postClose();
+        Logger::Instance().log(1 | kFlush, d.m_connectError
+                                               ? "Error initializing while connecting to camera.  Ensure "
+                                                 "\"Enable External Control\" is set on the camera."
+                                               : "Timeout while initially connecting to camera.  Ensure "
+                                                 "\"Enable External Control\" is set on the camera.");
+    }
+    setIntValue("MVN_PARAM_PRIMARY_STORAGE", 1);
+    setIntValue("MVN_PARAM_TETHERED_SERVER_STATE", 0);
+    for (const char* name :
+         {"MVN_PARAM_TETHERING_SUPPORTED", "MVN_PARAM_TETHERING_SUPPORTED_ON_THIS_INTERFACE",
+          "MVN_PARAM_PRIMARY_STORAGE", "MVN_PARAM_MEDIA_FORMAT_CAMERA_ID", "MVN_PARAM_MEDIA_FORMAT_REEL_NO",
+          "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS", "MVN_PARAM_CAMERA_FIRMWARE_VERSION",
+          "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION"})
+        getValue(name);
+    if (!d.waitFor([&] { return tetheredQueriesAnswered(); })) {
+        d.postClose();
+        Logger::Instance().log(1 | kFlush, d.m_connectError
+                                               ? "Error while connecting to camera.  Ensure \"Enable "
+                                                 "External Control\" is set on the camera."
+                                               : "Timeout while connecting to camera.  Ensure \"Enable "
+                                                 "External Control\" is set on the camera.");
+    }
+    // The destructor has turned reconnection off for good.
+    if (!d.m_closing)
+        d.m_autoReconnect = remembered;
+    return tetheredQueriesAnswered();
+}
+
+void Camera::disconnect()
+{
+    CameraImpl& d = *m_impl;
+    Logger::Instance().log(11 | kFlush, "Disconnecting from camera...");
+    std::lock_guard<std::recursive_mutex> guard(d.m_connectionLock);
+    if (d.m_streaming && d.m_connection)
+        mvn_set_int(d.m_connection, mvn_get_id(d.m_connection, "MVN_PARAM_RECORD_STATE"), 0);
+    // Inside mvn_process_data the connection is still in use; the posted close deletes it.
+    if (d.m_processingThread != std::this_thread::get_id())
+        d.deleteConnection();
+    d.postClose();
+}
+
+void Camera::enableAutoReconnect(bool on)
+{
+    if (!m_impl->m_closing)
+        m_impl->m_autoReconnect = on;
+}
+
+bool Camera::isConnected() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    return m_impl->connected();
+}
+
+bool Camera::tetheredQueriesAnswered() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    return m_impl->tetherReady();
+}
+
+bool Camera::isTetherSupported() const
+{
+    return tetheredQueriesAnswered();
+}
+
+bool Camera::cameraSupportsStreaming(std::string& reason)
+{
+    if (!tetheredQueriesAnswered()) {
+        reason = "Camera not connected";
+        return false;
+    }
+    if (!m_impl->m_tetherSupported) {
+        reason = "Tethering is not supported by this camera.";
+        return false;
+    }
+    if (!m_impl->m_tetherOnInterface) {
+        reason = "Tethering is only supported on the camera's Gig-E port";
+        return false;
+    }
+    reason.clear();
+    return true;
+}
+
+int Camera::connectionInterface() const
+{
+    return m_impl->m_hasCameraInfo ? m_impl->m_cameraInterface.load() : 0;
+}
+
+void Camera::setCameraIP(const std::string& address)
+{
+    m_impl->setCameraIPAddress(address);
+}
+
+const std::string& Camera::cameraIP() const
+{
+    std::lock_guard<std::mutex> guard(m_impl->m_textMutex);
+    return m_impl->m_cameraIP;
+}
+
+void Camera::setServerIP()
+{
+    CameraImpl& d = *m_impl;
+    std::lock_guard<std::recursive_mutex> guard(d.m_connectionLock);
+    if (!d.tetherReady() || !d.m_socket)
+        return;
+    boost::system::error_code error;
+    auto const local = d.m_socket->local_endpoint(error);
+    if (error)
+        return;
+    std::string const address = local.address().to_string();
+    mvn_set_str(d.m_connection, mvn_get_id(d.m_connection, "MVN_PARAM_TETHERED_SERVER_ADDRESS"),
+                address.c_str());
+}
+
+void Camera::setOutputDirectory(const std::string& folder)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_impl->m_textMutex);
+        m_impl->m_outputDirectory = folder;
+    }
+    if (tetheredQueriesAnswered())
+        m_impl->sendSpaceInfo();
+}
+
+void Camera::setStreamingEnabled(int on)
+{
+    m_impl->m_streaming = on != 0;
+}
+
+void Camera::setRecordFormat(VideoFormat format)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->tetherReady())
+        mvn_set_int(m_impl->m_connection, m_impl->idOf("MVN_PARAM_RECORD_FORMAT"), int(format));
+}
+
+void Camera::getValue(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->connected())
+        mvn_get(m_impl->m_connection, m_impl->idOf(name));
+}
+
+void Camera::getList(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->connected())
+        mvn_get_list(m_impl->m_connection, m_impl->idOf(name));
+}
+
+void Camera::setIntValue(const std::string& name, int value)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->connected())
+        mvn_set_int(m_impl->m_connection, m_impl->idOf(name), value);
+}
+
+void Camera::setUIntValue(const std::string& name, unsigned value)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->connected())
+        mvn_set_uint(m_impl->m_connection, m_impl->idOf(name), value);
+}
+
+void Camera::setStringValue(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (m_impl->connected())
+        mvn_set_str(m_impl->m_connection, m_impl->idOf(name), value.c_str());
+}
+
+bool Camera::supportsCommand(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    if (!m_impl->connected())
+        return false;
+    return mvn_get_is_supported(m_impl->m_connection, m_impl->idOf(name), nullptr) != 0;
+}
+
+std::string Camera::getCommandName(const std::string& name)
+{
+    const char* text = mvn_get_name(nullptr, mvn_get_id(nullptr, name.c_str()));
+    return text ? text : std::string();
+}
+
+std::string Camera::getCommandLabel(const std::string& name)
+{
+    // The table's own label; labels built for a connection come with the library's label functions.
+    uint32_t const id = mvn_get_id(nullptr, name.c_str());
+    if (id >= MVN_PARAM_COUNT || !mvn_param_def[id].label)
+        return std::string();
+    return mvn_param_def[id].label;
+}
+
+void Camera::queueFileTransfers(const std::vector<kftp_queued_transfer_info_t>& requests)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+    for (const kftp_queued_transfer_info_t& request : requests)
+        m_impl->queueFileTransfer(request);
+    kftpTransferQueueUpdated(m_impl->m_transfers);
+}
+
+void Camera::startFileTransfers()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+        if (m_impl->findInProgress())
+            return;
+    }
+    m_impl->startNextFileTransfer();
+}
+
+void Camera::cancelFileTransfer(const generic_file_transfer_info& transfer)
+{
+    m_impl->cancelFileTransfer(transfer);
+}
+
+void Camera::clearFileTransferQueue()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+    if (m_impl->anyActive())
+        return;
+    m_impl->m_transfers.clear();
+    m_impl->m_pendingOverwrite = -1;
+    m_impl->m_finishedCount = 0;
+    kftpTransferQueueUpdated(m_impl->m_transfers);
+}
+
+bool Camera::allQueuedFileTransfersComplete()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+    return !m_impl->anyActive();
+}
+
+bool Camera::deleteFile(const std::string& cameraPath)
+{
+    return m_impl->deleteFile(cameraPath);
+}
+
+bool Camera::getKFTPList(const std::string& cameraPath)
+{
+    return m_impl->getKFTPList(cameraPath);
+}
+
+void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t type, int percent)
+{
+    CameraImpl& d = *m_impl;
+    if (!tetheredQueriesAnswered())
+        return;
+    generic_file_transfer_info copy;
+    {
+        std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
+        generic_file_transfer_info* record = d.findInProgress();
+        if (!record) {
+            Logger::Instance().log(
+                8 | kFlush,
+                "ERROR: Unable to handle file transfer update. Unable to find active tethered file "
+                "transfer.");
+            return;
+        }
+        record->streamDone = error != KFTP_ERROR_NONE;
+        copy = *record;
+    }
+    kftpTransferStatusUpdated(d.statusFor(copy, error, type, percent));
+    if (copy.cameraDone && error != KFTP_ERROR_NONE)
+        d.finalizeFileTransfer(copy.uuid, type, error);
+}
+
+void Camera::handleActiveTetheredFileTransferAbort()
+{
+    std::string uuid;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+        if (generic_file_transfer_info* record = m_impl->findInProgress())
+            uuid = record->uuid;
+    }
+    if (!uuid.empty())
+        m_impl->finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE_ABORTED, KFTP_ERROR_NONE);
+}
+
+void Camera::abortActiveTetheredFileTransfer()
+{
+    if (!tetheredQueriesAnswered())
+        return;
+    generic_file_transfer_info copy;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+        generic_file_transfer_info* record = m_impl->findInProgress();
+        if (!record)
+            return;
+        copy = *record;
+    }
+    m_impl->cancelFileTransfer(copy);
+}
+
+} // namespace K7QStreamServer

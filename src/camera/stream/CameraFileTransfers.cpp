@@ -1,0 +1,546 @@
+// The file-transfer queue: sends and retrievals one at a time, deletes and listings answered by signal.
+#include "camera/protocol/host/mvn_hooks.h"
+#include "camera/protocol/mvn_api.h"
+#include "camera/stream/CameraImpl.h"
+#include "core/Logger.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstring>
+
+namespace K7QStreamServer {
+
+namespace {
+
+constexpr int kHighestOrder = 9999;
+// Files to send are read whole into memory; larger ones are refused.
+constexpr long long kMaxSendSize = 64ll * 1024 * 1024;
+
+void log8(bool flushed, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void log8(bool flushed, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Logger::Instance().logList(flushed ? 8 | kFlush : 8, format, args);
+    va_end(args);
+}
+
+bool ended(generic_file_transfer_state_t state)
+{
+    return state == TRANSFER_ERROR || state == TRANSFER_CANCELED || state == TRANSFER_COMPLETE;
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t const slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Reads a whole file; false when it cannot be opened or read, or is too large.
+bool readWhole(const std::string& path, std::vector<unsigned char>& out, bool& tooLarge)
+{
+    tooLarge = false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    long const size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok && size > kMaxSendSize) {
+        tooLarge = true;
+        ok = false;
+    }
+    if (ok) {
+        out.resize(size_t(size));
+        ok = size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace
+
+bool CameraImpl::anyActive() const
+{
+    for (const generic_file_transfer_info& t : m_transfers)
+        if (t.state == TRANSFER_PENDING || t.state == TRANSFER_IN_PROGRESS)
+            return true;
+    return false;
+}
+
+generic_file_transfer_info* CameraImpl::findByUuid(const std::string& uuid)
+{
+    for (generic_file_transfer_info& t : m_transfers)
+        if (!t.uuid.empty() && t.uuid == uuid)
+            return &t;
+    return nullptr;
+}
+
+generic_file_transfer_info* CameraImpl::findInProgress()
+{
+    for (generic_file_transfer_info& t : m_transfers)
+        if (t.state == TRANSFER_IN_PROGRESS)
+            return &t;
+    return nullptr;
+}
+
+kftp_transfer_status_info_t CameraImpl::statusFor(const generic_file_transfer_info& record, int error,
+                                                  int type, int percent) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_queueLock);
+    kftp_transfer_status_info_t s;
+    s.uuid = record.uuid;
+    s.cameraPath = record.cameraPath;
+    s.localPath = record.localPath;
+    s.fileName = record.fileName;
+    s.error = kftp_error_t(error);
+    s.type = kftp_type_t(type);
+    s.percent = percent;
+    s.finishedCount = m_finishedCount;
+    s.totalCount = int(m_transfers.size());
+    if (percent == 100 && s.finishedCount == s.totalCount - 1) {
+        s.totalPercent = 100;
+    } else if (s.totalCount > 0) {
+        float const share = 100.0f / float(s.totalCount);
+        s.totalPercent = int(float(percent) / 100.0f * share + float(s.finishedCount) * share);
+    }
+    return s;
+}
+
+void CameraImpl::queueFileTransfer(const kftp_queued_transfer_info_t& request)
+{
+    if (request.type != KFTP_TYPE_STORE && request.type != KFTP_TYPE_RETRIEVE) {
+        log8(true, "ERROR: Invalid transfer type (%d) specified. Not queueing transfer.", int(request.type));
+        return;
+    }
+    generic_file_transfer_info record;
+    record.cameraPath = request.cameraPath;
+    record.localPath = request.localPath;
+    size_t const slash = request.cameraPath.find_last_of('/');
+    if (slash != std::string::npos)
+        record.fileName = request.cameraPath.substr(slash + 1);
+    record.type = request.type;
+    record.overwrite = request.overwrite;
+    int highest = 0;
+    for (const generic_file_transfer_info& t : m_transfers)
+        if (t.state == TRANSFER_PENDING && t.order > highest)
+            highest = t.order;
+    record.order = highest + 1;
+    m_transfers.push_back(record);
+}
+
+void CameraImpl::startNextFileTransfer()
+{
+    std::unique_lock<std::recursive_mutex> connection(m_connectionLock);
+    mvn_mutex_lock(0);
+    std::unique_lock<std::recursive_mutex> queue(m_queueLock);
+    auto unlockAll = [&] {
+        queue.unlock();
+        mvn_mutex_unlock(0);
+        connection.unlock();
+    };
+    if (generic_file_transfer_info* running = findInProgress()) {
+        log8(true, "Not starting next file transfer. File transfer \"%s\" is currently active.",
+             running->uuid.c_str());
+        unlockAll();
+        return;
+    }
+    int chosen = -1;
+    if (m_pendingOverwrite >= 0 && size_t(m_pendingOverwrite) < m_transfers.size() &&
+        m_transfers[size_t(m_pendingOverwrite)].state == TRANSFER_PENDING) {
+        chosen = m_pendingOverwrite;
+        m_pendingOverwrite = -1;
+    } else {
+        for (size_t i = 0; i < m_transfers.size(); ++i) {
+            const generic_file_transfer_info& t = m_transfers[i];
+            if (t.state == TRANSFER_PENDING && t.order < kHighestOrder &&
+                (chosen < 0 || t.order < m_transfers[size_t(chosen)].order))
+                chosen = int(i);
+        }
+    }
+    if (chosen < 0) {
+        unlockAll();
+        return;
+    }
+    m_finishedCount = 0;
+    for (const generic_file_transfer_info& t : m_transfers)
+        m_finishedCount += ended(t.state) ? 1 : 0;
+    generic_file_transfer_info& record = m_transfers[size_t(chosen)];
+    mvn_uuid_t id{};
+    bool started = false;
+    if (record.type == KFTP_TYPE_RETRIEVE) {
+        m_camera.transferOutputPathChanged(folderOf(record.localPath));
+        bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
+        int const code =
+            tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
+                     : mvn_kftp_retrieve_file(m_connection, record.cameraPath.c_str(), 0, 0, &id);
+        if (code == 0) {
+            log8(false,
+                 "Sent %s file retrieval request for \"%s\" (uuid: \"%s\", max file size: %u, compression "
+                 "allowed: %s)",
+                 tethered ? "tethered" : "non-tethered", record.cameraPath.c_str(), id.text, 0u, "no");
+            started = true;
+        } else {
+            log8(true, "ERROR: MVN error %d occurred when trying to retrieve file \"%s\" %s", code,
+                 record.cameraPath.c_str(), tethered ? "using tethering" : "not using tethering");
+        }
+    } else {
+        if (record.overwrite && m_pendingOverwrite != chosen) {
+            m_pendingOverwrite = chosen;
+            std::string const path = record.cameraPath;
+            unlockAll();
+            if (!deleteFile(path)) {
+                // No answer will come: the send goes ahead without its delete.
+                {
+                    std::lock_guard<std::recursive_mutex> again(m_queueLock);
+                    if (size_t(m_pendingOverwrite) < m_transfers.size())
+                        m_transfers[size_t(m_pendingOverwrite)].overwrite = false;
+                }
+                startNextFileTransfer();
+            }
+            return;
+        }
+        std::vector<unsigned char> data;
+        bool tooLarge = false;
+        if (!readWhole(record.localPath, data, tooLarge)) {
+            if (tooLarge)
+                log8(true, "ERROR: File \"%s\" is larger than 64 MiB and is not sent",
+                     record.localPath.c_str());
+            else
+                log8(true, "ERROR: Unable to open file \"%s\"", record.localPath.c_str());
+        } else {
+            // The library keeps the pointer until the send ends; a zero-byte file still needs one.
+            if (data.empty())
+                data.reserve(1);
+            int64_t const size = int64_t(data.size());
+            int const code =
+                mvn_kftp_send_file(m_connection, record.cameraPath.c_str(), data.data(), size, size, 0, &id);
+            if (code == 0) {
+                log8(false, "Sent request to send file \"%s\" to \"%s\" (uuid: \"%s\")",
+                     record.localPath.c_str(), record.cameraPath.c_str(), id.text);
+                m_sendBuffers[id.text] = std::move(data);
+                started = true;
+            } else {
+                log8(true, "ERROR: MVN error %d occurred when trying to send file \"%s\" to \"%s\"", code,
+                     record.localPath.c_str(), record.cameraPath.c_str());
+            }
+        }
+    }
+    if (started) {
+        record.uuid = id.text;
+        record.state = TRANSFER_IN_PROGRESS;
+        m_camera.kftpTransferStateUpdated(record);
+        unlockAll();
+        return;
+    }
+    record.state = TRANSFER_ERROR;
+    m_camera.kftpTransferStateUpdated(record);
+    generic_file_transfer_info const failed = record;
+    bool const more = anyActive();
+    unlockAll();
+    if (more) {
+        startNextFileTransfer();
+        return;
+    }
+    kftp_transfer_status_info_t status = statusFor(failed, KFTP_ERROR_GENERIC, failed.type, 100);
+    status.uuid.clear();
+    status.totalPercent = 100;
+    m_camera.kftpTransferStatusUpdated(status);
+}
+
+void CameraImpl::cancelFileTransfer(const generic_file_transfer_info& transfer)
+{
+    std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+    if (!connected())
+        return;
+    mvn_mutex_lock(0);
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        if (transfer.uuid.empty()) {
+            for (generic_file_transfer_info& t : m_transfers) {
+                if (t.state == TRANSFER_PENDING && t.uuid.empty() && t.cameraPath == transfer.cameraPath &&
+                    t.localPath == transfer.localPath && t.fileName == transfer.fileName &&
+                    t.type == transfer.type && t.order == transfer.order) {
+                    t.state = TRANSFER_CANCELED;
+                    m_camera.kftpTransferStateUpdated(t);
+                    log8(true, "Canceled transfer \"%s\" %s \"%s\" (UUID = \"%s\")", t.cameraPath.c_str(),
+                         t.type == KFTP_TYPE_STORE ? "<-" : "->", t.localPath.c_str(), t.uuid.c_str());
+                    break;
+                }
+            }
+        } else if (generic_file_transfer_info* t = findByUuid(transfer.uuid)) {
+            if (t->state == TRANSFER_IN_PROGRESS) {
+                mvn_uuid_t id{};
+                std::snprintf(id.text, sizeof id.text, "%s", t->uuid.c_str());
+                int const code = mvn_kftp_abort_transfer(m_connection, &id);
+                if (code != 0)
+                    log8(
+                        true,
+                        "ERROR: MVN error %d occurred issuing an abort request for transfer with UUID \"%s\"",
+                        code, t->uuid.c_str());
+                else
+                    log8(false, "Sent abort transfer request for transfer with UUID \"%s\"", t->uuid.c_str());
+            } else {
+                log8(true, "ERROR: Not sending abort request. File transfer \"%s\" is not active",
+                     t->uuid.c_str());
+            }
+        } else {
+            log8(true, "ERROR: Not sending abort request. Unable to find file transfer with UUID \"%s\"",
+                 transfer.uuid.c_str());
+        }
+    }
+    mvn_mutex_unlock(0);
+}
+
+bool CameraImpl::deleteFile(const std::string& cameraPath)
+{
+    std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+    if (!connected())
+        return false;
+    mvn_uuid_t id{};
+    int const code = mvn_kftp_delete_file(m_connection, cameraPath.c_str(), &id);
+    if (code != 0) {
+        log8(true, "ERROR: MVN error %d occurred when issuing a delete request for \"%s\"", code,
+             cameraPath.c_str());
+        return false;
+    }
+    log8(false, "Sent delete request for \"%s\" (UUID = \"%s\")", cameraPath.c_str(), id.text);
+    std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+    if (!m_deletePaths.emplace(id.text, cameraPath).second)
+        log8(true,
+             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to delete path map because it "
+             "already "
+             "exists",
+             cameraPath.c_str(), id.text);
+    return true;
+}
+
+bool CameraImpl::getKFTPList(const std::string& cameraPath)
+{
+    std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+    if (!connected())
+        return false;
+    mvn_uuid_t id{};
+    int const code = mvn_kftp_directory_listing(m_connection, cameraPath.c_str(), &id);
+    if (code != 0) {
+        log8(true, "ERROR: MVN error %d occurred when issuing a directory list request for \"%s\"", code,
+             cameraPath.c_str());
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+    if (!m_directoryPaths.emplace(id.text, cameraPath).second)
+        log8(false,
+             "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to directory path map because "
+             "it already "
+             "exists",
+             cameraPath.c_str(), id.text);
+    return true;
+}
+
+void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
+{
+    auto* d = static_cast<CameraImpl*>(user);
+    const auto* r = static_cast<const mvn_cur_kftp_status_cb_data_t*>(data);
+    logTetherInfo(11, "Received KFTP%s%s%s command from the camera.", "", "", "");
+    std::string const uuid = r->id.text;
+    int const error = r->result;
+    Camera& camera = d->m_camera;
+    switch (r->kind) {
+    case KFTP_TYPE_STORE:
+        d->fileTransferUpdated(uuid, error, KFTP_TYPE_STORE, r->percent, r->data, r->size, true);
+        break;
+    case KFTP_TYPE_RETRIEVE:
+        if (d->m_hasCameraInfo && d->m_cameraInterface == 2) {
+            if (error >= 2) {
+                bool found = false;
+                {
+                    std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+                    if (generic_file_transfer_info* t = d->findByUuid(uuid)) {
+                        t->streamDone = true;
+                        found = true;
+                    }
+                }
+                if (found)
+                    d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size,
+                                           true);
+                else
+                    log8(false,
+                         "ERROR: Unable to handle tethered retrieve file transfer update correctly. Unable "
+                         "to find "
+                         "file transfer with UUID \"%s\"",
+                         uuid.c_str());
+            } else {
+                d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size, false);
+            }
+        } else {
+            d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size, true);
+        }
+        break;
+    case KFTP_TYPE_STORE_ABORTED:
+    case KFTP_TYPE_RETRIEVE_ABORTED: {
+        std::string path;
+        {
+            std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+            if (generic_file_transfer_info* t = d->findByUuid(uuid))
+                path = t->cameraPath;
+            else
+                log8(false,
+                     "ERROR: Unable to handle file transfer abort correctly. Unable to find file transfer "
+                     "with UUID "
+                     "\"%s\"",
+                     uuid.c_str());
+        }
+        camera.kftpAbortStatusUpdated(uuid, path, kftp_error_t(error), kftp_type_t(r->kind));
+        bool const tethered = d->m_hasCameraInfo && d->m_cameraInterface == 2;
+        if (error == 0 && !(r->kind == KFTP_TYPE_RETRIEVE_ABORTED && tethered))
+            d->finalizeFileTransfer(uuid, r->kind, KFTP_ERROR_NONE);
+        break;
+    }
+    case KFTP_TYPE_DELETE: {
+        std::string path;
+        bool found = false;
+        int overwrite = -1;
+        {
+            std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+            auto it = d->m_deletePaths.find(uuid);
+            if (it != d->m_deletePaths.end()) {
+                path = it->second;
+                found = true;
+                d->m_deletePaths.erase(it);
+            }
+            overwrite = d->m_pendingOverwrite;
+        }
+        if (found)
+            camera.kftpDeleteStatusUpdated(uuid, path, kftp_error_t(error));
+        else
+            log8(false, "ERROR: There is no delete path for UUID \"%s\"", uuid.c_str());
+        if (overwrite >= 0) {
+            {
+                std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+                if (size_t(d->m_pendingOverwrite) < d->m_transfers.size())
+                    d->m_transfers[size_t(d->m_pendingOverwrite)].overwrite = false;
+            }
+            d->startNextFileTransfer();
+        }
+        break;
+    }
+    case KFTP_TYPE_LIST: {
+        std::string path;
+        bool found = false;
+        {
+            std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+            auto it = d->m_directoryPaths.find(uuid);
+            if (it != d->m_directoryPaths.end()) {
+                path = it->second;
+                found = true;
+                d->m_directoryPaths.erase(it);
+            }
+        }
+        if (found)
+            camera.kftpListUpdated(uuid, path, r->listing ? r->listing : "", kftp_error_t(error));
+        else
+            log8(false, "ERROR: There is no directory path for UUID \"%s\"", uuid.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool CameraImpl::writeRetrievedFile(const std::string& path, const unsigned char* data, int64_t size)
+{
+    // Written beside the target and renamed, so an interrupted write never leaves a partial file.
+    QString const target = QString::fromStdString(path);
+    QString const folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        log8(true, "ERROR: Unable to create folder \"%s\"", folder.toStdString().c_str());
+        return false;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        log8(true, "ERROR: Unable to open file \"%s\"", path.c_str());
+        return false;
+    }
+    if (file.write(reinterpret_cast<const char*>(data), size) != size || !file.commit()) {
+        log8(true, "ERROR: Unable to write file \"%s\"", path.c_str());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
+                                     const unsigned char* data, int64_t size, bool emitStatus)
+{
+    generic_file_transfer_info copy;
+    bool mayFinish = false;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findByUuid(uuid);
+        if (!record) {
+            log8(
+                true,
+                "ERROR: Unable to handle file transfer update. Unable to find file transfer with UUID \"%s\"",
+                uuid.c_str());
+            return;
+        }
+        record->cameraDone = error != KFTP_ERROR_NONE;
+        bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
+        mayFinish = error != KFTP_ERROR_NONE && (!tethered || record->streamDone);
+        copy = *record;
+    }
+    bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
+    int result = error;
+    // A completed retrieval whose file cannot be written did not reach this computer: it ends in error,
+    // and its last report says so.
+    if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_COMPLETE && !tethered &&
+        (!data || size < 0 || !writeRetrievedFile(copy.localPath, data, size)))
+        result = KFTP_ERROR_CANNOT_CREATE;
+    if (emitStatus)
+        m_camera.kftpTransferStatusUpdated(statusFor(copy, result, type, percent));
+    if (type == KFTP_TYPE_RETRIEVE && mayFinish) {
+        finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE, result);
+    } else if (type == KFTP_TYPE_STORE && error != KFTP_ERROR_NONE) {
+        finalizeFileTransfer(uuid, KFTP_TYPE_STORE, error);
+    }
+}
+
+void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int error)
+{
+    std::unique_lock<std::recursive_mutex> queue(m_queueLock);
+    generic_file_transfer_info* record = findByUuid(uuid);
+    if (!record)
+        return;
+    generic_file_transfer_state_t state = TRANSFER_ERROR;
+    if (type == KFTP_TYPE_STORE || type == KFTP_TYPE_RETRIEVE) {
+        state = error == KFTP_ERROR_COMPLETE ? TRANSFER_COMPLETE : TRANSFER_ERROR;
+    } else if (type == KFTP_TYPE_STORE_ABORTED || type == KFTP_TYPE_RETRIEVE_ABORTED) {
+        if (error != KFTP_ERROR_NONE)
+            return;
+        state = TRANSFER_CANCELED;
+    }
+    // The send has ended: the library no longer reads its data.
+    m_sendBuffers.erase(uuid);
+    if (ended(record->state))
+        return; // a second end report of one transfer changes nothing
+    record->state = state;
+    m_camera.kftpTransferStateUpdated(*record);
+    bool const more = anyActive();
+    queue.unlock();
+    if (more)
+        startNextFileTransfer();
+}
+
+void CameraImpl::clearTransfers()
+{
+    m_pendingOverwrite = -1;
+    m_transfers.clear();
+    m_finishedCount = 0;
+    m_directoryPaths.clear();
+    m_deletePaths.clear();
+}
+
+} // namespace K7QStreamServer

@@ -1,0 +1,357 @@
+#include "SessionProbe.h"
+#include "core/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace K7QStreamServer;
+using namespace std::chrono;
+
+namespace {
+
+constexpr int kConnectMs = 15000;
+
+std::unique_ptr<Camera> sessionFor(const CameraSimulator& sim, const std::string& address = "127.0.0.2")
+{
+    return std::make_unique<Camera>("Pellix test", "1.0", address, int(sim.port()));
+}
+
+std::vector<CameraSimPacket> setsOf(const CameraSimulator& sim, const std::string& token)
+{
+    std::vector<CameraSimPacket> out;
+    for (const CameraSimPacket& p : sim.received())
+        if (p.type == "S" && p.name == token)
+            out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+TEST(CameraSession, ConnectsTellsTheCameraItsAddressAndReportsSpaceEverySecond)
+{
+    CameraSimulator sim(tetherScenario());
+    ASSERT_TRUE(sim.start());
+    QTemporaryDir output;
+    auto camera = sessionFor(sim);
+    SessionProbe probe(*camera);
+    std::string reason;
+    EXPECT_FALSE(camera->cameraSupportsStreaming(reason));
+    EXPECT_EQ(reason, "Camera not connected");
+
+    camera->setOutputDirectory(output.path().toStdString());
+    auto const started = steady_clock::now();
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
+    EXPECT_EQ(probe.copy(probe.events), (std::vector<std::string>{"busy 1", "connected 1", "busy 0"}));
+    EXPECT_TRUE(camera->isConnected());
+    EXPECT_TRUE(camera->isTetherSupported());
+    EXPECT_TRUE(camera->cameraSupportsStreaming(reason));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(camera->connectionInterface(), 1);
+    // The connect procedure asks for storage 1 and server state 0 before its queries.
+    EXPECT_EQ(sim.value("PRIMARY_STORAGE"), "1");
+    EXPECT_EQ(sim.value("TETHERED_SERVER_STATE"), "0");
+
+    camera->setServerIP();
+    EXPECT_TRUE(
+        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_ADDRESS") == "127.0.0.1"; }, 3000))
+        << sim.value("TETHERED_SERVER_ADDRESS");
+
+    // The space reports begin once the IO service has run six ticks, then come every second.
+    std::this_thread::sleep_for(milliseconds(9500) - (steady_clock::now() - started));
+    std::vector<CameraSimPacket> const totals = setsOf(sim, "TETSERSP");
+    std::vector<CameraSimPacket> const free = setsOf(sim, "TESESPRE");
+    ASSERT_GE(totals.size(), 2u);
+    ASSERT_EQ(free.size(), totals.size());
+    EXPECT_GE(totals.front().at - started, milliseconds(5500));
+    for (size_t i = 1; i < totals.size(); ++i) {
+        auto const gap = duration_cast<milliseconds>(totals[i].at - totals[i - 1].at).count();
+        EXPECT_GT(gap, 800);
+        EXPECT_LT(gap, 1500);
+    }
+    struct statvfs fs
+    {
+    };
+    ASSERT_EQ(::statvfs(output.path().toLocal8Bit().constData(), &fs), 0);
+    unsigned long long const unit = fs.f_frsize;
+    EXPECT_EQ(std::stoull(totals.back().tokens.back()), fs.f_blocks * unit / 1048576u);
+    // Other programs write to the same disk meanwhile.
+    EXPECT_NEAR(double(std::stoull(free.back().tokens.back())), double(fs.f_bavail * unit / 1048576u),
+                2048.0);
+
+    // No folder: both sizes go out as 0 at once.
+    camera->setOutputDirectory("");
+    ASSERT_TRUE(
+        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_SPACE_REMAINING") == "0"; }, 3000));
+    EXPECT_EQ(sim.value("TETHERED_SERVER_SPACE_TOTAL"), "0");
+}
+
+TEST(CameraSession, StreamingReasonsFollowTheTetherAnswers)
+{
+    struct Case
+    {
+        const char* supported;
+        const char* onInterface;
+        bool streams;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"1", "0", false, "Tethering is only supported on the camera's Gig-E port"},
+          Case{"0", "1", false, "Tethering is not supported by this camera."}, Case{"1", "1", true, ""}}) {
+        SCOPED_TRACE(std::string(c.supported) + c.onInterface);
+        CameraSimScenario scenario = tetherScenario("127.0.0.3");
+        scenario.values["TETHERING_SUPPORTED"] = c.supported;
+        scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = c.onInterface;
+        CameraSimulator sim(scenario);
+        ASSERT_TRUE(sim.start());
+        auto camera = sessionFor(sim, "127.0.0.3");
+        SessionProbe probe(*camera);
+        camera->connect();
+        ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
+        // Answered is enough for the procedure; whether tethering works is the reason's business.
+        EXPECT_TRUE(probe.waitForEvent("connected 1", 0));
+        std::string reason = "unset";
+        EXPECT_EQ(camera->cameraSupportsStreaming(reason), c.streams);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST(CameraSession, RefusedPortFailsAfterSixAttempts)
+{
+    CameraSimScenario scenario = tetherScenario();
+    scenario.refuse = true;
+    CapturedLog log;
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", 80000));
+    EXPECT_EQ(probe.copy(probe.events), (std::vector<std::string>{"busy 1", "connected 0", "busy 0"}));
+    EXPECT_EQ(log.count("Connecting..."), 6);
+    // Both waits of every attempt time out, each in its error form.
+    EXPECT_EQ(log.count("Error initializing while connecting to camera."), 6);
+    EXPECT_EQ(log.count("Error while connecting to camera."), 6);
+    EXPECT_EQ(log.count("Failed to connect to the camera after 6 tries."), 1);
+    // The first transport run and four restarts for the whole procedure, each refused; later attempts
+    // get one run each.
+    EXPECT_EQ(log.count("Error connecting to camera: "), 5 + 5);
+    EXPECT_FALSE(camera->isConnected());
+}
+
+TEST(CameraSession, CameraThatNeverAnswersTheTetherQueriesTimesOutEachAttempt)
+{
+    CameraSimScenario scenario = tetherScenario();
+    scenario.unanswered = {"TETHERING_SUPPORTED", "TETHERING_SUPPORTED_ON_THIS_INTERFACE"};
+    CapturedLog log;
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", 60000));
+    EXPECT_EQ(probe.copy(probe.events).at(1), "connected 0");
+    EXPECT_EQ(
+        log.count(
+            "Timeout while connecting to camera.  Ensure \"Enable External Control\" is set on the camera."),
+        6);
+    // The last attempt's close may or may not have run when the procedure looks.
+    EXPECT_EQ(log.count("Failed to connect to the camera after 6 tries.") +
+                  log.count("Successfully connected to the camera on QLM2 try 6."),
+              1);
+    std::string reason;
+    EXPECT_FALSE(camera->cameraSupportsStreaming(reason));
+    EXPECT_EQ(reason, "Camera not connected");
+}
+
+TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMidProcedure)
+{
+    CameraSimScenario scenario = tetherScenario();
+    scenario.controlEnabled = false;
+    CapturedLog log;
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    camera->connect();
+    ASSERT_TRUE(SessionProbe::pollFor(
+        [&] {
+            return log.contains(
+                "Error initializing while connecting to camera.  Ensure \"Enable External Control\"");
+        },
+        10000));
+    EXPECT_TRUE(log.contains("MVN Communication is not allowed on this interface."));
+    EXPECT_FALSE(log.contains("Timeout while initially connecting"));
+    // The procedure is still running its attempts: destruction ends it without waiting them out.
+    auto const before = steady_clock::now();
+    camera.reset();
+    EXPECT_LT(steady_clock::now() - before, seconds(3));
+}
+
+TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
+{
+    CameraSimScenario scenario = tetherScenario();
+    scenario.values["MIN_RECORD_VIDEO_CODEC"] = "8";
+    scenario.lists["RECORD_VIDEO_CODEC"] = "0|0|5|Five|10|Ten|20|Twenty|";
+    scenario.lists["ISO"] = "0|0|5|First|5|Second|";
+    SessionRig rig(scenario);
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
+    camera->getValue("MIN_RECORD_VIDEO_CODEC");
+    ASSERT_TRUE(sim.waitFor("G", "MINRECVI", 3000));
+    std::this_thread::sleep_for(milliseconds(200));
+    camera->getList("MVN_PARAM_RECORD_VIDEO_CODEC");
+    camera->getList("ISO");
+    auto find = [&](const std::string& name) -> const std::multimap<int, ListEntry>* {
+        for (const auto& [n, entries] : probe.lists)
+            if (n == name)
+                return &entries;
+        return nullptr;
+    };
+    ASSERT_TRUE(
+        probe.waitFor([&] { return find("MVN_PARAM_RECORD_VIDEO_CODEC") && find("MVN_PARAM_ISO"); }, 3000));
+    auto lists = probe.copy(probe.lists);
+    std::vector<std::tuple<int, std::string, int, bool>> codec;
+    for (const auto& [value, e] : *find("MVN_PARAM_RECORD_VIDEO_CODEC"))
+        codec.emplace_back(value, e.text, e.index, e.valid);
+    EXPECT_EQ(codec, (std::vector<std::tuple<int, std::string, int, bool>>{
+                         {5, "Five", 0, false}, {10, "Ten", 1, true}, {20, "Twenty", 2, true}}));
+    const std::multimap<int, ListEntry>& iso = *find("MVN_PARAM_ISO");
+    ASSERT_EQ(iso.size(), 2u);
+    EXPECT_EQ(iso.begin()->second.text, "First");
+    EXPECT_EQ(std::next(iso.begin())->second.text, "Second");
+}
+
+TEST(CameraSession, NamesAndSupportByEitherFormOfTheName)
+{
+    CameraSimulator sim(tetherScenario());
+    ASSERT_TRUE(sim.start());
+    auto camera = sessionFor(sim);
+    EXPECT_EQ(camera->getCommandName("ISO"), "MVN_PARAM_ISO");
+    EXPECT_EQ(camera->getCommandName("MVN_PARAM_ISO"), "MVN_PARAM_ISO");
+    EXPECT_EQ(camera->getCommandName("NO_SUCH_PARAMETER"), "");
+    EXPECT_FALSE(camera->supportsCommand("ISO")); // not connected
+    SessionProbe probe(*camera);
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
+    EXPECT_TRUE(camera->supportsCommand("ISO"));
+    EXPECT_FALSE(camera->supportsCommand("NO_SUCH_PARAMETER"));
+}
+
+TEST(CameraSession, DroppedConnectionClosesAndReconnectsWhenAsked)
+{
+    CapturedLog log;
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    camera->enableAutoReconnect(true);
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
+    ASSERT_TRUE(camera->isConnected());
+    sim.dropConnection();
+    ASSERT_TRUE(probe.waitForEvent("connected 0", 5000));
+    // The transport comes back without a new connect procedure.
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 5000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 5000));
+
+    camera->enableAutoReconnect(false);
+    camera->disconnect();
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return !camera->isConnected(); }, 5000));
+}
+
+TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
+{
+    CapturedLog log;
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& sim = rig.sim;
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    std::thread other([&] { camera->connect(); });
+    camera->connect();
+    other.join();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", 15000));
+    EXPECT_EQ(probe.copy(probe.events), (std::vector<std::string>{"busy 1", "connected 1", "busy 0"}));
+    EXPECT_EQ(log.count("Not connecting: a connection attempt is already in progress."), 1);
+    camera->setIntValue("ISO", 800);
+    EXPECT_TRUE(SessionProbe::pollFor([&] { return sim.value("ISO") == "800"; }, 3000));
+    // Once the procedure's thread has ended, connecting again runs a new one.
+    std::this_thread::sleep_for(milliseconds(200));
+    camera->connect();
+    EXPECT_TRUE(probe.waitFor(
+        [&] { return std::count(probe.events.begin(), probe.events.end(), "busy 0") == 2; }, 15000));
+    EXPECT_EQ(probe.copy(probe.events).back(), "busy 0");
+    EXPECT_TRUE(camera->isConnected());
+}
+
+TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
+{
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    std::atomic<int> values{0};
+    // A listener calling back into the session from the IO thread.
+    camera->intValueChanged.connect([&](const std::string& name, int, int, const std::string&) {
+        ++values;
+        if (name == "MVN_PARAM_ISO")
+            camera->supportsCommand("ISO");
+    });
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                camera->setIntValue("ISO", 100 * t + i);
+                camera->getValue("ISO");
+                camera->isConnected();
+                std::string reason;
+                camera->cameraSupportsStreaming(reason);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < 500 && values < 200; ++i)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_GE(values, 200);
+    EXPECT_TRUE(camera->isConnected());
+}
+
+TEST(CameraSession, DestroyingWhileConnectingOrReadingNeitherCrashesNorHangs)
+{
+    CameraSimulator sim(tetherScenario());
+    ASSERT_TRUE(sim.start());
+    for (int round = 0; round < 8; ++round) {
+        auto camera = sessionFor(sim);
+        std::atomic<bool> stop{false};
+        camera->connect();
+        // Another thread keeps using the session until just before it goes.
+        std::thread user([&] {
+            while (!stop) {
+                camera->getValue("ISO");
+                camera->setOutputDirectory("/tmp");
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+        });
+        std::this_thread::sleep_for(milliseconds(40 * round));
+        stop = true;
+        user.join();
+        auto const before = steady_clock::now();
+        camera.reset();
+        EXPECT_LT(steady_clock::now() - before, seconds(3)) << round;
+    }
+}
