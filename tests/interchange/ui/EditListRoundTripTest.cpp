@@ -19,6 +19,11 @@ struct RoundTripCase
     ExportTimeCodeInterpretation interpretation;
 };
 
+void PrintTo(RoundTripCase const& c, std::ostream* os)
+{
+    *os << c.fps << " fps, " << (c.interpretation == ExportTimeCodeInterpretation::Exclusive ? "exclusive" : "inclusive");
+}
+
 class EditListRoundTripTest : public testing::TestWithParam<RoundTripCase>
 {
 };

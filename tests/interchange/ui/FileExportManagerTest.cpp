@@ -206,6 +206,14 @@ TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThe
         boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(), nullptr);
     const QString scripts = ZarnApplication::appScriptsDir();
     QDir(scripts).removeRecursively();
+
+    // A document that could not be written is said and never handed over.
+    f.save(f.tree.path(QStringLiteral("missing/cut.xml")));
+    f.script.answer(QStringLiteral("File Exporter Open Error"), QStringLiteral("OK"));
+    f.manager->sendXMLToPremiere();
+    QThread::msleep(200);
+    EXPECT_TRUE(QDir(scripts).entryList(QDir::Files).isEmpty());
+
     const QString path = f.tree.path(QStringLiteral("for the editor.xml"));
     f.save(path);
     f.manager->sendXMLToPremiere();

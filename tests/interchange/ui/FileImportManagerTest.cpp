@@ -138,7 +138,15 @@ TEST(FileImportManagerTest, WithRelinkingOnTheEntriesAreOfferedBeforeTheyAreBuil
                              entry->file->linked = true;
                          }
                      });
+    // The dialog says what the import does when the timeline arrives.
+    QStringList shown;
+    QObject::connect(f.manager.get(), &FileImportManager::toTimeline, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                shown << progress->windowTitle() << progress->labelText();
+    });
     f.manager->importFrom(f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Importing cut.edl"), QStringLiteral("Generating clips...")}));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
