@@ -41,10 +41,10 @@ struct Fixture
         QDir().mkpath(media);
         QStringList reels;
         for (unsigned i = 1; i <= Clips; ++i) {
-            k7q::ClipSpec spec = pellix::test::tinySpec();
-            spec.clip = i;
-            pellix::test::makeK7QClip(media.toStdString(), spec, 48);
-            reels << QString::fromStdString(spec.baseName());
+            k7q::ClipSpec format = pellix::test::tinySpec();
+            format.clip = i;
+            pellix::test::makeK7QClip(media.toStdString(), format, 48);
+            reels << QString::fromStdString(format.baseName());
         }
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
         for (int i = 0; i < Events; ++i) {

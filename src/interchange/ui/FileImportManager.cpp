@@ -110,7 +110,8 @@ void FileImportManager::saveSettings()
 
 bool FileImportManager::promptForSettings()
 {
-    if (!settings().prompt)
+    // Without preferences the prompt would be an empty dialog with no way to close it.
+    if (!settings().prompt || !m_preferences)
         return true;
     ImportSettingsDialog dialog(m_preferences, nullptr);
     return dialog.run();

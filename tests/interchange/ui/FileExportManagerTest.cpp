@@ -3,6 +3,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "core/ZarnApplication.h"
+#include "interchange/EDLFileExporter.h"
 #include "interchange/ui/ExportBinSource.h"
 #include "interchange/ui/FileExportManager.h"
 #include "prefs/ExportGuiSettings.h"
@@ -103,6 +104,8 @@ TEST(FileExportManagerTest, TheEdlCommandWritesTheTimelineAndRemembersThePathWit
     EXPECT_EQ(start, QDir::homePath() + QStringLiteral("/sequence"));
     EXPECT_TRUE(pellix::test::readFileBytes(path).startsWith("TITLE: Cut\nFCM: NON-DROP FRAME\n"));
     EXPECT_EQ(f.manager->activeFilename(), f.tree.path(QStringLiteral("take.final")));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<fileexport::EDLFileExporter>(f.manager->createExporter(QStringLiteral("EDL"))));
+    EXPECT_FALSE(f.manager->createExporter(QStringLiteral("ale")));
 
     // A name typed without a suffix gets the filter's; the next dialog starts at the last name.
     f.save(f.tree.path(QStringLiteral("plain")), nullptr, &start);

@@ -7,7 +7,7 @@
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
 
-#include <QtEndian>
+#include "tests/audio/WavFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +38,13 @@ boost::shared_ptr<import::EditEntry> timedEntry(QString const& path, QString con
     return entry;
 }
 
-// A mono 16-bit PCM WAV of `frames` samples at 48 kHz.
+// A mono 16-bit PCM WAV of `samples` samples at 48 kHz.
 QString writeWav(pellix::test::FileTree const& tree, QString const& name, int samples)
 {
-    QByteArray bytes;
-    auto u32 = [&bytes](quint32 v) { bytes.append(reinterpret_cast<char const*>(&v), 4); };
-    auto u16 = [&bytes](quint16 v) { bytes.append(reinterpret_cast<char const*>(&v), 2); };
-    bytes.append("RIFF");
-    u32(quint32(36 + samples * 2));
-    bytes.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(48000);
-    u32(96000);
-    u16(2);
-    u16(16);
-    bytes.append("data");
-    u32(quint32(samples * 2));
-    bytes.append(QByteArray(samples * 2, '\0'));
-    return tree.write(name, bytes);
+    return tree.write(name, pellix::test::WavFileBuilder()
+                                .fmt(1, 1, 48000, 16)
+                                .data(pellix::test::WavFileBuilder::samples(samples, 1, 2))
+                                .bytes());
 }
 
 struct SourceRangeCase
@@ -230,6 +217,32 @@ TEST(ImportBuildersTest, LinkedEditsShareOneGroupThatTheTimelineOwns)
     EXPECT_EQ(sequence->linkGroups.begin()->second, unused);
     sequence.reset();
     EXPECT_EQ(soundSlug->getSlugGroup(), linked);
+}
+
+TEST(ImportBuildersTest, SlugsTakeTheirLengthFromTheSourceRangeAndNeverWrap)
+{
+    ImportFixture f;
+    f.settings().fps = 3;
+    auto entry = boost::make_shared<import::EditEntry>();
+    entry->isSlug = true;
+    entry->sourceInTimecode = QStringLiteral("00:00:00:00");
+    entry->sourceOutTimecode = QStringLiteral("00:00:01:24");
+    auto slug = f.manager->buildSlug(*entry, true, 100);
+    ASSERT_TRUE(slug);
+    EXPECT_EQ(slug->Start(), 100u);
+    EXPECT_EQ(slug->Duration(), 50u);
+
+    entry->sourceOutTimecode = QStringLiteral("00:00:01:25"); // no such frame at 25 fps
+    EXPECT_FALSE(f.manager->buildSlug(*entry, true, 100));
+
+    // A reversed range is one frame, not four billion.
+    entry->sourceIn = 10;
+    entry->sourceOut = 5;
+    entry->recordIn = 7;
+    slug = f.manager->buildSlug(*entry, false, 100);
+    ASSERT_TRUE(slug);
+    EXPECT_EQ(slug->Start(), 7u);
+    EXPECT_EQ(slug->Duration(), 1u);
 }
 
 TEST(ImportBuildersTest, ClipListsSkipSlugsAndKeepEntryOrder)

@@ -92,12 +92,12 @@ public:
     // A raw clip of `frames` frames whose absolute time code starts at `start` frames.
     QString makeClip(unsigned number, std::int64_t start, unsigned fps = 24, std::uint64_t frames = 60)
     {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = number;
-        spec.fpsNumerator = fps;
-        spec.absTimecodeStart = start;
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = number;
+        format.fpsNumerator = fps;
+        format.absTimecodeStart = start;
         return QString::fromStdString(
-            pellix::test::makeK7QClip(tree.folder(QStringLiteral("media")).toStdString(), spec, frames));
+            pellix::test::makeK7QClip(tree.folder(QStringLiteral("media")).toStdString(), format, frames));
     }
 
     QString write(QString const& name, QByteArray const& text) { return tree.write(name, text); }
