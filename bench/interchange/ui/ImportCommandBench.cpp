@@ -28,12 +28,14 @@ struct Fixture
     Fixture()
     {
         home.redirectHome();
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         static int argc = 1;
         static char name[] = "bench_interchange_ui";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
-        TovaSettings::App_Preferences_Path = QString::fromStdString(home.path()) + QStringLiteral("/Preferences.ini");
+        TovaSettings::App_Preferences_Path =
+            QString::fromStdString(home.path()) + QStringLiteral("/Preferences.ini");
         char const* folder = std::getenv("K7QSDKPATH");
         K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
 

@@ -81,7 +81,8 @@ void FileExportManager::saveSettings()
 bool FileExportManager::checkTimeline()
 {
     try {
-        auto const sequence = m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
+        auto const sequence =
+            m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
         if (!sequence || sequence->totalSlugCount() == 0)
             throw fileexport::FileExporterTimelineException();
         return true;
@@ -103,7 +104,8 @@ QString FileExportManager::promptForFilename(QString const& caption, QString con
 {
     QString const start = m_recentExports.isEmpty() ? QDir::homePath() + QStringLiteral("/sequence")
                                                     : QFileInfo(m_recentExports.first()).absoluteFilePath();
-    QString const path = TovaWidgetFactory::getSaveFileName(caption, start, filter, nullptr, QFileDialog::Options());
+    QString const path =
+        TovaWidgetFactory::getSaveFileName(caption, start, filter, nullptr, QFileDialog::Options());
     return withFilterSuffix(path, filter);
 }
 
@@ -132,7 +134,8 @@ void FileExportManager::setActiveFilename(QString const& path)
 
 boost::shared_ptr<fileexport::FileExporter> FileExportManager::createExporter(QString const& kind)
 {
-    auto const sequence = m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
+    auto const sequence =
+        m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
     if (kind.compare(QLatin1String("edl"), Qt::CaseInsensitive) == 0) {
         auto exporter = boost::make_shared<fileexport::EDLFileExporter>(sequence);
         if (m_settings) {
@@ -192,7 +195,8 @@ void FileExportManager::exportEDL()
 {
     if (!checkTimeline() || !promptForSettings())
         return;
-    QString const path = promptForFilename(QStringLiteral("Save EDL"), QStringLiteral("FCP EDL CMX 3600 (*.edl)"));
+    QString const path =
+        promptForFilename(QStringLiteral("Save EDL"), QStringLiteral("FCP EDL CMX 3600 (*.edl)"));
     if (path.isEmpty())
         return;
     exportFile(path, QStringLiteral("edl"));
@@ -217,7 +221,8 @@ void FileExportManager::exportXML()
 
 void FileExportManager::exportFCPXML()
 {
-    QString const path = promptForXml(QStringLiteral("Save FCPXML: %1"), QStringLiteral("FCP-X XML (*.fcpxml)"));
+    QString const path =
+        promptForXml(QStringLiteral("Save FCPXML: %1"), QStringLiteral("FCP-X XML (*.fcpxml)"));
     if (path.isEmpty())
         return;
     exportFile(path, QStringLiteral("fcpxml"));

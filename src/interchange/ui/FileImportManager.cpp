@@ -25,8 +25,9 @@
 
 namespace {
 
-QString const ImportFilter = QStringLiteral("Import Files (*.ale *.edl *.xml *.fcpxml);;Avid Log Exchange (*.ale);;"
-                                            "FCP EDL CMX 3600 (*.edl);;FCP XML (*.xml);;FCP-X XML (*.fcpxml)");
+QString const ImportFilter =
+    QStringLiteral("Import Files (*.ale *.edl *.xml *.fcpxml);;Avid Log Exchange (*.ale);;"
+                   "FCP EDL CMX 3600 (*.edl);;FCP XML (*.xml);;FCP-X XML (*.fcpxml)");
 
 // The import's progress dialog; its cancel test also lets the event loop run, so Cancel is seen while a
 // reader walks folders without touching the dialog.
@@ -69,7 +70,8 @@ void FileImportManager::connectTo(QObject* catcher, QObject* aggregate, ExportPr
                 SLOT(addClipsToActiveBinAndOpen(const LazyClipList&)));
     }
     if (catcher)
-        connect(this, SIGNAL(toExport(ExportJobDescriptionPtr)), catcher, SLOT(exportJobs(ExportJobDescriptionPtr)));
+        connect(this, SIGNAL(toExport(ExportJobDescriptionPtr)), catcher,
+                SLOT(exportJobs(ExportJobDescriptionPtr)));
     if (preferences)
         m_settings = preferences->getImportGuiSettings();
     m_presetSource = presetSource;
@@ -135,8 +137,8 @@ void FileImportManager::importFrom(const QString& path)
 QString FileImportManager::promptForFilename(QString const& title, QString const& filter)
 {
     // The folder alone: a file dialog takes a trailing "*" for a name filter, not for the folder.
-    QString const start = m_recentImports.isEmpty() ? QDir::homePath()
-                                                    : QFileInfo(m_recentImports.first()).absolutePath();
+    QString const start =
+        m_recentImports.isEmpty() ? QDir::homePath() : QFileInfo(m_recentImports.first()).absolutePath();
     return TovaWidgetFactory::getOpenFileName(title, start, filter, nullptr, QFileDialog::Options());
 }
 

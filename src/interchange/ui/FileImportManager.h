@@ -59,9 +59,9 @@ public:
     QString activeFilename() const { return m_activeFilename; }
     QStringList recentImports() const { return m_recentImports; }
 
-    boost::shared_ptr<import::FileImporter> createImporter(QString const& suffix, import::Progress const& progress,
-                                                           bool forLoad, QString const& path,
-                                                           QString& projectName);
+    boost::shared_ptr<import::FileImporter> createImporter(QString const& suffix,
+                                                           import::Progress const& progress, bool forLoad,
+                                                           QString const& path, QString& projectName);
     void importFile(QString const& path, QString const& suffix);
 
     // The builders: edit entries into clips, bins, timelines and export jobs.
@@ -75,15 +75,16 @@ public:
     boost::shared_ptr<TOVA::LazyClip> loadSequence(import::EditEntrySequence& sequence,
                                                    import::Progress const& progress, bool useTimecodes);
     void loadSequenceTrack(TIMELINE::Track& track, import::EditEntrySequenceTrack& entries,
-                           import::Progress const& progress, bool useTimecodes, unsigned long const& rateNumerator,
-                           unsigned long const& rateDenominator, std::map<QString, SlugGroup*>& linkGroups);
+                           import::Progress const& progress, bool useTimecodes,
+                           unsigned long const& rateNumerator, unsigned long const& rateDenominator,
+                           std::map<QString, SlugGroup*>& linkGroups);
     boost::shared_ptr<TOVA::Clip> buildClip(import::EditEntry const& entry, bool useTimecodes);
     // `trackRate` stands in for the clip's own rate, which a slug does not have, when the import rate is 0.
-    boost::shared_ptr<TIMELINE::Slug> buildSlug(import::EditEntry const& entry, bool useTimecodes, int position,
-                                                float trackRate = 0.0f);
+    boost::shared_ptr<TIMELINE::Slug> buildSlug(import::EditEntry const& entry, bool useTimecodes,
+                                                int position, float trackRate = 0.0f);
     QList<boost::shared_ptr<TOVA::Clip>> getClipListFromEditEntryMap(import::EditEntryList const& entries,
-                                                                      import::Progress const& progress,
-                                                                      bool useTimecodes);
+                                                                     import::Progress const& progress,
+                                                                     bool useTimecodes);
     ExportJobDescriptionPtr getExportJobDescriptionFromEditEntryMap(import::EditEntryList const& entries,
                                                                     import::Progress const& progress,
                                                                     bool useTimecodes);

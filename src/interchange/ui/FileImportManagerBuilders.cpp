@@ -45,7 +45,8 @@ bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool s
     auto const metadata = clip.getMetadata();
     if (!metadata)
         return false;
-    auto const key = timecodeKind == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
+    auto const key =
+        timecodeKind == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
     TimeCode code;
     if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
         return false;
@@ -103,25 +104,27 @@ void FileImportManager::sendClipsToDestination(import::EditEntryProject const& p
     }
     case 0: {
         LazyClipList clips;
-        for (auto const& clip : getClipListFromEditEntryMap(sequence->tracks.first()->entries, progress, useTimecodes))
+        for (auto const& clip :
+             getClipListFromEditEntryMap(sequence->tracks.first()->entries, progress, useTimecodes))
             clips.append(lazyOf(clip, __LINE__));
         if (!progress.checkCanceled())
             emit toActiveBin(clips);
         break;
     }
     case 2: {
-        auto description =
-            getExportJobDescriptionFromEditEntryMap(sequence->tracks.first()->entries, progress, useTimecodes);
+        auto description = getExportJobDescriptionFromEditEntryMap(sequence->tracks.first()->entries,
+                                                                   progress, useTimecodes);
         if (!progress.checkCanceled())
             emit toExport(description);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
-void FileImportManager::sendClipsToBin(import::EditEntryProject const& project, import::Progress const& progress,
-                                       bool useTimecodes)
+void FileImportManager::sendClipsToBin(import::EditEntryProject const& project,
+                                       import::Progress const& progress, bool useTimecodes)
 {
     if (!project.root)
         return;
@@ -132,8 +135,8 @@ void FileImportManager::sendClipsToBin(import::EditEntryProject const& project, 
         emit toActiveBin(bin->getContents());
 }
 
-boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadBin(import::EditEntryBin& bin,
-                                                             import::Progress const& progress, bool useTimecodes)
+boost::shared_ptr<TOVA::LazyClip>
+FileImportManager::loadBin(import::EditEntryBin& bin, import::Progress const& progress, bool useTimecodes)
 {
     auto binClip = boost::make_shared<TOVA::BinClip>(bin.name);
     binClip->setId(bin.id);
@@ -183,8 +186,10 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             if (track->isVideo != video)
                 continue;
             any = true;
-            auto target = timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
-            loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator, sequence.linkGroups);
+            auto target =
+                timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
+                              sequence.linkGroups);
         }
         if (!any)
             timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
@@ -212,7 +217,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
 
 void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEntrySequenceTrack& entries,
                                           import::Progress const& progress, bool useTimecodes,
-                                          unsigned long const& rateNumerator, unsigned long const& rateDenominator,
+                                          unsigned long const& rateNumerator,
+                                          unsigned long const& rateDenominator,
                                           std::map<QString, SlugGroup*>& linkGroups)
 {
     bool const audio = track.trackType() == TIMELINE::TrackAudio;
@@ -292,8 +298,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     track.Add(slugs, nullptr);
 }
 
-boost::shared_ptr<TIMELINE::Slug> FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes,
-                                                               int position, float trackRate)
+boost::shared_ptr<TIMELINE::Slug>
+FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, int position, float trackRate)
 {
     ImportGuiSettings const& s = settings();
     float const rate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
@@ -322,8 +328,9 @@ boost::shared_ptr<TIMELINE::Slug> FileImportManager::buildSlug(import::EditEntry
     // A reversed or negative range would make a slug of billions of frames.
     in = std::max(0L, in);
     out = std::max(in, out);
-    return boost::make_shared<TIMELINE::Slug>(boost::shared_ptr<TOVA::Clip>(), (unsigned long)std::max(0, position),
-                                              (unsigned long)in, (unsigned long)out);
+    return boost::make_shared<TIMELINE::Slug>(boost::shared_ptr<TOVA::Clip>(),
+                                              (unsigned long)std::max(0, position), (unsigned long)in,
+                                              (unsigned long)out);
 }
 
 boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry const& entry, bool useTimecodes)
@@ -378,12 +385,14 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
         std::int64_t const dayLength = day.getFrameNum(rate);
         TimeCode code;
         if (!code.parse(rate, entry.sourceInTimecode, swap)) {
-            Logger::Instance().log(4, "Invalid source in timecode detected clip %s.", utf8(clip->name()).constData());
+            Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
+                                   utf8(clip->name()).constData());
             return {};
         }
         std::int64_t inFrame = code.getFrameNum(rate);
         if (!code.parse(rate, entry.sourceOutTimecode, swap)) {
-            Logger::Instance().log(4, "Invalid source out timecode detected clip %s.", utf8(clip->name()).constData());
+            Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
+                                   utf8(clip->name()).constData());
             return {};
         }
         std::int64_t outFrame = code.getFrameNum(rate);
@@ -399,7 +408,8 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
         in = entry.sourceIn;
         out = entry.sourceOut;
         std::int64_t clipStart = 0;
-        if (entry.file && !entry.file->startTimecode.isEmpty() && clipStartFrame(*clip, s.timecode, rate, swap, clipStart)) {
+        if (entry.file && !entry.file->startTimecode.isEmpty() &&
+            clipStartFrame(*clip, s.timecode, rate, swap, clipStart)) {
             TimeCode fileStart;
             if (fileStart.parse(rate, entry.file->startTimecode, swap)) {
                 std::int64_t const shift = std::int64_t(fileStart.getFrameNum(rate)) - clipStart;
@@ -411,8 +421,8 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
         }
     }
     if (in < 0 || out < in)
-        Logger::Instance().log(4, "Invalid in and out points for clip %s: [%d,%d].", utf8(clip->name()).constData(),
-                               int(in), int(out));
+        Logger::Instance().log(4, "Invalid in and out points for clip %s: [%d,%d].",
+                               utf8(clip->name()).constData(), int(in), int(out));
     // Negative points would wrap to the end of the clip in the unsigned setters.
     std::int64_t const last = std::max<std::int64_t>(0, clip->frame_count() - 1);
     in = std::clamp<std::int64_t>(in, 0, last);
@@ -434,9 +444,9 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
     return clip;
 }
 
-QList<boost::shared_ptr<TOVA::Clip>> FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entries,
-                                                                                     import::Progress const& progress,
-                                                                                     bool useTimecodes)
+QList<boost::shared_ptr<TOVA::Clip>>
+FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entries,
+                                               import::Progress const& progress, bool useTimecodes)
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     for (auto const& entry : entries) {
@@ -450,9 +460,8 @@ QList<boost::shared_ptr<TOVA::Clip>> FileImportManager::getClipListFromEditEntry
     return clips;
 }
 
-ExportJobDescriptionPtr FileImportManager::getExportJobDescriptionFromEditEntryMap(import::EditEntryList const& entries,
-                                                                                   import::Progress const& progress,
-                                                                                   bool useTimecodes)
+ExportJobDescriptionPtr FileImportManager::getExportJobDescriptionFromEditEntryMap(
+    import::EditEntryList const& entries, import::Progress const& progress, bool useTimecodes)
 {
     auto preset = m_presetSource ? m_presetSource->selectedPreset() : boost::shared_ptr<ExportPreset>();
     if (!preset)
@@ -467,7 +476,8 @@ ExportJobDescriptionPtr FileImportManager::getExportJobDescriptionFromEditEntryM
     return boost::make_shared<ExportClipListJobDescriptionConcrete>(preset, kept);
 }
 
-void FileImportManager::countClipsInBin(import::EditEntryBin const& bin, import::Progress const& progress, int& count)
+void FileImportManager::countClipsInBin(import::EditEntryBin const& bin, import::Progress const& progress,
+                                        int& count)
 {
     for (auto const& item : bin.items) {
         if (progress.checkCanceled())
@@ -482,7 +492,8 @@ void FileImportManager::countClipsInBin(import::EditEntryBin const& bin, import:
     }
 }
 
-void FileImportManager::replaceUnlinkedEditsWithSlug(import::EditEntryList& entries, import::Progress const& progress)
+void FileImportManager::replaceUnlinkedEditsWithSlug(import::EditEntryList& entries,
+                                                     import::Progress const& progress)
 {
     for (auto const& entry : entries) {
         if (progress.checkCanceled())

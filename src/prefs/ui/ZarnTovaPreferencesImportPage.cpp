@@ -32,10 +32,11 @@ void ZarnTovaPreferencesImportPage::createWidgets()
 {
     if (areWidgetsCreated())
         return;
-    m_fps = importCombo({QStringLiteral("Clip"), QStringLiteral("23.98"), QStringLiteral("24"), QStringLiteral("25"),
-                   QStringLiteral("29.97"), QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("59.94"),
-                   QStringLiteral("60")});
-    m_destination = importCombo({QStringLiteral("Active Bin"), QStringLiteral("Timeline"), QStringLiteral("Export")});
+    m_fps = importCombo({QStringLiteral("Clip"), QStringLiteral("23.98"), QStringLiteral("24"),
+                         QStringLiteral("25"), QStringLiteral("29.97"), QStringLiteral("30"),
+                         QStringLiteral("50"), QStringLiteral("59.94"), QStringLiteral("60")});
+    m_destination =
+        importCombo({QStringLiteral("Active Bin"), QStringLiteral("Timeline"), QStringLiteral("Export")});
     m_timecode = importCombo({QStringLiteral("Absolute"), QStringLiteral("Edge")});
     m_sourceOut = importCombo({QStringLiteral("Inclusive"), QStringLiteral("Exclusive")});
     m_prompt = new QCheckBox(QStringLiteral("Prompt on Import"));
@@ -130,7 +131,8 @@ void ZarnTovaPreferencesImportPage::addDirectory(QString const& folder)
 
 void ZarnTovaPreferencesImportPage::onAddDir()
 {
-    addDirectory(TovaWidgetFactory::getExistingDirectory(QStringLiteral("Add Search Folder"), QDir::homePath()));
+    addDirectory(
+        TovaWidgetFactory::getExistingDirectory(QStringLiteral("Add Search Folder"), QDir::homePath()));
 }
 
 void ZarnTovaPreferencesImportPage::onRemoveDir()

@@ -21,7 +21,8 @@ struct RoundTripCase
 
 void PrintTo(RoundTripCase const& c, std::ostream* os)
 {
-    *os << c.fps << " fps, " << (c.interpretation == ExportTimeCodeInterpretation::Exclusive ? "exclusive" : "inclusive");
+    *os << c.fps << " fps, "
+        << (c.interpretation == ExportTimeCodeInterpretation::Exclusive ? "exclusive" : "inclusive");
 }
 
 class EditListRoundTripTest : public testing::TestWithParam<RoundTripCase>
@@ -55,7 +56,8 @@ TEST_P(EditListRoundTripTest, AnExportedEdlImportsAsTheSameClipsPointsAndSlugs)
     f.settings().tcSourceOut = c.interpretation == ExportTimeCodeInterpretation::Exclusive ? 1 : 0;
     f.manager->importFrom(path);
     ASSERT_EQ(f.receiver.sequences.size(), 1);
-    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), written) << pellix::test::readFileBytes(path).toStdString();
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), written)
+        << pellix::test::readFileBytes(path).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndInterpretations, EditListRoundTripTest,
@@ -82,7 +84,8 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
         ASSERT_TRUE(clip && clip->is_loaded());
         names << clip->name();
         ASSERT_TRUE(Avid::saveAle(path, clip, points[i].first, points[i].second, 60, clip->getMetadata(),
-                                  boost::make_shared<ExportOutputOptions>(), clip->name(), 0, false, 0, float(c.fps)));
+                                  boost::make_shared<ExportOutputOptions>(), clip->name(), 0, false, 0,
+                                  float(c.fps)));
     }
     f.settings().destination = 0;
     f.settings().tcSourceOut = 1;

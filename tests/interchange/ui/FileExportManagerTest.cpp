@@ -41,7 +41,10 @@ public:
     boost::shared_ptr<ZarnTovaProject> project;
     QList<boost::shared_ptr<TOVA::LazyClip>> selected;
     boost::shared_ptr<ZarnTovaProject> getActiveProject() const override { return project; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return selected; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override
+    {
+        return selected;
+    }
     int getItemCountToExport(bool) const override { return int(selected.size()); }
 };
 
@@ -104,7 +107,8 @@ TEST(FileExportManagerTest, TheEdlCommandWritesTheTimelineAndRemembersThePathWit
     EXPECT_EQ(start, QDir::homePath() + QStringLiteral("/sequence"));
     EXPECT_TRUE(pellix::test::readFileBytes(path).startsWith("TITLE: Cut\nFCM: NON-DROP FRAME\n"));
     EXPECT_EQ(f.manager->activeFilename(), f.tree.path(QStringLiteral("take.final")));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<fileexport::EDLFileExporter>(f.manager->createExporter(QStringLiteral("EDL"))));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<fileexport::EDLFileExporter>(
+        f.manager->createExporter(QStringLiteral("EDL"))));
     EXPECT_FALSE(f.manager->createExporter(QStringLiteral("ale")));
 
     // A name typed without a suffix gets the filter's; the next dialog starts at the last name.
@@ -115,7 +119,8 @@ TEST(FileExportManagerTest, TheEdlCommandWritesTheTimelineAndRemembersThePathWit
     EXPECT_EQ(f.manager->recentExports(),
               (QStringList{f.tree.path(QStringLiteral("plain")), f.tree.path(QStringLiteral("take.final"))}));
     QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
-    EXPECT_EQ(stored.value(QStringLiteral("export_io/recent_exports")).toStringList(), f.manager->recentExports());
+    EXPECT_EQ(stored.value(QStringLiteral("export_io/recent_exports")).toStringList(),
+              f.manager->recentExports());
 }
 
 TEST(FileExportManagerTest, TheRecentListMovesARepeatedNameToTheFrontAndKeepsTen)
@@ -143,7 +148,8 @@ TEST(FileExportManagerTest, AnEmptyTimelineShowsTheTimelineBoxBeforeAnyOtherDial
     f.manager->exportEDL();
     EXPECT_TRUE(f.script.done());
     ASSERT_EQ(f.script.seen().size(), 1u);
-    EXPECT_EQ(f.script.seen()[0].text, QStringLiteral("Invalid Timeline. Please set a timeline in the Timeline window."));
+    EXPECT_EQ(f.script.seen()[0].text,
+              QStringLiteral("Invalid Timeline. Please set a timeline in the Timeline window."));
     EXPECT_TRUE(f.manager->recentExports().isEmpty());
 }
 
@@ -156,7 +162,8 @@ TEST(FileExportManagerTest, AFailedWriteIsShownAndNothingIsHandedToTheEditor)
     f.manager->exportEDL();
     EXPECT_TRUE(f.script.done());
     ASSERT_EQ(f.script.seen().size(), 1u);
-    EXPECT_EQ(f.script.seen()[0].text, QStringLiteral("File Exporter Error: failed to open file %1").arg(path));
+    EXPECT_EQ(f.script.seen()[0].text,
+              QStringLiteral("File Exporter Error: failed to open file %1").arg(path));
     EXPECT_EQ(f.manager->activeFilename(), f.tree.path(QStringLiteral("missing/cut")));
 }
 
@@ -172,7 +179,8 @@ TEST(FileExportManagerTest, XmlCaptionsCountTheSelectionAndTheWholeProjectIsTheR
                          Case{0, "Save XML: Entire Project"}}) {
         f.bins.selected.clear();
         for (int i = 0; i < c.selected; ++i)
-            f.bins.selected << pellix::test::lazyOf(pellix::test::exportClip(QStringLiteral("/m/c%1.mov").arg(i), 10));
+            f.bins.selected << pellix::test::lazyOf(
+                pellix::test::exportClip(QStringLiteral("/m/c%1.mov").arg(i), 10));
         QString caption;
         f.save(QString(), &caption);
         f.manager->exportXML();
@@ -191,7 +199,8 @@ TEST(FileExportManagerTest, XmlCaptionsCountTheSelectionAndTheWholeProjectIsTheR
 
     f.bins.project = boost::make_shared<ZarnTovaProject>(
         QStringLiteral("Project"), boost::make_shared<ZarnTovaProjectSettings>(),
-        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(), nullptr);
+        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(),
+        nullptr);
     const QString whole = f.tree.path(QStringLiteral("whole"));
     f.save(whole);
     f.manager->exportXML();
@@ -206,7 +215,8 @@ TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThe
     ExportFixture f;
     f.bins.project = boost::make_shared<ZarnTovaProject>(
         QStringLiteral("Project"), boost::make_shared<ZarnTovaProjectSettings>(),
-        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(), nullptr);
+        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(),
+        nullptr);
     const QString scripts = ZarnApplication::appScriptsDir();
     QDir(scripts).removeRecursively();
 
@@ -234,8 +244,7 @@ TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThe
     ASSERT_EQ(written.size(), 1);
     const QByteArray script = pellix::test::readFileBytes(QDir(scripts).filePath(written[0]));
     EXPECT_TRUE(script.contains("com.adobe.AdobePremierePro"));
-    EXPECT_TRUE(script.contains("POSIX file \"" + path.toUtf8() + "\""))
-        << script.toStdString();
+    EXPECT_TRUE(script.contains("POSIX file \"" + path.toUtf8() + "\"")) << script.toStdString();
 }
 
 } // namespace

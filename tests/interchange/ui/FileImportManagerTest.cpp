@@ -29,10 +29,11 @@ QByteArray edlOf(QStringList const& reels)
     int record = 0;
     for (QString const& reel : reels) {
         bool const slug = reel == QLatin1String("BL");
-        text += QString::asprintf("%03d %s V\tC\t%s %s 00:00:%02d:00 00:00:%02d:00\n", event++,
-                                  slug ? "BL" : reel.toUtf8().constData(), slug ? "00:00:00:00" : "10:00:00:00",
-                                  slug ? "00:00:00:23" : "10:00:00:23", record, record + 1)
-                    .toUtf8();
+        text +=
+            QString::asprintf("%03d %s V\tC\t%s %s 00:00:%02d:00 00:00:%02d:00\n", event++,
+                              slug ? "BL" : reel.toUtf8().constData(), slug ? "00:00:00:00" : "10:00:00:00",
+                              slug ? "00:00:00:23" : "10:00:00:23", record, record + 1)
+                .toUtf8();
         if (!slug)
             text += "* FROM CLIP NAME: " + reel.toUtf8() + ".K7Q\n";
         text += "\n";
@@ -52,7 +53,8 @@ TEST(FileImportManagerTest, AnEdlInAnyLetterCaseBecomesATimelineAndOtherSuffixes
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23}}));
 
-    f.manager->importFrom(f.write(QStringLiteral("cut.txt"), edlOf({QStringLiteral("A001_C001_0101AB_001")})));
+    f.manager->importFrom(
+        f.write(QStringLiteral("cut.txt"), edlOf({QStringLiteral("A001_C001_0101AB_001")})));
     f.manager->importFrom(QString());
     EXPECT_EQ(f.receiver.received(), 1);
 }
@@ -85,9 +87,10 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24);
     f.makeClip(2, 10 * 3600 * 24);
-    const QString edl = f.write(QStringLiteral("cut.edl"),
-                                edlOf({QStringLiteral("A001_C002_0101AB_001"), QStringLiteral("BL"),
-                                       QStringLiteral("A001_C001_0101AB_001"), QStringLiteral("A009_C009_0101AB_001")}));
+    const QString edl =
+        f.write(QStringLiteral("cut.edl"),
+                edlOf({QStringLiteral("A001_C002_0101AB_001"), QStringLiteral("BL"),
+                       QStringLiteral("A001_C001_0101AB_001"), QStringLiteral("A009_C009_0101AB_001")}));
 
     // Active bin: the loaded clips in order; the slug and the missing clip are not there.
     f.settings().destination = 0;
@@ -145,8 +148,10 @@ TEST(FileImportManagerTest, WithRelinkingOnTheEntriesAreOfferedBeforeTheyAreBuil
             if (auto* progress = qobject_cast<QProgressDialog*>(widget))
                 shown << progress->windowTitle() << progress->labelText();
     });
-    f.manager->importFrom(f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Importing cut.edl"), QStringLiteral("Generating clips...")}));
+    f.manager->importFrom(
+        f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Importing cut.edl"), QStringLiteral("Generating clips...")}));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
@@ -161,17 +166,20 @@ TEST(FileImportManagerTest, AParseErrorShowsOneBoxAndSendsNothing)
     f.manager->importFrom(broken);
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_TRUE(script.seen()[0].text.startsWith(QStringLiteral("File Importer Error: Incorrect number of entries")));
+    EXPECT_TRUE(
+        script.seen()[0].text.startsWith(QStringLiteral("File Importer Error: Incorrect number of entries")));
     EXPECT_EQ(f.receiver.received(), 0);
     EXPECT_TRUE(f.manager->recentImports().isEmpty());
 }
 
 QByteArray fcpxmlWithProjects(QStringList const& names)
 {
-    QByteArray xml = "<fcpxml version=\"1.5\"><resources><format id=\"f24\" frameDuration=\"1/24s\"/></resources>"
-                     "<library><event name=\"E\">";
+    QByteArray xml =
+        "<fcpxml version=\"1.5\"><resources><format id=\"f24\" frameDuration=\"1/24s\"/></resources>"
+        "<library><event name=\"E\">";
     for (QString const& name : names)
-        xml += "<project name=\"" + name.toUtf8() + "\"><sequence format=\"f24\"><spine/></sequence></project>";
+        xml +=
+            "<project name=\"" + name.toUtf8() + "\"><sequence format=\"f24\"><spine/></sequence></project>";
     return xml + "</event></library></fcpxml>";
 }
 
@@ -179,12 +187,14 @@ TEST(FileImportManagerTest, AFinalCutXProjectIsChosenWhenThereAreSeveralAndCance
 {
     ImportFixture f;
     f.settings().destination = 1; // the bin tree goes to the active bin whatever this says
-    f.manager->importFrom(f.write(QStringLiteral("one.fcpxml"), fcpxmlWithProjects({QStringLiteral("Only")})));
+    f.manager->importFrom(
+        f.write(QStringLiteral("one.fcpxml"), fcpxmlWithProjects({QStringLiteral("Only")})));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     EXPECT_TRUE(f.receiver.sequences.isEmpty());
 
-    const QString three = f.write(QStringLiteral("three.fcpxml"),
-                                  fcpxmlWithProjects({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    const QString three =
+        f.write(QStringLiteral("three.fcpxml"),
+                fcpxmlWithProjects({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     bool progressSeen = false;
     ModalScript script;
     script.then([&progressSeen](QWidget* dialog) {
@@ -261,7 +271,8 @@ TEST(FileImportManagerTest, TheOpenDialogStartsInTheNewestImportsFolderAndOffers
 {
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24);
-    const QString edl = f.write(QStringLiteral("cuts/cut.edl"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    const QString edl =
+        f.write(QStringLiteral("cuts/cut.edl"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
     QString caption, start;
     QStringList filters;
     ModalScript script;
@@ -320,7 +331,8 @@ TEST(FileImportManagerTest, CancelWhileTheReaderRunsIsSeenAndLeavesOnlyTheRecent
 TEST(FileImportManagerTest, TheProjectDialogOpensOnTheFirstNameAndAnswersTheCurrentRow)
 {
     app();
-    ImportProjectSelectionDialog dialog({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    ImportProjectSelectionDialog dialog(
+        {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
     EXPECT_EQ(dialog.getSelectedProject(), QStringLiteral("One"));
     dialog.findChild<QListWidget*>()->setCurrentRow(2);
     EXPECT_EQ(dialog.getSelectedProject(), QStringLiteral("Three"));

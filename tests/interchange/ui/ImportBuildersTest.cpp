@@ -261,7 +261,8 @@ TEST(ImportBuildersTest, ClipListsSkipSlugsAndKeepEntryOrder)
 
     // Cancelled: nothing at all.
     progress.cancelFrom = 0;
-    EXPECT_TRUE(f.manager->getClipListFromEditEntryMap({linkedEntry(first)}, progress.progress, false).isEmpty());
+    EXPECT_TRUE(
+        f.manager->getClipListFromEditEntryMap({linkedEntry(first)}, progress.progress, false).isEmpty());
 }
 
 } // namespace

@@ -125,8 +125,8 @@ struct SlugView
 
 inline std::ostream& operator<<(std::ostream& os, SlugView const& s)
 {
-    return os << "{" << s.start << "+" << s.duration << " " << s.clip.toStdString() << " " << s.in << ".." << s.out
-              << "}";
+    return os << "{" << s.start << "+" << s.duration << " " << s.clip.toStdString() << " " << s.in << ".."
+              << s.out << "}";
 }
 
 inline std::vector<SlugView> slugsOf(TIMELINE::Track const& track)
@@ -135,7 +135,8 @@ inline std::vector<SlugView> slugsOf(TIMELINE::Track const& track)
     for (auto const& slug : track.getSlugs()) {
         auto const clip = slug->getClip();
         views.push_back({long(slug->Start()), long(slug->Duration()), clip ? clip->name() : QString(),
-                         clip ? clip->getIn() : long(slug->ClipStart()), clip ? clip->getOut() : long(slug->ClipEnd())});
+                         clip ? clip->getIn() : long(slug->ClipStart()),
+                         clip ? clip->getOut() : long(slug->ClipEnd())});
     }
     return views;
 }
