@@ -1,0 +1,258 @@
+#include "interchange/ui/FileImportManager.h"
+
+#include "core/TovaSettings.h"
+#include "export/jobs/ExportJobDescription.h"
+#include "interchange/ALEFileImporter.h"
+#include "interchange/EDLFileImporter.h"
+#include "interchange/FcpXmlFileImporter.h"
+#include "interchange/FileImporterException.h"
+#include "interchange/XMLFileImporter.h"
+#include "interchange/ui/ImportProjectSelectionDialog.h"
+#include "interchange/ui/ImportSettingsDialog.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaProgressDialog.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <memory>
+
+namespace {
+
+QString const ImportFilter =
+    QStringLiteral("Import Files (*.ale *.edl *.xml *.fcpxml);;Avid Log Exchange (*.ale);;"
+                   "FCP EDL CMX 3600 (*.edl);;FCP XML (*.xml);;FCP-X XML (*.fcpxml)");
+
+// The import's progress dialog; its cancel test also lets the event loop run, so Cancel is seen while a
+// reader walks folders without touching the dialog.
+class ProgressDialog : public TovaProgressDialog
+{
+public:
+    ProgressDialog() : TovaProgressDialog(nullptr) {}
+
+    void valueInc() { setValue(value() + 1); }
+    bool checkCanceled()
+    {
+        if (!m_timer.isValid() || m_timer.elapsed() > 100) {
+            m_timer.start();
+            QCoreApplication::processEvents();
+        }
+        return wasCanceled();
+    }
+    void startTimer() { m_timer.start(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
+FileImportManager::FileImportManager(QObject* parent) : QObject(parent)
+{
+    loadSettings();
+}
+
+FileImportManager::~FileImportManager() = default;
+
+void FileImportManager::connectTo(QObject* catcher, QObject* aggregate, ExportPresetSource* presetSource,
+                                  ZarnTovaPreferences* preferences)
+{
+    if (aggregate) {
+        connect(this, SIGNAL(toTimeline(const SequencePtr&)), aggregate,
+                SLOT(addSequenceToActiveBinAndOpen(const SequencePtr&)));
+        connect(this, SIGNAL(toActiveBin(const LazyClipList&)), aggregate,
+                SLOT(addClipsToActiveBinAndOpen(const LazyClipList&)));
+    }
+    if (catcher)
+        connect(this, SIGNAL(toExport(ExportJobDescriptionPtr)), catcher,
+                SLOT(exportJobs(ExportJobDescriptionPtr)));
+    if (preferences)
+        m_settings = preferences->getImportGuiSettings();
+    m_presetSource = presetSource;
+    m_preferences = preferences;
+}
+
+ImportGuiSettings const& FileImportManager::settings() const
+{
+    static ImportGuiSettings const defaults;
+    return m_settings ? *m_settings : defaults;
+}
+
+float FileImportManager::importRate(int index, float clipRate)
+{
+    static float const rates[] = {0.0f, 23.98f, 24.0f, 25.0f, 29.97f, 30.0f, 50.0f, 59.94f, 60.0f};
+    if (index == 0)
+        return clipRate > 0.0f ? clipRate : 24.0f;
+    if (index < 1 || index > 8)
+        return 24.0f;
+    return rates[index];
+}
+
+void FileImportManager::loadSettings()
+{
+    TovaSettings store;
+    store.beginGroup(QStringLiteral("import_io"));
+    m_recentImports = store.value(QStringLiteral("recent_imports")).toStringList();
+    store.endGroup();
+}
+
+void FileImportManager::saveSettings()
+{
+    TovaSettings store;
+    store.beginGroup(QStringLiteral("import_io"));
+    store.setValue(QStringLiteral("recent_imports"), m_recentImports);
+    store.endGroup();
+}
+
+bool FileImportManager::promptForSettings()
+{
+    // Without preferences the prompt would be an empty dialog with no way to close it.
+    if (!settings().prompt || !m_preferences)
+        return true;
+    ImportSettingsDialog dialog(m_preferences, nullptr);
+    return dialog.run();
+}
+
+void FileImportManager::import()
+{
+    if (!promptForSettings())
+        return;
+    QString const path = promptForFilename(QStringLiteral("Import"), ImportFilter);
+    importFile(path, QFileInfo(path).suffix().toLower());
+}
+
+void FileImportManager::importFrom(const QString& path)
+{
+    if (!promptForSettings())
+        return;
+    importFile(path, QFileInfo(path).suffix().toLower());
+}
+
+QString FileImportManager::promptForFilename(QString const& title, QString const& filter)
+{
+    // The folder alone: a file dialog takes a trailing "*" for a name filter, not for the folder.
+    QString const start =
+        m_recentImports.isEmpty() ? QDir::homePath() : QFileInfo(m_recentImports.first()).absolutePath();
+    return TovaWidgetFactory::getOpenFileName(title, start, filter, nullptr, QFileDialog::Options());
+}
+
+void FileImportManager::setActiveFilename(QString const& path)
+{
+    m_activeFilename = path;
+    m_recentImports.removeAll(path);
+    m_recentImports.prepend(path);
+    while (m_recentImports.size() > MaximumRecentImports)
+        m_recentImports.removeLast();
+    saveSettings();
+}
+
+boost::shared_ptr<import::FileImporter> FileImportManager::createImporter(QString const& suffix,
+                                                                          import::Progress const& progress,
+                                                                          bool forLoad, QString const& path,
+                                                                          QString& projectName)
+{
+    QStringList const& sources = settings().sources;
+    if (suffix == QLatin1String("edl"))
+        return boost::make_shared<import::EDLFileImporter>(sources, progress);
+    if (suffix == QLatin1String("xml"))
+        return boost::make_shared<import::XMLFileImporter>(sources, progress);
+    if (suffix == QLatin1String("ale"))
+        return boost::make_shared<import::ALEFileImporter>(sources, progress);
+    if (suffix != QLatin1String("fcpxml"))
+        return {};
+
+    auto importer = boost::make_shared<import::FcpXmlFileImporter>();
+    importer->setSearchPaths(sources);
+    if (forLoad) {
+        importer->setProgress(&progress);
+        return importer;
+    }
+    QStringList const names = importer->GetProjectNames(path);
+    if (names.size() < 2) {
+        projectName = names.value(0);
+        return importer;
+    }
+    ImportProjectSelectionDialog dialog(names);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    projectName = dialog.getSelectedProject();
+    return importer;
+}
+
+void FileImportManager::importFile(QString const& path, QString const& suffix)
+{
+    if (path.isEmpty())
+        return;
+    try {
+        QString projectName;
+        if (suffix == QLatin1String("fcpxml")) {
+            import::Progress unbound;
+            createImporter(suffix, unbound, false, path, projectName);
+            if (projectName.isEmpty())
+                return;
+        }
+
+        // The dialog and the callbacks bound to it go before any error box is shown.
+        auto dialog = std::make_unique<ProgressDialog>();
+        dialog->setWindowTitle(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(100);
+        dialog->setRange(0, 1);
+        dialog->setValue(0);
+        dialog->setRange(0, 0);
+        dialog->setFixedWidth(400);
+        dialog->startTimer();
+
+        ProgressDialog* d = dialog.get();
+        import::Progress progress;
+        progress.valueInc = [d] { d->valueInc(); };
+        progress.setValue = [d](int value) { d->setValue(value); };
+        progress.setLabelText = [d](QString const& text) { d->setLabelText(text); };
+        progress.setRange = [d](int minimum, int maximum) { d->setRange(minimum, maximum); };
+        progress.checkCanceled = [d] { return d->checkCanceled(); };
+
+        progress.setLabelText(QStringLiteral("Reading file..."));
+        auto importer = createImporter(suffix, progress, true, path, projectName);
+        if (!importer)
+            return;
+        importer->load(path, projectName);
+        setActiveFilename(path);
+        if (progress.checkCanceled())
+            return;
+
+        import::EditEntryList list = importer->getEditEntryList();
+        if (!settings().relink) {
+            replaceUnlinkedEditsWithSlug(list, progress);
+        } else {
+            dialog->hide();
+            emit onImportLoadEditEntries(&list);
+            dialog->reset();
+        }
+        if (progress.checkCanceled())
+            return;
+
+        progress.setLabelText(QStringLiteral("Generating clips..."));
+        import::EditEntryProject const project = importer->getEditEntryProject();
+        int count = 0;
+        if (project.root)
+            countClipsInBin(*project.root, progress, count);
+        progress.setRange(0, count);
+
+        bool const useTimecodes = suffix == QLatin1String("edl") || suffix == QLatin1String("ale");
+        if (importer->isSequenceOnly())
+            sendClipsToDestination(project, progress, useTimecodes);
+        else
+            sendClipsToBin(project, progress, useTimecodes);
+    } catch (import::FileImporterException const& error) {
+        TovaMessageBox box(error.message(), error.subject(), nullptr);
+        box.exec();
+    }
+}

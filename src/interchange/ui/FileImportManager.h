@@ -1,0 +1,118 @@
+#pragma once
+
+#include "interchange/EditEntry.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+
+class ExportJobDescription;
+class ExportPresetSource;
+class ImportGuiSettings;
+class SlugGroup;
+class ZarnTovaPreferences;
+
+namespace TIMELINE {
+class Slug;
+class TimeLine_Core;
+class Track;
+} // namespace TIMELINE
+
+namespace TOVA {
+class Clip;
+class LazyClip;
+} // namespace TOVA
+
+namespace import {
+class FileImporter;
+} // namespace import
+
+typedef boost::shared_ptr<TIMELINE::TimeLine_Core> SequencePtr;
+typedef QList<boost::shared_ptr<TOVA::LazyClip>> LazyClipList;
+typedef boost::shared_ptr<ExportJobDescription> ExportJobDescriptionPtr;
+
+// The one entry point for importing an edit list: asks for the file, runs the reader for its suffix under a
+// progress dialog, offers missing media for relinking (or makes slugs of it) and sends the built clips,
+// sequence or export job where the import settings say.
+class FileImportManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaximumRecentImports = 10;
+
+    explicit FileImportManager(QObject* parent = nullptr);
+    ~FileImportManager() override;
+
+    // The catcher and the aggregate are reached by signature, so either may be null.
+    void connectTo(QObject* catcher, QObject* aggregate, ExportPresetSource* presetSource,
+                   ZarnTovaPreferences* preferences);
+
+    QString promptForFilename(QString const& title, QString const& filter);
+    void setActiveFilename(QString const& path);
+    QString activeFilename() const { return m_activeFilename; }
+    QStringList recentImports() const { return m_recentImports; }
+
+    boost::shared_ptr<import::FileImporter> createImporter(QString const& suffix,
+                                                           import::Progress const& progress, bool forLoad,
+                                                           QString const& path, QString& projectName);
+    void importFile(QString const& path, QString const& suffix);
+
+    // The builders: edit entries into clips, bins, timelines and export jobs.
+    void sendClipsToDestination(import::EditEntryProject const& project, import::Progress const& progress,
+                                bool useTimecodes);
+    void sendClipsToBin(import::EditEntryProject const& project, import::Progress const& progress,
+                        bool useTimecodes);
+    boost::shared_ptr<TOVA::LazyClip> loadBin(import::EditEntryBin& bin, import::Progress const& progress,
+                                              bool useTimecodes);
+    boost::shared_ptr<TOVA::LazyClip> loadClip(import::EditEntryClip& item, bool useTimecodes);
+    boost::shared_ptr<TOVA::LazyClip> loadSequence(import::EditEntrySequence& sequence,
+                                                   import::Progress const& progress, bool useTimecodes);
+    void loadSequenceTrack(TIMELINE::Track& track, import::EditEntrySequenceTrack& entries,
+                           import::Progress const& progress, bool useTimecodes,
+                           unsigned long const& rateNumerator, unsigned long const& rateDenominator,
+                           std::map<QString, SlugGroup*>& linkGroups);
+    boost::shared_ptr<TOVA::Clip> buildClip(import::EditEntry const& entry, bool useTimecodes);
+    // `trackRate` stands in for the clip's own rate, which a slug does not have, when the import rate is 0.
+    boost::shared_ptr<TIMELINE::Slug> buildSlug(import::EditEntry const& entry, bool useTimecodes,
+                                                int position, float trackRate = 0.0f);
+    QList<boost::shared_ptr<TOVA::Clip>> getClipListFromEditEntryMap(import::EditEntryList const& entries,
+                                                                     import::Progress const& progress,
+                                                                     bool useTimecodes);
+    ExportJobDescriptionPtr getExportJobDescriptionFromEditEntryMap(import::EditEntryList const& entries,
+                                                                    import::Progress const& progress,
+                                                                    bool useTimecodes);
+    void countClipsInBin(import::EditEntryBin const& bin, import::Progress const& progress, int& count);
+    void replaceUnlinkedEditsWithSlug(import::EditEntryList& entries, import::Progress const& progress);
+
+    // The rate of the settings' index; 0 answers `clipRate`, or 24 when that is not above 0.
+    static float importRate(int index, float clipRate);
+
+signals:
+    void toTimeline(const SequencePtr& sequence);
+    void toExport(ExportJobDescriptionPtr description);
+    void toActiveBin(const LazyClipList& clips);
+    void onImportLoadEditEntries(import::EditEntryList* entries);
+
+public slots:
+    void loadSettings();
+    void import();
+    void importFrom(const QString& path);
+    void saveSettings();
+
+private:
+    bool promptForSettings();
+    ImportGuiSettings const& settings() const;
+
+    boost::shared_ptr<ImportGuiSettings> m_settings;
+    ExportPresetSource* m_presetSource = nullptr;
+    ZarnTovaPreferences* m_preferences = nullptr;
+    QString m_activeFilename;
+    QStringList m_recentImports;
+};

@@ -1,0 +1,504 @@
+// The builders of the import manager: edit entries into clips, bins, timelines and export jobs.
+#include "interchange/ui/FileImportManager.h"
+
+#include "clip/ClipFactory.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/AudioClip.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "core/Logger.h"
+#include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "export/jobs/ExportPresetSource.h"
+#include "prefs/ImportGuiSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
+#include "timeline/TimeCode.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QByteArray utf8(QString const& text)
+{
+    return text.toUtf8();
+}
+
+// A name that is not a path of its own is never opened: it would be read against the working folder.
+bool openable(QString const& path)
+{
+    return !path.isEmpty() && !QFileInfo(path).isRelative();
+}
+
+// The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
+bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame)
+{
+    auto const metadata = clip.getMetadata();
+    if (!metadata)
+        return false;
+    auto const key =
+        timecodeKind == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
+    TimeCode code;
+    if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
+        return false;
+    frame = code.getFrameNum(rate);
+    return true;
+}
+
+// The audio clip's name for one source channel: trailing take digits (and the underscores before them)
+// give way to "_ch" and the channel.
+QString channelName(QString name, std::int64_t sourceTrack)
+{
+    while (!name.isEmpty()) {
+        QChar const last = name.back();
+        if (last.isDigit()) {
+            name.chop(1);
+        } else if (last == QLatin1Char('_')) {
+            while (name.endsWith(QLatin1Char('_')))
+                name.chop(1);
+            break;
+        } else {
+            break;
+        }
+    }
+    return name + QStringLiteral("_ch") + QString::number(sourceTrack);
+}
+
+boost::shared_ptr<TOVA::LazyClip> lazyOf(boost::shared_ptr<TOVA::Clip> const& clip, int line)
+{
+    return boost::make_shared<TOVA::LazyClip>(clip, 0, "FileImportManagerBuilders", line);
+}
+
+} // namespace
+
+void FileImportManager::sendClipsToDestination(import::EditEntryProject const& project,
+                                               import::Progress const& progress, bool useTimecodes)
+{
+    if (!project.root || project.root->items.isEmpty())
+        return;
+    boost::shared_ptr<import::EditEntryBinItem> item = project.root->items.first();
+    if (auto bin = boost::dynamic_pointer_cast<import::EditEntryBin>(item))
+        item = bin->items.value(0);
+    auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(item);
+    if (!sequence || sequence->tracks.isEmpty())
+        return;
+
+    switch (settings().destination) {
+    case 1: {
+        auto lazy = loadSequence(*sequence, progress, useTimecodes);
+        if (!lazy || progress.checkCanceled())
+            return;
+        auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(lazy->getClip());
+        if (clip)
+            emit toTimeline(clip->getSequence());
+        break;
+    }
+    case 0: {
+        LazyClipList clips;
+        for (auto const& clip :
+             getClipListFromEditEntryMap(sequence->tracks.first()->entries, progress, useTimecodes))
+            clips.append(lazyOf(clip, __LINE__));
+        if (!progress.checkCanceled())
+            emit toActiveBin(clips);
+        break;
+    }
+    case 2: {
+        auto description = getExportJobDescriptionFromEditEntryMap(sequence->tracks.first()->entries,
+                                                                   progress, useTimecodes);
+        if (!progress.checkCanceled())
+            emit toExport(description);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FileImportManager::sendClipsToBin(import::EditEntryProject const& project,
+                                       import::Progress const& progress, bool useTimecodes)
+{
+    if (!project.root)
+        return;
+    auto lazy = loadBin(*project.root, progress, useTimecodes);
+    if (!lazy || progress.checkCanceled())
+        return;
+    if (auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(lazy->getClip()))
+        emit toActiveBin(bin->getContents());
+}
+
+boost::shared_ptr<TOVA::LazyClip>
+FileImportManager::loadBin(import::EditEntryBin& bin, import::Progress const& progress, bool useTimecodes)
+{
+    auto binClip = boost::make_shared<TOVA::BinClip>(bin.name);
+    binClip->setId(bin.id);
+    auto lazy = lazyOf(binClip, __LINE__);
+    for (auto const& item : bin.items) {
+        if (progress.checkCanceled())
+            return {};
+        boost::shared_ptr<TOVA::LazyClip> child;
+        if (auto sub = boost::dynamic_pointer_cast<import::EditEntryBin>(item)) {
+            child = loadBin(*sub, progress, useTimecodes);
+        } else if (auto clip = boost::dynamic_pointer_cast<import::EditEntryClip>(item)) {
+            progress.valueInc();
+            child = loadClip(*clip, useTimecodes);
+        } else if (auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(item)) {
+            child = loadSequence(*sequence, progress, useTimecodes);
+        }
+        if (child) {
+            binClip->appendClip(child);
+            child->setParent(lazy);
+        }
+    }
+    return lazy;
+}
+
+boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadClip(import::EditEntryClip& item, bool useTimecodes)
+{
+    if (!item.entry || item.entry->isSlug)
+        return {};
+    auto clip = buildClip(*item.entry, useTimecodes);
+    return clip ? lazyOf(clip, __LINE__) : boost::shared_ptr<TOVA::LazyClip>();
+}
+
+boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEntrySequence& sequence,
+                                                                  import::Progress const& progress,
+                                                                  bool useTimecodes)
+{
+    auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    auto clip = boost::make_shared<TOVA::SequenceClip>(timeline);
+    timeline->setId(sequence.id);
+    timeline->setName(sequence.name);
+
+    unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
+    unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    for (bool const video : {true, false}) {
+        bool any = false;
+        for (auto const& track : sequence.tracks) {
+            if (track->isVideo != video)
+                continue;
+            any = true;
+            auto target =
+                timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
+                              sequence.linkGroups);
+        }
+        if (!any)
+            timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+    }
+
+    // Groups that took slugs now belong to the timeline; the sequence frees the others.
+    std::set<SlugGroup*> used;
+    for (auto const& [id, group] : sequence.linkGroups) {
+        if (group && !group->isEmpty())
+            used.insert(group);
+    }
+    for (auto it = sequence.linkGroups.begin(); it != sequence.linkGroups.end();) {
+        if (used.count(it->second))
+            it = sequence.linkGroups.erase(it);
+        else
+            ++it;
+    }
+    for (SlugGroup* group : used)
+        timeline->getSlugGroupManager()->addSlugGroup(group);
+
+    if (progress.checkCanceled())
+        return {};
+    return lazyOf(clip, __LINE__);
+}
+
+void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEntrySequenceTrack& entries,
+                                          import::Progress const& progress, bool useTimecodes,
+                                          unsigned long const& rateNumerator,
+                                          unsigned long const& rateDenominator,
+                                          std::map<QString, SlugGroup*>& linkGroups)
+{
+    bool const audio = track.trackType() == TIMELINE::TrackAudio;
+
+    // Video clips are built first: a slug read from time codes needs the rate of its track's clips.
+    std::vector<boost::shared_ptr<TOVA::Clip>> built(size_t(entries.entries.size()));
+    float trackRate = 0.0f;
+    if (!audio) {
+        for (int i = 0; i < entries.entries.size(); ++i) {
+            auto const& entry = entries.entries[i];
+            if (entry->isSlug)
+                continue;
+            if (progress.checkCanceled())
+                return;
+            built[size_t(i)] = buildClip(*entry, useTimecodes);
+            if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded())
+                trackRate = float(built[size_t(i)]->frame_rate().fps);
+        }
+    } else if (rateDenominator != 0) {
+        trackRate = float(double(rateNumerator) / double(rateDenominator));
+    }
+
+    QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
+    long position = 0;
+    for (int i = 0; i < entries.entries.size(); ++i) {
+        import::EditEntry const& entry = *entries.entries[i];
+        progress.valueInc();
+        if (progress.checkCanceled())
+            return;
+        if (entry.isSlug) {
+            auto slug = buildSlug(entry, useTimecodes, int(position), trackRate);
+            if (slug) {
+                slugs.append(slug);
+                position = long(slug->End());
+            }
+            continue;
+        }
+
+        boost::shared_ptr<TIMELINE::Slug> slug;
+        if (audio) {
+            QString const path = entry.file && entry.file->linked ? entry.file->getPath() : entry.name;
+            if (!openable(path)) {
+                Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
+                continue;
+            }
+            auto clip = boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
+            if (!clip->is_loaded())
+                continue;
+            long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+            long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
+            long const at = entry.recordIn >= 0 ? entry.recordIn : position;
+            clip->setName(channelName(clip->name(), entry.sourceTrack));
+            clip->set_audio_channel_mask(entry.sourceTrack > 0 ? 1UL << (entry.sourceTrack - 1) : 1UL);
+            clip->setInAndOut(in, out);
+            slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+        } else {
+            auto const& clip = built[size_t(i)];
+            long in = long(std::max<std::int64_t>(0, entry.sourceIn));
+            long out = long(std::max<std::int64_t>(in, entry.sourceOut));
+            if (clip) {
+                in = clip->getIn();
+                out = clip->getOut();
+            }
+            long const at = entry.recordIn >= 0 ? entry.recordIn : position;
+            slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+        }
+        if (!linkGroups.empty()) {
+            auto const group = linkGroups.find(entry.editId);
+            if (group != linkGroups.end() && group->second)
+                group->second->addSlugToGroup(slug);
+        }
+        slugs.append(slug);
+        position = long(slug->End());
+    }
+    if (entries.disabled)
+        track.setVisible(false);
+    track.Add(slugs, nullptr);
+}
+
+boost::shared_ptr<TIMELINE::Slug>
+FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, int position, float trackRate)
+{
+    ImportGuiSettings const& s = settings();
+    float const rate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
+    long in = 0;
+    long out = 0;
+    if (useTimecodes) {
+        TimeCode code;
+        if (!code.parse(rate, entry.sourceInTimecode, false)) {
+            Logger::Instance().log(8, "Invalid source in timecode detected.");
+            return {};
+        }
+        in = code.getFrameNum(rate);
+        if (!code.parse(rate, entry.sourceOutTimecode, false)) {
+            Logger::Instance().log(8, "Invalid source out timecode detected.");
+            return {};
+        }
+        out = code.getFrameNum(rate);
+        if (s.tcSourceOut == 1 && out > 0)
+            out = in < out ? out - 1 : in;
+    } else {
+        if (entry.recordIn >= 0)
+            position = entry.recordIn;
+        in = long(entry.sourceIn);
+        out = long(entry.sourceOut);
+    }
+    // A reversed or negative range would make a slug of billions of frames.
+    in = std::max(0L, in);
+    out = std::max(in, out);
+    return boost::make_shared<TIMELINE::Slug>(boost::shared_ptr<TOVA::Clip>(),
+                                              (unsigned long)std::max(0, position), (unsigned long)in,
+                                              (unsigned long)out);
+}
+
+boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry const& entry, bool useTimecodes)
+{
+    ImportGuiSettings const& s = settings();
+    bool const fileLinked = entry.file && entry.file->linked;
+    QString path;
+    if (entry.is3d) {
+        bool const bothLinked = fileLinked && entry.rightFile && entry.rightFile->linked;
+        if (bothLinked)
+            path = TOVA::ClipPath::make3dPath(entry.file->getPath(), entry.rightFile->getPath(), 0);
+        else if (openable(entry.name) && openable(entry.rightName))
+            path = TOVA::ClipPath::make3dPath(entry.name, entry.rightName, 0);
+    } else {
+        path = fileLinked ? entry.file->getPath() : entry.name;
+        if (!openable(path))
+            path.clear();
+    }
+    if (path.isEmpty()) {
+        Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(entry.name).constData());
+        return {};
+    }
+
+    boost::shared_ptr<TOVA::Clip> clip;
+    if (!entry.is3d && fileLinked && s.check3d)
+        clip = ClipFactory::clipCheckFor3d(path);
+    if (!clip)
+        clip = ClipFactory::clip(path, 0);
+    if (!clip) {
+        Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
+        return {};
+    }
+    if (!clip->is_loaded()) {
+        Logger::Instance().log(4, "Failed to load clip %s. %s.", utf8(clip->name()).constData(),
+                               utf8(clip->error_text()).constData());
+        return clip;
+    }
+
+    float const rate = importRate(s.fps, float(clip->frame_rate().fps));
+    bool const swap = clip->getCameraSource() == 1;
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    if (useTimecodes) {
+        std::int64_t start = 0;
+        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start))
+            start = 0;
+        TimeCode day;
+        day.hours = 23;
+        day.minutes = 59;
+        day.seconds = 59;
+        day.frames = TimeCode::roundedRate(rate);
+        std::int64_t const dayLength = day.getFrameNum(rate);
+        TimeCode code;
+        if (!code.parse(rate, entry.sourceInTimecode, swap)) {
+            Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
+                                   utf8(clip->name()).constData());
+            return {};
+        }
+        std::int64_t inFrame = code.getFrameNum(rate);
+        if (!code.parse(rate, entry.sourceOutTimecode, swap)) {
+            Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
+                                   utf8(clip->name()).constData());
+            return {};
+        }
+        std::int64_t outFrame = code.getFrameNum(rate);
+        if (inFrame < start)
+            inFrame += dayLength;
+        if (outFrame < start)
+            outFrame += dayLength;
+        in = inFrame - start;
+        out = outFrame - start;
+        if (s.tcSourceOut == 1 && out > 0)
+            out = inFrame < outFrame ? out - 1 : in;
+    } else {
+        in = entry.sourceIn;
+        out = entry.sourceOut;
+        std::int64_t clipStart = 0;
+        if (entry.file && !entry.file->startTimecode.isEmpty() &&
+            clipStartFrame(*clip, s.timecode, rate, swap, clipStart)) {
+            TimeCode fileStart;
+            if (fileStart.parse(rate, entry.file->startTimecode, swap)) {
+                std::int64_t const shift = std::int64_t(fileStart.getFrameNum(rate)) - clipStart;
+                if (shift > 0) {
+                    in += shift;
+                    out += shift;
+                }
+            }
+        }
+    }
+    if (in < 0 || out < in)
+        Logger::Instance().log(4, "Invalid in and out points for clip %s: [%d,%d].",
+                               utf8(clip->name()).constData(), int(in), int(out));
+    // Negative points would wrap to the end of the clip in the unsigned setters.
+    std::int64_t const last = std::max<std::int64_t>(0, clip->frame_count() - 1);
+    in = std::clamp<std::int64_t>(in, 0, last);
+    out = std::clamp<std::int64_t>(out, 0, last);
+    clip->setIn((unsigned long)in);
+    clip->setOut((unsigned long)out);
+
+    if (!entry.markers.isEmpty()) {
+        clip->removeAllMarkers();
+        for (auto const& marker : entry.markers)
+            clip->addMarker(marker);
+    }
+    if (!entry.clipId.isEmpty())
+        clip->setId(entry.clipId);
+    if (entry.rating >= 0)
+        clip->setRating(entry.rating);
+    if (ClipZarnInfo* info = clip->getZarnInfo())
+        info->merge(entry.info);
+    return clip;
+}
+
+QList<boost::shared_ptr<TOVA::Clip>>
+FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entries,
+                                               import::Progress const& progress, bool useTimecodes)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (auto const& entry : entries) {
+        if (progress.checkCanceled())
+            return {};
+        if (entry->isSlug)
+            continue;
+        if (auto clip = buildClip(*entry, useTimecodes))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+ExportJobDescriptionPtr FileImportManager::getExportJobDescriptionFromEditEntryMap(
+    import::EditEntryList const& entries, import::Progress const& progress, bool useTimecodes)
+{
+    auto preset = m_presetSource ? m_presetSource->selectedPreset() : boost::shared_ptr<ExportPreset>();
+    if (!preset)
+        return {};
+    QList<boost::shared_ptr<TOVA::Clip>> kept;
+    for (auto const& clip : getClipListFromEditEntryMap(entries, progress, useTimecodes)) {
+        if (progress.checkCanceled())
+            return {};
+        if (clip && clip->is_loaded())
+            kept.append(clip);
+    }
+    return boost::make_shared<ExportClipListJobDescriptionConcrete>(preset, kept);
+}
+
+void FileImportManager::countClipsInBin(import::EditEntryBin const& bin, import::Progress const& progress,
+                                        int& count)
+{
+    for (auto const& item : bin.items) {
+        if (progress.checkCanceled())
+            return;
+        if (auto sub = boost::dynamic_pointer_cast<import::EditEntryBin>(item))
+            countClipsInBin(*sub, progress, count);
+        else if (boost::dynamic_pointer_cast<import::EditEntryClip>(item))
+            ++count;
+        else if (auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(item))
+            for (auto const& track : sequence->tracks)
+                count += int(track->entries.size());
+    }
+}
+
+void FileImportManager::replaceUnlinkedEditsWithSlug(import::EditEntryList& entries,
+                                                     import::Progress const& progress)
+{
+    for (auto const& entry : entries) {
+        if (progress.checkCanceled())
+            return;
+        if (!entry->file || !entry->file->linked)
+            entry->isSlug = true;
+    }
+}

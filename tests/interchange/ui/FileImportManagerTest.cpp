@@ -1,0 +1,343 @@
+// The import command end to end: suffixes, the recent list, destinations, relink policy, errors, prompts
+// and cancelling, with the dialogs answered as a user would.
+#include "InterchangeUiTestSupport.h"
+
+#include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "interchange/ui/ImportProjectSelectionDialog.h"
+#include "interchange/ui/ImportSettingsDialog.h"
+#include "prefs/ui/ZarnTovaPreferencesImportPage.h"
+#include "support/ModalScript.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSettings>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace interchangeui;
+using pellix::test::ModalScript;
+
+namespace {
+
+// An EDL of the clips' first frames: one second of each clip at 10:00:00:00, and a one-second black slug
+// after the first.
+QByteArray edlOf(QStringList const& reels)
+{
+    QByteArray text = "TITLE: Cut\nFCM: NON-DROP FRAME\n\n";
+    int event = 1;
+    int record = 0;
+    for (QString const& reel : reels) {
+        bool const slug = reel == QLatin1String("BL");
+        text +=
+            QString::asprintf("%03d %s V\tC\t%s %s 00:00:%02d:00 00:00:%02d:00\n", event++,
+                              slug ? "BL" : reel.toUtf8().constData(), slug ? "00:00:00:00" : "10:00:00:00",
+                              slug ? "00:00:00:23" : "10:00:00:23", record, record + 1)
+                .toUtf8();
+        if (!slug)
+            text += "* FROM CLIP NAME: " + reel.toUtf8() + ".K7Q\n";
+        text += "\n";
+        ++record;
+    }
+    return text;
+}
+
+TEST(FileImportManagerTest, AnEdlInAnyLetterCaseBecomesATimelineAndOtherSuffixesDoNothing)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    const QString upper = f.write(QStringLiteral("CUT.EDL"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    f.manager->importFrom(upper);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(f.receiver.sequences[0]->getName(), QStringLiteral("Cut"));
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23}}));
+
+    f.manager->importFrom(
+        f.write(QStringLiteral("cut.txt"), edlOf({QStringLiteral("A001_C001_0101AB_001")})));
+    f.manager->importFrom(QString());
+    EXPECT_EQ(f.receiver.received(), 1);
+}
+
+TEST(FileImportManagerTest, TheRecentListKeepsEachFileOnceNewestFirstAndAtMostTen)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    QStringList paths;
+    for (int i = 0; i < 11; ++i)
+        paths << f.write(QStringLiteral("cut%1.edl").arg(i), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    f.manager->importFrom(paths[0]);
+    f.manager->importFrom(paths[1]);
+    f.manager->importFrom(paths[0]);
+    EXPECT_EQ(f.manager->recentImports(), (QStringList{paths[0], paths[1]}));
+    for (int i = 1; i < 11; ++i)
+        f.manager->importFrom(paths[i]);
+    QStringList newest;
+    for (int i = 10; i >= 1; --i)
+        newest << paths[i];
+    EXPECT_EQ(f.manager->recentImports(), newest);
+    QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("import_io/recent_imports")).toStringList(), newest);
+    // A new manager reads the list back.
+    EXPECT_EQ(FileImportManager().recentImports(), newest);
+}
+
+TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    f.makeClip(2, 10 * 3600 * 24);
+    const QString edl =
+        f.write(QStringLiteral("cut.edl"),
+                edlOf({QStringLiteral("A001_C002_0101AB_001"), QStringLiteral("BL"),
+                       QStringLiteral("A001_C001_0101AB_001"), QStringLiteral("A009_C009_0101AB_001")}));
+
+    // Active bin: the loaded clips in order; the slug and the missing clip are not there.
+    f.settings().destination = 0;
+    f.settings().relink = false;
+    f.manager->importFrom(edl);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    QStringList names;
+    for (auto const& lazy : f.receiver.clipLists[0])
+        names << lazy->getClip()->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A001_C002_0101AB"), QStringLiteral("A001_C001_0101AB")}));
+
+    // Timeline with relinking off: the missing clip is an empty slug of its edit's length.
+    f.settings().destination = 1;
+    f.manager->importFrom(edl);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C002_0101AB"), 0, 23},
+                                     {24, 24, QString(), 0, 23},
+                                     {48, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
+                                     {72, 24, QString(), 864000, 864023}}));
+
+    // Export: one job description of the loaded clips with the selected preset; none without a preset.
+    f.settings().destination = 2;
+    f.presets.preset = boost::make_shared<ExportPreset>();
+    f.manager->importFrom(edl);
+    ASSERT_EQ(f.receiver.jobs.size(), 1);
+    ASSERT_TRUE(f.receiver.jobs[0]);
+    EXPECT_EQ(f.receiver.jobs[0]->getPreset(), f.presets.preset);
+    auto const job = boost::dynamic_pointer_cast<ExportClipListJobDescriptionConcrete>(f.receiver.jobs[0]);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getClipList().size(), 2);
+    f.presets.preset.reset();
+    f.manager->importFrom(edl);
+    ASSERT_EQ(f.receiver.jobs.size(), 2);
+    EXPECT_FALSE(f.receiver.jobs[1]);
+}
+
+TEST(FileImportManagerTest, WithRelinkingOnTheEntriesAreOfferedBeforeTheyAreBuilt)
+{
+    ImportFixture f;
+    const QString path = f.makeClip(3, 10 * 3600 * 24);
+    f.settings().sources.clear();
+    // The relinking tool links the missing clip to its file, as the user would in its dialog.
+    QObject::connect(f.manager.get(), &FileImportManager::onImportLoadEditEntries,
+                     [path](import::EditEntryList* entries) {
+                         for (auto const& entry : *entries) {
+                             entry->file->setPath(path);
+                             entry->file->linked = true;
+                         }
+                     });
+    // The dialog says what the import does when the timeline arrives.
+    QStringList shown;
+    QObject::connect(f.manager.get(), &FileImportManager::toTimeline, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                shown << progress->windowTitle() << progress->labelText();
+    });
+    f.manager->importFrom(
+        f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Importing cut.edl"), QStringLiteral("Generating clips...")}));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
+}
+
+TEST(FileImportManagerTest, AParseErrorShowsOneBoxAndSendsNothing)
+{
+    ImportFixture f;
+    const QString broken = f.write(QStringLiteral("broken.edl"), "TITLE: x\n001 A001 V\n");
+    ModalScript script;
+    script.answer(QStringLiteral("File Importer Parse Error"), QStringLiteral("OK"));
+    f.manager->importFrom(broken);
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_TRUE(
+        script.seen()[0].text.startsWith(QStringLiteral("File Importer Error: Incorrect number of entries")));
+    EXPECT_EQ(f.receiver.received(), 0);
+    EXPECT_TRUE(f.manager->recentImports().isEmpty());
+}
+
+QByteArray fcpxmlWithProjects(QStringList const& names)
+{
+    QByteArray xml =
+        "<fcpxml version=\"1.5\"><resources><format id=\"f24\" frameDuration=\"1/24s\"/></resources>"
+        "<library><event name=\"E\">";
+    for (QString const& name : names)
+        xml +=
+            "<project name=\"" + name.toUtf8() + "\"><sequence format=\"f24\"><spine/></sequence></project>";
+    return xml + "</event></library></fcpxml>";
+}
+
+TEST(FileImportManagerTest, AFinalCutXProjectIsChosenWhenThereAreSeveralAndCancelEndsTheImport)
+{
+    ImportFixture f;
+    f.settings().destination = 1; // the bin tree goes to the active bin whatever this says
+    f.manager->importFrom(
+        f.write(QStringLiteral("one.fcpxml"), fcpxmlWithProjects({QStringLiteral("Only")})));
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    EXPECT_TRUE(f.receiver.sequences.isEmpty());
+
+    const QString three =
+        f.write(QStringLiteral("three.fcpxml"),
+                fcpxmlWithProjects({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    bool progressSeen = false;
+    ModalScript script;
+    script.then([&progressSeen](QWidget* dialog) {
+        auto* choice = qobject_cast<ImportProjectSelectionDialog*>(dialog);
+        if (!choice)
+            return false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            progressSeen = progressSeen || qobject_cast<QProgressDialog*>(widget);
+        EXPECT_EQ(choice->windowTitle(), QStringLiteral("Select Project to Import"));
+        EXPECT_EQ(choice->getSelectedProject(), QStringLiteral("A"));
+        QMetaObject::invokeMethod(choice, "reject");
+        return true;
+    });
+    f.manager->importFrom(three);
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(progressSeen);
+    EXPECT_EQ(f.receiver.clipLists.size(), 1);
+    EXPECT_EQ(f.manager->recentImports().size(), 1);
+
+    // OK at once takes the first project.
+    ModalScript accept;
+    accept.answer(QStringLiteral("Select Project to Import"), QStringLiteral("OK"));
+    f.manager->importFrom(three);
+    EXPECT_TRUE(accept.done());
+    EXPECT_EQ(f.receiver.clipLists.size(), 2);
+}
+
+TEST(FileImportManagerTest, TheImportPromptsCancelKeepsAnAddedFolderButNoOtherChange)
+{
+    ImportFixture f;
+    f.settings().prompt = true;
+    f.settings().destination = 1;
+    f.makeClip(1, 10 * 3600 * 24);
+    const QString edl = f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    const QString added = f.tree.folder(QStringLiteral("more"));
+
+    ModalScript script;
+    script.then([&added](QWidget* dialog) {
+        auto* prompt = qobject_cast<ImportSettingsDialog*>(dialog);
+        if (!prompt)
+            return false;
+        EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Import"));
+        prompt->page()->updateDirectories(prompt->page()->directories() << added);
+        prompt->page()->findChildren<QComboBox*>().at(1)->setCurrentIndex(0);
+        EXPECT_TRUE(pellix::test::findButton(prompt, QStringLiteral("Import")));
+        pellix::test::findButton(prompt, QStringLiteral("Cancel"))->click();
+        return true;
+    });
+    f.manager->importFrom(edl);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(f.receiver.received(), 0);
+    EXPECT_TRUE(f.settings().sources.contains(added));
+    EXPECT_EQ(f.settings().destination, 1);
+    QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+    EXPECT_TRUE(stored.value(QStringLiteral("import/import_sources")).toStringList().contains(added));
+
+    // Accepted: the import runs with the new destination.
+    ModalScript accept;
+    accept.then([](QWidget* dialog) {
+        auto* prompt = qobject_cast<ImportSettingsDialog*>(dialog);
+        if (!prompt)
+            return false;
+        prompt->page()->findChildren<QComboBox*>().at(1)->setCurrentIndex(0);
+        pellix::test::findButton(prompt, QStringLiteral("Import"))->click();
+        return true;
+    });
+    f.manager->importFrom(edl);
+    EXPECT_TRUE(accept.done());
+    EXPECT_EQ(f.settings().destination, 0);
+    EXPECT_EQ(f.receiver.clipLists.size(), 1);
+}
+
+TEST(FileImportManagerTest, TheOpenDialogStartsInTheNewestImportsFolderAndOffersTheFilter)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    const QString edl =
+        f.write(QStringLiteral("cuts/cut.edl"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    QString caption, start;
+    QStringList filters;
+    ModalScript script;
+    script.then([&filters, &caption, edl](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files)
+            return false;
+        filters = files->nameFilters();
+        caption = files->windowTitle();
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(edl);
+        QMetaObject::invokeMethod(files, "accept");
+        return true;
+    });
+    f.manager->import();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(caption, QStringLiteral("Import"));
+    EXPECT_EQ(filters.value(0), QStringLiteral("Import Files (*.ale *.edl *.xml *.fcpxml)"));
+    EXPECT_EQ(f.receiver.sequences.size(), 1);
+
+    ModalScript again;
+    again.chooseFile(QString(), nullptr, &start);
+    f.manager->import();
+    EXPECT_EQ(start, QFileInfo(edl).absolutePath());
+    EXPECT_EQ(f.receiver.received(), 1);
+}
+
+TEST(FileImportManagerTest, CancelWhileTheReaderRunsIsSeenAndLeavesOnlyTheRecentEntry)
+{
+    ImportFixture f;
+    // Long enough to read that the dialog's quiet period runs out many times over.
+    QStringList reels;
+    for (int i = 0; i < 60000; ++i)
+        reels << QStringLiteral("A001_C001_0101AB_001");
+    const QString edl = f.write(QStringLiteral("cut.edl"), edlOf(reels));
+    QStringList labels;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&labels] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+                if (progress->windowTitle() == QLatin1String("Importing cut.edl")) {
+                    labels << progress->labelText();
+                    progress->cancel();
+                }
+            }
+        }
+    });
+    canceller.start();
+    f.manager->importFrom(edl);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), QStringLiteral("Reading file..."));
+    EXPECT_EQ(f.receiver.received(), 0);
+    EXPECT_EQ(f.manager->recentImports(), QStringList{edl});
+}
+
+TEST(FileImportManagerTest, TheProjectDialogOpensOnTheFirstNameAndAnswersTheCurrentRow)
+{
+    app();
+    ImportProjectSelectionDialog dialog(
+        {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    EXPECT_EQ(dialog.getSelectedProject(), QStringLiteral("One"));
+    dialog.findChild<QListWidget*>()->setCurrentRow(2);
+    EXPECT_EQ(dialog.getSelectedProject(), QStringLiteral("Three"));
+    ImportProjectSelectionDialog none({});
+    EXPECT_EQ(none.getSelectedProject(), QString());
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#pragma once
+// One application and one private home for the program, the receivers of the import manager's results,
+// and generated raw clips named as edit lists name them.
+
+#include "clip/ClipFactory.h"
+#include "clip/kinds/LazyClip.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "decode/sdk/Sdk.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/ExportJobDescription.h"
+#include "export/jobs/ExportPresetSource.h"
+#include "interchange/ui/FileImportManager.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "tests/core/WidgetApplication.h"
+#include "tests/interchange/InterchangeTestSupport.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QDir>
+
+#include <boost/make_shared.hpp>
+
+#include <cstdlib>
+
+namespace interchangeui {
+
+inline QApplication* app()
+{
+    static pellix::test::TempDir* const home = [] {
+        auto* made = new pellix::test::TempDir;
+        made->redirectHome();
+        return made;
+    }();
+    (void)home;
+    QApplication* const application = testapplication::shared<QApplication>("test_interchange_ui");
+    if (TovaSettings::App_Preferences_Path.isEmpty()) {
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }
+    return application;
+}
+
+// Stands where the browser and the export job catcher stand: keeps what the manager sends.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<SequencePtr> sequences;
+    QList<LazyClipList> clipLists;
+    QList<ExportJobDescriptionPtr> jobs;
+    int received() const { return int(sequences.size() + clipLists.size() + jobs.size()); }
+
+public slots:
+    void addSequenceToActiveBinAndOpen(const SequencePtr& sequence) { sequences.append(sequence); }
+    void addClipsToActiveBinAndOpen(const LazyClipList& clips) { clipLists.append(clips); }
+    void exportJobs(ExportJobDescriptionPtr description) { jobs.append(description); }
+};
+
+class PresetSource : public ExportPresetSource
+{
+public:
+    boost::shared_ptr<ExportPreset> preset;
+    boost::shared_ptr<ExportPreset> selectedPreset() override { return preset; }
+};
+
+// A manager wired to a receiver, with its settings in a fresh store: no prompt, the timeline as destination
+// and the media folder searched.
+class ImportFixture
+{
+public:
+    ImportFixture()
+    {
+        app();
+        QFile::remove(TovaSettings::App_Preferences_Path);
+        preferences = std::make_unique<ZarnTovaPreferences>();
+        manager = std::make_unique<FileImportManager>();
+        manager->connectTo(&receiver, &receiver, &presets, preferences.get());
+        settings().prompt = false;
+        settings().destination = 1;
+        settings().sources = QStringList{tree.folder(QStringLiteral("media"))};
+    }
+
+    ImportGuiSettings& settings() { return *preferences->getImportGuiSettings(); }
+
+    // A raw clip of `frames` frames whose absolute time code starts at `start` frames.
+    QString makeClip(unsigned number, std::int64_t start, unsigned fps = 24, std::uint64_t frames = 60)
+    {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = number;
+        format.fpsNumerator = fps;
+        format.absTimecodeStart = start;
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(tree.folder(QStringLiteral("media")).toStdString(), format, frames));
+    }
+
+    QString write(QString const& name, QByteArray const& text) { return tree.write(name, text); }
+
+    pellix::test::FileTree tree;
+    Receiver receiver;
+    PresetSource presets;
+    std::unique_ptr<ZarnTovaPreferences> preferences;
+    std::unique_ptr<FileImportManager> manager;
+};
+
+// Start, length, clip name (empty for a slug without clip) and clip points of a slug.
+struct SlugView
+{
+    long start;
+    long duration;
+    QString clip;
+    long in;
+    long out;
+    bool operator==(SlugView const& o) const
+    {
+        return start == o.start && duration == o.duration && clip == o.clip && in == o.in && out == o.out;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, SlugView const& s)
+{
+    return os << "{" << s.start << "+" << s.duration << " " << s.clip.toStdString() << " " << s.in << ".."
+              << s.out << "}";
+}
+
+inline std::vector<SlugView> slugsOf(TIMELINE::Track const& track)
+{
+    std::vector<SlugView> views;
+    for (auto const& slug : track.getSlugs()) {
+        auto const clip = slug->getClip();
+        views.push_back({long(slug->Start()), long(slug->Duration()), clip ? clip->name() : QString(),
+                         clip ? clip->getIn() : long(slug->ClipStart()),
+                         clip ? clip->getOut() : long(slug->ClipEnd())});
+    }
+    return views;
+}
+
+} // namespace interchangeui
