@@ -11,6 +11,7 @@
 #include "ui/timeline/SlugItemParent.h"
 #include "ui/timeline/SlugMarkerItem.h"
 #include "ui/timeline/SlugTextItem.h"
+#include "ui/timeline/SizerItem.h"
 #include "ui/widgets/StarRatingWidget.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ SlugItem::SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRende
       m_queue(queue), m_settings(settings), m_clipConnections(new BoostConnectionList),
       m_slugConnections(new BoostConnectionList)
 {
+    m_leftSizer = SlugSizerItem::createLeftSizer(this);
+    m_rightSizer = SlugSizerItem::createRightSizer(this);
     setFlag(ItemIsSelectable);
     setFlag(ItemIsFocusable);
     // Above the track band, which is a sibling in the flat scene.
@@ -166,6 +169,10 @@ void SlugItem::updateGeometry()
     // knows the rectangle the item answers.
     prepareGeometryChange();
     m_rect = QRectF(0, 0, getWidth(), m_parent->height());
+    if (m_leftSizer != nullptr) {
+        m_leftSizer->slugGeometryChanged();
+        m_rightSizer->slugGeometryChanged();
+    }
 }
 
 void SlugItem::shiftOffset(unsigned long frames)
@@ -235,13 +242,21 @@ void SlugItem::manualTrimRight(long frame)
     m_parent->trimRight(frame, this, false);
 }
 
+QList<TIMELINE::SlugPtr> SlugItem::trimGroupMembers() const
+{
+    SlugGroup* const group = m_slug->getSlugGroup();
+    QList<TIMELINE::SlugPtr> members = group != nullptr ? group->getGroupSlugList() : QList<TIMELINE::SlugPtr>();
+    // A dissolved group leaves its former members outside any list; the trimmed slug still takes part.
+    if (!members.contains(m_slug))
+        members.prepend(m_slug);
+    return members;
+}
+
 void SlugItem::beginTrimGroupWrapper(bool left)
 {
     Logger::Instance().log(10, ".... %s\n", "beginTrimGroupWrapper");
-    if (SlugGroup* const group = m_slug->getSlugGroup()) {
-        for (TIMELINE::SlugPtr const& member : group->getGroupSlugList())
-            member->callBeginTrimGroup(left);
-    }
+    for (TIMELINE::SlugPtr const& member : trimGroupMembers())
+        member->callBeginTrimGroup(left);
     m_parent->beginRollTrimWrapper(this, left);
     m_parent->beginRippleTrimWrapper(this, left);
 }
@@ -250,10 +265,8 @@ void SlugItem::endTrimGroupWrapper()
 {
     Logger::Instance().log(10, ".... %s\n", "endTrimGroupWrapper");
     QUndoCommand* const command = new QUndoCommand();
-    if (SlugGroup* const group = m_slug->getSlugGroup()) {
-        for (TIMELINE::SlugPtr const& member : group->getGroupSlugList())
-            member->callEndTrimGroup(command);
-    }
+    for (TIMELINE::SlugPtr const& member : trimGroupMembers())
+        member->callEndTrimGroup(command);
     m_parent->endRollTrimWrapper(command);
     m_parent->endRippleTrimWrapper(command);
     m_parent->executeGenericTrackGroupCommand(command);

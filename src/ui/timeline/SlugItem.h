@@ -11,6 +11,7 @@ class BoostConnectionList;
 class K7QMarker;
 class QUndoCommand;
 class SlugItemParent;
+class SizerItem;
 class SlugMarkerItem;
 class SlugTextItem;
 class ThumbnailRenderQueue;
@@ -88,6 +89,8 @@ public:
     bool wasPainted() const { return m_painted; }
     SlugTextItem const* nameText() const { return m_nameText.get(); }
     QList<boost::shared_ptr<SlugMarkerItem>> const& markerItems() const { return m_markerItems; }
+    SizerItem* leftSizer() const { return m_leftSizer; }
+    SizerItem* rightSizer() const { return m_rightSizer; }
 
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
@@ -109,6 +112,8 @@ protected:
 
 private:
     void setSlug(boost::shared_ptr<TIMELINE::Slug> const& slug);
+    // The slugs whose track items take part in a trim gesture of this one: its group, and itself.
+    QList<boost::shared_ptr<TIMELINE::Slug>> trimGroupMembers() const;
     void updateGeometry();
     void onStartChanged();
     void onBoundsChanged();
@@ -127,4 +132,6 @@ private:
     bool m_painted = false;
     QList<boost::shared_ptr<SlugMarkerItem>> m_markerItems;
     QRectF m_rect;
+    SizerItem* m_leftSizer = nullptr;
+    SizerItem* m_rightSizer = nullptr;
 };

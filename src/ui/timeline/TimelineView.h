@@ -36,7 +36,7 @@ class TimelineView : public QGraphicsView, public TrackItemParent
 {
     Q_OBJECT
 public:
-    static constexpr int ZoomTool = 5;
+    static constexpr int ZoomTool = TimelineTool::Zoom;
 
     boost::signals2::signal<void()> scrubbingStartedSig;
     boost::signals2::signal<void(unsigned long)> rulerScrubbingStartedSig;

@@ -426,24 +426,3 @@ void TrackItem::clearGapItems()
         dropGap(gap);
     m_gapItems.clear();
 }
-
-void TrackItem::trimLeft(long, SlugItem*, bool) {}
-
-void TrackItem::trimRight(long, SlugItem*, bool) {}
-
-void TrackItem::beginTrimGroup(SlugItem*, bool) {}
-
-void TrackItem::endTrimGroup(QUndoCommand*) {}
-
-void TrackItem::beginRollTrimWrapper(SlugItem*, bool) {}
-
-void TrackItem::beginRippleTrimWrapper(SlugItem*, bool) {}
-
-void TrackItem::endRollTrimWrapper(QUndoCommand*) {}
-
-void TrackItem::endRippleTrimWrapper(QUndoCommand*) {}
-
-void TrackItem::executeGenericTrackGroupCommand(QUndoCommand* command)
-{
-    delete command;
-}

@@ -32,6 +32,7 @@ class LazyClip;
 namespace TIMELINE {
 class Slug;
 class Track;
+class TrackUndoState;
 } // namespace TIMELINE
 
 // One track of the shown sequence: a band as high as a track and as wide as the scene. Its slug and gap
@@ -45,6 +46,26 @@ public:
     enum
     {
         Type = UserType + 31
+    };
+
+    // The state of one trim gesture on this track, from its begin to its end.
+    struct TrimContext
+    {
+        SlugItem* item = nullptr;
+        boost::shared_ptr<TIMELINE::Slug> slug;
+        boost::shared_ptr<TIMELINE::TrackUndoState> redoRecord;
+        boost::shared_ptr<TIMELINE::TrackUndoState> undoRecord;
+        long leftRoom = 2147483647;
+        long rightRoom = 2147483647;
+        long minLeft = 0;
+        long maxRight = 0;
+        long maxLeft = 0;
+        long minRight = 0;
+        long rollMaxLeft = -1;
+        long rollMinRight = -1;
+        QList<boost::shared_ptr<TIMELINE::Slug>> rippleSlugs;
+        boost::shared_ptr<TIMELINE::Slug> rollSlug;
+        bool rippleArmed = false;
     };
 
     boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
@@ -67,6 +88,8 @@ public:
     QPointF origin() const override { return pos(); }
     double getWidth() const { return m_width; }
     bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { onLockTrackToggled(locked); }
+    boost::shared_ptr<TrimContext> trimContext() const { return m_trimContext; }
 
     void setHeight(double height);
     double scaleX();
@@ -109,7 +132,7 @@ public:
     QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
                                                   QUndoCommand* parent);
 
-    // Trims; not built yet.
+    // Trims: the edge limits of each tool, the edits of one gesture and its undo step.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
     void trimRight(long frame, SlugItem* item, bool handle) override;
     unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
@@ -124,6 +147,16 @@ public:
     void endRollTrimWrapper(QUndoCommand* parent) override;
     void endRippleTrimWrapper(QUndoCommand* parent) override;
     void executeGenericTrackGroupCommand(QUndoCommand* command) override;
+    void snapTrimToNearestSlug(boost::shared_ptr<TIMELINE::Slug> const& slug, long const& minBound,
+                               long const& maxBound, bool left);
+    void beginRollTrim(bool left);
+    void endRollTrim(QUndoCommand* parent);
+    long calcRollClipMaxStartDx(long dx) const;
+    long calcRollClipMinEndDx(long dx) const;
+    void beginRippleTrim(long edit, bool left);
+    void endRippleTrim(QUndoCommand* parent);
+    void rippleShiftTrackWrapper(long delta);
+    void rippleShiftTrack(long delta);
 
     void onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
@@ -181,6 +214,7 @@ private:
     unsigned long m_scrubberFrame = 0;
     bool m_locked = false;
     long m_rollOffset = -1;
+    boost::shared_ptr<TrimContext> m_trimContext;
     double m_pressOffset = 0.0;
     // The order of creation, which the scene's index does not keep.
     quint64 m_nextSlugOrder = 0;

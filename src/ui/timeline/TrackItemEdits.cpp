@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int SelectTool = 0;
-constexpr int RollTool = 3;
-constexpr int RippleTool = 4;
+constexpr int SelectTool = TimelineTool::Select;
+constexpr int RollTool = TimelineTool::Roll;
+constexpr int RippleTool = TimelineTool::Ripple;
 constexpr unsigned long NoMaximum = 2147483647;
 
 } // namespace
