@@ -114,7 +114,8 @@ void SizerItemHotspot::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (m_direction == LeftEdge) {
-        long const in = std::min(std::max(0L, long(m_slugItem->ClipStart()) + step), long(m_slugItem->ClipEnd()));
+        long const in =
+            std::min(std::max(0L, long(m_slugItem->ClipStart()) + step), long(m_slugItem->ClipEnd()));
         m_slugItem->beginTrimGroupWrapper(true);
         m_slugItem->trimLeft(in);
     } else {

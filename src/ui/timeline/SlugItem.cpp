@@ -8,10 +8,10 @@
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
+#include "ui/timeline/SizerItem.h"
 #include "ui/timeline/SlugItemParent.h"
 #include "ui/timeline/SlugMarkerItem.h"
 #include "ui/timeline/SlugTextItem.h"
-#include "ui/timeline/SizerItem.h"
 #include "ui/widgets/StarRatingWidget.h"
 
 #include <QApplication>
@@ -245,7 +245,8 @@ void SlugItem::manualTrimRight(long frame)
 QList<TIMELINE::SlugPtr> SlugItem::trimGroupMembers() const
 {
     SlugGroup* const group = m_slug->getSlugGroup();
-    QList<TIMELINE::SlugPtr> members = group != nullptr ? group->getGroupSlugList() : QList<TIMELINE::SlugPtr>();
+    QList<TIMELINE::SlugPtr> members =
+        group != nullptr ? group->getGroupSlugList() : QList<TIMELINE::SlugPtr>();
     // A dissolved group leaves its former members outside any list; the trimmed slug still takes part.
     if (!members.contains(m_slug))
         members.prepend(m_slug);

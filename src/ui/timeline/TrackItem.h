@@ -6,6 +6,7 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
 
 #include <boost/shared_ptr.hpp>
@@ -16,6 +17,8 @@ class BoostConnectionList;
 class QUndoCommand;
 class ClipLookPreset;
 class QGraphicsLineItem;
+class ClipMimeData;
+class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class SlugItem;
 class ThumbnailRenderQueue;
@@ -23,6 +26,7 @@ class TimelineGuiSettings;
 class TimelineSlugMimeData;
 class TrackGapItem;
 class TrackItemParent;
+class TrackPlaceholderItem;
 class TrackScale;
 
 namespace TOVA {
@@ -32,6 +36,7 @@ class LazyClip;
 namespace TIMELINE {
 class Slug;
 class Track;
+class TrackPlaceholder;
 class TrackUndoState;
 } // namespace TIMELINE
 
@@ -158,6 +163,19 @@ public:
     void rippleShiftTrackWrapper(long delta);
     void rippleShiftTrack(long delta);
 
+    // Drags over the track and drops onto it.
+    using TrackMap = QMap<boost::shared_ptr<TIMELINE::Track>, boost::shared_ptr<TIMELINE::Track>>;
+    using PlaceholderMap =
+        QMap<boost::shared_ptr<TIMELINE::Track>, QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>>>;
+    TrackMap mapSourceToDestinationTracks(TimelineSlugMimeData const* data);
+    void findSlugsBeingDragged();
+    void snapToNearestSlug();
+    bool dropClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips, long position, bool ripple);
+    Q_INVOKABLE bool dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, long position, bool ripple);
+    PlaceholderMap const& placeholderMap() const { return m_placeholderMap; }
+    QList<TrackPlaceholderItem*> const& placeholderItems() const { return m_placeholderItems; }
+    QGraphicsLineItem const* zoneLine() const { return m_zoneLine; }
+
     void onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void onVisibilityChanged();
@@ -186,8 +204,25 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    long pointerFrame(QGraphicsSceneDragDropEvent const* event) const;
+    bool inInsertZone(QGraphicsSceneDragDropEvent const* event) const;
+    // Whether dragged clips suit this kind of track: one clip of the track's kind is enough.
+    bool suitsTrack(ClipMimeData const* data) const;
+    void addClipPlaceholders(ClipMimeData const* data, long frame);
+    void addPlaceholders(boost::shared_ptr<TIMELINE::Track> const& track,
+                         QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+    void removeDragPlaceholders();
+    void setGuideText(QString const& text);
+    bool trackItemLockedAt(int index) const;
+    void onPlaceholdersInserted(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+    void onPlaceholdersRemoved(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+
     void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
@@ -215,6 +250,11 @@ private:
     bool m_locked = false;
     long m_rollOffset = -1;
     boost::shared_ptr<TrimContext> m_trimContext;
+    PlaceholderMap m_placeholderMap;
+    bool m_moving = false;
+    boost::shared_ptr<TIMELINE::TrackPlaceholder> m_pivotPlaceholder;
+    QList<boost::shared_ptr<TIMELINE::Slug>> m_slugsBeingDragged;
+    QList<TrackPlaceholderItem*> m_placeholderItems;
     double m_pressOffset = 0.0;
     // The order of creation, which the scene's index does not keep.
     quint64 m_nextSlugOrder = 0;

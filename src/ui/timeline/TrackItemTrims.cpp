@@ -71,8 +71,9 @@ void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
     bool roll = false;
     if (tool == TimelineTool::Roll) {
         SlugPtr const& rollSlug = context->rollSlug;
-        roll = rollSlug && (static_cast<unsigned long>(slug->clipFrameToTimelineFrame(c)) <= rollSlug->End() ||
-                            slug->Start() <= rollSlug->End());
+        roll =
+            rollSlug && (static_cast<unsigned long>(slug->clipFrameToTimelineFrame(c)) <= rollSlug->End() ||
+                         slug->Start() <= rollSlug->End());
         if (handle) {
             long overrun = LONG_MIN;
             for (TrackItem* item : m_parent->getTrackItems())
@@ -146,8 +147,9 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
     bool roll = false;
     if (tool == TimelineTool::Roll) {
         SlugPtr const& rollSlug = context->rollSlug;
-        roll = rollSlug && (static_cast<unsigned long>(slug->clipFrameToTimelineFrame(c)) >= rollSlug->Start() ||
-                            rollSlug->Start() <= slug->End());
+        roll =
+            rollSlug && (static_cast<unsigned long>(slug->clipFrameToTimelineFrame(c)) >= rollSlug->Start() ||
+                         rollSlug->Start() <= slug->End());
         if (handle) {
             long lowest = LONG_MAX;
             for (TrackItem* item : m_parent->getTrackItems())
@@ -194,7 +196,8 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
     }
 }
 
-void TrackItem::snapTrimToNearestSlug(SlugPtr const& slug, long const& minBound, long const& maxBound, bool left)
+void TrackItem::snapTrimToNearestSlug(SlugPtr const& slug, long const& minBound, long const& maxBound,
+                                      bool left)
 {
     if (!m_settings->snappingEnabled)
         return;

@@ -102,22 +102,57 @@ TEST_F(TrackItemTrimsTest, EachToolMovesTheEdgeWithinItsLimitsAsOneUndoStep)
     Spans const before{{0, 100}, {100, 200}, {300, 310}};
     Case const cases[] = {
         {"select: B cannot pass A's end", Select, true, 0, before, "Trim Sequence Clip"},
-        {"select: B keeps a frame", Select, true, 400, {{0, 100}, {199, 200}, {300, 310}}, "Trim Sequence Clip"},
+        {"select: B keeps a frame",
+         Select,
+         true,
+         400,
+         {{0, 100}, {199, 200}, {300, 310}},
+         "Trim Sequence Clip"},
         {"select: A cannot pass B's start", Select, false, 140, before, "Trim Sequence Clip"},
-        {"select: A keeps a frame", Select, false, -20, {{0, 1}, {100, 200}, {300, 310}}, "Trim Sequence Clip"},
-        {"roll: the edit point moves left", Roll, true, 20, {{0, 70}, {70, 200}, {300, 310}},
+        {"select: A keeps a frame",
+         Select,
+         false,
+         -20,
+         {{0, 1}, {100, 200}, {300, 310}},
+         "Trim Sequence Clip"},
+        {"roll: the edit point moves left",
+         Roll,
+         true,
+         20,
+         {{0, 70}, {70, 200}, {300, 310}},
          "Roll Sequence Clip"},
-        {"roll: B's source runs out at its first frame", Roll, true, 0, {{0, 50}, {50, 200}, {300, 310}},
+        {"roll: B's source runs out at its first frame",
+         Roll,
+         true,
+         0,
+         {{0, 50}, {50, 200}, {300, 310}},
          "Roll Sequence Clip"},
-        {"roll: A never passes its last source frame", Roll, true, 140, {{0, 150}, {150, 200}, {300, 310}},
+        {"roll: A never passes its last source frame",
+         Roll,
+         true,
+         140,
+         {{0, 150}, {150, 200}, {300, 310}},
          "Roll Sequence Clip"},
-        {"roll: A's right edge pushes B's in-point", Roll, false, 129, {{0, 130}, {130, 200}, {300, 310}},
+        {"roll: A's right edge pushes B's in-point",
+         Roll,
+         false,
+         129,
+         {{0, 130}, {130, 200}, {300, 310}},
          "Roll Sequence Clip"},
-        {"ripple: B's left edge cannot go left of a run at 0", Ripple, true, 30, before, "Ripple Sequence Clip"},
-        {"ripple: B's left edge moves the run before it", Ripple, true, 70, {{20, 120}, {120, 200}, {300, 310}},
+        {"ripple: B's left edge cannot go left of a run at 0", Ripple, true, 30, before,
          "Ripple Sequence Clip"},
-        {"ripple: A grows until its source ends, the rest follow", Ripple, false, 400,
-         {{0, 150}, {150, 250}, {350, 360}}, "Ripple Sequence Clip"},
+        {"ripple: B's left edge moves the run before it",
+         Ripple,
+         true,
+         70,
+         {{20, 120}, {120, 200}, {300, 310}},
+         "Ripple Sequence Clip"},
+        {"ripple: A grows until its source ends, the rest follow",
+         Ripple,
+         false,
+         400,
+         {{0, 150}, {150, 250}, {350, 360}},
+         "Ripple Sequence Clip"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +296,8 @@ TEST_F(TrackItemTrimsTest, SnappingPullsTheEdgeOntoNearEdgesAndTheScrubber)
         for (TrackItem* track : v->getTrackItems())
             track->setScrubberFramePos(c.scrubber);
         std::vector<nframe_t> snapLine;
-        QObject::connect(band(0), &TrackItem::drawSnapLineSig, [&](nframe_t frame) { snapLine.push_back(frame); });
+        QObject::connect(band(0), &TrackItem::drawSnapLineSig,
+                         [&](nframe_t frame) { snapLine.push_back(frame); });
         trim(b, true, c.in);
         EXPECT_EQ(b->Start(), c.start);
         EXPECT_EQ(b->End(), 200u);
@@ -294,7 +330,8 @@ TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
     EXPECT_EQ(a->End(), 90u);
     EXPECT_EQ(stack.count(), 2);
 
-    auto const mouse = [&](QGraphicsItem* target, QEvent::Type type, double sceneX, Qt::KeyboardModifiers mods) {
+    auto const mouse = [&](QGraphicsItem* target, QEvent::Type type, double sceneX,
+                           Qt::KeyboardModifiers mods) {
         QGraphicsSceneMouseEvent event(type);
         event.setButton(Qt::LeftButton);
         event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
