@@ -12,6 +12,7 @@
 #include "ui/timeline/SlugItemParent.h"
 #include "ui/timeline/SlugMarkerItem.h"
 #include "ui/timeline/SlugTextItem.h"
+#include "ui/timeline/TimelineCommands.h"
 #include "ui/widgets/StarRatingWidget.h"
 
 #include <QApplication>
@@ -240,6 +241,11 @@ void SlugItem::manualTrimRight(long frame)
     if (frame < long(ClipStart()))
         frame = long(ClipStart());
     m_parent->trimRight(frame, this, false);
+}
+
+QUndoCommand* SlugItem::makeReloadVmkCommand(QUndoCommand* parent)
+{
+    return TimelineCommands::makeReloadVmkCommand(m_slug, parent);
 }
 
 QList<TIMELINE::SlugPtr> SlugItem::trimGroupMembers() const

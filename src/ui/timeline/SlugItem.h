@@ -74,6 +74,7 @@ public:
     void trimRight(long frame);
     void manualTrimLeft(long frame);
     void manualTrimRight(long frame);
+    QUndoCommand* makeReloadVmkCommand(QUndoCommand* parent);
     void beginTrimGroupWrapper(bool left);
     void endTrimGroupWrapper();
 

@@ -136,6 +136,12 @@ public:
     TimelineSlugMimeData* makeSlugDragData(SlugItem* item) const;
     QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
                                                   QUndoCommand* parent);
+    // Clips dropped at the end of the sequence, or of this track.
+    void appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    bool appendClipReferences(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    QUndoCommand* makeReloadVmkCommand(QUndoCommand* parent);
+    // Lays every loaded clip of the track out again, with its audio; false for a track without slugs.
+    bool reloadProjectCreatingAudioClips();
 
     // Trims: the edge limits of each tool, the edits of one gesture and its undo step.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
