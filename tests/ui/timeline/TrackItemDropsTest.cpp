@@ -7,12 +7,14 @@
 #include "look/ClipLookPreset.h"
 #include "support/K7QFixture.h"
 #include "timeline/TrackPlaceholder.h"
+#include "ui/timeline/DraggableSlugButton.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackPlaceholderItem.h"
 
 #include "TimelineUiTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGraphicsSceneDragDropEvent>
 #include <QScrollBar>
@@ -338,14 +340,36 @@ TEST_F(TrackItemDropsTest, TheNewEmptySlugIsEightySevenFramesWithItsUndoText)
         build({TrackVideo, TrackAudio});
         addSlug(tracks.at(0), 0, 0, 99);
         show();
-        QMimeData data;
-        data.setData(QStringLiteral("application/tova-timeline/placeholder-slug"), QByteArray());
-        EXPECT_TRUE(dragAndDrop(&data, at(0, 0.25, band(0)->height() * c.y)));
+        // What the toolbar's slug button drags.
+        DraggableSlugButton const button(QStringLiteral("application/tova-timeline/placeholder-slug"));
+        std::unique_ptr<QMimeData> const data(button.makeDragData());
+        EXPECT_TRUE(dragAndDrop(data.get(), at(0, 0.25, band(0)->height() * c.y)));
         ASSERT_EQ(stack.count(), 1);
         EXPECT_EQ(stack.text(0), QString::fromLatin1(c.text));
         EXPECT_EQ(spans(*tracks.at(0)), c.after);
         EXPECT_FALSE(tracks.at(0)->getSortedSlugs().front()->getClip());
     }
+}
+
+TEST_F(TrackItemDropsTest, TheSlugButtonsPictureIsTheTilePaintedOverItself)
+{
+    QImage const tile(QStringLiteral(":/images/timeline/slug_tile"));
+    QImage const picture = DraggableSlugButton::makeDragPixmap().toImage();
+    ASSERT_EQ(picture.size(), tile.size());
+    // Source-over nine times: a pixel of partial cover grows more opaque, a clear one stays clear.
+    bool stronger = false;
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            int const once = qAlpha(tile.pixel(x, y));
+            int const nine = qAlpha(picture.pixel(x, y));
+            EXPECT_GE(nine, once);
+            if (once == 0) {
+                EXPECT_EQ(nine, 0);
+            }
+            stronger = stronger || (once > 0 && once < 255 && nine > once);
+        }
+    }
+    EXPECT_EQ(stronger, tile.hasAlphaChannel());
 }
 
 TEST_F(TrackItemDropsTest, BinsAreFlattenedDepthFirstAndAnEmptyBinDropsNothing)
@@ -503,12 +527,15 @@ TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequen
     EXPECT_EQ(dropped->getClip()->frame_rate_ex().numerator, 25u);
 }
 
-TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixAndOthersIgnored)
+TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixFoldersExpandedAndOthersIgnored)
 {
     ASSERT_TRUE(rawSdkReady());
     pellix::test::TempDir dir;
     QString const path =
-        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 6));
+        QString::fromStdString(pellix::test::makeK7QClip(dir.file("one"), pellix::test::tinySpec(), 6));
+    QString const folder = QString::fromStdString(dir.file("card"));
+    QDir().mkpath(folder);
+    pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), 4);
     QString const notes = QString::fromStdString(dir.file("notes.txt"));
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -517,9 +544,9 @@ TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixAndOthersIgnored)
     build({TrackVideo, TrackAudio});
     show();
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(path)});
+    data.setUrls({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(path), QUrl::fromLocalFile(folder)});
     EXPECT_TRUE(dragAndDrop(&data, middle(0, 0.25)));
-    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 6}}));
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 6}, {6, 10}}));
     EXPECT_EQ(stack.count(), 1);
 }
 
