@@ -18,36 +18,16 @@ using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
 
 namespace {
 
-class TimelineViewActionsTest : public TimelineUiTest
+class TimelineViewActionsTest : public TimelineEditTest
 {
 protected:
-    void SetUp() override
-    {
-        timelineApp()->getUndoGroup()->addStack(&stack);
-        stack.setActive(true);
-        timeline = sequence({TrackVideo, TrackVideo, TrackAudio});
-        tracks = timeline->getTracks();
-    }
-    void TearDown() override { timelineApp()->getUndoGroup()->removeStack(&stack); }
-
+    void SetUp() override { build({TrackVideo, TrackVideo, TrackAudio}); }
     void show()
     {
-        v = view(timeline, 800, 300);
-        v->scaleTrackWidth(2.0);
-        v->doZoomX();
-        v->horizontalScrollBar()->setValue(0);
+        TimelineEditTest::show();
         v->setRippleDeleteAction(&ripple);
         v->setZoomInAction(&zoomIn);
         v->setZoomOutAction(&zoomOut);
-    }
-    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : v->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
     }
     QPointF at(int track, double frame) const
     {
@@ -68,14 +48,6 @@ protected:
                 return action;
         return nullptr;
     }
-
-    QUndoStack stack;
-    QAction ripple{QStringLiteral("&Ripple Delete Slug(s)"), nullptr};
-    QAction zoomIn{QStringLiteral("Zoom &In"), nullptr};
-    QAction zoomOut{QStringLiteral("Zoom &Out"), nullptr};
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
-    QList<TIMELINE::TrackPtr> tracks;
-    std::unique_ptr<TimelineView> v;
 };
 
 TEST_F(TimelineViewActionsTest, EmptySpaceWithNothingSelectedOffersSelectAllAndTheZooms)

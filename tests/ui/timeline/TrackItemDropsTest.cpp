@@ -67,40 +67,16 @@ private:
     std::vector<std::string> m_lines;
 };
 
-class TrackItemDropsTest : public TimelineUiTest
+class TrackItemDropsTest : public TimelineEditTest
 {
 protected:
     void SetUp() override
     {
-        timelineApp()->getUndoGroup()->addStack(&stack);
-        stack.setActive(true);
         settings->snappingEnabled = false;
         Logger::Instance().addSink(warnings);
     }
-    void TearDown() override { timelineApp()->getUndoGroup()->removeStack(&stack); }
+    void show() { TimelineEditTest::show(900, 400); }
 
-    // The tracks of `types`, shown at 2 pixels per frame.
-    void build(std::vector<TIMELINE::Track_Type> const& types)
-    {
-        timeline = sequence(types);
-        tracks = timeline->getTracks();
-    }
-    void show()
-    {
-        v = view(timeline, 900, 400);
-        v->scaleTrackWidth(2.0);
-        v->doZoomX();
-        v->horizontalScrollBar()->setValue(0);
-    }
-    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : v->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
     // The scene point of `frame` on track `i`, `y` down from the top of its band.
     QPointF at(int i, double frame, double y) const { return band(i)->pos() + QPointF(frame * 2.0, y); }
     QPointF middle(int i, double frame) const { return at(i, frame, band(i)->height() * 0.75); }
@@ -166,10 +142,6 @@ protected:
     }
 
     boost::shared_ptr<Warnings> warnings = boost::make_shared<Warnings>();
-    QUndoStack stack;
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
-    QList<TIMELINE::TrackPtr> tracks;
-    std::unique_ptr<TimelineView> v;
 };
 
 TEST_F(TrackItemDropsTest, TheInsertZoneIsTheTopThirdAndAltInsertsAnywhere)

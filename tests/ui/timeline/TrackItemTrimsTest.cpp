@@ -24,36 +24,16 @@ constexpr int Select = 0;
 constexpr int Roll = 3;
 constexpr int Ripple = 4;
 
-class TrackItemTrimsTest : public TimelineUiTest
+class TrackItemTrimsTest : public TimelineEditTest
 {
 protected:
-    // A video and an audio track at 2 pixels per frame; edits go onto `stack`.
+    // A video and an audio track.
     void SetUp() override
     {
-        timelineApp()->getUndoGroup()->addStack(&stack);
-        stack.setActive(true);
-        timeline = sequence({TrackVideo, TrackAudio});
-        tracks = timeline->getTracks();
+        build({TrackVideo, TrackAudio});
         settings->snappingEnabled = false;
     }
-    void TearDown() override { timelineApp()->getUndoGroup()->removeStack(&stack); }
 
-    void show()
-    {
-        v = view(timeline, 800, 300);
-        v->scaleTrackWidth(2.0);
-        v->doZoomX();
-        v->horizontalScrollBar()->setValue(0);
-    }
-    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : v->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
     // One whole gesture on an edge, as a handle drives it.
     void trim(TIMELINE::SlugPtr const& slug, bool left, long frame)
     {
@@ -80,11 +60,6 @@ protected:
         stack.redo();
         EXPECT_EQ(spans(*tracks.at(track)), after);
     }
-
-    QUndoStack stack;
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
-    QList<TIMELINE::TrackPtr> tracks;
-    std::unique_ptr<TimelineView> v;
 };
 
 // A covers 0..100 (source 0..99 of 150 frames), B 100..200 (source 50..149 of 300), C 300..310.
@@ -157,8 +132,7 @@ TEST_F(TrackItemTrimsTest, EachToolMovesTheEdgeWithinItsLimitsAsOneUndoStep)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         stack.clear();
-        timeline = sequence({TrackVideo, TrackAudio});
-        tracks = timeline->getTracks();
+        build({TrackVideo, TrackAudio});
         TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A"), 150);
         TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 50, 149, QStringLiteral("B"), 300);
         addSlug(tracks.at(0), 300, 0, 9, QStringLiteral("C"));
@@ -287,8 +261,7 @@ TEST_F(TrackItemTrimsTest, SnappingPullsTheEdgeOntoNearEdgesAndTheScrubber)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         stack.clear();
-        timeline = sequence({TrackVideo, TrackAudio});
-        tracks = timeline->getTracks();
+        build({TrackVideo, TrackAudio});
         TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 50, 149, QStringLiteral("B"), 300);
         addSlug(tracks.at(1), 0, 0, long(c.otherEnd) - 1, QStringLiteral("O"));
         show();
