@@ -1,0 +1,112 @@
+#include "ui/timeline/TimelineToolDropDown.h"
+
+#include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/ZarnTovaApplicationActions.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QVBoxLayout>
+
+TimelineToolDropDown::TimelineToolDropDown(QWidget* parent)
+    : QWidget(parent), m_group(new QActionGroup(this)), m_menu(TovaWidgetFactory::newMenu(this)),
+      m_button(TovaWidgetFactory::newPushButton())
+{
+    m_group->setExclusive(true);
+    m_button->setFixedSize(60, 20);
+    m_button->setMenu(m_menu);
+    connect(m_menu, &QMenu::triggered, this, &TimelineToolDropDown::onToolSelected);
+    QVBoxLayout* const layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+}
+
+QAction* TimelineToolDropDown::addTool(QString const& name, QKeySequence const& shortcut, int id)
+{
+    QAction* const action = new QAction(name, this);
+    m_menu->addAction(action);
+    action->setCheckable(true);
+    action->setData(id);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    m_group->addAction(action);
+    m_actions[id] = action;
+    m_ids[action] = id;
+    return action;
+}
+
+void TimelineToolDropDown::addToolActionsToMenu(QMenu* menu)
+{
+    if (menu != nullptr)
+        menu->addActions(m_menu->actions());
+}
+
+void TimelineToolDropDown::addToolActionsToAppActions(ZarnTovaApplicationActions* actions)
+{
+    if (actions == nullptr)
+        return;
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        if (it.value() != nullptr)
+            actions->addAction(QStringLiteral("timeline.%1").arg(it.value()->text()), it.value(), false);
+}
+
+void TimelineToolDropDown::useTool(int id)
+{
+    QAction* const action = m_actions.value(id);
+    if (action == nullptr)
+        return;
+    action->setChecked(true);
+    onToolSelected(action);
+}
+
+void TimelineToolDropDown::onToolSelected(QAction* action)
+{
+    if (!m_ids.contains(action))
+        return;
+    m_button->setText(action->text());
+    m_button->setToolTip(action->text());
+    emit toolChanged(m_ids.value(action));
+}
+
+TimelineAudioDropDown::TimelineAudioDropDown(QWidget* parent)
+    : QWidget(parent), m_group(new QActionGroup(this)), m_menu(TovaWidgetFactory::newMenu(this)),
+      m_button(TovaWidgetFactory::newPushButton(QStringLiteral("Audio Layout")))
+{
+    m_group->setExclusive(true);
+    m_button->setFixedSize(100, 20);
+    m_button->setMenu(m_menu);
+    connect(m_menu, &QMenu::triggered, this, &TimelineAudioDropDown::onToolSelected);
+    QVBoxLayout* const layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+}
+
+void TimelineAudioDropDown::addTool(QString const& name, int id)
+{
+    QAction* const action = m_menu->addAction(name);
+    action->setCheckable(true);
+    action->setData(id);
+    m_group->addAction(action);
+    m_actions[id] = action;
+}
+
+void TimelineAudioDropDown::useTool(int id)
+{
+    QAction* const action = m_actions.value(id);
+    if (action == nullptr)
+        return;
+    action->setChecked(true);
+    onToolSelected(action);
+}
+
+void TimelineAudioDropDown::onToolSelected(QAction* action)
+{
+    if (action == nullptr)
+        return;
+    int const id = action->data().toInt();
+    QAction* const mapped = m_actions.value(id);
+    m_button->setText(mapped != nullptr ? mapped->text() : action->text());
+    m_button->setToolTip(action->text());
+    emit toolChanged(id);
+}
