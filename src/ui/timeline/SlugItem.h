@@ -14,6 +14,9 @@ class SlugItemParent;
 class SizerItem;
 class SlugMarkerItem;
 class SlugTextItem;
+class SlugThumbnailTileSet;
+class ThumbnailRenderJob;
+class QTimer;
 class ThumbnailRenderQueue;
 class TimelineGuiSettings;
 
@@ -88,6 +91,10 @@ public:
     void setTrackOpacity(qreal opacity);
 
     bool wasPainted() const { return m_painted; }
+    SlugThumbnailTileSet const* tileSet() const { return m_tiles; }
+    QList<boost::shared_ptr<ThumbnailRenderJob>> const& renderJobs() const { return m_jobs; }
+    void cancelExistingRenderJob();
+    void onClipClosed();
     SlugTextItem const* nameText() const { return m_nameText.get(); }
     QList<boost::shared_ptr<SlugMarkerItem>> const& markerItems() const { return m_markerItems; }
     SizerItem* leftSizer() const { return m_leftSizer; }
@@ -102,6 +109,7 @@ signals:
 
 public slots:
     void renderThumbnail();
+    void onTileAdded();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -116,6 +124,8 @@ private:
     // The slugs whose track items take part in a trim gesture of this one: its group, and itself.
     QList<boost::shared_ptr<TIMELINE::Slug>> trimGroupMembers() const;
     void updateGeometry();
+    // Makes or drops the name text for the thumbnail style.
+    void updateNameText();
     void onStartChanged();
     void onBoundsChanged();
     void onClipReplaced();
@@ -126,6 +136,9 @@ private:
     QImage m_spacerImage;
     bool m_spacer = false;
     ThumbnailRenderQueue* m_queue;
+    QList<boost::shared_ptr<ThumbnailRenderJob>> m_jobs;
+    SlugThumbnailTileSet* m_tiles;
+    QTimer* m_renderTimer = nullptr;
     boost::shared_ptr<TimelineGuiSettings> m_settings;
     boost::shared_ptr<SlugTextItem> m_nameText;
     boost::shared_ptr<BoostConnectionList> m_clipConnections;
