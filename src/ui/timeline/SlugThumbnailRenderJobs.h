@@ -30,6 +30,8 @@ public:
     void finish() override;
     bool wasAborted() const override;
     long frame() const { return m_frame; }
+    double offset() const { return m_offset; }
+    double height() const { return m_height; }
 
 signals:
     void thumbnailCreated(SlugThumbnailTilePtr const& tile);

@@ -3,7 +3,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/LookMimeData.h"
-#include "decode/sdk/Sdk.h"
+#include "timeline/SharedTimelineContext.h"
 #include "look/ClipLookPreset.h"
 #include "support/K7QFixture.h"
 #include "timeline/TrackPlaceholder.h"
@@ -32,15 +32,6 @@ using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
 namespace {
 
 using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
-
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
 
 // The warnings of the drop, which the shared sink leaves out.
 class Warnings : public LogSink
@@ -474,7 +465,7 @@ TEST_F(TrackItemDropsTest, PlaceholdersSnapToSlugEdgesTheScrubberAndFrameZero)
 // The drop conforms the copy it places; the dragged clip keeps its rate.
 TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequences)
 {
-    ASSERT_TRUE(rawSdkReady());
+    pellix::test::startSharedTimelineContext();
     pellix::test::TempDir dir;
     QString const path =
         QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 6));
@@ -501,7 +492,7 @@ TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequen
 
 TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixFoldersExpandedAndOthersIgnored)
 {
-    ASSERT_TRUE(rawSdkReady());
+    pellix::test::startSharedTimelineContext();
     pellix::test::TempDir dir;
     QString const path =
         QString::fromStdString(pellix::test::makeK7QClip(dir.file("one"), pellix::test::tinySpec(), 6));
