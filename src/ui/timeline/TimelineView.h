@@ -129,6 +129,7 @@ public slots:
     void selectAll();
     void reloadVmk();
     void reconnectClips();
+    void showMetadata();
     void groupSlugs();
     void ungroupSlugs();
     void appendSpacerSlug();

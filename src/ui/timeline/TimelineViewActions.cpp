@@ -11,6 +11,7 @@
 #include "timeline/Track.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineCommands.h"
+#include "ui/timeline/TimelineMetadataWindow.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/widgets/TovaMenu.h"
@@ -39,6 +40,16 @@ void TimelineView::reconnectClips()
                 items += ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, QByteArray(), true);
     ClipRelinkingTool tool(nullptr);
     tool.onProjectLoadFileMap(items);
+}
+
+void TimelineView::showMetadata()
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (TrackItem* item : m_trackItems)
+        clips += item->getSelectedClips();
+    if (clips.isEmpty())
+        return;
+    (new TimelineMetadataWindow(this))->show(clips);
 }
 
 void TimelineView::reloadProjectAudio()
@@ -94,8 +105,8 @@ std::unique_ptr<QMenu> TimelineView::makeContextMenu(QPointF const& scenePos)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    // What the bins' clip actions and the metadata window serve is offered once they are part of the
-    // program; until then the entries show, disabled.
+    // What the bins' clip actions serve is offered once they are part of the program; until then the
+    // entries show, disabled.
     auto const pending = [&](QMenu* into, QString const& text) { into->addAction(text)->setEnabled(false); };
     if (selection) {
         pending(menu.get(), QStringLiteral("Show in Folder"));
@@ -137,7 +148,7 @@ std::unique_ptr<QMenu> TimelineView::makeContextMenu(QPointF const& scenePos)
             ->setEnabled(!multipleSlugsSelectedOnATrack() && !mixedEmptyNormalSlugs());
         add(QStringLiteral("Ungroup..."), &TimelineView::ungroupSlugs);
         menu->addSeparator();
-        pending(menu.get(), QStringLiteral("Metadata..."));
+        add(QStringLiteral("Metadata..."), &TimelineView::showMetadata);
     }
     return menu;
 }
