@@ -207,13 +207,13 @@ TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheCl
 {
     pellix::test::startSharedTimelineContext();
     pellix::test::TempDir dir;
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.width = 256;
-    spec.height = 128;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 256;
+    format.height = 128;
     pellix::test::K7QFixtureOptions options;
     options.frames = 12;
     options.scene = true;
-    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, options));
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, options));
     boost::shared_ptr<TOVA::Clip> const clip = boost::make_shared<TOVA::LazyClip>(path, 0)->getClip();
     ASSERT_TRUE(clip && clip->is_loaded());
 

@@ -75,15 +75,15 @@ protected:
 TEST_F(TimelineWindowScreenshotTest, TwoTabsShowHeadersRulerThumbnailsAndThePlayHead)
 {
     pellix::test::TempDir dir;
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.width = 256;
-    spec.height = 128;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 256;
+    format.height = 128;
     pellix::test::K7QFixtureOptions options;
     options.frames = 24;
     options.scene = true;
     QList<SequencePtr> sequences;
     for (char const* name : {"first", "second"}) {
-        QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.file(name), spec, options));
+        QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.file(name), format, options));
         boost::shared_ptr<TOVA::Clip> const clip = boost::make_shared<TOVA::LazyClip>(path, 0)->getClip();
         ASSERT_TRUE(clip && clip->is_loaded());
         SequencePtr const made = TimelineUiTest::sequence({TIMELINE::TrackVideo, TIMELINE::TrackAudio});
