@@ -9,29 +9,52 @@
 #include <QActionGroup>
 #include <QVBoxLayout>
 
-TimelineToolDropDown::TimelineToolDropDown(QWidget* parent)
+TimelineDropDown::TimelineDropDown(QString const& text, int width, QWidget* parent)
     : QWidget(parent), m_group(new QActionGroup(this)), m_menu(TovaWidgetFactory::newMenu(this)),
-      m_button(TovaWidgetFactory::newPushButton())
+      m_button(TovaWidgetFactory::newPushButton(text))
 {
     m_group->setExclusive(true);
-    m_button->setFixedSize(60, 20);
+    m_button->setFixedSize(width, 20);
     m_button->setMenu(m_menu);
-    connect(m_menu, &QMenu::triggered, this, &TimelineToolDropDown::onToolSelected);
+    connect(m_menu, &QMenu::triggered, this, &TimelineDropDown::onToolSelected);
     QVBoxLayout* const layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
 }
 
+QAction* TimelineDropDown::addEntry(QAction* action, int id)
+{
+    action->setCheckable(true);
+    action->setData(id);
+    m_group->addAction(action);
+    m_actions[id] = action;
+    return action;
+}
+
+void TimelineDropDown::useTool(int id)
+{
+    QAction* const action = m_actions.value(id);
+    if (action == nullptr)
+        return;
+    action->setChecked(true);
+    onToolSelected(action);
+}
+
+void TimelineDropDown::showEntry(QString const& text, QString const& tip)
+{
+    m_button->setText(text);
+    m_button->setToolTip(tip);
+}
+
+TimelineToolDropDown::TimelineToolDropDown(QWidget* parent) : TimelineDropDown(QString(), 60, parent) {}
+
 QAction* TimelineToolDropDown::addTool(QString const& name, QKeySequence const& shortcut, int id)
 {
     QAction* const action = new QAction(name, this);
     m_menu->addAction(action);
-    action->setCheckable(true);
-    action->setData(id);
+    addEntry(action, id);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::ApplicationShortcut);
-    m_group->addAction(action);
-    m_actions[id] = action;
     m_ids[action] = id;
     return action;
 }
@@ -51,53 +74,22 @@ void TimelineToolDropDown::addToolActionsToAppActions(ZarnTovaApplicationActions
             actions->addAction(QStringLiteral("timeline.%1").arg(it.value()->text()), it.value(), false);
 }
 
-void TimelineToolDropDown::useTool(int id)
-{
-    QAction* const action = m_actions.value(id);
-    if (action == nullptr)
-        return;
-    action->setChecked(true);
-    onToolSelected(action);
-}
-
 void TimelineToolDropDown::onToolSelected(QAction* action)
 {
     if (!m_ids.contains(action))
         return;
-    m_button->setText(action->text());
-    m_button->setToolTip(action->text());
+    showEntry(action->text(), action->text());
     emit toolChanged(m_ids.value(action));
 }
 
 TimelineAudioDropDown::TimelineAudioDropDown(QWidget* parent)
-    : QWidget(parent), m_group(new QActionGroup(this)), m_menu(TovaWidgetFactory::newMenu(this)),
-      m_button(TovaWidgetFactory::newPushButton(QStringLiteral("Audio Layout")))
+    : TimelineDropDown(QStringLiteral("Audio Layout"), 100, parent)
 {
-    m_group->setExclusive(true);
-    m_button->setFixedSize(100, 20);
-    m_button->setMenu(m_menu);
-    connect(m_menu, &QMenu::triggered, this, &TimelineAudioDropDown::onToolSelected);
-    QVBoxLayout* const layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_button);
 }
 
 void TimelineAudioDropDown::addTool(QString const& name, int id)
 {
-    QAction* const action = m_menu->addAction(name);
-    action->setCheckable(true);
-    action->setData(id);
-    m_group->addAction(action);
-    m_actions[id] = action;
-}
-
-void TimelineAudioDropDown::useTool(int id)
-{
-    QAction* const action = m_actions.value(id);
-    if (action == nullptr)
-        return;
-    action->setChecked(true);
-    onToolSelected(action);
+    addEntry(m_menu->addAction(name), id);
 }
 
 void TimelineAudioDropDown::onToolSelected(QAction* action)
@@ -106,7 +98,6 @@ void TimelineAudioDropDown::onToolSelected(QAction* action)
         return;
     int const id = action->data().toInt();
     QAction* const mapped = m_actions.value(id);
-    m_button->setText(mapped != nullptr ? mapped->text() : action->text());
-    m_button->setToolTip(action->text());
+    showEntry(mapped != nullptr ? mapped->text() : action->text(), action->text());
     emit toolChanged(id);
 }
