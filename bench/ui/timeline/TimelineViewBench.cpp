@@ -1,6 +1,11 @@
 // The paths the timeline view runs for a long sequence: setTimeLine, a full repaint of the viewport, a
-// scrub that asks every track for a snap frame, and a zoom step that rescales every item.
+// scrub that asks every track for a snap frame, a zoom step that rescales every item, a drag move that
+// snaps 100 placeholders, and one drop of 100 clips.
+#include "tests/support/UndoGroupApplication.h"
 #include "tests/timeline/TimelineTestSupport.h"
+
+#include "clip/ClipMimeData.h"
+#include "clip/kinds/LazyClip.h"
 
 #include "core/ZarnResources.h"
 #include "prefs/TimelineGuiSettings.h"
@@ -13,11 +18,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -28,10 +35,17 @@
 
 namespace {
 
+// Edits go onto an undo stack, as in the program.
+class BenchApplication : public QApplication, public UndoGroupApplication
+{
+public:
+    BenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+};
+
 QApplication& application()
 {
     static QTemporaryDir home;
-    static std::unique_ptr<QApplication> app = [] {
+    static std::unique_ptr<BenchApplication> app = [] {
         // Offscreen, with preferences of its own.
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("HOME", home.path().toLocal8Bit().constData(), 1);
@@ -40,7 +54,7 @@ QApplication& application()
         static int argc = 1;
         static char name[] = "bench_ui_timeline";
         static char* argv[] = {name, nullptr};
-        auto result = std::make_unique<QApplication>(argc, argv);
+        auto result = std::make_unique<BenchApplication>(argc, argv);
         ZarnResourcesInit();
         return result;
     }();
@@ -162,5 +176,75 @@ void BM_ZoomStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A drag of `count` clips of 10 frames, each already loaded.
+std::unique_ptr<ClipMimeData> draggedClips(int count)
+{
+    std::unique_ptr<ClipMimeData> data(new ClipMimeData);
+    QList<boost::shared_ptr<TOVA::LazyClip>> clips;
+    for (int i = 0; i < count; ++i)
+        clips.append(boost::make_shared<TOVA::LazyClip>(
+            pellix::test::makeClip(10, QStringLiteral("D%1").arg(i, 3, 10, QChar('0'))), 0));
+    data->setClips(clips);
+    return data;
+}
+
+// Sends a drag event to the view's scene, the way the view hands it on.
+void sendDrag(TimelineView& view, QEvent::Type type, QMimeData const* data, QPointF const& pos)
+{
+    QGraphicsSceneDragDropEvent event(type);
+    event.setScenePos(pos);
+    event.setScreenPos(view.viewport()->mapToGlobal(view.mapFromScene(pos)));
+    event.setMimeData(data);
+    event.setButtons(Qt::LeftButton);
+    event.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
+    event.setProposedAction(Qt::CopyAction);
+    QApplication::sendEvent(view.scene(), &event);
+}
+
+void BM_DragMoveSnap(benchmark::State& state)
+{
+    application();
+    Fixture fixture(int(state.range(0)));
+    fixture.settings->snappingEnabled = true;
+    std::unique_ptr<ClipMimeData> const data = draggedClips(100);
+    TrackItem* const track = fixture.view->getTrackItems().front();
+    double const middle = fixture.view->horizontalScrollBar()->value() + 100.0;
+    QPointF const a = track->pos() + QPointF(middle, track->height() * 0.75);
+    QPointF const b = a + QPointF(7.0, 0.0);
+    sendDrag(*fixture.view, QEvent::GraphicsSceneDragEnter, data.get(), a);
+    sendDrag(*fixture.view, QEvent::GraphicsSceneDragMove, data.get(), a);
+    bool flip = false;
+    for (auto _ : state)
+        sendDrag(*fixture.view, QEvent::GraphicsSceneDragMove, data.get(), (flip = !flip) ? b : a);
+    state.counters["placeholders"] = double(track->getTrack()->getPlaceholders().size());
+    sendDrag(*fixture.view, QEvent::GraphicsSceneDragLeave, data.get(), QPointF(-1000, -1000));
+}
+BENCHMARK(BM_DragMoveSnap)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DropHundredClips(benchmark::State& state)
+{
+    QUndoStack stack;
+    UndoGroupApplication* const undo = dynamic_cast<UndoGroupApplication*>(&application());
+    undo->getUndoGroup()->addStack(&stack);
+    stack.setActive(true);
+    std::unique_ptr<ClipMimeData> const data = draggedClips(100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture fixture(1000);
+        TrackItem* const track = fixture.view->getTrackItems().front();
+        QPointF const at = track->pos() + QPointF(fixture.view->horizontalScrollBar()->value() + 50.0,
+                                                  track->height() * 0.75);
+        state.ResumeTiming();
+        sendDrag(*fixture.view, QEvent::GraphicsSceneDragEnter, data.get(), at);
+        sendDrag(*fixture.view, QEvent::GraphicsSceneDragMove, data.get(), at);
+        sendDrag(*fixture.view, QEvent::GraphicsSceneDrop, data.get(), at);
+        state.PauseTiming();
+        stack.clear();
+        state.ResumeTiming();
+    }
+    undo->getUndoGroup()->removeStack(&stack);
+}
+BENCHMARK(BM_DropHundredClips)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,10 +8,15 @@
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
+#include "ui/timeline/SizerItem.h"
 #include "ui/timeline/SlugItemParent.h"
 #include "ui/timeline/SlugMarkerItem.h"
 #include "ui/timeline/SlugTextItem.h"
+#include "ui/timeline/SlugThumbnailRenderJobs.h"
+#include "ui/timeline/SlugThumbnailTile.h"
+#include "ui/timeline/TimelineCommands.h"
 #include "ui/widgets/StarRatingWidget.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -19,6 +24,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUndoCommand>
 
 #include <boost/make_shared.hpp>
@@ -51,9 +57,12 @@ SlugItem::SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRende
                    QImage const& spacerImage, boost::shared_ptr<TimelineGuiSettings> const& settings,
                    SlugItemParent* parent, QGraphicsItem* parentItem)
     : QObject(nullptr), QGraphicsItem(parentItem), m_parent(parent), m_spacerImage(spacerImage),
-      m_queue(queue), m_settings(settings), m_clipConnections(new BoostConnectionList),
-      m_slugConnections(new BoostConnectionList)
+      m_queue(queue), m_tiles(new SlugThumbnailTileSet(this)), m_settings(settings),
+      m_clipConnections(new BoostConnectionList), m_slugConnections(new BoostConnectionList)
 {
+    connect(m_tiles, &SlugThumbnailTileSet::tileAdded, this, &SlugItem::onTileAdded);
+    m_leftSizer = SlugSizerItem::createLeftSizer(this);
+    m_rightSizer = SlugSizerItem::createRightSizer(this);
     setFlag(ItemIsSelectable);
     setFlag(ItemIsFocusable);
     // Above the track band, which is a sibling in the flat scene.
@@ -64,6 +73,7 @@ SlugItem::SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRende
 
 SlugItem::~SlugItem()
 {
+    cancelExistingRenderJob();
     m_markerItems.clear();
 }
 
@@ -110,7 +120,7 @@ void SlugItem::connectToClip(boost::shared_ptr<TOVA::Clip> const& clip)
     if (!clip)
         return;
     m_clipConnections->add(clip->colorCorrectionChanged.connect([this] { scheduleRender(); }));
-    m_clipConnections->add(clip->closed.connect([this] { renderThumbnail(); }));
+    m_clipConnections->add(clip->closed.connect([this] { onClipClosed(); }));
     m_clipConnections->add(clip->markersChanged.connect([this] { drawMarkers(); }));
 }
 
@@ -166,6 +176,10 @@ void SlugItem::updateGeometry()
     // knows the rectangle the item answers.
     prepareGeometryChange();
     m_rect = QRectF(0, 0, getWidth(), m_parent->height());
+    if (m_leftSizer != nullptr) {
+        m_leftSizer->slugGeometryChanged();
+        m_rightSizer->slugGeometryChanged();
+    }
 }
 
 void SlugItem::shiftOffset(unsigned long frames)
@@ -235,13 +249,27 @@ void SlugItem::manualTrimRight(long frame)
     m_parent->trimRight(frame, this, false);
 }
 
+QUndoCommand* SlugItem::makeReloadVmkCommand(QUndoCommand* parent)
+{
+    return TimelineCommands::makeReloadVmkCommand(m_slug, parent);
+}
+
+QList<TIMELINE::SlugPtr> SlugItem::trimGroupMembers() const
+{
+    SlugGroup* const group = m_slug->getSlugGroup();
+    QList<TIMELINE::SlugPtr> members =
+        group != nullptr ? group->getGroupSlugList() : QList<TIMELINE::SlugPtr>();
+    // A dissolved group leaves its former members outside any list; the trimmed slug still takes part.
+    if (!members.contains(m_slug))
+        members.prepend(m_slug);
+    return members;
+}
+
 void SlugItem::beginTrimGroupWrapper(bool left)
 {
     Logger::Instance().log(10, ".... %s\n", "beginTrimGroupWrapper");
-    if (SlugGroup* const group = m_slug->getSlugGroup()) {
-        for (TIMELINE::SlugPtr const& member : group->getGroupSlugList())
-            member->callBeginTrimGroup(left);
-    }
+    for (TIMELINE::SlugPtr const& member : trimGroupMembers())
+        member->callBeginTrimGroup(left);
     m_parent->beginRollTrimWrapper(this, left);
     m_parent->beginRippleTrimWrapper(this, left);
 }
@@ -250,10 +278,8 @@ void SlugItem::endTrimGroupWrapper()
 {
     Logger::Instance().log(10, ".... %s\n", "endTrimGroupWrapper");
     QUndoCommand* const command = new QUndoCommand();
-    if (SlugGroup* const group = m_slug->getSlugGroup()) {
-        for (TIMELINE::SlugPtr const& member : group->getGroupSlugList())
-            member->callEndTrimGroup(command);
-    }
+    for (TIMELINE::SlugPtr const& member : trimGroupMembers())
+        member->callEndTrimGroup(command);
     m_parent->endRollTrimWrapper(command);
     m_parent->endRippleTrimWrapper(command);
     m_parent->executeGenericTrackGroupCommand(command);
@@ -303,16 +329,41 @@ void SlugItem::resizeToTrack()
 
 void SlugItem::scheduleRender()
 {
-    // Nothing is rendered for an item that was never on screen.
-    if (m_painted)
-        renderThumbnail();
+    // Nothing is rendered for an item that was never on screen; a burst renders once, after the last call.
+    if (!m_painted)
+        return;
+    if (m_renderTimer == nullptr) {
+        m_renderTimer = new QTimer(this);
+        m_renderTimer->setSingleShot(true);
+        connect(m_renderTimer, &QTimer::timeout, this, &SlugItem::renderThumbnail);
+    }
+    m_renderTimer->stop();
+    m_renderTimer->start(1000);
 }
 
-void SlugItem::renderThumbnail()
+void SlugItem::cancelExistingRenderJob()
+{
+    QList<boost::shared_ptr<ThumbnailRenderJob>> const jobs = m_jobs;
+    if (m_queue != nullptr)
+        for (boost::shared_ptr<ThumbnailRenderJob> const& job : jobs)
+            m_queue->removeJob(job);
+    m_jobs.clear();
+}
+
+void SlugItem::onTileAdded()
+{
+    update();
+}
+
+void SlugItem::onClipClosed()
+{
+    renderThumbnail();
+}
+
+void SlugItem::updateNameText()
 {
     if (m_settings->thumbnailStyle == Filmstrip) {
         m_nameText.reset();
-        update();
         return;
     }
     boost::shared_ptr<TOVA::Clip> const clip = m_slug->getClip();
@@ -325,6 +376,52 @@ void SlugItem::renderThumbnail()
     double const y = (h - QFontMetrics(font).height()) * 0.5;
     m_nameText = boost::make_shared<SlugTextItem>(QPointF(x, y), font, QPen(QColor(165, 165, 165, 175)),
                                                   clip ? clip->name() : QStringLiteral("Slug"));
+}
+
+void SlugItem::renderThumbnail()
+{
+    updateNameText();
+    if (m_settings->thumbnailStyle == NameOnly) {
+        cancelExistingRenderJob();
+        m_tiles->clear();
+        update();
+        return;
+    }
+    cancelExistingRenderJob();
+    boost::shared_ptr<TOVA::Clip> const clip = m_slug->getClip();
+    double const total = m_parent->mapToView(long(m_slug->Duration()));
+    double const h = m_parent->height();
+    double const th = m_settings->thumbnailStyle == NamePlusThumbnail ? h - 10.0 : h;
+    double const tw = clip ? 2.0 * th : double(m_spacerImage.width());
+    double const ppf = m_parent->mapToView(1L);
+    m_tiles->clear();
+    // Tiles of the layout before this one that are still being decoded are dropped when they arrive.
+    int const generation = m_tiles->nextGeneration();
+    if (tw <= 0 || ppf <= 0)
+        return;
+    double const fpt = tw / ppf;
+    double offset = 0.0;
+    int index = 0;
+    long frame = 0;
+    while (total > offset) {
+        if (clip) {
+            if (m_queue != nullptr) {
+                boost::shared_ptr<ClipSlugThumbnailRenderJob> const job(
+                    new ClipSlugThumbnailRenderJob(clip, frame, offset, th, index, generation));
+                connect(job.get(), &ClipSlugThumbnailRenderJob::thumbnailCreated, m_tiles,
+                        &SlugThumbnailTileSet::addTile);
+                m_queue->addJob(job);
+                m_jobs.append(job);
+            }
+        } else {
+            m_tiles->addTile(SpacerSlugThumbnailRenderJob::create(m_spacerImage, offset, index, generation));
+        }
+        frame = long(double(frame) + fpt);
+        offset += tw;
+        ++index;
+        if (m_settings->thumbnailStyle == NamePlusThumbnail)
+            break;
+    }
     update();
 }
 
@@ -432,6 +529,18 @@ void SlugItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget
             painter->setBrush(QBrush(label->getAsColor(), Qt::SolidPattern));
             painter->setPen(QPen());
             painter->drawRect(QRectF(5, 5, w - 10, h - 10));
+        }
+    }
+
+    if (!m_tiles->empty()) {
+        if (style == NamePlusThumbnail) {
+            painter->save();
+            painter->translate(5.0, 5.0);
+            m_tiles->paint(0.0, w - 10.0, *painter);
+            painter->restore();
+        } else {
+            // Tile offsets count from the slug's first frame, so the strip starts at the slug's left end.
+            m_tiles->paint(0.0, w, *painter);
         }
     }
 

@@ -11,8 +11,12 @@ class BoostConnectionList;
 class K7QMarker;
 class QUndoCommand;
 class SlugItemParent;
+class SizerItem;
 class SlugMarkerItem;
 class SlugTextItem;
+class SlugThumbnailTileSet;
+class ThumbnailRenderJob;
+class QTimer;
 class ThumbnailRenderQueue;
 class TimelineGuiSettings;
 
@@ -73,6 +77,7 @@ public:
     void trimRight(long frame);
     void manualTrimLeft(long frame);
     void manualTrimRight(long frame);
+    QUndoCommand* makeReloadVmkCommand(QUndoCommand* parent);
     void beginTrimGroupWrapper(bool left);
     void endTrimGroupWrapper();
 
@@ -86,8 +91,14 @@ public:
     void setTrackOpacity(qreal opacity);
 
     bool wasPainted() const { return m_painted; }
+    SlugThumbnailTileSet const* tileSet() const { return m_tiles; }
+    QList<boost::shared_ptr<ThumbnailRenderJob>> const& renderJobs() const { return m_jobs; }
+    void cancelExistingRenderJob();
+    void onClipClosed();
     SlugTextItem const* nameText() const { return m_nameText.get(); }
     QList<boost::shared_ptr<SlugMarkerItem>> const& markerItems() const { return m_markerItems; }
+    SizerItem* leftSizer() const { return m_leftSizer; }
+    SizerItem* rightSizer() const { return m_rightSizer; }
 
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
@@ -98,6 +109,7 @@ signals:
 
 public slots:
     void renderThumbnail();
+    void onTileAdded();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -109,7 +121,11 @@ protected:
 
 private:
     void setSlug(boost::shared_ptr<TIMELINE::Slug> const& slug);
+    // The slugs whose track items take part in a trim gesture of this one: its group, and itself.
+    QList<boost::shared_ptr<TIMELINE::Slug>> trimGroupMembers() const;
     void updateGeometry();
+    // Makes or drops the name text for the thumbnail style.
+    void updateNameText();
     void onStartChanged();
     void onBoundsChanged();
     void onClipReplaced();
@@ -120,6 +136,9 @@ private:
     QImage m_spacerImage;
     bool m_spacer = false;
     ThumbnailRenderQueue* m_queue;
+    QList<boost::shared_ptr<ThumbnailRenderJob>> m_jobs;
+    SlugThumbnailTileSet* m_tiles;
+    QTimer* m_renderTimer = nullptr;
     boost::shared_ptr<TimelineGuiSettings> m_settings;
     boost::shared_ptr<SlugTextItem> m_nameText;
     boost::shared_ptr<BoostConnectionList> m_clipConnections;
@@ -127,4 +146,6 @@ private:
     bool m_painted = false;
     QList<boost::shared_ptr<SlugMarkerItem>> m_markerItems;
     QRectF m_rect;
+    SizerItem* m_leftSizer = nullptr;
+    SizerItem* m_rightSizer = nullptr;
 };

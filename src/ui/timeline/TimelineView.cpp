@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -44,6 +46,11 @@ protected:
             QGraphicsScene::mousePressEvent(event);
         else
             event->accept();
+    }
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override
+    {
+        std::unique_ptr<QMenu> const menu = m_view->makeContextMenu(event->scenePos());
+        menu->exec(QCursor::pos());
     }
 
 private:

@@ -12,10 +12,12 @@
 #include <boost/signals2/signal.hpp>
 
 #include <cstddef>
+#include <memory>
 
 class BoostConnectionList;
 class ClipLookPreset;
 class QAction;
+class QMenu;
 class QGraphicsLineItem;
 class QSlider;
 class QTimer;
@@ -29,6 +31,10 @@ class Track;
 struct frame_t;
 } // namespace TIMELINE
 
+namespace TOVA {
+class LazyClip;
+} // namespace TOVA
+
 // The graphics view of one sequence: a ruler, a play-head, one band per track and a snap line. It keeps
 // them in step with the sequence, zooms through a table of levels refitted to the sequence length, and
 // scrubs with snapping to slug edges.
@@ -36,7 +42,7 @@ class TimelineView : public QGraphicsView, public TrackItemParent
 {
     Q_OBJECT
 public:
-    static constexpr int ZoomTool = 5;
+    static constexpr int ZoomTool = TimelineTool::Zoom;
 
     boost::signals2::signal<void()> scrubbingStartedSig;
     boost::signals2::signal<void(unsigned long)> rulerScrubbingStartedSig;
@@ -85,6 +91,14 @@ public:
     void splitAtScrubber();
     void clipToStart();
     void clipToEnd();
+    void reloadProjectAudio();
+    void appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    void appendClipReferences(boost::shared_ptr<TIMELINE::Track> const& track,
+                              QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    void removeClips(boost::shared_ptr<TIMELINE::Track> const& track,
+                     QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    // The scene's context menu at a scene point: a slug there joins the selection first.
+    std::unique_ptr<QMenu> makeContextMenu(QPointF const& scenePos);
     bool multipleSlugsSelectedOnATrack() const;
     bool mixedEmptyNormalSlugs() const;
     // The rightmost selected slug or gap over all tracks; false with nothing selected.
@@ -113,6 +127,9 @@ public slots:
     void deleteSelected();
     void rippleDeleteSelected();
     void selectAll();
+    void reloadVmk();
+    void reconnectClips();
+    void showMetadata();
     void groupSlugs();
     void ungroupSlugs();
     void appendSpacerSlug();

@@ -86,6 +86,10 @@ void TrackItem::connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track)
     m_connections->add(t->lockTrackToggled.connect([this](bool locked) { onLockTrackToggled(locked); }));
     m_connections->add(t->updateClipOnTrack.connect(
         [this](boost::shared_ptr<TOVA::Clip> clip) { onUpdateClipOnTrack(clip); }));
+    m_connections->add(t->placeholdersInserted.connect(
+        [this](QList<TIMELINE::TrackPlaceholderPtr> placeholders) { onPlaceholdersInserted(placeholders); }));
+    m_connections->add(t->placeholdersRemoved.connect(
+        [this](QList<TIMELINE::TrackPlaceholderPtr> placeholders) { onPlaceholdersRemoved(placeholders); }));
 }
 
 void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
@@ -425,25 +429,4 @@ void TrackItem::clearGapItems()
     for (TrackGapItem* gap : m_gapItems)
         dropGap(gap);
     m_gapItems.clear();
-}
-
-void TrackItem::trimLeft(long, SlugItem*, bool) {}
-
-void TrackItem::trimRight(long, SlugItem*, bool) {}
-
-void TrackItem::beginTrimGroup(SlugItem*, bool) {}
-
-void TrackItem::endTrimGroup(QUndoCommand*) {}
-
-void TrackItem::beginRollTrimWrapper(SlugItem*, bool) {}
-
-void TrackItem::beginRippleTrimWrapper(SlugItem*, bool) {}
-
-void TrackItem::endRollTrimWrapper(QUndoCommand*) {}
-
-void TrackItem::endRippleTrimWrapper(QUndoCommand*) {}
-
-void TrackItem::executeGenericTrackGroupCommand(QUndoCommand* command)
-{
-    delete command;
 }

@@ -6,6 +6,7 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
 
 #include <boost/shared_ptr.hpp>
@@ -16,6 +17,8 @@ class BoostConnectionList;
 class QUndoCommand;
 class ClipLookPreset;
 class QGraphicsLineItem;
+class ClipMimeData;
+class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class SlugItem;
 class ThumbnailRenderQueue;
@@ -23,6 +26,7 @@ class TimelineGuiSettings;
 class TimelineSlugMimeData;
 class TrackGapItem;
 class TrackItemParent;
+class TrackPlaceholderItem;
 class TrackScale;
 
 namespace TOVA {
@@ -32,6 +36,8 @@ class LazyClip;
 namespace TIMELINE {
 class Slug;
 class Track;
+class TrackPlaceholder;
+class TrackUndoState;
 } // namespace TIMELINE
 
 // One track of the shown sequence: a band as high as a track and as wide as the scene. Its slug and gap
@@ -45,6 +51,26 @@ public:
     enum
     {
         Type = UserType + 31
+    };
+
+    // The state of one trim gesture on this track, from its begin to its end.
+    struct TrimContext
+    {
+        SlugItem* item = nullptr;
+        boost::shared_ptr<TIMELINE::Slug> slug;
+        boost::shared_ptr<TIMELINE::TrackUndoState> redoRecord;
+        boost::shared_ptr<TIMELINE::TrackUndoState> undoRecord;
+        long leftRoom = 2147483647;
+        long rightRoom = 2147483647;
+        long minLeft = 0;
+        long maxRight = 0;
+        long maxLeft = 0;
+        long minRight = 0;
+        long rollMaxLeft = -1;
+        long rollMinRight = -1;
+        QList<boost::shared_ptr<TIMELINE::Slug>> rippleSlugs;
+        boost::shared_ptr<TIMELINE::Slug> rollSlug;
+        bool rippleArmed = false;
     };
 
     boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
@@ -67,6 +93,8 @@ public:
     QPointF origin() const override { return pos(); }
     double getWidth() const { return m_width; }
     bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { onLockTrackToggled(locked); }
+    boost::shared_ptr<TrimContext> trimContext() const { return m_trimContext; }
 
     void setHeight(double height);
     double scaleX();
@@ -108,8 +136,14 @@ public:
     TimelineSlugMimeData* makeSlugDragData(SlugItem* item) const;
     QUndoCommand* makeRippleDeleteSelectedCommand(long const& position, long const& shift,
                                                   QUndoCommand* parent);
+    // Clips dropped at the end of the sequence, or of this track.
+    void appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    bool appendClipReferences(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    QUndoCommand* makeReloadVmkCommand(QUndoCommand* parent);
+    // Lays every loaded clip of the track out again, with its audio; false for a track without slugs.
+    bool reloadProjectCreatingAudioClips();
 
-    // Trims; not built yet.
+    // Trims: the edge limits of each tool, the edits of one gesture and its undo step.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
     void trimRight(long frame, SlugItem* item, bool handle) override;
     unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
@@ -124,6 +158,29 @@ public:
     void endRollTrimWrapper(QUndoCommand* parent) override;
     void endRippleTrimWrapper(QUndoCommand* parent) override;
     void executeGenericTrackGroupCommand(QUndoCommand* command) override;
+    void snapTrimToNearestSlug(boost::shared_ptr<TIMELINE::Slug> const& slug, long const& minBound,
+                               long const& maxBound, bool left);
+    void beginRollTrim(bool left);
+    void endRollTrim(QUndoCommand* parent);
+    long calcRollClipMaxStartDx(long dx) const;
+    long calcRollClipMinEndDx(long dx) const;
+    void beginRippleTrim(long edit, bool left);
+    void endRippleTrim(QUndoCommand* parent);
+    void rippleShiftTrackWrapper(long delta);
+    void rippleShiftTrack(long delta);
+
+    // Drags over the track and drops onto it.
+    using TrackMap = QMap<boost::shared_ptr<TIMELINE::Track>, boost::shared_ptr<TIMELINE::Track>>;
+    using PlaceholderMap =
+        QMap<boost::shared_ptr<TIMELINE::Track>, QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>>>;
+    TrackMap mapSourceToDestinationTracks(TimelineSlugMimeData const* data);
+    void findSlugsBeingDragged();
+    void snapToNearestSlug();
+    bool dropClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips, long position, bool ripple);
+    Q_INVOKABLE bool dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, long position, bool ripple);
+    PlaceholderMap const& placeholderMap() const { return m_placeholderMap; }
+    QList<TrackPlaceholderItem*> const& placeholderItems() const { return m_placeholderItems; }
+    QGraphicsLineItem const* zoneLine() const { return m_zoneLine; }
 
     void onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
@@ -153,8 +210,25 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    long pointerFrame(QGraphicsSceneDragDropEvent const* event) const;
+    bool inInsertZone(QGraphicsSceneDragDropEvent const* event) const;
+    // Whether dragged clips suit this kind of track: one clip of the track's kind is enough.
+    bool suitsTrack(ClipMimeData const* data) const;
+    void addClipPlaceholders(ClipMimeData const* data, long frame);
+    void addPlaceholders(boost::shared_ptr<TIMELINE::Track> const& track,
+                         QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+    void removeDragPlaceholders();
+    void setGuideText(QString const& text);
+    bool trackItemLockedAt(int index) const;
+    void onPlaceholdersInserted(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+    void onPlaceholdersRemoved(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
+
     void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
@@ -181,6 +255,12 @@ private:
     unsigned long m_scrubberFrame = 0;
     bool m_locked = false;
     long m_rollOffset = -1;
+    boost::shared_ptr<TrimContext> m_trimContext;
+    PlaceholderMap m_placeholderMap;
+    bool m_moving = false;
+    boost::shared_ptr<TIMELINE::TrackPlaceholder> m_pivotPlaceholder;
+    QList<boost::shared_ptr<TIMELINE::Slug>> m_slugsBeingDragged;
+    QList<TrackPlaceholderItem*> m_placeholderItems;
     double m_pressOffset = 0.0;
     // The order of creation, which the scene's index does not keep.
     quint64 m_nextSlugOrder = 0;

@@ -2,6 +2,7 @@
 // and the limits that keep a moved or trimmed edge clear of its neighbours.
 #include "ui/timeline/TrackItem.h"
 
+#include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
 #include "prefs/TimelineGuiSettings.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr int SelectTool = 0;
-constexpr int RollTool = 3;
-constexpr int RippleTool = 4;
+constexpr int SelectTool = TimelineTool::Select;
+constexpr int RollTool = TimelineTool::Roll;
+constexpr int RippleTool = TimelineTool::Ripple;
 constexpr unsigned long NoMaximum = 2147483647;
 
 } // namespace
@@ -333,6 +334,50 @@ QUndoCommand* TrackItem::makeRippleDeleteSelectedCommand(long const& position, l
     return TimelineCommands::makeRippleDeleteCommand(
         m_track, getSelectedSlugs(), position, shift,
         QStringLiteral("Remove Selected Clips from Sequence (Ripple)"), parent);
+}
+
+void TrackItem::appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips)
+{
+    if (boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_parent->getTimeLine())
+        dropClips(clips, long(sequence->Total()), false);
+}
+
+bool TrackItem::appendClipReferences(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips)
+{
+    return m_track && dropClips(clips, long(m_track->Total()), false);
+}
+
+QUndoCommand* TrackItem::makeReloadVmkCommand(QUndoCommand* parent)
+{
+    QUndoCommand* const command = new QUndoCommand(QStringLiteral("Reload VMK"), parent);
+    for (SlugItem* item : getSelectedSlugItems()) {
+        boost::shared_ptr<TOVA::Clip> const clip = item->getSlug() ? item->getSlug()->getClip() : nullptr;
+        // In-camera audio has no sidecar of its own; its picture clip's reload covers it.
+        if (clip && clip->getClipType() == 4) {
+            boost::shared_ptr<ClipBaseAudio> const audio = clip->getBaseAudio();
+            if (audio && !audio->isExternalAudio())
+                continue;
+        }
+        item->makeReloadVmkCommand(command);
+    }
+    return command;
+}
+
+bool TrackItem::reloadProjectCreatingAudioClips()
+{
+    if (m_slugItems.isEmpty())
+        return false;
+    QList<SlugItem*> const items = m_slugItems;
+    for (SlugItem* item : items) {
+        boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
+        boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : nullptr;
+        if (!clip || !clip->is_loaded())
+            continue;
+        long const start = long(slug->Start());
+        removeSlug(item);
+        dropClips(QList<boost::shared_ptr<TOVA::Clip>>() << clip, start, false);
+    }
+    return true;
 }
 
 void TrackItem::slugPressed(SlugItem*, qreal x)

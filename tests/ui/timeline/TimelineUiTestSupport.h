@@ -14,11 +14,16 @@
 #include "timeline/TimelineLock.h"
 #include "timeline/TimelineTestSupport.h"
 #include "timeline/Track.h"
+#include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QUndoStack>
 
 #include <boost/make_shared.hpp>
 
@@ -152,4 +157,51 @@ protected:
     boost::shared_ptr<TimelineGuiSettings> settings;
     QSlider zoomSlider{Qt::Horizontal};
     QSlider heightSlider{Qt::Horizontal};
+};
+
+// Edits on a shown view at 2 pixels per frame; they go onto `stack`.
+class TimelineEditTest : public TimelineUiTest
+{
+protected:
+    TimelineEditTest()
+    {
+        timelineApp()->getUndoGroup()->addStack(&stack);
+        stack.setActive(true);
+    }
+    ~TimelineEditTest() override
+    {
+        v.reset();
+        timelineApp()->getUndoGroup()->removeStack(&stack);
+    }
+
+    void build(std::vector<TIMELINE::Track_Type> const& types)
+    {
+        timeline = sequence(types);
+        tracks = timeline->getTracks();
+    }
+    void show(int width = 800, int height = 300)
+    {
+        v = view(timeline, width, height);
+        v->scaleTrackWidth(2.0);
+        v->doZoomX();
+        v->horizontalScrollBar()->setValue(0);
+    }
+    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
+    {
+        for (TrackItem* track : v->getTrackItems())
+            for (SlugItem* item : track->slugItems())
+                if (item->getSlug() == slug)
+                    return item;
+        return nullptr;
+    }
+
+    QUndoStack stack;
+    // The window's actions, which outlive the view.
+    QAction ripple{QStringLiteral("&Ripple Delete Slug(s)"), nullptr};
+    QAction zoomIn{QStringLiteral("Zoom &In"), nullptr};
+    QAction zoomOut{QStringLiteral("Zoom &Out"), nullptr};
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    QList<TIMELINE::TrackPtr> tracks;
+    std::unique_ptr<TimelineView> v;
 };

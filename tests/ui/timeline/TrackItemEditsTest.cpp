@@ -19,35 +19,12 @@ using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
 
 namespace {
 
-class TrackItemEditsTest : public TimelineUiTest
+class TrackItemEditsTest : public TimelineEditTest
 {
 protected:
-    // Two video tracks and an audio track at 2 pixels per frame; edits go onto `stack`.
-    void SetUp() override
-    {
-        timelineApp()->getUndoGroup()->addStack(&stack);
-        stack.setActive(true);
-        timeline = sequence({TrackVideo, TrackVideo, TrackAudio});
-        tracks = timeline->getTracks();
-    }
-    void TearDown() override { timelineApp()->getUndoGroup()->removeStack(&stack); }
+    // Two video tracks and an audio track.
+    void SetUp() override { build({TrackVideo, TrackVideo, TrackAudio}); }
 
-    void show()
-    {
-        v = view(timeline, 800, 300);
-        v->scaleTrackWidth(2.0);
-        v->doZoomX();
-        v->horizontalScrollBar()->setValue(0);
-    }
-    TrackItem* band(int i) const { return v->getTrackItems().at(i); }
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : v->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
     void select(std::initializer_list<TIMELINE::SlugPtr> slugs)
     {
         for (TIMELINE::SlugPtr const& slug : slugs)
@@ -57,12 +34,6 @@ protected:
     {
         return v->mapFromScene(band(track)->pos() + QPointF(frame * 2.0, band(track)->height() / 2));
     }
-
-    QUndoStack stack;
-    QAction ripple{QStringLiteral("Ripple"), nullptr}; // outlives the view, which disables it
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
-    QList<TIMELINE::TrackPtr> tracks;
-    std::unique_ptr<TimelineView> v;
 };
 
 TEST_F(TrackItemEditsTest, SelectionFlagsAndTheRippleAction)

@@ -1,0 +1,190 @@
+#include "ui/timeline/SizerItem.h"
+
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/SlugItemParent.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+enum Direction
+{
+    LeftEdge = 0,
+    RightEdge = 1
+};
+
+QPixmap handlePicture(int direction)
+{
+    QString const key = QStringLiteral("timeline_handle_selected") +
+                        (direction == LeftEdge ? QStringLiteral("L") : QStringLiteral("R"));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    QImage image(QStringLiteral(":/images/timeline/handle_selected"));
+    if (direction == RightEdge)
+        image = image.mirrored(true, false);
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+} // namespace
+
+SizerItem::SizerItem(SlugItem* slugItem, int direction)
+    : QGraphicsItem(slugItem), m_slugItem(slugItem), m_direction(direction), m_hotspot(nullptr),
+      m_picture(handlePicture(direction))
+{
+    setZValue(90.0);
+    m_hotspot = new SizerItemHotspot(slugItem, direction, this);
+    m_hotspot->setFlag(ItemIsFocusable);
+    m_hotspot->setCursor(Qt::SizeHorCursor);
+}
+
+QPixmap SizerItem::scaledPicture() const
+{
+    int const height = int(float(m_slugItem->boundingRect().height()));
+    if (m_picture.isNull() || height <= 0)
+        return QPixmap();
+    return m_picture.scaledToHeight(height, Qt::FastTransformation);
+}
+
+QRectF SizerItem::boundingRect() const
+{
+    QPixmap const picture = scaledPicture();
+    QRectF const slug = m_slugItem->boundingRect();
+    double const y = (slug.height() - picture.height()) * 0.5;
+    double const x = m_direction == LeftEdge ? 0.0 : slug.width() - picture.width();
+    return QRectF(x, y, picture.width(), picture.height());
+}
+
+void SizerItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget* widget)
+{
+    if (!m_hotspot->hasFocus() || widget == nullptr || !widget->hasFocus())
+        return;
+    painter->drawPixmap(boundingRect().topLeft(), scaledPicture());
+}
+
+void SizerItem::slugGeometryChanged()
+{
+    prepareGeometryChange();
+    m_hotspot->slugGeometryChanged();
+}
+
+SizerItemHotspot::SizerItemHotspot(SlugItem* slugItem, int direction, SizerItem* parent)
+    : QGraphicsItem(parent), m_slugItem(slugItem), m_direction(direction)
+{
+}
+
+QRectF SizerItemHotspot::boundingRect() const
+{
+    QRectF const slug = m_slugItem != nullptr ? m_slugItem->boundingRect() : QRectF();
+    double const x = m_direction == LeftEdge ? 0.0 : slug.width() - 4.0;
+    return QRectF(x, 0.0, 4.0, slug.height());
+}
+
+void SizerItemHotspot::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsItem::focusInEvent(event);
+    parentItem()->update();
+}
+
+void SizerItemHotspot::focusOutEvent(QFocusEvent* event)
+{
+    QGraphicsItem::focusOutEvent(event);
+    parentItem()->update();
+}
+
+void SizerItemHotspot::keyPressEvent(QKeyEvent* event)
+{
+    QString const text = event->text();
+    int step = 0;
+    if (text == QLatin1String("<") || text == QLatin1String("["))
+        step = -1;
+    else if (text == QLatin1String(">") || text == QLatin1String("]"))
+        step = 1;
+    if (step == 0 || m_slugItem == nullptr) {
+        QGraphicsItem::keyPressEvent(event);
+        return;
+    }
+    if (m_direction == LeftEdge) {
+        long const in =
+            std::min(std::max(0L, long(m_slugItem->ClipStart()) + step), long(m_slugItem->ClipEnd()));
+        m_slugItem->beginTrimGroupWrapper(true);
+        m_slugItem->trimLeft(in);
+    } else {
+        long out = std::max(long(m_slugItem->ClipEnd()) + step, long(m_slugItem->ClipStart()));
+        out = std::min(out, m_slugItem->clipLength() - 1);
+        m_slugItem->beginTrimGroupWrapper(false);
+        m_slugItem->trimRight(out);
+    }
+    m_slugItem->updateSizer();
+    m_slugItem->endTrimGroupWrapper();
+    event->accept();
+    QGraphicsItem::keyPressEvent(event);
+}
+
+void SizerItemHotspot::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if ((event->modifiers() & Qt::AltModifier) != 0 || m_slugItem == nullptr)
+        return;
+    m_pressX = event->scenePos().x();
+    SlugItemParent* const parent = m_slugItem->getParent();
+    m_pressIn = parent->mapToView(long(m_slugItem->ClipStart()));
+    m_pressOut = parent->mapToView(long(m_slugItem->ClipEnd()));
+    m_slugItem->beginTrimGroupWrapper(m_direction == LeftEdge);
+}
+
+void SizerItemHotspot::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if ((event->modifiers() & Qt::AltModifier) != 0 || m_slugItem == nullptr)
+        return;
+    SlugItemParent* const parent = m_slugItem->getParent();
+    double const x = event->scenePos().x();
+    if (m_direction == RightEdge) {
+        long out = parent->mapToModel(m_pressOut - (m_pressX - x));
+        out = std::min(std::max(out, long(m_slugItem->ClipStart())), m_slugItem->clipLength() - 1);
+        m_slugItem->trimRight(out);
+    } else {
+        long in = parent->mapToModel(m_pressIn + (x - m_pressX));
+        in = std::min(std::max(in, 0L), long(m_slugItem->ClipEnd()));
+        m_slugItem->trimLeft(in);
+    }
+    m_slugItem->setZValue(3.0);
+}
+
+void SizerItemHotspot::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_slugItem == nullptr)
+        return;
+    if ((event->modifiers() & Qt::AltModifier) != 0) {
+        if (m_direction == RightEdge)
+            m_slugItem->trimRight(m_slugItem->clipLength() - 1);
+        else
+            m_slugItem->trimLeft(0);
+    }
+    m_slugItem->updateSizer();
+    // Back to the resting height of slug items, which stand above their track band.
+    m_slugItem->setZValue(1.0);
+    m_slugItem->endTrimGroupWrapper();
+}
+
+namespace SlugSizerItem {
+
+SizerItem* createLeftSizer(SlugItem* slugItem)
+{
+    return new SizerItem(slugItem, LeftEdge);
+}
+
+SizerItem* createRightSizer(SlugItem* slugItem)
+{
+    return new SizerItem(slugItem, RightEdge);
+}
+
+} // namespace SlugSizerItem

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QPixmap>
+
+class SlugItem;
+
+class SizerItemHotspot;
+
+// The trim handle at one end of a slug item (direction 0 the left edge, 1 the right): its picture shows
+// while the handle has the focus.
+class SizerItem : public QGraphicsItem
+{
+public:
+    SizerItem(SlugItem* slugItem, int direction);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+    // The slug item's rectangle changed; the handle's follows it.
+    void slugGeometryChanged();
+    SizerItemHotspot* hotspot() const { return m_hotspot; }
+
+private:
+    QPixmap scaledPicture() const;
+
+    SlugItem* m_slugItem;
+    int m_direction;
+    SizerItemHotspot* m_hotspot;
+    QPixmap m_picture;
+};
+
+// The strip, 4 view units wide, that takes the mouse and the nudge keys of a trim handle. Each press to
+// release, and each nudge key, is one trim gesture.
+class SizerItemHotspot : public QGraphicsItem
+{
+public:
+    SizerItemHotspot(SlugItem* slugItem, int direction, SizerItem* parent);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter*, QStyleOptionGraphicsItem const*, QWidget*) override {}
+    void slugGeometryChanged() { prepareGeometryChange(); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    SlugItem* m_slugItem;
+    int m_direction;
+    double m_pressX = 0.0;
+    double m_pressIn = 0.0;
+    double m_pressOut = 0.0;
+};
+
+namespace SlugSizerItem {
+SizerItem* createLeftSizer(SlugItem* slugItem);
+SizerItem* createRightSizer(SlugItem* slugItem);
+} // namespace SlugSizerItem

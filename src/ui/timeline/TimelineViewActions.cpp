@@ -1,0 +1,154 @@
+// The view's actions on the clips behind the selection, the appending of clips, and the scene's context
+// menu.
+#include "ui/timeline/TimelineView.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipLabel.h"
+#include "clip/kinds/LazyClip.h"
+#include "project/RelinkItemFactory.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineCommands.h"
+#include "ui/timeline/TimelineMetadataWindow.h"
+#include "ui/timeline/TrackItem.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
+#include "ui/widgets/TovaMenu.h"
+
+#include <QAction>
+#include <QGraphicsScene>
+#include <QUndoCommand>
+
+void TimelineView::reloadVmk()
+{
+    QUndoCommand* const parent = new QUndoCommand(QStringLiteral("Reload VMK"));
+    for (TrackItem* item : m_trackItems)
+        item->makeReloadVmkCommand(parent);
+    // Also an empty reload is a step, so that the user sees the action was taken.
+    TimelineCommands::executeCommand(parent);
+}
+
+void TimelineView::reconnectClips()
+{
+    if (!m_timeline)
+        return;
+    ZarnProject::RelinkItemList items;
+    for (TIMELINE::TrackPtr const& track : m_timeline->getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (slug->isSelected())
+                items += ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, QByteArray(), true);
+    ClipRelinkingTool tool(nullptr);
+    tool.onProjectLoadFileMap(items);
+}
+
+void TimelineView::showMetadata()
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (TrackItem* item : m_trackItems)
+        clips += item->getSelectedClips();
+    if (clips.isEmpty())
+        return;
+    (new TimelineMetadataWindow(this))->show(clips);
+}
+
+void TimelineView::reloadProjectAudio()
+{
+    for (TrackItem* item : m_trackItems) {
+        boost::shared_ptr<TIMELINE::Track> const track = item->getTrack();
+        if (track && track->trackType() == TIMELINE::TrackVideo && item->reloadProjectCreatingAudioClips())
+            return;
+    }
+}
+
+void TimelineView::appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips)
+{
+    QList<boost::shared_ptr<TOVA::LazyClip>> audio;
+    QList<boost::shared_ptr<TOVA::LazyClip>> others;
+    for (boost::shared_ptr<TOVA::LazyClip> const& lazy : clips) {
+        boost::shared_ptr<TOVA::Clip> const clip = lazy ? lazy->getClip() : nullptr;
+        (clip && clip->getClipType() == 4 ? audio : others).append(lazy);
+    }
+    if (!m_trackItems.isEmpty())
+        m_trackItems.front()->appendClipsAndNotify(others);
+    int const index = m_timeline ? m_timeline->audioTrackIdx() : -1;
+    if (index >= 0 && index < m_trackItems.size())
+        m_trackItems.at(index)->appendClipsAndNotify(audio);
+}
+
+void TimelineView::appendClipReferences(boost::shared_ptr<TIMELINE::Track> const& track,
+                                        QList<boost::shared_ptr<TOVA::LazyClip>> const& clips)
+{
+    for (TrackItem* item : m_trackItems)
+        if (item->getTrack() == track)
+            item->appendClipReferences(clips);
+}
+
+void TimelineView::removeClips(boost::shared_ptr<TIMELINE::Track> const& track,
+                               QList<boost::shared_ptr<TOVA::LazyClip>> const& clips)
+{
+    for (TrackItem* item : m_trackItems)
+        if (item->getTrack() == track)
+            item->removeClips(clips);
+}
+
+std::unique_ptr<QMenu> TimelineView::makeContextMenu(QPointF const& scenePos)
+{
+    QGraphicsItem* const top = scene()->itemAt(scenePos, transform());
+    if (top != nullptr && top->type() == SlugItem::Type)
+        top->setSelected(true);
+    bool const selection = !scene()->selectedItems().isEmpty();
+
+    std::unique_ptr<QMenu> menu(new TovaMenu);
+    auto const add = [&](QString const& text, auto slot) {
+        QAction* const action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    // What the bins' clip actions serve is offered once they are part of the program; until then the
+    // entries show, disabled.
+    auto const pending = [&](QMenu* into, QString const& text) { into->addAction(text)->setEnabled(false); };
+    if (selection) {
+        pending(menu.get(), QStringLiteral("Show in Folder"));
+        menu->addSeparator();
+        pending(menu.get(), QStringLiteral("Save VMK"));
+        add(QStringLiteral("Reload VMK"), &TimelineView::reloadVmk);
+        pending(menu.get(), QStringLiteral("Show VMK in Folder"));
+        menu->addSeparator();
+        QMenu* const label = menu->addMenu(QStringLiteral("Label"));
+        for (int type = 0; type <= 6; ++type)
+            pending(label, ClipLabel::toString(ClipLabel::LabelType(type)));
+        QMenu* const rating = menu->addMenu(QStringLiteral("Rating"));
+        pending(rating, QStringLiteral("None"));
+        for (int stars = 1; stars <= 5; ++stars)
+            pending(rating, QString(stars, QLatin1Char('*')));
+        menu->addSeparator();
+    }
+    add(QStringLiteral("Select All"), &TimelineView::selectAll)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    menu->addSeparator();
+    if (m_zoomInAction != nullptr)
+        menu->addAction(m_zoomInAction);
+    if (m_zoomOutAction != nullptr)
+        menu->addAction(m_zoomOutAction);
+    if (selection) {
+        menu->addSeparator();
+        add(QStringLiteral("Delete Slug(s)"), &TimelineView::deleteSelected)
+            ->setShortcut(QKeySequence(Qt::Key_Backspace));
+        if (m_rippleDeleteAction != nullptr) {
+            m_rippleDeleteAction->setShortcut(QKeySequence(QStringLiteral("Shift+Backspace")));
+            if (multipleSlugsSelectedOnATrack())
+                m_rippleDeleteAction->setEnabled(false);
+            menu->addAction(m_rippleDeleteAction);
+        }
+        menu->addSeparator();
+        add(QStringLiteral("Reconnect..."), &TimelineView::reconnectClips);
+        menu->addSeparator();
+        add(QStringLiteral("Group..."), &TimelineView::groupSlugs)
+            ->setEnabled(!multipleSlugsSelectedOnATrack() && !mixedEmptyNormalSlugs());
+        add(QStringLiteral("Ungroup..."), &TimelineView::ungroupSlugs);
+        menu->addSeparator();
+        add(QStringLiteral("Metadata..."), &TimelineView::showMetadata);
+    }
+    return menu;
+}

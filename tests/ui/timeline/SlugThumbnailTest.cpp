@@ -1,0 +1,257 @@
+#include "ui/timeline/SlugThumbnailTile.h"
+
+#include "clip/kinds/LazyClip.h"
+#include "timeline/SharedTimelineContext.h"
+#include "support/K7QFixture.h"
+#include "ui/timeline/SlugThumbnailRenderJobs.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <cstdlib>
+#include <set>
+
+using TIMELINE::TrackAudio;
+using TIMELINE::TrackVideo;
+
+namespace {
+
+constexpr int NamePlusThumbnail = 0;
+constexpr int Filmstrip = 1;
+constexpr int NameOnly = 2;
+
+// A clip whose file went away.
+class OfflineClip : public LabelledTestClip
+{
+public:
+    using LabelledTestClip::LabelledTestClip;
+    void setOffline() { m_loaded = false; }
+};
+
+class SlugThumbnailTest : public TimelineUiTest
+{
+protected:
+    // One video track, its view on a queue that is not started, so the queued jobs wait to be looked at.
+    void show(TIMELINE::SlugPtr const& slug, int style, double scale, double height)
+    {
+        settings->thumbnailStyle = style;
+        timeline = sequence({TrackVideo, TrackAudio});
+        timeline->getTracks().front()->Add({slug}, {});
+        v.reset(new TimelineView(settings, &queue, &zoomSlider, &heightSlider));
+        v->resize(900, 300);
+        v->show();
+        v->setTimeLine(timeline);
+        v->scaleTrackWidth(scale);
+        v->doZoomX();
+        TrackItem* const track = v->getTrackItems().front();
+        track->setHeight(height);
+        item = track->slugItems().front();
+        item->resizeToTrack();
+        item->renderThumbnail();
+    }
+    std::vector<long> frames() const
+    {
+        std::vector<long> result;
+        for (auto const& job : item->renderJobs())
+            result.push_back(static_cast<ClipSlugThumbnailRenderJob*>(job.get())->inner()->frame());
+        return result;
+    }
+    std::vector<double> offsets() const
+    {
+        std::vector<double> result;
+        for (auto const& job : item->renderJobs())
+            result.push_back(static_cast<ClipSlugThumbnailRenderJob*>(job.get())->inner()->offset());
+        return result;
+    }
+    static TIMELINE::SlugPtr clipSlug(long frames)
+    {
+        boost::shared_ptr<LabelledTestClip> const clip(
+            new LabelledTestClip(frames + 100, QStringLiteral("A")));
+        clip->setInAndOut(0, frames - 1);
+        return TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 0, 0, 0));
+    }
+
+    ThumbnailRenderQueue queue;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    std::unique_ptr<TimelineView> v;
+    SlugItem* item = nullptr;
+};
+
+TEST_F(SlugThumbnailTest, TilesLayOutPerStyleAndScale)
+{
+    struct Case
+    {
+        char const* name;
+        int style;
+        double scale;
+        double height;
+        std::vector<double> offsets;
+        std::vector<long> frames;
+        double tileHeight;
+    };
+    Case const cases[] = {
+        {"filmstrip at 2 pixels a frame",
+         Filmstrip,
+         2.0,
+         50.0,
+         {0, 100, 200, 300, 400, 500},
+         {0, 50, 100, 150, 200, 250},
+         50.0},
+        {"filmstrip at 3: cut at every step",
+         Filmstrip,
+         3.0,
+         50.0,
+         {0, 100, 200, 300, 400, 500, 600, 700, 800},
+         {0, 33, 66, 99, 132, 165, 198, 231, 264},
+         50.0},
+        {"name plus thumbnail: one tile", NamePlusThumbnail, 2.0, 50.0, {0}, {0}, 40.0},
+        {"name: none", NameOnly, 2.0, 50.0, {}, {}, 0.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(clipSlug(300), c.style, c.scale, c.height);
+        EXPECT_EQ(offsets(), c.offsets);
+        EXPECT_EQ(frames(), c.frames);
+        for (auto const& job : item->renderJobs())
+            EXPECT_EQ(static_cast<ClipSlugThumbnailRenderJob*>(job.get())->inner()->height(), c.tileHeight);
+        EXPECT_TRUE(item->tileSet()->empty());
+    }
+}
+
+TEST_F(SlugThumbnailTest, SpacersTileTheirPictureAtOnceAcrossTheWholeSlug)
+{
+    // A spacer whose own in-point is not 0: its strip still starts at its left end.
+    TIMELINE::SlugPtr const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), 0, 50, 249));
+    show(spacer, Filmstrip, 2.0, 50.0);
+    EXPECT_TRUE(item->renderJobs().isEmpty());
+    int const tileWidth = item->spacerSlugImage().width();
+    ASSERT_GT(tileWidth, 0);
+    QVector<SlugThumbnailTilePtr> const tiles = item->tileSet()->tiles();
+    ASSERT_EQ(tiles.size(), (400 + tileWidth - 1) / tileWidth);
+    EXPECT_EQ(tiles.back()->getOffset(), double((tiles.size() - 1) * tileWidth));
+    EXPECT_EQ(tiles.front()->image(), item->spacerSlugImage());
+
+    // The right end of the slug shows the strip too.
+    QImage painted(400, 50, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::black);
+    QPainter painter(&painted);
+    item->paint(&painter, nullptr, nullptr);
+    painter.end();
+    QImage bare(painted.size(), painted.format());
+    bare.fill(Qt::black);
+    QPainter plain(&bare);
+    plain.setBrush(Qt::NoBrush);
+    plain.setPen(QColor("#666666"));
+    plain.drawRect(QRectF(0, 0, 400, 50));
+    plain.end();
+    int differing = 0;
+    for (int x = 300; x < 398; ++x)
+        differing += painted.pixel(x, 25) != bare.pixel(x, 25) ? 1 : 0;
+    EXPECT_GT(differing, 0);
+}
+
+TEST_F(SlugThumbnailTest, ATileOfAnEarlierLayoutIsDroppedWhenItArrivesLate)
+{
+    TIMELINE::SlugPtr const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), 0, 0, 99));
+    show(spacer, Filmstrip, 2.0, 50.0);
+    SlugThumbnailTileSet* const tiles = const_cast<SlugThumbnailTileSet*>(item->tileSet());
+    int const before = tiles->tiles().size();
+    int const old = tiles->generation();
+    item->renderThumbnail();
+    ASSERT_EQ(tiles->generation(), old + 1);
+    tiles->addTile(SpacerSlugThumbnailRenderJob::create(QImage(10, 10, QImage::Format_RGB32), 0, 0, old));
+    EXPECT_EQ(tiles->tiles().size(), before);
+}
+
+TEST_F(SlugThumbnailTest, AnOfflineClipShowsTheBadClipPicture)
+{
+    boost::shared_ptr<OfflineClip> const clip(new OfflineClip(100, QStringLiteral("gone")));
+    clip->setOffline();
+    ClipSlugThumbnailRenderJob job(clip, 0, 0.0, 40.0, 0);
+    SlugThumbnailTilePtr tile;
+    QObject::connect(&job, &ClipSlugThumbnailRenderJob::thumbnailCreated,
+                     [&](SlugThumbnailTilePtr const& made) { tile = made; });
+    job.start();
+    EXPECT_TRUE(job.isFinished());
+    job.finish();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->image(), StockThumbnailFactory::createBadClipImage().scaled(80, 40, Qt::IgnoreAspectRatio,
+                                                                                Qt::SmoothTransformation));
+}
+
+TEST_F(SlugThumbnailTest, ABurstOfRequestsRendersOnceASecondAfterTheLast)
+{
+    show(clipSlug(100), Filmstrip, 2.0, 50.0);
+    QImage canvas(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    item->paint(&painter, nullptr, nullptr); // the first paint renders and arms the scheduling
+    painter.end();
+    auto const first = item->renderJobs();
+    item->scheduleRender();
+    QTest::qWait(500);
+    item->scheduleRender();
+    QTest::qWait(700);
+    EXPECT_EQ(item->renderJobs(), first); // 1200 ms after the first call, 700 after the second
+    QElapsedTimer waited;
+    waited.start();
+    while (item->renderJobs() == first && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_NE(item->renderJobs(), first);
+}
+
+TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheClipOpen)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 256;
+    format.height = 128;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 12;
+    options.scene = true;
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, options));
+    boost::shared_ptr<TOVA::Clip> const clip = boost::make_shared<TOVA::LazyClip>(path, 0)->getClip();
+    ASSERT_TRUE(clip && clip->is_loaded());
+
+    // A started job refuses to let the clip close until it has finished.
+    {
+        ClipSlugThumbnailRenderJob job(clip, 3, 0.0, 40.0, 0);
+        job.start();
+        EXPECT_FALSE(clip->aboutToClose());
+        QElapsedTimer waited;
+        waited.start();
+        while (!job.isFinished() && waited.elapsed() < 20000)
+            QTest::qWait(10);
+        job.finish();
+        EXPECT_TRUE(clip->aboutToClose());
+    }
+
+    queue.start();
+    show(TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 0, 0, 0)), Filmstrip, 20.0, 40.0);
+    int const expected = item->renderJobs().size();
+    ASSERT_GT(expected, 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (item->tileSet()->tiles().size() < expected && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    QVector<SlugThumbnailTilePtr> const tiles = item->tileSet()->tiles();
+    ASSERT_EQ(tiles.size(), expected);
+    QImage const bad = StockThumbnailFactory::createBadDecodeImage().scaled(80, 40, Qt::IgnoreAspectRatio,
+                                                                            Qt::SmoothTransformation);
+    for (SlugThumbnailTilePtr const& tile : tiles) {
+        EXPECT_EQ(tile->getSize(), QSize(80, 40));
+        EXPECT_NE(tile->image(), bad);
+        std::set<QRgb> colours;
+        for (int y = 0; y < 40; y += 4)
+            for (int x = 0; x < 80; x += 4)
+                colours.insert(tile->image().pixel(x, y));
+        EXPECT_GT(colours.size(), 8u); // a picture, not a flat fill
+    }
+    queue.clear();
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "ui/timeline/TimelineView.h"
+
+#include "clip/kinds/LazyClip.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TrackItem.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollBar>
+#include <QUndoStack>
+
+using pellix::test::spans;
+using TIMELINE::TrackAudio;
+using TIMELINE::TrackVideo;
+using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
+
+namespace {
+
+class TimelineViewActionsTest : public TimelineEditTest
+{
+protected:
+    void SetUp() override { build({TrackVideo, TrackVideo, TrackAudio}); }
+    void show()
+    {
+        TimelineEditTest::show();
+        v->setRippleDeleteAction(&ripple);
+        v->setZoomInAction(&zoomIn);
+        v->setZoomOutAction(&zoomOut);
+    }
+    QPointF at(int track, double frame) const
+    {
+        return band(track)->pos() + QPointF(frame * 2.0, band(track)->height() / 2);
+    }
+    // The entries of a menu, "-" for a separator, and whether each is enabled.
+    static QStringList entries(QMenu const& menu)
+    {
+        QStringList result;
+        for (QAction* action : menu.actions())
+            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return result;
+    }
+    static QAction* entry(QMenu const& menu, QString const& text)
+    {
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+};
+
+TEST_F(TimelineViewActionsTest, EmptySpaceWithNothingSelectedOffersSelectAllAndTheZooms)
+{
+    addSlug(tracks.at(0), 0, 0, 9);
+    show();
+    std::unique_ptr<QMenu> const menu = v->makeContextMenu(at(0, 200));
+    EXPECT_EQ(entries(*menu), (QStringList{"Select All", "-", "Zoom &In", "Zoom &Out"}));
+    EXPECT_EQ(entry(*menu, QStringLiteral("Select All"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    EXPECT_TRUE(ripple.shortcut().isEmpty());
+}
+
+TEST_F(TimelineViewActionsTest, ARightClickedSlugJoinsTheSelectionAndTheEntriesFollowIt)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 20, 0, 9);
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 0, 0, 9);
+    TIMELINE::SlugPtr const spacer(new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), 40, 0, 9));
+    tracks.at(1)->Add(TIMELINE::SlugList() << spacer, {});
+    show();
+
+    itemOf(a)->setSelected(true);
+    std::unique_ptr<QMenu> menu = v->makeContextMenu(at(0, 25));
+    EXPECT_TRUE(itemOf(a)->isSelected());
+    EXPECT_TRUE(itemOf(b)->isSelected());
+    EXPECT_EQ(entries(*menu), (QStringList{"Show in Folder",
+                                           "-",
+                                           "Save VMK",
+                                           "Reload VMK",
+                                           "Show VMK in Folder",
+                                           "-",
+                                           "Label",
+                                           "Rating",
+                                           "-",
+                                           "Select All",
+                                           "-",
+                                           "Zoom &In",
+                                           "Zoom &Out",
+                                           "-",
+                                           "Delete Slug(s)",
+                                           "&Ripple Delete Slug(s)",
+                                           "-",
+                                           "Reconnect...",
+                                           "-",
+                                           "Group...",
+                                           "Ungroup...",
+                                           "-",
+                                           "Metadata..."}));
+    EXPECT_EQ(ripple.shortcut(), QKeySequence(QStringLiteral("Shift+Backspace")));
+    EXPECT_EQ(entry(*menu, QStringLiteral("Delete Slug(s)"))->shortcut(), QKeySequence(Qt::Key_Backspace));
+    QMenu const* const label = entry(*menu, QStringLiteral("Label"))->menu();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->actions().size(), 7);
+    EXPECT_EQ(label->actions().at(6)->text(), label->actions().at(0)->text());
+    EXPECT_EQ(entries(*entry(*menu, QStringLiteral("Rating"))->menu()),
+              (QStringList{"None", "*", "**", "***", "****", "*****"}));
+
+    struct Case
+    {
+        char const* name;
+        std::vector<TIMELINE::SlugPtr> selected;
+        bool rippleEnabled;
+        bool groupEnabled;
+    };
+    Case const cases[] = {
+        {"two on one track", {a, b}, false, false},
+        {"one per track", {a, c}, true, true},
+        {"a spacer with a clip", {a, spacer}, true, false},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.name);
+        v->scene()->clearSelection();
+        ripple.setEnabled(true);
+        for (TIMELINE::SlugPtr const& slug : k.selected)
+            itemOf(slug)->setSelected(true);
+        menu = v->makeContextMenu(at(0, 200));
+        EXPECT_EQ(ripple.isEnabled(), k.rippleEnabled);
+        EXPECT_EQ(entry(*menu, QStringLiteral("Group..."))->isEnabled(), k.groupEnabled);
+    }
+}
+
+TEST_F(TimelineViewActionsTest, TheMenuEntriesRunTheirActions)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
+    addSlug(tracks.at(1), 0, 0, 9);
+    show();
+    std::unique_ptr<QMenu> menu = v->makeContextMenu(at(0, 5));
+    entry(*menu, QStringLiteral("Delete Slug(s)"))->trigger();
+    EXPECT_EQ(spans(*tracks.at(0)), Spans{});
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Remove Selected Clips from Sequence"));
+
+    menu = v->makeContextMenu(at(0, 200));
+    entry(*menu, QStringLiteral("Select All"))->trigger();
+    EXPECT_TRUE(v->getTrackItems().at(1)->slugItems().front()->isSelected());
+    (void)a;
+}
+
+TEST_F(TimelineViewActionsTest, ReloadVmkWithNothingSelectedIsAnEmptyStep)
+{
+    addSlug(tracks.at(0), 0, 0, 9);
+    show();
+    v->deleteSelected();
+    EXPECT_EQ(stack.count(), 0);
+    v->reloadVmk();
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Reload VMK"));
+    EXPECT_EQ(stack.command(0)->childCount(), 3); // one empty command per track
+}
+
+TEST_F(TimelineViewActionsTest, AppendedPictureClipsGoToTheFirstTrackAndAudioClipsToTheAudioTrack)
+{
+    show();
+    auto const lazy = [](long frames, QString const& name, int type) {
+        boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(frames, name, type));
+        clip->channels = type == 4 ? 1 : 0;
+        return boost::make_shared<TOVA::LazyClip>(clip, 0);
+    };
+    v->appendClipsAndNotify({lazy(10, QStringLiteral("P1"), 2), lazy(20, QStringLiteral("S1"), 4),
+                             lazy(30, QStringLiteral("P2"), 2), lazy(5, QStringLiteral("S2"), 4)});
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 10}, {10, 40}}));
+    // The audio follows at the end of the sequence, in the order given.
+    QStringList sounds;
+    std::vector<unsigned long> starts;
+    for (TIMELINE::SlugPtr const& slug : tracks.at(2)->getSortedSlugs()) {
+        sounds << slug->getClip()->name();
+        starts.push_back(slug->Start());
+    }
+    EXPECT_EQ(sounds, (QStringList{"S1", "S2"}));
+    EXPECT_EQ(starts, (std::vector<unsigned long>{40, 60}));
+}
+
+} // namespace

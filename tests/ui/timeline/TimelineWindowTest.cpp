@@ -1,0 +1,253 @@
+#include "ui/timeline/timeline_win.h"
+
+#include "core/ZarnApplication.h"
+#include "support/ModalScript.h"
+#include "ui/timeline/TimelineControlView.h"
+#include "ui/timeline/TimelineMasterView.h"
+#include "ui/timeline/TimelineTabWidget.h"
+#include "ui/timeline/TimelineToolbar.h"
+#include "ui/widgets/ZarnTovaApplicationActions.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardItemModel>
+
+using TIMELINE::TrackAudio;
+using TIMELINE::TrackVideo;
+
+namespace {
+
+// Every connect warning Qt prints while the object lives.
+class ConnectWarnings
+{
+public:
+    ConnectWarnings() { s_previous = qInstallMessageHandler(&ConnectWarnings::handle); }
+    ~ConnectWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList& lines()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& text)
+    {
+        if (text.contains(QStringLiteral("QObject::connect")))
+            lines() << text;
+        if (s_previous != nullptr)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+class TimelineWindowTest : public TimelineEditTest
+{
+protected:
+    TimelineWindowTest() { ConnectWarnings::lines().clear(); }
+
+    SequencePtr named(QString const& name)
+    {
+        SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
+        sequence->setName(name);
+        addSlug(sequence->getTracks().front(), 0, 0, 99);
+        return sequence;
+    }
+    static SequencePtr sequence_(std::vector<TIMELINE::Track_Type> const& types) { return sequence(types); }
+    QModelIndex binItem(QString const& name)
+    {
+        bins.appendRow(new QStandardItem(name));
+        return bins.index(bins.rowCount() - 1, 0);
+    }
+    QStringList tabTexts() const
+    {
+        QStringList result;
+        for (QAbstractButton* button : window->tabWidget()->tabButtons())
+            result << button->text();
+        return result;
+    }
+
+    ConnectWarnings warnings;
+    QStandardItemModel bins;
+    std::unique_ptr<timeline_win> window{new timeline_win(settings, nullptr)};
+    std::vector<QString> activated;
+    void follow()
+    {
+        window->activeSequenceChanged.connect([this](TIMELINE::frame_t frame) {
+            activated.push_back(frame.source ? frame.source->getName() : QString());
+        });
+    }
+};
+
+TEST_F(TimelineWindowTest, OpeningShowsEachSequenceOnceAndTheFirstTabAtOnce)
+{
+    follow();
+    SequencePtr const a = named(QStringLiteral("A"));
+    SequencePtr const b = named(QStringLiteral("B"));
+    window->openSequence(binItem("a"), a, 2);
+    EXPECT_EQ(activated, std::vector<QString>{"A"});
+    window->openSequence(binItem("b"), b, 2);
+    EXPECT_EQ(window->getTimeLine(), b);
+    activated.clear();
+    window->openSequence(bins.index(0, 0), a, 2);
+    EXPECT_EQ(window->tabWidget()->count(), 2);
+    EXPECT_EQ(window->getTimeLine(), a);
+    EXPECT_EQ(activated, std::vector<QString>{"A"});
+    window->openSequence(bins.index(0, 0), a, 2); // already current: nothing fires
+    EXPECT_EQ(activated.size(), 1u);
+    EXPECT_EQ(window->getSequences(), (timeline_win::SequenceList{a, b}));
+    EXPECT_EQ(tabTexts(), (QStringList{"A", "B"}));
+    EXPECT_TRUE(ConnectWarnings::lines().isEmpty()) << ConnectWarnings::lines().join('\n').toStdString();
+}
+
+TEST_F(TimelineWindowTest, ActionsCarryTheirTextsNamesAndShortcuts)
+{
+    struct Case
+    {
+        char const* text;
+        char const* name;
+        char const* shortcut;
+    };
+    Case const cases[] = {{"&Ripple Delete Slug(s)", "", ""},
+                          {"Add &Video Track", "timeline.addVideoTrack", ""},
+                          {"Add &Audio Track", "timeline.addAudioTrack", ""},
+                          {"Zoom &In", "timeline.ZoomIn", "Ctrl+="},
+                          {"Zoom &Out", "timeline.zoomOut", "Ctrl+-"},
+                          {"&Snapping", "timeline.snapping", "S"}};
+    QList<QAction*> const actions = window->editActions();
+    ASSERT_EQ(actions.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(actions.at(i)->text(), QString::fromLatin1(cases[i].text));
+        EXPECT_EQ(actions.at(i)->objectName(), QString::fromLatin1(cases[i].name));
+        EXPECT_EQ(actions.at(i)->shortcut(), QKeySequence(QString::fromLatin1(cases[i].shortcut)));
+    }
+    EXPECT_EQ(actions.at(0)->property("fake_shortcut").toString(), QStringLiteral("Shift+Backspace"));
+    EXPECT_TRUE(actions.at(5)->isChecked());
+}
+
+TEST_F(TimelineWindowTest, WithoutATabOnlyTheToolActionsAreOffered)
+{
+    QMenu menu;
+    window->addToolActionsToMenu(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Select", "Zoom", "Roll", "Ripple"}));
+    ZarnTovaApplicationActions actions;
+    window->addToolActionsToAppActions(&actions);
+    QStringList names;
+    for (QAction* action : actions.actions())
+        names << action->objectName();
+    EXPECT_EQ(names, (QStringList{"timeline.Select", "timeline.Roll", "timeline.Ripple", "timeline.Zoom"}));
+    EXPECT_EQ(window->getItemCountToExport(true), 0);
+    EXPECT_EQ(window->getItemCountToExport(false), 0);
+    EXPECT_FALSE(window->getFrame().source);
+
+    window->openSequence(binItem("a"), named(QStringLiteral("A")), 2);
+    QMenu full;
+    window->addToolActionsToMenu(&full);
+    EXPECT_EQ(full.actions().size(), 14);
+    EXPECT_EQ(window->getItemCountToExport(true), 0);
+    EXPECT_EQ(window->getItemCountToExport(false), 1);
+}
+
+TEST_F(TimelineWindowTest, SnappingIsWrittenOnlyWhenItChanges)
+{
+    QString const file = ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/TimelineWindow.ini");
+    QAction* const snapping = window->editActions().at(5);
+    snapping->setChecked(true);
+    snapping->triggered(true); // the stored state: nothing to write
+    EXPECT_FALSE(QFile::exists(file));
+    snapping->trigger(); // checked to unchecked
+    EXPECT_FALSE(settings->snappingEnabled);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("snapping_enabled")).toBool(),
+              false);
+    EXPECT_FALSE(window->isSnappingEnabled());
+}
+
+TEST_F(TimelineWindowTest, DeletedBinItemsCloseTheirTabsAndOthersStay)
+{
+    SequencePtr const a = named(QStringLiteral("A"));
+    SequencePtr const b = named(QStringLiteral("B"));
+    SequencePtr const c = named(QStringLiteral("C"));
+    window->openSequence(binItem("a"), a, 2);
+    window->openSequence(binItem("b"), b, 2);
+    window->openSequence(binItem("c"), c, 2);
+    ASSERT_EQ(window->tabWidget()->count(), 3);
+    bins.removeRow(1);
+    window->onSequencesDeleted();
+    EXPECT_EQ(tabTexts(), (QStringList{"A", "C"}));
+    EXPECT_EQ(window->getSequences(), (timeline_win::SequenceList{a, c}));
+
+    // Another model's deletion also closes tabs whose index went invalid meanwhile.
+    bins.removeRow(0);
+    QStandardItemModel other;
+    window->onSequencesDeletedFrom(&other);
+    EXPECT_EQ(tabTexts(), (QStringList{"C"}));
+    window->closeAllTabs();
+    EXPECT_EQ(window->tabWidget()->count(), 0);
+    EXPECT_EQ(window->currentView(), nullptr);
+}
+
+TEST_F(TimelineWindowTest, RenamingATabNamesTheSequenceAndReportsItsBinItem)
+{
+    SequencePtr const a = named(QStringLiteral("A"));
+    SequencePtr const b = named(QStringLiteral("B"));
+    window->openSequence(binItem("a"), a, 2);
+    QModelIndex const itemOfB = binItem("b");
+    window->openSequence(itemOfB, b, 2);
+    window->removeTab(0);
+    ASSERT_EQ(tabTexts(), QStringList{"B"});
+
+    QModelIndex reported;
+    QObject::connect(window.get(), &timeline_win::sequenceRenamed,
+                     [&](QModelIndex const& index) { reported = index; });
+    pellix::test::ModalScript script;
+    script.then([](QWidget* dialog) {
+        QLineEdit* const edit = dialog->findChild<QLineEdit*>();
+        if (edit == nullptr || dialog->windowTitle() != QStringLiteral("Rename"))
+            return false;
+        edit->setText(QStringLiteral("B renamed"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    window->tabContextMenu()->setProperty("context_menu_data", 0);
+    window->contextTabRename();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(b->getName(), QStringLiteral("B renamed"));
+    EXPECT_EQ(reported, itemOfB);
+    EXPECT_EQ(tabTexts(), QStringList{"B renamed"});
+
+    window->tabContextMenu()->setProperty("context_menu_data", 3);
+    window->contextTabRename(); // no such tab: no dialog
+}
+
+TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
+{
+    window->openSequence(binItem("a"), named(QStringLiteral("A")), 2);
+    std::unique_ptr<TimelineToolbar> const toolbar(window->createToolbar());
+    TimelineView* const view = window->currentView()->getView();
+    view->doUpdateZoomSlider();
+    QSlider* const width = window->widthSlider();
+    width->setSliderDown(true);
+    width->setSliderPosition(-2);
+    EXPECT_EQ(view->zoomLevel(), -2);
+    width->setSliderDown(false);
+    EXPECT_EQ(view->zoomLevel(), -2);
+
+    window->useTool(4);
+    EXPECT_EQ(settings->editTool, 4);
+    window->useTool(0);
+
+    window->editActions().at(1)->trigger(); // add video track
+    EXPECT_EQ(window->getTimeLine()->getTracks().size(), 3);
+    EXPECT_EQ(window->currentView()->getControlView()->trackItems().size(), 3);
+    EXPECT_TRUE(ConnectWarnings::lines().isEmpty()) << ConnectWarnings::lines().join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+#include "ui/timeline/TrackItem.h"
+
+#include "timeline/SlugGroup.h"
+#include "ui/timeline/SizerItem.h"
+#include "ui/timeline/SlugItem.h"
+
+#include "TimelineUiTestSupport.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QUndoStack>
+
+#include <algorithm>
+
+using pellix::test::spans;
+using TIMELINE::TrackAudio;
+using TIMELINE::TrackVideo;
+using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
+
+namespace {
+
+constexpr int Select = 0;
+constexpr int Roll = 3;
+constexpr int Ripple = 4;
+
+class TrackItemTrimsTest : public TimelineEditTest
+{
+protected:
+    // A video and an audio track.
+    void SetUp() override
+    {
+        build({TrackVideo, TrackAudio});
+        settings->snappingEnabled = false;
+    }
+
+    // One whole gesture on an edge, as a handle drives it.
+    void trim(TIMELINE::SlugPtr const& slug, bool left, long frame)
+    {
+        SlugItem* const item = itemOf(slug);
+        item->beginTrimGroupWrapper(left);
+        if (left)
+            item->trimLeft(frame);
+        else
+            item->trimRight(frame);
+        item->endTrimGroupWrapper();
+    }
+    void link(TIMELINE::SlugList const& slugs)
+    {
+        for (TIMELINE::SlugPtr const& slug : slugs)
+            itemOf(slug)->setSelected(true);
+        v->groupSlugs();
+        v->scene()->clearSelection();
+    }
+    // The edit's entry undoes to `before` and redoes to `after`.
+    void expectUndoRedo(int track, Spans const& before, Spans const& after)
+    {
+        stack.undo();
+        EXPECT_EQ(spans(*tracks.at(track)), before);
+        stack.redo();
+        EXPECT_EQ(spans(*tracks.at(track)), after);
+    }
+};
+
+// A covers 0..100 (source 0..99 of 150 frames), B 100..200 (source 50..149 of 300), C 300..310.
+TEST_F(TrackItemTrimsTest, EachToolMovesTheEdgeWithinItsLimitsAsOneUndoStep)
+{
+    struct Case
+    {
+        char const* name;
+        int tool;
+        bool left; // B's left edge, else A's right edge
+        long frame;
+        Spans after;
+        char const* text;
+    };
+    Spans const before{{0, 100}, {100, 200}, {300, 310}};
+    Case const cases[] = {
+        {"select: B cannot pass A's end", Select, true, 0, before, "Trim Sequence Clip"},
+        {"select: B keeps a frame",
+         Select,
+         true,
+         400,
+         {{0, 100}, {199, 200}, {300, 310}},
+         "Trim Sequence Clip"},
+        {"select: A cannot pass B's start", Select, false, 140, before, "Trim Sequence Clip"},
+        {"select: A keeps a frame",
+         Select,
+         false,
+         -20,
+         {{0, 1}, {100, 200}, {300, 310}},
+         "Trim Sequence Clip"},
+        {"roll: the edit point moves left",
+         Roll,
+         true,
+         20,
+         {{0, 70}, {70, 200}, {300, 310}},
+         "Roll Sequence Clip"},
+        {"roll: B's source runs out at its first frame",
+         Roll,
+         true,
+         0,
+         {{0, 50}, {50, 200}, {300, 310}},
+         "Roll Sequence Clip"},
+        {"roll: A never passes its last source frame",
+         Roll,
+         true,
+         140,
+         {{0, 150}, {150, 200}, {300, 310}},
+         "Roll Sequence Clip"},
+        {"roll: A's right edge pushes B's in-point",
+         Roll,
+         false,
+         129,
+         {{0, 130}, {130, 200}, {300, 310}},
+         "Roll Sequence Clip"},
+        {"ripple: B's left edge cannot go left of a run at 0", Ripple, true, 30, before,
+         "Ripple Sequence Clip"},
+        {"ripple: B's left edge moves the run before it",
+         Ripple,
+         true,
+         70,
+         {{20, 120}, {120, 200}, {300, 310}},
+         "Ripple Sequence Clip"},
+        {"ripple: A grows until its source ends, the rest follow",
+         Ripple,
+         false,
+         400,
+         {{0, 150}, {150, 250}, {350, 360}},
+         "Ripple Sequence Clip"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        build({TrackVideo, TrackAudio});
+        TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A"), 150);
+        TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 50, 149, QStringLiteral("B"), 300);
+        addSlug(tracks.at(0), 300, 0, 9, QStringLiteral("C"));
+        show();
+        settings->editTool = c.tool;
+        trim(c.left ? b : a, c.left, c.frame);
+        EXPECT_EQ(spans(*tracks.at(0)), c.after);
+        ASSERT_EQ(stack.count(), 1);
+        EXPECT_EQ(stack.text(0), QString::fromLatin1(c.text));
+        EXPECT_EQ(band(0)->trimContext(), nullptr);
+        expectUndoRedo(0, before, c.after);
+    }
+}
+
+TEST_F(TrackItemTrimsTest, LinkedSlugsTrimTogetherAndOtherTracksRippleInTheSameStep)
+{
+    TIMELINE::SlugPtr const video = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("V"), 300);
+    TIMELINE::SlugPtr const after = addSlug(tracks.at(0), 100, 0, 49, QStringLiteral("V2"));
+    TIMELINE::SlugPtr const audio = addSlug(tracks.at(1), 0, 0, 99, QStringLiteral("A"), 300);
+    TIMELINE::SlugPtr const later = addSlug(tracks.at(1), 150, 0, 49, QStringLiteral("A2"));
+    show();
+    link({video, audio});
+    int const linked = stack.count();
+
+    settings->editTool = Select;
+    trim(video, false, 89);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 90}, {100, 150}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{0, 90}, {150, 200}}));
+    ASSERT_EQ(stack.count(), linked + 1);
+    EXPECT_EQ(stack.command(linked)->childCount(), 2);
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 100}, {100, 150}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{0, 100}, {150, 200}}));
+
+    // Under Ripple the slugs after the edit follow on both tracks; each track is one child of the step.
+    settings->editTool = Ripple;
+    trim(video, false, 119);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 120}, {120, 170}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{0, 120}, {170, 220}}));
+    ASSERT_EQ(stack.count(), linked + 1);
+    EXPECT_EQ(stack.text(linked), QStringLiteral("Ripple Sequence Clip"));
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 100}, {100, 150}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{0, 100}, {150, 200}}));
+    (void)after;
+    (void)later;
+}
+
+TEST_F(TrackItemTrimsTest, RippleMovesUnlinkedTracksButALockedTrackTakesNoPart)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A"), 300);
+    addSlug(tracks.at(1), 150, 0, 49, QStringLiteral("X"));
+    show();
+    settings->editTool = Ripple;
+    trim(a, false, 109);
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{160, 210}}));
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.command(0)->childCount(), 2);
+    stack.undo();
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{150, 200}}));
+
+    for (int tool : {Select, Roll, Ripple}) {
+        SCOPED_TRACE(tool);
+        settings->editTool = tool;
+        tracks.at(1)->lockTrackToggled(true);
+        itemOf(a)->beginTrimGroupWrapper(false);
+        EXPECT_EQ(band(1)->trimContext(), nullptr);
+        itemOf(a)->trimRight(119);
+        itemOf(a)->endTrimGroupWrapper();
+        EXPECT_EQ(spans(*tracks.at(1)), (Spans{{150, 200}}));
+        EXPECT_EQ(stack.command(stack.index() - 1)->childCount(), 1);
+        stack.undo();
+    }
+}
+
+TEST_F(TrackItemTrimsTest, RippleOfALeftEdgeStopsAtTheRoomOfAnotherTrack)
+{
+    // Another track has a slug crossing the edit frame 3 frames after the run before it.
+    TIMELINE::SlugPtr const first = addSlug(tracks.at(0), 0, 0, 49, QStringLiteral("F"));
+    TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 50, 100, 199, QStringLiteral("B"), 300);
+    addSlug(tracks.at(1), 0, 0, 29, QStringLiteral("R"));
+    addSlug(tracks.at(1), 33, 0, 99, QStringLiteral("X"));
+    show();
+    settings->editTool = Ripple;
+    trim(b, true, 150);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{3, 53}, {53, 150}}));
+    EXPECT_EQ(spans(*tracks.at(1)), (Spans{{3, 33}, {33, 133}}));
+    (void)first;
+}
+
+// The model leaves a slug outside its group's list when the group is dissolved; its handles still work.
+TEST_F(TrackItemTrimsTest, ASlugMissingFromItsGroupListStillTrims)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99);
+    show();
+    a->setEmptySlugGroup();
+    ASSERT_FALSE(a->getSlugGroup()->slugExistsInGroup(a));
+    for (int tool : {Select, Roll, Ripple}) {
+        SCOPED_TRACE(tool);
+        settings->editTool = tool;
+        trim(a, false, 79);
+        EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 80}}));
+        stack.undo();
+        EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 100}}));
+    }
+}
+
+TEST_F(TrackItemTrimsTest, SnappingPullsTheEdgeOntoNearEdgesAndTheScrubber)
+{
+    struct Case
+    {
+        char const* name;
+        unsigned long otherEnd; // of the slug on the audio track, from 0
+        unsigned long scrubber;
+        long in; // the requested in-point of B, at 2 pixels per frame
+        unsigned long start;
+        bool line; // the snap line showed at the new start
+    };
+    Case const cases[] = {
+        {"4 view units from an end: taken", 107, 400, 55, 107, true},
+        {"10 view units: not taken", 110, 400, 55, 105, false},
+        {"exactly on a candidate: stays", 105, 400, 55, 105, true},
+        {"the scrubber is a candidate", 300, 109, 55, 109, true},
+        {"not on the last frame of another slug", 110, 109, 55, 105, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        build({TrackVideo, TrackAudio});
+        TIMELINE::SlugPtr const b = addSlug(tracks.at(0), 100, 50, 149, QStringLiteral("B"), 300);
+        addSlug(tracks.at(1), 0, 0, long(c.otherEnd) - 1, QStringLiteral("O"));
+        show();
+        settings->snappingEnabled = true;
+        for (TrackItem* track : v->getTrackItems())
+            track->setScrubberFramePos(c.scrubber);
+        std::vector<nframe_t> snapLine;
+        QObject::connect(band(0), &TrackItem::drawSnapLineSig,
+                         [&](nframe_t frame) { snapLine.push_back(frame); });
+        trim(b, true, c.in);
+        EXPECT_EQ(b->Start(), c.start);
+        EXPECT_EQ(b->End(), 200u);
+        ASSERT_FALSE(snapLine.empty());
+        EXPECT_EQ(snapLine.back(), 0); // the end of a gesture hides it
+        bool const shown = std::find(snapLine.begin(), snapLine.end(), nframe_t(c.start)) != snapLine.end();
+        EXPECT_EQ(shown, c.line);
+    }
+    settings->snappingEnabled = false;
+}
+
+TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 10, 99, QStringLiteral("A"), 100);
+    show();
+    settings->editTool = Select;
+    SlugItem* const item = itemOf(a);
+    QGraphicsItem* const right = item->rightSizer()->hotspot();
+    QGraphicsItem* const left = item->leftSizer()->hotspot();
+
+    // "]" at the last source frame changes nothing, and still is a step.
+    QKeyEvent more(QEvent::KeyPress, Qt::Key_BracketRight, Qt::NoModifier, QStringLiteral("]"));
+    v->scene()->sendEvent(right, &more);
+    EXPECT_EQ(a->ClipEnd(), 99u);
+    EXPECT_EQ(stack.count(), 1);
+    QKeyEvent less(QEvent::KeyPress, Qt::Key_Less, Qt::NoModifier, QStringLiteral("<"));
+    v->scene()->sendEvent(left, &less);
+    EXPECT_EQ(a->ClipStart(), 10u); // a slug at frame 0 cannot grow at its left edge
+    EXPECT_EQ(a->Start(), 0u);
+    EXPECT_EQ(a->End(), 90u);
+    EXPECT_EQ(stack.count(), 2);
+
+    auto const mouse = [&](QGraphicsItem* target, QEvent::Type type, double sceneX,
+                           Qt::KeyboardModifiers mods) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        event.setScenePos(QPointF(sceneX, 0));
+        event.setModifiers(mods);
+        v->scene()->sendEvent(target, &event);
+    };
+    // A drag of the right handle 40 view units left: 20 frames.
+    mouse(right, QEvent::GraphicsSceneMousePress, 180, Qt::NoModifier);
+    mouse(right, QEvent::GraphicsSceneMouseMove, 150, Qt::NoModifier);
+    mouse(right, QEvent::GraphicsSceneMouseMove, 140, Qt::NoModifier);
+    mouse(right, QEvent::GraphicsSceneMouseRelease, 140, Qt::NoModifier);
+    EXPECT_EQ(a->ClipEnd(), 79u);
+    ASSERT_EQ(stack.count(), 3);
+    EXPECT_EQ(stack.text(2), QStringLiteral("Trim Sequence Clip"));
+
+    // With Alt the press starts no gesture, and the release still closes one.
+    mouse(right, QEvent::GraphicsSceneMousePress, 140, Qt::AltModifier);
+    EXPECT_EQ(band(0)->trimContext(), nullptr);
+    mouse(right, QEvent::GraphicsSceneMouseRelease, 140, Qt::AltModifier);
+    EXPECT_EQ(a->ClipEnd(), 79u);
+    EXPECT_EQ(stack.count(), 4);
+
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(a->ClipEnd(), 99u);
+    stack.undo();
+    EXPECT_EQ(a->ClipStart(), 10u);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 90}}));
+}
+
+TEST_F(TrackItemTrimsTest, LockedTrackItemsTrimNothing)
+{
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99);
+    show();
+    tracks.at(0)->lockTrackToggled(true);
+    trim(a, false, 49);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 100}}));
+    EXPECT_EQ(band(0)->trimContext(), nullptr);
+}
+
+} // namespace
