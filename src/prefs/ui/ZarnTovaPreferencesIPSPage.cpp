@@ -84,6 +84,21 @@ template <typename Record> bool holds(std::vector<Record> const& stored, Record 
     return std::any_of(stored.begin(), stored.end(), [&](Record const& s) { return s.sameDevice(record); });
 }
 
+// Checks the boxes of the listed devices the settings hold; false when none of them is listed.
+template <typename Record>
+bool checkStored(QList<Record> const& listed, QList<QCheckBox*> const& boxes, std::vector<Record> const& stored)
+{
+    bool found = false;
+    for (int i = 0; i < listed.size(); ++i) {
+        if (holds(stored, listed[i])) {
+            if (boxes[i]->isCheckable())
+                boxes[i]->setChecked(true);
+            found = true;
+        }
+    }
+    return found;
+}
+
 // The first of the most compute units among the candidates, -1 when none reports any.
 template <typename List, typename Take>
 int mostComputeUnits(List const& list, Take const& take)
@@ -272,14 +287,7 @@ void ZarnTovaPreferencesIPSPage::setupOpenCLWidget(boost::shared_ptr<ImageProces
     if (settings->openCLEnabled)
         mMode->setCurrentIndex(GpuOpenCL);
 
-    bool found = false;
-    for (int i = 0; i < mOpenCLDevices.size(); ++i) {
-        if (holds(settings->openCLDevices, mOpenCLDevices[i])) {
-            if (mOpenCLBoxes[i]->isCheckable())
-                mOpenCLBoxes[i]->setChecked(true);
-            found = true;
-        }
-    }
+    bool const found = checkStored(mOpenCLDevices, mOpenCLBoxes, settings->openCLDevices);
     if (!devices.empty() && !found && settings->openCLEnabled) {
         int choice = mostComputeUnits(devices, [](auto const& d) {
             return std::pair<bool, std::uint64_t>((d.deviceType & CL_DEVICE_TYPE_GPU) != 0, d.computeUnits);
@@ -314,17 +322,11 @@ void ZarnTovaPreferencesIPSPage::setupMetalWidget(boost::shared_ptr<ImageProcess
     if (settings->metalEnabled)
         mMode->setCurrentIndex(GpuMetal);
 
-    bool found = false;
-    for (int i = 0; i < mMetalDevices.size(); ++i) {
-        if (holds(settings->metalDevices, mMetalDevices[i])) {
-            if (mMetalBoxes[i]->isCheckable())
-                mMetalBoxes[i]->setChecked(true);
-            found = true;
-        }
-    }
+    bool const found = checkStored(mMetalDevices, mMetalBoxes, settings->metalDevices);
     if (!devices.empty() && !found && settings->metalEnabled) {
         int choice = mostComputeUnits(devices, [](auto const& d) {
-            return std::pair<bool, std::uint64_t>(true, static_cast<std::uint64_t>(std::max<std::int64_t>(0, d.computeUnits)));
+            return std::pair<bool, std::uint64_t>(
+                true, static_cast<std::uint64_t>(std::max<std::int64_t>(0, d.computeUnits)));
         });
         if (choice < 0)
             choice = 0;
