@@ -1,5 +1,7 @@
 #include "prefs/ui/PreferencesPageControls.h"
 
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -33,6 +35,23 @@ void selectData(QComboBox* box, int value)
 int chosenData(QComboBox const* box)
 {
     return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
+bool applyMonitorTransform(TovaOutputTransformSettingsGroupBox& box, bool boxTookStored,
+                           ZarnTovaGeneralSettings& general)
+{
+    // A box that refused the stored transform shows its own default: not a change the user made.
+    bool written = false;
+    if (boxTookStored) {
+        OutputTransformSettings shown = *box.GetSettings();
+        shown.setMidGreyNitsPercent(general.getMonitorTransformSettings()->getMidGreyNitsPercent());
+        if (shown != *general.getMonitorTransformSettings()) {
+            general.setMonitorTransformSettings(&shown);
+            written = true;
+        }
+    }
+    general.setMonitorTransformSettingsMap(box.GetSavedSettingsMap());
+    return written;
 }
 
 } // namespace PreferencesPageControls

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class QComboBox;
+class TovaOutputTransformSettingsGroupBox;
+class ZarnTovaGeneralSettings;
 class QFormLayout;
 class QWidget;
 
@@ -18,5 +20,10 @@ QFormLayout* newFormLayout(QWidget* parent = nullptr);
 void selectData(QComboBox* box, int value);
 // The chosen entry's data, 0 when none is chosen.
 int chosenData(QComboBox const* box);
+
+// Writes the box's saved transforms, and its transform when the box took the stored one and shows another,
+// keeping the stored mid grey (the box has no control for it). True when the transform was written.
+bool applyMonitorTransform(TovaOutputTransformSettingsGroupBox& box, bool boxTookStored,
+                           ZarnTovaGeneralSettings& general);
 
 } // namespace PreferencesPageControls

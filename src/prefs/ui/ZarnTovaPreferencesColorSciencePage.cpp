@@ -102,18 +102,7 @@ void ZarnTovaPreferencesColorSciencePage::apply(ZarnTovaPreferences& preferences
         general->setLoadClipAsColorVersion(mBrowserClips->currentIndex());
         clipVersionChanged = true;
     }
-    // The box has no mid-grey control, and it shows its own default when it refused the stored transform:
-    // neither is a change the user made here.
-    bool transformChanged = false;
-    if (mTransformShown) {
-        OutputTransformSettings shown = *mTransform->GetSettings();
-        shown.setMidGreyNitsPercent(general->getMonitorTransformSettings()->getMidGreyNitsPercent());
-        if (shown != *general->getMonitorTransformSettings()) {
-            general->setMonitorTransformSettings(&shown);
-            transformChanged = true;
-        }
-    }
-    general->setMonitorTransformSettingsMap(mTransform->GetSavedSettingsMap());
+    bool const transformChanged = applyMonitorTransform(*mTransform, mTransformShown, *general);
     if (transformChanged)
         preferences.notifyMonitorTransformSettingsChanged();
     if (clipVersionChanged)

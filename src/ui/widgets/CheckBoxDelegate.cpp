@@ -1,12 +1,11 @@
 #include "ui/widgets/CheckBoxDelegate.h"
 
-#include "ui/widgets/TovaPlatformStyle.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QWidget>
 
 CheckBoxDelegate::CheckBoxDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -33,10 +32,9 @@ void CheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opti
             (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
     }
-    QStyle* style = TovaPlatformStyle::get();
-    if (!style)
-        style = QApplication::style();
-    style->drawControl(QStyle::CE_CheckBox, &button, painter);
+    // The view's own style, so the box matches the table it sits in.
+    QStyle* const style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_CheckBox, &button, painter, option.widget);
     painter->restore();
 }
 

@@ -9,10 +9,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -216,6 +220,58 @@ TEST(CheckBoxDelegate, OnlyAReleaseOnTheBoxToggles)
     QTest::keyClick(&view, Qt::Key_Space);
     ASSERT_EQ(toggled.count(), 2);
     EXPECT_EQ(toggled.at(1).at(1).toBool(), false);
+}
+
+// Counts the check boxes it draws.
+class CountingStyle : public QProxyStyle
+{
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter,
+                     QWidget const* widget) const override
+    {
+        if (element == CE_CheckBox)
+            ++checkBoxes;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable int checkBoxes = 0;
+};
+
+TEST(CheckBoxDelegate, PaintsWithTheViewsStyleOverTheHighlight)
+{
+    pixelMaskApplication();
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), true);
+    QTableView view;
+    CountingStyle style;
+    view.setStyle(&style);
+    CheckBoxDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.setModel(&model);
+
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.rect = QRect(0, 0, 60, 30);
+    option.state |= QStyle::State_Selected | QStyle::State_Active;
+    option.palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 200, 0));
+    QImage image(60, 30, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    EXPECT_EQ(style.checkBoxes, 1) << "the view's style draws the box";
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(0, 200, 0)) << "a selected cell is filled with the highlight";
+
+    option.state &= ~QStyle::State_Selected;
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black)) << "an unselected cell keeps its background";
+    EXPECT_EQ(style.checkBoxes, 2);
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+
+#include <QObject>
+
+class PluginManager;
+class QAction;
+class QWidget;
+class TovaMainWindow;
+class ZarnTovaPreferences;
+class ZarnWebSiteHandler;
+
+// The way into the preferences dialog: its menu action, a modal showing at a chosen page with the size
+// of the last showing, and a save of the model after OK.
+class ZarnTovaPreferencesDialogLauncher : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZarnTovaPreferencesDialogLauncher(boost::shared_ptr<PluginManager> const& pluginManager,
+                                      boost::shared_ptr<ZarnWebSiteHandler> const& webSiteHandler,
+                                      TovaMainWindow* mainWindow);
+    ~ZarnTovaPreferencesDialogLauncher() override;
+
+    void connectTo(ZarnTovaPreferences* preferences) { mPreferences = preferences; }
+    QAction* createAction(QWidget* parent);
+
+signals:
+    void preferencesChanged();
+
+public slots:
+    void showDialog();
+    void showDialogAtIndex(int index);
+
+private:
+    QWidget* mParent;
+    ZarnTovaPreferences* mPreferences = nullptr;
+    boost::shared_ptr<PluginManager> mPluginManager;
+    boost::shared_ptr<ZarnWebSiteHandler> mWebSiteHandler;
+};
