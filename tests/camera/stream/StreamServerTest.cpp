@@ -98,7 +98,7 @@ struct ServerFixture : ::testing::Test
     }
 };
 
-void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t frames)
+void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t frames, uint64_t first = 0)
 {
     std::string segment;
     for (const auto& e : fs::directory_iterator(clip))
@@ -111,7 +111,7 @@ void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t f
     std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
     for (uint64_t f = 0; f < frames; ++f) {
         ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
-        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, f)) << "frame " << f;
+        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, first + f)) << "frame " << f;
     }
 }
 
@@ -227,6 +227,74 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(aborted, 0);
     }
+}
+
+Packets burst(k7q::StreamEncoder& encoder, const k7q::ClipSpec& spec, uint64_t first, uint64_t frames)
+{
+    Packets out = encoder.cameraFile();
+    for (uint64_t f = first; f < first + frames; ++f) {
+        const std::vector<uint16_t> mosaic = pellix::test::fixtureMosaic(spec, 0, f);
+        k7q::Frame frame;
+        frame.mosaic[0] = mosaic.data();
+        const Packets ps = encoder.frame(frame, false, f + 1 == first + frames);
+        out.insert(out.end(), ps.begin(), ps.end());
+    }
+    return out;
+}
+
+TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    StreamCamera cam = streamCamera();
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    server->setRecordMode(2);
+    server->setClipPerBurstEnabled(true);
+    server->startRecord();
+    ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 0, 2)));
+    ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 2, 3)));
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    ASSERT_TRUE(waitFor([&] { return finished == 1 && server->getRecordedFileList().size() == 2; }));
+    std::vector<std::string> clips;
+    ASSERT_TRUE(waitFor([&] {
+        clips.clear();
+        for (const auto& name : namesIn(output))
+            if (name[0] != '.')
+                clips.push_back(output + "/" + name);
+        return clips.size() == 2;
+    }));
+    expectFrames(clips[0], spec, 2, 0);
+    expectFrames(clips[1], spec, 3, 2);
+    EXPECT_EQ(aborted, 0);
+}
+
+TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    StreamCamera cam = streamCamera();
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    server->startRecord();
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        while (!done) {
+            (void)server->getRecordedFileList();
+            server->setKftpUUID("u");
+            server->setRecordMode(0);
+            server->startRecord();
+        }
+    });
+    const bool sent = cam.sendReliably(pellix::test::clipStream(encoder, spec, 6));
+    done = true;
+    gui.join();
+    ASSERT_TRUE(sent);
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+    expectFrames(recordedClip(), spec, 6);
 }
 
 TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
@@ -354,6 +422,26 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
     // A good start afterwards is served.
     cam.send(StreamCamera::fileStart(2, 10, 4096, "ok.bin"));
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
+{
+    const std::vector<uint8_t> bytes = randomBytes(20000, 3);
+    const Packets packets = StreamCamera::fileFragments(bytes, 4096);
+    StreamCamera cam = streamCamera();
+    cam.send(StreamCamera::fileStart(2, int64_t(bytes.size()), 4096, "half.bin"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(Packets(packets.begin(), packets.begin() + 12)));
+    // The written fragments sit in a hidden part file until the transfer completes.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/.half.bin.part"); }));
+    EXPECT_FALSE(fs::exists(output + "/half.bin"));
+    cam.send(ServerFixture::k7qStart());
+    EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+    EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
 }
 
 } // namespace
