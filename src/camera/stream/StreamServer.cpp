@@ -198,6 +198,7 @@ StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared
       rtsData(pool)
 {
     uuidGenerator = std::make_unique<UuidGenerator>();
+    completionQueue.setDroppedJobFunction([](const boost::shared_ptr<K7QSink>&) {});
     completionQueue.start();
     fileWriteQueue.start();
     clipWriteQueue.start();
@@ -240,11 +241,19 @@ StreamServer::Impl::~Impl()
 {
     sessionConnections.clear();
     close();
+    boost::shared_ptr<K7QSink> last;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
-        endCurrentSink();
+        if (boost::dynamic_pointer_cast<K7QFile>(currentSink))
+            currentSink->addFileFooter(nullptr, 0);
+        else if (currentSink)
+            currentSink->finalizeTransfer(false);
+        last.swap(currentSink);
         afterPacket.clear();
     }
+    // Sinks finish their writes in their destructors, so every one goes while the write queues still run:
+    // the last here, those still queued for retiring as the completion queue ends.
+    last.reset();
     completionQueue.endAndWait();
     fileWriteQueue.endAndWait();
     clipWriteQueue.endAndWait();

@@ -1,12 +1,12 @@
 #include "camera/stream/StreamServer.h"
 
 #include "camera/stream/Camera.h"
-#include "camera/stream/StreamCamera.h"
 #include "camera/stream/StreamRecorder.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ClipReader.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "tools/camera-sim/CameraSimStream.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
@@ -22,9 +22,8 @@ namespace {
 
 namespace fs = boost::filesystem;
 using K7QStreamServer::StreamServer;
-using pellix::test::StreamCamera;
-using pellix::test::StreamReply;
-using Packets = std::vector<StreamCamera::Packet>;
+using Packets = std::vector<CameraSimStream::Packet>;
+using StreamReply = CameraSimStream::Reply;
 
 template <typename F> bool waitFor(F done, int ms = 5000)
 {
@@ -74,11 +73,11 @@ struct ServerFixture : ::testing::Test
         server->start();
     }
 
-    StreamCamera streamCamera() { return StreamCamera(server->port()); }
+    CameraSimStream streamCamera() { return CameraSimStream(server->port()); }
 
-    static StreamCamera::Packet k7qStart(size_t bytes = 13, uint32_t serial = 0)
+    static CameraSimStream::Packet k7qStart(size_t bytes = 13, uint32_t serial = 0)
     {
-        StreamCamera::Packet p(bytes, 0);
+        CameraSimStream::Packet p(bytes, 0);
         std::memcpy(p.data(), "ZRNF", 4);
         p[11] = uint8_t(serial);
         return p;
@@ -119,7 +118,7 @@ using StreamServerTest = ServerFixture;
 
 TEST_F(StreamServerTest, AnswersSerialsGapsAndDuplicates)
 {
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     struct Step
     {
         uint32_t serial;
@@ -150,7 +149,7 @@ TEST_F(StreamServerTest, AnswersSerialsGapsAndDuplicates)
         cam.send(k7qStart());
         ASSERT_EQ(cam.reply(), (StreamReply{2, 0})) << "run " << r;
         for (const Step& step : runs[r]) {
-            cam.send(StreamCamera::dataPacket(step.serial, step.ack));
+            cam.send(CameraSimStream::dataPacket(step.serial, step.ack));
             EXPECT_EQ(cam.replies(), step.replies) << "run " << r << " serial " << step.serial;
         }
     }
@@ -158,20 +157,20 @@ TEST_F(StreamServerTest, AnswersSerialsGapsAndDuplicates)
 
 TEST_F(StreamServerTest, ShortStartPacketsStartAK7QStreamAndForeignSendersGetNothing)
 {
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     for (size_t bytes = 12; bytes <= 17; ++bytes) {
         // A stream-type byte of 2 would make an 18-byte start a file start, refused for its empty name.
-        StreamCamera::Packet start = k7qStart(bytes, 3);
+        CameraSimStream::Packet start = k7qStart(bytes, 3);
         if (bytes > 12)
             start[12] = 2;
         cam.send(start);
         ASSERT_EQ(cam.reply(), (StreamReply{2, 3})) << bytes;
-        cam.send(StreamCamera::dataPacket(0, true));
+        cam.send(CameraSimStream::dataPacket(0, true));
         EXPECT_EQ(cam.reply(), (StreamReply{2, 0})) << bytes;
     }
-    StreamCamera foreign(server->port(), "127.0.0.2");
+    CameraSimStream foreign(server->port(), "127.0.0.2");
     foreign.send(k7qStart());
-    foreign.send(StreamCamera::dataPacket(0, true));
+    foreign.send(CameraSimStream::dataPacket(0, true));
     EXPECT_TRUE(foreign.replies(300).empty());
     // The camera is still served after the foreign datagrams.
     cam.send(k7qStart());
@@ -207,7 +206,7 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         finished = 0;
         const k7q::ClipSpec spec = pellix::test::tinySpec();
         k7q::StreamEncoder encoder(spec);
-        StreamCamera cam = streamCamera();
+        CameraSimStream cam = streamCamera();
         cam.send(encoder.startPacket());
         ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
         const uint64_t frames = 4;
@@ -215,7 +214,7 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         const Packets clip = pellix::test::clipStream(encoder, spec, frames);
         Packets sent;
         for (const auto& p : clip)
-            if (std::find(c.lost.begin(), c.lost.end(), StreamCamera::serialOf(p)) == c.lost.end())
+            if (std::find(c.lost.begin(), c.lost.end(), CameraSimStream::serialOf(p)) == c.lost.end())
                 sent.push_back(p);
         ASSERT_TRUE(cam.sendReliably(sent, &clip));
         server->stopRecord();
@@ -246,7 +245,7 @@ TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
 {
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     server->setRecordMode(2);
@@ -274,7 +273,7 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
 {
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     server->startRecord();
@@ -301,7 +300,7 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
 {
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     server->startRecord();
@@ -317,7 +316,7 @@ TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
     {
-        StreamCamera cam = streamCamera();
+        CameraSimStream cam = streamCamera();
         cam.send(encoder.startPacket());
         ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
         server->startRecord();
@@ -357,13 +356,13 @@ TEST_F(StreamServerTest, PushedFilesLandWithTheirBytesUnderTheirLastName)
         {2, "empty.bin", 0, 4096, "empty.bin"},
         {3, "look.cube", 5000, 2048, ".look.cube"},
     };
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bytes = randomBytes(c.size, unsigned(c.size));
-        cam.send(StreamCamera::fileStart(c.type, int64_t(c.size), c.fragment, c.name));
+        cam.send(CameraSimStream::fileStart(c.type, int64_t(c.size), c.fragment, c.name));
         ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
-        ASSERT_TRUE(cam.sendReliably(StreamCamera::fileFragments(bytes, c.fragment)));
+        ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, c.fragment)));
         const std::string path = output + "/" + c.landed;
         ASSERT_TRUE(waitFor([&] { return fs::exists(path) && readAll(path).size() == c.size; }));
         EXPECT_EQ(readAll(path), bytes);
@@ -377,12 +376,12 @@ TEST_F(StreamServerTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
 {
     const std::vector<uint8_t> bytes = randomBytes(10000, 7);
     const int64_t fragment = 3000;
-    const Packets good = StreamCamera::fileFragments(bytes, fragment);
+    const Packets good = CameraSimStream::fileFragments(bytes, fragment);
     Packets bad = good;
     // Three packets per fragment: the second fragment is serials 3 to 5; spoil its last packet.
     bad[5][12 + 100] ^= 0xFF;
-    StreamCamera cam = streamCamera();
-    cam.send(StreamCamera::fileStart(2, int64_t(bytes.size()), fragment, "f.bin"));
+    CameraSimStream cam = streamCamera();
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), fragment, "f.bin"));
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     for (size_t i = 0; i < 6; ++i)
         cam.send(bad[i]);
@@ -411,16 +410,16 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
         {"negative size", -1, 4096, "x.bin"},  {"size above 2^40", (1ll << 40) + 1, 4096, "x.bin"},
         {"empty name", 100, 4096, ""},         {"name of folders only", 100, 4096, "a/.."},
     };
-    StreamCamera cam = streamCamera();
+    CameraSimStream cam = streamCamera();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cam.send(StreamCamera::fileStart(2, c.size, c.fragment, c.name));
-        cam.send(StreamCamera::dataPacket(0, true, std::vector<uint8_t>{'K', 'F', 'T', 'H'}));
+        cam.send(CameraSimStream::fileStart(2, c.size, c.fragment, c.name));
+        cam.send(CameraSimStream::dataPacket(0, true, std::vector<uint8_t>{'K', 'F', 'T', 'H'}));
         EXPECT_TRUE(cam.replies().empty());
     }
     EXPECT_TRUE(namesIn(output).empty());
     // A good start afterwards is served.
-    cam.send(StreamCamera::fileStart(2, 10, 4096, "ok.bin"));
+    cam.send(CameraSimStream::fileStart(2, 10, 4096, "ok.bin"));
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
 }
 
@@ -431,9 +430,9 @@ namespace {
 TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
 {
     const std::vector<uint8_t> bytes = randomBytes(20000, 3);
-    const Packets packets = StreamCamera::fileFragments(bytes, 4096);
-    StreamCamera cam = streamCamera();
-    cam.send(StreamCamera::fileStart(2, int64_t(bytes.size()), 4096, "half.bin"));
+    const Packets packets = CameraSimStream::fileFragments(bytes, 4096);
+    CameraSimStream cam = streamCamera();
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "half.bin"));
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     ASSERT_TRUE(cam.sendReliably(Packets(packets.begin(), packets.begin() + 12)));
     // The written fragments sit in a hidden part file until the transfer completes.

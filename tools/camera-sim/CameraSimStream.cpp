@@ -1,4 +1,4 @@
-#include "camera/stream/StreamCamera.h"
+#include "tools/camera-sim/CameraSimStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,8 +11,6 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
-
-namespace pellix::test {
 
 namespace {
 
@@ -32,7 +30,7 @@ void putLe(uint8_t* p, uint64_t v, int bytes)
 
 } // namespace
 
-StreamCamera::StreamCamera(int serverPort, const std::string& address)
+CameraSimStream::CameraSimStream(int serverPort, const std::string& address)
 {
     fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in local{};
@@ -47,18 +45,18 @@ StreamCamera::StreamCamera(int serverPort, const std::string& address)
         throw std::runtime_error("cannot open the test camera's socket on " + address);
 }
 
-StreamCamera::~StreamCamera()
+CameraSimStream::~CameraSimStream()
 {
     if (fd >= 0)
         ::close(fd);
 }
 
-void StreamCamera::send(const Packet& packet)
+void CameraSimStream::send(const Packet& packet)
 {
     (void)::send(fd, packet.data(), packet.size(), 0);
 }
 
-std::optional<StreamReply> StreamCamera::reply(int timeoutMs)
+std::optional<CameraSimStream::Reply> CameraSimStream::reply(int timeoutMs)
 {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) != 1)
@@ -66,25 +64,25 @@ std::optional<StreamReply> StreamCamera::reply(int timeoutMs)
     uint8_t buffer[64];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n != 12 || std::memcmp(buffer, "ZRNF\0\0\0", 7) != 0)
-        return StreamReply{0xFF, 0};
-    return StreamReply{buffer[7], uint32_t(buffer[8]) << 24 | uint32_t(buffer[9]) << 16 |
-                                      uint32_t(buffer[10]) << 8 | buffer[11]};
+        return Reply{0xFF, 0};
+    return Reply{buffer[7], uint32_t(buffer[8]) << 24 | uint32_t(buffer[9]) << 16 |
+                                uint32_t(buffer[10]) << 8 | buffer[11]};
 }
 
-std::vector<StreamReply> StreamCamera::replies(int quietMs)
+std::vector<CameraSimStream::Reply> CameraSimStream::replies(int quietMs)
 {
-    std::vector<StreamReply> out;
+    std::vector<Reply> out;
     while (auto r = reply(quietMs))
         out.push_back(*r);
     return out;
 }
 
-uint32_t StreamCamera::serialOf(const Packet& p)
+uint32_t CameraSimStream::serialOf(const Packet& p)
 {
     return uint32_t(p[8]) << 24 | uint32_t(p[9]) << 16 | uint32_t(p[10]) << 8 | p[11];
 }
 
-bool StreamCamera::sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom)
+bool CameraSimStream::sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom)
 {
     std::map<uint32_t, Packet> source;
     if (resendFrom)
@@ -121,9 +119,10 @@ bool StreamCamera::sendReliably(const std::vector<Packet>& packets, const std::v
     return true;
 }
 
-StreamCamera::Packet StreamCamera::dataPacket(uint32_t serial, bool ack, const std::vector<uint8_t>& payload)
+CameraSimStream::Packet CameraSimStream::dataPacket(uint32_t serial, bool ack,
+                                                    const std::vector<uint8_t>& payload)
 {
-    Packet p(k7q::StreamEncoder::kPacketSize, 0);
+    Packet p(kPacketSize, 0);
     std::memcpy(p.data(), "ZRNF", 4);
     p[5] = ack ? 1 : 0;
     p[7] = 1;
@@ -132,10 +131,10 @@ StreamCamera::Packet StreamCamera::dataPacket(uint32_t serial, bool ack, const s
     return p;
 }
 
-StreamCamera::Packet StreamCamera::fileStart(int type, int64_t size, int64_t fragment,
-                                             const std::string& name, uint32_t serial)
+CameraSimStream::Packet CameraSimStream::fileStart(int type, int64_t size, int64_t fragment,
+                                                   const std::string& name, uint32_t serial)
 {
-    Packet p(k7q::StreamEncoder::kPacketSize, 0);
+    Packet p(kPacketSize, 0);
     std::memcpy(p.data(), "ZRNF", 4);
     p[7] = 0;
     putBe32(p.data() + 8, serial);
@@ -147,8 +146,8 @@ StreamCamera::Packet StreamCamera::fileStart(int type, int64_t size, int64_t fra
     return p;
 }
 
-std::vector<StreamCamera::Packet> StreamCamera::fileFragments(const std::vector<uint8_t>& bytes,
-                                                              int64_t fragment)
+std::vector<CameraSimStream::Packet> CameraSimStream::fileFragments(const std::vector<uint8_t>& bytes,
+                                                                    int64_t fragment)
 {
     std::vector<Packet> out;
     uint32_t serial = 0;
@@ -176,5 +175,3 @@ std::vector<StreamCamera::Packet> StreamCamera::fileFragments(const std::vector<
     }
     return out;
 }
-
-} // namespace pellix::test

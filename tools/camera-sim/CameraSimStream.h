@@ -1,37 +1,33 @@
-// The camera's side of the stream for the server tests: a UDP socket on a loopback address that sends
-// packets to the server and reads its 12-byte replies.
+// The camera's side of the recording stream: a UDP socket on a loopback address that sends packets to a
+// stream server, reads its 12-byte replies and sends again what they ask for.
 #pragma once
-
-#include "platform/k7qsdk/writer/StreamEncoder.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace pellix::test {
-
-struct StreamReply
-{
-    uint8_t kind = 0;
-    uint32_t serial = 0;
-    bool operator==(const StreamReply&) const = default;
-};
-
-class StreamCamera
+class CameraSimStream
 {
 public:
-    using Packet = k7q::StreamEncoder::Packet;
+    using Packet = std::vector<uint8_t>;
+    struct Reply
+    {
+        uint8_t kind = 0;
+        uint32_t serial = 0;
+        bool operator==(const Reply&) const = default;
+    };
+    static constexpr size_t kPacketSize = 1036;
 
-    StreamCamera(int serverPort, const std::string& address = "127.0.0.1");
-    ~StreamCamera();
-    StreamCamera(const StreamCamera&) = delete;
-    StreamCamera& operator=(const StreamCamera&) = delete;
+    CameraSimStream(int serverPort, const std::string& address = "127.0.0.1");
+    ~CameraSimStream();
+    CameraSimStream(const CameraSimStream&) = delete;
+    CameraSimStream& operator=(const CameraSimStream&) = delete;
 
     void send(const Packet& packet);
-    std::optional<StreamReply> reply(int timeoutMs = 2000);
+    std::optional<Reply> reply(int timeoutMs = 2000);
     // Every reply that arrives until the line is quiet for the given time.
-    std::vector<StreamReply> replies(int quietMs = 150);
+    std::vector<Reply> replies(int quietMs = 150);
     // Sends each packet asking for an acknowledgement and answers the server's resend requests from the
     // packets already sent (or from `resendFrom`); false when the server stops answering.
     bool sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom = nullptr);
@@ -46,5 +42,3 @@ public:
 private:
     int fd = -1;
 };
-
-} // namespace pellix::test
