@@ -458,30 +458,23 @@ void StreamServer::Impl::qualifyPacket()
 
 int StreamServer::Impl::parseBlockHeader(const uint8_t* p) const
 {
-    const auto tag = [p](const char* t, size_t n) { return std::memcmp(p + 4, t, n) == 0; };
-    if (p[10] == 'Z' && p[11] == '2') {
-        if (tag("ZRN2", 4))
-            return 1;
-        if (tag("ZNP1", 4))
-            return 10;
-        if (tag("ZNI", 3))
-            return 4;
-        if (tag("ZNA", 3))
-            return 5;
-        if (tag("ZNX", 3))
-            return 6;
-        if (tag("ZRO", 3))
-            return 8;
-        return 0;
-    }
-    if (tag("ZSIH", 4))
-        return 2;
-    if (tag("ZSIF", 4))
-        return 3;
-    if (tag("ZSEF", 4))
-        return 9;
-    if (tag("ZSRF", 4))
-        return 11;
+    struct Kind
+    {
+        const char* tag;
+        size_t length;
+        bool z2;
+        int kind;
+    };
+    // The header family carries "Z2" at bytes 10-11; the streaming blocks do not.
+    static constexpr Kind kinds[] = {
+        {"ZRN2", 4, true, 1},  {"ZNP1", 4, true, 10},  {"ZNI", 3, true, 4},   {"ZNA", 3, true, 5},
+        {"ZNX", 3, true, 6},   {"ZRO", 3, true, 8},    {"ZSIH", 4, false, 2}, {"ZSIF", 4, false, 3},
+        {"ZSEF", 4, false, 9}, {"ZSRF", 4, false, 11},
+    };
+    const bool z2 = p[10] == 'Z' && p[11] == '2';
+    for (const Kind& k : kinds)
+        if (k.z2 == z2 && std::memcmp(p + 4, k.tag, k.length) == 0)
+            return k.kind;
     return 0;
 }
 

@@ -83,17 +83,32 @@ struct ServerFixture : ::testing::Test
         return p;
     }
 
-    // The folder of the one clip recorded, once it has its final name.
+    // The folder of the clip recorded, once it has its final name.
+    std::string finalClip() const
+    {
+        std::string clip;
+        for (const auto& e : fs::directory_iterator(output))
+            if (e.path().extension() == ".VDF" && e.path().filename().string()[0] != '.')
+                clip = e.path().string();
+        return clip;
+    }
+
     std::string recordedClip()
     {
         std::string clip;
         waitFor([&] {
-            for (const auto& e : fs::directory_iterator(output))
-                if (e.path().extension() == ".VDF" && e.path().filename().string()[0] != '.')
-                    clip = e.path().string();
+            clip = finalClip();
             return !clip.empty() && !server->getRecordedFileList().empty();
         });
         return clip;
+    }
+
+    // The camera starts its K7Q stream and the user presses Record.
+    void startRecording(CameraSimStream& cam, k7q::StreamEncoder& encoder)
+    {
+        cam.send(encoder.startPacket());
+        ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
+        server->startRecord();
     }
 };
 
@@ -207,10 +222,8 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         const k7q::ClipSpec spec = pellix::test::tinySpec();
         k7q::StreamEncoder encoder(spec);
         CameraSimStream cam = streamCamera();
-        cam.send(encoder.startPacket());
-        ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
         const uint64_t frames = 4;
-        server->startRecord();
         const Packets clip = pellix::test::clipStream(encoder, spec, frames);
         Packets sent;
         for (const auto& p : clip)
@@ -246,11 +259,9 @@ TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
-    cam.send(encoder.startPacket());
-    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     server->setRecordMode(2);
     server->setClipPerBurstEnabled(true);
-    server->startRecord();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
     ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 0, 2)));
     ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 2, 3)));
     server->stopRecord();
@@ -274,9 +285,7 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
-    cam.send(encoder.startPacket());
-    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
-    server->startRecord();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
     std::atomic<bool> done{false};
     std::thread gui([&] {
         while (!done) {
@@ -301,9 +310,7 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
-    cam.send(encoder.startPacket());
-    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
-    server->startRecord();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
     ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
     ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 7000));
     const std::string folder = recordedClip();
@@ -317,16 +324,11 @@ TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
     k7q::StreamEncoder encoder(spec);
     {
         CameraSimStream cam = streamCamera();
-        cam.send(encoder.startPacket());
-        ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
-        server->startRecord();
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
         ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
     }
     server.reset();
-    std::string clip;
-    for (const auto& e : fs::directory_iterator(output))
-        if (e.path().extension() == ".VDF" && e.path().filename().string()[0] != '.')
-            clip = e.path().string();
+    const std::string clip = finalClip();
     ASSERT_FALSE(clip.empty());
     expectFrames(clip, spec, 2);
 }
