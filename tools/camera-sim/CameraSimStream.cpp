@@ -119,6 +119,45 @@ bool CameraSimStream::sendReliably(const std::vector<Packet>& packets, const std
     return true;
 }
 
+bool CameraSimStream::sendWindowed(const std::vector<Packet>& packets, size_t window)
+{
+    std::map<uint32_t, size_t> index;
+    for (size_t i = 0; i < packets.size(); ++i)
+        index[serialOf(packets[i])] = i;
+    size_t next = 0;
+    for (size_t budget = 20 * packets.size() + 100; next < packets.size(); --budget) {
+        if (budget == 0)
+            return false;
+        const size_t end = std::min(packets.size(), next + std::max<size_t>(window, 1));
+        for (size_t i = next; i < end; ++i) {
+            Packet p = packets[i];
+            if (i + 1 == end)
+                p[5] |= 1;
+            send(p);
+        }
+        const uint32_t last = serialOf(packets[end - 1]);
+        for (;;) {
+            const auto r = reply();
+            if (!r)
+                return false;
+            if ((r->kind == 2 || r->kind == 8) && r->serial == last) {
+                next = end;
+                break;
+            }
+            if (r->kind == 4 || r->kind == 5) {
+                const auto from = index.find(r->serial + 1);
+                if (from != index.end() && from->second < end) {
+                    // Later answers to the same gap are stale once it is sent again.
+                    replies(5);
+                    next = from->second;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 CameraSimStream::Packet CameraSimStream::dataPacket(uint32_t serial, bool ack,
                                                     const std::vector<uint8_t>& payload)
 {

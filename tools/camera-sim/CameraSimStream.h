@@ -31,6 +31,9 @@ public:
     // Sends each packet asking for an acknowledgement and answers the server's resend requests from the
     // packets already sent (or from `resendFrom`); false when the server stops answering.
     bool sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom = nullptr);
+    // As a camera streams at rate: `window` packets at a time, the last of them asking for an
+    // acknowledgement; a resend request goes back to the packet after the serial it names.
+    bool sendWindowed(const std::vector<Packet>& packets, size_t window);
     static uint32_t serialOf(const Packet& p);
 
     static Packet dataPacket(uint32_t serial, bool ack, const std::vector<uint8_t>& payload = {});

@@ -212,8 +212,9 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
     {
         const char* name;
         std::vector<uint32_t> lost;
+        size_t window;
     };
-    for (const Case& c : {Case{"in order", {}}, Case{"two lost", {5, 9}}}) {
+    for (const Case& c : {Case{"in order", {}, 0}, Case{"two lost", {5, 9}, 0}, Case{"windowed", {}, 16}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(output);
         fs::create_directories(output);
@@ -229,7 +230,7 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         for (const auto& p : clip)
             if (std::find(c.lost.begin(), c.lost.end(), CameraSimStream::serialOf(p)) == c.lost.end())
                 sent.push_back(p);
-        ASSERT_TRUE(cam.sendReliably(sent, &clip));
+        ASSERT_TRUE(c.window ? cam.sendWindowed(sent, c.window) : cam.sendReliably(sent, &clip));
         server->stopRecord();
         ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
         ASSERT_TRUE(waitFor([&] { return finished == 1; }));
