@@ -303,7 +303,11 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     server->stopRecord();
     ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
-    expectFrames(recordedClip(), spec, 6);
+    const std::string clip = recordedClip();
+    expectFrames(clip, spec, 6);
+    // A clip folder that has gone is skipped, not thrown over.
+    fs::remove_all(clip);
+    EXPECT_TRUE(server->getRecordedFileList().empty());
 }
 
 TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
