@@ -69,12 +69,12 @@ elif [[ -n "$fuzz_cxx" ]]; then
     [tube]=fuzz_tube_frames
     [edl]=fuzz_edl_reader [ale]=fuzz_ale_reader [xmeml]=fuzz_xmeml_reader [fcpxml]=fuzz_fcpxml_reader
     [movie]=fuzz_movie_atoms [camera]=fuzz_camera_protocol
-    [qtcodec]=fuzz_qt_codec_names [recorder]=fuzz_clip_recorder)
+    [qtcodec]=fuzz_qt_codec_names [recorder]=fuzz_clip_recorder [stream]=fuzz_stream_server [streamfile]=fuzz_stream_file_start)
   declare -A fuzz_max_len=([clip]=65536 [block]=65536 [vmk]=16384 [index]=8192 [membundle]=16384 [bwf]=8192
     [lut]=40000 [cdl]=8192 [legacy]=16384 [presets]=8192 [tlq]=8192 [stills]=4096
     [tube]=4096
     [edl]=65536 [ale]=65536 [xmeml]=65536 [fcpxml]=65536 [movie]=65536 [camera]=16384
-    [qtcodec]=4096 [recorder]=65536)
+    [qtcodec]=4096 [recorder]=65536 [stream]=65536 [streamfile]=16384)
   CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
   cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]}"

@@ -151,6 +151,12 @@ int Camera::connectionInterface() const
     return m_impl->m_hasCameraInfo ? m_impl->m_cameraInterface.load() : 0;
 }
 
+std::string Camera::remoteAddress() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_connectionLock);
+    return m_impl->m_transportUp ? m_impl->m_remoteAddress : std::string();
+}
+
 void Camera::setCameraIP(const std::string& address)
 {
     m_impl->setCameraIPAddress(address);

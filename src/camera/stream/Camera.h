@@ -59,6 +59,8 @@ public:
     int connectionInterface() const;
     void setCameraIP(const std::string& address);
     const std::string& cameraIP() const;
+    // The address the control connection reached, empty while not connected.
+    std::string remoteAddress() const;
     void setServerIP();
     void setOutputDirectory(const std::string& folder);
     void setStreamingEnabled(int on);

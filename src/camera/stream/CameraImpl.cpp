@@ -255,6 +255,9 @@ void CameraImpl::handleConnect(const std::shared_ptr<Socket>& socket, const boos
         return;
     if (m_connection)
         deleteConnection();
+    boost::system::error_code peerError;
+    const auto peer = socket->remote_endpoint(peerError);
+    m_remoteAddress = peerError ? std::string() : peer.address().to_string();
     m_transportUp = true;
     mvn_mutex_lock(0);
     m_connection = mvn_create_camera_connection(&m_info);

@@ -139,6 +139,7 @@ public:
 
     mutable std::recursive_mutex m_queueLock;
     mutable std::recursive_mutex m_connectionLock;
+    std::string m_remoteAddress; // the connected peer, under the connection lock
 
     std::atomic<bool> m_autoReconnect{false};
     std::atomic<int> m_reconnectCount{0};

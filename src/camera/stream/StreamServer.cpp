@@ -1,0 +1,954 @@
+#include "camera/stream/StreamServer.h"
+
+#include "camera/stream/Camera.h"
+#include "camera/stream/GenericFile.h"
+#include "camera/stream/K7QFile.h"
+#include "camera/stream/K7QFilenameProvider.h"
+#include "camera/stream/RTSData.h"
+#include "core/Logger.h"
+#include "core/ThreadName.h"
+#include "core/ThreadPriority.h"
+#include "imaging/core/JobQueue.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace K7QStreamServer {
+
+namespace fs = boost::filesystem;
+using boost::asio::ip::udp;
+
+namespace {
+
+constexpr size_t kPacketSize = 1036;
+constexpr size_t kPayloadSize = 1024;
+constexpr size_t kHeaderBufferSize = 16384;
+// A clip whose camera has gone quiet this long is closed as it stands.
+constexpr auto kStreamSilence = std::chrono::seconds(5);
+
+uint32_t readBe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+uint32_t readLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int64_t readLe64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | p[i];
+    return int64_t(v);
+}
+
+unsigned long pad4k(unsigned long n)
+{
+    return (n + 4095ul) & ~4095ul;
+}
+
+void doAutoDeleteSharedPtrInThreadJob(const boost::shared_ptr<K7QSink>&, int) {}
+
+} // namespace
+
+class StreamServer::Impl
+{
+public:
+    enum RecordState
+    {
+        Normal,
+        MissingPackets,
+        DuplicatePackets,
+    };
+
+    Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> camera, int port);
+    ~Impl();
+
+    void run();
+    void close();
+    void streamingEnded();
+    void onSinkAbort(K7QSink::Status status);
+    std::list<std::string> recordedFileList();
+
+    ZarnImageProcessing::CpuMemoryPool* pool;
+    boost::shared_ptr<Camera> camera;
+    std::atomic<bool> recordRequest{false};
+    std::atomic<bool> stopRequest{false};
+    boost::asio::io_context io;
+    std::shared_ptr<udp::socket> socket;
+    udp::endpoint sender;
+    boost::asio::steady_timer silenceTimer{io};
+    boost::thread thread;
+    std::mutex ioMutex;
+    std::atomic<bool> listening{false};
+    int boundPort = 0;
+
+    uint8_t receiveBuffer[kPacketSize] = {};
+    size_t received = 0;
+    uint8_t replyBuffer[12] = {'Z', 'R', 'N', 'F', 0, 0, 0, 0, 0, 0, 0, 0};
+    uint32_t serial = 0;
+    RecordState recordState = Normal;
+    uint32_t expectedSerial = 0;
+
+    boost::signals2::signal<void()> recordAborted;
+    boost::signals2::signal<void()> recordFinished;
+
+    boost::shared_ptr<K7QSink> currentSink;
+    std::atomic<bool> clipOpen{false};
+    std::chrono::steady_clock::time_point lastDatagram{};
+
+    mutable std::mutex pathMutex;
+    std::string outputPath;
+    K7QFilenameProvider filenameProvider;
+
+    bool headerCollect = false;
+    std::vector<uint8_t> headerBuffer = std::vector<uint8_t>(kHeaderBufferSize);
+    unsigned long headerLength = 0;
+
+    std::atomic<int> streamType{-1};
+    uint32_t fragmentStartSerial = 0;
+    std::atomic<bool> transferEnded{false};
+    std::string kftpUuid;
+
+    std::mutex packetMutex;
+    // Work that must run once the packet mutex is released: session calls and signals.
+    std::vector<std::function<void()>> afterPacket;
+
+    GenericFileWriteQueue fileWriteQueue;
+    K7QFileWriteQueue clipWriteQueue;
+    ZarnImageProcessing::JobQueue<boost::shared_ptr<K7QSink>> completionQueue;
+
+    std::list<std::string> recordedClips;
+    std::atomic<bool> clipPerBurst{false};
+    std::atomic<int> recordMode{0};
+
+    RTSData rtsData;
+    bool rtsCollect = false;
+    std::vector<fs::path> lutPaths;
+    std::unique_ptr<UuidGenerator> uuidGenerator;
+
+    std::vector<boost::signals2::scoped_connection> sessionConnections;
+
+private:
+    void receive();
+    void handleReceive(const boost::system::error_code& error, size_t bytes);
+    bool fromCamera() const;
+    void handleStart();
+    void qualifyPacket();
+    int parseBlockHeader(const uint8_t* payload) const;
+    void processPacket();
+    void processFilePacket(const uint8_t* payload);
+    void dispatchBlock(uint8_t* payload);
+    void fileHeader(uint8_t* payload);
+    void continuation(uint8_t* payload);
+    void bothSinks(K7QSink::Status (K7QSink::*op)(char*, unsigned long), uint8_t* payload);
+    void newClipWriter();
+    void retireSink();
+    void endCurrentSink();
+    void reply(uint8_t kind, uint32_t replySerial);
+    void armSilenceTimer();
+    void onSilence(const boost::system::error_code& error);
+    void runAfterPacket();
+    void onKFTPTransferStatusUpdated(const kftp_transfer_status_info_t& info);
+    void onKFTPAbortStatusUpdated(kftp_error_t error, kftp_type_t type);
+    void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type);
+    void transferEndedLocked();
+    void setServerState(int value);
+};
+
+namespace {
+
+K7QFilenameProvider::CameraLink linkTo(const boost::shared_ptr<Camera>& camera)
+{
+    K7QFilenameProvider::CameraLink link;
+    if (!camera)
+        return link;
+    Camera* c = camera.get();
+    link.isTetherSupported = [c] { return c->isTetherSupported(); };
+    link.setIntValue = [c](const std::string& name, int value) { c->setIntValue(name, value); };
+    link.getValue = [c](const std::string& name) { c->getValue(name); };
+    return link;
+}
+
+} // namespace
+
+StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> cam, int port)
+    : pool(pool), camera(std::move(cam)), filenameProvider(linkTo(camera)),
+      fileWriteQueue(
+          writeDataToFile, [] {}, 1, "GenericFileWriterThread"),
+      clipWriteQueue(
+          writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread"),
+      completionQueue(
+          doAutoDeleteSharedPtrInThreadJob, [] {}, 1, "Delete K7QFile Thread"),
+      rtsData(pool)
+{
+    uuidGenerator = std::make_unique<UuidGenerator>();
+    completionQueue.setDroppedJobFunction([](const boost::shared_ptr<K7QSink>&) {});
+    completionQueue.start();
+    fileWriteQueue.start();
+    clipWriteQueue.start();
+    if (camera) {
+        sessionConnections.emplace_back(
+            camera->kftpTransferStatusUpdated.connect([this](const kftp_transfer_status_info_t& info) {
+                boost::asio::post(io, [this, info] { onKFTPTransferStatusUpdated(info); });
+            }));
+        sessionConnections.emplace_back(camera->kftpAbortStatusUpdated.connect(
+            [this](const std::string&, const std::string&, kftp_error_t error, kftp_type_t type) {
+                boost::asio::post(io, [this, error, type] { onKFTPAbortStatusUpdated(error, type); });
+            }));
+        sessionConnections.emplace_back(camera->intValueChanged.connect(
+            [this](const std::string& name, int value, int, const std::string&) {
+                filenameProvider.onCameraIntValueChanged(name, unsigned(value));
+            }));
+        sessionConnections.emplace_back(
+            camera->connectionStateChanged.connect([this](bool up) { filenameProvider.onConnection(up); }));
+    }
+    try {
+        socket =
+            std::make_shared<udp::socket>(io, udp::endpoint(udp::v4(), static_cast<unsigned short>(port)));
+        boost::asio::socket_base::receive_buffer_size size;
+        socket->get_option(size);
+        if (size.value() < 1048576) {
+            socket->set_option(boost::asio::socket_base::receive_buffer_size(1048576));
+            Logger::Instance().log(11, "Set receive buffer size to %u", 1048576u);
+        }
+        boundPort = socket->local_endpoint().port();
+        Logger::Instance().log(11, "Waiting to receive on UDP port: %d", boundPort);
+        listening = true;
+        receive();
+    } catch (const std::exception& e) {
+        Logger::Instance().log(1, "Unable to receive the camera stream on UDP port %d: %s", port, e.what());
+        socket.reset();
+    }
+}
+
+StreamServer::Impl::~Impl()
+{
+    sessionConnections.clear();
+    close();
+    boost::shared_ptr<K7QSink> last;
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        if (boost::dynamic_pointer_cast<K7QFile>(currentSink))
+            currentSink->addFileFooter(nullptr, 0);
+        else if (currentSink)
+            currentSink->finalizeTransfer(false);
+        last.swap(currentSink);
+        afterPacket.clear();
+    }
+    // Sinks finish their writes in their destructors, so every one goes while the write queues still run:
+    // the last here, those still queued for retiring as the completion queue ends.
+    last.reset();
+    completionQueue.endAndWait();
+    fileWriteQueue.endAndWait();
+    clipWriteQueue.endAndWait();
+}
+
+void StreamServer::Impl::run()
+{
+    std::lock_guard<std::mutex> guard(ioMutex);
+    if (thread.joinable() || !socket)
+        return;
+    thread = boost::thread([this] {
+        VOS::thread_setname("K7Q Stream Server Thread");
+        zarn::SetThreadPriority(2);
+        Logger::Instance().log(11, "Starting Stream Server IO Service.");
+        for (;;) {
+            try {
+                io.run();
+                break;
+            } catch (const std::exception& e) {
+                // One bad datagram must not end reception.
+                Logger::Instance().log(3, "Exception in stream server: %s", e.what());
+            }
+        }
+        Logger::Instance().log(11, "Ending Stream Server IO Service.");
+    });
+}
+
+void StreamServer::Impl::close()
+{
+    std::lock_guard<std::mutex> guard(ioMutex);
+    io.stop();
+    if (thread.joinable())
+        thread.join();
+    if (socket) {
+        boost::system::error_code ignored;
+        socket->close(ignored);
+    }
+    listening = false;
+}
+
+void StreamServer::Impl::receive()
+{
+    socket->async_receive_from(boost::asio::buffer(receiveBuffer, kPacketSize), sender,
+                               [this](const boost::system::error_code& e, size_t n) { handleReceive(e, n); });
+}
+
+bool StreamServer::Impl::fromCamera() const
+{
+    if (!camera)
+        return false;
+    std::string expected = camera->remoteAddress();
+    if (expected.empty())
+        expected = camera->cameraIP();
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(expected, error);
+    if (error)
+        return false;
+    auto from = sender.address();
+    if (from.is_v6() && from.to_v6().is_v4_mapped())
+        from = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, from.to_v6());
+    return from == address;
+}
+
+void StreamServer::Impl::handleReceive(const boost::system::error_code& error, size_t bytes)
+{
+    if (error == boost::asio::error::operation_aborted || !socket || !socket->is_open())
+        return;
+    if (error) {
+        Logger::Instance().log(3, "Stream receive failed: %s", error.message().c_str());
+    } else if (bytes > 0 && fromCamera()) {
+        received = bytes;
+        lastDatagram = std::chrono::steady_clock::now();
+        if (receiveBuffer[7] == 0) {
+            handleStart();
+        } else {
+            std::lock_guard<std::mutex> guard(packetMutex);
+            if (!transferEnded) {
+                serial = readBe32(receiveBuffer + 8);
+                qualifyPacket();
+                if (recordState == Normal && receiveBuffer[7] == 1)
+                    processPacket();
+            }
+        }
+        runAfterPacket();
+    }
+    receive();
+}
+
+void StreamServer::Impl::runAfterPacket()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        work.swap(afterPacket);
+    }
+    for (auto& step : work)
+        step();
+}
+
+void StreamServer::Impl::handleStart()
+{
+    const int type = received < 18 ? 0 : int(int8_t(receiveBuffer[12]));
+    streamType = type;
+    transferEnded = false;
+    std::lock_guard<std::mutex> guard(packetMutex);
+    rtsCollect = false;
+    if (type == 0 || type == 1) {
+        Logger::Instance().log(10, type == 0 ? "Received K7Q Stream Start Packet"
+                                             : "Received QT Stream Start Packet");
+        endCurrentSink();
+        if (type == 0)
+            rtsData.reset();
+    } else if (type == 2 || type == 3) {
+        const int64_t uncompressed = readLe64(receiveBuffer + 17);
+        const int64_t compressed = readLe64(receiveBuffer + 25);
+        const bool isCompressed = received > 33 && receiveBuffer[33] != 0;
+        const int64_t fragment = received >= 42 ? readLe64(receiveBuffer + 34) : 0;
+        std::string base;
+        if (received > 42) {
+            const char* name = reinterpret_cast<const char*>(receiveBuffer + 42);
+            base.assign(name, strnlen(name, received - 42));
+        }
+        std::string fileName = fs::path(base).filename().string();
+        if (fileName == "." || fileName == ".." || fileName == "/")
+            fileName.clear();
+        if (type == 3 && !fileName.empty())
+            fileName = "." + fileName;
+        const std::string folder = [this] {
+            std::lock_guard<std::mutex> g(pathMutex);
+            return outputPath;
+        }();
+        Logger::Instance().log(
+            10,
+            "Received File Stream Start Packet (streamType = %d, uncompressed size = %lld, "
+            "compressed size = %lld, compressed = %s, fragment size = %lld, base filename = "
+            "\"%s\", output path = \"%s\")",
+            type, (long long)uncompressed, (long long)compressed, isCompressed ? "yes" : "no",
+            (long long)fragment, fileName.c_str(), folder.c_str());
+        endCurrentSink();
+        std::string refusal = GenericFile::checkStart(fileName, fragment, compressed);
+        if (refusal.empty() && folder.empty())
+            refusal = "there is no output folder";
+        if (!refusal.empty()) {
+            // Nothing is acknowledged, so the camera does not send data into a transfer that cannot land.
+            Logger::Instance().log(3, "Refused a file pushed by the camera: %s", refusal.c_str());
+            streamType = -1;
+            transferEnded = true;
+            if (camera)
+                afterPacket.emplace_back([c = camera] { c->abortActiveTetheredFileTransfer(); });
+            return;
+        }
+        const fs::path target = fs::path(folder) / fileName;
+        if (type == 3)
+            lutPaths.push_back(target);
+        auto sink = boost::make_shared<GenericFile>(
+            pool, target.string(), fragment, uncompressed, compressed, isCompressed, fileWriteQueue,
+            [this, type](GenericFile::GenericTransferStatusCBData data) {
+                onGenericFileTransferStatusUpdated(data, type);
+            });
+        currentSink = sink;
+        if (compressed == 0)
+            sink->completeEmpty();
+    }
+    recordState = Normal;
+    expectedSerial = 0;
+    reply(2, readBe32(receiveBuffer + 8));
+}
+
+void StreamServer::Impl::qualifyPacket()
+{
+    const uint32_t got = serial;
+    const bool wantsAck = receiveBuffer[5] & 1;
+    if (recordState == DuplicatePackets) {
+        if (got != expectedSerial) {
+            if (wantsAck)
+                reply(2, got);
+        } else {
+            Logger::Instance().log(11, "RecordState WAS: DuplicatePackets. Now: Normal.");
+            recordState = Normal;
+        }
+    } else if (recordState == MissingPackets && got == expectedSerial) {
+        Logger::Instance().log(11, "RecordState WAS: MissingPackets.  NOW: Normal.");
+        recordState = Normal;
+    }
+    if (got == expectedSerial || got == 0) {
+        expectedSerial = got + 1;
+        return;
+    }
+    if (got > expectedSerial) {
+        reply(4, expectedSerial - 1);
+        recordState = MissingPackets;
+        Logger::Instance().log(11, "Setting record state to MissingPackets. Expected serial %lu, got %lu",
+                               (unsigned long)expectedSerial, (unsigned long)got);
+        return;
+    }
+    if (wantsAck)
+        reply(2, got);
+    recordState = DuplicatePackets;
+    Logger::Instance().log(11, "Setting record state to DuplicatePackets.  Expected serial %lu, got %lu",
+                           (unsigned long)expectedSerial, (unsigned long)got);
+}
+
+int StreamServer::Impl::parseBlockHeader(const uint8_t* p) const
+{
+    struct Kind
+    {
+        const char* tag;
+        size_t length;
+        bool z2;
+        int kind;
+    };
+    // The header family carries "Z2" at bytes 10-11; the streaming blocks do not.
+    static constexpr Kind kinds[] = {
+        {"ZRN2", 4, true, 1},  {"ZNP1", 4, true, 10},  {"ZNI", 3, true, 4},   {"ZNA", 3, true, 5},
+        {"ZNX", 3, true, 6},   {"ZRO", 3, true, 8},    {"ZSIH", 4, false, 2}, {"ZSIF", 4, false, 3},
+        {"ZSEF", 4, false, 9}, {"ZSRF", 4, false, 11},
+    };
+    const bool z2 = p[10] == 'Z' && p[11] == '2';
+    for (const Kind& k : kinds)
+        if (k.z2 == z2 && std::memcmp(p + 4, k.tag, k.length) == 0)
+            return k.kind;
+    return 0;
+}
+
+void StreamServer::Impl::processPacket()
+{
+    uint8_t* payload = receiveBuffer + 12;
+    // A short datagram's payload is read as 1024 bytes; what it did not carry reads as zero.
+    if (received < kPacketSize)
+        std::memset(receiveBuffer + received, 0, kPacketSize - received);
+    const int type = streamType;
+    if (type == 2 || type == 3)
+        processFilePacket(payload);
+    else
+        dispatchBlock(payload);
+}
+
+void StreamServer::Impl::processFilePacket(const uint8_t* payload)
+{
+    const uint32_t got = expectedSerial - 1;
+    const bool wantsAck = receiveBuffer[5] & 1;
+    if (!currentSink) {
+        if (wantsAck)
+            reply(2, got);
+        return;
+    }
+    const char* data = reinterpret_cast<const char*>(payload);
+    unsigned long n = kPayloadSize;
+    if (std::memcmp(payload, "KFTH", 4) == 0) {
+        currentSink->setFragmentCRC32(readLe32(payload + 4));
+        fragmentStartSerial = got - 1;
+        data += 8;
+        n -= 8;
+    }
+    const K7QSink::Status status = currentSink->addData(const_cast<char*>(data), n);
+    if (status == K7QSink::Ok) {
+        if (wantsAck)
+            reply(2, got);
+    } else if (status == K7QSink::FragmentCrcMismatch) {
+        expectedSerial = fragmentStartSerial + 1;
+        reply(5, fragmentStartSerial);
+    } else {
+        transferEnded = true;
+        if (camera)
+            afterPacket.emplace_back([c = camera] { c->abortActiveTetheredFileTransfer(); });
+        currentSink->finalizeTransfer(false);
+    }
+}
+
+void StreamServer::Impl::bothSinks(K7QSink::Status (K7QSink::*op)(char*, unsigned long), uint8_t* payload)
+{
+    if (currentSink)
+        ((*currentSink).*op)(reinterpret_cast<char*>(payload), kPayloadSize);
+}
+
+void StreamServer::Impl::dispatchBlock(uint8_t* payload)
+{
+    const int kind = parseBlockHeader(payload);
+    if (receiveBuffer[5] & 1)
+        reply(kind == 11 ? 8 : 2, serial);
+    if (kind != 0)
+        headerCollect = false;
+    switch (kind) {
+    case 0:
+        continuation(payload);
+        break;
+    case 1:
+        fileHeader(payload);
+        break;
+    case 2:
+        if (payload[17] == 1 && !currentSink) {
+            retireSink();
+            newClipWriter();
+            const K7QSink::Status status =
+                currentSink->addFileHeader(reinterpret_cast<char*>(headerBuffer.data()), pad4k(headerLength));
+            if (status != K7QSink::Ok) {
+                onSinkAbort(status);
+                retireSink();
+                Logger::Instance().log(11, "Stopping and closing file.");
+                break;
+            }
+        }
+        bothSinks(&K7QSink::addStreamingImageHeader, payload);
+        break;
+    case 3:
+        bothSinks(&K7QSink::addStreamingImageFooter, payload);
+        if (recordMode == 2 && clipPerBurst && payload[8] == 5 && currentSink) {
+            currentSink->addFileFooter(reinterpret_cast<char*>(payload), kPayloadSize);
+            recordRequest = true;
+        }
+        break;
+    case 4:
+        bothSinks(&K7QSink::addImageHeader, payload);
+        break;
+    case 5:
+        bothSinks(&K7QSink::addAudioHeader, payload);
+        break;
+    case 6:
+        bothSinks(&K7QSink::addAuxHeader, payload);
+        break;
+    case 7:
+        bothSinks(&K7QSink::addImageIndexHeader, payload);
+        break;
+    case 8:
+        bothSinks(&K7QSink::addFileFooter, payload);
+        break;
+    case 10:
+        rtsCollect = true;
+        rtsData.create(pad4k(readBe32(payload) & 0x7FFFFFFFu));
+        rtsData.addData(payload, kPayloadSize);
+        break;
+    case 11:
+        rtsCollect = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void StreamServer::Impl::continuation(uint8_t* payload)
+{
+    if (headerCollect) {
+        if (headerLength <= kHeaderBufferSize - kPayloadSize) {
+            std::memcpy(headerBuffer.data() + headerLength, payload, kPayloadSize);
+            headerLength += kPayloadSize;
+        } else {
+            Logger::Instance().log(4,
+                                   "Header data exceeds header buffer size (data pos = %u, buffer size = %u)",
+                                   unsigned(headerLength), unsigned(kHeaderBufferSize));
+        }
+    }
+    if (rtsCollect)
+        rtsData.addData(payload, kPayloadSize);
+    else
+        bothSinks(&K7QSink::addData, payload);
+}
+
+void StreamServer::Impl::fileHeader(uint8_t* payload)
+{
+    std::memcpy(headerBuffer.data(), payload, kPayloadSize);
+    std::memset(headerBuffer.data() + kPayloadSize, 0, kHeaderBufferSize - kPayloadSize);
+    headerLength = kPayloadSize;
+    headerCollect = true;
+    if (stopRequest) {
+        Logger::Instance().log(11, "Stopping and closing file.");
+        setServerState(0);
+        if (currentSink)
+            currentSink->addFileFooter(nullptr, 0);
+        stopRequest = false;
+        retireSink();
+        recordRequest = false;
+        afterPacket.emplace_back([this] { recordFinished(); });
+        return;
+    }
+    if (recordRequest) {
+        Logger::Instance().log(11, "New file created");
+        setServerState(1);
+        retireSink();
+        newClipWriter();
+        recordRequest = false;
+    }
+    if (currentSink) {
+        const K7QSink::Status status =
+            currentSink->addFileHeader(reinterpret_cast<char*>(payload), kPayloadSize);
+        if (status != K7QSink::Ok) {
+            retireSink();
+            Logger::Instance().log(11, "Stopping and closing file.");
+            onSinkAbort(status);
+        }
+    }
+}
+
+void StreamServer::Impl::setServerState(int value)
+{
+    if (camera)
+        afterPacket.emplace_back(
+            [c = camera, value] { c->setIntValue("MVN_PARAM_TETHERED_SERVER_STATE", value); });
+}
+
+void StreamServer::Impl::newClipWriter()
+{
+    const std::string folder = [this] {
+        std::lock_guard<std::mutex> g(pathMutex);
+        return outputPath;
+    }();
+    auto clip = boost::make_shared<K7QFile>(pool, folder, filenameProvider, clipWriteQueue, recordedClips,
+                                            *uuidGenerator, &rtsData, lutPaths);
+    clip->setAbortCallback([this](K7QSink::Status status) { onSinkAbort(status); });
+    currentSink = clip;
+    clipOpen = true;
+    armSilenceTimer();
+}
+
+void StreamServer::Impl::retireSink()
+{
+    completionQueue.addJob(currentSink);
+    currentSink.reset();
+    clipOpen = false;
+}
+
+void StreamServer::Impl::endCurrentSink()
+{
+    if (!currentSink)
+        return;
+    if (boost::dynamic_pointer_cast<K7QFile>(currentSink))
+        currentSink->addFileFooter(nullptr, 0);
+    else
+        currentSink->finalizeTransfer(false);
+    retireSink();
+}
+
+void StreamServer::Impl::armSilenceTimer()
+{
+    silenceTimer.expires_after(std::chrono::seconds(1));
+    silenceTimer.async_wait([this](const boost::system::error_code& e) { onSilence(e); });
+}
+
+void StreamServer::Impl::onSilence(const boost::system::error_code& error)
+{
+    if (error || !clipOpen)
+        return;
+    if (std::chrono::steady_clock::now() - lastDatagram < kStreamSilence) {
+        armSilenceTimer();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        if (!boost::dynamic_pointer_cast<K7QFile>(currentSink))
+            return;
+        Logger::Instance().log(4, "The camera stream stopped in the middle of a clip; closing the clip.");
+        endCurrentSink();
+        recordRequest = false;
+        stopRequest = false;
+        setServerState(0);
+    }
+    runAfterPacket();
+    recordAborted();
+}
+
+void StreamServer::Impl::reply(uint8_t kind, uint32_t replySerial)
+{
+    replyBuffer[7] = kind;
+    replyBuffer[8] = uint8_t(replySerial >> 24);
+    replyBuffer[9] = uint8_t(replySerial >> 16);
+    replyBuffer[10] = uint8_t(replySerial >> 8);
+    replyBuffer[11] = uint8_t(replySerial);
+    boost::system::error_code error;
+    socket->send_to(boost::asio::buffer(replyBuffer, sizeof replyBuffer), sender, 0, error);
+    if (error)
+        Logger::Instance().log(3, "Unable to reply to the camera: %s", error.message().c_str());
+}
+
+void StreamServer::Impl::streamingEnded()
+{
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        if (currentSink) {
+            currentSink->addFileFooter(nullptr, 0);
+            currentSink->waitUntilFinished();
+            retireSink();
+        }
+        for (const auto& lut : lutPaths) {
+            boost::system::error_code error;
+            if (fs::remove(lut, error) && !error)
+                Logger::Instance().log(10, "Deleted 3D LUT \"%s\"", lut.string().c_str());
+            else
+                Logger::Instance().log(4, "Unable to delete 3D LUT \"%s\"", lut.string().c_str());
+        }
+        lutPaths.clear();
+    }
+    runAfterPacket();
+}
+
+void StreamServer::Impl::onSinkAbort(K7QSink::Status status)
+{
+    static const char* const texts[] = {
+        "Tether Error: Sink Aborted.",
+        "Tether Error: Write Error",
+        "Tether Error: Read Only Error",
+        "Tether Error: Error Creating Output File",
+        "Tether Error: File Info Empty",
+        "Tether Error: File Already Closed",
+        "Tether Error: Could Not Make Output Directory Visible",
+    };
+    if (status >= 1 && status <= 7)
+        Logger::Instance().sendException(texts[status - 1], false);
+    stopRequest = true;
+    recordAborted();
+}
+
+void StreamServer::Impl::onKFTPTransferStatusUpdated(const kftp_transfer_status_info_t& info)
+{
+    if (!camera || camera->connectionInterface() != 2 || info.type != 2 || info.error < 2)
+        return;
+    std::lock_guard<std::mutex> guard(packetMutex);
+    transferEnded = true;
+    if (currentSink)
+        currentSink->finalizeTransfer(false);
+}
+
+void StreamServer::Impl::onKFTPAbortStatusUpdated(kftp_error_t error, kftp_type_t type)
+{
+    if (!camera || error != 0 || type != 4 || camera->connectionInterface() != 2)
+        return;
+    std::lock_guard<std::mutex> guard(packetMutex);
+    transferEnded = true;
+    if (currentSink)
+        currentSink->finalizeTransfer(!currentSink->isOpen());
+}
+
+void StreamServer::Impl::onGenericFileTransferStatusUpdated(
+    const GenericFile::GenericTransferStatusCBData& data, int type)
+{
+    const bool lut = type == 3;
+    const int state = data.status;
+    if (state < 0 || state > 3)
+        return;
+    // Session calls go to the receive thread, where no packet is being handled at that moment.
+    const auto toSession = [this](std::function<void(Camera&)> call) {
+        if (camera)
+            boost::asio::post(io, [c = camera, call] { call(*c); });
+    };
+    if (state == GenericFile::InProgress) {
+        if (!lut)
+            toSession([p = data.transferPercent](Camera& c) {
+                c.activeTetheredFileTransferUpdated(kftp_error_t(0), kftp_type_t(2), p);
+            });
+        Logger::Instance().log(11, "Transfer: %3d%% (%lld / %lld) | Write: %3d%% (%lld / %lld)",
+                               data.transferPercent, (long long)data.bytesTransferred,
+                               (long long)data.compressedSize, data.writePercent,
+                               (long long)data.bytesWritten, (long long)data.compressedSize);
+        return;
+    }
+    transferEnded = true;
+    streamType = -1;
+    boost::asio::post(io, [this] {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        fragmentStartSerial = 0;
+        kftpUuid.clear();
+    });
+    if (state == GenericFile::Completed) {
+        if (!lut)
+            toSession(
+                [](Camera& c) { c.activeTetheredFileTransferUpdated(kftp_error_t(1), kftp_type_t(2), 100); });
+        Logger::Instance().log(10, "Transfer completed successfully");
+    } else if (state == GenericFile::Canceled) {
+        if (!lut)
+            toSession([](Camera& c) { c.handleActiveTetheredFileTransferAbort(); });
+        Logger::Instance().log(10, "Transfer canceled");
+    } else {
+        if (!lut)
+            toSession([](Camera& c) { c.abortActiveTetheredFileTransfer(); });
+        Logger::Instance().log(10, "Transfer stopped with error");
+    }
+    Logger::Instance().log(11, "%s: %lld/%lld bytes transferred, %lld/%lld bytes written, %scompressed",
+                           data.filePath.c_str(), (long long)data.bytesTransferred,
+                           (long long)data.compressedSize, (long long)data.bytesWritten,
+                           (long long)data.compressedSize, data.compressed ? "" : "not ");
+}
+
+std::list<std::string> StreamServer::Impl::recordedFileList()
+{
+    std::list<std::string> folders;
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        folders = recordedClips;
+    }
+    std::list<std::string> files;
+    for (const auto& folder : folders) {
+        boost::system::error_code error;
+        fs::directory_iterator it(folder, error);
+        if (error) {
+            Logger::Instance().log(4, "Unable to list the recorded clip \"%s\": %s", folder.c_str(),
+                                   error.message().c_str());
+            continue;
+        }
+        if (it != fs::directory_iterator())
+            files.push_back(it->path().string());
+    }
+    return files;
+}
+
+StreamServer::StreamServer(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> camera,
+                           int port)
+    : m_impl(std::make_unique<Impl>(pool, camera, port))
+{
+    if (camera)
+        m_impl->sessionConnections.emplace_back(camera->transferOutputPathChanged.connect(
+            [this](const std::string& path) { setOutputPath(path); }));
+}
+
+StreamServer::~StreamServer() = default;
+
+void StreamServer::start()
+{
+    m_impl->run();
+}
+
+void StreamServer::stop()
+{
+    m_impl->close();
+}
+
+bool StreamServer::isListening() const
+{
+    return m_impl->listening;
+}
+
+int StreamServer::port() const
+{
+    return m_impl->boundPort;
+}
+
+void StreamServer::startRecord()
+{
+    if (outputPath().empty())
+        throw StreamException("No output path specified");
+    m_impl->stopRequest = false;
+    m_impl->recordRequest = true;
+}
+
+void StreamServer::stopRecord()
+{
+    m_impl->stopRequest = true;
+}
+
+void StreamServer::streamingEnded()
+{
+    m_impl->streamingEnded();
+}
+
+void StreamServer::setRecordMode(int mode)
+{
+    m_impl->recordMode = mode;
+}
+
+void StreamServer::setClipPerBurstEnabled(bool on)
+{
+    m_impl->clipPerBurst = on;
+}
+
+void StreamServer::setOutputPath(const std::string& path)
+{
+    const bool accepted = m_impl->filenameProvider.setOutputPath(path);
+    std::lock_guard<std::mutex> guard(m_impl->pathMutex);
+    m_impl->outputPath = accepted ? path : std::string();
+}
+
+std::string StreamServer::outputPath() const
+{
+    std::lock_guard<std::mutex> guard(m_impl->pathMutex);
+    return m_impl->outputPath;
+}
+
+void StreamServer::setKftpUUID(const std::string& uuid)
+{
+    boost::asio::post(m_impl->io, [impl = m_impl.get(), uuid] {
+        std::lock_guard<std::mutex> guard(impl->packetMutex);
+        impl->kftpUuid = uuid;
+    });
+}
+
+std::list<std::string> StreamServer::getRecordedFileList()
+{
+    return m_impl->recordedFileList();
+}
+
+boost::signals2::connection StreamServer::connectOnAbortRecord(const boost::function<void()>& callback)
+{
+    return m_impl->recordAborted.connect(callback);
+}
+
+boost::signals2::connection StreamServer::connectOnRecordFinished(const boost::function<void()>& callback)
+{
+    return m_impl->recordFinished.connect(callback);
+}
+
+} // namespace K7QStreamServer

@@ -1,0 +1,62 @@
+// Receives one camera's UDP stream: acknowledges and orders its packets, records clips through the clip
+// writer and takes the files the camera pushes through the file-transfer sink.
+#pragma once
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ZarnImageProcessing {
+class CpuMemoryPool;
+}
+
+namespace K7QStreamServer {
+
+class Camera;
+
+class StreamException : public std::runtime_error
+{
+public:
+    explicit StreamException(const std::string& message) : std::runtime_error(message) {}
+};
+
+class StreamServer
+{
+public:
+    // Port 0 takes an ephemeral port (see port()).
+    StreamServer(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> camera, int port);
+    ~StreamServer();
+    StreamServer(const StreamServer&) = delete;
+    StreamServer& operator=(const StreamServer&) = delete;
+
+    void start();
+    void stop();
+    // False when the port could not be bound; such a server never receives.
+    bool isListening() const;
+    int port() const;
+
+    void startRecord();
+    void stopRecord();
+    void streamingEnded();
+    void setRecordMode(int mode);
+    void setClipPerBurstEnabled(bool on);
+    void setOutputPath(const std::string& path);
+    std::string outputPath() const;
+    void setKftpUUID(const std::string& uuid);
+    std::list<std::string> getRecordedFileList();
+
+    boost::signals2::connection connectOnAbortRecord(const boost::function<void()>& callback);
+    boost::signals2::connection connectOnRecordFinished(const boost::function<void()>& callback);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace K7QStreamServer

@@ -1,0 +1,453 @@
+#include "camera/stream/StreamServer.h"
+
+#include "camera/stream/Camera.h"
+#include "camera/stream/StreamRecorder.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "k7q/ClipReader.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "tools/camera-sim/CameraSimStream.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using K7QStreamServer::StreamServer;
+using Packets = std::vector<CameraSimStream::Packet>;
+using StreamReply = CameraSimStream::Reply;
+
+template <typename F> bool waitFor(F done, int ms = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ServerFixture : ::testing::Test
+{
+    ZarnImageProcessing::CpuMemoryPool pool{256ul << 20};
+    boost::shared_ptr<K7QStreamServer::Camera> camera =
+        boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1);
+    pellix::test::TempDir temp;
+    std::string output = temp.path() + "/out";
+    std::unique_ptr<StreamServer> server;
+    std::atomic<int> finished{0};
+    std::atomic<int> aborted{0};
+
+    void SetUp() override
+    {
+        fs::create_directories(output);
+        server = std::make_unique<StreamServer>(&pool, camera, 0);
+        ASSERT_TRUE(server->isListening());
+        server->setOutputPath(output);
+        server->connectOnRecordFinished([this] { ++finished; });
+        server->connectOnAbortRecord([this] { ++aborted; });
+        server->start();
+    }
+
+    CameraSimStream streamCamera() { return CameraSimStream(server->port()); }
+
+    static CameraSimStream::Packet k7qStart(size_t bytes = 13, uint32_t serial = 0)
+    {
+        CameraSimStream::Packet p(bytes, 0);
+        std::memcpy(p.data(), "ZRNF", 4);
+        p[11] = uint8_t(serial);
+        return p;
+    }
+
+    // The folder of the clip recorded, once it has its final name.
+    std::string finalClip() const
+    {
+        std::string clip;
+        for (const auto& e : fs::directory_iterator(output))
+            if (e.path().extension() == ".VDF" && e.path().filename().string()[0] != '.')
+                clip = e.path().string();
+        return clip;
+    }
+
+    std::string recordedClip()
+    {
+        std::string clip;
+        waitFor([&] {
+            clip = finalClip();
+            return !clip.empty() && !server->getRecordedFileList().empty();
+        });
+        return clip;
+    }
+
+    // The camera starts its K7Q stream and the user presses Record.
+    void startRecording(CameraSimStream& cam, k7q::StreamEncoder& encoder)
+    {
+        cam.send(encoder.startPacket());
+        ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
+        server->startRecord();
+    }
+};
+
+void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t frames, uint64_t first = 0)
+{
+    std::string segment;
+    for (const auto& e : fs::directory_iterator(clip))
+        if (e.path().extension() == ".K7Q")
+            segment = e.path().string();
+    ASSERT_FALSE(segment.empty()) << clip;
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
+    ASSERT_EQ(reader.frameCount(), frames);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    for (uint64_t f = 0; f < frames; ++f) {
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, first + f)) << "frame " << f;
+    }
+}
+
+using StreamServerTest = ServerFixture;
+
+TEST_F(StreamServerTest, AnswersSerialsGapsAndDuplicates)
+{
+    CameraSimStream cam = streamCamera();
+    struct Step
+    {
+        uint32_t serial;
+        bool ack;
+        std::vector<StreamReply> replies;
+    };
+    // After a start the expected serial is 0; a gap names the last serial in order until it is filled.
+    const std::vector<std::vector<Step>> runs = {
+        {{1, false, {{4, 0xFFFFFFFFu}}}},
+        {{0, true, {{2, 0}}},
+         {1, false, {}},
+         {2, false, {}},
+         {3, false, {}},
+         {4, false, {}},
+         {5, false, {}},
+         {6, false, {}},
+         {8, false, {{4, 6}}},
+         {9, false, {{4, 6}}},
+         {10, true, {{4, 6}}},
+         {7, true, {{2, 7}}},
+         {8, false, {}},
+         {5, true, {{2, 5}}},
+         {6, false, {}},
+         {9, true, {{2, 9}}},
+         {10, true, {{2, 10}}}},
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        cam.send(k7qStart());
+        ASSERT_EQ(cam.reply(), (StreamReply{2, 0})) << "run " << r;
+        for (const Step& step : runs[r]) {
+            cam.send(CameraSimStream::dataPacket(step.serial, step.ack));
+            EXPECT_EQ(cam.replies(), step.replies) << "run " << r << " serial " << step.serial;
+        }
+    }
+}
+
+TEST_F(StreamServerTest, ShortStartPacketsStartAK7QStreamAndForeignSendersGetNothing)
+{
+    CameraSimStream cam = streamCamera();
+    for (size_t bytes = 12; bytes <= 17; ++bytes) {
+        // A stream-type byte of 2 would make an 18-byte start a file start, refused for its empty name.
+        CameraSimStream::Packet start = k7qStart(bytes, 3);
+        if (bytes > 12)
+            start[12] = 2;
+        cam.send(start);
+        ASSERT_EQ(cam.reply(), (StreamReply{2, 3})) << bytes;
+        cam.send(CameraSimStream::dataPacket(0, true));
+        EXPECT_EQ(cam.reply(), (StreamReply{2, 0})) << bytes;
+    }
+    CameraSimStream foreign(server->port(), "127.0.0.2");
+    foreign.send(k7qStart());
+    foreign.send(CameraSimStream::dataPacket(0, true));
+    EXPECT_TRUE(foreign.replies(300).empty());
+    // The camera is still served after the foreign datagrams.
+    cam.send(k7qStart());
+    EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+}
+
+TEST_F(StreamServerTest, ATakenPortIsReportedAndTheServerStillStartsAndStops)
+{
+    StreamServer second(&pool, camera, server->port());
+    EXPECT_FALSE(second.isListening());
+    second.start();
+    second.stop();
+}
+
+TEST_F(StreamServerTest, StartRecordWithoutAnOutputFolderThrows)
+{
+    server->setOutputPath("");
+    EXPECT_THROW(server->startRecord(), K7QStreamServer::StreamException);
+}
+
+TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> lost;
+        size_t window;
+    };
+    for (const Case& c : {Case{"in order", {}, 0}, Case{"two lost", {5, 9}, 0}, Case{"windowed", {}, 16}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(output);
+        fs::create_directories(output);
+        server->setOutputPath(output);
+        finished = 0;
+        const k7q::ClipSpec spec = pellix::test::tinySpec();
+        k7q::StreamEncoder encoder(spec);
+        CameraSimStream cam = streamCamera();
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+        const uint64_t frames = 4;
+        const Packets clip = pellix::test::clipStream(encoder, spec, frames);
+        Packets sent;
+        for (const auto& p : clip)
+            if (std::find(c.lost.begin(), c.lost.end(), CameraSimStream::serialOf(p)) == c.lost.end())
+                sent.push_back(p);
+        ASSERT_TRUE(c.window ? cam.sendWindowed(sent, c.window) : cam.sendReliably(sent, &clip));
+        server->stopRecord();
+        ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+        ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+        const std::string folder = recordedClip();
+        ASSERT_FALSE(folder.empty());
+        expectFrames(folder, spec, frames);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(aborted, 0);
+    }
+}
+
+Packets burst(k7q::StreamEncoder& encoder, const k7q::ClipSpec& spec, uint64_t first, uint64_t frames)
+{
+    Packets out = encoder.cameraFile();
+    for (uint64_t f = first; f < first + frames; ++f) {
+        const std::vector<uint16_t> mosaic = pellix::test::fixtureMosaic(spec, 0, f);
+        k7q::Frame frame;
+        frame.mosaic[0] = mosaic.data();
+        const Packets ps = encoder.frame(frame, false, f + 1 == first + frames);
+        out.insert(out.end(), ps.begin(), ps.end());
+    }
+    return out;
+}
+
+TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam = streamCamera();
+    server->setRecordMode(2);
+    server->setClipPerBurstEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 0, 2)));
+    ASSERT_TRUE(cam.sendReliably(burst(encoder, spec, 2, 3)));
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    ASSERT_TRUE(waitFor([&] { return finished == 1 && server->getRecordedFileList().size() == 2; }));
+    std::vector<std::string> clips;
+    ASSERT_TRUE(waitFor([&] {
+        clips.clear();
+        for (const auto& name : namesIn(output))
+            if (name[0] != '.')
+                clips.push_back(output + "/" + name);
+        return clips.size() == 2;
+    }));
+    expectFrames(clips[0], spec, 2, 0);
+    expectFrames(clips[1], spec, 3, 2);
+    EXPECT_EQ(aborted, 0);
+}
+
+TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam = streamCamera();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        while (!done) {
+            (void)server->getRecordedFileList();
+            server->setKftpUUID("u");
+            server->setRecordMode(0);
+            server->startRecord();
+        }
+    });
+    const bool sent = cam.sendReliably(pellix::test::clipStream(encoder, spec, 6));
+    done = true;
+    gui.join();
+    ASSERT_TRUE(sent);
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+    const std::string clip = recordedClip();
+    expectFrames(clip, spec, 6);
+    // A clip folder that has gone is skipped, not thrown over.
+    fs::remove_all(clip);
+    EXPECT_TRUE(server->getRecordedFileList().empty());
+}
+
+TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam = streamCamera();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
+    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 7000));
+    const std::string folder = recordedClip();
+    ASSERT_FALSE(folder.empty());
+    expectFrames(folder, spec, 3);
+}
+
+TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
+{
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    {
+        CameraSimStream cam = streamCamera();
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+        ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
+    }
+    server.reset();
+    const std::string clip = finalClip();
+    ASSERT_FALSE(clip.empty());
+    expectFrames(clip, spec, 2);
+}
+
+std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+TEST_F(StreamServerTest, PushedFilesLandWithTheirBytesUnderTheirLastName)
+{
+    struct Case
+    {
+        int type;
+        std::string name;
+        size_t size;
+        int64_t fragment;
+        std::string landed;
+    };
+    const std::vector<Case> cases = {
+        {2, "a/b/c.bin", 70000, 4096, "c.bin"},
+        {2, "one.bin", 900, 65536, "one.bin"},
+        {2, "empty.bin", 0, 4096, "empty.bin"},
+        {3, "look.cube", 5000, 2048, ".look.cube"},
+    };
+    CameraSimStream cam = streamCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = randomBytes(c.size, unsigned(c.size));
+        cam.send(CameraSimStream::fileStart(c.type, int64_t(c.size), c.fragment, c.name));
+        ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+        ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, c.fragment)));
+        const std::string path = output + "/" + c.landed;
+        ASSERT_TRUE(waitFor([&] { return fs::exists(path) && readAll(path).size() == c.size; }));
+        EXPECT_EQ(readAll(path), bytes);
+    }
+    EXPECT_EQ(namesIn(output), (std::vector<std::string>{".look.cube", "c.bin", "empty.bin", "one.bin"}));
+    server->streamingEnded();
+    EXPECT_EQ(namesIn(output), (std::vector<std::string>{"c.bin", "empty.bin", "one.bin"}));
+}
+
+TEST_F(StreamServerTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
+{
+    const std::vector<uint8_t> bytes = randomBytes(10000, 7);
+    const int64_t fragment = 3000;
+    const Packets good = CameraSimStream::fileFragments(bytes, fragment);
+    Packets bad = good;
+    // Three packets per fragment: the second fragment is serials 3 to 5; spoil its last packet.
+    bad[5][12 + 100] ^= 0xFF;
+    CameraSimStream cam = streamCamera();
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), fragment, "f.bin"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    for (size_t i = 0; i < 6; ++i)
+        cam.send(bad[i]);
+    EXPECT_EQ(cam.replies(), (std::vector<StreamReply>{{5, 2}}));
+    cam.send(bad[6]);
+    EXPECT_EQ(cam.replies(), (std::vector<StreamReply>{{4, 2}}));
+    Packets rest(good.begin() + 3, good.end());
+    ASSERT_TRUE(cam.sendReliably(rest, &good));
+    const std::string path = output + "/f.bin";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(path); }));
+    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(namesIn(output), (std::vector<std::string>{"f.bin"}));
+}
+
+TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t size;
+        int64_t fragment;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"no fragment size", 100, 0, "x.bin"}, {"fragment above 16 MiB", 100, (16ll << 20) + 1, "x.bin"},
+        {"negative size", -1, 4096, "x.bin"},  {"size above 2^40", (1ll << 40) + 1, 4096, "x.bin"},
+        {"empty name", 100, 4096, ""},         {"name of folders only", 100, 4096, "a/.."},
+    };
+    CameraSimStream cam = streamCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam.send(CameraSimStream::fileStart(2, c.size, c.fragment, c.name));
+        cam.send(CameraSimStream::dataPacket(0, true, std::vector<uint8_t>{'K', 'F', 'T', 'H'}));
+        EXPECT_TRUE(cam.replies().empty());
+    }
+    EXPECT_TRUE(namesIn(output).empty());
+    // A good start afterwards is served.
+    cam.send(CameraSimStream::fileStart(2, 10, 4096, "ok.bin"));
+    EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
+{
+    const std::vector<uint8_t> bytes = randomBytes(20000, 3);
+    const Packets packets = CameraSimStream::fileFragments(bytes, 4096);
+    CameraSimStream cam = streamCamera();
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "half.bin"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(Packets(packets.begin(), packets.begin() + 12)));
+    // The written fragments sit in a hidden part file until the transfer completes.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/.half.bin.part"); }));
+    EXPECT_FALSE(fs::exists(output + "/half.bin"));
+    cam.send(ServerFixture::k7qStart());
+    EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+    EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
+}
+
+} // namespace
