@@ -22,6 +22,7 @@
 #include "ui/bins/Make3dClipDialog.h"
 #include "ui/bins/OLPFDialog.h"
 #include "ui/bins/model/BinDuplicateFinder.h"
+#include "ui/bins/model/BinPersistedData.h"
 #include "ui/bins/model/BinSortByDialog.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModel.h"
@@ -399,6 +400,12 @@ void BinBrowser::loadData()
     setCurrentViewTypeFromName(root->getViewSettings().viewType);
     m_listView->setVisibleColumns(false, root->getViewSettings().tableColumns);
     m_listView->setVisibleColumns(true, root->getViewSettings().restrictedTableColumns);
+}
+
+void BinBrowser::loadFrom(bool restricted, BinPersistedData const& bin)
+{
+    setCurrentViewTypeFromName(bin.viewType);
+    m_listView->setVisibleColumns(restricted, bin.tableColumns);
 }
 
 void BinBrowser::updateStatusText()
