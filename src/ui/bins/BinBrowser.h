@@ -161,6 +161,7 @@ private slots:
     void contextOpenInPhotoshop();
     void contextGenerateQTWrappers();
     void contextChangeFrameRate();
+    void contextClearInOutPoints();
     void contextChangeOlpf();
     void contextDuospanNone() { setDuospan(1, 0, false); }
     void contextDuospan0123() { setDuospan(2, 0, false); }

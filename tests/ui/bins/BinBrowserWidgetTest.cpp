@@ -40,6 +40,7 @@ protected:
     {
         BinsTest::SetUpTestSuite();
         pellix::test::startSharedTimelineContext();
+        qRegisterMetaType<boost::shared_ptr<TIMELINE::TimeLine_Core>>("boost::shared_ptr<TIMELINE::TimeLine_Core>");
     }
     void SetUp() override
     {
