@@ -9,6 +9,7 @@
 #include "core/ZarnApplication.h"
 #include "project/ProjectSettings.h"
 #include "project/ui/ZarnTovaProject.h"
+#include "project/ui/ProjectUiLog.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
@@ -26,14 +27,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QByteArray local(QString const& text)
-{
-    return text.toLocal8Bit();
-}
-
-} // namespace
+using ProjectUiLog::local;
 
 BinBrowserWidget::BinBrowserWidget(ProjectPtr const& project, ZarnTovaProjectFactory* factory,
                                    TovaMainWindow* mainWindow, QList<QString>* names, QWidget* parent)

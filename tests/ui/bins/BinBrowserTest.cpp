@@ -82,6 +82,22 @@ protected:
         EXPECT_TRUE(texts.wait(1000));
         return texts.isEmpty() ? QString() : texts.last().front().toString();
     }
+    // "Change Source Frame Rate..." answered with this rate.
+    static void changeFrameRate(BinBrowser& browser, unsigned numerator, unsigned denominator)
+    {
+        pellix::test::ModalScript script;
+        script.then([=](QWidget* widget) {
+            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->setNumerator(numerator);
+            dialog->setDenominator(denominator);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
+        EXPECT_TRUE(script.done());
+    }
     QModelIndex viewRow(int row) const
     {
         return m_sort.index(row, 0, m_sort.mapFromSource(m_browser->getRootIndex()));
@@ -410,18 +426,7 @@ TEST_F(BinBrowserTest, PairingsFrameRatesAndTheLowPassFixActOnTheExpandedSelecti
 
     // The dialog's answer re-times the clip; a denominator of 0 is refused by the clip, which keeps its rate.
     auto const answer = [&](unsigned numerator, unsigned denominator) {
-        pellix::test::ModalScript script;
-        script.then([=](QWidget* widget) {
-            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
-            if (!dialog)
-                return false;
-            dialog->setNumerator(numerator);
-            dialog->setDenominator(denominator);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
-        EXPECT_TRUE(script.done());
+        changeFrameRate(browser, numerator, denominator);
     };
     answer(25, 1);
     EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
@@ -525,20 +530,7 @@ TEST_F(BinBrowserTest, ClearingInAndOutPointsIsOneStepAndARetimedShownClipIsShow
     EXPECT_EQ(stack().index(), before);
 
     // Re-timing shows the viewer's frame again only when the viewer shows one of the re-timed clips.
-    auto const retime = [&](unsigned numerator) {
-        pellix::test::ModalScript script;
-        script.then([=](QWidget* widget) {
-            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
-            if (!dialog)
-                return false;
-            dialog->setNumerator(numerator);
-            dialog->setDenominator(1);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
-        EXPECT_TRUE(script.done());
-    };
+    auto const retime = [&](unsigned numerator) { changeFrameRate(browser, numerator, 1); };
     selectOnly({m_first});
     window.shown = last;
     retime(25);

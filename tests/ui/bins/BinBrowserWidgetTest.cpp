@@ -96,6 +96,8 @@ TEST_F(BinBrowserWidgetTest, OpeningAProjectReplacesThePageAndTellsTheOldModelFi
 {
     ZarnTovaProjectPtr const first = m_factory->createProject();
     BinBrowserWidget& bins = panel(first);
+    int heardBefore = 0;
+    bins.clipsAddedToBinByUser.connect([&](BinBrowserWidget::LazyClipList const&) { ++heardBefore; });
     QPointer<BinBrowser> const oldBrowser = bins.getActiveBin();
     ASSERT_TRUE(oldBrowser);
     EXPECT_EQ(bins.getActiveProject(), first);
@@ -130,9 +132,19 @@ TEST_F(BinBrowserWidgetTest, OpeningAProjectReplacesThePageAndTellsTheOldModelFi
     EXPECT_FALSE(oldBrowser);
     EXPECT_EQ(bins.findChildren<BinBrowser*>().size(), 1);
 
+    // A listener of the panel hears the clips added to whichever project is shown.
+    int heard = 0;
+    bins.clipsAddedToBinByUser.connect([&](BinBrowserWidget::LazyClipList const& clips) { heard += int(clips.size()); });
+    bins.addClipsToNewBin(QStringLiteral("Day 2"), paths(2));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(heardBefore, 1) << "a listener connected before the change keeps hearing";
+
     // A project the factory made is followed from then on: its new name names the shown root bin.
-    emit second->nameChanged(second, QStringLiteral("Day 2"));
-    EXPECT_EQ(model(second)->getRootIndex().data().toString(), QStringLiteral("Day 2"));
+    QSignalSpy shown(model(second), &QAbstractItemModel::dataChanged);
+    emit second->nameChanged(second, QStringLiteral("Wrap"));
+    EXPECT_EQ(model(second)->getRoot()->name(), QStringLiteral("Wrap"));
+    EXPECT_TRUE(model(second)->getRootIndex().data().toString().startsWith(QStringLiteral("Wrap")));
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(BinBrowserWidgetTest, KeepOneOpenGivesAFreshProjectWithOneSequenceAndTheNewProjectColourVersion)
