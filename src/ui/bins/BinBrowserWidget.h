@@ -97,25 +97,25 @@ public:
 
 public slots:
     void addClipsToActiveBin(QStringList const& paths);
-    void addClipsToActiveBin(LazyClipList const& clips);
-    void addClipsToActiveBin(ClipList const& clips) override;
-    void addClipsToActiveBinAndOpen(LazyClipList const& clips);
+    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips) override;
+    void addClipsToActiveBinAndOpen(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     void addClipsToNewBin(QString const& binName, QStringList const& paths);
     void openNewBinWithFiles(QString const& binName, QStringList const& paths, QString const& undoText) override;
     void openNewSequence(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
     void setRootInActiveBin(QModelIndex const& index);
     void openBin(QModelIndex const& index);
-    void openBin(ProjectPtr const& project, QModelIndex const& index);
+    void openBin(boost::shared_ptr<ZarnTovaProject> const& project, QModelIndex const& index);
     void onBinDoubleClicked(QModelIndex const& index) { emit changeBinRequested(index); }
     void newBinInActiveBin();
     void newSequenceInActiveBin();
-    QModelIndex addBin(ProjectPtr const& project, QString const& name);
-    QWidget* createBin(ProjectPtr const& project, QModelIndex const& root);
+    QModelIndex addBin(boost::shared_ptr<ZarnTovaProject> const& project, QString const& name);
+    QWidget* createBin(boost::shared_ptr<ZarnTovaProject> const& project, QModelIndex const& root);
     void setModeBinBrowserWidget(ModeSettings const& mode);
     void removeAllClipsInBin();
     void zoomBins(int zoom);
-    void onProjectRenamed(ProjectPtr const& project, QString const& name);
-    void onProjectCreated(ProjectPtr const& project) { connectToProject(project); }
+    void onProjectRenamed(boost::shared_ptr<ZarnTovaProject> const& project, QString const& name);
+    void onProjectCreated(boost::shared_ptr<ZarnTovaProject> const& project) { connectToProject(project); }
     void renameItem(BinTreeModel* model, QModelIndex const& index);
     void onSequenceRenamed(QModelIndex const& index);
     void loadSettings(boost::shared_ptr<TOVA::BinClip> const& bin);
@@ -136,8 +136,9 @@ signals:
                             QItemSelectionModel* selection, BinContextMenu* menu);
     void changeBinRequested(QModelIndex const& index);
     void newProjectOpened();
-    void addClipsToTrackRequested(TIMELINE::Track* track, QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
-    void removeClipsFromTrackRequested(TIMELINE::Track* track,
+    void addClipsToTrackRequested(boost::shared_ptr<TIMELINE::Track> const& track,
+                                  QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    void removeClipsFromTrackRequested(boost::shared_ptr<TIMELINE::Track> const& track,
                                        QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
 
 private:
