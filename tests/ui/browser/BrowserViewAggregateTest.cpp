@@ -10,16 +10,24 @@
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "support/K7QFixture.h"
+#include "support/XvfbDisplay.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinFilmstripView.h"
+#include "ui/bins/BinIconView.h"
 #include "ui/bins/BinSparseTreeView.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserWidget.h"
 
+#include <QHBoxLayout>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -236,3 +244,90 @@ TEST_F(BrowserViewAggregateTest, ASequenceFromTheFilmstripOpensInTheTimelineAndA
 } // namespace
 
 #include "BrowserViewAggregateTest.moc"
+
+namespace {
+
+// Run by the next case in a child on a private Xvfb display.
+TEST_F(BrowserViewAggregateTest, XvfbBinPanelScreenshot)
+{
+    QByteArray const target = qgetenv("PELLIX_BIN_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run on the private display";
+    BinBrowserWidget* const bins = m_aggregate->getBinBrowserWidget();
+    QStringList paths;
+    for (unsigned i = 0; i < 6; ++i) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = i + 1;
+        paths << QString::fromStdString(
+            pellix::test::makeK7QClip(m_dir.path() + "/shot" + std::to_string(i), spec, 2));
+    }
+    bins->addClipsToNewBin(QStringLiteral("Day 1"), paths);
+    BinTreeModel* const model = m_project->getModel();
+    QModelIndex const root = model->getRootIndex();
+    QModelIndex const day = model->index(model->rowCount(root) - 1, 0, root);
+    ASSERT_EQ(model->rowCount(day), 6);
+    emit m_aggregate->getBinSparseTreeView()->binSelected(day);
+
+    QWidget window;
+    auto* const layout = new QHBoxLayout(&window);
+    layout->addWidget(bins);
+    window.resize(820, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+
+    BinIconView* const icons = bins->getActiveBin()->iconView();
+    ASSERT_TRUE(icons->isVisible());
+    QSet<int> columns;
+    QSet<int> rows;
+    QRect const viewport = icons->viewport()->rect();
+    for (int row = 0; row < icons->model()->rowCount(icons->rootIndex()); ++row) {
+        QRect const cell = icons->visualRect(icons->model()->index(row, 0, icons->rootIndex()));
+        EXPECT_TRUE(viewport.intersects(cell)) << row;
+        columns << cell.left();
+        rows << cell.top();
+    }
+    EXPECT_EQ(icons->model()->rowCount(icons->rootIndex()), 6);
+    EXPECT_GE(columns.size(), 2) << "a grid, not a list";
+    EXPECT_GE(rows.size(), 1);
+
+    QImage const shot = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7)
+            colours << shot.pixel(x, y);
+    EXPECT_GT(colours.size(), 8) << "the panel is drawn, not a blank window";
+    layout->removeWidget(bins);
+    bins->setParent(nullptr);
+}
+
+TEST(BrowserViewAggregateXvfbTest, TheAssembledBinPanelShowsItsIconGridOnScreen)
+{
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    pellix::test::TempDir dir;
+    QString const shot = QString::fromStdString(dir.path() + "/bin-panel.png");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("PELLIX_BIN_SCREENSHOT", shot);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=BrowserViewAggregateTest.XvfbBinPanelScreenshot"});
+    bool const finished = child.waitForFinished(60000);
+    QByteArray const output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    QImage const image(shot);
+    EXPECT_EQ(image.size(), QSize(820, 520));
+    if (!qgetenv("PELLIX_KEEP_SCREENSHOT").isEmpty())
+        QFile::copy(shot, QString::fromLocal8Bit(qgetenv("PELLIX_KEEP_SCREENSHOT")));
+}
+
+} // namespace
