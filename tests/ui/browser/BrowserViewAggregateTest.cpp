@@ -256,10 +256,10 @@ TEST_F(BrowserViewAggregateTest, XvfbBinPanelScreenshot)
     BinBrowserWidget* const bins = m_aggregate->getBinBrowserWidget();
     QStringList paths;
     for (unsigned i = 0; i < 6; ++i) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = i + 1;
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = i + 1;
         paths << QString::fromStdString(
-            pellix::test::makeK7QClip(m_dir.path() + "/shot" + std::to_string(i), spec, 2));
+            pellix::test::makeK7QClip(m_dir.path() + "/shot" + std::to_string(i), format, 2));
     }
     bins->addClipsToNewBin(QStringLiteral("Day 1"), paths);
     BinTreeModel* const model = m_project->getModel();
@@ -305,6 +305,7 @@ TEST_F(BrowserViewAggregateTest, XvfbBinPanelScreenshot)
 
 TEST(BrowserViewAggregateXvfbTest, TheAssembledBinPanelShowsItsIconGridOnScreen)
 {
+    browsertest::app();
     pellix::test::XvfbDisplay xvfb;
     if (!xvfb.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
