@@ -22,6 +22,7 @@
 #include "ui/bins/Make3dClipDialog.h"
 #include "ui/bins/OLPFDialog.h"
 #include "ui/bins/model/BinDuplicateFinder.h"
+#include "ui/bins/model/BinPersistedData.h"
 #include "ui/bins/model/BinSortByDialog.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeModel.h"
@@ -34,7 +35,9 @@
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/ViewerClipSource.h"
 #include "ui/widgets/model/Clip3dCommands.h"
+#include "ui/widgets/model/InOutPointCommands.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 #include "viewer/window/ModeSettings.h"
 
@@ -64,6 +67,7 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::newSequenceRequested, this, &BinBrowser::contextNewSequence);
     connect(menu, &BinContextMenu::selectAllRequested, this, &BinBrowser::contextSelectAll);
     connect(menu, &BinContextMenu::selectNoneRequested, this, &BinBrowser::contextSelectNone);
+    connect(menu, &BinContextMenu::clearInOutPointsRequested, this, &BinBrowser::contextClearInOutPoints);
     connect(menu, &BinContextMenu::openInPlayerRequested, this, &BinBrowser::contextOpenInPlayer);
     connect(menu, &BinContextMenu::copyToTimelineRequested, this, &BinBrowser::contextCopyToTimeline);
     connect(menu, &BinContextMenu::openTimelineRequested, this, &BinBrowser::contextOpenTimeline);
@@ -399,6 +403,12 @@ void BinBrowser::loadData()
     setCurrentViewTypeFromName(root->getViewSettings().viewType);
     m_listView->setVisibleColumns(false, root->getViewSettings().tableColumns);
     m_listView->setVisibleColumns(true, root->getViewSettings().restrictedTableColumns);
+}
+
+void BinBrowser::loadFrom(bool restricted, BinPersistedData const& bin)
+{
+    setCurrentViewTypeFromName(bin.viewType);
+    m_listView->setVisibleColumns(restricted, bin.tableColumns);
 }
 
 void BinBrowser::updateStatusText()
@@ -807,6 +817,27 @@ void BinBrowser::contextChangeFrameRate()
     rate.fps = rate.denominator == 0 ? 0.0001 : double(rate.numerator) / double(rate.denominator);
     for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
         clip->set_frame_rate(rate);
+    ViewerClipSource* const viewer = ViewerClipSource::find(this);
+    boost::shared_ptr<TOVA::Clip> const shown = viewer ? viewer->getViewerCurrentClip() : nullptr;
+    if (shown && clips.contains(shown))
+        viewer->reshowViewerFrame();
+}
+
+void BinBrowser::contextClearInOutPoints()
+{
+    ClipList const clips = loadedSelection();
+    if (clips.isEmpty())
+        return;
+    auto* const parent = new QUndoCommand(QStringLiteral("Clear In Out Points of %1 clip%2")
+                                              .arg(clips.size())
+                                              .arg(clips.size() == 1 ? QString() : QStringLiteral("s")));
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+        if (clip && clip->is_loaded())
+            InOutPointCommands::makeClearInOutPointsCommand(clip, parent);
+    if (parent->childCount() > 0)
+        execute(parent);
+    else
+        delete parent;
 }
 
 void BinBrowser::contextChangeOlpf()

@@ -11,6 +11,7 @@
 
 class BinContextMenu;
 class BinIconView;
+struct BinPersistedData;
 class BinTreeModel;
 class BinTreeSortModel;
 class BinTreeView;
@@ -93,6 +94,8 @@ public:
     void activateTranscodeBin();
     void switchToView(int page);
     void loadData();
+    // A bin of the older bin list: its view type and its columns, as the restricted set or the full one.
+    void loadFrom(bool restricted, BinPersistedData const& bin);
     void setCurrentViewTypeFromName(QString const& name);
     void updateStatusText();
 
@@ -158,6 +161,7 @@ private slots:
     void contextOpenInPhotoshop();
     void contextGenerateQTWrappers();
     void contextChangeFrameRate();
+    void contextClearInOutPoints();
     void contextChangeOlpf();
     void contextDuospanNone() { setDuospan(1, 0, false); }
     void contextDuospan0123() { setDuospan(2, 0, false); }

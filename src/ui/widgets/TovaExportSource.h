@@ -1,10 +1,10 @@
 #pragma once
 
-// A window that supplies items to the export tool.
+// A window whose contents the export tool can take: it counts what an export of it would cover.
 class TovaExportSource
 {
 public:
     virtual ~TovaExportSource() = default;
-    // How many items an export would take: the selected ones only, or all.
+    // All items, or only the selected ones when `selectedOnly`.
     virtual int getItemCountToExport(bool selectedOnly) const = 0;
 };

@@ -16,6 +16,8 @@ public:
     virtual ~ViewerClipSource() = default;
     // Null while there is no viewer or it shows nothing.
     virtual boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const = 0;
+    // Shows the viewer's current frame again, as after a change of the clip's frame rate.
+    virtual void reshowViewerFrame() {}
 
     // The first object from start upwards that is a source, or null.
     static ViewerClipSource* find(QObject const* start)

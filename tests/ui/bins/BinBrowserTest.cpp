@@ -14,6 +14,7 @@
 #include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/widgets/TovaErrorDialog.h"
+#include "ui/widgets/ViewerClipSource.h"
 #include "viewer/window/ModeSettings.h"
 
 #include <QAction>
@@ -80,6 +81,22 @@ protected:
     {
         EXPECT_TRUE(texts.wait(1000));
         return texts.isEmpty() ? QString() : texts.last().front().toString();
+    }
+    // "Change Source Frame Rate..." answered with this rate.
+    static void changeFrameRate(BinBrowser& browser, unsigned numerator, unsigned denominator)
+    {
+        pellix::test::ModalScript script;
+        script.then([=](QWidget* widget) {
+            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->setNumerator(numerator);
+            dialog->setDenominator(denominator);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
+        EXPECT_TRUE(script.done());
     }
     QModelIndex viewRow(int row) const
     {
@@ -409,18 +426,7 @@ TEST_F(BinBrowserTest, PairingsFrameRatesAndTheLowPassFixActOnTheExpandedSelecti
 
     // The dialog's answer re-times the clip; a denominator of 0 is refused by the clip, which keeps its rate.
     auto const answer = [&](unsigned numerator, unsigned denominator) {
-        pellix::test::ModalScript script;
-        script.then([=](QWidget* widget) {
-            auto* dialog = qobject_cast<FrameRateDialog*>(widget);
-            if (!dialog)
-                return false;
-            dialog->setNumerator(numerator);
-            dialog->setDenominator(denominator);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        browser.getContextMenu()->action("Change Source Frame Rate...")->trigger();
-        EXPECT_TRUE(script.done());
+        changeFrameRate(browser, numerator, denominator);
     };
     answer(25, 1);
     EXPECT_DOUBLE_EQ(raw->frame_rate_ex().fps, 25.0);
@@ -460,6 +466,79 @@ TEST_F(BinBrowserTest, PairingsFrameRatesAndTheLowPassFixActOnTheExpandedSelecti
     EXPECT_TRUE(errors.front().contains("OLPF Fixing is only available for K7Q Clips"))
         << errors.front().toStdString();
     EXPECT_EQ(queued, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The main window as the bin sees it: the clip its viewer shows, and how often it was shown again.
+class ViewerWindow : public QWidget, public ViewerClipSource
+{
+public:
+    boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override { return shown; }
+    void reshowViewerFrame() override { ++reshows; }
+
+    boost::shared_ptr<TOVA::Clip> shown;
+    int reshows = 0;
+};
+
+TEST_F(BinBrowserTest, ClearingInAndOutPointsIsOneStepAndARetimedShownClipIsShownAgain)
+{
+    ViewerWindow window;
+    BinBrowser browser(nullptr, &m_menu, nullptr, &m_model, &m_sort, binIndex("Walk"), &window);
+    boost::shared_ptr<TOVA::Clip> const first = m_first->getClip();
+    boost::shared_ptr<TOVA::Clip> const last = m_last->getClip();
+    first->setInAndOut(1, 2);
+    last->setInAndOut(2, 3);
+    auto const selectOnly = [&](LazyClipList const& items) {
+        browser.getSelectionModel()->clearSelection();
+        QModelIndex const root = m_sort.mapFromSource(browser.getRootIndex());
+        for (int row = 0; row < m_sort.rowCount(root); ++row)
+            if (items.contains(m_model.getItemPtr(m_sort.mapToSource(m_sort.index(row, 0, root)))))
+                browser.getSelectionModel()->select(m_sort.index(row, 0, root),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+
+    struct Case
+    {
+        LazyClipList items;
+        QString text;
+    };
+    for (Case const& c : {Case{{m_first}, "Clear In Out Points of 1 clip"},
+                          Case{{m_first, m_last}, "Clear In Out Points of 2 clips"}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        selectOnly(c.items);
+        int const before = stack().index();
+        browser.getContextMenu()->action("Clear In and Out Points")->trigger();
+        ASSERT_EQ(stack().index(), before + 1);
+        EXPECT_EQ(stack().undoText(), c.text);
+        for (LazyClipPtr const& item : c.items) {
+            EXPECT_EQ(item->getClip()->getIn(), 0);
+            EXPECT_EQ(item->getClip()->getOut(), 3);
+        }
+        stack().undo();
+        EXPECT_EQ(first->getIn(), 1);
+        EXPECT_EQ(first->getOut(), 2);
+        EXPECT_EQ(last->getIn(), 2);
+        EXPECT_EQ(last->getOut(), 3);
+    }
+    // Nothing selected: no step.
+    selectOnly({});
+    int const before = stack().index();
+    browser.getContextMenu()->action("Clear In and Out Points")->trigger();
+    EXPECT_EQ(stack().index(), before);
+
+    // Re-timing shows the viewer's frame again only when the viewer shows one of the re-timed clips.
+    auto const retime = [&](unsigned numerator) { changeFrameRate(browser, numerator, 1); };
+    selectOnly({m_first});
+    window.shown = last;
+    retime(25);
+    EXPECT_DOUBLE_EQ(first->frame_rate_ex().fps, 25.0);
+    EXPECT_EQ(window.reshows, 0);
+    window.shown = first;
+    retime(30);
+    EXPECT_EQ(window.reshows, 1);
 }
 
 } // namespace

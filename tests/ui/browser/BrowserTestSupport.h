@@ -7,12 +7,23 @@
 #include "core/ZarnApplication.h"
 #include "decode/sdk/Sdk.h"
 #include "support/TempDir.h"
+#include "support/UndoGroupApplication.h"
+
+#include <QApplication>
 
 #include <QDir>
 
 #include <cstdlib>
 
 namespace browsertest {
+
+// Commands of the bin and project edits go onto a real undo group, as in the program.
+class BrowserApplication : public QApplication, public UndoGroupApplication
+{
+    Q_OBJECT
+public:
+    BrowserApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+};
 
 inline pellix::test::TempDir& home()
 {
@@ -27,7 +38,7 @@ inline pellix::test::TempDir& home()
 inline QApplication* app()
 {
     home();
-    QApplication* const application = testapplication::shared<QApplication>("test_ui_browser");
+    QApplication* const application = testapplication::shared<BrowserApplication>("test_ui_browser");
     if (TovaSettings::App_Preferences_Path.isEmpty()) {
         QDir().mkpath(ZarnApplication::appPreferencesDir());
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();

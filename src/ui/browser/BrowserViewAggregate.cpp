@@ -1,0 +1,270 @@
+#include "ui/browser/BrowserViewAggregate.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipFactory.h"
+#include "core/Logger.h"
+#include "project/ui/ZarnTovaProject.h"
+#include "timeline/TimeLine_Core.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinFilmstripView.h"
+#include "ui/bins/BinSidebar.h"
+#include "ui/bins/BinSparseTreeView.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/browser/FileBrowserFilmstripView.h"
+#include "ui/browser/FileBrowserSidebar.h"
+#include "ui/browser/FileBrowserWidget.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+
+BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> const& project,
+                                           ZarnTovaProjectFactory* factory, QObject*,
+                                           QList<QString>* workspaceNames, QObject* cameraController,
+                                           FileBrowserWidget* fileBrowserWidget, QObject* streamServer,
+                                           TovaMainWindow* mainWindow, QObject* parent)
+    : QObject(parent), m_mainWindow(mainWindow),
+      m_fileBrowserSidebar(new FileBrowserSidebar(cameraController, streamServer)),
+      m_fileBrowserWidget(fileBrowserWidget),
+      m_binBrowserWidget(new BinBrowserWidget(project, factory, mainWindow, workspaceNames)),
+      m_fileBrowserFilmstripView(nullptr), m_binFilmstripView(nullptr), m_binSparseTreeView(nullptr),
+      m_binSidebar(nullptr), m_cameraController(cameraController)
+{
+    FileBrowserSidebar* const sidebar = m_fileBrowserSidebar;
+    BinBrowserWidget* const bins = m_binBrowserWidget;
+    FileBrowserWidget* const files = m_fileBrowserWidget;
+    connect(sidebar, &FileBrowserSidebar::folderSelected, this, &BrowserViewAggregate::onFolderSelectedInSidebar);
+    connect(sidebar, &FileBrowserSidebar::openFilesInBinRequested, bins, &BinBrowserWidget::addClipsToNewBin);
+    if (files) {
+        connect(sidebar, &FileBrowserSidebar::folderSelected, files, &FileBrowserWidget::setDirectory);
+        connect(files, &FileBrowserWidget::openFolderRequested, sidebar, &FileBrowserSidebar::setRootPath);
+        connect(sidebar, &FileBrowserSidebar::clearBrowserWindowRequested, files,
+                &FileBrowserWidget::clearBrowserWindow);
+        connect(files, &FileBrowserWidget::openProjectRequested, this, &BrowserViewAggregate::openProjectRequested);
+        connect(files, &FileBrowserWidget::openImportSourceRequested, this,
+                &BrowserViewAggregate::openImportSourceRequested);
+        connect(files, &FileBrowserWidget::openInTimelineRequested, this,
+                &BrowserViewAggregate::copyToTimelineRequested);
+        connect(files, &FileBrowserWidget::openInCurrentBinRequested, bins,
+                qOverload<LazyClipList const&>(&BinBrowserWidget::addClipsToActiveBin));
+    }
+    connect(bins, &BinBrowserWidget::copyToTimelineRequested, this, &BrowserViewAggregate::copyToTimelineRequested);
+    connect(bins, &BinBrowserWidget::attachAudioOnSelectedClip, this,
+            &BrowserViewAggregate::attachAudioOnSelectedClip);
+    connect(bins, &BinBrowserWidget::newProjectOpened, this, &BrowserViewAggregate::newProjectOpened);
+
+    m_fileBrowserFilmstripView = new FileBrowserFilmstripView;
+    if (files) {
+        connect(files, &FileBrowserWidget::activeModelChanged, m_fileBrowserFilmstripView,
+                &FileBrowserFilmstripView::setActiveModel);
+        connect(m_fileBrowserFilmstripView, &FileBrowserFilmstripView::folderSelected, files,
+                &FileBrowserWidget::setDirectory);
+        files->emitActiveModelChanged();
+    }
+
+    m_binFilmstripView = new BinFilmstripView;
+    connect(bins, &BinBrowserWidget::activeModelChanged, m_binFilmstripView, &BinFilmstripView::setActiveModel);
+
+    m_binSparseTreeView = new BinSparseTreeView;
+    BinSparseTreeView* const tree = m_binSparseTreeView;
+    connect(bins, &BinBrowserWidget::activeModelChanged, tree, &BinSparseTreeView::setActiveModel);
+    connect(tree, &BinSparseTreeView::binSelected, bins, &BinBrowserWidget::setRootInActiveBin);
+    connect(tree, &BinSparseTreeView::binSelected, m_binFilmstripView, &BinFilmstripView::setModelRoot);
+    connect(bins, &BinBrowserWidget::changeBinRequested, tree, &BinSparseTreeView::setModelRoot);
+    connect(m_binFilmstripView, &BinFilmstripView::openBinRequested, tree, &BinSparseTreeView::setModelRoot);
+    connect(tree, &BinSparseTreeView::renameRequested, bins, &BinBrowserWidget::renameItem);
+
+    m_binSidebar = new BinSidebar(tree);
+    bins->emitActiveModelChanged();
+
+    m_made << m_fileBrowserSidebar << m_binBrowserWidget << m_fileBrowserFilmstripView << m_binFilmstripView
+           << m_binSparseTreeView << m_binSidebar;
+}
+
+BrowserViewAggregate::~BrowserViewAggregate()
+{
+    // The sidebar holds the tree: it goes first, and the tree with it when the sidebar still holds it.
+    for (QPointer<QWidget> const& widget : m_made)
+        if (widget && !widget->parent())
+            delete widget.data();
+}
+
+void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObject* timeline, QObject* addSource)
+{
+    BinBrowserWidget* const bins = m_binBrowserWidget;
+    if (viewer) {
+        connect(viewer, SIGNAL(nextClipClicked()), this, SIGNAL(gotoNextClipRequested()));
+        connect(viewer, SIGNAL(prevClipClicked()), this, SIGNAL(gotoPrevClipRequested()));
+    }
+    if (viewerPanel) {
+        connect(bins, SIGNAL(openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>>)), viewerPanel,
+                SLOT(onClipOpenRequested()));
+        if (m_fileBrowserWidget)
+            connect(m_fileBrowserWidget, SIGNAL(openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>>)),
+                    viewerPanel, SLOT(onClipOpenRequested()));
+    }
+    connect(bins, &BinBrowserWidget::openClipsInViewerRequested, this, &BrowserViewAggregate::onClipListFromBin);
+    if (viewer)
+        connect(viewer, SIGNAL(addClipsToBinRequested(QList<boost::shared_ptr<TOVA::Clip>>)), bins,
+                SLOT(addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>)));
+    connect(bins, &BinBrowserWidget::generateQTWrappersRequested, this,
+            qOverload<ClipList const&>(&BrowserViewAggregate::generateQTWrappers));
+    connect(m_fileBrowserSidebar, &FileBrowserSidebar::generateQTWrappersRequested, this,
+            qOverload<QStringList const&>(&BrowserViewAggregate::generateQTWrappers));
+    if (m_fileBrowserWidget)
+        connect(m_fileBrowserWidget, &FileBrowserWidget::openClipsInViewerRequested, this,
+                &BrowserViewAggregate::onClipListFromBrowser);
+    if (timeline)
+        connect(this, SIGNAL(copyToTimelineRequested(QList<boost::shared_ptr<TOVA::LazyClip>>)), timeline,
+                SLOT(appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>>)));
+    connect(m_fileBrowserFilmstripView, &FileBrowserFilmstripView::openClipsInViewerRequested, this,
+            &BrowserViewAggregate::onClipListFromBrowser);
+    connect(m_binFilmstripView, &BinFilmstripView::openClipsInViewerRequested, this,
+            &BrowserViewAggregate::onClipListFromBin);
+    if (timeline)
+        connect(m_binFilmstripView,
+                SIGNAL(openSequenceRequested(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)), timeline,
+                SLOT(openSequence(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)));
+    connect(m_binFilmstripView, &BinFilmstripView::openSequenceRequested, this,
+            &BrowserViewAggregate::onOpenSequence);
+    if (timeline) {
+        connect(bins, SIGNAL(openSequenceRequested(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)),
+                timeline, SLOT(openSequence(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)));
+    }
+    connect(bins, &BinBrowserWidget::openSequenceRequested, this, &BrowserViewAggregate::onOpenSequence);
+    if (timeline) {
+        connect(bins, SIGNAL(sequencesRemoved()), timeline, SLOT(onSequencesDeleted()));
+        connect(bins, SIGNAL(sequencesRemovedFrom(QAbstractItemModel*)), timeline,
+                SLOT(onSequencesDeletedFrom(QAbstractItemModel*)));
+        connect(timeline, SIGNAL(sequenceRenamed(QModelIndex)), bins, SLOT(onSequenceRenamed(QModelIndex)));
+        connect(bins,
+                SIGNAL(addClipsToTrackRequested(boost::shared_ptr<TIMELINE::Track>,
+                                                QList<boost::shared_ptr<TOVA::LazyClip>>)),
+                timeline,
+                SLOT(appendClipReferences(boost::shared_ptr<TIMELINE::Track>,
+                                          QList<boost::shared_ptr<TOVA::LazyClip>>)));
+        connect(bins,
+                SIGNAL(removeClipsFromTrackRequested(boost::shared_ptr<TIMELINE::Track>,
+                                                     QList<boost::shared_ptr<TOVA::LazyClip>>)),
+                timeline,
+                SLOT(removeClips(boost::shared_ptr<TIMELINE::Track>, QList<boost::shared_ptr<TOVA::LazyClip>>)));
+    }
+    if (addSource)
+        connect(addSource, SIGNAL(addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>)), this,
+                SLOT(addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>)));
+    // Only the application object that hands over the system's files has the signal.
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfSignal("openFileRequested(QString)") >= 0)
+        connect(application, SIGNAL(openFileRequested(QString)), this, SLOT(onOpenFileRequested(QString)));
+    connect(this, &BrowserViewAggregate::openClipRequested, this, &BrowserViewAggregate::onClipFromSystemShell);
+}
+
+void BrowserViewAggregate::connectTo(QAction* newBin, QAction* newSequence)
+{
+    if (newBin)
+        connect(newBin, &QAction::triggered, m_binBrowserWidget, &BinBrowserWidget::newBinInActiveBin);
+    if (newSequence)
+        connect(newSequence, &QAction::triggered, m_binBrowserWidget, &BinBrowserWidget::newSequenceInActiveBin);
+}
+
+ZarnTovaProjectProvider* BrowserViewAggregate::getProjectProvider() const
+{
+    return m_binBrowserWidget;
+}
+
+BrowserViewAggregate::ClipList BrowserViewAggregate::getCurrentBinClips() const
+{
+    return m_binBrowserWidget->getCurrentBinClips();
+}
+
+BrowserViewAggregate::ClipList BrowserViewAggregate::getCurrentBinSelectedClips() const
+{
+    return m_binBrowserWidget->getCurrentBinSelectedClips();
+}
+
+BrowserViewAggregate::ClipList BrowserViewAggregate::getCurrentBinStillClips() const
+{
+    return m_binBrowserWidget->getCurrentBinStillClips();
+}
+
+BrowserViewAggregate::LazyClipList BrowserViewAggregate::getCurrentBinLazyClips() const
+{
+    return m_binBrowserWidget->getCurrentBinLazyClips();
+}
+
+BrowserViewAggregate::LazyClipList BrowserViewAggregate::getCurrentBinSelectedLazyClips() const
+{
+    return m_binBrowserWidget->getCurrentBinSelectedLazyClips();
+}
+
+void BrowserViewAggregate::addClipsToActiveBin(QStringList const& paths)
+{
+    m_binBrowserWidget->addClipsToActiveBin(paths);
+}
+
+void BrowserViewAggregate::addClipsToActiveBin(ClipList const& clips)
+{
+    m_binBrowserWidget->addClipsToActiveBin(clips);
+}
+
+void BrowserViewAggregate::addClipsToActiveBin(LazyClipList const& clips)
+{
+    m_binBrowserWidget->addClipsToActiveBin(clips);
+}
+
+void BrowserViewAggregate::addClipsToActiveBinAndOpen(LazyClipList const& clips)
+{
+    m_binBrowserWidget->addClipsToActiveBinAndOpen(clips);
+}
+
+void BrowserViewAggregate::openNewBinWithFiles(QString const& binName, QStringList const& files,
+                                               QString const& undoText)
+{
+    m_binBrowserWidget->openNewBinWithFiles(binName, files, undoText);
+}
+
+void BrowserViewAggregate::addSequenceToActiveBin(SequencePtr const& sequence)
+{
+    if (ClipPtr const clip = ClipFactory::sequenceClip(sequence))
+        m_binBrowserWidget->addClipsToActiveBin(ClipList{clip});
+}
+
+void BrowserViewAggregate::addSequenceToActiveBinAndOpen(SequencePtr const& sequence)
+{
+    m_binBrowserWidget->openNewSequence(sequence);
+}
+
+void BrowserViewAggregate::setModeBrowserView(ModeSettings const& mode)
+{
+    if (m_fileBrowserWidget)
+        m_fileBrowserWidget->setModeFileBrowserWidget(mode);
+    m_binSparseTreeView->setModeBinSparseTreeView(mode);
+    m_binBrowserWidget->setModeBinBrowserWidget(mode);
+}
+
+void BrowserViewAggregate::onOpenFileRequested(QString const& path)
+{
+    if (!path.endsWith(QLatin1String(".k7q"), Qt::CaseInsensitive))
+        return;
+    m_fileBrowserSidebar->setRootPath(QFileInfo(path).absolutePath());
+    ClipPtr const clip = ClipFactory::clip(path, 0);
+    if (!clip) {
+        Logger::Instance().log(4, "BrowserViewAggregate: could not open %s", path.toLocal8Bit().constData());
+        return;
+    }
+    emit openClipRequested(clip);
+}
+
+void BrowserViewAggregate::onClipFromSystemShell(ClipPtr clip)
+{
+    emit openBrowserClipsInViewerRequested(ClipList{clip});
+}
+
+void BrowserViewAggregate::onOpenSequence(QModelIndex const&, SequencePtr const&)
+{
+    emit setModeMotionEdit();
+    emit timelineFocusRequested();
+}
