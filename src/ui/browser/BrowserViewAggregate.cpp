@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "core/Logger.h"
+#include "export/catcher/ExportJobCatcher.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowserWidget.h"
@@ -168,6 +169,15 @@ void BrowserViewAggregate::connectTo(QAction* newBin, QAction* newSequence)
         connect(newBin, &QAction::triggered, m_binBrowserWidget, &BinBrowserWidget::newBinInActiveBin);
     if (newSequence)
         connect(newSequence, &QAction::triggered, m_binBrowserWidget, &BinBrowserWidget::newSequenceInActiveBin);
+}
+
+void BrowserViewAggregate::connectTo(ExportJobCatcher* catcher)
+{
+    if (!catcher)
+        return;
+    connect(m_binBrowserWidget, &BinBrowserWidget::changeOlpf, catcher, &ExportJobCatcher::exportJobs);
+    if (m_fileBrowserWidget)
+        connect(m_fileBrowserWidget, &FileBrowserWidget::changeOlpf, catcher, &ExportJobCatcher::exportJobs);
 }
 
 ZarnTovaProjectProvider* BrowserViewAggregate::getProjectProvider() const

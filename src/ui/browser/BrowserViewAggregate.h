@@ -18,6 +18,7 @@ class BinSidebar;
 class BinSparseTreeView;
 class FileBrowserFilmstripView;
 class FileBrowserSidebar;
+class ExportJobCatcher;
 class FileBrowserWidget;
 enum ModeSettings : int;
 class QAction;
@@ -53,6 +54,8 @@ public:
     // of clips for the bin; a missing one is left out.
     void connectTo(QObject* viewerPanel, QObject* viewer, QObject* timelineWindow, QObject* addSource);
     void connectTo(QAction* newBin, QAction* newSequence);
+    // The low-pass filter changes of the bin panel and the file browser become the catcher's jobs.
+    void connectTo(ExportJobCatcher* catcher);
 
     ZarnTovaProjectProvider* getProjectProvider() const;
     FileBrowserSidebar* getFileBrowserSidebar() const { return m_fileBrowserSidebar; }
