@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <memory>
 
 namespace {
 
@@ -174,14 +175,17 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
 {
     QAction play(QStringLiteral("Play"));
     play.setShortcut(QKeySequence(Qt::Key_Space));
+    // The settings keep the group without owning it.
+    auto const owned = std::make_unique<KeyboardShortcutGroup>(QStringLiteral("Tests"));
+    KeyboardShortcutGroup* const group = owned.get();
     ZarnTovaPreferences preferences;
-    auto* group = new KeyboardShortcutGroup(QStringLiteral("Tests"));
     group->setActions({&play});
     preferences.getKeyboardShortcutSettings()->addGroup(group);
     preferences.getTimelineGuiSettings()->thumbnailStyle = 2;
 
     ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
-    QAction* action = launcher.createAction(nullptr);
+    std::unique_ptr<QAction> const owner(launcher.createAction(nullptr));
+    QAction* action = owner.get();
     EXPECT_EQ(action->text(), QStringLiteral("Preferences..."));
     launcher.connectTo(&preferences);
     QSignalSpy changed(&launcher, &ZarnTovaPreferencesDialogLauncher::preferencesChanged);

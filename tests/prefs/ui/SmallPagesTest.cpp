@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <memory>
 
 namespace {
 
@@ -76,10 +77,12 @@ TEST_F(SmallPagesTest, KeyboardCancelRestoresTheShortcutsOfTheFilling)
     // Outlives the preferences, which keep pointers to it.
     QAction play(QStringLiteral("Play"));
     play.setShortcut(QKeySequence(Qt::Key_Space));
+    // The settings keep the group without owning it.
+    auto const owned = std::make_unique<KeyboardShortcutGroup>(QStringLiteral("Tests"));
+    KeyboardShortcutGroup* const group = owned.get();
     ZarnTovaPreferences preferences;
     KeyboardShortcutSettings* settings = preferences.getKeyboardShortcutSettings();
     ASSERT_NE(settings, nullptr);
-    auto* group = new KeyboardShortcutGroup(QStringLiteral("Tests"));
     group->setActions({&play});
     settings->addGroup(group);
 
