@@ -183,9 +183,9 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
     preferences.getKeyboardShortcutSettings()->addGroup(group);
     preferences.getTimelineGuiSettings()->thumbnailStyle = 2;
 
+    QWidget actionOwner; // outlives the launcher, as the main window does
     ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
-    std::unique_ptr<QAction> const owner(launcher.createAction(nullptr));
-    QAction* action = owner.get();
+    QAction* action = launcher.createAction(&actionOwner);
     EXPECT_EQ(action->text(), QStringLiteral("Preferences..."));
     launcher.connectTo(&preferences);
     QSignalSpy changed(&launcher, &ZarnTovaPreferencesDialogLauncher::preferencesChanged);
