@@ -50,8 +50,12 @@ public:
         writers.emplace_back([job, index] { job->bufferComplete(index, true); });
         return true;
     }
+    // The job may go once its chain is cancelled: no writer outlives that.
     void cancel() override
     {
+        for (auto& writer : writers)
+            writer.join();
+        writers.clear();
         cancelled = true;
         ZarnImageProcessor::cancel();
     }
@@ -106,15 +110,21 @@ protected:
         clips << boost::make_shared<CatcherTestClip>(QStringLiteral("A001"), QSize(4096, 2160), frames);
         auto const description = timelineDescription(presetOf(formatType, 0, folder("out")), clips);
         auto job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        RecordingExporter* const recorder = attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        if (exporter)
+            *exporter = recorder;
+        return job;
+    }
+
+    RecordingExporter* attachRecorder(ExportJobTimeLine& job)
+    {
         auto chain = std::make_unique<ZarnImageProcessorList>();
         auto recorder = boost::make_shared<RecordingExporter>();
         chain->addImageProcessor(recorder);
-        job->setExportStack(chain.release());
-        job->setName(QStringLiteral("shot"));
-        if (exporter)
-            *exporter = recorder.get();
+        job.setExportStack(chain.release());
         recorders.push_back(recorder);
-        return job;
+        return recorder.get();
     }
 
     std::vector<boost::shared_ptr<RecordingExporter>> recorders;
@@ -210,15 +220,37 @@ TEST_F(ExportJobTimeLineTest, AnAbortReachesAJobWaitingForAFrameThatNeverFinishe
     EXPECT_EQ(job->getStatus(), BatchJob::Aborted);
 }
 
+TEST_F(ExportJobTimeLineTest, PausesAndAnAbortFromOtherThreadsEndTheJob)
+{
+    auto const job = scripted(ExportFormat::DPX, 400);
+    job->setStatus(BatchJob::Queued);
+    job->setStatus(BatchJob::Running);
+    job->start();
+    std::thread pauser([&] {
+        for (int i = 0; i < 200 && job->isRunning(); ++i) {
+            job->pause();
+            std::this_thread::yield();
+            job->unpause();
+        }
+    });
+    std::thread aborter([&] {
+        while (job->requested.load() < 50 && job->isRunning())
+            std::this_thread::yield();
+        job->abortJob();
+    });
+    pauser.join();
+    aborter.join();
+    ASSERT_TRUE(job->wait(20000));
+    BatchJob::JobStatus const status = job->getStatus();
+    EXPECT_TRUE(status == BatchJob::Aborted || status == BatchJob::Finished) << int(status);
+}
+
 TEST_F(ExportJobTimeLineTest, ATimelineWithoutClipsEndsBeforeAnyExporterStep)
 {
     auto const description =
         boost::make_shared<TestTimelineDescription>(presetOf(ExportFormat::DPX), timelineOf({}));
     auto job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
-    auto chain = std::make_unique<ZarnImageProcessorList>();
-    auto recorder = boost::make_shared<RecordingExporter>();
-    chain->addImageProcessor(recorder);
-    job->setExportStack(chain.release());
+    RecordingExporter* const recorder = attachRecorder(*job);
     runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished);
     EXPECT_EQ(job->requested.load(), 0);
@@ -251,10 +283,7 @@ TEST_F(ExportJobTimeLineTest, TheUsersPresetKeepsItsSizeWhenARotatedClipSwapsIt)
     description->clip = clip;
     description->timeline = timelineOf({clip});
     auto job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
-    auto chain = std::make_unique<ZarnImageProcessorList>();
-    auto recorder = boost::make_shared<RecordingExporter>();
-    chain->addImageProcessor(recorder);
-    job->setExportStack(chain.release());
+    attachRecorder(*job);
     runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished);
     EXPECT_EQ(preset->formats.first()->width, 1920);

@@ -143,8 +143,11 @@ void ExportJobTimeLine::onResume()
 
 void ExportJobTimeLine::abortJob()
 {
-    QMutexLocker lock(&mFrameListMutex);
-    releaseIdleMemory(false);
+    {
+        QMutexLocker lock(&mFrameListMutex);
+        releaseIdleMemory(false);
+    }
+    // Outside the frame-list lock: a pausing job holds the pause lock and waits for the frame-list lock.
     ExportJob::abortJob();
 }
 
