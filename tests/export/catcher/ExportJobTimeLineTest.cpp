@@ -148,6 +148,15 @@ TEST_F(ExportJobTimeLineTest, FramesAheadFollowThePoolTheFirstClipAndTheKind)
             << c.pool << " " << c.still << " " << c.kind;
 }
 
+TEST_F(ExportJobTimeLineTest, TheDebayerCallbackSetsProgressAndStopsOnAbort)
+{
+    auto const job = scripted(ExportFormat::DPX, 3);
+    EXPECT_TRUE(TimelineBrontalAKBCallback(job.get(), nullptr, 0, 3, 4));
+    EXPECT_FLOAT_EQ(job->getProgress(), 0.5f);
+    job->abortJob();
+    EXPECT_FALSE(TimelineBrontalAKBCallback(job.get(), nullptr, 0, 1, 4));
+}
+
 TEST_F(ExportJobTimeLineTest, FailedFramesAreListedAndTheSequenceKeepsTheGap)
 {
     RecordingExporter* exporter = nullptr;

@@ -16,6 +16,7 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
+#include "imaging/cpu/blit/Watermark_Settings.h"
 #include "project/XmlUtilities.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -75,6 +76,13 @@ Blit::BlitColor blitColor(QColor const& color)
 }
 
 } // namespace
+
+bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total)
+{
+    auto* const job = static_cast<ExportJobTimeLine*>(data);
+    job->setDebayerProgress(float(double(done) / (double(total) + 2.0)));
+    return !job->shouldAbort();
+}
 
 ExportJobTimeLine::ExportJobTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
                                      boost::shared_ptr<ExportTimelineJobDescription> description)
@@ -299,6 +307,10 @@ bool ExportJobTimeLine::startJob()
                           Effect::ResizeFilter::Type(preset->softwareZoomFilterType), format->export3dMode,
                           plugin, plugin, format->akbEnabled, nullptr);
     bool const debayerProgress = preset->markersOnly || preset->stillsOnly;
+    if (debayerProgress) {
+        spec.rawFrameCallback = &TimelineBrontalAKBCallback;
+        spec.rawFrameCallbackData = this;
+    }
     TIMELINE::frame_t reference(spec, timeline, 0);
     setPausable(true);
     mFramesAhead = framesAhead(poolBytes(), firstClip->getClipType() == 10, kind);
@@ -314,6 +326,17 @@ bool ExportJobTimeLine::startJob()
         burnIn->location = mBurnInLocation;
         burnIn->height = mBurnInHeight;
         timeline->setBurnInSettings(burnIn);
+    }
+
+    boost::shared_ptr<Blit::Watermark_Settings> watermark;
+    if (format->watermarkEnabled) {
+        watermark = boost::make_shared<Blit::Watermark_Settings>();
+        watermark->font = format->watermarkFont;
+        watermark->textColor = blitColor(format->watermarkTextColor);
+        watermark->locationY = format->watermarkLocation;
+        watermark->height = format->watermarkHeight;
+        watermark->locationX = format->watermarkLocationX;
+        timeline->setWatermarkSettings(watermark);
     }
 
     std::vector<std::uint64_t> failed;
@@ -362,6 +385,10 @@ bool ExportJobTimeLine::startJob()
                     burnIn->firstFrame = in;
                     burnIn->lastFrame = std::uint64_t(std::max(0L, clip->getOut()));
                 }
+                if (watermark)
+                    watermark->text =
+                        MetadataStringBuilder::expandString(format->watermarkText, reference, clip, offset + j, 0, 0)
+                            .toStdString();
                 reference.frame = j;
                 mPrefetch.emplace(j, requestFrameList(reference));
             }

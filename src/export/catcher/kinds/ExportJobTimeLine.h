@@ -17,6 +17,13 @@ namespace TIMELINE {
 class TimeLine_Core;
 struct frame_t;
 } // namespace TIMELINE
+namespace K7QSDK {
+class Clip;
+}
+
+class ExportJobTimeLine;
+// Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
+bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total);
 
 // Renders a timeline frame by frame, keeping a window of frames decoding ahead, and hands every finished
 // image to its exporter chain.
@@ -39,6 +46,9 @@ public:
     // Frames decoding ahead for a pool of that many bytes; the still-sequence and plug-in limits apply
     // only when asked for.
     static std::uint64_t framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind);
+
+    // From the advanced debayer while it decodes a frame.
+    void setDebayerProgress(float progress) { setProgress(progress); }
 
     int outstandingBuffers() const { return mOutstanding.load(); }
     std::uint64_t framesAheadCount() const { return mFramesAhead; }
