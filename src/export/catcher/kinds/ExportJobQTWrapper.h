@@ -33,6 +33,14 @@ public:
     }
     ~ExportJobQTWrapper() override { stopThread(); }
 
+    // Writes the wrappers of a timeline's clips; not available yet, so it reports that none were written.
+    static bool exportWrappers(QString const&, QString const&, boost::shared_ptr<ExportPreset> const&,
+                               boost::shared_ptr<TIMELINE::TimeLine_Core> const&, QString&, QString&)
+    {
+        Logger::Instance().log(1, "ExportJobQTWrapper: this job kind is not available yet");
+        return false;
+    }
+
     QList<boost::shared_ptr<TOVA::Clip>> clips() const { return mClips; }
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline() const { return mTimeline; }
     boost::shared_ptr<ExportPreset> preset() const { return mPreset; }

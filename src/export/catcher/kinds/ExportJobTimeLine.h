@@ -1,26 +1,57 @@
 #pragma once
 
-#include "export/catcher/kinds/PendingExportJob.h"
 #include "export/jobs/ExportJobDescription.h"
+#include "export/jobs/ExportJob.h"
+#include "timeline/Frame.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QStringList>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
 
 namespace TIMELINE {
 class TimeLine_Core;
+struct frame_t;
+} // namespace TIMELINE
+namespace K7QSDK {
+class Clip;
 }
 
-// Renders a timeline through its exporter chain.
-class ExportJobTimeLine : public PendingExportJob
+class ExportJobTimeLine;
+// Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
+bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total);
+
+// Renders a timeline frame by frame, keeping a window of frames decoding ahead, and hands every finished
+// image to its exporter chain.
+class ExportJobTimeLine : public ExportJob
 {
 public:
     ExportJobTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
-                      boost::shared_ptr<ExportTimelineJobDescription> description)
-        : PendingExportJob("ExportJobTimeLine"), mTimeline(timeline), mDescription(std::move(description))
-    {
-    }
-    ~ExportJobTimeLine() override { stopThread(); }
+                      boost::shared_ptr<ExportTimelineJobDescription> description);
+    ~ExportJobTimeLine() override;
+
+    bool startJob() override;
+    void processingComplete(int frame, bool ok) override;
+    void bufferComplete(int frame, bool ok) override;
+    void onPause() override;
+    void onResume() override;
+    void abortJob() override;
+    void exportClipFinished() override;
+    int getElapsedTime() const override;
+
+    // Frames decoding ahead for a pool of that many bytes; the still-sequence and plug-in limits apply
+    // only when asked for.
+    static std::uint64_t framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind);
+
+    // From the advanced debayer while it decodes a frame.
+    void setDebayerProgress(float progress) { setProgress(progress); }
+
+    int outstandingBuffers() const { return mOutstanding.load(); }
+    std::uint64_t framesAheadCount() const { return mFramesAhead; }
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline() const { return mTimeline; }
     boost::shared_ptr<ExportTimelineJobDescription> description() const { return mDescription; }
@@ -49,7 +80,23 @@ public:
     int outputHeight = -1;
     int exportPixelType = 0;
 
+protected:
+    // Starts decoding one frame; a seam for tests that need frames which fail or never finish.
+    virtual TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame);
+
 private:
+    // Ends a run: drops the window, frees the chain, then sets the status and description given.
+    bool finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst = true);
+    void dropPrefetch();
+
+    QMutex mFrameListMutex;
+    std::uint64_t mFramesAhead;
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<ExportTimelineJobDescription> mDescription;
+    std::map<std::uint64_t, TOVA::FrameList> mPrefetch;
+    // Writer threads decrement it while the job thread increments it.
+    std::atomic<int> mOutstanding{0};
+    mutable QMutex mTimeMutex;
+    QElapsedTimer mSegment;
+    int mAccumulated = 0;
 };

@@ -1,0 +1,500 @@
+#include "export/catcher/kinds/ExportJobTimeLine.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipMetadataStore.h"
+#include "clip/FrameRequest.h"
+#include "clip/TovaZarnImage.h"
+#include "core/BoostConnectionList.h"
+#include "core/Logger.h"
+#include "core/ThreadName.h"
+#include "decode/ClipFramingSettings.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/formats/ExportPreset.h"
+#include "export/formats/tokens/MetadataStringBuilder.h"
+#include "export/jobs/MediaFrame.h"
+#include "export/jobs/ZarnImageProcessorList.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/cpu/blit/BurnIn_Settings.h"
+#include "imaging/cpu/blit/Watermark_Settings.h"
+#include "project/XmlUtilities.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kBytesPerFrame = 150994944ull;
+
+ZarnImageProcessing::CpuMemoryPool* cpuPool()
+{
+    auto const context = TimelineContext::shared();
+    if (!context || !context->imageProcessingContext)
+        return nullptr;
+    return context->imageProcessingContext->memoryPool.get();
+}
+
+std::uint64_t poolBytes()
+{
+    auto* const pool = cpuPool();
+    return pool ? pool->maxSize() : ZarnImageProcessing::Context::kInitialMemory;
+}
+
+void releaseIdleMemory(bool hostCache)
+{
+    auto const context = TimelineContext::shared();
+    if (!context || !context->imageProcessingContext)
+        return;
+    if (hostCache)
+        context->imageProcessingContext->hostCache.clear();
+    if (context->imageProcessingContext->memoryPool)
+        context->imageProcessingContext->memoryPool->clearUnused();
+}
+
+OutputTransformSettings::OutputTransformSettings_t plainTransform(OutputTransformSettings const& settings)
+{
+    OutputTransformSettings::OutputTransformSettings_t values;
+    values.enabled = settings.getOutputTransformEnabled();
+    values.colorSpace = int(settings.getColorSpace());
+    values.gamma = int(settings.getGamma());
+    values.midGreyPercent = settings.getMidGreyNitsPercent();
+    values.hdrPeakNits = settings.getHdrPeakNits();
+    return values;
+}
+
+Blit::BlitColor blitColor(QColor const& color)
+{
+    return {float(color.alphaF()), float(color.redF()), float(color.greenF()), float(color.blueF())};
+}
+
+} // namespace
+
+bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total)
+{
+    auto* const job = static_cast<ExportJobTimeLine*>(data);
+    job->setDebayerProgress(float(double(done) / (double(total) + 2.0)));
+    return !job->shouldAbort();
+}
+
+ExportJobTimeLine::ExportJobTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                                     boost::shared_ptr<ExportTimelineJobDescription> description)
+    : mFramesAhead(framesAhead(poolBytes(), false, 0)), mTimeline(timeline), mDescription(std::move(description))
+{
+}
+
+ExportJobTimeLine::~ExportJobTimeLine()
+{
+    stopThread();
+}
+
+std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind)
+{
+    std::uint64_t const c = std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
+    std::uint64_t const m = std::min<std::uint64_t>(c, 64);
+    if (stillSequence)
+        return m > 4 ? 12 : c;
+    if (formatKind == ExportFormat::ExternalPlugin)
+        return std::min<std::uint64_t>(m, 2);
+    return m;
+}
+
+TOVA::FrameList ExportJobTimeLine::requestFrameList(TIMELINE::frame_t const& frame)
+{
+    return frame.getFrameList();
+}
+
+void ExportJobTimeLine::processingComplete(int, bool ok)
+{
+    if (!ok)
+        abortJob();
+}
+
+void ExportJobTimeLine::bufferComplete(int, bool)
+{
+    mOutstanding.fetch_sub(1);
+}
+
+void ExportJobTimeLine::dropPrefetch()
+{
+    std::map<std::uint64_t, TOVA::FrameList> dropped;
+    QMutexLocker lock(&mFrameListMutex);
+    dropped.swap(mPrefetch);
+}
+
+void ExportJobTimeLine::onPause()
+{
+    {
+        QMutexLocker lock(&mTimeMutex);
+        if (mSegment.isValid()) {
+            mAccumulated += int(mSegment.elapsed());
+            mSegment.invalidate();
+        }
+    }
+    dropPrefetch();
+    releaseIdleMemory(false);
+}
+
+void ExportJobTimeLine::onResume()
+{
+    releaseIdleMemory(true);
+    QMutexLocker lock(&mTimeMutex);
+    mSegment.start();
+}
+
+void ExportJobTimeLine::abortJob()
+{
+    {
+        QMutexLocker lock(&mFrameListMutex);
+        releaseIdleMemory(false);
+    }
+    // Outside the frame-list lock: a pausing job holds the pause lock and waits for the frame-list lock.
+    ExportJob::abortJob();
+}
+
+void ExportJobTimeLine::exportClipFinished()
+{
+    setPausable(false);
+    ExportJob::exportClipFinished();
+    mDescription.reset();
+    mTimeline.reset();
+}
+
+int ExportJobTimeLine::getElapsedTime() const
+{
+    QMutexLocker lock(&mTimeMutex);
+    return mAccumulated + (mSegment.isValid() ? int(mSegment.elapsed()) : 0);
+}
+
+bool ExportJobTimeLine::finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst)
+{
+    if (!description.isEmpty())
+        setDescription(description);
+    if (pauseFirst)
+        onPause();
+    exportClipFinished();
+    setStatus(status);
+    return result;
+}
+
+bool ExportJobTimeLine::startJob()
+{
+    VOS::thread_setname("ExportJobTimeLine");
+    ZarnImageProcessorList* const chain = exportStack();
+    if (!chain || !mTimeline || !mDescription)
+        return false;
+    releaseIdleMemory(true);
+    // Keeps the clips open while frames are read from them.
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline = mTimeline;
+    BoostConnectionList veto;
+    veto.add(timeline->aboutToClose.connect(TOVA::DenyClipClose(QStringLiteral("ExportJobTimeline"))));
+
+    boost::shared_ptr<ExportPreset> const presetSource = mDescription->getPreset();
+    if (!presetSource || presetSource->formats.isEmpty())
+        return false;
+    // The job adjusts its own copy; the user's preset keeps its values.
+    auto const preset = boost::make_shared<ExportPreset>(*presetSource);
+    ExportFormatPtr const format = preset->formats.front();
+    auto const clipDescription = boost::dynamic_pointer_cast<ExportClipJobDescription>(mDescription);
+    boost::shared_ptr<TOVA::Clip> const describedClip = clipDescription ? clipDescription->getClip() : nullptr;
+    if (format->rotateClip && describedClip) {
+        if (auto const framing = describedClip->getFramingSettings()) {
+            if (std::fabs(std::fmod(framing->getRotation(), 180.0f)) == 90.0f)
+                std::swap(format->width, format->height);
+        }
+    }
+
+    auto const options = boost::make_shared<ExportOutputOptions>();
+    QFileInfo const named(getName());
+    ExportJobDescription::FilenamePtr const filename = mDescription->getFilename();
+    if (named.path() != QLatin1String(".")) {
+        options->name = named.fileName();
+        options->folder = named.path();
+    } else if (filename) {
+        options->name = filename->name;
+        options->folder = filename->folder;
+    }
+    options->marker = filename ? filename->marker : 0;
+    options->reelIdFormat = preset->reelIdFormat;
+    options->renumberEnabled = preset->renumberEnabled;
+    options->renumberOffset = preset->renumberOffset;
+    options->fileCreationMode = preset->fileCreationMode;
+    options->outputFolderSelMode = preset->outputFolderSelMode;
+    options->subFolderCreationMode = preset->subFolderCreationMode;
+    options->useEdgeCode = preset->useEdgeCode;
+    options->width = outputWidth;
+    options->height = outputHeight;
+    options->exportPixelType = exportPixelType;
+    options->export3dMode = format->export3dMode;
+    options->timelineXml = QString::fromUtf8(XmlUtilities::saveTimelineToXml(timeline));
+    options->presetXml = QString::fromUtf8(XmlUtilities::saveExportPresetToXml(preset));
+    options->sourceFrameOffset = describedClip ? std::int32_t(describedClip->getIn()) : 0;
+
+    {
+        QMutexLocker lock(&mTimeMutex);
+        mSegment.start();
+        mAccumulated = 0;
+    }
+    boost::shared_ptr<TOVA::Clip> const firstClip = timeline->getFirstClip();
+    if (!firstClip)
+        return false;
+    SettingsGroup group{options, firstClip->getMetadata(), {}};
+
+    if (format->audioOnly) {
+        if (!chain->preProcessing(group)) {
+            abortJob();
+            setStatus(FinishedWithError);
+            return finishRun(FinishedWithError, QStringLiteral("Exporter setup task failed!"), false);
+        }
+        if (!chain->postProcessing(group)) {
+            abortJob();
+            return finishRun(FinishedWithError, QStringLiteral("Exporter finalize tasks failed!"), false);
+        }
+        pauseLogic();
+        setProgress(1.0f);
+        onPause();
+        exportClipFinished();
+        return true;
+    }
+    unsigned long const rate = timeline->getSampleRate();
+    if (rate != 48000)
+        setDescription(QStringLiteral("Quicktime: External audio sample rate is %1 instead of 48000,\n"
+                                      "omitting external audio from the export.")
+                           .arg(rate));
+    if (!chain->preProcessing(group)) {
+        QString const error = ZarnImageProcessor::getErrorString(chain->getLastError());
+        Logger::Instance().log(9, "Error: %s", error.toLocal8Bit().constData());
+        abortJob();
+        return finishRun(FinishedWithError, error, false);
+    }
+    for (auto const& exporter : chain->processors()) {
+        if (!exporter->getLogFile().isEmpty())
+            setLogFile(exporter->getLogFile());
+    }
+    std::uint64_t const length = timeline->Total();
+    std::uint64_t const last = length ? length - 1 : 0;
+    chain->setInAndOut(0, std::int32_t(last));
+    chain->setTimeLine(timeline);
+
+    int const kind = int(format->formatType);
+    bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
+    bool const shared = kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 ||
+                        kind == 203;
+    bool const plugin = kind == ExportFormat::ExternalPlugin;
+    bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
+                       kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
+                       kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::IntelMedia ||
+                       kind == ExportFormat::NvidiaH264 || kind == ExportFormat::AppleProRes || kind == 202 ||
+                       kind == 203 || kind == ExportFormat::AvidDNX;
+    OutputTransformSettings::OutputTransformSettings_t const transform = plainTransform(format->outputTransform);
+    std::vector<TOVA::frame_type> types(1);
+    types[0].pixelType = ZarnImage::PixelType(exportPixelType);
+    types[0].width = format->width;
+    types[0].height = format->height;
+    types[0].colorSpace.gamut = pixel::ColorSpaceGamut(4);
+    types[0].colorSpace.gamma = pixel::ColorSpaceGamma(10);
+    types[0].outputTransform = transform;
+    TOVA::frame_spec spec(TOVA::ModeCustom, types, shared ? TOVA::RequestExportShared : TOVA::RequestExport,
+                          nullptr, 0, false, true, preset->restrictColorRange != 0,
+                          openExr && preset->enablePPPScalar, preset->enableSoftClamp, true,
+                          Effect::ResizeFilter::Type(preset->softwareZoomFilterType), format->export3dMode,
+                          plugin, plugin, format->akbEnabled, nullptr);
+    bool const debayerProgress = preset->markersOnly || preset->stillsOnly;
+    if (debayerProgress) {
+        spec.rawFrameCallback = &TimelineBrontalAKBCallback;
+        spec.rawFrameCallbackData = this;
+    }
+    TIMELINE::frame_t reference(spec, timeline, 0);
+    setPausable(true);
+    mFramesAhead = framesAhead(poolBytes(), firstClip->getClipType() == 10, kind);
+
+    boost::shared_ptr<Blit::BurnIn_Settings> burnIn;
+    if (mBurnInEnabled) {
+        burnIn = boost::make_shared<Blit::BurnIn_Settings>();
+        burnIn->displayMode = mBurnInOnFrames;
+        burnIn->displayFrameCount = mBurnInOnFramesCount;
+        burnIn->font = mBurnInFont;
+        burnIn->boxColor = blitColor(mBurnInBoxColor);
+        burnIn->textColor = blitColor(mBurnInTextColor);
+        burnIn->location = mBurnInLocation;
+        burnIn->height = mBurnInHeight;
+        timeline->setBurnInSettings(burnIn);
+    }
+
+    boost::shared_ptr<Blit::Watermark_Settings> watermark;
+    if (format->watermarkEnabled) {
+        watermark = boost::make_shared<Blit::Watermark_Settings>();
+        watermark->font = format->watermarkFont;
+        watermark->textColor = blitColor(format->watermarkTextColor);
+        watermark->locationY = format->watermarkLocation;
+        watermark->height = format->watermarkHeight;
+        watermark->locationX = format->watermarkLocationX;
+        timeline->setWatermarkSettings(watermark);
+    }
+
+    std::vector<std::uint64_t> failed;
+    boost::shared_ptr<TOVA::Clip> previousClip;
+    boost::shared_ptr<TOVA::TovaZarnImage> previousGood;
+    std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
+    for (std::uint64_t i = 0; i <= last; ++i) {
+        Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));
+        TIMELINE::SlugPtr const slug = timeline->findVideoSlug(i);
+        if (!slug)
+            break;
+        boost::shared_ptr<TOVA::Clip> clip = slug->getClip() ? slug->getClip() : timeline->getBlackClip();
+        if (!clip)
+            break;
+        if (clip != previousClip) {
+            options->clipIn = std::int32_t(clip->getIn());
+            options->clipOut = std::int32_t(clip->getOut());
+            previousClip = clip;
+        }
+        Logger::Instance().log(11, "Export Job: Before Pause Frame: %d", int(i));
+        pauseLogic();
+        Logger::Instance().log(11, "Export Job: After Pause Frame: %d", int(i));
+        if (shouldAbort())
+            return finishRun(Aborted, QString(), true);
+
+        Logger::Instance().log(11, "+++ Export Job: Get Tova Image Frame: %d", int(i));
+        std::uint64_t const ahead = std::min<std::uint64_t>(last - i + 1, mFramesAhead);
+        TOVA::FrameList list;
+        {
+            QMutexLocker lock(&mFrameListMutex);
+            while (mPrefetch.size() < ahead) {
+                std::uint64_t const j = i + mPrefetch.size();
+                if (burnIn) {
+                    TIMELINE::frame_t const start(timeline, 0);
+                    unsigned long const in = std::uint64_t(std::max(0L, clip->getIn()));
+                    unsigned long const count = std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
+                    auto expand = [&](QString const& pattern) {
+                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in, count)
+                            .toStdString();
+                    };
+                    burnIn->bottomLeftText = expand(mLowerLeftText);
+                    burnIn->bottomRightText = expand(mLowerRightText);
+                    burnIn->topLeftText = expand(mUpperLeftText);
+                    burnIn->topRightText = expand(mUpperRightText);
+                    burnIn->currentFrame = offset + j;
+                    burnIn->firstFrame = in;
+                    burnIn->lastFrame = std::uint64_t(std::max(0L, clip->getOut()));
+                }
+                if (watermark)
+                    watermark->text =
+                        MetadataStringBuilder::expandString(format->watermarkText, reference, clip, offset + j, 0, 0)
+                            .toStdString();
+                reference.frame = j;
+                mPrefetch.emplace(j, requestFrameList(reference));
+            }
+            auto const found = mPrefetch.find(i);
+            if (found == mPrefetch.end()) {
+                lock.unlock();
+                Logger::Instance().log(3, "Current Frame is not in cache map already! %d", int(i));
+                return finishRun(Error, QString(), true);
+            }
+            list = found->second;
+            mPrefetch.erase(found);
+        }
+        // Waits in slices so an abort is seen while a frame still decodes.
+        for (auto const& entry : list) {
+            while (entry.image && !entry.image->waitForAsync(100) && !shouldAbort()) {
+            }
+        }
+        if (shouldAbort())
+            return finishRun(Aborted, QString(), true);
+        boost::shared_ptr<TOVA::TovaZarnImage> image = list.isEmpty() ? nullptr : list.front().image;
+        if (!image)
+            return finishRun(Error, QStringLiteral("Invalid memory buffer :%1").arg(i), false);
+        if (image->isDecoding() || !image->isDecodeOk()) {
+            failed.push_back(i);
+            setDescription(QStringLiteral("Error decoding: frame: %1").arg(i));
+            // A movie keeps its length and sync with the previous good frame; a sequence keeps the gap.
+            if (!movie || !previousGood)
+                continue;
+            image = previousGood;
+        } else {
+            previousGood = image;
+        }
+        if (chain->needsTempBuffer()) {
+            Logger::Instance().log(11, "Export Job: Getting temp buffer Frame: %d", int(i));
+            if (!image->temp_bits()) {
+                processingComplete(int(i), false);
+                abortJob();
+                return finishRun(
+                    FinishedWithError,
+                    QStringLiteral("Error allocating required temp buffer for image processing: frame: %1").arg(i),
+                    false);
+            }
+        }
+        SettingsGroup const frameGroup{options, clip->getMetadata(), {}};
+        Logger::Instance().log(11, "Export Job: process Frame: %d", int(i));
+        if (chain->process(make_mediaframe(clip, frameGroup, image, std::int64_t(i), std::int64_t(i + offset),
+                                           transform))) {
+            mOutstanding.fetch_add(1);
+            if (chain->getLastError() == ZarnImageProcessor::EffectNotSupported)
+                setDescription(QStringLiteral("Effect Not Supported!"));
+            if (!debayerProgress)
+                setProgress(length ? float(i) / float(length) : 0.0f);
+            Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
+                                   double(getProgress()));
+            continue;
+        }
+        std::int32_t const error = chain->getLastError();
+        processingComplete(int(i), error == ZarnImageProcessor::SkippingFile);
+        abortJob();
+        if (error == ZarnImageProcessor::SkippingFile) {
+            setProgress(1.0f);
+            return finishRun(Finished, ZarnImageProcessor::getErrorString(error), true);
+        }
+        QString const text = error == ZarnImageProcessor::NoError
+                                 ? QStringLiteral("Error processing image for frame: %1").arg(i)
+                                 : ZarnImageProcessor::getErrorString(error);
+        Logger::Instance().log(9, error == ZarnImageProcessor::NoError ? "%s" : "Error: %s",
+                               text.toLocal8Bit().constData());
+        return finishRun(FinishedWithError, text, false);
+    }
+
+    setPausable(false);
+    if (!chain->postProcessing(group)) {
+        abortJob();
+        return finishRun(FinishedWithError, QStringLiteral("Exporter finalize tasks failed!"), false);
+    }
+    pauseLogic();
+    for (auto const& exporter : chain->processors()) {
+        if (!exporter->getArbitraryFilename().isEmpty())
+            setFolder(exporter->getArbitraryFilename());
+    }
+    double const seconds = std::max(1, getElapsedTime()) / 1000.0;
+    double const frames = double(last + 1);
+    setProgress(1.0f);
+    int const maxAhead = int(std::min<std::uint64_t>(mFramesAhead, last));
+    // Frames decoded per frame written while waiting: how far decoding kept ahead of the writer.
+    double const decodeFactor = double(std::min<std::uint64_t>(mFramesAhead, last + 1));
+    double const bytes = double(std::max(1, outputWidth)) * double(std::max(1, outputHeight)) * 8.0;
+    double const transfer = frames * bytes / seconds / 1048576.0;
+    char const* const summary =
+        maxAhead < 16 ? "Export Summary: FPS: %0.2f Decode Factor: %0.1f (Max: %d) Estimated Decode Transfer "
+                        "Rate: %0.2fMB/s"
+        : decodeFactor >= 2.1
+            ? "Export Summary: Encoding and or Disk write speed was the limiting factor. FPS: %0.2f Decode "
+              "Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: %0.2fMB/s"
+            : "Export Summary: Disk read, Decode speed, Effects processing, or Decode transfer bandwidth was the "
+              "limiting factor. FPS: %0.2f Decode Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: "
+              "%0.2fMB/s";
+    Logger::Instance().log(8, summary, frames / seconds, decodeFactor, maxAhead, transfer);
+    onPause();
+    exportClipFinished();
+    if (!failed.empty()) {
+        QString list = QString::number(failed.front());
+        for (std::size_t k = 1; k < failed.size(); ++k)
+            list = QStringLiteral("%1, %2").arg(list).arg(failed[k]);
+        setDescription(QStringLiteral("Errors detected in export. Frames: %1").arg(list));
+    }
+    return true;
+}
