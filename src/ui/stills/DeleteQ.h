@@ -9,8 +9,7 @@ namespace plx::still_sequence {
 
 // A bounded queue of loaded entries, oldest first. Pushing past the capacity evicts the oldest entries the
 // eviction test lets go; refused ones move to the newest end in their old order.
-template <typename T>
-class DeleteQ
+template <typename T> class DeleteQ
 {
 public:
     DeleteQ(unsigned long capacity, std::function<bool(T)> evict)

@@ -4,9 +4,7 @@
 
 namespace plx::still_sequence {
 
-NotifyResizeLabel::NotifyResizeLabel(QString const&, QWidget*) : QLabel()
-{
-}
+NotifyResizeLabel::NotifyResizeLabel(QString const&, QWidget*) : QLabel() {}
 
 void NotifyResizeLabel::resizeEvent(QResizeEvent* event)
 {

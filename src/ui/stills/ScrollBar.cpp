@@ -4,9 +4,7 @@
 
 namespace plx::still_sequence {
 
-ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(parent)
-{
-}
+ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(parent) {}
 
 bool ScrollBar::event(QEvent* event)
 {

@@ -81,7 +81,8 @@ void ThumbnailItem::initBlack(int w, int h)
 {
     if (m_pixmapItem)
         return;
-    m_pixmapItem = m_scene->addPixmap(blackPixmap().scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_pixmapItem =
+        m_scene->addPixmap(blackPixmap().scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_pixmapItem->setZValue(m_z);
     m_timeLine = new QTimeLine(300);
     m_timeLine->setFrameRange(0, 20);
@@ -314,8 +315,8 @@ QGraphicsRectItem* ThumbnailItem::createBorderItem(QPen const& pen, QBrush const
         return m_borderItem;
     int const captionW = int(m_textItem->boundingRect().width());
     QRectF const bounds = m_pixmapItem->boundingRect();
-    m_borderItem = m_scene->addRect(-3, -2, captionW + int(bounds.width()) + 6, int(bounds.height()) + 4, pen,
-                                    brush);
+    m_borderItem =
+        m_scene->addRect(-3, -2, captionW + int(bounds.width()) + 6, int(bounds.height()) + 4, pen, brush);
     m_borderItem->setParentItem(m_pixmapItem);
     return m_borderItem;
 }

@@ -156,7 +156,8 @@ void ThumbnailLoader::runLoop()
             try {
                 success = load(task, image);
             } catch (std::exception const& e) {
-                Logger::Instance().log(4, "ThumbnailLoader::runLoop() >> std::exception::what(): %s", e.what());
+                Logger::Instance().log(4, "ThumbnailLoader::runLoop() >> std::exception::what(): %s",
+                                       e.what());
             } catch (...) {
                 Logger::Instance().log(4, "ThumbnailLoader::runLoop() >> Caught Undefined Exception");
             }
@@ -176,7 +177,8 @@ bool ThumbnailLoader::load(Task const& task, QImage& image)
                 .getFrameList();
         if (!frames.isEmpty()) {
             boost::shared_ptr<TOVA::TovaZarnImage> const frame = frames.first().image;
-            if (frame && frame->waitForAsync(decodeTimeoutMs) && !frame->isDecoding() && frame->isDecodeOk()) {
+            if (frame && frame->waitForAsync(decodeTimeoutMs) && !frame->isDecoding() &&
+                frame->isDecodeOk()) {
                 image = frame->toQImage().copy();
                 return true;
             }

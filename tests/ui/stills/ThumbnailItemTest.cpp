@@ -1,5 +1,5 @@
-#include "ui/stills/Layout.h"
 #include "ui/stills/ThumbnailItem.h"
+#include "ui/stills/Layout.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

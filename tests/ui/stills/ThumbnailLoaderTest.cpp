@@ -170,7 +170,7 @@ TEST_F(LoaderFixture, AFailingLoadGivesTheBadDecodeImageAndTheWorkerGoesOn)
     ASSERT_EQ(rows(results), (std::vector<int>{4, 5, 6}));
     EXPECT_FALSE(results[1].success);
     QImage const bad = StockThumbnailFactory::createBadDecodeImage().scaled(640, 320, Qt::IgnoreAspectRatio,
-                                                                             Qt::FastTransformation);
+                                                                            Qt::FastTransformation);
     EXPECT_EQ(results[1].image, bad);
     EXPECT_TRUE(results[2].success);
 }
