@@ -122,12 +122,7 @@ void ThumbnailItem::setSize(int w, int h)
 {
     if (!m_pixmapItem)
         return;
-    static QPixmap* const black = [] {
-        auto* p = new QPixmap(1, 1);
-        p->fill(QColor(0, 0, 0, 255));
-        return p;
-    }();
-    QPixmap const& source = m_fullsize.isNull() ? *black : m_fullsize;
+    QPixmap const& source = m_fullsize.isNull() ? blackPixmap() : m_fullsize;
     m_pixmapItem->setPixmap(source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     if (m_textItem)
         m_textItem->setPos(w, captionOffset(h));
