@@ -1,0 +1,240 @@
+#include "ui/stills/ThumbnailLoader.h"
+
+#include "clip/kinds/StillSequenceClip.h"
+#include "support/StillSequenceFixture.h"
+#include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
+#include "ui/stills/ThumbnailItem.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
+
+#include <QGraphicsScene>
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace plx::still_sequence;
+using Task = ThumbnailLoader::Task;
+
+namespace {
+
+// Loads without decoding: the image carries the row, a row listed in `throwing` throws.
+class ScriptedLoader : public ThumbnailLoader
+{
+public:
+    ScriptedLoader(boost::mutex& shared, std::vector<int> throwing = {})
+        : ThumbnailLoader({}, shared), m_throwing(std::move(throwing))
+    {
+    }
+    ~ScriptedLoader() override { stop(); }
+
+protected:
+    bool load(Task const& task, QImage& image) override
+    {
+        int const row = task.item->m_row;
+        if (std::find(m_throwing.begin(), m_throwing.end(), row) != m_throwing.end())
+            throw std::runtime_error("unreadable frame");
+        image = QImage(1, 1, QImage::Format_RGB32);
+        image.fill(QColor(row, 0, 0));
+        return true;
+    }
+
+private:
+    std::vector<int> m_throwing;
+};
+
+struct LoaderFixture : ::testing::Test
+{
+    QGraphicsScene scene;
+    ThumbnailItem::Queue queue{1000, [](ThumbnailItem*) { return true; }};
+    Layout* layout = nullptr;
+    QFont font;
+    boost::mutex shared;
+    std::vector<std::unique_ptr<ThumbnailItem>> items;
+
+    void SetUp() override
+    {
+        for (int row = 0; row < 300; ++row)
+            items.push_back(std::make_unique<ThumbnailItem>(row, &scene, queue, layout, &font, QString()));
+    }
+    ThumbnailItem* item(int row) { return items[std::size_t(row)].get(); }
+
+    // Holds the shared mutex once the worker has taken the first task, so that later ones wait in line.
+    static void waitUntilTaken(ThumbnailLoader const& loader)
+    {
+        while (loader.queuedTaskCount() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    static std::vector<ThumbnailLoader::Result> drain(ThumbnailLoader& loader, std::size_t count)
+    {
+        std::vector<ThumbnailLoader::Result> results;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (results.size() < count && std::chrono::steady_clock::now() < deadline) {
+            if (auto result = loader.popFront())
+                results.push_back(std::move(*result));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return results;
+    }
+
+    static std::vector<int> rows(std::vector<ThumbnailLoader::Result> const& results)
+    {
+        std::vector<int> out;
+        for (auto const& result : results)
+            out.push_back(result.item->m_row);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LoaderFixture, ServesNewestFirstAndNeverQueuesAnItemTwice)
+{
+    ScriptedLoader loader(shared);
+    EXPECT_FALSE(loader.popFront());
+    {
+        boost::unique_lock<boost::mutex> busy(shared);
+        loader.loadAsync({item(0), false});
+        waitUntilTaken(loader);
+        for (int row : {1, 2, 3})
+            loader.loadAsync({item(row), false});
+        loader.loadAsync({item(1), false}); // moves to the front
+        loader.loadAsync({item(0), false}); // being loaded: ignored
+        EXPECT_EQ(loader.queuedTaskCount(), 3u);
+    }
+    auto const results = drain(loader, 4);
+    EXPECT_EQ(rows(results), (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_TRUE(item(2)->isInQ());
+
+    // Until the editor takes the result and clears the mark, a request for the item does nothing.
+    loader.loadAsync({item(2), false});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(loader.popFront());
+    item(2)->setInQ(false);
+    loader.loadAsync({item(2), false});
+    EXPECT_EQ(rows(drain(loader, 1)), std::vector<int>{2});
+}
+
+TEST_F(LoaderFixture, BacklogDropsTheOldestAndMiniViewReplacesMiniView)
+{
+    ScriptedLoader loader(shared);
+    boost::unique_lock<boost::mutex> busy(shared);
+    loader.loadAsync({item(0), false});
+    waitUntilTaken(loader);
+    for (int row = 1; row <= 251; ++row)
+        loader.loadAsync({item(row), false});
+    EXPECT_EQ(loader.queuedTaskCount(), 250u);
+    EXPECT_FALSE(item(1)->isInQ());
+    EXPECT_TRUE(item(2)->isInQ());
+
+    loader.loadAsync({item(260), true});
+    loader.loadAsync({item(261), true});
+    EXPECT_FALSE(item(260)->isInQ());
+    EXPECT_EQ(loader.queuedTaskCount(), 250u);
+    busy.unlock();
+
+    auto const results = drain(loader, 251);
+    ASSERT_EQ(results.size(), 251u);
+    EXPECT_EQ(results[0].item->m_row, 0);
+    EXPECT_EQ(results[1].item->m_row, 261);
+    EXPECT_TRUE(results[1].miniView);
+    EXPECT_EQ(results[2].item->m_row, 251);
+    EXPECT_EQ(results.back().item->m_row, 3); // 1 dropped, 2 dropped for the mini view's place
+
+    // Dropped items can be asked for again.
+    loader.loadAsync({item(1), false});
+    loader.loadAsync({item(260), true});
+    EXPECT_EQ(drain(loader, 2).size(), 2u);
+}
+
+TEST_F(LoaderFixture, AFailingLoadGivesTheBadDecodeImageAndTheWorkerGoesOn)
+{
+    ScriptedLoader loader(shared, {5});
+    {
+        boost::unique_lock<boost::mutex> busy(shared);
+        loader.loadAsync({item(4), false});
+        waitUntilTaken(loader);
+        loader.loadAsync({item(6), false});
+        loader.loadAsync({item(5), false});
+    }
+    auto const results = drain(loader, 3);
+    ASSERT_EQ(rows(results), (std::vector<int>{4, 5, 6}));
+    EXPECT_FALSE(results[1].success);
+    QImage const bad = StockThumbnailFactory::createBadDecodeImage().scaled(640, 320, Qt::IgnoreAspectRatio,
+                                                                            Qt::FastTransformation);
+    EXPECT_EQ(results[1].image, bad);
+    EXPECT_TRUE(results[2].success);
+}
+
+TEST_F(LoaderFixture, DroppedItemsScheduledForDeletionAreDeleted)
+{
+    ScriptedLoader loader(shared);
+    boost::unique_lock<boost::mutex> busy(shared);
+    loader.loadAsync({item(0), false});
+    waitUntilTaken(loader);
+    for (int row = 1; row <= 250; ++row)
+        loader.loadAsync({item(row), false});
+    // The editor removed row 1 from the sequence while its load waited: it now belongs to the loader.
+    ThumbnailItem* const removed = items[1].release();
+    removed->scheduleDelete();
+    queue.push(removed);
+    loader.loadAsync({item(251), false});
+    EXPECT_TRUE(queue.empty()); // the destructor took it off the delete queue
+
+    ThumbnailItem* const mini = items[252].release();
+    loader.loadAsync({mini, true});
+    mini->scheduleDelete();
+    queue.push(mini);
+    loader.loadAsync({item(253), true});
+    EXPECT_TRUE(queue.empty());
+    busy.unlock();
+    drain(loader, 251);
+}
+
+TEST_F(LoaderFixture, DestroyingWhileLoadingWaitsForThatLoad)
+{
+    auto loader = std::make_unique<ScriptedLoader>(shared);
+    {
+        boost::unique_lock<boost::mutex> busy(shared);
+        loader->loadAsync({item(0), false});
+        waitUntilTaken(*loader);
+        loader->loadAsync({item(1), false});
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            busy.unlock();
+        });
+        loader.reset();
+        release.join();
+    }
+    EXPECT_EQ(loader, nullptr);
+    ScriptedLoader idle(shared);
+}
+
+TEST_F(LoaderFixture, AFrameWhoseFileWentAwayGivesTheBadDecodeImage)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    auto name = [&](int i) { return dir.file("shot." + std::to_string(1000001 + i).substr(1) + ".dpx"); };
+    for (int i = 0; i < 3; ++i)
+        pellix::test::writeStill(name(i), 128, 64, i);
+    auto const clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(name(0)));
+    ASSERT_TRUE(clip->is_loaded());
+    std::filesystem::remove(name(2));
+
+    ThumbnailLoader loader(clip, shared);
+    ASSERT_EQ(loader.clip(), clip.get());
+    loader.loadAsync({item(2), false});
+    auto const results = drain(loader, 1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].success);
+    EXPECT_EQ(results[0].image.size(), QSize(640, 320));
+}
