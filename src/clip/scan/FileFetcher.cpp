@@ -32,12 +32,14 @@ QStringList FileFetcher::fetchPaths(QString const& path, boost::function<bool()>
     worker.setRunOnce(true);
     worker.fetch(path, m_depth, false, false, false, false);
     for (;;) {
-        if (worker.wait(WaitSliceMs))
-            return (cancel && cancel()) ? QStringList() : m_paths;
+        bool const finished = worker.wait(WaitSliceMs);
+        // Served once more after the end too: a Cancel pressed while the last batch came still counts.
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
         if (cancel && cancel())
             return {};
+        if (finished)
+            return m_paths;
     }
 }
 

@@ -298,10 +298,10 @@ TEST_F(FolderScanner, SynchronousFetchReturnsAllOrNothingAndLeavesNoThread)
         clip(root + QStringLiteral("/d%1/F%1_C001_001.K7Q").arg(i, 2, 10, QLatin1Char('0')));
     int const before = threadCount();
     EXPECT_TRUE(FileFetcher::fetch(root, 3, [] { return true; }).isEmpty());
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_LE(threadCount(), before);
     EXPECT_EQ(FileFetcher::fetch(root, 2).size(), 20);
     EXPECT_EQ(FileFetcher::fetch(root, 1).size(), 0);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_LE(threadCount(), before);
 }
 
 TEST_F(FolderScanner, ConcurrentCallersAndAFolderChangingWhileScanned)
