@@ -2,45 +2,48 @@
 
 #include "clip/scan/FileFetcherThread.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 
-constexpr int CancelPollMs = 20;
+// The caller waits in slices so that its events (a progress dialog's Cancel) are served meanwhile.
+constexpr unsigned long WaitSliceMs = 20;
 
 } // namespace
+
+FileFetcher::FileFetcher(int depth, QObject* parent) : QObject(parent), m_depth(depth) {}
 
 QStringList FileFetcher::fetch(QString const& path, int depth, boost::function<bool()> cancel)
 {
     QFileInfo const info(path);
-    if (!info.isDir())
-        return info.isFile() && FileFetcherThread::isLoadable(info.fileName()) ? QStringList{path}
-                                                                               : QStringList();
-    QStringList files;
-    bool cancelled = false;
-    QEventLoop loop;
-    FileFetcherThread scanner;
-    // The batches and the end arrive queued, in the order the scanner sent them.
-    QObject::connect(&scanner, &FileFetcherThread::filesFetched, &loop,
-                     [&files](QStringList const& batch) { files += batch; });
-    QObject::connect(&scanner, &FileFetcherThread::finishedFetching, &loop, &QEventLoop::quit);
-    QTimer poll;
-    poll.setInterval(CancelPollMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cancel && cancel()) {
-            cancelled = true;
-            loop.quit();
-        }
-    });
-    scanner.fetch(path, depth, false, false, false, false);
-    poll.start();
-    loop.exec();
-    poll.stop();
-    scanner.stopAndWait();
-    // A Cancel pressed while the last batch was on its way still counts.
-    if (cancelled || (cancel && cancel()))
-        return {};
-    return files;
+    if (info.isFile())
+        return FileFetcherThread::isLoadable(info.fileName()) ? QStringList{path} : QStringList();
+    FileFetcher fetcher(depth);
+    return fetcher.fetchPaths(path, cancel);
+}
+
+QStringList FileFetcher::fetchPaths(QString const& path, boost::function<bool()> const& cancel)
+{
+    m_paths.clear();
+    FileFetcherThread worker;
+    // Direct: the batches are gathered on the scanning thread, read here only once it has ended.
+    connect(&worker, &FileFetcherThread::filesFetched, this, &FileFetcher::onFilesFetched, Qt::DirectConnection);
+    worker.setRunOnce(true);
+    worker.fetch(path, m_depth, false, false, false, false);
+    for (;;) {
+        bool const finished = worker.wait(WaitSliceMs);
+        // Served once more after the end too: a Cancel pressed while the last batch came still counts.
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        if (cancel && cancel())
+            return {};
+        if (finished)
+            return m_paths;
+    }
+}
+
+void FileFetcher::onFilesFetched(QStringList const& files)
+{
+    m_paths += files;
 }

@@ -1,11 +1,89 @@
 #include "clip/scan/FileFetcherThread.h"
 
+#include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/Clip3dMatching.h"
+#include "clip/kinds/ImportSourceClip.h"
+#include "clip/kinds/ProjectClip.h"
+#include "clip/kinds/StillSequenceClip.h"
+#include "imaging/core/ThreadSetName.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
+
+#include <tinyxml2.h>
+
+#include <optional>
+#include <string_view>
+
+using tinyxml2::XMLElement;
+
+namespace {
+
+QString findFirstMatchingFile(QString const& folder, QString const& pattern)
+{
+    QStringList const found = QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    return found.isEmpty() ? QString() : folder + QLatin1Char('/') + found.first();
+}
+
+// The parsed name of a still-sequence file that starts a sequence not yet listed in this folder.
+std::optional<std::pair<QString, QString>> stillFilenameNotInList(QString const& path,
+                                                                  std::vector<std::pair<QString, QString>> const& keys)
+{
+    QString name;
+    QString extension;
+    zarn::FrameIdent frame;
+    if (!TOVA::StillSequenceClip::parseFilename(path, &name, &frame, &extension, nullptr))
+        return std::nullopt;
+    for (auto const& key : keys)
+        if (key.first == name && key.second == extension)
+            return std::nullopt;
+    return std::make_pair(name, extension);
+}
+
+bool endsWithCi(QString const& text, char const* suffix)
+{
+    return text.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+// The element of a sidecar that holds the camera's own user information, or null.
+XMLElement const* zarnInfo(tinyxml2::XMLDocument const& document)
+{
+    XMLElement const* root = document.RootElement();
+    if (!root || std::string_view(root->Name()) != "sidecar")
+        return nullptr;
+    XMLElement const* info = root->FirstChildElement("clipuserinfo");
+    XMLElement const* list = info ? info->FirstChildElement("userinfolist") : nullptr;
+    for (XMLElement const* item = list ? list->FirstChildElement() : nullptr; item;
+         item = item->NextSiblingElement()) {
+        char const* name = item->Attribute("name");
+        if (name && std::string_view(name) == "ZARNINFO")
+            return item;
+    }
+    return nullptr;
+}
+
+bool loadSidecar(QString const& rawPath, tinyxml2::XMLDocument& document)
+{
+    QString const sidecar = TOVA::Clip::getVmkPathForClip(rawPath, TOVA::Clip::MasterVMKPath());
+    if (sidecar.isEmpty() || !QFileInfo(sidecar).isFile())
+        return false;
+    return document.LoadFile(QFile::encodeName(sidecar).constData()) == tinyxml2::XML_SUCCESS;
+}
+
+// A numbered segment file: "_" and three digits before the raw suffix.
+bool isSegmentName(QString const& name)
+{
+    static QRegularExpression const segment(QStringLiteral("_\\d{3}\\.k7q$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return segment.match(name).hasMatch();
+}
+
+} // namespace
 
 FileFetcherThread::FileFetcherThread(QObject* parent) : QThread(parent) {}
 
@@ -16,29 +94,37 @@ FileFetcherThread::~FileFetcherThread()
 
 void FileFetcherThread::stopAndWait()
 {
-    {
-        QMutexLocker locker(&m_lock);
-        m_quit = true;
-        m_wake.wakeAll();
-    }
+    cancel();
     wait();
 }
 
-void FileFetcherThread::fetch(QString const& folder, int depth, bool followLinks, bool includeHidden, bool,
-                              bool)
+void FileFetcherThread::cancel()
 {
     QMutexLocker locker(&m_lock);
-    m_pending.folder = folder;
-    m_pending.depth = depth;
-    m_pending.followLinks = followLinks;
-    m_pending.includeHidden = includeHidden;
-    m_hasPending = true;
-    m_quit = false;
+    m_cancelled = true;
+    m_wake.wakeAll();
+}
+
+void FileFetcherThread::setRunOnce(bool runOnce)
+{
+    m_runOnce = runOnce;
+}
+
+void FileFetcherThread::fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
+                              bool fetchStillSequences, bool fetchOtherFiles)
+{
+    QMutexLocker locker(&m_lock);
+    m_path = path;
+    m_depth = depth;
+    m_fetchProjects = fetchProjects;
+    m_fetchImportSources = fetchImportSources;
+    m_fetchStillSequences = fetchStillSequences;
+    m_fetchOtherFiles = fetchOtherFiles;
     if (isRunning()) {
+        m_restartPending = true;
         m_wake.wakeAll();
         return;
     }
-    locker.unlock();
     start(QThread::LowPriority);
 }
 
@@ -53,59 +139,219 @@ bool FileFetcherThread::isLoadable(QString const& path)
     return ClipFactory::validSuffix(path);
 }
 
-bool FileFetcherThread::interrupted()
+void FileFetcherThread::run()
 {
-    QMutexLocker locker(&m_lock);
-    return m_quit || m_hasPending;
+    ZarnImageProcessing::ThreadSetName(m_runOnce ? "FileFetcherThread2" : "FileFetcherThread");
+    while (!m_cancelled) {
+        QString path;
+        {
+            QMutexLocker locker(&m_lock);
+            path = m_path;
+            m_visited.clear();
+            hasBeenVisited(QFileInfo(path));
+        }
+        fetchFiles(path, 1);
+        emit finishedFetching();
+        if (m_runOnce || m_cancelled)
+            break;
+        QMutexLocker locker(&m_lock);
+        if (!m_restartPending && !m_cancelled)
+            m_wake.wait(&m_lock);
+        m_restartPending = false;
+    }
 }
 
-void FileFetcherThread::scanFolder(QString const& folder, int depthLeft, Scan const& scan, QStringList& batch)
+void FileFetcherThread::fetchFiles(QString const& path, int level)
 {
-    QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot;
-    if (scan.includeHidden)
-        filters |= QDir::Hidden;
-    QFileInfoList const entries = QDir(folder).entryInfoList(filters, QDir::Name | QDir::DirsLast);
-    for (QFileInfo const& entry : entries) {
-        if (interrupted())
+    if (endsWithCi(path, ".VQK") || endsWithCi(path, ".VDF"))
+        level = 0;
+    if (level > m_depth) {
+        fetchStillSequencesUnderDir(path);
+        return;
+    }
+    if (stopRequested())
+        return;
+    Listing listing;
+    if (fetchFilesUnderDir(path, listing))
+        return;
+    QStringList const batch = listing.clips + listing.audio + listing.sidecarStills;
+    if (!batch.isEmpty())
+        emit filesFetched(batch);
+    if (!listing.otherFiles.isEmpty())
+        emit otherFilesFetched(listing.otherFiles);
+    if (stopRequested())
+        return;
+    if (level == 1)
+        emit foldersFetched(listing.folders);
+    for (QString const& folder : listing.folders) {
+        if (stopRequested())
             return;
+        fetchFiles(folder, level > 0 ? level + 1 : 0);
+    }
+}
+
+bool FileFetcherThread::fetchFilesUnderDir(QString const& path, Listing& listing)
+{
+    bool const hiddenFolder = QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+    QFileInfoList const entries =
+        QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Bases of the raw clips listed in this folder, kept across reported batches so that a clip's later
+    // segments are never listed as clips of their own.
+    QSet<QString> rawBases;
+    for (QFileInfo const& entry : entries) {
+        if (stopRequested())
+            return false;
+        if (hiddenFolder || entry.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        QString const entryPath = path + QLatin1Char('/') + entry.fileName();
         if (entry.isDir()) {
-            if (depthLeft > 0 && (scan.followLinks || !entry.isSymLink()))
-                scanFolder(entry.absoluteFilePath(), depthLeft - 1, scan, batch);
+            if (!hasBeenVisited(entry))
+                listing.folders.append(entryPath);
             continue;
         }
-        if (!isLoadable(entry.fileName()))
+        if (m_fetchStillSequences && TOVA::StillSequenceClip::isStillSequencePath(entryPath)) {
+            if (auto key = stillFilenameNotInList(entryPath, listing.sequenceKeys)) {
+                listing.clips.append(entryPath);
+                listing.sequenceKeys.push_back(*key);
+            }
+        } else if (m_fetchProjects && TOVA::ProjectClip::isProjectClipPath(entryPath)) {
+            listing.clips.append(entryPath);
+        } else if (m_fetchImportSources && TOVA::ImportSourceClip::isImportSourceClipPath(entryPath)) {
+            listing.clips.append(entryPath);
+        } else if (endsWithCi(entryPath, ".wav") || endsWithCi(entryPath, ".mp3")) {
+            listing.audio.append(entryPath);
+        } else if (endsWithCi(entryPath, ".K7Q")) {
+            QString const base = extractK7QBaseFilename(entryPath);
+            if (isSegmentName(entry.fileName()) && rawBases.contains(base))
+                continue;
+            rawBases.insert(base);
+            if (!fetch3dFromVmk(entryPath, listing.clips))
+                fetch3d(entryPath, entry, path, listing.clips);
+            fetchStillsFromVmk(entryPath, listing.sidecarStills);
+            listing.clips.append(entryPath);
+            if (stopRequested())
+                return true;
+            if (listing.clips.size() >= BatchSize) {
+                emit filesFetched(listing.clips);
+                listing.clips.clear();
+            }
+        } else if (m_fetchOtherFiles) {
+            listing.otherFiles.append(entryPath);
+        }
+    }
+    return false;
+}
+
+void FileFetcherThread::fetchStillSequencesUnderDir(QString const& path)
+{
+    QStringList batch;
+    SequenceKeys keys;
+    QFileInfoList const entries = QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (QFileInfo const& entry : entries) {
+        if (stopRequested())
+            break;
+        QString const entryPath = path + QLatin1Char('/') + entry.fileName();
+        if (m_fetchStillSequences && TOVA::StillSequenceClip::isStillSequencePath(entryPath)) {
+            if (auto key = stillFilenameNotInList(entryPath, keys)) {
+                batch.append(entryPath);
+                keys.push_back(*key);
+            }
             continue;
-        batch.append(entry.absoluteFilePath());
+        }
+        if (stopRequested())
+            break;
         if (batch.size() >= BatchSize) {
             emit filesFetched(batch);
             batch.clear();
+            keys.clear();
         }
+    }
+    if (!batch.isEmpty())
+        emit filesFetched(batch);
+}
+
+bool FileFetcherThread::fetch3dFromVmk(QString const& rawPath, QStringList& clips)
+{
+    tinyxml2::XMLDocument document;
+    if (!loadSidecar(rawPath, document))
+        return false;
+    XMLElement const* info = zarnInfo(document);
+    XMLElement const* right = info ? info->FirstChildElement("right_clip_path_3d") : nullptr;
+    char const* value = right ? right->Attribute("value") : nullptr;
+    QString rightPath = value ? QString::fromUtf8(value) : QString();
+    if (rightPath.isEmpty())
+        return false;
+    if (QFileInfo(rightPath).isRelative())
+        rightPath = QFileInfo(rawPath).absolutePath() + QLatin1Char('/') + rightPath;
+    // Only a regular raw file is a right eye; a folder or another kind would make an unopenable pair.
+    QFileInfo const rightInfo(rightPath);
+    if (!rightInfo.isFile() || !endsWithCi(rightPath, ".K7Q"))
+        return false;
+    XMLElement const* offsetElement = info->FirstChildElement("offset3d");
+    char const* offsetText = offsetElement ? offsetElement->Attribute("value") : nullptr;
+    bool ok = false;
+    int offset = offsetText ? QString::fromLatin1(offsetText).toInt(&ok) : 0;
+    if (!ok)
+        offset = 0;
+    clips.append(TOVA::ClipPath::make3dPath(rawPath, rightPath, offset));
+    return true;
+}
+
+void FileFetcherThread::fetch3d(QString const& rawPath, QFileInfo const& info, QString const& folder,
+                                QStringList& clips)
+{
+    QString const base = info.fileName().section(QLatin1Char('.'), 0, 0);
+    if (base.size() < 6 || (base[5] != QLatin1Char('L') && base[5] != QLatin1Char('D')))
+        return;
+    QString prefix = base;
+    prefix[5] = QLatin1Char('R');
+    prefix.truncate(14);
+    QString rightPath = findFirstMatchingFile(folder, prefix + QStringLiteral("*.K7Q"));
+    if (rightPath.isEmpty()) {
+        QString const clipFolder = findFirstMatchingFile(folder + QStringLiteral("/.."), prefix + QStringLiteral("*.VDF"));
+        if (!clipFolder.isEmpty())
+            rightPath = findFirstMatchingFile(clipFolder, prefix + QStringLiteral("*.K7Q"));
+    }
+    if (rightPath.isEmpty() || !QFileInfo(rightPath).isFile())
+        return;
+    ClipFactory::ClipPtr const left = ClipFactory::clipWithoutVmk(rawPath, 0);
+    ClipFactory::ClipPtr const right = ClipFactory::clipWithoutVmk(rightPath, 0);
+    int const offset = Clip3dMatching::getOffsetFromTimecodes(left, right);
+    clips.append(TOVA::ClipPath::make3dPath(rawPath, rightPath, offset));
+}
+
+void FileFetcherThread::fetchStillsFromVmk(QString const& rawPath, QStringList& sidecarStills)
+{
+    tinyxml2::XMLDocument document;
+    if (!loadSidecar(rawPath, document))
+        return;
+    XMLElement const* info = zarnInfo(document);
+    XMLElement const* stills = info ? info->FirstChildElement("stills") : nullptr;
+    for (XMLElement const* still = stills ? stills->FirstChildElement("still") : nullptr; still;
+         still = still->NextSiblingElement()) {
+        char const* id = still->Attribute("id");
+        XMLElement const* edit = still->FirstChildElement("sidecar");
+        for (char const* step : {"edits", "editlist", "edit"})
+            edit = edit ? edit->FirstChildElement(step) : nullptr;
+        XMLElement const* in = edit ? edit->FirstChildElement("in") : nullptr;
+        XMLElement const* out = edit ? edit->FirstChildElement("out") : nullptr;
+        char const* inValue = in ? in->Attribute("value") : nullptr;
+        char const* outValue = out ? out->Attribute("value") : nullptr;
+        if (!id || !inValue || !outValue)
+            continue;
+        sidecarStills.append(TOVA::ClipPath::makeStillPath(rawPath, QString::fromLatin1(id),
+                                                           QString::fromLatin1(inValue),
+                                                           QString::fromLatin1(outValue)));
     }
 }
 
-void FileFetcherThread::run()
+bool FileFetcherThread::hasBeenVisited(QFileInfo const& folder)
 {
-    for (;;) {
-        Scan scan;
-        {
-            QMutexLocker locker(&m_lock);
-            while (!m_hasPending && !m_quit)
-                m_wake.wait(&m_lock);
-            if (m_quit)
-                return;
-            scan = m_pending;
-            m_hasPending = false;
-        }
-        QStringList batch;
-        scanFolder(QDir(scan.folder).absolutePath(), scan.depth, scan, batch);
-        if (interrupted()) {
-            QMutexLocker locker(&m_lock);
-            if (m_quit)
-                return;
-            continue; // a newer fetch replaces this scan
-        }
-        if (!batch.isEmpty())
-            emit filesFetched(batch);
-        emit finishedFetching();
-    }
+    if (!folder.exists())
+        return true;
+    QString const canonical = folder.canonicalFilePath();
+    if (m_visited.contains(canonical))
+        return true;
+    m_visited.insert(canonical);
+    return false;
 }

@@ -1,53 +1,86 @@
 #pragma once
 
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 
-// Scans a folder tree for loadable clip files on a thread of its own, reporting them in batches. A new
-// fetch replaces the pending one; the thread sleeps between scans and is joined when the object goes.
+#include <atomic>
+#include <utility>
+#include <vector>
+
+class QFileInfo;
+
+// Walks a folder tree on a thread of its own and reports, in batches, what the media browser lists for it:
+// one entry per raw clip, stereo pairs, sidecar stills, still sequences, projects, edit lists, audio,
+// other files and the subfolders of the requested folder. A new fetch stops the scan under way and starts
+// the next one at once; the idle thread sleeps until the next request.
 class FileFetcherThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int BatchSize = 64;
+    // Raw clips are reported in batches of this size as they are found.
+    static constexpr int BatchSize = 6;
 
     explicit FileFetcherThread(QObject* parent = nullptr);
     ~FileFetcherThread() override;
 
-    // Folder, depth limit (levels below the folder that are entered) and four option flags that
-    // the callers here leave false.
-    void fetch(QString const& folder, int depth, bool followLinks, bool includeHidden, bool stillsOnly,
-               bool audioOnly);
-    // Ends the current scan and the thread, and waits for it.
+    // Depth counts folder levels: 1 lists the folder itself, 0 only its still sequences.
+    void fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
+               bool fetchStillSequences, bool fetchOtherFiles);
+    void setRunOnce(bool runOnce);
+    // Cancels and waits for the thread to end.
     void stopAndWait();
 
-    // Whether a file is listed: a clip kind the factory opens, one segment per multi-file raw clip.
+    // Whether a single file is worth loading: a clip kind the factory opens, the first segment of a
+    // multi-file raw clip only.
     static bool isLoadable(QString const& path);
+
+public slots:
+    void cancel();
 
 signals:
     void filesFetched(QStringList const& files);
+    void foldersFetched(QStringList const& folders);
+    void otherFilesFetched(QStringList const& files);
     void finishedFetching();
 
 protected:
     void run() override;
 
 private:
-    struct Scan
+    using SequenceKeys = std::vector<std::pair<QString, QString>>;
+    struct Listing
     {
-        QString folder;
-        int depth = 0;
-        bool followLinks = false;
-        bool includeHidden = false;
+        QStringList clips;
+        QStringList audio;
+        QStringList sidecarStills;
+        QStringList otherFiles;
+        QStringList folders;
+        SequenceKeys sequenceKeys;
     };
-    void scanFolder(QString const& folder, int depthLeft, Scan const& scan, QStringList& batch);
-    bool interrupted();
+
+    bool stopRequested() const { return m_cancelled.load() || m_restartPending.load(); }
+    void fetchFiles(QString const& path, int level);
+    bool fetchFilesUnderDir(QString const& path, Listing& listing);
+    void fetchStillSequencesUnderDir(QString const& path);
+    bool fetch3dFromVmk(QString const& rawPath, QStringList& clips);
+    void fetch3d(QString const& rawPath, QFileInfo const& info, QString const& folder, QStringList& clips);
+    void fetchStillsFromVmk(QString const& rawPath, QStringList& sidecarStills);
+    bool hasBeenVisited(QFileInfo const& folder);
 
     QMutex m_lock;
     QWaitCondition m_wake;
-    Scan m_pending;
-    bool m_hasPending = false;
-    bool m_quit = false;
+    QString m_path;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_restartPending{false};
+    std::atomic<int> m_depth{1};
+    std::atomic<bool> m_fetchProjects{false};
+    std::atomic<bool> m_fetchImportSources{false};
+    std::atomic<bool> m_fetchStillSequences{false};
+    std::atomic<bool> m_fetchOtherFiles{false};
+    std::atomic<bool> m_runOnce{false};
+    QSet<QString> m_visited;
 };

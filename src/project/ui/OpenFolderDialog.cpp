@@ -11,16 +11,10 @@
 #include <QVBoxLayout>
 
 OpenFolderDialog::OpenFolderDialog(int depth, QWidget* parent)
-    : TovaDialog(parent), m_fetcher(new FileFetcherThread(this)), m_folderLabel(new QLabel(this)),
+    : TovaDialog(parent), m_folderLabel(new QLabel(this)),
       m_foundLabel(new QLabel(QStringLiteral("None yet..."), this)), m_spinner(new SpinWheel(this)),
       m_depth(depth)
 {
-    // Queued: the scanner reports from its own thread.
-    connect(m_fetcher, &FileFetcherThread::finishedFetching, this, &OpenFolderDialog::finish,
-            Qt::QueuedConnection);
-    connect(m_fetcher, &FileFetcherThread::filesFetched, this, &OpenFolderDialog::onFilesFetched,
-            Qt::QueuedConnection);
-
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel(QStringLiteral("Folder:"), this));
     folderRow->addWidget(m_folderLabel);
@@ -51,7 +45,7 @@ OpenFolderDialog::OpenFolderDialog(int depth, QWidget* parent)
 
 OpenFolderDialog::~OpenFolderDialog()
 {
-    m_fetcher->stopAndWait();
+    delete m_fetcher;
 }
 
 QString OpenFolderDialog::foundText() const
@@ -68,6 +62,26 @@ bool OpenFolderDialog::exec(QString const& folder)
     m_folderLabel->setText(folder);
     m_loadList.clear();
     m_spinner->startSpinning();
+    // A fresh scanner per scan: a cancelled scan may still be reporting, and its batches and its end
+    // (queued, so they can arrive after it is gone) must not count for this one.
+    delete m_fetcher;
+    m_fetcher = new FileFetcherThread(this);
+    m_fetcher->setRunOnce(true);
+    int const scan = ++m_scan;
+    connect(
+        m_fetcher, &FileFetcherThread::finishedFetching, this,
+        [this, scan] {
+            if (scan == m_scan)
+                finish();
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_fetcher, &FileFetcherThread::filesFetched, this,
+        [this, scan](QStringList const& files) {
+            if (scan == m_scan)
+                onFilesFetched(files);
+        },
+        Qt::QueuedConnection);
     m_fetcher->fetch(folder, m_depth, false, false, false, false);
     return TovaDialog::exec() == QDialog::Accepted;
 }

@@ -30,7 +30,8 @@ public slots:
 private:
     using TovaDialog::exec;
 
-    FileFetcherThread* m_fetcher;
+    FileFetcherThread* m_fetcher = nullptr;
+    int m_scan = 0;
     QLabel* m_folderLabel;
     QLabel* m_foundLabel;
     QString m_folder;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QTimer>
 
 using namespace projectui;
 
@@ -147,6 +148,25 @@ TEST_F(OpenClipFolderTest, TheScanDialogShowsTheLastFileRelativeAndStartsEmptyEa
     OpenFolderDialog fresh(OpenFolderHandler::ScanDepth);
     EXPECT_TRUE(fresh.exec(path(QStringLiteral("empty"))));
     EXPECT_EQ(fresh.foundText(), QStringLiteral("None yet..."));
+}
+
+TEST_F(OpenClipFolderTest, ACancelledScanReportsNothingIntoTheNextOne)
+{
+    QString const big = path(QStringLiteral("big"));
+    for (int i = 0; i < 300; ++i) {
+        QString const folder = big + QStringLiteral("/d%1").arg(i);
+        QDir().mkpath(folder);
+        for (int c = 0; c < 8; ++c) {
+            QFile file(folder + QStringLiteral("/A%1_C%2_001.K7Q").arg(i).arg(c));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QDir().mkpath(path(QStringLiteral("empty")));
+    OpenFolderDialog dialog(OpenFolderHandler::ScanDepth);
+    QTimer::singleShot(0, &dialog, &OpenFolderDialog::cancel);
+    EXPECT_FALSE(dialog.exec(big));
+    EXPECT_TRUE(dialog.exec(path(QStringLiteral("empty"))));
+    EXPECT_TRUE(dialog.getFilesToLoad().isEmpty());
 }
 
 TEST_F(OpenClipFolderTest, CancelledFolderChoiceKeepsTheLastFolder)

@@ -81,16 +81,18 @@ TEST_F(FolderFetch, ScanDepthIsStoredAndReadBack)
 
 TEST_F(FolderFetch, ListsLoadableFilesToTheDepth)
 {
-    QStringList const flat = FileFetcher::fetch(root, 0);
+    // Depth counts folder levels: 1 is the folder itself.
+    QStringList const flat = FileFetcher::fetch(root, 1);
     EXPECT_EQ(flat, QStringList{root + "/A001_C001_001.K7Q"}) << "one entry per spanned clip, no text files";
-    EXPECT_EQ(FileFetcher::fetch(root, 1).size(), 2);
+    EXPECT_TRUE(FileFetcher::fetch(root, 0).isEmpty());
+    EXPECT_EQ(FileFetcher::fetch(root, 2).size(), 2);
     EXPECT_EQ(FileFetcher::fetch(root, 5).size(), 3);
     EXPECT_EQ(FileFetcher::fetch(root + "/day1/B001_C002_001.K7Q", 0),
               QStringList{root + "/day1/B001_C002_001.K7Q"});
     EXPECT_TRUE(FileFetcher::fetch(root + "/notes.txt", 3).isEmpty());
     EXPECT_TRUE(FileFetcher::fetch(root + "/missing", 3).isEmpty());
 
-    BrowserUiSettings::Instance().setScanDepth(2);
+    BrowserUiSettings::Instance().setScanDepth(3);
     EXPECT_EQ(BrowserFileFetcher::fetch(root).size(), 3);
 }
 
@@ -112,7 +114,7 @@ TEST_F(FolderFetch, AShortScanNeverShowsTheDialogAndCancelEmptiesTheList)
             shown = shown || (qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
     });
     watch.start(5);
-    EXPECT_EQ(BrowserFileFetcher::fetch(root).size(), 2);
+    EXPECT_EQ(BrowserFileFetcher::fetch(root).size(), 1);
     EXPECT_FALSE(shown);
 
     // Cancel pressed on the dialog while the scan runs.
