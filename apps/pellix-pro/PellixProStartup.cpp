@@ -1,6 +1,5 @@
 #include "PellixProStartup.h"
 
-#include "K7qSdkLoader.h"
 #include "QtMessageHandler.h"
 #include "SysInfo.h"
 #include "ZarnTovaStyle.h"
@@ -15,6 +14,7 @@
 #include "core/ZarnLocale.h"
 #include "core/ZarnResources.h"
 #include "core/ui/PlxApplication.h"
+#include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "lut/ui/LutGeneratorDialog.h"

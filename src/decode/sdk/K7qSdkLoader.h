@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Binds the raw-clip SDK from the folder of the running program at construction.
+// Binds the raw-clip SDK from the folder of the running program at construction; shared by the programs
+// that decode.
 class K7qSdkLoader
 {
 public:

@@ -1,4 +1,4 @@
-#include "K7qSdkLoader.h"
+#include "decode/sdk/K7qSdkLoader.h"
 
 #include "decode/sdk/Sdk.h"
 

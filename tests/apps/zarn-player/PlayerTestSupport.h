@@ -1,0 +1,43 @@
+#pragma once
+// One application and one private home for the player's suites; the settings store is the player's own
+// preferences file inside it.
+
+#include "core/TovaSettings.h"
+#include "core/WidgetApplication.h"
+#include "support/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+
+#include <functional>
+
+namespace playertest {
+
+inline pellix::test::TempDir& home()
+{
+    static pellix::test::TempDir* const dir = [] {
+        auto* made = new pellix::test::TempDir;
+        made->redirectHome();
+        return made;
+    }();
+    return *dir;
+}
+
+inline QApplication* app()
+{
+    home();
+    QApplication* const application = testapplication::shared<QApplication>("test_zarn_player");
+    if (TovaSettings::App_Preferences_Path.isEmpty())
+        TovaSettings::App_Preferences_Path = QString::fromStdString(home().file("player-preferences.ini"));
+    return application;
+}
+
+inline bool processUntil(std::function<bool()> const& done, int milliseconds = 10000)
+{
+    QDeadlineTimer const deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace playertest
