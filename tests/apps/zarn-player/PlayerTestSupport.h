@@ -4,14 +4,26 @@
 
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
+#include "decode/sdk/Sdk.h"
+#include "timeline/TimelineContext.h"
 #include "support/TempDir.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <cstdlib>
 #include <functional>
 
 namespace playertest {
+
+// The window starts the shared processing context; it is stopped before the statics go, as the player does.
+class ContextShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { TimelineContext::shared()->shutdown(); }
+};
+
+inline ::testing::Environment* const contextShutdown = ::testing::AddGlobalTestEnvironment(new ContextShutdown);
 
 inline pellix::test::TempDir& home()
 {
@@ -27,8 +39,11 @@ inline QApplication* app()
 {
     home();
     QApplication* const application = testapplication::shared<QApplication>("test_zarn_player");
-    if (TovaSettings::App_Preferences_Path.isEmpty())
+    if (TovaSettings::App_Preferences_Path.isEmpty()) {
         TovaSettings::App_Preferences_Path = QString::fromStdString(home().file("player-preferences.ini"));
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }
     return application;
 }
 
