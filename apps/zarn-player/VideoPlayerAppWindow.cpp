@@ -274,15 +274,15 @@ void VideoPlayerAppWindow::onOpenInPLXAction()
     logger.log(11, "Saving active thrumms");
     logger.log(11, "Disabling cache and thrumms");
     m_viewer->view()->disableCache();
-    TimelineContext::shared()->shutdown();
+    // The processing context stays up: the viewer's drawing threads still read its frames, and shutting
+    // it down under them crashed the player. The shut-down after the event loop releases it, the window
+    // first.
     if (openFileInPLX(path.toUtf8().constData())) {
         logger.log(11, "PLX Launched.  Exiting ZARN PLAYER");
         QCoreApplication::exit(0);
         return;
     }
     logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
-    // The shut-down released the decode context too: the player cannot play on without a fresh one.
-    initPlayerProcessingContext(*m_preferences->ipsSettings());
     m_viewer->view()->enableCache();
 }
 

@@ -133,9 +133,10 @@ int zarnPlayerMain(int argc, char** argv)
         window->loadFile(fileToOpen);
         exitCode = app.exec();
 
+        // The viewer draws on threads of its own from the context's frames: it goes before the context does.
+        delete window;
         TimelineContext::shared()->shutdown();
         Logger::Instance().endAnalyticsSession();
-        delete window;
     }
     K7QSDK::FinalizeSdk();
     return exitCode;
