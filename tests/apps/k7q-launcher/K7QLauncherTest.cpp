@@ -1,12 +1,12 @@
 #include "apps/k7q-launcher/K7QLauncherAppDelegate.h"
 
 #include "platform/os/FileHandover.h"
+#include "support/FileOpenSink.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,7 +15,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -23,38 +22,8 @@
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_k7q_launcher";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-class FileOpenSink : public QObject
-{
-public:
-    QStringList files;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::FileOpen) {
-            files << static_cast<QFileOpenEvent*>(event)->file();
-            return true;
-        }
-        return QObject::event(event);
-    }
-};
-
-bool processUntil(std::function<bool()> const& done, int milliseconds = 10000)
-{
-    QDeadlineTimer const deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using pellix::test::FileOpenSink;
+using pellix::test::processUntil;
 
 // A process of this user whose name is set with prctl, as another program's would be; ended by its pid.
 class NamedProcess
@@ -101,7 +70,7 @@ class K7QLauncherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        application();
+        pellix::test::coreApplication("test_k7q_launcher");
         home.redirectHome();
         // The launcher is installed in a folder of its own; the programs beside it are the test's.
         appFolder = QString::fromStdString(home.file("app"));

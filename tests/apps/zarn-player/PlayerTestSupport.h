@@ -6,6 +6,7 @@
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
 #include "timeline/TimelineContext.h"
+#include "support/FileOpenSink.h"
 #include "support/TempDir.h"
 
 #include <QDeadlineTimer>
@@ -47,12 +48,6 @@ inline QApplication* app()
     return application;
 }
 
-inline bool processUntil(std::function<bool()> const& done, int milliseconds = 10000)
-{
-    QDeadlineTimer const deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using pellix::test::processUntil;
 
 } // namespace playertest

@@ -3,6 +3,7 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/os/FileHandover.h"
+#include "support/FileOpenSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "timeline/TimelineContext.h"
@@ -24,21 +25,7 @@
 
 namespace {
 
-class FileOpenSink : public QObject
-{
-public:
-    QStringList files;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::FileOpen) {
-            files << static_cast<QFileOpenEvent*>(event)->file();
-            return true;
-        }
-        return QObject::event(event);
-    }
-};
+using pellix::test::FileOpenSink;
 
 // PellixPro's listener as another program has it: on a loop of its own, so that the player may wait for it.
 class ListenerThread : public QThread

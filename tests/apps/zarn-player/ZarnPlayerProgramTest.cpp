@@ -3,13 +3,13 @@
 // measured with xwininfo.
 #include "platform/os/FileHandover.h"
 #include "support/K7QFixture.h"
+#include "support/FileOpenSink.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,43 +21,12 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_zarn_player_program";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-bool processUntil(std::function<bool()> const& done, int milliseconds = 20000)
-{
-    QDeadlineTimer const deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-class FileOpenSink : public QObject
-{
-public:
-    QStringList files;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::FileOpen) {
-            files << static_cast<QFileOpenEvent*>(event)->file();
-            return true;
-        }
-        return QObject::event(event);
-    }
-};
+using pellix::test::FileOpenSink;
+using pellix::test::processUntil;
 
 struct Geometry
 {
@@ -69,7 +38,7 @@ class ZarnPlayerProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        application();
+        pellix::test::coreApplication("test_zarn_player_program");
         home.redirectHome();
         if (!display.running())
             GTEST_SKIP() << "Xvfb does not start";
@@ -141,7 +110,7 @@ protected:
             QString const found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
             id = found.section('\n', 0, 0).trimmed();
             return !id.isEmpty();
-        });
+        }, 20000);
         return id;
     }
 
@@ -251,7 +220,7 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
         // The viewer finds the clip under the playhead once the first frame is shown.
         processUntil([] { return false; }, 1500);
         press(window, "ctrl+alt+o");
-        ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         processUntil([&] { return !sink.files.isEmpty(); }, 2000);

@@ -1,11 +1,11 @@
 #include "platform/os/FileHandover.h"
 
+#include "support/FileOpenSink.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileOpenEvent>
@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -29,46 +28,15 @@ using namespace zarn::os;
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_platform_os";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-// Keeps the files that reach it, as an application object would turn them into opened clips.
-class FileOpenSink : public QObject
-{
-public:
-    QStringList files;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::FileOpen) {
-            files << static_cast<QFileOpenEvent*>(event)->file();
-            return true;
-        }
-        return QObject::event(event);
-    }
-};
-
-bool processUntil(std::function<bool()> const& done, int milliseconds = 10000)
-{
-    QDeadlineTimer const deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using pellix::test::FileOpenSink;
+using pellix::test::processUntil;
 
 class FileHandoverTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
+        pellix::test::coreApplication("test_platform_os");
         home.redirectHome();
     }
 
