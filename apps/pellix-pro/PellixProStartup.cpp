@@ -139,12 +139,8 @@ void runLeaks()
 int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 {
     K7qSdkLoader const loader;
-    if (loader.status() != 0) {
-        std::printf("K7QSDK Initialization failed with code %d. Exiting.", loader.status());
-        std::fflush(stdout);
-        K7QSDK::FinalizeSdk();
-        return loader.status();
-    }
+    if (loader.status() != 0)
+        return loader.reportFailure();
 
     raiseOpenFileLimit();
     VmkConfig::setCreator(SysInfo::GetSystemInformation());

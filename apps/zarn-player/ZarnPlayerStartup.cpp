@@ -84,12 +84,8 @@ int zarnPlayerMain(int argc, char** argv)
 {
     raiseOpenFileLimit();
     K7qSdkLoader const loader;
-    if (loader.status() != 0) {
-        std::printf("K7QSDK Initialization failed with code %d. Exiting.", loader.status());
-        std::fflush(stdout);
-        K7QSDK::FinalizeSdk();
-        return loader.status();
-    }
+    if (loader.status() != 0)
+        return loader.reportFailure();
     ZarnResourcesInit();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
 

@@ -13,6 +13,9 @@ public:
     K7qSdkLoader();
     // 0 when the SDK is bound.
     int status() const { return m_status; }
+    // For a program that cannot start without the SDK: prints the failure on standard output, releases
+    // the SDK and answers the status as the exit code.
+    int reportFailure() const;
     static std::string executableFolder();
 
 private:
