@@ -25,6 +25,8 @@ packages=(
   uuid-dev unzip python3 locales-all openssl sqlite3 graphicsmagick
   # exrheader, tiffinfo and oiiotool read and write the exporters' files in tests and benchmarks
   openexr libtiff-tools openimageio-tools
+  # the player's program tests read its windows and type into them, under a window manager
+  x11-utils xdotool openbox
 )
 
 missing=()

@@ -1,6 +1,5 @@
 #include "PellixProStartup.h"
 
-#include "K7qSdkLoader.h"
 #include "QtMessageHandler.h"
 #include "SysInfo.h"
 #include "ZarnTovaStyle.h"
@@ -15,6 +14,7 @@
 #include "core/ZarnLocale.h"
 #include "core/ZarnResources.h"
 #include "core/ui/PlxApplication.h"
+#include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "lut/ui/LutGeneratorDialog.h"
@@ -139,12 +139,8 @@ void runLeaks()
 int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 {
     K7qSdkLoader const loader;
-    if (loader.status() != 0) {
-        std::printf("K7QSDK Initialization failed with code %d. Exiting.", loader.status());
-        std::fflush(stdout);
-        K7QSDK::FinalizeSdk();
-        return loader.status();
-    }
+    if (loader.status() != 0)
+        return loader.reportFailure();
 
     raiseOpenFileLimit();
     VmkConfig::setCreator(SysInfo::GetSystemInformation());

@@ -115,4 +115,12 @@ void terminateProcess(ProcessSerialNumber const& serialNumber, int graceMillisec
         serialNumber.process->stop(graceMilliseconds);
 }
 
+int launchDetached(QString const& program, QStringList const& arguments)
+{
+    QString const executable = bundleExecutable(program);
+    if (executable.isEmpty())
+        return LaunchNoExecutable;
+    return QProcess::startDetached(executable, arguments) ? LaunchOk : LaunchFailed;
+}
+
 } // namespace zarn::os

@@ -57,4 +57,8 @@ int setFrontProcess(ProcessSerialNumber const& serialNumber);
 // Asks the program to quit, and kills it when it has not gone after the grace time.
 void terminateProcess(ProcessSerialNumber const& serialNumber, int graceMilliseconds);
 
+// Starts a program that outlives the caller (the hand-over of a file to a program of ours); LaunchOk when it
+// started, LaunchNoExecutable when the path holds no program.
+int launchDetached(QString const& program, QStringList const& arguments);
+
 } // namespace zarn::os

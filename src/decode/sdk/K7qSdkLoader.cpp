@@ -1,8 +1,9 @@
-#include "K7qSdkLoader.h"
+#include "decode/sdk/K7qSdkLoader.h"
 
 #include "decode/sdk/Sdk.h"
 
 #include <climits>
+#include <cstdio>
 #include <unistd.h>
 
 std::string K7qSdkLoader::executableFolder()
@@ -17,3 +18,11 @@ std::string K7qSdkLoader::executableFolder()
 }
 
 K7qSdkLoader::K7qSdkLoader() : m_status(K7QSDK::InitializeSdk(executableFolder().c_str(), ComponentSet)) {}
+
+int K7qSdkLoader::reportFailure() const
+{
+    std::printf("K7QSDK Initialization failed with code %d. Exiting.", m_status);
+    std::fflush(stdout);
+    K7QSDK::FinalizeSdk();
+    return m_status;
+}

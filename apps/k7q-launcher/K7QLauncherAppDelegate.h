@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// Hands clips opened from the desktop to the running main program, or else to the player, and ends the
+// launcher; without a file it ends by itself after two seconds.
+class K7QLauncherAppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit K7QLauncherAppDelegate(QObject* parent = nullptr);
+
+    // True when the file reached a program; the launcher quits either way.
+    bool openFile(QString const& path);
+
+    void onTimeout();
+
+    static constexpr int kTimeoutMilliseconds = 2000;
+};
+
+// The process name of the main program.
+extern char const* const plxExecutable;
+// The program that plays a clip when the main program does not run.
+extern char const* const playerExecutable;
+
+// The names of this user's running processes, in /proc's order.
+QStringList getProcessList();
+bool isPlxRunning(QStringList const& processNames);

@@ -1,0 +1,77 @@
+#include "apps/zarn-player/BatchMonitor.h"
+
+#include "core/Logger.h"
+
+#include <QMessageBox>
+
+#include <chrono>
+
+BatchMonitor::BatchMonitor(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<BatchJob::JobStatus>("BatchJob::JobStatus");
+    qRegisterMetaType<BatchJobPtr>("BatchJobPtr");
+    m_worker = std::thread([this] { run(); });
+}
+
+BatchMonitor::~BatchMonitor()
+{
+    BatchJobPtr running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        running = m_current;
+        m_wake.notify_all();
+    }
+    if (running)
+        running->abortJob();
+    m_worker.join();
+}
+
+void BatchMonitor::addBatchJob(BatchJobPtr job)
+{
+    if (!job)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.push_back(job);
+    job->setStatus(BatchJob::Queued);
+    Logger::Instance().log(11, "Added batch job");
+    connect(job.get(), &BatchJob::statusChanged, this, &BatchMonitor::onJobStatusChanged);
+    m_wake.notify_all();
+}
+
+void BatchMonitor::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        if (!m_queue.empty()) {
+            m_current = m_queue.front();
+            m_queue.pop_front();
+            BatchJobPtr const job = m_current;
+            lock.unlock();
+            job->setStatus(BatchJob::Running);
+            job->start();
+            job->wait();
+            lock.lock();
+            m_current.reset();
+            // The next job starts at once, not after the wait below.
+            continue;
+        }
+        m_wake.wait_for(lock, std::chrono::seconds(1));
+    }
+}
+
+void BatchMonitor::onJobStatusChanged(int, BatchJob::JobStatus oldStatus, BatchJob::JobStatus newStatus)
+{
+    if (newStatus < BatchJob::Aborted)
+        return;
+    Logger::Instance().log(11, "Old job status=%d, new job status=%d, Quitting", int(oldStatus), int(newStatus));
+    if (newStatus != BatchJob::Error && newStatus != BatchJob::FinishedWithError)
+        return;
+    // Without a batch list the user would not learn that the snapshot was not written.
+    auto* const box = new QMessageBox(QMessageBox::Warning, tr("Snapshot Export"),
+                                      tr("The snapshot could not be exported. See the log file for details."),
+                                      QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}

@@ -1,0 +1,313 @@
+#include "apps/zarn-player/VideoPlayerAppWindow.h"
+
+#include "apps/zarn-player/BatchMonitor.h"
+#include "apps/zarn-player/RecentFilesHandler.h"
+#include "apps/zarn-player/StandalonePlayerPreferences.h"
+#include "clip/Clip.h"
+#include "core/Logger.h"
+#include "core/TovaSettings.h"
+#include "core/ui/ZarnReportSaver.h"
+#include "core/ui/ZarnReportShowLogsFolder.h"
+#include "decode/Context.h"
+#include "imaging/core/ContextOptions.h"
+#include "imaging/opencl/Context.h"
+#include "look/grading/ColorCorrection.h"
+#include "platform/os/FileHandover.h"
+#include "prefs/ImageProcessingSettings.h"
+#include "prefs/ZarnVersion.h"
+#include "prefs/ui/UpdateChecker.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+#include "viewer/window/VideoWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+constexpr std::int64_t kGpuDecodeMemoryBound = 3210739711ll;
+constexpr std::int64_t kLargeGpuMemoryBound = 4284481535ll;
+constexpr std::uint64_t kDecodeJobs = 6;
+constexpr std::uint64_t kOpenCLQueues = 6;
+constexpr std::uint64_t kGpuMemoryPerFrame = 1342177280ull;
+
+void registerMetaTypes()
+{
+    qRegisterMetaType<std::size_t>("size_t");
+    qRegisterMetaType<std::int64_t>("nframe_t");
+    qRegisterMetaType<VideoPlayerAppWindow::Clipptr_t>("Clipptr_t");
+    qRegisterMetaType<QList<VideoPlayerAppWindow::Clipptr_t>>("ClipptrList");
+    qRegisterMetaType<QVariant>("QVariant");
+    qRegisterMetaType<BatchJob::JobStatus>("BatchJob::JobStatus");
+    qRegisterMetaType<BatchJobPtr>("BatchJobPtr");
+}
+
+} // namespace
+
+void initPlayerProcessingContext(ImageProcessingSettings const& settings)
+{
+    ZarnImageProcessing::ContextOptions processing;
+    processing.simultaneousRenders = settings.simultaneousRenders;
+    processing.maxMemory = std::uint64_t(settings.maxMemory);
+    processing.maxGpuMemory = std::uint64_t(settings.maxGpuMemory);
+
+    K7Q::ContextOptions decode;
+    decode.asyncDecodeCount = kDecodeJobs;
+    decode.gpuDecodeEnabled = settings.gpuDecodeEnabled;
+    decode.gpuOpenGLInteropEnabled = settings.gpuOpenGLInteropEnabled;
+    decode.openCLEnabled = settings.openCLEnabled;
+    decode.cudaEnabled = settings.cudaEnabled;
+    bool const openCLInUse = settings.openCLEnabled && !settings.cudaEnabled && !settings.openCLDevices.empty();
+    bool const cudaInUse = settings.cudaEnabled && !settings.openCLEnabled && !settings.cudaDevices.empty();
+    decode.gpuDecodeCapable = (openCLInUse || cudaInUse) && settings.maxGpuMemory > kGpuDecodeMemoryBound;
+    bool const largeMemory = settings.maxGpuMemory > kLargeGpuMemoryBound;
+    decode.cudaOpenGLInteropCapable = cudaInUse && largeMemory;
+    decode.openCLOpenGLInteropCapable = openCLInUse && largeMemory;
+
+    OpenCL::ContextOptions openCL;
+    openCL.queueCount = settings.openCLEnabled ? kOpenCLQueues : 0;
+    openCL.memoryPerQueue = kGpuMemoryPerFrame;
+
+    TimelineContext::shared()->init(&processing, &decode, &openCL, settings.openCLDevices);
+}
+
+bool openFileInPLX(char const* utf8Path)
+{
+    return zarn::os::openFileWithProgram(QStringLiteral("PellixPro"), QString::fromUtf8(utf8Path)) !=
+           zarn::os::HandoverResult::Failed;
+}
+
+VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent)
+{
+    m_preferences = new StandalonePlayerPreferences(this);
+    m_batchMonitor = new BatchMonitor(this);
+    registerMetaTypes();
+    initPlayerProcessingContext(*m_preferences->ipsSettings());
+
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("ZARN PLAYER"));
+    setGeometry(200, 100, 1024, 768);
+
+    auto* const frame = new QFrame(this);
+    auto* const layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_viewer = new VideoWindow(m_preferences->snapshotSettings(), nullptr, m_preferences->akbSettings(), nullptr,
+                               QMap<ModeSettings, AppWorkspaces>(), nullptr, PlayerTypeStandalone, false);
+    m_colorCorrection = new ColorCorrection(this);
+
+    TIMELINE::SlugList slugs;
+    slugs << boost::make_shared<TIMELINE::Slug>(VideoWindow::Clipptr_t(), 0, 0, 0);
+    auto const empty = boost::make_shared<TIMELINE::TimeLine_Core>(slugs, true);
+    m_viewer->setSource(TIMELINE::frame_t(empty, 0));
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoPlayerAppWindow::onAboutToQuit);
+    connect(m_viewer, &VideoWindow::clipsDropped, this, &VideoPlayerAppWindow::onClipsDropped);
+    connect(m_preferences, &StandalonePlayerPreferences::setPlayerInstantaneousFrameRateEnabled, m_viewer,
+            &VideoWindow::setFrameRateDisplay);
+    connect(m_viewer, &VideoWindow::sigExitFullScreenMode, this, &VideoPlayerAppWindow::endFullscreen);
+    connect(m_viewer, &VideoWindow::sigDisplayChangedCC, m_colorCorrection, &ColorCorrection::onClipChanged);
+    connect(m_viewer, &VideoWindow::loadLookRequested, m_colorCorrection, &ColorCorrection::loadLook);
+    connect(m_colorCorrection, SIGNAL(colorCorrectionStarted()), m_viewer, SLOT(onColorCorrectionStarted()));
+    connect(m_colorCorrection, SIGNAL(colorCorrectionFinished()), m_viewer, SLOT(onColorCorrectionFinished()));
+    connect(m_colorCorrection, &ColorCorrection::colorCorrectionChanged, m_viewer,
+            &VideoWindow::onColorCorrectionChanged);
+    connect(m_viewer, SIGNAL(requestPushLook()), m_colorCorrection, SLOT(pushLook()));
+    connect(m_viewer, SIGNAL(requestPopLook()), m_colorCorrection, SLOT(popLook()));
+    connect(m_viewer, &VideoWindow::requestResetColorCorrectionToMeta, m_colorCorrection,
+            &ColorCorrection::resetAllToMetaTemporarily);
+    connect(m_viewer, &VideoWindow::requestResetColorCorrectionToDefault, m_colorCorrection,
+            &ColorCorrection::resetAllToDefaultTemporarily);
+    VideoWindow* const viewer = m_viewer;
+    m_viewer->addGlobalConnection(
+        m_colorCorrection->batchStarted.connect([viewer] { viewer->onColorCorrectionBatchStarted(); }));
+    m_viewer->addGlobalConnection(
+        m_colorCorrection->batchFinished.connect([viewer] { viewer->onColorCorrectionBatchFinished(); }));
+
+    m_exitShortcut = new QShortcut(QKeySequence(QStringLiteral("CTRL+F")), this);
+    connect(m_exitShortcut, &QShortcut::activated, this, &VideoPlayerAppWindow::endFullscreen);
+    m_exitShortcut->setEnabled(false);
+    layout->addWidget(m_viewer);
+
+    buildMenus();
+    setCentralWidget(frame);
+    m_preferences->triggerSignals();
+
+    m_playShortcut = new QShortcut(QKeySequence(Qt::Key_Space), m_viewer, nullptr, nullptr, Qt::WindowShortcut);
+    connect(m_playShortcut, &QShortcut::activated, m_viewer, &VideoWindow::togglePlay);
+    m_forwardShortcut = new QShortcut(QKeySequence(Qt::Key_Right), m_viewer, nullptr, nullptr, Qt::WindowShortcut);
+    connect(m_forwardShortcut, &QShortcut::activated, m_viewer, &VideoWindow::frameForward);
+    m_backwardShortcut = new QShortcut(QKeySequence(Qt::Key_Left), m_viewer, nullptr, nullptr, Qt::WindowShortcut);
+    connect(m_backwardShortcut, &QShortcut::activated, m_viewer, &VideoWindow::frameBackward);
+}
+
+VideoPlayerAppWindow::~VideoPlayerAppWindow()
+{
+    if (m_fullscreenAction && m_fullscreenAction->isChecked()) {
+        m_viewer->setFullscreenMode(false);
+        showNormal();
+    }
+    delete m_preferences;
+    m_preferences = nullptr;
+}
+
+void VideoPlayerAppWindow::buildMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("standalonePlayerMenu"));
+    setMenuBar(m_menuBar);
+
+    QMenu* const file = m_menuBar->addMenu(tr("File"));
+    QAction* const open = file->addAction(QStringLiteral("Open &Clip..."));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(open, &QAction::triggered, this, &VideoPlayerAppWindow::openClip);
+    QAction* const openInPlx = file->addAction(QStringLiteral("Open in PELLIX PRO"));
+    openInPlx->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+    connect(openInPlx, &QAction::triggered, this, &VideoPlayerAppWindow::onOpenInPLXAction);
+    connect(m_viewer, &VideoWindow::openInPLX, this, &VideoPlayerAppWindow::onOpenInPLXAction);
+    QMenu* const recent = file->addMenu(QStringLiteral("Recent Clips"));
+    m_recentClips = new RecentFilesHandler(recent, this);
+    file->addSeparator();
+    QAction* const quit = file->addAction(tr("&Quit"));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &VideoPlayerAppWindow::onAboutToQuit);
+
+    QMenu* const view = m_menuBar->addMenu(tr("View"));
+    m_fullscreenAction = view->addAction(tr("View Fullscreen"));
+    m_fullscreenAction->setCheckable(true);
+    m_fullscreenAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(m_fullscreenAction, &QAction::toggled, this, &VideoPlayerAppWindow::onFullscreenToggled);
+
+    QMenu* const help = m_menuBar->addMenu(tr("Help"));
+    auto* const logs = new ZarnReportShowLogsFolder(this);
+    auto* const saver = new ZarnReportSaver(ZarnReportSaver::Player, this);
+    help->addAction(logs->createShowLogsFolderAction(this));
+    help->addAction(saver->createSaveReportAction(this));
+    help->addAction(saver->createSaveSystemInformationAction(this));
+    if (ZarnVersion::getFeedType() != 0) {
+        help->addSeparator();
+        QAction* const check = help->addAction(tr("Check for updates..."));
+        check->setMenuRole(QAction::ApplicationSpecificRole);
+        new UpdateChecker(m_preferences->updaterSettings(), check, QStringLiteral("ZARN PLAYER"), nullptr, this);
+    }
+    help->addSeparator();
+    help->addAction(QString::fromUtf8(ZarnVersion::fullVersionString()));
+}
+
+void VideoPlayerAppWindow::loadFile(QString const& path)
+{
+    if (!m_viewer || path.isEmpty())
+        return;
+    setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
+    m_viewer->setTimelineFromFilename(path);
+    m_recentClips->fileOpened(path);
+}
+
+void VideoPlayerAppWindow::openClip()
+{
+    if (!m_viewer)
+        return;
+    TovaSettings settings;
+    m_lastFile = settings.value(QStringLiteral("open_clip/last_dir"), QDir::homePath()).toString();
+    QString const chosen = TovaWidgetFactory::getOpenFileName(
+        this, QStringLiteral("Select .K7Q File"), m_lastFile, QStringLiteral("ZARN Video Files (*.k7q);;All Files (*.*)"));
+    if (chosen.isEmpty())
+        return;
+    m_lastFile = chosen;
+    settings.setValue(QStringLiteral("open_clip/last_dir"), chosen);
+    settings.sync();
+    loadFile(chosen);
+}
+
+void VideoPlayerAppWindow::onFullscreenToggled(bool on)
+{
+    m_viewer->savePlayState();
+    if (on) {
+        for (QWidget* const widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && (widget->windowType() & 0xB)) {
+                m_hiddenWindows << widget;
+                widget->hide();
+            }
+        }
+        m_menuBar->hide();
+        m_exitShortcut->setEnabled(true);
+        showFullScreen();
+    } else {
+        m_exitShortcut->setEnabled(false);
+        m_menuBar->show();
+        showNormal();
+        for (QWidget* const widget : m_hiddenWindows) {
+            if (widget != this)
+                widget->show();
+        }
+        m_hiddenWindows.clear();
+    }
+    m_viewer->setFullscreenMode(on);
+}
+
+void VideoPlayerAppWindow::endFullscreen()
+{
+    m_fullscreenAction->setChecked(false);
+}
+
+void VideoPlayerAppWindow::onOpenInPLXAction()
+{
+    Logger& logger = Logger::Instance();
+    logger.log(11, "Received open in PLX action.");
+    VideoWindow::Clipptr_t const clip = m_viewer ? m_viewer->getCurrentClip() : VideoWindow::Clipptr_t();
+    if (!clip)
+        return;
+    QString const path = clip->path();
+    logger.log(11, "Opening %s in PELLIX", path.toLocal8Bit().constData());
+    logger.log(11, "Saving active thrumms");
+    logger.log(11, "Disabling cache and thrumms");
+    m_viewer->view()->disableCache();
+    // The processing context stays up: the viewer's drawing threads still read its frames, and shutting
+    // it down under them crashed the player. The shut-down after the event loop releases it, the window
+    // first.
+    if (openFileInPLX(path.toUtf8().constData())) {
+        logger.log(11, "PLX Launched.  Exiting ZARN PLAYER");
+        QCoreApplication::exit(0);
+        return;
+    }
+    logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
+    m_viewer->view()->enableCache();
+}
+
+void VideoPlayerAppWindow::onClipsDropped(QList<Clipptr_t> clips, QMimeData const*)
+{
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
+    m_viewer->setSource(TIMELINE::frame_t(timeline, 0));
+    for (Clipptr_t const& clip : clips) {
+        if (clip)
+            m_recentClips->fileOpened(clip->path());
+    }
+}
+
+void VideoPlayerAppWindow::onAboutToQuit()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_viewer) {
+        if (m_fullscreenAction->isChecked()) {
+            m_viewer->savePlayState();
+            m_fullscreenAction->setChecked(false);
+        }
+        m_viewer->pause();
+        m_viewer->close();
+    }
+    close();
+}

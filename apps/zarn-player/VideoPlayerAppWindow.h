@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+class BatchMonitor;
+class ColorCorrection;
+class ImageProcessingSettings;
+class QAction;
+class QMenuBar;
+class QMimeData;
+class QShortcut;
+class RecentFilesHandler;
+class StandalonePlayerPreferences;
+class VideoWindow;
+
+namespace TOVA {
+class Clip;
+}
+
+// The player's only main window: one viewer panel with grading, the menus, full-screen viewing, the recent
+// clips and the hand-over of the clip to PellixPro.
+class VideoPlayerAppWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    using Clipptr_t = boost::shared_ptr<TOVA::Clip>;
+
+    explicit VideoPlayerAppWindow(QWidget* parent = nullptr);
+    ~VideoPlayerAppWindow() override;
+
+    VideoWindow* viewer() const { return m_viewer; }
+    StandalonePlayerPreferences* preferences() const { return m_preferences; }
+    RecentFilesHandler* recentClips() const { return m_recentClips; }
+    QAction* fullscreenAction() const { return m_fullscreenAction; }
+
+public slots:
+    void loadFile(QString const& path);
+    void openClip();
+    void onFullscreenToggled(bool on);
+    void onOpenInPLXAction();
+    void onClipsDropped(QList<Clipptr_t> clips, QMimeData const* mimeData);
+    void endFullscreen();
+    void onAboutToQuit();
+
+private:
+    void buildMenus();
+
+    StandalonePlayerPreferences* m_preferences = nullptr;
+    VideoWindow* m_viewer = nullptr;
+    ColorCorrection* m_colorCorrection = nullptr;
+    BatchMonitor* m_batchMonitor = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QString m_lastFile;
+    QAction* m_fullscreenAction = nullptr;
+    QShortcut* m_exitShortcut = nullptr;
+    QShortcut* m_playShortcut = nullptr;
+    QList<QWidget*> m_hiddenWindows;
+    RecentFilesHandler* m_recentClips = nullptr;
+    QShortcut* m_forwardShortcut = nullptr;
+    QShortcut* m_backwardShortcut = nullptr;
+    bool m_closed = false;
+};
+
+// Initialises the shared processing context from the player's image-processing settings.
+void initPlayerProcessingContext(ImageProcessingSettings const& settings);
+
+// Hands the file to PellixPro: the running one, else the one next to us, else the one on PATH.
+bool openFileInPLX(char const* utf8Path);

@@ -1,0 +1,139 @@
+#include "apps/zarn-player/ZarnPlayerStartup.h"
+
+#include "apps/zarn-player/SAApplication.h"
+#include "apps/zarn-player/VideoPlayerAppWindow.h"
+#include "apps/zarn-player/ZarnTovaStyle.h"
+#include "core/AnalyticsUtils.h"
+#include "core/Logger.h"
+#include "core/TerminationSignals.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "core/ZarnLocale.h"
+#include "core/ZarnResources.h"
+#include "decode/sdk/K7qSdkLoader.h"
+#include "decode/sdk/Sdk.h"
+#include "platform/os/FileHandover.h"
+#include "prefs/ZarnVersion.h"
+#include "timeline/TimelineContext.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace {
+
+constexpr rlim_t kOpenFileLimit = 10240;
+// The usage-statistics property of the player.
+char const* const kPropertyId = "UA-60024-2";
+
+char const* const kWordSize = sizeof(void*) == 8 ? "64" : "32";
+#ifdef NDEBUG
+char const* const kBuildKind = "Release";
+#else
+char const* const kBuildKind = "Debug";
+#endif
+char const* const kDistribution = "Public";
+char const* const kPlatform = "Linux";
+
+void raiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    limit.rlim_cur = playerOpenFileLimit(limit.rlim_cur, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void startUsageStatistics()
+{
+    std::string const userAgent = AnalyticsUtils::getUserAgent("ZARN PLAYER");
+    QSettings native;
+    native.beginGroup(QStringLiteral("analytics"));
+    QString const clientId = native
+                                 .value(QStringLiteral("analytics_client_id"),
+                                        QString::fromStdString(AnalyticsUtils::newClientId()))
+                                 .toString();
+    native.setValue(QStringLiteral("analytics_client_id"), clientId);
+    native.endGroup();
+    native.sync();
+    QString const language = QLocale::languageToString(QLocale().language());
+    QRect const screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    Logger& logger = Logger::Instance();
+    logger.setupAnalytics(kPropertyId, clientId.toStdString(), userAgent, language.toStdString(),
+                          screen.right() - screen.left() + 1, screen.bottom() - screen.top() + 1);
+    logger.startAnalyticsSession();
+}
+
+} // namespace
+
+rlim_t playerOpenFileLimit(rlim_t current, rlim_t hardLimit)
+{
+    if (current != RLIM_INFINITY && current >= kOpenFileLimit)
+        return current;
+    if (current == RLIM_INFINITY)
+        return current;
+    return hardLimit != RLIM_INFINITY && hardLimit < kOpenFileLimit ? hardLimit : kOpenFileLimit;
+}
+
+int zarnPlayerMain(int argc, char** argv)
+{
+    raiseOpenFileLimit();
+    K7qSdkLoader const loader;
+    if (loader.status() != 0)
+        return loader.reportFailure();
+    ZarnResourcesInit();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+
+    int exitCode = 0;
+    {
+        SAApplication app(argc, argv);
+        TerminationSignals const terminationSignals;
+        QCoreApplication::setOrganizationName(QStringLiteral("zarn"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("zarn.com"));
+        QCoreApplication::setApplicationName(QStringLiteral("ZARN PLAYER"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("60.24"));
+
+        startUsageStatistics();
+
+        QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
+        QDir().mkpath(logFolder);
+        initLoggingDefaults(logFolder.toUtf8().toStdString(), "ZVP-", 8);
+        char const* const version = ZarnVersion::fullVersionString();
+        QString const banner = QStringLiteral("ZARN PLAYER %1 %2 %3bit %4 %5\n")
+                                   .arg(QString::fromUtf8(version ? version : ""), QLatin1String(kPlatform),
+                                        QLatin1String(kWordSize), QLatin1String(kDistribution),
+                                        QLatin1String(kBuildKind));
+        Logger::Instance().log(5, "%s", banner.toLocal8Bit().constData());
+
+        QApplication::setStyle(new ZarnTovaStyle);
+        QStringList const arguments = QCoreApplication::arguments();
+        QString const fileToOpen = arguments.size() >= 2 ? arguments.at(1) : QString();
+        app.setStyleSheet(ZarnResourcesLoadStylesheet());
+        ZarnLocale::InitWithCLocale();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+
+        auto* const window = new VideoPlayerAppWindow;
+        QObject::connect(&app, &SAApplication::fileOpenEvent, window, &VideoPlayerAppWindow::loadFile);
+        // Files handed over while the player runs (the launcher's) come in here.
+        zarn::os::FileHandoverListener handover(QStringLiteral("ZarnPlayer"), &app);
+        if (!handover.listen())
+            Logger::Instance().log(4, "WARNING: no hand-over listener: %s",
+                                   handover.errorString().toLocal8Bit().constData());
+        window->show();
+        window->loadFile(fileToOpen);
+        exitCode = app.exec();
+
+        // The viewer draws on threads of its own from the context's frames: it goes before the context does.
+        delete window;
+        TimelineContext::shared()->shutdown();
+        Logger::Instance().endAnalyticsSession();
+    }
+    K7QSDK::FinalizeSdk();
+    return exitCode;
+}

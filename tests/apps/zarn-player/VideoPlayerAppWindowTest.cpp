@@ -1,0 +1,217 @@
+#include "apps/zarn-player/RecentFilesHandler.h"
+#include "apps/zarn-player/VideoPlayerAppWindow.h"
+
+#include "PlayerTestSupport.h"
+#include "platform/os/FileHandover.h"
+#include "support/FileOpenSink.h"
+#include "support/K7QFixture.h"
+#include "support/ModalScript.h"
+#include "timeline/TimelineContext.h"
+#include "viewer/window/VideoWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using pellix::test::FileOpenSink;
+
+// PellixPro's listener as another program has it: on a loop of its own, so that the player may wait for it.
+class ListenerThread : public QThread
+{
+public:
+    explicit ListenerThread(QObject* receiver) : m_receiver(receiver) {}
+    ~ListenerThread() override
+    {
+        quit();
+        wait();
+    }
+    bool startListening()
+    {
+        start();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_state != 0; });
+        return m_state == 1;
+    }
+
+protected:
+    void run() override
+    {
+        zarn::os::FileHandoverListener listener(QStringLiteral("PellixPro"), m_receiver);
+        bool const listening = listener.listen();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_state = listening ? 1 : 2;
+        }
+        m_ready.notify_all();
+        if (listening)
+            exec();
+    }
+
+private:
+    QObject* m_receiver;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    int m_state = 0;
+};
+
+class VideoPlayerAppWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        playertest::app();
+        QFile::remove(TovaSettings::App_Preferences_Path);
+    }
+
+    QString makeClip(QString const& name, uint64_t frames = 8)
+    {
+        QString const folder = QString::fromStdString(playertest::home().file(name.toStdString()));
+        QDir().mkpath(folder);
+        return QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), frames));
+    }
+
+    static QString lastDir()
+    {
+        QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+        return stored.value("open_clip/last_dir").toString();
+    }
+};
+
+TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThroughIt)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER");
+
+    window.loadFile(QString());
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER");
+    EXPECT_TRUE(window.recentClips()->recentPaths().empty());
+
+    // The title stops at the first dot, even for a file the viewer cannot open.
+    window.loadFile(playertest::home().file("missing/A001_C002.0001.k7q").c_str());
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER - A001_C002");
+
+    QString const clip = makeClip("keys", 8);
+    window.loadFile(clip);
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER - " + QFileInfo(clip).baseName());
+    EXPECT_EQ(window.recentClips()->recentPaths().front(), clip);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    int64_t const start = viewer->getClipFrameNumber();
+
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_TRUE(playertest::processUntil([&] { return viewer->getClipFrameNumber() == start + 1; }));
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_TRUE(playertest::processUntil([&] { return viewer->getClipFrameNumber() == start; }));
+
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(playertest::processUntil([&] { return viewer->getClipFrameNumber() > start + 1; }));
+    QTest::keyClick(&window, Qt::Key_Space);
+}
+
+TEST_F(VideoPlayerAppWindowTest, OpenDialogStoresTheChosenFileAndACancelLeavesIt)
+{
+    QString const clip = makeClip("dialog", 4);
+    VideoPlayerAppWindow window;
+    window.show();
+
+    {
+        pellix::test::ModalScript script;
+        QString caption;
+        script.chooseFile(QString(), &caption);
+        window.openClip();
+        EXPECT_EQ(caption, "Select .K7Q File");
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(lastDir().isEmpty());
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER");
+
+    {
+        pellix::test::ModalScript script;
+        script.chooseFile(clip);
+        window.openClip();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(lastDir(), clip);
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER - " + QFileInfo(clip).baseName());
+
+    {
+        pellix::test::ModalScript script;
+        QString start;
+        script.chooseFile(QString(), nullptr, &start);
+        window.openClip();
+        EXPECT_EQ(start, QFileInfo(clip).absolutePath());
+    }
+    EXPECT_EQ(lastDir(), clip);
+}
+
+TEST_F(VideoPlayerAppWindowTest, FullScreenHidesTheOtherWindowsAndCtrlFBringsThemBack)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    QWidget other;
+    other.setWindowTitle("Metadata");
+    other.show();
+    QApplication::setActiveWindow(&window);
+
+    window.fullscreenAction()->setChecked(true);
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_TRUE(window.menuBar()->isHidden());
+    EXPECT_FALSE(other.isVisible());
+
+    // The menu bar is hidden, so its entry's shortcut cannot fire: the exit shortcut takes Ctrl+F.
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(window.fullscreenAction()->isChecked());
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.menuBar()->isHidden());
+    EXPECT_TRUE(other.isVisible());
+
+    // Back and forth again through the menu entry's shortcut; hiding took the focus away.
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window.isFullScreen());
+    window.endFullscreen();
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(other.isVisible());
+}
+
+TEST_F(VideoPlayerAppWindowTest, OpenInMainProgramHandsTheClipOverAndEndsThePlayer)
+{
+    FileOpenSink sink;
+    ListenerThread plx(&sink);
+    ASSERT_TRUE(plx.startListening());
+    QString const clip = makeClip("handover", 4);
+    VideoPlayerAppWindow window;
+    window.show();
+
+    // Without a clip only the request is logged.
+    window.onOpenInPLXAction();
+    EXPECT_FALSE(TimelineContext::shared()->isShutDown());
+
+    window.loadFile(clip);
+    ASSERT_TRUE(playertest::processUntil([&] { return window.viewer()->getCurrentClip() != nullptr; }));
+    QTimer::singleShot(0, &window, &VideoPlayerAppWindow::onOpenInPLXAction);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    // The sender waits for the listener on this thread's loop; it answers from the event loop.
+    int const code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    playertest::processUntil([&] { return !sink.files.isEmpty(); });
+    EXPECT_EQ(sink.files, QStringList{clip});
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// ZarnPlayer run as a user starts it: on a private X display with a window manager, private config, data
+// and runtime folders, over generated clips; its windows are found and typed into with xdotool and
+// measured with xwininfo.
+#include "platform/os/FileHandover.h"
+#include "support/K7QFixture.h"
+#include "support/FileOpenSink.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using pellix::test::FileOpenSink;
+using pellix::test::processUntil;
+
+struct Geometry
+{
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+class ZarnPlayerProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pellix::test::coreApplication("test_zarn_player_program");
+        home.redirectHome();
+        if (!display.running())
+            GTEST_SKIP() << "Xvfb does not start";
+        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty())
+            GTEST_SKIP() << "openbox, xdotool or xwininfo is missing";
+        char const* binary = std::getenv("ZARNPLAYER_BINARY");
+        ASSERT_NE(binary, nullptr);
+        player = QString::fromLocal8Bit(binary);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display.display()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("PATH", "/usr/bin:/bin");
+        // The player binds the SDK from its own folder only.
+        environment.remove("K7QSDKPATH");
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(windowManager.waitForStarted(5000));
+        // The window manager owns the screen once it answers for the root window.
+        ASSERT_TRUE(processUntil([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }));
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : players) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        if (windowManager.state() != QProcess::NotRunning) {
+            windowManager.terminate();
+            if (!windowManager.waitForFinished(3000))
+                windowManager.kill();
+        }
+    }
+
+    QString makeClip(QString const& name, uint64_t frames = 6)
+    {
+        QString const folder = QString::fromStdString(home.file(name.toStdString()));
+        QDir().mkpath(folder);
+        return QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), frames));
+    }
+
+    QString run(QString const& program, QStringList const& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        process.waitForFinished(10000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    QProcess& startPlayer(QStringList const& arguments, QString const& program = QString())
+    {
+        players.push_back(std::make_unique<QProcess>());
+        QProcess& process = *players.back();
+        process.setProcessEnvironment(environment);
+        process.start(program.isEmpty() ? player : program, arguments);
+        EXPECT_TRUE(process.waitForStarted(5000));
+        return process;
+    }
+
+    // The id of the player's window with exactly this title, once it is mapped.
+    QString waitForWindow(QString const& title)
+    {
+        QString id;
+        processUntil([&] {
+            QString const found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+            id = found.section('\n', 0, 0).trimmed();
+            return !id.isEmpty();
+        }, 20000);
+        return id;
+    }
+
+    Geometry geometry(QString const& id)
+    {
+        QString const info = run("xwininfo", {"-id", id});
+        auto field = [&](char const* name) {
+            QRegularExpression const pattern(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+            return pattern.match(info).captured(1).toInt();
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+    }
+
+    // Typed into the window once the window manager has made it the active one.
+    void press(QString const& id, QString const& keys)
+    {
+        EXPECT_TRUE(processUntil([&] {
+            run("xdotool", {"windowactivate", "--sync", id});
+            return run("xdotool", {"getactivewindow"}).trimmed() == id;
+        }));
+        run("xdotool", {"windowfocus", "--sync", id, "key", keys});
+    }
+
+    QString logText() const
+    {
+        QDir const logs(QString::fromStdString(home.file("home/.local/share/zarn/ZARN PLAYER/Logs")));
+        QString text;
+        for (QString const& name : logs.entryList({"ZVP-*"}, QDir::Files)) {
+            QFile file(logs.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromLocal8Bit(file.readAll());
+        }
+        return text;
+    }
+
+    QString clientId() const
+    {
+        QSettings native(QString::fromStdString(home.file("home/.config/zarn/ZARN PLAYER.conf")), QSettings::IniFormat);
+        return native.value("analytics/analytics_client_id").toString();
+    }
+
+    // The player ends with its normal shut-down on SIGTERM.
+    static int stop(QProcess& process)
+    {
+        // A pid of 0 would signal this whole process group.
+        if (process.processId() > 0)
+            ::kill(pid_t(process.processId()), SIGTERM);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        return process.exitCode();
+    }
+
+    pellix::test::TempDir home;
+    pellix::test::XvfbDisplay display{"1280x800x24"};
+    QProcessEnvironment environment;
+    QProcess windowManager;
+    QString player;
+    std::vector<std::unique_ptr<QProcess>> players;
+};
+
+TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
+{
+    QString const first = makeClip("first");
+    QString const second = makeClip("second");
+    QString const third = makeClip("third");
+    QString const firstBase = QFileInfo(first).baseName();
+
+    QProcess& process = startPlayer({first, second});
+    QString const window = waitForWindow("ZARN PLAYER - " + firstBase);
+    ASSERT_FALSE(window.isEmpty()) << run("xwininfo", {"-root", "-tree"}).toStdString();
+
+    Geometry const normal = geometry(window);
+    EXPECT_EQ(normal.width, 1024);
+    EXPECT_EQ(normal.height, 768);
+
+    // A clip handed over while it runs loads in the same window.
+    QString const thirdBase = QFileInfo(third).baseName();
+    bool const handed = zarn::os::sendFileToRunningProgram("ZarnPlayer", third);
+    EXPECT_TRUE(handed);
+    QString const same = waitForWindow("ZARN PLAYER - " + thirdBase);
+    EXPECT_EQ(same, window);
+
+    EXPECT_EQ(stop(process), 0);
+    QString const log = logText();
+    EXPECT_TRUE(QRegularExpression("ZARN PLAYER \\S.* Linux 64bit Public Release").match(log).hasMatch()) << log.toStdString();
+    QString const id = clientId();
+    EXPECT_FALSE(id.isEmpty());
+
+    // A second start without a file: an empty window and the same statistics identifier.
+    QProcess& again = startPlayer({});
+    EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
+    EXPECT_EQ(stop(again), 0);
+    EXPECT_EQ(clientId(), id);
+}
+
+TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysOn)
+{
+    QString const clip = makeClip("handover");
+    QString const base = QFileInfo(clip).baseName();
+
+    {
+        FileOpenSink sink;
+        zarn::os::FileHandoverListener listener("PellixPro", &sink);
+        ASSERT_TRUE(listener.listen());
+        QProcess& process = startPlayer({clip});
+        QString const window = waitForWindow("ZARN PLAYER - " + base);
+        ASSERT_FALSE(window.isEmpty());
+        // The viewer finds the clip under the playhead once the first frame is shown.
+        processUntil([] { return false; }, 1500);
+        press(window, "ctrl+alt+o");
+        ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        processUntil([&] { return !sink.files.isEmpty(); }, 2000);
+        EXPECT_EQ(sink.files, QStringList{clip});
+    }
+
+    // Nothing listens and no PellixPro is installed beside the player or on PATH.
+    QString const installed = QString::fromStdString(home.file("installed"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    QDir const build = QFileInfo(player).absoluteDir();
+    for (QString const& library : build.entryList({"*.so"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(build.filePath(library), installed + "/" + library));
+    ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
+    QProcess& process = startPlayer({clip}, installed + "/ZarnPlayer");
+    QString const window = waitForWindow("ZARN PLAYER - " + base);
+    ASSERT_FALSE(window.isEmpty());
+    processUntil([] { return false; }, 1500);
+    press(window, "ctrl+alt+o");
+    processUntil([] { return false; }, 3000);
+    EXPECT_EQ(process.state(), QProcess::Running);
+    // It plays on: a clip handed to it still loads.
+    QString const other = makeClip("other");
+    EXPECT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", other));
+    EXPECT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(other).baseName()).isEmpty());
+    EXPECT_EQ(stop(process), 0);
+}
+
+TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)
+{
+    QString const installed = QString::fromStdString(home.file("bare"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
+    QProcess& process = startPlayer({}, installed + "/ZarnPlayer");
+    ASSERT_TRUE(process.waitForFinished(20000)) << process.readAllStandardError().toStdString()
+                                                << process.readAllStandardOutput().toStdString();
+    QString const out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QRegularExpressionMatch const match =
+        QRegularExpression("^K7QSDK Initialization failed with code (-?\\d+)\\. Exiting\\.$").match(out);
+    ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+    int const status = match.captured(1).toInt();
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(process.exitCode(), status & 0xff);
+}
+
+} // namespace
