@@ -91,6 +91,7 @@ public:
     void splitAtScrubber();
     void clipToStart();
     void clipToEnd();
+    void rateSelectedClips(int rating);
     void reloadProjectAudio();
     void appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     void appendClipReferences(boost::shared_ptr<TIMELINE::Track> const& track,
@@ -99,6 +100,8 @@ public:
                      QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     // The scene's context menu at a scene point: a slug there joins the selection first.
     std::unique_ptr<QMenu> makeContextMenu(QPointF const& scenePos);
+    // Every track item's selected clips, in track order.
+    QList<boost::shared_ptr<TOVA::Clip>> selectedClips() const;
     bool multipleSlugsSelectedOnATrack() const;
     bool mixedEmptyNormalSlugs() const;
     // The rightmost selected slug or gap over all tracks; false with nothing selected.
@@ -127,11 +130,16 @@ public slots:
     void deleteSelected();
     void rippleDeleteSelected();
     void selectAll();
+    void showInFolder();
     void reloadVmk();
     void reconnectClips();
-    void showMetadata();
     void groupSlugs();
     void ungroupSlugs();
+    void showMetadata();
+    void labelSelectedClips();
+    void rateSelectedClips();
+    void saveVmk();
+    void showVmkInFolder();
     void appendSpacerSlug();
     void resizeSceneToTracksAndNotify();
     void zoomInOnScrubber();

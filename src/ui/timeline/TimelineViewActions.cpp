@@ -9,6 +9,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
+#include "ui/bins/model/BrowserActions.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineCommands.h"
 #include "ui/timeline/TimelineMetadataWindow.h"
@@ -19,6 +20,66 @@
 #include <QAction>
 #include <QGraphicsScene>
 #include <QUndoCommand>
+
+#include <optional>
+
+namespace {
+
+// The int a menu entry carries, or nothing when the slot was not called by one.
+std::optional<int> senderData(QObject const* sender)
+{
+    QAction const* const action = qobject_cast<QAction const*>(sender);
+    if (action == nullptr)
+        return std::nullopt;
+    return action->data().toInt();
+}
+
+} // namespace
+
+void TimelineView::showInFolder()
+{
+    for (TrackItem const* item : m_trackItems)
+        item->showInFolder();
+}
+
+void TimelineView::showVmkInFolder()
+{
+    for (TrackItem const* item : m_trackItems)
+        item->showVmkInFolder();
+}
+
+QList<boost::shared_ptr<TOVA::Clip>> TimelineView::selectedClips() const
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (TrackItem const* item : m_trackItems)
+        clips += item->getSelectedClips();
+    return clips;
+}
+
+void TimelineView::saveVmk()
+{
+    BrowserActions::saveVmk(TrackItem::lazyClips(selectedClips()));
+}
+
+void TimelineView::labelSelectedClips()
+{
+    if (std::optional<int> const label = senderData(sender())) {
+        TimelineCommands::executeCommand(BrowserActions::labelClipsCommand(selectedClips(), *label, nullptr));
+        viewport()->update();
+    }
+}
+
+void TimelineView::rateSelectedClips()
+{
+    if (std::optional<int> const rating = senderData(sender()))
+        rateSelectedClips(*rating);
+}
+
+void TimelineView::rateSelectedClips(int rating)
+{
+    TimelineCommands::executeCommand(BrowserActions::rateClipsCommand(selectedClips(), rating, nullptr));
+    viewport()->update();
+}
 
 void TimelineView::reloadVmk()
 {
@@ -44,9 +105,7 @@ void TimelineView::reconnectClips()
 
 void TimelineView::showMetadata()
 {
-    QList<boost::shared_ptr<TOVA::Clip>> clips;
-    for (TrackItem* item : m_trackItems)
-        clips += item->getSelectedClips();
+    QList<boost::shared_ptr<TOVA::Clip>> const clips = selectedClips();
     if (clips.isEmpty())
         return;
     (new TimelineMetadataWindow(this))->show(clips);
@@ -105,23 +164,27 @@ std::unique_ptr<QMenu> TimelineView::makeContextMenu(QPointF const& scenePos)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    // What the bins' clip actions serve is offered once they are part of the program; until then the
-    // entries show, disabled.
-    auto const pending = [&](QMenu* into, QString const& text) { into->addAction(text)->setEnabled(false); };
+    auto const addWithData = [&](QMenu* into, QString const& text, int data, auto slot) {
+        QAction* const action = into->addAction(text);
+        action->setData(data);
+        connect(action, &QAction::triggered, this, slot);
+    };
     if (selection) {
-        pending(menu.get(), QStringLiteral("Show in Folder"));
+        add(QStringLiteral("Show in Folder"), &TimelineView::showInFolder);
         menu->addSeparator();
-        pending(menu.get(), QStringLiteral("Save VMK"));
+        add(QStringLiteral("Save VMK"), &TimelineView::saveVmk);
         add(QStringLiteral("Reload VMK"), &TimelineView::reloadVmk);
-        pending(menu.get(), QStringLiteral("Show VMK in Folder"));
+        add(QStringLiteral("Show VMK in Folder"), &TimelineView::showVmkInFolder);
         menu->addSeparator();
         QMenu* const label = menu->addMenu(QStringLiteral("Label"));
         for (int type = 0; type <= 6; ++type)
-            pending(label, ClipLabel::toString(ClipLabel::LabelType(type)));
+            addWithData(label, ClipLabel::toString(ClipLabel::LabelType(type)), type,
+                        &TimelineView::labelSelectedClips);
         QMenu* const rating = menu->addMenu(QStringLiteral("Rating"));
-        pending(rating, QStringLiteral("None"));
+        void (TimelineView::*const rate)() = &TimelineView::rateSelectedClips;
+        addWithData(rating, QStringLiteral("None"), 0, rate);
         for (int stars = 1; stars <= 5; ++stars)
-            pending(rating, QString(stars, QLatin1Char('*')));
+            addWithData(rating, QString(stars, QLatin1Char('*')), stars, rate);
         menu->addSeparator();
     }
     add(QStringLiteral("Select All"), &TimelineView::selectAll)

@@ -120,6 +120,11 @@ public:
     QList<boost::shared_ptr<TIMELINE::Slug>> getSelectedSlugs() const;
     QList<TrackGapItem*> getSelectedTrackGaps() const;
     QList<boost::shared_ptr<TOVA::Clip>> getSelectedClips() const;
+    void showInFolder() const;
+    void showVmkInFolder() const;
+    // Loaded clips as lazy ones (colour version 0), the form the bins' clip actions take.
+    static QList<boost::shared_ptr<TOVA::LazyClip>>
+    lazyClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     bool multipleSlugsSelectedOnATrack() const;
     void findEmptyNormalSlugs(bool& normal, bool& empty) const;
     void selectAll();

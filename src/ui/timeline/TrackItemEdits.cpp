@@ -9,6 +9,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
+#include "ui/bins/model/BrowserActions.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineCommands.h"
 #include "ui/timeline/TimelineSlugMimeData.h"
@@ -19,6 +20,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QUndoCommand>
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -69,6 +72,25 @@ QList<boost::shared_ptr<TOVA::Clip>> TrackItem::getSelectedClips() const
         if (slug && slug->getClip())
             result.append(slug->getClip());
     return result;
+}
+
+QList<boost::shared_ptr<TOVA::LazyClip>>
+TrackItem::lazyClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    QList<boost::shared_ptr<TOVA::LazyClip>> result;
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+        result.append(boost::make_shared<TOVA::LazyClip>(clip, 0));
+    return result;
+}
+
+void TrackItem::showInFolder() const
+{
+    BrowserActions::showInFolder(lazyClips(getSelectedClips()));
+}
+
+void TrackItem::showVmkInFolder() const
+{
+    BrowserActions::showVmkInFolder(lazyClips(getSelectedClips()));
 }
 
 bool TrackItem::multipleSlugsSelectedOnATrack() const

@@ -1,12 +1,17 @@
 #include "ui/timeline/TimelineView.h"
 
+#include "clip/ClipLabel.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/CapturedLog.h"
+#include "core/ScopedEnvironment.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TrackItem.h"
 
 #include "TimelineUiTestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -144,6 +149,64 @@ TEST_F(TimelineViewActionsTest, TheMenuEntriesRunTheirActions)
     entry(*menu, QStringLiteral("Select All"))->trigger();
     EXPECT_TRUE(v->getTrackItems().at(1)->slugItems().front()->isSelected());
     (void)a;
+}
+
+TEST_F(TimelineViewActionsTest, TheClipEntriesActOnTheSelectedClipsOnly)
+{
+    // A file manager that does nothing, so a reveal opens no window; reveals are read from the log.
+    ScopedEnvironment env;
+    QString const bin = QString::fromStdString(m_home.path()) + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QFile script(bin + QStringLiteral("/dbus-send"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.set("PATH", bin.toLocal8Bit());
+
+    TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9, QStringLiteral("A001"));
+    TIMELINE::SlugPtr const left = addSlug(tracks.at(0), 20, 0, 9, QStringLiteral("B001"));
+    TIMELINE::SlugPtr const c = addSlug(tracks.at(1), 0, 0, 9, QStringLiteral("C001"));
+    show();
+    itemOf(c)->setSelected(true);
+    std::unique_ptr<QMenu> const menu = v->makeContextMenu(at(0, 5));
+    for (char const* text : {"Show in Folder", "Save VMK", "Show VMK in Folder", "Label", "Rating"})
+        EXPECT_TRUE(entry(*menu, QString::fromLatin1(text))->isEnabled()) << text;
+
+    QMenu const* const label = entry(*menu, QStringLiteral("Label"))->menu();
+    label->actions().at(3)->trigger();
+    QMenu const* const rating = entry(*menu, QStringLiteral("Rating"))->menu();
+    rating->actions().at(4)->trigger();
+    auto const labelOf = [](TIMELINE::SlugPtr const& slug) {
+        return int(slug->getClip()->getLabel()->getType());
+    };
+    auto const ratingOf = [](TIMELINE::SlugPtr const& slug) {
+        return slug->getClip()->TOVA::Clip::getRating();
+    };
+    EXPECT_EQ(std::make_tuple(labelOf(a), labelOf(c), labelOf(left)),
+              std::make_tuple(3, 3, int(ClipLabel::None)));
+    EXPECT_EQ(std::make_tuple(ratingOf(a), ratingOf(c), ratingOf(left)), std::make_tuple(4, 4, 0));
+    ASSERT_EQ(stack.count(), 2);
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(std::make_tuple(labelOf(a), ratingOf(c)), std::make_tuple(int(ClipLabel::None), 0));
+
+    // Not called from a menu entry, the slots have no label or rating to give.
+    v->labelSelectedClips();
+    v->rateSelectedClips();
+    EXPECT_EQ(stack.index(), 0);
+
+    CapturedLog log;
+    entry(*menu, QStringLiteral("Show in Folder"))->trigger();
+    entry(*menu, QStringLiteral("Show VMK in Folder"))->trigger();
+    for (char const* name : {"A001", "C001"}) {
+        SCOPED_TRACE(name);
+        std::string const path =
+            QDir::toNativeSeparators(QStringLiteral("/media/%1.K7Q").arg(name)).toStdString();
+        EXPECT_EQ(log.count("ShowInFolder: " + path + "\r\n"), 1);
+        EXPECT_EQ(log.count("VMK for clip \"" + path + "\" doesn't exist."), 1);
+    }
+    EXPECT_FALSE(log.contains("B001"));
 }
 
 TEST_F(TimelineViewActionsTest, ReloadVmkWithNothingSelectedIsAnEmptyStep)
