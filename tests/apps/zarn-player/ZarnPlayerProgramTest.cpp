@@ -222,7 +222,7 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
         press(window, "ctrl+alt+o");
         ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().right(6000).toStdString();
         processUntil([&] { return !sink.files.isEmpty(); }, 2000);
         EXPECT_EQ(sink.files, QStringList{clip});
     }
