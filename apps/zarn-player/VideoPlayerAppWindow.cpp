@@ -3,12 +3,14 @@
 #include "apps/zarn-player/BatchMonitor.h"
 #include "apps/zarn-player/RecentFilesHandler.h"
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
+#include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ui/ZarnReportSaver.h"
 #include "core/ui/ZarnReportShowLogsFolder.h"
 #include "decode/Context.h"
+#include "export/catcher/ExportJobCatcher.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/opencl/Context.h"
 #include "look/grading/ColorCorrection.h"
@@ -92,6 +94,7 @@ bool openFileInPLX(char const* utf8Path)
 VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent)
 {
     m_preferences = new StandalonePlayerPreferences(this);
+    m_jobCatcher = new ExportJobCatcher(boost::shared_ptr<PluginManager>(), this);
     m_batchMonitor = new BatchMonitor(this);
     registerMetaTypes();
     initPlayerProcessingContext(*m_preferences->ipsSettings());
@@ -114,6 +117,8 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
     m_viewer->setSource(TIMELINE::frame_t(empty, 0));
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoPlayerAppWindow::onAboutToQuit);
+    connect(m_viewer, &VideoWindow::exportSnapshot, m_jobCatcher, &ExportJobCatcher::exportJobs);
+    connect(m_jobCatcher, &ExportJobCatcher::addBatchJob, m_batchMonitor, &BatchMonitor::addBatchJob);
     connect(m_viewer, &VideoWindow::clipsDropped, this, &VideoPlayerAppWindow::onClipsDropped);
     connect(m_preferences, &StandalonePlayerPreferences::setPlayerInstantaneousFrameRateEnabled, m_viewer,
             &VideoWindow::setFrameRateDisplay);
@@ -184,6 +189,11 @@ void VideoPlayerAppWindow::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &VideoPlayerAppWindow::onAboutToQuit);
 
+    QMenu* const edit = m_menuBar->addMenu(tr("Edit"));
+    m_preferencesAction = edit->addAction(tr("Preferences..."));
+    m_preferencesAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_preferencesAction, &QAction::triggered, this, &VideoPlayerAppWindow::showPreferences);
+
     QMenu* const view = m_menuBar->addMenu(tr("View"));
     m_fullscreenAction = view->addAction(tr("View Fullscreen"));
     m_fullscreenAction->setCheckable(true);
@@ -229,6 +239,16 @@ void VideoPlayerAppWindow::openClip()
     settings.setValue(QStringLiteral("open_clip/last_dir"), chosen);
     settings.sync();
     loadFile(chosen);
+}
+
+void VideoPlayerAppWindow::showPreferences()
+{
+    VideoPlayerPrefsDialog dialog(m_preferences, this);
+    dialog.setModal(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.apply();
+    m_preferences->saveSettings();
 }
 
 void VideoPlayerAppWindow::onFullscreenToggled(bool on)

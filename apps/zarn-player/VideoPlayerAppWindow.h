@@ -8,6 +8,7 @@
 
 class BatchMonitor;
 class ColorCorrection;
+class ExportJobCatcher;
 class ImageProcessingSettings;
 class QAction;
 class QMenuBar;
@@ -36,10 +37,14 @@ public:
     StandalonePlayerPreferences* preferences() const { return m_preferences; }
     RecentFilesHandler* recentClips() const { return m_recentClips; }
     QAction* fullscreenAction() const { return m_fullscreenAction; }
+    QAction* preferencesAction() const { return m_preferencesAction; }
+    ExportJobCatcher* jobCatcher() const { return m_jobCatcher; }
+    BatchMonitor* batchMonitor() const { return m_batchMonitor; }
 
 public slots:
     void loadFile(QString const& path);
     void openClip();
+    void showPreferences();
     void onFullscreenToggled(bool on);
     void onOpenInPLXAction();
     void onClipsDropped(QList<Clipptr_t> clips, QMimeData const* mimeData);
@@ -52,10 +57,12 @@ private:
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
     ColorCorrection* m_colorCorrection = nullptr;
+    ExportJobCatcher* m_jobCatcher = nullptr;
     BatchMonitor* m_batchMonitor = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QString m_lastFile;
     QAction* m_fullscreenAction = nullptr;
+    QAction* m_preferencesAction = nullptr;
     QShortcut* m_exitShortcut = nullptr;
     QShortcut* m_playShortcut = nullptr;
     QList<QWidget*> m_hiddenWindows;

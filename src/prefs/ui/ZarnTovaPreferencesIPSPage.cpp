@@ -5,6 +5,7 @@
 #include "imaging/core/Context.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "prefs/ui/GpuDeviceRows.h"
 #include "timeline/TimelineContext.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSlider.h"
@@ -28,92 +29,15 @@ namespace {
 std::uint64_t const kGiB = 1ull << 30;
 std::uint64_t const kMiB = 1ull << 20;
 
-int hardwareThreads()
-{
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-std::uint64_t toMiB(std::uint64_t bytes)
-{
-    return static_cast<std::uint64_t>(static_cast<float>(bytes) / 1024.0f / 1024.0f + 0.5f);
-}
-
-TovaSlider* newSlider(QWidget* parent, int minimum, int maximum)
-{
-    auto* slider = new TovaSlider(parent, true);
-    slider->setOrientation(Qt::Horizontal);
-    slider->setFixedWidth(150);
-    slider->setRange(minimum, maximum);
-    slider->setSingleStep(1);
-    slider->setTickPosition(QSlider::TicksBelow);
-    return slider;
-}
-
-QHBoxLayout* sliderRow(TovaSlider* slider, QLabel* value)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(slider);
-    row->addWidget(value);
-    row->addStretch();
-    return row;
-}
-
-void setTip(QString const& tip, std::initializer_list<QWidget*> widgets)
-{
-    for (QWidget* widget : widgets)
-        widget->setToolTip(tip);
-}
-
-QScrollArea* scrolled(QGridLayout* grid, QWidget* parent)
-{
-    grid->setVerticalSpacing(15);
-    grid->setContentsMargins(15, 15, 15, 15);
-    auto* inner = new QWidget;
-    inner->setLayout(grid);
-    auto* area = new QScrollArea(parent);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    area->setWidget(inner);
-    return area;
-}
-
-template <typename Record> bool holds(std::vector<Record> const& stored, Record const& record)
-{
-    return std::any_of(stored.begin(), stored.end(), [&](Record const& s) { return s.sameDevice(record); });
-}
-
-// Checks the boxes of the listed devices the settings hold; false when none of them is listed.
-template <typename Record>
-bool checkStored(QList<Record> const& listed, QList<QCheckBox*> const& boxes, std::vector<Record> const& stored)
-{
-    bool found = false;
-    for (int i = 0; i < listed.size(); ++i) {
-        if (holds(stored, listed[i])) {
-            if (boxes[i]->isCheckable())
-                boxes[i]->setChecked(true);
-            found = true;
-        }
-    }
-    return found;
-}
-
-// The first of the most compute units among the candidates, -1 when none reports any.
-template <typename List, typename Take>
-int mostComputeUnits(List const& list, Take const& take)
-{
-    int best = -1;
-    std::uint64_t units = 0;
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        auto const [candidate, count] = take(list[static_cast<std::size_t>(i)]);
-        if (candidate && count > units) {
-            units = count;
-            best = i;
-        }
-    }
-    return best;
-}
+using GpuDeviceRows::checkStored;
+using GpuDeviceRows::hardwareThreads;
+using GpuDeviceRows::holds;
+using GpuDeviceRows::mostComputeUnits;
+using GpuDeviceRows::newSlider;
+using GpuDeviceRows::scrolled;
+using GpuDeviceRows::setTip;
+using GpuDeviceRows::sliderRow;
+using GpuDeviceRows::toMiB;
 
 } // namespace
 
@@ -191,7 +115,7 @@ void ZarnTovaPreferencesIPSPage::createWidgets()
 
 void ZarnTovaPreferencesIPSPage::onCpuMemorySliderChanged(int value)
 {
-    mMemoryValue->setText(tr("%1GB").arg(static_cast<double>(value), 0, 'f', 2));
+    mMemoryValue->setText(GpuDeviceRows::memoryText(value));
 }
 
 void ZarnTovaPreferencesIPSPage::onGpuMemorySliderChanged(int value)
@@ -201,58 +125,21 @@ void ZarnTovaPreferencesIPSPage::onGpuMemorySliderChanged(int value)
 
 void ZarnTovaPreferencesIPSPage::onRenderSliderChanged(int value)
 {
-    QString text = QString::number(value);
-    if (value > hardwareThreads())
-        text += tr("\nNote: Setting this to a value greater than the number of CPU Cores can impact system "
-                   "usability.");
-    mFramesValue->setText(text);
+    mFramesValue->setText(GpuDeviceRows::renderText(value));
 }
 
 void ZarnTovaPreferencesIPSPage::addDeviceRow(QGridLayout* grid, QList<QCheckBox*>& boxes, int row,
                                               QString const& name, QString description, std::uint64_t memoryMiB)
 {
-    bool const usable = memoryMiB > 2047;
-    bool const warning = usable && memoryMiB < 6144;
-    if (!usable)
-        description += tr("\n------ Not Usable -----\nGraphics Card does not meet minimum requirements - 2GB or "
-                          "higher is required.");
-    else if (warning)
-        description += tr("\n------ Warning -----\nFor best performance a graphics card with 6GB or higher is "
-                          "needed.");
-    auto* box = new QCheckBox(QStringLiteral("   "), this);
-    box->setCheckable(usable);
-    box->setEnabled(usable);
-    boxes.append(box);
-    auto* nameLabel = new QLabel(QStringLiteral("%1) %2  ").arg(row + 1).arg(name), this);
-    auto* descriptionLabel = new QLabel(description, this);
-    if (!usable) {
-        QString const red = QStringLiteral("QLabel {color : #FF0000; }");
-        nameLabel->setStyleSheet(red);
-        descriptionLabel->setStyleSheet(red);
-    } else if (warning) {
-        descriptionLabel->setStyleSheet(QStringLiteral("QLabel {color : orange; }"));
-    }
-    grid->addWidget(box, row, 0);
-    grid->addWidget(nameLabel, row, 1);
-    grid->addWidget(descriptionLabel, row, 2);
-    grid->setColumnStretch(3, 50);
+    GpuDeviceRows::addDeviceRow(this, grid, boxes, row, name, std::move(description), memoryMiB);
 }
 
 void ZarnTovaPreferencesIPSPage::addToOpenCLGrid(int row, OpenCL::Context::CL_DEVICE_ID_NAME device)
 {
     std::uint64_t const memory = toMiB(device.globalMemSize);
-    QString const description = tr("Compute Units: %1\nDevice Version: %2\nDriver Version: %3\nMemory: %4GB")
-                                    .arg(device.computeUnits)
-                                    .arg(QString::fromStdString(device.deviceVersion))
-                                    .arg(QString::fromStdString(device.driverVersion))
-                                    .arg(static_cast<double>(memory) / 1024.0, 0, 'f', 1);
-    addDeviceRow(mOpenCLGrid, mOpenCLBoxes, row, QString::fromStdString(device.name), description, memory);
-    OpenCLDeviceInfo info;
-    info.deviceIndex = row;
-    info.memorySize = memory;
-    info.deviceName = device.name;
-    info.platformName = device.platformName;
-    mOpenCLDevices.append(info);
+    addDeviceRow(mOpenCLGrid, mOpenCLBoxes, row, QString::fromStdString(device.name),
+                 GpuDeviceRows::openCLDescription(device, memory), memory);
+    mOpenCLDevices.append(GpuDeviceRows::openCLInfo(row, device, memory));
 }
 
 void ZarnTovaPreferencesIPSPage::addToMetalGrid(int row, Metal::structMetalDeviceInfo const& device)
@@ -271,7 +158,7 @@ void ZarnTovaPreferencesIPSPage::addToMetalGrid(int row, Metal::structMetalDevic
 
 void ZarnTovaPreferencesIPSPage::showNoDevices(QGridLayout* grid, QString const& text)
 {
-    grid->addWidget(new QLabel(text), 0, 0);
+    GpuDeviceRows::showNoDevices(grid, text);
 }
 
 void ZarnTovaPreferencesIPSPage::setupOpenCLWidget(boost::shared_ptr<ImageProcessingSettings> settings)
@@ -289,15 +176,7 @@ void ZarnTovaPreferencesIPSPage::setupOpenCLWidget(boost::shared_ptr<ImageProces
 
     bool const found = checkStored(mOpenCLDevices, mOpenCLBoxes, settings->openCLDevices);
     if (!devices.empty() && !found && settings->openCLEnabled) {
-        int choice = mostComputeUnits(devices, [](auto const& d) {
-            return std::pair<bool, std::uint64_t>((d.deviceType & CL_DEVICE_TYPE_GPU) != 0, d.computeUnits);
-        });
-        if (choice < 0)
-            choice = mostComputeUnits(devices, [](auto const& d) {
-                return std::pair<bool, std::uint64_t>(true, d.computeUnits);
-            });
-        if (choice < 0)
-            choice = 0;
+        int const choice = GpuDeviceRows::defaultOpenCLDevice(devices);
         if (mOpenCLBoxes[choice]->isCheckable())
             mOpenCLBoxes[choice]->setChecked(true);
         mAutoSelected = choice;

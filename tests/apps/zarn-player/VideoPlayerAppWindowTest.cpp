@@ -1,5 +1,8 @@
 #include "apps/zarn-player/RecentFilesHandler.h"
+#include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "prefs/SnapshotSettings.h"
 
 #include "PlayerTestSupport.h"
 #include "platform/os/FileHandover.h"
@@ -13,6 +16,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QSettings>
@@ -212,6 +216,48 @@ TEST_F(VideoPlayerAppWindowTest, OpenInMainProgramHandsTheClipOverAndEndsThePlay
     EXPECT_EQ(code, 0);
     playertest::processUntil([&] { return !sink.files.isEmpty(); });
     EXPECT_EQ(sink.files, QStringList{clip});
+}
+
+// The viewer's snapshots go through the window's job catcher to its batch monitor, which writes them one
+// after the other.
+TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiffFiles)
+{
+    QString const folder = QString::fromStdString(playertest::home().file("snapshots"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    VideoPlayerAppWindow window;
+    auto const snapshot = window.preferences()->snapshotSettings();
+    snapshot->directory = folder;
+    snapshot->format = SnapshotSettings::TIFF;
+    snapshot->quality = SnapshotSettings::Quarter;
+    snapshot->promptForFilename = false;
+
+    QString const clip = makeClip("snapshot", 8);
+    window.loadFile(clip);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    std::vector<BatchJob::JobStatus> finished;
+    QObject::connect(window.jobCatcher(), &ExportJobCatcher::addBatchJob, [&](BatchJobPtr job) {
+        QObject::connect(job.get(), &BatchJob::statusChanged, &window, [&](int, BatchJob::JobStatus, BatchJob::JobStatus now) {
+            if (now >= BatchJob::Aborted)
+                finished.push_back(now);
+        });
+    });
+    viewer->saveSnapshot(viewer->getCurrentClip(), 1);
+    viewer->saveSnapshot(viewer->getCurrentClip(), 5);
+    auto tiffs = [&] { return QDir(folder).entryList({QStringLiteral("*.tif"), QStringLiteral("*.tiff")}, QDir::Files); };
+    ASSERT_TRUE(playertest::processUntil([&] { return finished.size() == 2; }, 60000)) << finished.size();
+    EXPECT_EQ(finished, (std::vector<BatchJob::JobStatus>{BatchJob::Finished, BatchJob::Finished}));
+    QStringList const files = tiffs();
+    ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+    for (QString const& name : files) {
+        QProcess info;
+        info.start(QStringLiteral("tiffinfo"), {QDir(folder).filePath(name)});
+        ASSERT_TRUE(info.waitForFinished(10000));
+        QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
+        EXPECT_EQ(info.exitCode(), 0) << name.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
+    }
 }
 
 } // namespace
