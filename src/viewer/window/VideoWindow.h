@@ -336,6 +336,8 @@ signals:
     void enableAudioTabSig(bool enable);
     void openInPLX();
     void openMetadataViewer();
+    // Alt+1 … Alt+6: copy the current look into look memory 0 … 5.
+    void copyLookRequested(int memory);
     void setTimeMarkers(void* markers);
     void timelineSourceChanged(int source);
     void frameDisplayedFinished();

@@ -1,0 +1,287 @@
+// The viewer's in, out, slate and eye requests become undo steps on the active stack, and its keys are
+// served whatever has the focus: a real viewer panel over generated clips.
+#include "core/ui/PlxTestApplication.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "core/TovaSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "ui/mainwindow/VideoWindowCommandHandler.h"
+#include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
+#include "ui/widgets/model/InOutPointCommands.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/window/VideoWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SharedContextShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { TimelineContext::shared()->shutdown(); }
+};
+
+::testing::Environment* const shutdown = ::testing::AddGlobalTestEnvironment(new SharedContextShutdown);
+
+class ViewerCommandsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        plxApplication();
+        pellix::test::startSharedTimelineContext();
+    }
+
+    void SetUp() override
+    {
+        TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
+        stack = new QUndoStack(plxApplication()->getUndoGroup());
+        plxApplication()->getUndoGroup()->setActiveStack(stack);
+    }
+    void TearDown() override { delete stack; }
+
+    boost::shared_ptr<TOVA::K7QClip> makeClip(std::string const& name, uint64_t frames)
+    {
+        std::string const folder = dir.path() + "/" + name;
+        QDir().mkpath(QString::fromStdString(folder));
+        auto clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), frames)));
+        EXPECT_TRUE(clip->is_loaded());
+        return clip;
+    }
+
+    // The clip on a timeline of its own: its slug is what carries a set point to the clip.
+    boost::shared_ptr<TIMELINE::TimeLine_Core> onTimeline(boost::shared_ptr<TOVA::Clip> const& clip)
+    {
+        QList<boost::shared_ptr<TOVA::Clip>> clips{clip};
+        return boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
+    }
+
+    std::unique_ptr<VideoWindow> makeViewer()
+    {
+        return std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(),
+                                             nullptr, PlayerTypeMain, false);
+    }
+
+    pellix::test::TempDir dir;
+    QUndoStack* stack = nullptr;
+};
+
+TEST_F(ViewerCommandsTest, SetPointsMoveTheClipThroughItsSlugsAndUndoPutsThemBack)
+{
+    auto const clip = makeClip("points", 20);
+    auto const timeline = onTimeline(clip);
+    ASSERT_EQ(clip->getIn(), 0);
+    long const out = clip->getOut();
+
+    auto* in = InOutPointCommands::makeSetInPointCommand(clip, 4, false, false, nullptr);
+    EXPECT_EQ(in->text(), QStringLiteral("Set In Point"));
+    EXPECT_EQ(in->id(), -1);
+    stack->push(in);
+    EXPECT_EQ(clip->getIn(), 4);
+    stack->push(InOutPointCommands::makeSetInPointCommand(clip, 6, false, false, nullptr));
+    EXPECT_EQ(clip->getIn(), 6);
+    // However close in time, two steps.
+    EXPECT_EQ(stack->count(), 2);
+    stack->push(InOutPointCommands::makeSetOutPointCommand(clip, 15, false, nullptr));
+    EXPECT_EQ(clip->getOut(), 15);
+
+    stack->undo();
+    EXPECT_EQ(clip->getOut(), out);
+    stack->undo();
+    EXPECT_EQ(clip->getIn(), 4);
+    stack->undo();
+    EXPECT_EQ(clip->getIn(), 0);
+    stack->redo();
+    EXPECT_EQ(clip->getIn(), 4);
+}
+
+TEST_F(ViewerCommandsTest, EveryStepOfACommandHandsTheListenersTheSameRecords)
+{
+    auto const clip = makeClip("records", 12);
+    std::vector<std::pair<void const*, void const*>> seen;
+    auto const connection = clip->setInGroupAbsAndShift.connect(
+        [&](bool, bool, bool, long, TOVA::Clip::ClipShiftMap clips, TOVA::Clip::SlugShiftMap slugs) {
+            seen.emplace_back(clips.get(), slugs.get());
+        });
+    stack->push(InOutPointCommands::makeSetInPointCommand(clip, 3, true, false, nullptr));
+    stack->undo();
+    stack->redo();
+    connection.disconnect();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].first && seen[0].second);
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+}
+
+TEST_F(ViewerCommandsTest, CommandsWithoutAClipAndClearsThatChangeNothingStillTakeAStep)
+{
+    auto* in = InOutPointCommands::makeSetInPointCommand({}, 5, false, false, nullptr);
+    auto* out = InOutPointCommands::makeSetOutPointCommand({}, 5, false, nullptr);
+    EXPECT_EQ(in->oldIn(), 0);
+    EXPECT_EQ(out->oldOut(), 0);
+    stack->push(in);
+    stack->push(out);
+    EXPECT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Out Point"));
+    stack->undo();
+    stack->undo();
+
+    auto const clip = makeClip("clear", 10);
+    long const first = clip->getFirstFrame();
+    long const last = clip->getLastFrame();
+    stack->push(InOutPointCommands::makeClearInOutPointsCommand(clip, nullptr));
+    EXPECT_EQ(stack->count(), 1);
+    stack->undo();
+    EXPECT_EQ(clip->getIn(), first);
+    EXPECT_EQ(clip->getOut(), last);
+}
+
+TEST_F(ViewerCommandsTest, ViewerRequestsBecomeOneUndoStepEach)
+{
+    auto const viewer = makeViewer();
+    VideoWindowCommandHandler handler(viewer.get());
+    auto const clip = makeClip("viewer", 20);
+    auto const timeline = onTimeline(clip);
+
+    viewer->sigSetInPoint(clip, 7, false, false);
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set In Point"));
+    EXPECT_EQ(clip->getIn(), 7);
+    stack->undo();
+    EXPECT_EQ(clip->getIn(), 0);
+
+    // The frame reaches the command as 32 bits: only the low word counts.
+    handler.setInPoint(clip, (1l << 32) + 5, false, false);
+    auto const* wrapped = static_cast<InOutPointCommands::SetInPointCommand const*>(stack->command(stack->index() - 1));
+    EXPECT_EQ(wrapped->newIn(), 5);
+
+    viewer->sigSetVideoSlatePoint(clip, 3);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Video Slate Position"));
+    // A request for an eye of a clip that is no stereo clip still goes through the command, which has no clip.
+    int const before = stack->count();
+    viewer->sigSetLeftEyeActive(clip, true);
+    EXPECT_EQ(stack->count(), before + 1);
+}
+
+class KeyFilterTest : public ViewerCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerCommandsTest::SetUp();
+        viewer = makeViewer();
+        metadata = new QAction(QStringLiteral("Clip Look Metadata (Hold Key)"), viewer.get());
+        metadata->setShortcut(QKeySequence(Qt::Key_Semicolon));
+        defaultLook = new QAction(QStringLiteral("Clip Look Default (Hold Key)"), viewer.get());
+        defaultLook->setShortcut(QKeySequence(Qt::Key_Apostrophe));
+        actions = {new QAction(QStringLiteral("Play"), viewer.get()), metadata, defaultLook};
+        filter = std::make_unique<VideoWindowKeyboardEventFilter>(viewer.get());
+        filter->setActions(&actions);
+    }
+    void TearDown() override
+    {
+        filter.reset();
+        viewer.reset();
+        ViewerCommandsTest::TearDown();
+    }
+
+    bool send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
+        return filter->eventFilter(&target, &event);
+    }
+    QPushButton* metaButton() { return viewer->findChild<QPushButton*>(QStringLiteral("resetToMetaButton")); }
+
+    std::unique_ptr<VideoWindow> viewer;
+    QAction* metadata = nullptr;
+    QAction* defaultLook = nullptr;
+    QList<QAction*> actions;
+    std::unique_ptr<VideoWindowKeyboardEventFilter> filter;
+    QObject target;
+};
+
+TEST_F(KeyFilterTest, HoldingTheMetadataKeyComparesUntilItIsReleased)
+{
+    ASSERT_TRUE(metaButton());
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_Semicolon));
+    EXPECT_TRUE(viewer->inMetaReset());
+    EXPECT_FALSE(metaButton()->isEnabled());
+    // The press after the override and auto-repeats are swallowed and change nothing; nor does the other key.
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_Semicolon));
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_Semicolon, Qt::NoModifier, true));
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_Semicolon, Qt::NoModifier, true));
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_Apostrophe));
+    EXPECT_TRUE(viewer->inMetaReset());
+    EXPECT_FALSE(viewer->inDefaultReset());
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_Semicolon));
+    EXPECT_FALSE(viewer->inMetaReset());
+    EXPECT_TRUE(metaButton()->isEnabled());
+    // A release with no comparison running is only swallowed.
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_Apostrophe));
+    EXPECT_FALSE(viewer->inDefaultReset());
+}
+
+TEST_F(KeyFilterTest, RebindingActsAtOnceAndBindingsWithModifiersNeverHold)
+{
+    defaultLook->setShortcut(QKeySequence(Qt::Key_G));
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_Apostrophe));
+    EXPECT_FALSE(viewer->inDefaultReset());
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_G));
+    EXPECT_TRUE(viewer->inDefaultReset());
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_G));
+    EXPECT_FALSE(viewer->inDefaultReset());
+
+    defaultLook->setShortcut(QKeySequence(QStringLiteral("Shift+G")));
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_G, Qt::ShiftModifier));
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_G));
+    EXPECT_FALSE(viewer->inDefaultReset());
+
+    // The filter without its viewer passes everything on.
+    VideoWindowKeyboardEventFilter idle(nullptr);
+    idle.setActions(&actions);
+    QKeyEvent event(QEvent::ShortcutOverride, Qt::Key_Semicolon, Qt::NoModifier);
+    EXPECT_FALSE(idle.eventFilter(&target, &event));
+}
+
+TEST_F(KeyFilterTest, AltDigitsCopyTheLookAndEscapeEndsPickingButGoesOn)
+{
+    QSignalSpy copies(viewer.get(), &VideoWindow::copyLookRequested);
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    };
+    Case const cases[] = {{Qt::Key_3, Qt::AltModifier, true},
+                          {Qt::Key_3, Qt::AltModifier | Qt::ShiftModifier, false},
+                          {Qt::Key_3, Qt::NoModifier, false},
+                          {Qt::Key_7, Qt::AltModifier, false},
+                          {Qt::Key_1, Qt::AltModifier, true},
+                          {Qt::Key_6, Qt::AltModifier, true}};
+    for (Case const& c : cases)
+        EXPECT_EQ(send(QEvent::KeyPress, c.key, c.modifiers), c.taken) << c.key;
+    ASSERT_EQ(copies.count(), 3);
+    EXPECT_EQ(copies.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(copies.at(1).at(0).toInt(), 0);
+    EXPECT_EQ(copies.at(2).at(0).toInt(), 5);
+
+    QSignalSpy masking(viewer->view(), &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
+    EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Escape));
+    EXPECT_EQ(masking.count(), 1);
+}
+
+} // namespace
