@@ -132,6 +132,18 @@ int threadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+// A finished worker's system thread is detached, not joined: it may stay listed a moment after its
+// object went, the longer the busier the machine.
+int threadCountSettledTo(int wanted)
+{
+    int count = threadCount();
+    for (int i = 0; i < 200 && count > wanted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threadCount();
+    }
+    return count;
+}
+
 QByteArray sidecar(QByteArray const& inner)
 {
     return "<sidecar><clipuserinfo><userinfolist><item name=\"OTHER\"/><item name=\"ZARNINFO\">" + inner +
@@ -298,10 +310,10 @@ TEST_F(FolderScanner, SynchronousFetchReturnsAllOrNothingAndLeavesNoThread)
         clip(root + QStringLiteral("/d%1/F%1_C001_001.K7Q").arg(i, 2, 10, QLatin1Char('0')));
     int const before = threadCount();
     EXPECT_TRUE(FileFetcher::fetch(root, 3, [] { return true; }).isEmpty());
-    EXPECT_LE(threadCount(), before);
+    EXPECT_LE(threadCountSettledTo(before), before);
     EXPECT_EQ(FileFetcher::fetch(root, 2).size(), 20);
     EXPECT_EQ(FileFetcher::fetch(root, 1).size(), 0);
-    EXPECT_LE(threadCount(), before);
+    EXPECT_LE(threadCountSettledTo(before), before);
 }
 
 TEST_F(FolderScanner, ConcurrentCallersAndAFolderChangingWhileScanned)
