@@ -322,7 +322,7 @@ TEST(CameraFileTransfers, DeleteAndListingAreAnsweredBySignal)
         return s;
     }());
     EXPECT_TRUE(rig.camera->getKFTPList("/DCIM"));
-    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM /DCIM/A.k7q,5;", 3000));
+    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM 0|-1|6|A.k7q|", 3000));
     EXPECT_TRUE(rig.camera->deleteFile("/DCIM/A.k7q"));
     EXPECT_TRUE(rig.probe->waitForEvent("delete /DCIM/A.k7q 0", 3000));
     EXPECT_FALSE(QFile::exists(rig.onCamera("/DCIM/A.k7q")));
