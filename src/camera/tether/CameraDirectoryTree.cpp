@@ -198,7 +198,7 @@ void CameraDirectoryTree::dragMoveEvent(QDragMoveEvent* event)
 
 void CameraDirectoryTree::dropEvent(QDropEvent* event)
 {
-    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event)) {
+    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event->source())) {
         emit dropEventFromPathSourceOccurred(source);
         event->acceptProposedAction();
         return;

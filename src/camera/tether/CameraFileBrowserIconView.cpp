@@ -100,7 +100,7 @@ void CameraFileBrowserIconView::dragMoveEvent(QDragMoveEvent* event)
 
 void CameraFileBrowserIconView::dropEvent(QDropEvent* event)
 {
-    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event)) {
+    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event->source())) {
         emit dropEventFromPathSourceOccurred(source);
         event->acceptProposedAction();
         return;

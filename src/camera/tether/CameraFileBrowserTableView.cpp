@@ -113,7 +113,7 @@ void CameraFileBrowserTableView::dragMoveEvent(QDragMoveEvent* event)
 
 void CameraFileBrowserTableView::dropEvent(QDropEvent* event)
 {
-    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event)) {
+    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event->source())) {
         emit dropEventFromPathSourceOccurred(source);
         event->acceptProposedAction();
         return;

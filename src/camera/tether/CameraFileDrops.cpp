@@ -6,14 +6,14 @@
 
 namespace CameraFileDrops {
 
-const CameraFilesPathSource* localSource(const QDropEvent* event)
+const CameraFilesPathSource* localSource(const QObject* dragSource)
 {
-    return dynamic_cast<const CameraFilesPathSource*>(event->source());
+    return dynamic_cast<const CameraFilesPathSource*>(dragSource);
 }
 
 bool acceptLocalDrag(QDropEvent* event)
 {
-    if (localSource(event)) {
+    if (localSource(event->source())) {
         event->acceptProposedAction();
         return true;
     }

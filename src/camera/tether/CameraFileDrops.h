@@ -3,11 +3,12 @@
 // are taken wherever they land, anything else (the camera widgets themselves too) is refused.
 class CameraFilesPathSource;
 class QDropEvent;
+class QObject;
 
 namespace CameraFileDrops {
 
-// The local source of a drag or drop, or null when it comes from anywhere else.
-const CameraFilesPathSource* localSource(const QDropEvent* event);
+// The local path source that a drag started from, or null when it started anywhere else.
+const CameraFilesPathSource* localSource(const QObject* dragSource);
 // Accepts or ignores a drag enter or move; true when accepted.
 bool acceptLocalDrag(QDropEvent* event);
 
