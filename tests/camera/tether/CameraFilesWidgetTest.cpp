@@ -300,9 +300,12 @@ TEST(CameraFilesWidget, HistoryBackForwardUpAndRemovedFolders)
 
     // "/looks" loses its only file on the camera; the next walk of "/" no longer finds it, and its
     // history entry goes.
-    ASSERT_TRUE(rig.camera->deleteFile("/looks/grade.VMK"));
-    ASSERT_TRUE(spin([&] { return !QFile::exists(rig.media.path() + "/looks/grade.VMK"); }));
     CapturedLog log;
+    ASSERT_TRUE(rig.camera->deleteFile("/looks/grade.VMK"));
+    // The delete's report lists the file's folder again.
+    ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/looks\""); }));
+    EXPECT_TRUE(log.contains("Deleted \"/looks/grade.VMK\" from camera"));
+    EXPECT_EQ(rig.modelChildren("/looks"), QStringList());
     rig.panel->onRefreshCurrentDirectory();
     ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/\""); }));
     EXPECT_EQ(rig.modelChildren("/"), (QStringList{"DCIM", "luts"}));
@@ -519,6 +522,60 @@ TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
     EXPECT_EQ(rig.modelChildren(depth32), QStringList{"d"});
     EXPECT_EQ(rig.modelChildren(depth33), QStringList());
     EXPECT_TRUE(log.contains("ERROR: Not listing \"" + depth33.toStdString() + "\""));
+}
+
+TEST(CameraFilesWidget, ProgressShowsRunningAndFinishedTransfersOnly)
+{
+    PanelRig rig({});
+    QList<generic_file_transfer_info> queue;
+    generic_file_transfer_info running;
+    running.uuid = "u1";
+    running.fileName = "a.cube";
+    running.state = TRANSFER_IN_PROGRESS;
+    queue.append(running);
+    rig.panel->onCamKFTPTransferQueueUpdated(queue);
+    EXPECT_EQ(rig.panel->stackedWidget()->currentIndex(), 1);
+    EXPECT_EQ(rig.label(), "1 item");
+    QProgressBar* bar = rig.panel->progressBar();
+    auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
+
+    struct Case
+    {
+        kftp_error_t error;
+        int percent;
+        bool shown;
+        const char* format;
+    };
+    const Case cases[] = {{KFTP_ERROR_BUSY, 10, false, ""},
+                          {KFTP_ERROR_NONE, 45, true, "2 of 3: a.cube"},
+                          {KFTP_ERROR_GENERIC, 70, true, "2 of 3: a.cube"},
+                          {KFTP_ERROR_COMPLETE, 100, true, "2 of 3: a.cube"}};
+    int shownPercent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.error));
+        kftp_transfer_status_info_t status;
+        status.uuid = "u1";
+        status.fileName = "a.cube";
+        status.error = c.error;
+        status.percent = c.percent;
+        status.finishedCount = 1;
+        status.totalCount = 3;
+        rig.panel->onCamKFTPTransferStatusUpdated(status);
+        if (c.error <= KFTP_ERROR_COMPLETE)
+            shownPercent = c.percent;
+        EXPECT_EQ(bar->isVisible(), c.shown);
+        EXPECT_EQ(bar->value(), c.shown ? shownPercent : -1);
+        if (c.shown) {
+            EXPECT_EQ(bar->format(), c.format);
+        }
+        EXPECT_EQ(table->model()->index(0, 3).data().toString(),
+                  shownPercent ? QString("%1 %").arg(shownPercent) : QString("In Progress"));
+    }
+    // The session has nothing queued: a state change hides the bar.
+    running.state = TRANSFER_COMPLETE;
+    rig.panel->onCamKFTPTransferStateUpdated(running);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(table->model()->index(0, 3).data().toString(), "Complete");
 }
 
 TEST(CameraFilesWidget, ReportsFromTheSessionThreadsWhileThePanelComesAndGoes)
