@@ -1,7 +1,7 @@
 #include "camera/tether/CameraDirectoryTree.h"
 
 #include "camera/tether/CameraFileDrops.h"
-#include "camera/tether/CameraFileItemRoles.h"
+#include "camera/tether/CameraFileItems.h"
 #include "camera/tether/CameraFilesWidget.h"
 #include "core/Logger.h"
 
@@ -35,24 +35,9 @@ bool CameraDirectoryTree::getInfoForItem(const QTreeWidgetItem* item, QString* p
         Logger::Instance().log(8, "ERROR: Unable to get info for NULL tree widget item");
         return false;
     }
-    if (flags) {
-        bool ok = false;
-        *flags = item->data(0, CameraFileFlagsRole).toInt(&ok);
-        if (!ok) {
-            Logger::Instance().log(8, "ERROR: Unable to get permission info for tree widget item");
-            *flags = 0;
-            if (path)
-                path->clear();
-            if (name)
-                name->clear();
-            return false;
-        }
-    }
-    if (path)
-        *path = item->data(0, CameraFilePathRole).toString();
-    if (name)
-        *name = item->data(0, CameraFileNameRole).toString();
-    return true;
+    return CameraFileItems::readInfo(item->data(0, CameraFileFlagsRole), item->data(0, CameraFilePathRole),
+                                     item->data(0, CameraFileNameRole), path, name, flags,
+                                     "ERROR: Unable to get permission info for tree widget item");
 }
 
 QString CameraDirectoryTree::selectedDirectoryPath() const
@@ -188,20 +173,16 @@ void CameraDirectoryTree::onItemPressed(QTreeWidgetItem* item, int)
 
 void CameraDirectoryTree::dragEnterEvent(QDragEnterEvent* event)
 {
-    CameraFileDrops::acceptLocalDrag(event);
+    CameraFileDrops::takeDrop(event);
 }
 
 void CameraDirectoryTree::dragMoveEvent(QDragMoveEvent* event)
 {
-    CameraFileDrops::acceptLocalDrag(event);
+    CameraFileDrops::takeDrop(event);
 }
 
 void CameraDirectoryTree::dropEvent(QDropEvent* event)
 {
-    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event->source())) {
+    if (const CameraFilesPathSource* source = CameraFileDrops::takeDrop(event))
         emit dropEventFromPathSourceOccurred(source);
-        event->acceptProposedAction();
-        return;
-    }
-    event->ignore();
 }

@@ -2,25 +2,11 @@
 
 #include "camera/tether/CameraFileBrowserIconView.h"
 #include "camera/tether/CameraFileBrowserTableView.h"
+#include "camera/tether/CameraFileItems.h"
 #include "core/Logger.h"
 
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
-
-namespace {
-
-// The rows that hold a selected index, in selection order, each once. The table view takes the icon
-// view's selection on column 0 alone, so whole-row selection cannot be relied on.
-QList<int> selectedRowsOf(const QItemSelectionModel* selection)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : selection->selectedIndexes())
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    return rows;
-}
-
-} // namespace
 
 CameraFileBrowser::CameraFileBrowser(QWidget* parent) : QStackedWidget(parent)
 {
@@ -83,7 +69,7 @@ QList<const QStandardItem*> CameraFileBrowser::selectedItems() const
         Logger::Instance().log(8, "ERROR: Unable to return camera file browser selected items. The model is NULL.");
         return items;
     }
-    for (int row : selectedRowsOf(view->selectionModel()))
+    for (int row : CameraFileItems::selectedRows(view->selectionModel()))
         if (const QStandardItem* item = model->item(row, 0))
             items.append(item);
     return items;
@@ -104,7 +90,7 @@ void CameraFileBrowser::sendModelStatusUpdate()
         Logger::Instance().log(8, "ERROR: Unable to send file browser model status update");
         return;
     }
-    emit modelStatusUpdated(int(selectedRowsOf(view->selectionModel()).size()), view->model()->rowCount());
+    emit modelStatusUpdated(int(CameraFileItems::selectedRows(view->selectionModel()).size()), view->model()->rowCount());
 }
 
 void CameraFileBrowser::onIconViewSelectionChanged()

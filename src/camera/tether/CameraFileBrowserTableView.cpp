@@ -1,14 +1,13 @@
 #include "camera/tether/CameraFileBrowserTableView.h"
 
 #include "camera/tether/CameraFileDrops.h"
-#include "camera/tether/CameraFileItemRoles.h"
+#include "camera/tether/CameraFileItems.h"
 #include "camera/tether/CameraFilesWidget.h"
 #include "core/Logger.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QSet>
 #include <QStandardItemModel>
 
 CameraFileBrowserTableView::CameraFileBrowserTableView(QWidget* parent) : QTableView(parent)
@@ -81,42 +80,28 @@ void CameraFileBrowserTableView::updateModelFromStandardItem(const QStandardItem
 
 void CameraFileBrowserTableView::selectItemsFromIconViewSelectionModel(const QItemSelectionModel* selection)
 {
-    if (!selection || !selectionModel())
-        return;
-    QSet<int> rows;
-    for (const QModelIndex& index : selection->selectedIndexes())
-        rows.insert(index.row());
-    selectionModel()->clearSelection();
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (rows.contains(r))
-            selectionModel()->select(m_model->index(r, 0), QItemSelectionModel::Select);
+    CameraFileItems::selectSameRows(selectionModel(), selection);
 }
 
 void CameraFileBrowserTableView::onActivated(const QModelIndex& index)
 {
-    QString path;
-    int flags = 0;
-    const QStandardItem* item = m_model->item(index.row(), 0);
-    if (item && CameraFilesWidget::getInfoForItem(item, &path, nullptr, &flags) && (flags & 1))
+    QString const path = CameraFileItems::directoryPathAt(m_model, index);
+    if (!path.isEmpty())
         emit directoryActivated(path);
 }
 
 void CameraFileBrowserTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    CameraFileDrops::acceptLocalDrag(event);
+    CameraFileDrops::takeDrop(event);
 }
 
 void CameraFileBrowserTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    CameraFileDrops::acceptLocalDrag(event);
+    CameraFileDrops::takeDrop(event);
 }
 
 void CameraFileBrowserTableView::dropEvent(QDropEvent* event)
 {
-    if (const CameraFilesPathSource* source = CameraFileDrops::localSource(event->source())) {
+    if (const CameraFilesPathSource* source = CameraFileDrops::takeDrop(event))
         emit dropEventFromPathSourceOccurred(source);
-        event->acceptProposedAction();
-        return;
-    }
-    event->ignore();
 }

@@ -11,14 +11,14 @@ const CameraFilesPathSource* localSource(const QObject* dragSource)
     return dynamic_cast<const CameraFilesPathSource*>(dragSource);
 }
 
-bool acceptLocalDrag(QDropEvent* event)
+const CameraFilesPathSource* takeDrop(QDropEvent* event)
 {
-    if (localSource(event->source())) {
+    const CameraFilesPathSource* source = localSource(event->source());
+    if (source)
         event->acceptProposedAction();
-        return true;
-    }
-    event->ignore();
-    return false;
+    else
+        event->ignore();
+    return source;
 }
 
 } // namespace CameraFileDrops

@@ -9,7 +9,8 @@ namespace CameraFileDrops {
 
 // The local path source that a drag started from, or null when it started anywhere else.
 const CameraFilesPathSource* localSource(const QObject* dragSource);
-// Accepts or ignores a drag enter or move; true when accepted.
-bool acceptLocalDrag(QDropEvent* event);
+// Accepts a drag enter, move or drop from a local path source and returns the source; ignores any other
+// and returns null.
+const CameraFilesPathSource* takeDrop(QDropEvent* event);
 
 } // namespace CameraFileDrops

@@ -4,7 +4,7 @@
 #include "camera/stream/Camera.h"
 #include "camera/tether/CameraControl.h"
 #include "camera/tether/CameraDirectoryTree.h"
-#include "camera/tether/CameraFileItemRoles.h"
+#include "camera/tether/CameraFileItems.h"
 #include "camera/tether/CameraFilesPathSource.h"
 #include "camera/tether/FileTransfersWidget.h"
 #include "core/Logger.h"
@@ -247,24 +247,9 @@ bool CameraFilesWidget::getInfoForItem(const QStandardItem* item, QString* path,
         Logger::Instance().log(8, "ERROR: Unable to get info for NULL standard item");
         return false;
     }
-    if (flags) {
-        bool ok = false;
-        *flags = item->data(CameraFileFlagsRole).toInt(&ok);
-        if (!ok) {
-            Logger::Instance().log(8, "ERROR: Unable to get permission info for standard item");
-            *flags = 0;
-            if (path)
-                path->clear();
-            if (name)
-                name->clear();
-            return false;
-        }
-    }
-    if (path)
-        *path = item->data(CameraFilePathRole).toString();
-    if (name)
-        *name = item->data(CameraFileNameRole).toString();
-    return true;
+    return CameraFileItems::readInfo(item->data(CameraFileFlagsRole), item->data(CameraFilePathRole),
+                                     item->data(CameraFileNameRole), path, name, flags,
+                                     "ERROR: Unable to get permission info for standard item");
 }
 
 QStandardItem* CameraFilesWidget::cameraRoot() const

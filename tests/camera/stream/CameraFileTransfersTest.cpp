@@ -1,4 +1,5 @@
 #include "SessionProbe.h"
+#include "camera/CameraTestFiles.h"
 #include "core/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,6 @@ using namespace K7QStreamServer;
 using namespace std::chrono;
 
 namespace {
-
-std::string pattern(size_t size, unsigned seed)
-{
-    std::string out(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        out[i] = char((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-    return out;
-}
-
-void writeFile(const QString& path, const std::string& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(data.data(), std::streamsize(data.size()));
-}
-
-std::string readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
 
 // A connected session over a simulated camera whose media folder is a temporary folder.
 struct TransferRig

@@ -3,7 +3,7 @@
 #include "camera/tether/CameraFileBrowserIconView.h"
 #include "camera/tether/CameraFileBrowserTableView.h"
 #include "camera/tether/CameraFileDrops.h"
-#include "camera/tether/CameraFileItemRoles.h"
+#include "camera/tether/CameraFileItems.h"
 #include "camera/tether/CameraFilesPathSource.h"
 #include "core/CapturedLog.h"
 #include "core/QStringGlue.h"

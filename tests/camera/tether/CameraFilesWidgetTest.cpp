@@ -1,3 +1,4 @@
+#include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
 #include "camera/tether/CameraDirectoryTree.h"
 #include "camera/tether/CameraFileBrowserIconView.h"
@@ -32,29 +33,6 @@
 using namespace K7QStreamServer;
 
 namespace {
-
-std::string pattern(size_t size, unsigned seed)
-{
-    std::string out(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        out[i] = char((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-    return out;
-}
-
-void writeFile(const QString& path, const std::string& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(data.data(), std::streamsize(data.size()));
-}
-
-std::string readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
 
 class FakePathSource : public CameraFilesPathSource
 {
