@@ -651,14 +651,13 @@ void CameraFilesWidget::onDropEventFromCameraDirectoryTreeOccurred(CameraDirecto
 {
     if (!cameraDirectoryTree)
         return;
-    m_pendingFiles.clear();
-    m_retrieveFolder = destinationDirectory;
+    QStringList paths;
     for (const QTreeWidgetItem* selected : cameraDirectoryTree->selectedItems()) {
         QString path;
         if (CameraDirectoryTree::getInfoForItem(selected, &path, nullptr, nullptr))
-            populateFilesToRetrieve(itemForPath(path, nullptr), destinationDirectory);
+            paths << path;
     }
-    retrievePendingFiles();
+    retrieveCameraPaths(paths, destinationDirectory);
 }
 
 void CameraFilesWidget::onDropEventFromCameraFileBrowserOccurred(CameraFileBrowser* cameraFileBrowser,
@@ -666,13 +665,21 @@ void CameraFilesWidget::onDropEventFromCameraFileBrowserOccurred(CameraFileBrows
 {
     if (!cameraFileBrowser)
         return;
-    m_pendingFiles.clear();
-    m_retrieveFolder = destinationDirectory;
+    QStringList paths;
     for (const QStandardItem* selected : cameraFileBrowser->selectedItems()) {
         QString path;
         if (getInfoForItem(selected, &path, nullptr, nullptr))
-            populateFilesToRetrieve(itemForPath(path, nullptr), destinationDirectory);
+            paths << path;
     }
+    retrieveCameraPaths(paths, destinationDirectory);
+}
+
+void CameraFilesWidget::retrieveCameraPaths(const QStringList& cameraPaths, const QString& destinationDirectory)
+{
+    m_pendingFiles.clear();
+    m_retrieveFolder = destinationDirectory;
+    for (const QString& path : cameraPaths)
+        populateFilesToRetrieve(itemForPath(path, nullptr), destinationDirectory);
     retrievePendingFiles();
 }
 

@@ -109,6 +109,8 @@ private:
     void populateFilesToRetrieve(const QStandardItem* item, const QString& destination);
     void addFileToRetrieve(const QString& camFilePath, const QString& localFilePath);
     void retrievePendingFiles();
+    // Fetches the camera items of these paths, with all they hold, into the local folder.
+    void retrieveCameraPaths(const QStringList& cameraPaths, const QString& destinationDirectory);
     static void getFileConflictNotificationText(int count, const QString& location, QString& title, QString& text);
     void createLayout();
     void refreshFolderOf(const QString& camFilePath);

@@ -224,6 +224,19 @@ TEST(CameraFilesWidget, ConnectingWalksTheTreeAndShowsFoldersOnly)
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->index(0, 1).data().toString(), "Directory / Read / Write");
 
+    // A second request while the first is outstanding is refused and leaves the walk to end once.
+    {
+        CapturedLog log;
+        rig.panel->onRefreshCurrentDirectory();
+        rig.panel->onRefreshCurrentDirectory();
+        EXPECT_TRUE(log.contains("ERROR: Not requesting list for \"/\" because there is already a list traversal "
+                                 "entry for that path"));
+        ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/\""); }));
+        spin([] { return false; }, 100);
+        EXPECT_EQ(log.count("KFTP list traversal complete for"), 1);
+        EXPECT_EQ(rig.treeChildren("/"), (QStringList{"DCIM", "looks", "luts"}));
+    }
+
     // Disconnecting empties everything down to the camera root.
     rig.camera->disconnect();
     ASSERT_TRUE(spin([&] { return rig.modelChildren("/").isEmpty(); }));
