@@ -237,7 +237,7 @@ void CameraFilesWidget::createChildItem(QStandardItem* parent, const QString& na
     auto* item = new QStandardItem(name);
     item->setData(flags, CameraFileFlagsRole);
     item->setData(path, CameraFilePathRole);
-    item->setData(path == QLatin1String("/") ? QString() : nameFromPath(path), CameraFileNameRole);
+    item->setData(nameFromPath(path), CameraFileNameRole);
     parent->appendRow(item);
 }
 
