@@ -42,6 +42,40 @@ void CameraSimTransfers::loadMediaFolder()
     }
 }
 
+std::string CameraSimTransfers::listing(const std::string& folder) const
+{
+    auto const given = m_scenario.listings.find(folder);
+    if (given != m_scenario.listings.end())
+        return given->second;
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/')
+        prefix += '/';
+    // The folder's own entries in name order, each once, folders known by the files below them.
+    std::map<std::string, bool> entries;
+    for (const auto& file : m_scenario.files) {
+        if (file.first.size() <= prefix.size() || file.first.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string const rest = file.first.substr(prefix.size());
+        size_t const slash = rest.find('/');
+        bool& isFolder = entries[rest.substr(0, slash)];
+        isFolder = isFolder || slash != std::string::npos;
+    }
+    // A plain value list: form 0, no current entry, then flags and name of every entry.
+    std::string out = "0|-1|";
+    for (const auto& [name, isFolder] : entries) {
+        auto const flags = m_scenario.entryFlags.find(prefix + name);
+        int const number = flags != m_scenario.entryFlags.end() ? flags->second : (isFolder ? 7 : 6);
+        out += std::to_string(number) + "|";
+        for (char c : name) {
+            if (c == '%' || c == '|')
+                out += '%';
+            out += c;
+        }
+        out += "|";
+    }
+    return out;
+}
+
 void CameraSimTransfers::storeInMediaFolder(const std::string& path, const std::string& data) const
 {
     namespace fs = std::filesystem;
@@ -200,11 +234,7 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
         else
             sendRetrieveFragment(id, it->second);
     } else if (p.type == "G" && p.name == "KFTPLIST" && p.tokens.size() >= 2) {
-        std::string listing;
-        for (const auto& [path, contents] : m_scenario.files)
-            if (path.rfind(p.tokens[1], 0) == 0)
-                listing += path + "," + std::to_string(contents.size()) + ";";
-        m_reply("C", "KFTPLIST", {id, "0", listing});
+        m_reply("C", "KFTPLIST", {id, "0", listing(p.tokens[1])});
     } else if (p.type == "S" && p.name == "KFTPDELE" && p.tokens.size() >= 2) {
         bool const erased = m_scenario.files.erase(p.tokens[1]) > 0;
         if (erased)

@@ -21,6 +21,9 @@ struct CameraSimTransferScenario
     bool oversizedFragment = false;           // a retrieve sends one byte more than it announced
     bool negativeSize = false;                // a retrieve announces a size of -5
     bool tetheredData = false;                // a tethered retrieve also sends a data fragment
+    std::map<std::string, int> entryFlags;    // listing flags by path (1 folder, 2 readable, 4 writable);
+                                              // others list as readable and writable
+    std::map<std::string, std::string> listings; // folder path -> listing text answered as it stands
 };
 
 class CameraSimTransfers
@@ -48,6 +51,8 @@ private:
     };
     void sendRetrieveFragment(const std::string& id, Transfer& t);
     void loadMediaFolder();
+    // The folder's listing as an encoded value list of flags and names; called under the lock.
+    std::string listing(const std::string& folder) const;
     void storeInMediaFolder(const std::string& path, const std::string& data) const;
     void removeFromMediaFolder(const std::string& path) const;
 

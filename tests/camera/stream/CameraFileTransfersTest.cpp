@@ -1,4 +1,5 @@
 #include "SessionProbe.h"
+#include "camera/CameraTestFiles.h"
 #include "core/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,6 @@ using namespace K7QStreamServer;
 using namespace std::chrono;
 
 namespace {
-
-std::string pattern(size_t size, unsigned seed)
-{
-    std::string out(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        out[i] = char((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-    return out;
-}
-
-void writeFile(const QString& path, const std::string& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(data.data(), std::streamsize(data.size()));
-}
-
-std::string readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
 
 // A connected session over a simulated camera whose media folder is a temporary folder.
 struct TransferRig
@@ -322,7 +300,7 @@ TEST(CameraFileTransfers, DeleteAndListingAreAnsweredBySignal)
         return s;
     }());
     EXPECT_TRUE(rig.camera->getKFTPList("/DCIM"));
-    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM /DCIM/A.k7q,5;", 3000));
+    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM 0|-1|6|A.k7q|", 3000));
     EXPECT_TRUE(rig.camera->deleteFile("/DCIM/A.k7q"));
     EXPECT_TRUE(rig.probe->waitForEvent("delete /DCIM/A.k7q 0", 3000));
     EXPECT_FALSE(QFile::exists(rig.onCamera("/DCIM/A.k7q")));
