@@ -5,8 +5,14 @@
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "export/formats/ExportOutputOptions.h"
+#include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/ExportContext.h"
+#include "timeline/Slug.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include <QDir>
@@ -14,6 +20,7 @@
 #include <QProcess>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,6 +49,8 @@ public:
             mLastError.store(refuseWith);
             return false;
         }
+        if (onFrame)
+            onFrame(frame);
         std::lock_guard<std::mutex> lock(mutex);
         frames.push_back(frame.exportFrameIndex);
         images.push_back(frame.image.get());
@@ -66,6 +75,7 @@ public:
     }
 
     int refuseWith = -1;
+    std::function<void(MediaFrame const&)> onFrame;
     std::mutex mutex;
     std::vector<std::int64_t> frames;
     std::vector<void const*> images;
@@ -83,11 +93,15 @@ public:
     std::set<std::uint64_t> failing;
     std::set<std::uint64_t> hanging;
     std::atomic<int> requested{0};
+    // Sees each frame as it is asked for, with the timeline's clips as they then stand.
+    std::function<void(TIMELINE::frame_t const&)> onRequest;
 
 protected:
     TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame) override
     {
         ++requested;
+        if (onRequest)
+            onRequest(frame);
         auto image = boost::make_shared<TOVA::TovaZarnImage>(8, 8, ZarnImage::RGB16I);
         image->beginAsync();
         if (!hanging.count(frame.frame))
@@ -98,6 +112,19 @@ protected:
         list << entry;
         return list;
     }
+};
+
+// A clip whose look can be replaced, as a raw clip's can.
+class GradedClip : public CatcherTestClip
+{
+public:
+    using CatcherTestClip::CatcherTestClip;
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override
+    {
+        return look ? look : CatcherTestClip::getLookSettings();
+    }
+    void setLookSettings(boost::shared_ptr<ClipLookSettings> const& value) override { look = value; }
+    boost::shared_ptr<ClipLookSettings> look;
 };
 
 class ExportJobTimeLineTest : public CatcherTest
@@ -331,4 +358,233 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("256,128"));
+}
+
+namespace {
+
+constexpr std::uint32_t fourCC(char const (&c)[5])
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+QString dnxData(char const* codec, double frameRate = 0)
+{
+    QString const rate = frameRate > 0 ? QStringLiteral("<Framerate value=\"%1\"/>").arg(frameRate) : QString();
+    return QStringLiteral("<AVIDDNX><Codec value=\"%1\"/>%2</AVIDDNX>").arg(QLatin1String(codec), rate);
+}
+
+// The first stream of a file as ffprobe reports the entries asked for, comma-separated.
+QString probeStream(QString const& path, QString const& entries)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=") + entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return QStringLiteral("(ffprobe failed: %1)").arg(QString::fromUtf8(probe.readAllStandardError()));
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+QStringList filesBelow(QString const& folder, QString const& pattern)
+{
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTypeTheGraphDelivers)
+{
+    struct Case
+    {
+        int kind;
+        std::uint32_t proRes;
+        char const* dnx;
+        int width, height;
+        int encoderKind;
+        int pixelType;
+        std::uint32_t compressionID;
+    };
+    int const asked = ZarnImage::ProResFrame;
+    for (Case const c :
+         {Case{ExportFormat::DPX, 0, "", 256, 128, -1, asked, 0},
+          Case{ExportFormat::AppleProRes, fourCC("apch"), "", 256, 128, 0, ZarnImage::R210, 0},
+          Case{ExportFormat::AppleProRes, fourCC("ap4x"), "", 256, 128, 0, ZarnImage::ARGB16Swapped, 0},
+          // An unknown codec leaves the type as asked: the exporter refuses the first frame.
+          Case{ExportFormat::AppleProRes, fourCC("abcd"), "", 256, 128, 0, asked, 0},
+          Case{ExportFormat::AvidDNX, 0, "1272", 1920, 1080, 1, ZarnImage::YUV422I, 1238},
+          Case{ExportFormat::AvidDNX, 0, "1271", 3840, 2160, 1, ZarnImage::V210, 1271},
+          Case{ExportFormat::AvidDNX, 0, "1270", 1920, 1080, 1, ZarnImage::RGB16I, 1270},
+          Case{ExportFormat::AvidDNX, 0, "1269", 1920, 1080, -1, asked, 0}}) {
+        ExportFormat format;
+        format.formatType = ExportFormat::FormatType(c.kind);
+        format.proResCodecType = c.proRes;
+        format.exporterData = dnxData(c.dnx);
+        int pixelType = asked;
+        bool failed = false;
+        auto const context = ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
+        std::string const label = std::to_string(c.kind) + " " + c.dnx + " " + std::to_string(c.proRes);
+        EXPECT_EQ(context ? int(context->encoderKind) : -1, c.encoderKind) << label;
+        EXPECT_EQ(pixelType, c.pixelType) << label;
+        // Only a DNx codec that cannot be set up fails the export.
+        EXPECT_EQ(failed, c.kind == ExportFormat::AvidDNX && !context) << label;
+        if (auto const dnx = boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
+            EXPECT_EQ(dnx->compressionID, c.compressionID) << label;
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, ADnxCodecThatCannotBeSetUpEndsWithAnErrorBeforeAnyFrame)
+{
+    RecordingExporter* exporter = nullptr;
+    auto const job = scripted(ExportFormat::AvidDNX, 5, &exporter);
+    job->description()->getPreset()->formats.first()->exporterData = dnxData("1269");
+    job->outputWidth = 1920;
+    job->outputHeight = 1080;
+    runJob(*job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(job->requested.load(), 0);
+    EXPECT_TRUE(exporter->frames.empty());
+}
+
+TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFrameAndGivesItBack)
+{
+    for (int const kind : {int(ExportFormat::OpenEXR), int(ExportFormat::ExternalOpenEXR), int(ExportFormat::DPX)}) {
+        bool const exr = kind != ExportFormat::DPX;
+        ClipptrList clips;
+        std::vector<boost::shared_ptr<ClipLookSettings>> looks;
+        for (char const* name : {"A001", "A002"}) {
+            auto clip = boost::make_shared<GradedClip>(QString::fromLatin1(name), QSize(4096, 2160), 4);
+            clip->look = clip->CatcherTestClip::getLookSettings()->copy();
+            clip->look->Contrast().set(0.5f);
+            clip->look->GainRed().set(1.5f);
+            clip->look->GammaCurve().set(ClipLookTypes::GammaCurveType(1));
+            looks.push_back(clip->look);
+            clips << clip;
+        }
+        auto const description = timelineDescription(presetOf(kind, 0, folder("exr")), clips);
+        auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        std::mutex seenMutex;
+        std::vector<std::string> wrong;
+        job->onRequest = [&](TIMELINE::frame_t const& frame) {
+            auto const clip = description->timeline->findVideoSlug(frame.frame)->getClip();
+            auto const look = clip->getLookSettings();
+            bool const reset = look->Contrast().get() != 0.5f && look->GainRed().get() != 1.5f &&
+                               int(look->GammaCurve().get()) == 0;
+            bool const graded = look->Contrast().get() == 0.5f && int(look->GammaCurve().get()) == 1;
+            if (exr ? !reset : !graded) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                wrong.push_back(std::to_string(frame.frame));
+            }
+        };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << kind;
+        EXPECT_EQ(job->requested.load(), 8) << kind;
+        // The second clip's first frames are asked for while the first clip's are still written.
+        EXPECT_TRUE(wrong.empty()) << kind << ": frame " << (wrong.empty() ? "" : wrong.front());
+        for (int k = 0; k < 2; ++k) {
+            auto const look = clips[k]->getLookSettings();
+            EXPECT_EQ(look, looks[std::size_t(k)]) << kind;
+            EXPECT_FLOAT_EQ(look->Contrast().get(), 0.5f) << kind;
+            EXPECT_EQ(int(look->GammaCurve().get()), 1) << kind;
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEyes)
+{
+    struct Case
+    {
+        int mode;
+        bool leftEnabled, rightEnabled, leftActive, stereoPair;
+    };
+    for (Case const c : {Case{10, false, true, false, false}, Case{11, false, true, false, false},
+                         Case{1, true, true, true, true}, Case{0, true, true, false, false}}) {
+        auto const left = boost::make_shared<CatcherTestClip>(QStringLiteral("A001_L"), QSize(4096, 2160), 3);
+        auto const right = boost::make_shared<CatcherTestClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
+        auto const stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+        stereo->setRightActive(true);
+        ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, folder("3d"));
+        preset->formats.first()->export3dMode = decltype(preset->formats.first()->export3dMode)(c.mode);
+        auto const description = timelineDescription(preset, {stereo});
+        auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        RecordingExporter* const exporter = attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        std::vector<std::array<bool, 4>> seen;
+        exporter->onFrame = [&](MediaFrame const& frame) {
+            seen.push_back(std::array<bool, 4>{stereo->isLeftEnabled(), stereo->isRightEnabled(),
+                                               stereo->isLeftActive(), frame.settings.outputOptions->stereoPair});
+        };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << c.mode;
+        ASSERT_EQ(seen.size(), 3u) << c.mode;
+        for (auto const& frame : seen)
+            EXPECT_EQ(frame, (std::array<bool, 4>{c.leftEnabled, c.rightEnabled, c.leftActive, c.stereoPair}))
+                << c.mode;
+        EXPECT_TRUE(stereo->isRightActive()) << c.mode;
+        EXPECT_TRUE(stereo->isLeftEnabled() && stereo->isRightEnabled()) << c.mode;
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsAProResMovieThatFfprobeReads)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const clip = generatedClip();
+    ASSERT_TRUE(clip);
+    QString const out = folder("prores") + QLatin1Char('/');
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes, 0, out);
+    preset->formats.first()->width = 256;
+    preset->formats.first()->height = 128;
+    preset->formats.first()->proResCodecType = fourCC("apch");
+    auto const description = timelineDescription(preset, {clip});
+    description->name = filename(QStringLiteral("shot"), out);
+    catcher.exportJobs(description);
+    auto const job = timelineJob();
+    ASSERT_TRUE(job);
+    runJob(*job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1) << movies.join(' ').toStdString();
+    long const frames = clip->getOut() - clip->getIn() + 1;
+    EXPECT_EQ(probeStream(movies.first(), QStringLiteral("codec_name,codec_tag_string,width,height,nb_read_frames")),
+              QStringLiteral("prores,apch,256,128,%1").arg(frames));
+}
+
+TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const clip = generatedClip();
+    ASSERT_TRUE(clip);
+    QString const out = folder("dnx") + QLatin1Char('/');
+    ExportPresetPtr const preset = presetOf(ExportFormat::AvidDNX, 0, out);
+    preset->formats.first()->width = 256;
+    preset->formats.first()->height = 128;
+    auto const description = timelineDescription(preset, {clip});
+    preset->formats.first()->exporterData = dnxData("1274", double(description->timeline->getFrameRate()));
+    description->name = filename(QStringLiteral("shot"), out);
+    catcher.exportJobs(description);
+    auto const job = timelineJob();
+    ASSERT_TRUE(job);
+    runJob(*job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+
+    QStringList media;
+    for (QString const& file : filesBelow(out, QStringLiteral("*.mxf")))
+        if (probeStream(file, QStringLiteral("codec_name")) == QLatin1String("dnxhd"))
+            media << file;
+    ASSERT_EQ(media.size(), 1) << filesBelow(out, QStringLiteral("*")).join(' ').toStdString();
+    long const frames = clip->getOut() - clip->getIn() + 1;
+    EXPECT_EQ(probeStream(media.first(), QStringLiteral("profile,width,height,nb_read_frames")),
+              QStringLiteral("DNXHR LB,256,128,%1").arg(frames));
 }

@@ -20,6 +20,11 @@ struct frame_t;
 namespace K7QSDK {
 class Clip;
 }
+namespace TOVA {
+class Clip;
+}
+class ExportContext;
+class ExportFormat;
 
 class ExportJobTimeLine;
 // Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
@@ -75,6 +80,11 @@ public:
         return {mLowerLeftText, mUpperLeftText, mLowerRightText, mUpperRightText};
     }
 
+    // The encoder context a format kind asks for, which may replace the pixel type the graph delivers;
+    // empty for kinds without one, and for a DNx codec that could not be set up (`failed` then true).
+    static boost::shared_ptr<ExportContext> createEncoderContext(ExportFormat const& format, int width, int height,
+                                                                 int& pixelType, bool& failed);
+
     // Set by the catcher after construction.
     int outputWidth = -1;
     int outputHeight = -1;
@@ -88,6 +98,7 @@ private:
     // Ends a run: drops the window, frees the chain, then sets the status and description given.
     bool finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst = true);
     void dropPrefetch();
+    class ClipAdjustments;
 
     QMutex mFrameListMutex;
     std::uint64_t mFramesAhead;
