@@ -20,6 +20,7 @@
 #include <QProcess>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -587,4 +588,88 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
     long const frames = clip->getOut() - clip->getIn() + 1;
     EXPECT_EQ(probeStream(media.first(), QStringLiteral("profile,width,height,nb_read_frames")),
               QStringLiteral("DNXHR LB,256,128,%1").arg(frames));
+}
+
+namespace {
+
+// Frame `path` as ffmpeg decodes it: 16-bit RGB, rows top to bottom.
+QByteArray decodedRgb48(QString const& path)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                            QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("rgb48le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+        return {};
+    return decode.readAllStandardOutput();
+}
+
+// Pixels of the lower left inside the burn-in box, where the first text goes, that two decoded frames
+// show in clearly different shades (the text's soft edges may differ by a code or two).
+int lowerLeftChanges(QByteArray const& a, QByteArray const& b, int width, int height)
+{
+    int changed = 0;
+    for (int y = height * 13 / 16; y < height * 31 / 32; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int const at = ((y * width + x) * 3 + c) * 2;
+                auto const value = [at](QByteArray const& rgb) {
+                    return int(std::uint8_t(rgb[at])) | int(std::uint8_t(rgb[at + 1])) << 8;
+                };
+                if (std::abs(value(a) - value(b)) > 8192) {
+                    ++changed;
+                    break;
+                }
+            }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, AnOpenExrExportBurnsInEachFramesTimecodeAndLeavesTheClipsGrade)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    int const width = 256, height = 128;
+    // The time code changes the band from frame to frame; a fixed text under an opaque box leaves it alike.
+    for (bool const timecode : {true, false}) {
+        auto const clip = generatedClip();
+        ASSERT_TRUE(clip);
+        boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings();
+        ASSERT_TRUE(look);
+        look->Contrast().set(0.25f);
+        QString const out = folder(timecode ? "exr-tc" : "exr-fixed") + QLatin1Char('/');
+        ExportPresetPtr const preset = presetOf(ExportFormat::OpenEXR, 0, out);
+        ExportFormat& format = *preset->formats.first();
+        format.width = width;
+        format.height = height;
+        format.burnInEnabled = true;
+        format.burnInHeight = 10.0f;
+        format.burnInLocation = 0.0f;
+        format.boxColor = QColor(0, 0, 0, 255);
+        format.textColor = QColor(255, 255, 255, 255);
+        format.lowerLeftPattern = timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
+        auto const description = timelineDescription(preset, {clip});
+        description->name = filename(QStringLiteral("shot"), out);
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        ASSERT_TRUE(job);
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+
+        EXPECT_EQ(clip->getLookSettings(), look);
+        EXPECT_FLOAT_EQ(clip->getLookSettings()->Contrast().get(), 0.25f);
+        QStringList const frames = filesBelow(out, QStringLiteral("*.exr"));
+        ASSERT_EQ(long(frames.size()), clip->getOut() - clip->getIn() + 1);
+        QByteArray const first = decodedRgb48(frames[0]);
+        QByteArray const second = decodedRgb48(frames[1]);
+        ASSERT_EQ(first.size(), width * height * 6);
+        ASSERT_EQ(second.size(), width * height * 6);
+        int const changes = lowerLeftChanges(first, second, width, height);
+        if (timecode) {
+            EXPECT_GT(changes, 10);
+        } else {
+            EXPECT_EQ(changes, 0);
+        }
+    }
 }
