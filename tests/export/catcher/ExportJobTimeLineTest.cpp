@@ -673,3 +673,31 @@ TEST_F(ExportJobTimeLineTest, AnOpenExrExportBurnsInEachFramesTimecodeAndLeavesT
         }
     }
 }
+
+TEST_F(ExportJobTimeLineTest, TwoPausesAreLeftOutOfTheElapsedTime)
+{
+    using Clock = std::chrono::steady_clock;
+    auto const job = scripted(ExportFormat::DPX, 200);
+    job->onRequest = [](TIMELINE::frame_t const&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    auto const waitFor = [&](auto const& done) {
+        for (auto const end = Clock::now() + std::chrono::seconds(20); !done() && Clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    auto const started = Clock::now();
+    job->setStatus(BatchJob::Queued);
+    job->setStatus(BatchJob::Running);
+    job->start();
+    for (int const after : {10, 80}) {
+        ASSERT_TRUE(waitFor([&] { return job->requested.load() > after; }));
+        job->pause();
+        ASSERT_TRUE(waitFor([&] { return job->getStatus() == BatchJob::Paused; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        job->unpause();
+    }
+    ASSERT_TRUE(job->wait(20000));
+    auto const wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished);
+    EXPECT_GT(job->getElapsedTime(), 0);
+    EXPECT_LE(job->getElapsedTime(), wall - 550) << "wall " << wall;
+}
