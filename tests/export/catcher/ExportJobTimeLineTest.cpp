@@ -6,14 +6,14 @@
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
+#include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
-#include "export/formats/ExportOutputOptions.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "look/ClipLookSettings.h"
 #include "timeline/ExportContext.h"
-#include "timeline/Slug.h"
 #include "timeline/SharedTimelineContext.h"
+#include "timeline/Slug.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -155,7 +155,33 @@ protected:
         return recorder.get();
     }
 
+    // A generated clip exported through the catcher at 256 x 128 as the kind into `out`: the job after its
+    // run.
+    boost::shared_ptr<ExportJobTimeLine>
+    exportGenerated(int kind, QString const& out,
+                    std::function<void(ExportFormat&, TIMELINE::TimeLine_Core const&)> const& configure = {})
+    {
+        generated = generatedClip();
+        if (!generated)
+            return {};
+        ExportPresetPtr const preset = presetOf(kind, 0, out);
+        ExportFormat& format = *preset->formats.first();
+        format.width = 256;
+        format.height = 128;
+        auto const description = timelineDescription(preset, {generated});
+        if (configure)
+            configure(format, *description->timeline);
+        description->name = filename(QStringLiteral("shot"), out);
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        if (job)
+            runJob(*job);
+        return job;
+    }
+    long generatedFrames() const { return generated->getOut() - generated->getIn() + 1; }
+
     std::vector<boost::shared_ptr<RecordingExporter>> recorders;
+    boost::shared_ptr<TOVA::K7QClip> generated;
 };
 
 } // namespace
@@ -233,8 +259,8 @@ TEST_F(ExportJobTimeLineTest, RefusalsEndTheJobByTheirError)
         exporter->refuseWith = c.error;
         runJob(*job);
         EXPECT_EQ(job->getStatus(), c.status) << c.error;
-        QString const expected = c.description ? QString::fromLatin1(c.description)
-                                               : ZarnImageProcessor::getErrorString(c.error);
+        QString const expected =
+            c.description ? QString::fromLatin1(c.description) : ZarnImageProcessor::getErrorString(c.error);
         EXPECT_EQ(job->getDescription(), expected) << c.error;
         if (c.error == ZarnImageProcessor::SkippingFile) {
             EXPECT_FLOAT_EQ(job->getProgress(), 1.0f);
@@ -331,18 +357,9 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
-    auto const clip = generatedClip();
-    ASSERT_TRUE(clip);
     QString const out = folder("dpx") + QLatin1Char('/');
-    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, out);
-    preset->formats.first()->width = 256;
-    preset->formats.first()->height = 128;
-    auto const description = timelineDescription(preset, {clip});
-    description->name = filename(QStringLiteral("shot"), out);
-    catcher.exportJobs(description);
-    ASSERT_TRUE(timelineJob());
-    auto const job = timelineJob();
-    runJob(*job);
+    auto const job = exportGenerated(ExportFormat::DPX, out);
+    ASSERT_TRUE(job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
 
     QStringList files;
@@ -350,12 +367,13 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
     while (it.hasNext())
         files << it.next();
     files.sort();
-    EXPECT_EQ(long(files.size()), clip->getOut() - clip->getIn() + 1);
+    EXPECT_EQ(long(files.size()), generatedFrames());
     ASSERT_FALSE(files.isEmpty());
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=width,height"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), files.first()});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 files.first()});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("256,128"));
@@ -371,7 +389,8 @@ constexpr std::uint32_t fourCC(char const (&c)[5])
 
 QString dnxData(char const* codec, double frameRate = 0)
 {
-    QString const rate = frameRate > 0 ? QStringLiteral("<Framerate value=\"%1\"/>").arg(frameRate) : QString();
+    QString const rate =
+        frameRate > 0 ? QStringLiteral("<Framerate value=\"%1\"/>").arg(frameRate) : QString();
     return QStringLiteral("<AVIDDNX><Codec value=\"%1\"/>%2</AVIDDNX>").arg(QLatin1String(codec), rate);
 }
 
@@ -382,7 +401,8 @@ QString probeStream(QString const& path, QString const& entries)
     probe.start(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=") + entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+                 QStringLiteral("stream=") + entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return QStringLiteral("(ffprobe failed: %1)").arg(QString::fromUtf8(probe.readAllStandardError()));
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
@@ -429,13 +449,15 @@ TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTy
         format.exporterData = dnxData(c.dnx);
         int pixelType = asked;
         bool failed = false;
-        auto const context = ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
+        auto const context =
+            ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
         std::string const label = std::to_string(c.kind) + " " + c.dnx + " " + std::to_string(c.proRes);
         EXPECT_EQ(context ? int(context->encoderKind) : -1, c.encoderKind) << label;
         EXPECT_EQ(pixelType, c.pixelType) << label;
         // Only a DNx codec that cannot be set up fails the export.
         EXPECT_EQ(failed, c.kind == ExportFormat::AvidDNX && !context) << label;
-        if (auto const dnx = boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
+        if (auto const dnx =
+                boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
             EXPECT_EQ(dnx->compressionID, c.compressionID) << label;
         }
     }
@@ -456,7 +478,8 @@ TEST_F(ExportJobTimeLineTest, ADnxCodecThatCannotBeSetUpEndsWithAnErrorBeforeAny
 
 TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFrameAndGivesItBack)
 {
-    for (int const kind : {int(ExportFormat::OpenEXR), int(ExportFormat::ExternalOpenEXR), int(ExportFormat::DPX)}) {
+    for (int const kind :
+         {int(ExportFormat::OpenEXR), int(ExportFormat::ExternalOpenEXR), int(ExportFormat::DPX)}) {
         bool const exr = kind != ExportFormat::DPX;
         ClipptrList clips;
         std::vector<boost::shared_ptr<ClipLookSettings>> looks;
@@ -510,7 +533,8 @@ TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEye
     for (Case const c : {Case{10, false, true, false, false}, Case{11, false, true, false, false},
                          Case{1, true, true, true, true}, Case{0, true, true, false, false}}) {
         auto const left = boost::make_shared<CatcherTestClip>(QStringLiteral("A001_L"), QSize(4096, 2160), 3);
-        auto const right = boost::make_shared<CatcherTestClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
+        auto const right =
+            boost::make_shared<CatcherTestClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
         auto const stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
         stereo->setRightActive(true);
         ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, folder("3d"));
@@ -522,7 +546,8 @@ TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEye
         std::vector<std::array<bool, 4>> seen;
         exporter->onFrame = [&](MediaFrame const& frame) {
             seen.push_back(std::array<bool, 4>{stereo->isLeftEnabled(), stereo->isRightEnabled(),
-                                               stereo->isLeftActive(), frame.settings.outputOptions->stereoPair});
+                                               stereo->isLeftActive(),
+                                               frame.settings.outputOptions->stereoPair});
         };
         runJob(*job);
         EXPECT_EQ(job->getStatus(), BatchJob::Finished) << c.mode;
@@ -539,45 +564,30 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsAProResMovieThatFfprobeRead
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
-    auto const clip = generatedClip();
-    ASSERT_TRUE(clip);
     QString const out = folder("prores") + QLatin1Char('/');
-    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes, 0, out);
-    preset->formats.first()->width = 256;
-    preset->formats.first()->height = 128;
-    preset->formats.first()->proResCodecType = fourCC("apch");
-    auto const description = timelineDescription(preset, {clip});
-    description->name = filename(QStringLiteral("shot"), out);
-    catcher.exportJobs(description);
-    auto const job = timelineJob();
+    auto const job = exportGenerated(ExportFormat::AppleProRes, out, [](ExportFormat& format, auto const&) {
+        format.proResCodecType = fourCC("apch");
+    });
     ASSERT_TRUE(job);
-    runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
 
     QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
     ASSERT_EQ(movies.size(), 1) << movies.join(' ').toStdString();
-    long const frames = clip->getOut() - clip->getIn() + 1;
-    EXPECT_EQ(probeStream(movies.first(), QStringLiteral("codec_name,codec_tag_string,width,height,nb_read_frames")),
-              QStringLiteral("prores,apch,256,128,%1").arg(frames));
+    EXPECT_EQ(probeStream(movies.first(),
+                          QStringLiteral("codec_name,codec_tag_string,width,height,nb_read_frames")),
+              QStringLiteral("prores,apch,256,128,%1").arg(generatedFrames()));
 }
 
 TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
-    auto const clip = generatedClip();
-    ASSERT_TRUE(clip);
     QString const out = folder("dnx") + QLatin1Char('/');
-    ExportPresetPtr const preset = presetOf(ExportFormat::AvidDNX, 0, out);
-    preset->formats.first()->width = 256;
-    preset->formats.first()->height = 128;
-    auto const description = timelineDescription(preset, {clip});
-    preset->formats.first()->exporterData = dnxData("1274", double(description->timeline->getFrameRate()));
-    description->name = filename(QStringLiteral("shot"), out);
-    catcher.exportJobs(description);
-    auto const job = timelineJob();
+    auto const job =
+        exportGenerated(ExportFormat::AvidDNX, out, [](ExportFormat& format, auto const& timeline) {
+            format.exporterData = dnxData("1274", double(timeline.getFrameRate()));
+        });
     ASSERT_TRUE(job);
-    runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
 
     QStringList media;
@@ -585,9 +595,8 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
         if (probeStream(file, QStringLiteral("codec_name")) == QLatin1String("dnxhd"))
             media << file;
     ASSERT_EQ(media.size(), 1) << filesBelow(out, QStringLiteral("*")).join(' ').toStdString();
-    long const frames = clip->getOut() - clip->getIn() + 1;
     EXPECT_EQ(probeStream(media.first(), QStringLiteral("profile,width,height,nb_read_frames")),
-              QStringLiteral("DNXHR LB,256,128,%1").arg(frames));
+              QStringLiteral("DNXHR LB,256,128,%1").arg(generatedFrames()));
 }
 
 namespace {
@@ -596,9 +605,10 @@ namespace {
 QByteArray decodedRgb48(QString const& path)
 {
     QProcess decode;
-    decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                            QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                            QStringLiteral("rgb48le"), QStringLiteral("-")});
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("rgb48le"), QStringLiteral("-")});
     if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
         return {};
     return decode.readAllStandardOutput();
@@ -633,34 +643,27 @@ TEST_F(ExportJobTimeLineTest, AnOpenExrExportBurnsInEachFramesTimecodeAndLeavesT
     int const width = 256, height = 128;
     // The time code changes the band from frame to frame; a fixed text under an opaque box leaves it alike.
     for (bool const timecode : {true, false}) {
-        auto const clip = generatedClip();
-        ASSERT_TRUE(clip);
-        boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings();
-        ASSERT_TRUE(look);
-        look->Contrast().set(0.25f);
+        boost::shared_ptr<ClipLookSettings> look;
         QString const out = folder(timecode ? "exr-tc" : "exr-fixed") + QLatin1Char('/');
-        ExportPresetPtr const preset = presetOf(ExportFormat::OpenEXR, 0, out);
-        ExportFormat& format = *preset->formats.first();
-        format.width = width;
-        format.height = height;
-        format.burnInEnabled = true;
-        format.burnInHeight = 10.0f;
-        format.burnInLocation = 0.0f;
-        format.boxColor = QColor(0, 0, 0, 255);
-        format.textColor = QColor(255, 255, 255, 255);
-        format.lowerLeftPattern = timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
-        auto const description = timelineDescription(preset, {clip});
-        description->name = filename(QStringLiteral("shot"), out);
-        catcher.exportJobs(description);
-        auto const job = timelineJob(jobs.size() - 1);
+        auto const job = exportGenerated(ExportFormat::OpenEXR, out, [&](ExportFormat& format, auto const&) {
+            look = generated->getLookSettings();
+            look->Contrast().set(0.25f);
+            format.burnInEnabled = true;
+            format.burnInHeight = 10.0f;
+            format.burnInLocation = 0.0f;
+            format.boxColor = QColor(0, 0, 0, 255);
+            format.textColor = QColor(255, 255, 255, 255);
+            format.lowerLeftPattern = timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
+        });
         ASSERT_TRUE(job);
-        runJob(*job);
+        ASSERT_TRUE(look);
         EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        auto const clip = generated;
 
         EXPECT_EQ(clip->getLookSettings(), look);
         EXPECT_FLOAT_EQ(clip->getLookSettings()->Contrast().get(), 0.25f);
         QStringList const frames = filesBelow(out, QStringLiteral("*.exr"));
-        ASSERT_EQ(long(frames.size()), clip->getOut() - clip->getIn() + 1);
+        ASSERT_EQ(long(frames.size()), generatedFrames());
         QByteArray const first = decodedRgb48(frames[0]);
         QByteArray const second = decodedRgb48(frames[1]);
         ASSERT_EQ(first.size(), width * height * 6);
@@ -678,7 +681,9 @@ TEST_F(ExportJobTimeLineTest, TwoPausesAreLeftOutOfTheElapsedTime)
 {
     using Clock = std::chrono::steady_clock;
     auto const job = scripted(ExportFormat::DPX, 200);
-    job->onRequest = [](TIMELINE::frame_t const&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    job->onRequest = [](TIMELINE::frame_t const&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     auto const waitFor = [&](auto const& done) {
         for (auto const end = Clock::now() + std::chrono::seconds(20); !done() && Clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

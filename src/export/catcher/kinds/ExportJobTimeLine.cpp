@@ -87,13 +87,19 @@ void resetForOpenExr(ClipLookSettings& look)
 {
     look.GammaCurve().set(ClipLookTypes::GammaCurveType(0));
     using Property = ClipLookProperty::Property;
-    for (Property* property : std::initializer_list<Property*>{
-             &look.Shadow(), &look.Contrast(), &look.Brightness(),
-          &look.LiftRed(), &look.LiftGreen(), &look.LiftBlue(), &look.GammaRed(), &look.GammaGreen(),
-          &look.GammaBlue(), &look.LGGainRed(), &look.LGGainGreen(), &look.LGGainBlue(), &look.LumaCurve(),
-          &look.RedCurve(), &look.GreenCurve(), &look.BlueCurve(), &look.GainRed(), &look.GainGreen(),
-          &look.GainBlue(), &look.RestrictColorRange(), &look.PDLogBlackPoint(), &look.PDLogWhitePoint(),
-          &look.PDLogGamma()})
+    for (Property* property :
+         std::initializer_list<Property*>{&look.Shadow(),          &look.Contrast(),
+                                          &look.Brightness(),      &look.LiftRed(),
+                                          &look.LiftGreen(),       &look.LiftBlue(),
+                                          &look.GammaRed(),        &look.GammaGreen(),
+                                          &look.GammaBlue(),       &look.LGGainRed(),
+                                          &look.LGGainGreen(),     &look.LGGainBlue(),
+                                          &look.LumaCurve(),       &look.RedCurve(),
+                                          &look.GreenCurve(),      &look.BlueCurve(),
+                                          &look.GainRed(),         &look.GainGreen(),
+                                          &look.GainBlue(),        &look.RestrictColorRange(),
+                                          &look.PDLogBlackPoint(), &look.PDLogWhitePoint(),
+                                          &look.PDLogGamma()})
         property->setToDefault();
 }
 
@@ -177,14 +183,16 @@ private:
     std::vector<Kept> mKept;
 };
 
-boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportFormat const& format, int width,
-                                                                         int height, int& pixelType, bool& failed)
+boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportFormat const& format,
+                                                                         int width, int height,
+                                                                         int& pixelType, bool& failed)
 {
     failed = false;
     int const kind = int(format.formatType);
     if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
         return {};
-    std::uint32_t code = std::uint32_t(TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)));
+    std::uint32_t code =
+        std::uint32_t(TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)));
     std::uint32_t const asked = code;
     OutputTransformSettings::OtsColorSpace const space = format.outputTransform.getColorSpace();
     OutputTransformSettings::OtsGamma const gamma = format.outputTransform.getGamma();
@@ -194,8 +202,8 @@ boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportF
             static_cast<unsigned long>(format.proResCodecType), code, space, gamma);
     } else {
         unsigned long const codec = aviddnx::ZarnImageExporterToAvidDNX::getCodecType(format.exporterData);
-        context = ZarnImageProcessing::AvidDNXEncoder_Component::createContext(codec, width, height, code, space,
-                                                                              gamma);
+        context = ZarnImageProcessing::AvidDNXEncoder_Component::createContext(codec, width, height, code,
+                                                                               space, gamma);
         failed = !context;
     }
     // An unknown ProRes codec leaves the type as asked; the exporter refuses its first frame.
@@ -204,7 +212,8 @@ boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportF
     return context;
 }
 
-bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total)
+bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done,
+                                unsigned long total)
 {
     auto* const job = static_cast<ExportJobTimeLine*>(data);
     job->setDebayerProgress(float(double(done) / (double(total) + 2.0)));
@@ -213,7 +222,8 @@ bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsign
 
 ExportJobTimeLine::ExportJobTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
                                      boost::shared_ptr<ExportTimelineJobDescription> description)
-    : mFramesAhead(framesAhead(poolBytes(), false, 0)), mTimeline(timeline), mDescription(std::move(description))
+    : mFramesAhead(framesAhead(poolBytes(), false, 0)), mTimeline(timeline),
+      mDescription(std::move(description))
 {
 }
 
@@ -224,7 +234,8 @@ ExportJobTimeLine::~ExportJobTimeLine()
 
 std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind)
 {
-    std::uint64_t const c = std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
+    std::uint64_t const c =
+        std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
     std::uint64_t const m = std::min<std::uint64_t>(c, 64);
     if (stillSequence)
         return m > 4 ? 12 : c;
@@ -330,7 +341,8 @@ bool ExportJobTimeLine::startJob()
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();
     auto const clipDescription = boost::dynamic_pointer_cast<ExportClipJobDescription>(mDescription);
-    boost::shared_ptr<TOVA::Clip> const describedClip = clipDescription ? clipDescription->getClip() : nullptr;
+    boost::shared_ptr<TOVA::Clip> const describedClip =
+        clipDescription ? clipDescription->getClip() : nullptr;
     if (format->rotateClip && describedClip) {
         if (auto const framing = describedClip->getFramingSettings()) {
             if (std::fabs(std::fmod(framing->getRotation(), 180.0f)) == 90.0f)
@@ -420,15 +432,17 @@ bool ExportJobTimeLine::startJob()
     if (kind == ExportFormat::AvidDNX)
         preset->restrictColorRange = 1;
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
-    bool const shared = kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 ||
-                        kind == 203;
+    bool const shared =
+        kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 || kind == 203;
     bool const plugin = kind == ExportFormat::ExternalPlugin;
     bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
                        kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
-                       kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::IntelMedia ||
-                       kind == ExportFormat::NvidiaH264 || kind == ExportFormat::AppleProRes || kind == 202 ||
-                       kind == 203 || kind == ExportFormat::AvidDNX;
-    OutputTransformSettings::OutputTransformSettings_t const transform = plainTransform(format->outputTransform);
+                       kind == ExportFormat::ExternalQuicktimeExperimental ||
+                       kind == ExportFormat::IntelMedia || kind == ExportFormat::NvidiaH264 ||
+                       kind == ExportFormat::AppleProRes || kind == 202 || kind == 203 ||
+                       kind == ExportFormat::AvidDNX;
+    OutputTransformSettings::OutputTransformSettings_t const transform =
+        plainTransform(format->outputTransform);
     std::vector<TOVA::frame_type> types(1);
     types[0].pixelType = ZarnImage::PixelType(pixelType);
     types[0].width = format->width;
@@ -512,9 +526,11 @@ bool ExportJobTimeLine::startJob()
                 if (burnIn) {
                     TIMELINE::frame_t const start(timeline, 0);
                     unsigned long const in = std::uint64_t(std::max(0L, clip->getIn()));
-                    unsigned long const count = std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
+                    unsigned long const count =
+                        std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
                     auto expand = [&](QString const& pattern) {
-                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in, count)
+                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in,
+                                                                   count)
                             .toStdString();
                     };
                     burnIn->bottomLeftText = expand(mLowerLeftText);
@@ -526,9 +542,9 @@ bool ExportJobTimeLine::startJob()
                     burnIn->lastFrame = std::uint64_t(std::max(0L, clip->getOut()));
                 }
                 if (watermark)
-                    watermark->text =
-                        MetadataStringBuilder::expandString(format->watermarkText, reference, clip, offset + j, 0, 0)
-                            .toStdString();
+                    watermark->text = MetadataStringBuilder::expandString(format->watermarkText, reference,
+                                                                          clip, offset + j, 0, 0)
+                                          .toStdString();
                 // A clip's frames decode with its export look and eyes from the first one asked for.
                 adjustments.prepare(clipAt(j));
                 reference.frame = j;
@@ -572,7 +588,8 @@ bool ExportJobTimeLine::startJob()
                 abortJob();
                 return finishRun(
                     FinishedWithError,
-                    QStringLiteral("Error allocating required temp buffer for image processing: frame: %1").arg(i),
+                    QStringLiteral("Error allocating required temp buffer for image processing: frame: %1")
+                        .arg(i),
                     false);
             }
         }
@@ -628,7 +645,8 @@ bool ExportJobTimeLine::startJob()
         : decodeFactor >= 2.1
             ? "Export Summary: Encoding and or Disk write speed was the limiting factor. FPS: %0.2f Decode "
               "Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: %0.2fMB/s"
-            : "Export Summary: Disk read, Decode speed, Effects processing, or Decode transfer bandwidth was the "
+            : "Export Summary: Disk read, Decode speed, Effects processing, or Decode transfer bandwidth was "
+              "the "
               "limiting factor. FPS: %0.2f Decode Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: "
               "%0.2fMB/s";
     Logger::Instance().log(8, summary, frames / seconds, decodeFactor, maxAhead, transfer);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/ExportJob.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "timeline/Frame.h"
 
 #include <QElapsedTimer>
@@ -28,7 +28,8 @@ class ExportFormat;
 
 class ExportJobTimeLine;
 // Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
-bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total);
+bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done,
+                                unsigned long total);
 
 // Renders a timeline frame by frame, keeping a window of frames decoding ahead, and hands every finished
 // image to its exporter chain.
@@ -82,8 +83,8 @@ public:
 
     // The encoder context a format kind asks for, which may replace the pixel type the graph delivers;
     // empty for kinds without one, and for a DNx codec that could not be set up (`failed` then true).
-    static boost::shared_ptr<ExportContext> createEncoderContext(ExportFormat const& format, int width, int height,
-                                                                 int& pixelType, bool& failed);
+    static boost::shared_ptr<ExportContext> createEncoderContext(ExportFormat const& format, int width,
+                                                                 int height, int& pixelType, bool& failed);
 
     // Set by the catcher after construction.
     int outputWidth = -1;
