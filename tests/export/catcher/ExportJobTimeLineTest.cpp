@@ -636,16 +636,26 @@ int lowerLeftChanges(QByteArray const& a, QByteArray const& b, int width, int he
 
 } // namespace
 
-TEST_F(ExportJobTimeLineTest, AnOpenExrExportBurnsInEachFramesTimecodeAndLeavesTheClipsGrade)
+TEST_F(ExportJobTimeLineTest, DpxAndOpenExrExportsBurnInEachFramesTimecodeAndLeaveTheClipsGrade)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
     int const width = 256, height = 128;
+    struct Case
+    {
+        int kind;
+        char const* files;
+        bool timecode;
+    };
     // The time code changes the band from frame to frame; a fixed text under an opaque box leaves it alike.
-    for (bool const timecode : {true, false}) {
+    for (Case const c :
+         {Case{ExportFormat::OpenEXR, "*.exr", true}, Case{ExportFormat::OpenEXR, "*.exr", false},
+          Case{ExportFormat::DPX, "*.dpx", true}, Case{ExportFormat::DPX, "*.dpx", false}}) {
+        std::string const label = std::string(c.files) + (c.timecode ? " time code" : " fixed text");
         boost::shared_ptr<ClipLookSettings> look;
-        QString const out = folder(timecode ? "exr-tc" : "exr-fixed") + QLatin1Char('/');
-        auto const job = exportGenerated(ExportFormat::OpenEXR, out, [&](ExportFormat& format, auto const&) {
+        QString const out =
+            folder(QString::fromStdString(label).replace(' ', '_').remove('*')) + QLatin1Char('/');
+        auto const job = exportGenerated(c.kind, out, [&](ExportFormat& format, auto const&) {
             look = generated->getLookSettings();
             look->Contrast().set(0.25f);
             format.burnInEnabled = true;
@@ -653,26 +663,25 @@ TEST_F(ExportJobTimeLineTest, AnOpenExrExportBurnsInEachFramesTimecodeAndLeavesT
             format.burnInLocation = 0.0f;
             format.boxColor = QColor(0, 0, 0, 255);
             format.textColor = QColor(255, 255, 255, 255);
-            format.lowerLeftPattern = timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
+            format.lowerLeftPattern = c.timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
         });
-        ASSERT_TRUE(job);
-        ASSERT_TRUE(look);
-        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
-        auto const clip = generated;
+        ASSERT_TRUE(job) << label;
+        ASSERT_TRUE(look) << label;
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << label << job->getDescription().toStdString();
 
-        EXPECT_EQ(clip->getLookSettings(), look);
-        EXPECT_FLOAT_EQ(clip->getLookSettings()->Contrast().get(), 0.25f);
-        QStringList const frames = filesBelow(out, QStringLiteral("*.exr"));
-        ASSERT_EQ(long(frames.size()), generatedFrames());
+        EXPECT_EQ(generated->getLookSettings(), look) << label;
+        EXPECT_FLOAT_EQ(generated->getLookSettings()->Contrast().get(), 0.25f) << label;
+        QStringList const frames = filesBelow(out, QLatin1String(c.files));
+        ASSERT_EQ(long(frames.size()), generatedFrames()) << label;
         QByteArray const first = decodedRgb48(frames[0]);
         QByteArray const second = decodedRgb48(frames[1]);
-        ASSERT_EQ(first.size(), width * height * 6);
-        ASSERT_EQ(second.size(), width * height * 6);
+        ASSERT_EQ(first.size(), width * height * 6) << label;
+        ASSERT_EQ(second.size(), width * height * 6) << label;
         int const changes = lowerLeftChanges(first, second, width, height);
-        if (timecode) {
-            EXPECT_GT(changes, 10);
+        if (c.timecode) {
+            EXPECT_GT(changes, 10) << label;
         } else {
-            EXPECT_EQ(changes, 0);
+            EXPECT_EQ(changes, 0) << label;
         }
     }
 }
