@@ -528,16 +528,26 @@ TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEye
     struct Case
     {
         int mode;
+        int kind;
         bool leftEnabled, rightEnabled, leftActive, stereoPair;
     };
-    for (Case const c : {Case{10, false, true, false, false}, Case{11, false, true, false, false},
-                         Case{1, true, true, true, true}, Case{0, true, true, false, false}}) {
-        auto const left = boost::make_shared<CatcherTestClip>(QStringLiteral("A001_L"), QSize(4096, 2160), 3);
-        auto const right =
-            boost::make_shared<CatcherTestClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
+    for (Case const c : {Case{10, ExportFormat::DPX, false, true, false, false},
+                         Case{11, ExportFormat::DPX, false, true, false, false},
+                         Case{1, ExportFormat::DPX, true, true, true, true},
+                         Case{1, ExportFormat::OpenEXR, true, true, true, true},
+                         Case{0, ExportFormat::OpenEXR, true, true, false, false}}) {
+        std::string const label = std::to_string(c.mode) + " " + std::to_string(c.kind);
+        // Each eye has a grade of its own.
+        auto const left = boost::make_shared<GradedClip>(QStringLiteral("A001_L"), QSize(4096, 2160), 3);
+        auto const right = boost::make_shared<GradedClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
+        for (auto const& eye : {left, right}) {
+            eye->look = eye->CatcherTestClip::getLookSettings()->copy();
+            eye->look->Contrast().set(eye == left ? 0.25f : 0.75f);
+        }
+        auto const leftLook = left->look, rightLook = right->look;
         auto const stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
         stereo->setRightActive(true);
-        ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, folder("3d"));
+        ExportPresetPtr const preset = presetOf(c.kind, 0, folder("3d"));
         preset->formats.first()->export3dMode = decltype(preset->formats.first()->export3dMode)(c.mode);
         auto const description = timelineDescription(preset, {stereo});
         auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
@@ -550,13 +560,15 @@ TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEye
                                                frame.settings.outputOptions->stereoPair});
         };
         runJob(*job);
-        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << c.mode;
-        ASSERT_EQ(seen.size(), 3u) << c.mode;
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << label;
+        ASSERT_EQ(seen.size(), 3u) << label;
         for (auto const& frame : seen)
             EXPECT_EQ(frame, (std::array<bool, 4>{c.leftEnabled, c.rightEnabled, c.leftActive, c.stereoPair}))
-                << c.mode;
-        EXPECT_TRUE(stereo->isRightActive()) << c.mode;
-        EXPECT_TRUE(stereo->isLeftEnabled() && stereo->isRightEnabled()) << c.mode;
+                << label;
+        EXPECT_TRUE(stereo->isRightActive()) << label;
+        EXPECT_TRUE(stereo->isLeftEnabled() && stereo->isRightEnabled()) << label;
+        EXPECT_EQ(left->look, leftLook) << label;
+        EXPECT_EQ(right->look, rightLook) << label;
     }
 }
 

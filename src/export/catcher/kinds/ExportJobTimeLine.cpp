@@ -119,14 +119,15 @@ public:
     ~ClipAdjustments()
     {
         for (auto it = mKept.rbegin(); it != mKept.rend(); ++it) {
-            if (it->look)
-                it->clip->setLookSettings(it->look);
+            // The eye first: a stereo clip's look belongs to its active eye.
             if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(it->clip)) {
                 if (stereo->isLeftActive() != it->leftActive)
                     stereo->setLeftActive(it->leftActive);
                 stereo->setLeftEnabled(it->leftEnabled);
                 stereo->setRightEnabled(it->rightEnabled);
             }
+            if (it->look)
+                it->clip->setLookSettings(it->look);
         }
     }
     ClipAdjustments(ClipAdjustments const&) = delete;
@@ -518,6 +519,15 @@ bool ExportJobTimeLine::startJob()
 
         Logger::Instance().log(11, "+++ Export Job: Get Tova Image Frame: %d", int(i));
         std::uint64_t const ahead = std::min<std::uint64_t>(last - i + 1, mFramesAhead);
+        std::size_t queued = 0;
+        {
+            QMutexLocker lock(&mFrameListMutex);
+            queued = mPrefetch.size();
+        }
+        // A clip's frames decode with its export look and eyes from the first one asked for; the clips are
+        // changed outside the lock, as their change signals may reach other code.
+        for (std::uint64_t j = i + queued; j < i + ahead; ++j)
+            adjustments.prepare(clipAt(j));
         TOVA::FrameList list;
         {
             QMutexLocker lock(&mFrameListMutex);
@@ -545,8 +555,6 @@ bool ExportJobTimeLine::startJob()
                     watermark->text = MetadataStringBuilder::expandString(format->watermarkText, reference,
                                                                           clip, offset + j, 0, 0)
                                           .toStdString();
-                // A clip's frames decode with its export look and eyes from the first one asked for.
-                adjustments.prepare(clipAt(j));
                 reference.frame = j;
                 mPrefetch.emplace(j, requestFrameList(reference));
             }
