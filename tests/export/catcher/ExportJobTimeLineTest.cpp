@@ -609,6 +609,16 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
     ASSERT_EQ(media.size(), 1) << filesBelow(out, QStringLiteral("*")).join(' ').toStdString();
     EXPECT_EQ(probeStream(media.first(), QStringLiteral("profile,width,height,nb_read_frames")),
               QStringLiteral("DNXHR LB,256,128,%1").arg(generatedFrames()));
+
+    // A codec the encoder cannot set up ends the export with an error before any media is written.
+    QString const refused = folder("dnx-refused") + QLatin1Char('/');
+    auto const failed =
+        exportGenerated(ExportFormat::AvidDNX, refused, [](ExportFormat& format, auto const& timeline) {
+            format.exporterData = dnxData("1269", double(timeline.getFrameRate()));
+        });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(filesBelow(refused, QStringLiteral("*.mxf")).isEmpty());
 }
 
 namespace {
