@@ -5,15 +5,23 @@
 
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
+#include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/ExportContext.h"
 #include "timeline/SharedTimelineContext.h"
+#include "timeline/Slug.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,6 +50,8 @@ public:
             mLastError.store(refuseWith);
             return false;
         }
+        if (onFrame)
+            onFrame(frame);
         std::lock_guard<std::mutex> lock(mutex);
         frames.push_back(frame.exportFrameIndex);
         images.push_back(frame.image.get());
@@ -66,6 +76,7 @@ public:
     }
 
     int refuseWith = -1;
+    std::function<void(MediaFrame const&)> onFrame;
     std::mutex mutex;
     std::vector<std::int64_t> frames;
     std::vector<void const*> images;
@@ -83,11 +94,15 @@ public:
     std::set<std::uint64_t> failing;
     std::set<std::uint64_t> hanging;
     std::atomic<int> requested{0};
+    // Sees each frame as it is asked for, with the timeline's clips as they then stand.
+    std::function<void(TIMELINE::frame_t const&)> onRequest;
 
 protected:
     TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame) override
     {
         ++requested;
+        if (onRequest)
+            onRequest(frame);
         auto image = boost::make_shared<TOVA::TovaZarnImage>(8, 8, ZarnImage::RGB16I);
         image->beginAsync();
         if (!hanging.count(frame.frame))
@@ -98,6 +113,19 @@ protected:
         list << entry;
         return list;
     }
+};
+
+// A clip whose look can be replaced, as a raw clip's can.
+class GradedClip : public CatcherTestClip
+{
+public:
+    using CatcherTestClip::CatcherTestClip;
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override
+    {
+        return look ? look : CatcherTestClip::getLookSettings();
+    }
+    void setLookSettings(boost::shared_ptr<ClipLookSettings> const& value) override { look = value; }
+    boost::shared_ptr<ClipLookSettings> look;
 };
 
 class ExportJobTimeLineTest : public CatcherTest
@@ -127,7 +155,33 @@ protected:
         return recorder.get();
     }
 
+    // A generated clip exported through the catcher at 256 x 128 as the kind into `out`: the job after its
+    // run.
+    boost::shared_ptr<ExportJobTimeLine>
+    exportGenerated(int kind, QString const& out,
+                    std::function<void(ExportFormat&, TIMELINE::TimeLine_Core const&)> const& configure = {})
+    {
+        generated = generatedClip();
+        if (!generated)
+            return {};
+        ExportPresetPtr const preset = presetOf(kind, 0, out);
+        ExportFormat& format = *preset->formats.first();
+        format.width = 256;
+        format.height = 128;
+        auto const description = timelineDescription(preset, {generated});
+        if (configure)
+            configure(format, *description->timeline);
+        description->name = filename(QStringLiteral("shot"), out);
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        if (job)
+            runJob(*job);
+        return job;
+    }
+    long generatedFrames() const { return generated->getOut() - generated->getIn() + 1; }
+
     std::vector<boost::shared_ptr<RecordingExporter>> recorders;
+    boost::shared_ptr<TOVA::K7QClip> generated;
 };
 
 } // namespace
@@ -205,8 +259,8 @@ TEST_F(ExportJobTimeLineTest, RefusalsEndTheJobByTheirError)
         exporter->refuseWith = c.error;
         runJob(*job);
         EXPECT_EQ(job->getStatus(), c.status) << c.error;
-        QString const expected = c.description ? QString::fromLatin1(c.description)
-                                               : ZarnImageProcessor::getErrorString(c.error);
+        QString const expected =
+            c.description ? QString::fromLatin1(c.description) : ZarnImageProcessor::getErrorString(c.error);
         EXPECT_EQ(job->getDescription(), expected) << c.error;
         if (c.error == ZarnImageProcessor::SkippingFile) {
             EXPECT_FLOAT_EQ(job->getProgress(), 1.0f);
@@ -303,18 +357,9 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
-    auto const clip = generatedClip();
-    ASSERT_TRUE(clip);
     QString const out = folder("dpx") + QLatin1Char('/');
-    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, out);
-    preset->formats.first()->width = 256;
-    preset->formats.first()->height = 128;
-    auto const description = timelineDescription(preset, {clip});
-    description->name = filename(QStringLiteral("shot"), out);
-    catcher.exportJobs(description);
-    ASSERT_TRUE(timelineJob());
-    auto const job = timelineJob();
-    runJob(*job);
+    auto const job = exportGenerated(ExportFormat::DPX, out);
+    ASSERT_TRUE(job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
 
     QStringList files;
@@ -322,13 +367,373 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
     while (it.hasNext())
         files << it.next();
     files.sort();
-    EXPECT_EQ(long(files.size()), clip->getOut() - clip->getIn() + 1);
+    EXPECT_EQ(long(files.size()), generatedFrames());
     ASSERT_FALSE(files.isEmpty());
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=width,height"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), files.first()});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 files.first()});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("256,128"));
+}
+
+namespace {
+
+constexpr std::uint32_t fourCC(char const (&c)[5])
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+QString dnxData(char const* codec, double frameRate = 0)
+{
+    QString const rate =
+        frameRate > 0 ? QStringLiteral("<Framerate value=\"%1\"/>").arg(frameRate) : QString();
+    return QStringLiteral("<AVIDDNX><Codec value=\"%1\"/>%2</AVIDDNX>").arg(QLatin1String(codec), rate);
+}
+
+// The first stream of a file as ffprobe reports the entries asked for, comma-separated.
+QString probeStream(QString const& path, QString const& entries)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=") + entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return QStringLiteral("(ffprobe failed: %1)").arg(QString::fromUtf8(probe.readAllStandardError()));
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+QStringList filesBelow(QString const& folder, QString const& pattern)
+{
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTypeTheGraphDelivers)
+{
+    struct Case
+    {
+        int kind;
+        std::uint32_t proRes;
+        char const* dnx;
+        int width, height;
+        int encoderKind;
+        int pixelType;
+        std::uint32_t compressionID;
+    };
+    int const asked = ZarnImage::ProResFrame;
+    for (Case const c :
+         {Case{ExportFormat::DPX, 0, "", 256, 128, -1, asked, 0},
+          Case{ExportFormat::AppleProRes, fourCC("apch"), "", 256, 128, 0, ZarnImage::R210, 0},
+          Case{ExportFormat::AppleProRes, fourCC("ap4x"), "", 256, 128, 0, ZarnImage::ARGB16Swapped, 0},
+          // An unknown codec leaves the type as asked: the exporter refuses the first frame.
+          Case{ExportFormat::AppleProRes, fourCC("abcd"), "", 256, 128, 0, asked, 0},
+          Case{ExportFormat::AvidDNX, 0, "1272", 1920, 1080, 1, ZarnImage::YUV422I, 1238},
+          Case{ExportFormat::AvidDNX, 0, "1271", 3840, 2160, 1, ZarnImage::V210, 1271},
+          Case{ExportFormat::AvidDNX, 0, "1270", 1920, 1080, 1, ZarnImage::RGB16I, 1270},
+          Case{ExportFormat::AvidDNX, 0, "1269", 1920, 1080, -1, asked, 0}}) {
+        ExportFormat format;
+        format.formatType = ExportFormat::FormatType(c.kind);
+        format.proResCodecType = c.proRes;
+        format.exporterData = dnxData(c.dnx);
+        int pixelType = asked;
+        bool failed = false;
+        auto const context =
+            ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
+        std::string const label = std::to_string(c.kind) + " " + c.dnx + " " + std::to_string(c.proRes);
+        EXPECT_EQ(context ? int(context->encoderKind) : -1, c.encoderKind) << label;
+        EXPECT_EQ(pixelType, c.pixelType) << label;
+        // Only a DNx codec that cannot be set up fails the export.
+        EXPECT_EQ(failed, c.kind == ExportFormat::AvidDNX && !context) << label;
+        if (auto const dnx =
+                boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
+            EXPECT_EQ(dnx->compressionID, c.compressionID) << label;
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, ADnxCodecThatCannotBeSetUpEndsWithAnErrorBeforeAnyFrame)
+{
+    RecordingExporter* exporter = nullptr;
+    auto const job = scripted(ExportFormat::AvidDNX, 5, &exporter);
+    job->description()->getPreset()->formats.first()->exporterData = dnxData("1269");
+    job->outputWidth = 1920;
+    job->outputHeight = 1080;
+    runJob(*job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(job->requested.load(), 0);
+    EXPECT_TRUE(exporter->frames.empty());
+}
+
+TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFrameAndGivesItBack)
+{
+    for (int const kind :
+         {int(ExportFormat::OpenEXR), int(ExportFormat::ExternalOpenEXR), int(ExportFormat::DPX)}) {
+        bool const exr = kind != ExportFormat::DPX;
+        ClipptrList clips;
+        std::vector<boost::shared_ptr<ClipLookSettings>> looks;
+        for (char const* name : {"A001", "A002"}) {
+            auto clip = boost::make_shared<GradedClip>(QString::fromLatin1(name), QSize(4096, 2160), 4);
+            clip->look = clip->CatcherTestClip::getLookSettings()->copy();
+            clip->look->Contrast().set(0.5f);
+            clip->look->GainRed().set(1.5f);
+            clip->look->GammaCurve().set(ClipLookTypes::GammaCurveType(1));
+            looks.push_back(clip->look);
+            clips << clip;
+        }
+        auto const description = timelineDescription(presetOf(kind, 0, folder("exr")), clips);
+        auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        std::mutex seenMutex;
+        std::vector<std::string> wrong;
+        job->onRequest = [&](TIMELINE::frame_t const& frame) {
+            auto const clip = description->timeline->findVideoSlug(frame.frame)->getClip();
+            auto const look = clip->getLookSettings();
+            bool const reset = look->Contrast().get() != 0.5f && look->GainRed().get() != 1.5f &&
+                               int(look->GammaCurve().get()) == 0;
+            bool const graded = look->Contrast().get() == 0.5f && int(look->GammaCurve().get()) == 1;
+            if (exr ? !reset : !graded) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                wrong.push_back(std::to_string(frame.frame));
+            }
+        };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << kind;
+        EXPECT_EQ(job->requested.load(), 8) << kind;
+        // The second clip's first frames are asked for while the first clip's are still written.
+        EXPECT_TRUE(wrong.empty()) << kind << ": frame " << (wrong.empty() ? "" : wrong.front());
+        for (int k = 0; k < 2; ++k) {
+            auto const look = clips[k]->getLookSettings();
+            EXPECT_EQ(look, looks[std::size_t(k)]) << kind;
+            EXPECT_FLOAT_EQ(look->Contrast().get(), 0.5f) << kind;
+            EXPECT_EQ(int(look->GammaCurve().get()), 1) << kind;
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEyes)
+{
+    struct Case
+    {
+        int mode;
+        int kind;
+        bool leftEnabled, rightEnabled, leftActive, stereoPair;
+    };
+    for (Case const c : {Case{10, ExportFormat::DPX, false, true, false, false},
+                         Case{11, ExportFormat::DPX, false, true, false, false},
+                         Case{1, ExportFormat::DPX, true, true, true, true},
+                         Case{1, ExportFormat::OpenEXR, true, true, true, true},
+                         Case{0, ExportFormat::OpenEXR, true, true, false, false}}) {
+        std::string const label = std::to_string(c.mode) + " " + std::to_string(c.kind);
+        // Each eye has a grade of its own.
+        auto const left = boost::make_shared<GradedClip>(QStringLiteral("A001_L"), QSize(4096, 2160), 3);
+        auto const right = boost::make_shared<GradedClip>(QStringLiteral("A001_R"), QSize(4096, 2160), 3);
+        for (auto const& eye : {left, right}) {
+            eye->look = eye->CatcherTestClip::getLookSettings()->copy();
+            eye->look->Contrast().set(eye == left ? 0.25f : 0.75f);
+        }
+        auto const leftLook = left->look, rightLook = right->look;
+        auto const stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+        stereo->setRightActive(true);
+        ExportPresetPtr const preset = presetOf(c.kind, 0, folder("3d"));
+        preset->formats.first()->export3dMode = decltype(preset->formats.first()->export3dMode)(c.mode);
+        auto const description = timelineDescription(preset, {stereo});
+        auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        RecordingExporter* const exporter = attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        std::vector<std::array<bool, 4>> seen;
+        exporter->onFrame = [&](MediaFrame const& frame) {
+            seen.push_back(std::array<bool, 4>{stereo->isLeftEnabled(), stereo->isRightEnabled(),
+                                               stereo->isLeftActive(),
+                                               frame.settings.outputOptions->stereoPair});
+        };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << label;
+        ASSERT_EQ(seen.size(), 3u) << label;
+        for (auto const& frame : seen)
+            EXPECT_EQ(frame, (std::array<bool, 4>{c.leftEnabled, c.rightEnabled, c.leftActive, c.stereoPair}))
+                << label;
+        EXPECT_TRUE(stereo->isRightActive()) << label;
+        EXPECT_TRUE(stereo->isLeftEnabled() && stereo->isRightEnabled()) << label;
+        EXPECT_EQ(left->look, leftLook) << label;
+        EXPECT_EQ(right->look, rightLook) << label;
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsAProResMovieThatFfprobeReads)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const out = folder("prores") + QLatin1Char('/');
+    auto const job = exportGenerated(ExportFormat::AppleProRes, out, [](ExportFormat& format, auto const&) {
+        format.proResCodecType = fourCC("apch");
+    });
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1) << movies.join(' ').toStdString();
+    EXPECT_EQ(probeStream(movies.first(),
+                          QStringLiteral("codec_name,codec_tag_string,width,height,nb_read_frames")),
+              QStringLiteral("prores,apch,256,128,%1").arg(generatedFrames()));
+}
+
+TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const out = folder("dnx") + QLatin1Char('/');
+    auto const job =
+        exportGenerated(ExportFormat::AvidDNX, out, [](ExportFormat& format, auto const& timeline) {
+            format.exporterData = dnxData("1274", double(timeline.getFrameRate()));
+        });
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+
+    QStringList media;
+    for (QString const& file : filesBelow(out, QStringLiteral("*.mxf")))
+        if (probeStream(file, QStringLiteral("codec_name")) == QLatin1String("dnxhd"))
+            media << file;
+    ASSERT_EQ(media.size(), 1) << filesBelow(out, QStringLiteral("*")).join(' ').toStdString();
+    EXPECT_EQ(probeStream(media.first(), QStringLiteral("profile,width,height,nb_read_frames")),
+              QStringLiteral("DNXHR LB,256,128,%1").arg(generatedFrames()));
+
+    // A codec the encoder cannot set up ends the export with an error before any media is written.
+    QString const refused = folder("dnx-refused") + QLatin1Char('/');
+    auto const failed =
+        exportGenerated(ExportFormat::AvidDNX, refused, [](ExportFormat& format, auto const& timeline) {
+            format.exporterData = dnxData("1269", double(timeline.getFrameRate()));
+        });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(filesBelow(refused, QStringLiteral("*.mxf")).isEmpty());
+}
+
+namespace {
+
+// Frame `path` as ffmpeg decodes it: 16-bit RGB, rows top to bottom.
+QByteArray decodedRgb48(QString const& path)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("rgb48le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+        return {};
+    return decode.readAllStandardOutput();
+}
+
+// Pixels of the lower left inside the burn-in box, where the first text goes, that two decoded frames
+// show in clearly different shades (the text's soft edges may differ by a code or two).
+int lowerLeftChanges(QByteArray const& a, QByteArray const& b, int width, int height)
+{
+    int changed = 0;
+    for (int y = height * 13 / 16; y < height * 31 / 32; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int const at = ((y * width + x) * 3 + c) * 2;
+                auto const value = [at](QByteArray const& rgb) {
+                    return int(std::uint8_t(rgb[at])) | int(std::uint8_t(rgb[at + 1])) << 8;
+                };
+                if (std::abs(value(a) - value(b)) > 8192) {
+                    ++changed;
+                    break;
+                }
+            }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, DpxAndOpenExrExportsBurnInEachFramesTimecodeAndLeaveTheClipsGrade)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    int const width = 256, height = 128;
+    struct Case
+    {
+        int kind;
+        char const* files;
+        bool timecode;
+    };
+    // The time code changes the band from frame to frame; a fixed text under an opaque box leaves it alike.
+    for (Case const c :
+         {Case{ExportFormat::OpenEXR, "*.exr", true}, Case{ExportFormat::OpenEXR, "*.exr", false},
+          Case{ExportFormat::DPX, "*.dpx", true}, Case{ExportFormat::DPX, "*.dpx", false}}) {
+        std::string const label = std::string(c.files) + (c.timecode ? " time code" : " fixed text");
+        boost::shared_ptr<ClipLookSettings> look;
+        QString const out =
+            folder(QString::fromStdString(label).replace(' ', '_').remove('*')) + QLatin1Char('/');
+        auto const job = exportGenerated(c.kind, out, [&](ExportFormat& format, auto const&) {
+            look = generated->getLookSettings();
+            look->Contrast().set(0.25f);
+            format.burnInEnabled = true;
+            format.burnInHeight = 10.0f;
+            format.burnInLocation = 0.0f;
+            format.boxColor = QColor(0, 0, 0, 255);
+            format.textColor = QColor(255, 255, 255, 255);
+            format.lowerLeftPattern = c.timecode ? QStringLiteral("|edge timecode|") : QStringLiteral("SHOT");
+        });
+        ASSERT_TRUE(job) << label;
+        ASSERT_TRUE(look) << label;
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << label << job->getDescription().toStdString();
+
+        EXPECT_EQ(generated->getLookSettings(), look) << label;
+        EXPECT_FLOAT_EQ(generated->getLookSettings()->Contrast().get(), 0.25f) << label;
+        QStringList const frames = filesBelow(out, QLatin1String(c.files));
+        ASSERT_EQ(long(frames.size()), generatedFrames()) << label;
+        QByteArray const first = decodedRgb48(frames[0]);
+        QByteArray const second = decodedRgb48(frames[1]);
+        ASSERT_EQ(first.size(), width * height * 6) << label;
+        ASSERT_EQ(second.size(), width * height * 6) << label;
+        int const changes = lowerLeftChanges(first, second, width, height);
+        if (c.timecode) {
+            EXPECT_GT(changes, 10) << label;
+        } else {
+            EXPECT_EQ(changes, 0) << label;
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, TwoPausesAreLeftOutOfTheElapsedTime)
+{
+    using Clock = std::chrono::steady_clock;
+    auto const job = scripted(ExportFormat::DPX, 200);
+    job->onRequest = [](TIMELINE::frame_t const&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    auto const waitFor = [&](auto const& done) {
+        for (auto const end = Clock::now() + std::chrono::seconds(20); !done() && Clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    auto const started = Clock::now();
+    job->setStatus(BatchJob::Queued);
+    job->setStatus(BatchJob::Running);
+    job->start();
+    for (int const after : {10, 80}) {
+        ASSERT_TRUE(waitFor([&] { return job->requested.load() > after; }));
+        job->pause();
+        ASSERT_TRUE(waitFor([&] { return job->getStatus() == BatchJob::Paused; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        job->unpause();
+    }
+    ASSERT_TRUE(job->wait(20000));
+    auto const wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished);
+    EXPECT_GT(job->getElapsedTime(), 0);
+    EXPECT_LE(job->getElapsedTime(), wall - 550) << "wall " << wall;
 }

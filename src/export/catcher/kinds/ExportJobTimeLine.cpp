@@ -4,6 +4,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/FrameRequest.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
@@ -13,11 +14,16 @@
 #include "export/formats/tokens/MetadataStringBuilder.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
+#include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "export/writers/encode/ProResEncoderComponent.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
 #include "imaging/cpu/blit/Watermark_Settings.h"
+#include "look/ClipLookSettings.h"
 #include "project/XmlUtilities.h"
+#include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineContext.h"
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -75,9 +82,139 @@ Blit::BlitColor blitColor(QColor const& color)
     return {float(color.alphaF()), float(color.redF()), float(color.greenF()), float(color.blueF())};
 }
 
+// The grade an OpenEXR export leaves out: a linear curve and the default tone and colour controls.
+void resetForOpenExr(ClipLookSettings& look)
+{
+    look.GammaCurve().set(ClipLookTypes::GammaCurveType(0));
+    using Property = ClipLookProperty::Property;
+    for (Property* property :
+         std::initializer_list<Property*>{&look.Shadow(),          &look.Contrast(),
+                                          &look.Brightness(),      &look.LiftRed(),
+                                          &look.LiftGreen(),       &look.LiftBlue(),
+                                          &look.GammaRed(),        &look.GammaGreen(),
+                                          &look.GammaBlue(),       &look.LGGainRed(),
+                                          &look.LGGainGreen(),     &look.LGGainBlue(),
+                                          &look.LumaCurve(),       &look.RedCurve(),
+                                          &look.GreenCurve(),      &look.BlueCurve(),
+                                          &look.GainRed(),         &look.GainGreen(),
+                                          &look.GainBlue(),        &look.RestrictColorRange(),
+                                          &look.PDLogBlackPoint(), &look.PDLogWhitePoint(),
+                                          &look.PDLogGamma()})
+        property->setToDefault();
+}
+
+bool separateEyeMode(int mode)
+{
+    return mode == 10 || mode == 11 || mode == 12;
+}
+
 } // namespace
 
-bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total)
+// What the run changes on the timeline's clips (the OpenEXR look, the stereo eyes), made on each clip before
+// its first frame is asked for and undone when the run ends, so the user's clips keep their grade and eyes.
+class ExportJobTimeLine::ClipAdjustments
+{
+public:
+    ClipAdjustments(bool openExr, int export3dMode) : mOpenExr(openExr), mMode(export3dMode) {}
+    ~ClipAdjustments()
+    {
+        for (auto it = mKept.rbegin(); it != mKept.rend(); ++it) {
+            // The eye first: a stereo clip's look belongs to its active eye.
+            if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(it->clip)) {
+                if (stereo->isLeftActive() != it->leftActive)
+                    stereo->setLeftActive(it->leftActive);
+                stereo->setLeftEnabled(it->leftEnabled);
+                stereo->setRightEnabled(it->rightEnabled);
+            }
+            if (it->look)
+                it->clip->setLookSettings(it->look);
+        }
+    }
+    ClipAdjustments(ClipAdjustments const&) = delete;
+    ClipAdjustments& operator=(ClipAdjustments const&) = delete;
+
+    // True for a 3D clip whose frames are both eyes in one image.
+    bool combinedStereo(TOVA::Clip const& clip) const
+    {
+        return mMode != 0 && !separateEyeMode(mMode) && clip.getClipType() == 3;
+    }
+
+    void prepare(boost::shared_ptr<TOVA::Clip> const& clip)
+    {
+        if (!clip || !mSeen.insert(clip.get()).second)
+            return;
+        Kept kept;
+        kept.clip = clip;
+        auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+        if (stereo) {
+            kept.leftActive = stereo->isLeftActive();
+            kept.leftEnabled = stereo->isLeftEnabled();
+            kept.rightEnabled = stereo->isRightEnabled();
+        }
+        if (mOpenExr) {
+            if (boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings()) {
+                // The export grades a copy; the user's look object goes back when the run ends.
+                boost::shared_ptr<ClipLookSettings> const reset = look->copy();
+                if (reset) {
+                    resetForOpenExr(*reset);
+                    kept.look = look;
+                    clip->setLookSettings(reset);
+                }
+            }
+        }
+        mKept.push_back(kept);
+        if (stereo && separateEyeMode(mMode))
+            stereo->setActiveEyeEnabledOnly();
+        else if (stereo && combinedStereo(*clip))
+            stereo->setLeftActive(true);
+    }
+
+private:
+    struct Kept
+    {
+        boost::shared_ptr<TOVA::Clip> clip;
+        boost::shared_ptr<ClipLookSettings> look;
+        bool leftActive = true;
+        bool leftEnabled = true;
+        bool rightEnabled = true;
+    };
+    bool mOpenExr;
+    int mMode;
+    std::unordered_set<TOVA::Clip const*> mSeen;
+    std::vector<Kept> mKept;
+};
+
+boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportFormat const& format,
+                                                                         int width, int height,
+                                                                         int& pixelType, bool& failed)
+{
+    failed = false;
+    int const kind = int(format.formatType);
+    if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
+        return {};
+    std::uint32_t code =
+        std::uint32_t(TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)));
+    std::uint32_t const asked = code;
+    OutputTransformSettings::OtsColorSpace const space = format.outputTransform.getColorSpace();
+    OutputTransformSettings::OtsGamma const gamma = format.outputTransform.getGamma();
+    boost::shared_ptr<ExportContext> context;
+    if (kind == ExportFormat::AppleProRes) {
+        context = ZarnImageProcessing::ProResEncoderComponent::createContext(
+            static_cast<unsigned long>(format.proResCodecType), code, space, gamma);
+    } else {
+        unsigned long const codec = aviddnx::ZarnImageExporterToAvidDNX::getCodecType(format.exporterData);
+        context = ZarnImageProcessing::AvidDNXEncoder_Component::createContext(codec, width, height, code,
+                                                                               space, gamma);
+        failed = !context;
+    }
+    // An unknown ProRes codec leaves the type as asked; the exporter refuses its first frame.
+    if (context && code != asked)
+        pixelType = int(TIMELINE::FrameListBuilder::imagePixelType(ZarnImageProcessing::PixelType(code)));
+    return context;
+}
+
+bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsigned long done,
+                                unsigned long total)
 {
     auto* const job = static_cast<ExportJobTimeLine*>(data);
     job->setDebayerProgress(float(double(done) / (double(total) + 2.0)));
@@ -86,7 +223,8 @@ bool TimelineBrontalAKBCallback(void* data, K7QSDK::Clip*, unsigned long, unsign
 
 ExportJobTimeLine::ExportJobTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
                                      boost::shared_ptr<ExportTimelineJobDescription> description)
-    : mFramesAhead(framesAhead(poolBytes(), false, 0)), mTimeline(timeline), mDescription(std::move(description))
+    : mFramesAhead(framesAhead(poolBytes(), false, 0)), mTimeline(timeline),
+      mDescription(std::move(description))
 {
 }
 
@@ -97,7 +235,8 @@ ExportJobTimeLine::~ExportJobTimeLine()
 
 std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind)
 {
-    std::uint64_t const c = std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
+    std::uint64_t const c =
+        std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
     std::uint64_t const m = std::min<std::uint64_t>(c, 64);
     if (stillSequence)
         return m > 4 ? 12 : c;
@@ -203,7 +342,8 @@ bool ExportJobTimeLine::startJob()
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();
     auto const clipDescription = boost::dynamic_pointer_cast<ExportClipJobDescription>(mDescription);
-    boost::shared_ptr<TOVA::Clip> const describedClip = clipDescription ? clipDescription->getClip() : nullptr;
+    boost::shared_ptr<TOVA::Clip> const describedClip =
+        clipDescription ? clipDescription->getClip() : nullptr;
     if (format->rotateClip && describedClip) {
         if (auto const framing = describedClip->getFramingSettings()) {
             if (std::fabs(std::fmod(framing->getRotation(), 180.0f)) == 90.0f)
@@ -284,18 +424,28 @@ bool ExportJobTimeLine::startJob()
     chain->setTimeLine(timeline);
 
     int const kind = int(format->formatType);
+    int pixelType = exportPixelType;
+    bool encoderFailed = false;
+    boost::shared_ptr<ExportContext> const encoder =
+        createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
+    if (encoderFailed)
+        return finishRun(FinishedWithError, QString(), false, false);
+    if (kind == ExportFormat::AvidDNX)
+        preset->restrictColorRange = 1;
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
-    bool const shared = kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 ||
-                        kind == 203;
+    bool const shared =
+        kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 || kind == 203;
     bool const plugin = kind == ExportFormat::ExternalPlugin;
     bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
                        kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
-                       kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::IntelMedia ||
-                       kind == ExportFormat::NvidiaH264 || kind == ExportFormat::AppleProRes || kind == 202 ||
-                       kind == 203 || kind == ExportFormat::AvidDNX;
-    OutputTransformSettings::OutputTransformSettings_t const transform = plainTransform(format->outputTransform);
+                       kind == ExportFormat::ExternalQuicktimeExperimental ||
+                       kind == ExportFormat::IntelMedia || kind == ExportFormat::NvidiaH264 ||
+                       kind == ExportFormat::AppleProRes || kind == 202 || kind == 203 ||
+                       kind == ExportFormat::AvidDNX;
+    OutputTransformSettings::OutputTransformSettings_t const transform =
+        plainTransform(format->outputTransform);
     std::vector<TOVA::frame_type> types(1);
-    types[0].pixelType = ZarnImage::PixelType(exportPixelType);
+    types[0].pixelType = ZarnImage::PixelType(pixelType);
     types[0].width = format->width;
     types[0].height = format->height;
     types[0].colorSpace.gamut = pixel::ColorSpaceGamut(4);
@@ -305,7 +455,7 @@ bool ExportJobTimeLine::startJob()
                           nullptr, 0, false, true, preset->restrictColorRange != 0,
                           openExr && preset->enablePPPScalar, preset->enableSoftClamp, true,
                           Effect::ResizeFilter::Type(preset->softwareZoomFilterType), format->export3dMode,
-                          plugin, plugin, format->akbEnabled, nullptr);
+                          plugin, plugin, format->akbEnabled, encoder);
     bool const debayerProgress = preset->markersOnly || preset->stillsOnly;
     if (debayerProgress) {
         spec.rawFrameCallback = &TimelineBrontalAKBCallback;
@@ -339,16 +489,20 @@ bool ExportJobTimeLine::startJob()
         timeline->setWatermarkSettings(watermark);
     }
 
+    ClipAdjustments adjustments(openExr, int(format->export3dMode));
+    auto const clipAt = [&timeline](std::uint64_t frame) {
+        TIMELINE::SlugPtr const slug = timeline->findVideoSlug(frame);
+        if (!slug)
+            return boost::shared_ptr<TOVA::Clip>();
+        return slug->getClip() ? slug->getClip() : timeline->getBlackClip();
+    };
     std::vector<std::uint64_t> failed;
     boost::shared_ptr<TOVA::Clip> previousClip;
     boost::shared_ptr<TOVA::TovaZarnImage> previousGood;
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
     for (std::uint64_t i = 0; i <= last; ++i) {
         Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));
-        TIMELINE::SlugPtr const slug = timeline->findVideoSlug(i);
-        if (!slug)
-            break;
-        boost::shared_ptr<TOVA::Clip> clip = slug->getClip() ? slug->getClip() : timeline->getBlackClip();
+        boost::shared_ptr<TOVA::Clip> const clip = clipAt(i);
         if (!clip)
             break;
         if (clip != previousClip) {
@@ -356,6 +510,7 @@ bool ExportJobTimeLine::startJob()
             options->clipOut = std::int32_t(clip->getOut());
             previousClip = clip;
         }
+        adjustments.prepare(clip);
         Logger::Instance().log(11, "Export Job: Before Pause Frame: %d", int(i));
         pauseLogic();
         Logger::Instance().log(11, "Export Job: After Pause Frame: %d", int(i));
@@ -364,6 +519,15 @@ bool ExportJobTimeLine::startJob()
 
         Logger::Instance().log(11, "+++ Export Job: Get Tova Image Frame: %d", int(i));
         std::uint64_t const ahead = std::min<std::uint64_t>(last - i + 1, mFramesAhead);
+        std::size_t queued = 0;
+        {
+            QMutexLocker lock(&mFrameListMutex);
+            queued = mPrefetch.size();
+        }
+        // A clip's frames decode with its export look and eyes from the first one asked for; the clips are
+        // changed outside the lock, as their change signals may reach other code.
+        for (std::uint64_t j = i + queued; j < i + ahead; ++j)
+            adjustments.prepare(clipAt(j));
         TOVA::FrameList list;
         {
             QMutexLocker lock(&mFrameListMutex);
@@ -372,9 +536,11 @@ bool ExportJobTimeLine::startJob()
                 if (burnIn) {
                     TIMELINE::frame_t const start(timeline, 0);
                     unsigned long const in = std::uint64_t(std::max(0L, clip->getIn()));
-                    unsigned long const count = std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
+                    unsigned long const count =
+                        std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
                     auto expand = [&](QString const& pattern) {
-                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in, count)
+                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in,
+                                                                   count)
                             .toStdString();
                     };
                     burnIn->bottomLeftText = expand(mLowerLeftText);
@@ -386,9 +552,9 @@ bool ExportJobTimeLine::startJob()
                     burnIn->lastFrame = std::uint64_t(std::max(0L, clip->getOut()));
                 }
                 if (watermark)
-                    watermark->text =
-                        MetadataStringBuilder::expandString(format->watermarkText, reference, clip, offset + j, 0, 0)
-                            .toStdString();
+                    watermark->text = MetadataStringBuilder::expandString(format->watermarkText, reference,
+                                                                          clip, offset + j, 0, 0)
+                                          .toStdString();
                 reference.frame = j;
                 mPrefetch.emplace(j, requestFrameList(reference));
             }
@@ -421,6 +587,8 @@ bool ExportJobTimeLine::startJob()
         } else {
             previousGood = image;
         }
+        if (adjustments.combinedStereo(*clip))
+            options->stereoPair = true;
         if (chain->needsTempBuffer()) {
             Logger::Instance().log(11, "Export Job: Getting temp buffer Frame: %d", int(i));
             if (!image->temp_bits()) {
@@ -428,7 +596,8 @@ bool ExportJobTimeLine::startJob()
                 abortJob();
                 return finishRun(
                     FinishedWithError,
-                    QStringLiteral("Error allocating required temp buffer for image processing: frame: %1").arg(i),
+                    QStringLiteral("Error allocating required temp buffer for image processing: frame: %1")
+                        .arg(i),
                     false);
             }
         }
@@ -484,7 +653,8 @@ bool ExportJobTimeLine::startJob()
         : decodeFactor >= 2.1
             ? "Export Summary: Encoding and or Disk write speed was the limiting factor. FPS: %0.2f Decode "
               "Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: %0.2fMB/s"
-            : "Export Summary: Disk read, Decode speed, Effects processing, or Decode transfer bandwidth was the "
+            : "Export Summary: Disk read, Decode speed, Effects processing, or Decode transfer bandwidth was "
+              "the "
               "limiting factor. FPS: %0.2f Decode Factor: %0.1f (Max: %d) Estimated Decode Transfer Rate: "
               "%0.2fMB/s";
     Logger::Instance().log(8, summary, frames / seconds, decodeFactor, maxAhead, transfer);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/ExportJob.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "timeline/Frame.h"
 
 #include <QElapsedTimer>
@@ -20,10 +20,16 @@ struct frame_t;
 namespace K7QSDK {
 class Clip;
 }
+namespace TOVA {
+class Clip;
+}
+class ExportContext;
+class ExportFormat;
 
 class ExportJobTimeLine;
 // Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
-bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done, unsigned long total);
+bool TimelineBrontalAKBCallback(void* job, K7QSDK::Clip*, unsigned long, unsigned long done,
+                                unsigned long total);
 
 // Renders a timeline frame by frame, keeping a window of frames decoding ahead, and hands every finished
 // image to its exporter chain.
@@ -75,6 +81,11 @@ public:
         return {mLowerLeftText, mUpperLeftText, mLowerRightText, mUpperRightText};
     }
 
+    // The encoder context a format kind asks for, which may replace the pixel type the graph delivers;
+    // empty for kinds without one, and for a DNx codec that could not be set up (`failed` then true).
+    static boost::shared_ptr<ExportContext> createEncoderContext(ExportFormat const& format, int width,
+                                                                 int height, int& pixelType, bool& failed);
+
     // Set by the catcher after construction.
     int outputWidth = -1;
     int outputHeight = -1;
@@ -88,6 +99,7 @@ private:
     // Ends a run: drops the window, frees the chain, then sets the status and description given.
     bool finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst = true);
     void dropPrefetch();
+    class ClipAdjustments;
 
     QMutex mFrameListMutex;
     std::uint64_t mFramesAhead;

@@ -2,23 +2,53 @@
 // their values, each value written with its key's own data type.
 #pragma once
 
+#include "export/writers/quicktime/QuickTimeAtom.h"
+
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-class QuickTimeQuark;
-
-class QuickTimeMetadata
+class QuickTimeMetadataHandler : public QuickTimeAtom
 {
 public:
-    static constexpr std::uint32_t kHandlerSize = 33;
+    std::uint32_t Size() const override { return 33; }
+    int Compose(std::uint8_t*& p) override;
+};
 
-    // An atom holding every row of the key table as an "mdta" key, in row order, so that the key at
-    // position p is row p - 1.
-    static std::unique_ptr<QuickTimeMetadata> CreateMetadata();
-
+class QuickTimeMetadataItemKeys : public QuickTimeAtom
+{
+public:
+    std::uint32_t Size() const override { return 16 + mKeys.Size(); }
+    int Compose(std::uint8_t*& p) override;
     int AddItemKey(char const* keyNamespace, std::string const& name);
+    std::uint32_t KeyCount() const { return mKeys.EntryCount(); }
+
+private:
+    BaseList mKeys;
+};
+
+class QuickTimeMetadataItemList : public QuickTimeAtom
+{
+public:
+    std::uint32_t Size() const override { return 8 + mItems.Size(); }
+    int Compose(std::uint8_t*& p) override;
+    // The value's bytes as they go into the item; -1 for an id outside the table.
+    int AddItem(std::uint32_t id, std::vector<std::uint8_t> const& value);
+
+private:
+    BaseList mItems;
+};
+
+class QuickTimeMetadata : public QuickTimeAtom
+{
+public:
+    std::uint32_t Size() const override { return 8 + handler.Size() + keys.Size() + items.Size(); }
+    int Compose(std::uint8_t*& p) override;
+
+    int AddItemKey(char const* keyNamespace, std::string const& name)
+    {
+        return keys.AddItemKey(keyNamespace, name);
+    }
 
     // Each appends one item for the key id; -1 (nothing added) for an id outside the table or a missing
     // array. Array lengths are in bytes.
@@ -34,17 +64,7 @@ public:
     int AddItem(std::uint32_t id, std::int32_t const* values, std::uint32_t length);
     int AddItem(std::uint32_t id, std::int32_t value);
 
-    std::uint32_t keyCount() const { return std::uint32_t(m_keys.size()); }
-    std::uint32_t Size() const;
-    std::uint32_t KeysSize() const;
-    std::uint32_t ItemListSize() const;
-    // Appends the atom; -1 when a part came out at another size than it stated.
-    int Compose(QuickTimeQuark& out) const;
-
-private:
-    // The value's bytes as they go into the item.
-    int addItemBytes(std::uint32_t id, std::vector<std::uint8_t> const& value);
-
-    std::vector<std::vector<std::uint8_t>> m_keys;
-    std::vector<std::vector<std::uint8_t>> m_items;
+    QuickTimeMetadataHandler handler;
+    QuickTimeMetadataItemKeys keys;
+    QuickTimeMetadataItemList items;
 };

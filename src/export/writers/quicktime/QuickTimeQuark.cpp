@@ -1,6 +1,7 @@
 #include "export/writers/quicktime/QuickTimeQuark.h"
 
 #include "core/Logger.h"
+#include "export/writers/quicktime/QuickTimeAtom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,67 +129,112 @@ std::atomic<int> keyCursor{0};
 
 } // namespace
 
-void QuickTimeQuark::u16(std::uint16_t v)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint64_t value)
 {
-    u8(std::uint8_t(v >> 8));
-    u8(std::uint8_t(v));
+    WriteQT(p, std::uint32_t(value >> 32));
+    WriteQT(p, std::uint32_t(value));
 }
 
-void QuickTimeQuark::u32(std::uint32_t v)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint32_t value)
 {
-    u16(std::uint16_t(v >> 16));
-    u16(std::uint16_t(v));
+    WriteQT(p, std::uint16_t(value >> 16));
+    WriteQT(p, std::uint16_t(value));
 }
 
-void QuickTimeQuark::u64(std::uint64_t v)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint16_t value)
 {
-    u32(std::uint32_t(v >> 32));
-    u32(std::uint32_t(v));
+    WriteQT(p, std::uint8_t(value >> 8));
+    WriteQT(p, std::uint8_t(value));
 }
 
-void QuickTimeQuark::f64(double v)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint8_t value)
+{
+    if (p)
+        *p++ = value;
+}
+
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, double value)
 {
     std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    u64(bits);
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteQT(p, bits);
 }
 
-void QuickTimeQuark::code(char const* fourCC)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint32_t const* values, std::uint32_t length)
 {
-    bytes(fourCC, 4);
+    if (values)
+        for (std::uint32_t i = 0; i < length / 4; ++i)
+            WriteQT(p, values[i]);
 }
 
-void QuickTimeQuark::bytes(void const* data, std::size_t n)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::int32_t const* values, std::uint32_t length)
 {
-    auto const* p = static_cast<std::uint8_t const*>(data);
-    m_bytes.insert(m_bytes.end(), p, p + n);
+    if (values)
+        for (std::uint32_t i = 0; i < length / 4; ++i)
+            WriteQT(p, std::uint32_t(values[i]));
 }
 
-void QuickTimeQuark::pascal(std::string const& text, std::size_t fieldSize)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, std::uint16_t const* values, std::uint32_t length)
 {
-    std::size_t const n = std::min<std::size_t>(text.size(), 254);
-    std::size_t const start = m_bytes.size();
-    u8(std::uint8_t(n));
-    bytes(text.data(), n);
-    if (fieldSize > m_bytes.size() - start)
-        zero(fieldSize - (m_bytes.size() - start));
+    if (values)
+        for (std::uint32_t i = 0; i < length / 2; ++i)
+            WriteQT(p, values[i]);
 }
 
-std::size_t QuickTimeQuark::begin(char const* type)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, float const* values, std::uint32_t length)
 {
-    std::size_t const start = m_bytes.size();
-    u32(0);
-    code(type);
-    return start;
+    if (!values)
+        return;
+    for (std::uint32_t i = 0; i < length / 4; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        WriteQT(p, bits);
+    }
 }
 
-void QuickTimeQuark::end(std::size_t start)
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, void const* bytes, std::uint32_t length)
 {
-    std::uint32_t const n = std::uint32_t(m_bytes.size() - start);
-    m_bytes[start] = std::uint8_t(n >> 24);
-    m_bytes[start + 1] = std::uint8_t(n >> 16);
-    m_bytes[start + 2] = std::uint8_t(n >> 8);
-    m_bytes[start + 3] = std::uint8_t(n);
+    if (!p || !bytes || length == 0)
+        return;
+    std::memcpy(p, bytes, length);
+    p += length;
+}
+
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, char const* text)
+{
+    if (text)
+        WriteQT(p, static_cast<void const*>(text), std::uint32_t(std::strlen(text) + 1));
+}
+
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, PascalString const& text)
+{
+    if (text.Get())
+        WriteQT(p, static_cast<void const*>(text.Get()), text.Size());
+}
+
+void QuickTimeQuark::WriteQT(std::uint8_t*& p, BaseList const& list)
+{
+    for (BaseList::Node const* node = list.Base(); node; node = node->next)
+        WriteQT(p, static_cast<void const*>(node->entry), std::uint32_t(node->size));
+}
+
+void QuickTimeQuark::WriteAtomTypeQT(std::uint8_t*& p, char const* code)
+{
+    WriteQT(p, static_cast<void const*>(code), 4);
+}
+
+void QuickTimeQuark::ZeroQT(std::uint8_t*& p, std::uint32_t n)
+{
+    if (!p)
+        return;
+    std::memset(p, 0, n);
+    p += n;
+}
+
+void QuickTimeQuark::GetQT(std::uint8_t const* p, std::uint32_t& value)
+{
+    if (p)
+        value = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 int QuickTimeQuark::GetKeyCount()
@@ -219,8 +265,8 @@ bool QuickTimeQuark::GetIndexFromKey(std::uint32_t id, int& row)
     return false;
 }
 
-bool QuickTimeQuark::GetItemTypeAndLocale(std::uint32_t id, int& row, std::uint32_t& type, std::uint16_t& country,
-                                          std::uint16_t& language)
+bool QuickTimeQuark::GetItemTypeAndLocale(std::uint32_t id, int& row, std::uint32_t& type,
+                                          std::uint16_t& country, std::uint16_t& language)
 {
     if (!GetIndexFromKey(id, row)) {
         Logger::Instance().log(3, "metadata key 0x%x not found\n", unsigned(id));

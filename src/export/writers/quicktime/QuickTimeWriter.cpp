@@ -2,7 +2,7 @@
 
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
-#include "export/writers/quicktime/QuickTimeQuark.h"
+#include "export/writers/quicktime/QuickTimeMovie.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,71 +13,30 @@
 namespace {
 
 constexpr qt_format_descriptor_t kFormats[] = {
-    {"v216", "Component Y'CbCr 12-bit 4:2:2"}, {"v216", "Component Y'CbCr 12-bit 4:2:2"},
-    {"ap4h", "Apple ProRes 4444"},             {"ap4x", "Apple ProRes 4444 XQ"},
-    {"apch", "Apple ProRes 422 HQ"},           {"apcn", "Apple ProRes 422"},
-    {"apcs", "Apple ProRes 422 LT"},           {"apco", "Apple ProRes 422 Proxy"},
+    {"v216", "Component Y'CbCr 12-bit 4:2:2"},
+    {"v216", "Component Y'CbCr 12-bit 4:2:2"},
+    {"ap4h", "Apple ProRes 4444"},
+    {"ap4x", "Apple ProRes 4444 XQ"},
+    {"apch", "Apple ProRes 422 HQ"},
+    {"apcn", "Apple ProRes 422"},
+    {"apcs", "Apple ProRes 422 LT"},
+    {"apco", "Apple ProRes 422 Proxy"},
 };
-
-enum Kind
-{
-    Timecode,
-    Video,
-    Sound
-};
-
-constexpr std::uint32_t kUnityMatrix[9] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
-
-void fullAtomHeader(QuickTimeQuark& out)
-{
-    out.u32(0);
-}
-
-void handler(QuickTimeQuark& out, char const* type, char const* subType, char const* name)
-{
-    std::size_t const a = out.begin("hdlr");
-    fullAtomHeader(out);
-    out.code(type);
-    out.code(subType);
-    out.u32(0);
-    out.u32(0);
-    out.u32(0);
-    out.pascal(name);
-    out.end(a);
-}
 
 std::uint32_t framesPerSecond(proxy_rec_info_t const& info)
 {
     return info.frameDuration == 0 ? 0 : std::uint32_t(double(info.timeScale) / info.frameDuration + 0.5);
 }
 
+bool logged(int result, char const* failure)
+{
+    if (result == 0)
+        return true;
+    Logger::Instance().log(3, "%s", failure);
+    return false;
+}
+
 } // namespace
-
-void QuickTimeWriter::Track::addTimeToSample(std::uint32_t count, std::uint32_t duration)
-{
-    if (!stts.empty() && stts.back() == duration)
-        stts[stts.size() - 2] += count;
-    else
-        stts.insert(stts.end(), {count, duration});
-}
-
-void QuickTimeWriter::Track::addChunk(std::uint64_t offset, std::uint32_t samples)
-{
-    offsets.push_back(offset);
-    if (samples != lastSamplesPerChunk)
-        stsc.insert(stsc.end(), {std::uint32_t(offsets.size()), samples, 1});
-    lastSamplesPerChunk = samples;
-}
-
-void QuickTimeWriter::Track::addSamples(std::uint32_t value)
-{
-    if (constantSize != 0) {
-        sampleCount += value;
-    } else {
-        sizes.push_back(value);
-        ++sampleCount;
-    }
-}
 
 QuickTimeWriter::QuickTimeWriter() : m_creationTime(getTime()) {}
 
@@ -122,8 +81,8 @@ bool QuickTimeWriter::writeBytes(void const* data, std::uint64_t n)
 int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
 {
     m_info = info;
-    if (!getFormatDescriptor() || info.frameDuration == 0 || info.timeScale == 0
-        || (info.soundChannels != 0 && info.sampleRate == 0))
+    if (!getFormatDescriptor() || info.frameDuration == 0 || info.timeScale == 0 ||
+        (info.soundChannels != 0 && info.sampleRate == 0))
         return -1;
 
     QString const path = QString::fromLocal8Bit(info.outputPath.c_str());
@@ -135,30 +94,67 @@ int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
         return -1;
     }
 
-    m_timecode.id = 1;
-    m_timecode.mediaTimeScale = info.timeScale;
-    m_timecode.constantSize = 4;
-    m_video.id = 2;
-    m_video.mediaTimeScale = info.timeScale;
-    if (info.soundChannels != 0) {
-        m_sound = std::make_unique<Track>();
-        m_sound->id = 3;
-        m_sound->mediaTimeScale = info.sampleRate;
-        m_sound->constantSize = 4 * info.soundChannels;
-    }
+    m_movie = std::make_unique<QuickTimeMovie>();
+    if (m_movie->CreateUserData() != 0 ||
+        m_movie->CreateMovieHeader(m_header, info.timeScale, m_creationTime) != 0)
+        return -1;
+    if (addTimecodeTrack() != 0 || addVideoTrack() != 0 ||
+        m_videoTrack->reference.AddTrackReference(&m_timecodeTrack->header) != 0)
+        return -1;
+    if (info.soundChannels != 0 && addAudioTrack(info.soundChannels, double(info.sampleRate)) != 0)
+        return -1;
 
-    QuickTimeQuark head;
-    std::size_t const ftyp = head.begin("ftyp");
-    head.code("qt  ");
-    head.u32(0x20070900);
-    head.code("qt  ");
-    head.end(ftyp);
-    m_fileTypeSize = std::uint32_t(head.size());
-    head.u32(1);
-    head.code("mdat");
-    head.u64(16);
-    m_mediaDataSize = 16;
-    return writeBytes(head.data().data(), head.size()) ? 0 : -1;
+    QuickTimeFileType fileType;
+    QuickTimeMediaData mediaData;
+    if (fileType.InsertCompatibleBrand("qt  ") != 0)
+        return -1;
+    m_fileTypeSize = fileType.Size();
+    std::vector<std::uint8_t> head(m_fileTypeSize + 16);
+    std::uint8_t* p = head.data();
+    if (fileType.Compose(p) != 0 || mediaData.Compose(p) != 0)
+        return -1;
+    m_mediaDataSize = mediaData.ExtendedSize();
+    return writeBytes(head.data(), head.size()) ? 0 : -1;
+}
+
+QuickTimeTrack* QuickTimeWriter::startTrack(qt_media_type_t type, std::uint32_t timeScale,
+                                            char const* subType, char const* handlerName)
+{
+    QuickTimeTrack* track = nullptr;
+    if (m_movie->AddTrack(track, type, m_creationTime) != 0)
+        return nullptr;
+    if (type != QtMediaSound) {
+        track->header.SetTrackWidth(m_info.width);
+        track->header.SetTrackHeight(m_info.height);
+    }
+    track->media.SetMediaHeader(timeScale, m_creationTime);
+    return track->media.AddHandlerReference("mhlr", subType, handlerName) == 0 ? track : nullptr;
+}
+
+int QuickTimeWriter::addTimecodeTrack()
+{
+    m_timecodeTrack = startTrack(QtMediaTimecode, m_info.timeScale, "tmcd", "TimecodeHandler");
+    // Flags 10: a 24-hour maximum and a counter.
+    return m_timecodeTrack
+               ? m_timecodeTrack->media.AddTimecodeMediaInfo(10, m_info.timeScale, m_info.frameDuration,
+                                                             std::string(),
+                                                             std::uint8_t(framesPerSecond(m_info)))
+               : -1;
+}
+
+int QuickTimeWriter::addVideoTrack()
+{
+    m_videoTrack = startTrack(QtMediaVideo, m_info.timeScale, "vide", "VideoHandler");
+    return m_videoTrack
+               ? m_videoTrack->media.AddVideoMediaInfo(getFormatDescriptor(), m_info.width, m_info.height,
+                                                       m_info.depth, m_info.colorSpace, m_info.gamma)
+               : -1;
+}
+
+int QuickTimeWriter::addAudioTrack(std::uint32_t channels, double sampleRate)
+{
+    m_soundTrack = startTrack(QtMediaSound, std::uint32_t(sampleRate), "soun", "SoundHandler");
+    return m_soundTrack ? m_soundTrack->media.AddSoundMediaInfo(channels, sampleRate, m_info.forceMono) : -1;
 }
 
 int QuickTimeWriter::addVideoFrame(std::shared_ptr<void const> buffer, std::uint32_t size)
@@ -166,15 +162,16 @@ int QuickTimeWriter::addVideoFrame(std::shared_ptr<void const> buffer, std::uint
     if (!m_file || m_failed || !buffer)
         return -1;
     std::uint32_t const d = m_info.frameDuration;
-    m_movieDuration += d;
-    m_video.trackDuration += d;
-    m_video.mediaDuration += d;
-    m_video.editDuration += d;
-    m_timecode.editDuration += d;
-    if (m_sound)
-        m_sound->editDuration += d;
-    m_video.addTimeToSample(1, d);
-    m_video.addSamples(size);
+    m_header->UpdateDuration(d);
+    m_videoTrack->header.UpdateDuration(d);
+    m_videoTrack->media.header.UpdateDuration(d);
+    m_videoTrack->edits.UpdateDuration(d);
+    m_timecodeTrack->edits.UpdateDuration(d);
+    if (m_soundTrack)
+        m_soundTrack->edits.UpdateDuration(d);
+    if (!logged(m_videoTrack->AddTimeToSampleEntry(1, d), "stts update failed") ||
+        !logged(m_videoTrack->AddSampleSizeEntry(size), "sample size update failed"))
+        return -1;
     m_mediaDataSize += size;
     auto const* bytes = static_cast<std::uint8_t const*>(buffer.get()) + 4;
     return enqueueFrame(VideoFrame{std::move(buffer), bytes, size});
@@ -190,6 +187,12 @@ int QuickTimeWriter::enqueueFrame(VideoFrame frame)
     return result;
 }
 
+bool QuickTimeWriter::addChunk(QuickTimeTrack& track, std::uint32_t chunk, std::uint32_t samples)
+{
+    return logged(track.AddChunkOffset64Entry(m_filePosition), "chunk offset update failed") &&
+           logged(track.AddSampleToChunkEntry({chunk, samples, 1}), "stsc update failed");
+}
+
 int QuickTimeWriter::writeQueuedVideoChunk()
 {
     if (m_queue.empty())
@@ -197,18 +200,19 @@ int QuickTimeWriter::writeQueuedVideoChunk()
     Logger::Instance().log(11, "Blowing Chunks.");
     Logger::Instance().log(11, "Num Frames: %u, Chunk Size: %u, Max Chunk Size: %u", unsigned(m_queue.size()),
                            m_queuedBytes, kMaxChunkSize);
-    m_video.addChunk(m_filePosition, std::uint32_t(m_queue.size()));
-    bool ok = true;
+    bool ok = addChunk(*m_videoTrack, ++m_videoChunks, std::uint32_t(m_queue.size()));
     for (VideoFrame const& frame : m_queue)
         ok = ok && writeBytes(frame.bytes, frame.size);
     m_queue.clear();
     m_queuedBytes = 0;
+    if (!ok)
+        m_failed = true;
     return ok ? 0 : -1;
 }
 
 int QuickTimeWriter::addAudioSamples(void const* bytes, std::uint32_t byteCount, std::uint32_t sampleCount)
 {
-    if (!m_file || m_failed || !m_sound)
+    if (!m_file || m_failed || !m_soundTrack)
         return -1;
     if (writeQueuedVideoChunk() != 0)
         return -1;
@@ -216,27 +220,36 @@ int QuickTimeWriter::addAudioSamples(void const* bytes, std::uint32_t byteCount,
     if (sampleCount == 0)
         return 0;
     Logger::Instance().log(11, "Adding %u audio samples", sampleCount);
-    m_sound->trackDuration += std::uint32_t(std::uint64_t(sampleCount) * m_info.timeScale / m_info.sampleRate);
-    m_sound->mediaDuration += sampleCount;
-    m_sound->addTimeToSample(sampleCount, 1);
-    m_sound->addSamples(sampleCount);
-    m_sound->addChunk(m_filePosition, sampleCount);
+    m_soundTrack->header.UpdateDuration(
+        std::uint32_t(std::uint64_t(sampleCount) * m_info.timeScale / m_info.sampleRate));
+    m_soundTrack->media.header.UpdateDuration(sampleCount);
+    if (!logged(m_soundTrack->AddTimeToSampleEntry(sampleCount, 1), "stts update failed") ||
+        !logged(m_soundTrack->AddSampleSizeEntry(sampleCount), "sample size update failed") ||
+        !addChunk(*m_soundTrack, ++m_soundChunks, sampleCount)) {
+        m_failed = true;
+        return -1;
+    }
     m_mediaDataSize += byteCount;
     return writeBytes(bytes, byteCount) ? 0 : -1;
 }
 
 int QuickTimeWriter::writeTimecodeSample()
 {
+    QuickTimeAtom scratch;
+    auto* sample = static_cast<std::uint8_t*>(scratch.AllocatePayloadLocal(4));
+    if (!sample)
+        return -1;
     std::uint32_t const fps = framesPerSecond(m_info);
     std::uint8_t const* tc = m_info.startTimecode;
     std::uint32_t const counter = (std::uint32_t(tc[0]) * 3600 + tc[1] * 60u + tc[2]) * fps + tc[3];
-    std::uint8_t const sample[4] = {std::uint8_t(counter >> 24), std::uint8_t(counter >> 16),
-                                    std::uint8_t(counter >> 8), std::uint8_t(counter)};
-    m_timecode.trackDuration += m_info.frameDuration;
-    m_timecode.mediaDuration += m_info.frameDuration;
-    m_timecode.addTimeToSample(1, m_info.frameDuration);
-    m_timecode.addSamples(1);
-    m_timecode.addChunk(m_filePosition, 1);
+    std::uint8_t* p = sample;
+    QuickTimeQuark::WriteQT(p, counter);
+    m_timecodeTrack->header.UpdateDuration(m_info.frameDuration);
+    m_timecodeTrack->media.header.UpdateDuration(m_info.frameDuration);
+    if (!logged(m_timecodeTrack->AddTimeToSampleEntry(1, m_info.frameDuration), "stts update failed") ||
+        !logged(m_timecodeTrack->AddSampleSizeEntry(1), "sample size update failed") ||
+        !addChunk(*m_timecodeTrack, 1, 1))
+        return -1;
     m_mediaDataSize += 4;
     return writeBytes(sample, 4) ? 0 : -1;
 }
@@ -248,198 +261,23 @@ int QuickTimeWriter::close()
     writeQueuedVideoChunk();
     if (writeTimecodeSample() != 0)
         Logger::Instance().log(3, "Timecode sample failed");
-    std::vector<std::uint8_t> const movie = composeMovie();
+    // A movie atom that came out at another size than it stated fails the movie.
+    std::vector<std::uint8_t> movie(m_movie->Size());
+    std::uint8_t* p = movie.data();
+    if (m_movie->Compose(p) != 0)
+        m_failed = true;
     writeBytes(movie.data(), movie.size());
 
-    QuickTimeQuark size;
-    size.u64(m_mediaDataSize);
-    bool ok = !m_failed && m_file->seek(qint64(m_fileTypeSize) + 8)
-              && m_file->write(reinterpret_cast<char const*>(size.data().data()), 8) == 8
-              && m_file->seek(qint64(m_filePosition)) && m_file->commit();
+    std::uint8_t size[8];
+    std::uint8_t* q = size;
+    QuickTimeQuark::WriteQT(q, m_mediaDataSize);
+    bool ok = !m_failed && m_file->seek(qint64(m_fileTypeSize) + 8) &&
+              m_file->write(reinterpret_cast<char const*>(size), 8) == 8 &&
+              m_file->seek(qint64(m_filePosition)) && m_file->commit();
     if (!ok) {
         Logger::Instance().log(3, "Unable to write output file: %s", m_info.outputPath.c_str());
         m_file->cancelWriting();
     }
     m_file.reset();
     return ok ? 0 : -1;
-}
-
-std::vector<std::uint8_t> QuickTimeWriter::composeMovie() const
-{
-    QuickTimeQuark out;
-    std::size_t const moov = out.begin("moov");
-
-    std::size_t const udta = out.begin("udta");
-    std::size_t const zrnm = out.begin("zrnm");
-    out.u32(0);
-    out.end(zrnm);
-    out.end(udta);
-
-    std::size_t const mvhd = out.begin("mvhd");
-    fullAtomHeader(out);
-    out.u32(m_creationTime);
-    out.u32(m_creationTime);
-    out.u32(m_info.timeScale);
-    out.u32(m_movieDuration);
-    out.u32(0x00010000);
-    out.u16(0x0100);
-    out.zero(10);
-    for (std::uint32_t v : kUnityMatrix)
-        out.u32(v);
-    out.zero(24);
-    out.u32(m_sound ? 4 : 3);
-    out.end(mvhd);
-
-    composeTrack(out, m_timecode, Timecode);
-    composeTrack(out, m_video, Video);
-    if (m_sound)
-        composeTrack(out, *m_sound, Sound);
-    out.end(moov);
-    return out.data();
-}
-
-void QuickTimeWriter::composeTrack(QuickTimeQuark& out, Track const& track, int kind) const
-{
-    std::size_t const trak = out.begin("trak");
-
-    std::size_t const tkhd = out.begin("tkhd");
-    out.u32(0x0000000F);
-    out.u32(m_creationTime);
-    out.u32(m_creationTime);
-    out.u32(track.id);
-    out.u32(0);
-    out.u32(track.trackDuration);
-    out.zero(8);
-    out.u16(0);
-    out.u16(0);
-    out.u16(kind == Sound ? 0x0100 : 0);
-    out.u16(0);
-    for (std::uint32_t v : kUnityMatrix)
-        out.u32(v);
-    out.u32(kind == Sound ? 0 : std::uint32_t(m_info.width) << 16);
-    out.u32(kind == Sound ? 0 : std::uint32_t(m_info.height) << 16);
-    out.end(tkhd);
-
-    if (kind == Video) {
-        std::size_t const tref = out.begin("tref");
-        std::size_t const tmcd = out.begin("tmcd");
-        out.u32(m_timecode.id);
-        out.end(tmcd);
-        out.end(tref);
-    }
-
-    if (track.editDuration != 0) {
-        std::size_t const edts = out.begin("edts");
-        std::size_t const elst = out.begin("elst");
-        fullAtomHeader(out);
-        out.u32(1);
-        out.u32(track.editDuration);
-        out.u32(0);
-        out.u16(1);
-        out.u16(0);
-        out.end(elst);
-        out.end(edts);
-    }
-
-    std::size_t const mdia = out.begin("mdia");
-    std::size_t const mdhd = out.begin("mdhd");
-    fullAtomHeader(out);
-    out.u32(m_creationTime);
-    out.u32(m_creationTime);
-    out.u32(track.mediaTimeScale);
-    out.u32(track.mediaDuration);
-    out.u16(0x55C4);
-    out.u16(0);
-    out.end(mdhd);
-    static char const* const kSubTypes[] = {"tmcd", "vide", "soun"};
-    static char const* const kNames[] = {"TimecodeHandler", "VideoHandler", "SoundHandler"};
-    handler(out, "mhlr", kSubTypes[kind], kNames[kind]);
-
-    std::size_t const minf = out.begin("minf");
-    if (kind == Video) {
-        std::size_t const vmhd = out.begin("vmhd");
-        out.u32(0x00000001);
-        out.zero(8);
-        out.end(vmhd);
-    } else if (kind == Sound) {
-        std::size_t const smhd = out.begin("smhd");
-        fullAtomHeader(out);
-        out.u32(0);
-        out.end(smhd);
-    } else {
-        std::size_t const gmhd = out.begin("gmhd");
-        std::size_t const gmin = out.begin("gmin");
-        fullAtomHeader(out);
-        out.u16(0x0040);
-        out.u16(0x8000);
-        out.u16(0x8000);
-        out.u16(0x8000);
-        out.u32(0);
-        out.end(gmin);
-        std::size_t const tmcd = out.begin("tmcd");
-        std::size_t const tcmi = out.begin("tcmi");
-        fullAtomHeader(out);
-        out.u16(0);
-        out.u16(0);
-        out.u16(12);
-        out.u16(0);
-        out.zero(12);
-        out.pascal("System");
-        out.end(tcmi);
-        out.end(tmcd);
-        out.end(gmhd);
-    }
-    handler(out, "dhlr", "alis", "DataHandler");
-    std::size_t const dinf = out.begin("dinf");
-    std::size_t const dref = out.begin("dref");
-    fullAtomHeader(out);
-    out.u32(1);
-    std::size_t const alis = out.begin("alis");
-    out.u32(0x00000001);
-    out.end(alis);
-    out.end(dref);
-    out.end(dinf);
-
-    std::size_t const stbl = out.begin("stbl");
-    if (kind == Video) {
-        QuickTimeSampleDescription::writeVideo(out, *getFormatDescriptor(), m_info.width, m_info.height,
-                                               QuickTimeSampleDescription::colorTags(m_info.colorSpace,
-                                                                                     m_info.gamma));
-    } else if (kind == Sound) {
-        QuickTimeSampleDescription::writeSound(out, m_info.soundChannels, double(m_info.sampleRate),
-                                               m_info.forceMono);
-    } else {
-        QuickTimeSampleDescription::writeTimecode(out, 10, m_info.timeScale, m_info.frameDuration, std::string(),
-                                                  std::uint8_t(framesPerSecond(m_info)));
-    }
-    std::size_t const stts = out.begin("stts");
-    fullAtomHeader(out);
-    out.u32(std::uint32_t(track.stts.size() / 2));
-    for (std::uint32_t v : track.stts)
-        out.u32(v);
-    out.end(stts);
-    std::size_t const stsc = out.begin("stsc");
-    fullAtomHeader(out);
-    out.u32(std::uint32_t(track.stsc.size() / 3));
-    for (std::uint32_t v : track.stsc)
-        out.u32(v);
-    out.end(stsc);
-    std::size_t const stsz = out.begin("stsz");
-    fullAtomHeader(out);
-    out.u32(track.constantSize);
-    out.u32(track.sampleCount);
-    for (std::uint32_t v : track.sizes)
-        out.u32(v);
-    out.end(stsz);
-    std::size_t const co64 = out.begin("co64");
-    fullAtomHeader(out);
-    out.u32(std::uint32_t(track.offsets.size()));
-    for (std::uint64_t v : track.offsets)
-        out.u64(v);
-    out.end(co64);
-    out.end(stbl);
-
-    out.end(minf);
-    out.end(mdia);
-    out.end(trak);
 }

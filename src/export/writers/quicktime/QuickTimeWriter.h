@@ -3,7 +3,7 @@
 // file is written under a temporary name and renamed into place only by a close in which every write held.
 #pragma once
 
-#include "export/writers/quicktime/QuickTimeSampleDescription.h"
+#include "export/writers/quicktime/QuickTimeMedia.h"
 #include "look/OutputTransformSettings.h"
 
 #include <cstdint>
@@ -12,6 +12,9 @@
 #include <vector>
 
 class AtomicSaveFile;
+class QuickTimeMovie;
+class QuickTimeMovieHeader;
+class QuickTimeTrack;
 
 struct proxy_rec_info_t
 {
@@ -58,43 +61,34 @@ private:
         std::uint8_t const* bytes;
         std::uint32_t size;
     };
-    struct Track
-    {
-        std::uint32_t id = 0;
-        std::uint32_t trackDuration = 0;
-        std::uint32_t mediaDuration = 0;
-        std::uint32_t editDuration = 0;
-        std::uint32_t mediaTimeScale = 0;
-        std::vector<std::uint32_t> stts; // count, duration pairs
-        std::vector<std::uint32_t> stsc; // first chunk, samples, description triples
-        std::uint32_t lastSamplesPerChunk = 0;
-        std::uint32_t constantSize = 0;
-        std::uint32_t sampleCount = 0;
-        std::vector<std::uint32_t> sizes;
-        std::vector<std::uint64_t> offsets;
-        void addTimeToSample(std::uint32_t count, std::uint32_t duration);
-        void addChunk(std::uint64_t offset, std::uint32_t samples);
-        void addSamples(std::uint32_t value);
-    };
 
+    // A track of the kind with its size, media header and handler; null on a failure.
+    QuickTimeTrack* startTrack(qt_media_type_t type, std::uint32_t timeScale, char const* subType,
+                               char const* handlerName);
+    int addTimecodeTrack();
+    int addVideoTrack();
+    int addAudioTrack(std::uint32_t channels, double sampleRate);
     int enqueueFrame(VideoFrame frame);
     int writeQueuedVideoChunk();
     int writeTimecodeSample();
     bool writeBytes(void const* data, std::uint64_t n);
-    std::vector<std::uint8_t> composeMovie() const;
-    void composeTrack(class QuickTimeQuark& out, Track const& track, int kind) const;
+    // Adds a chunk of `samples` at the file position to the track's tables; false, logged, on a failure.
+    bool addChunk(QuickTimeTrack& track, std::uint32_t chunk, std::uint32_t samples);
 
     proxy_rec_info_t m_info;
     std::unique_ptr<AtomicSaveFile> m_file;
     bool m_failed = false;
+    std::unique_ptr<QuickTimeMovie> m_movie;
+    QuickTimeMovieHeader* m_header = nullptr;
+    QuickTimeTrack* m_timecodeTrack = nullptr;
+    QuickTimeTrack* m_videoTrack = nullptr;
+    QuickTimeTrack* m_soundTrack = nullptr;
     std::uint32_t m_creationTime = 0;
     std::uint64_t m_filePosition = 0;
     std::uint32_t m_fileTypeSize = 0;
     std::uint64_t m_mediaDataSize = 0;
-    std::uint32_t m_movieDuration = 0;
-    Track m_timecode;
-    Track m_video;
-    std::unique_ptr<Track> m_sound;
+    std::uint32_t m_videoChunks = 0;
+    std::uint32_t m_soundChunks = 0;
     std::vector<VideoFrame> m_queue;
     std::uint32_t m_queuedBytes = 0;
 };

@@ -3,7 +3,7 @@
 #include "export/writers/quicktime/QuickTimeMetadata.h"
 
 #include "export/writers/WritersTestSupport.h"
-#include "export/writers/quicktime/QuickTimeQuark.h"
+#include "export/writers/quicktime/QuickTimeMovie.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
 
 #include <QJsonDocument>
@@ -17,17 +17,20 @@ using writertest::runTool;
 
 namespace {
 
-std::vector<std::uint8_t> composed(QuickTimeMetadata const& metadata)
+// The atom composed into a buffer of the size it states.
+std::vector<std::uint8_t> composed(QuickTimeMetadata& metadata)
 {
-    QuickTimeQuark out;
-    EXPECT_EQ(metadata.Compose(out), 0);
-    EXPECT_EQ(out.size(), metadata.Size());
-    return out.data();
+    std::vector<std::uint8_t> out(metadata.Size());
+    std::uint8_t* p = out.data();
+    EXPECT_EQ(metadata.Compose(p), 0);
+    EXPECT_EQ(p, out.data() + out.size());
+    return out;
 }
 
 std::uint32_t be32(std::vector<std::uint8_t> const& b, std::size_t at)
 {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
+           b[at + 3];
 }
 
 } // namespace
@@ -49,8 +52,9 @@ TEST(QuickTimeMetadata, KeyTableRowsFollowTheirIds)
         int row;
         std::uint32_t type;
     };
-    for (Case const& c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{6, 2, 1}, Case{8, 3, 23}, Case{154, 101, 75},
-                          Case{59, 31, 76}, Case{26, 12, 1}, Case{0, 0, 1}, Case{117, -1, 77}, Case{44, -1, 77}}) {
+    for (Case const& c :
+         {Case{0, 0, 1}, Case{1, 1, 1}, Case{6, 2, 1}, Case{8, 3, 23}, Case{154, 101, 75}, Case{59, 31, 76},
+          Case{26, 12, 1}, Case{0, 0, 1}, Case{117, -1, 77}, Case{44, -1, 77}}) {
         int row = -2;
         std::uint32_t type = 0;
         std::uint16_t country = 9, language = 9;
@@ -87,9 +91,12 @@ TEST(QuickTimeMetadata, KeysAndItemsHaveTheirBytes)
     EXPECT_EQ(std::string(bare.begin() + 12, bare.begin() + 16), "hdlr");
     EXPECT_EQ(std::string(bare.begin() + 24, bare.begin() + 28), "mdta");
 
-    auto const all = QuickTimeMetadata::CreateMetadata();
+    QuickTimeMovie movie;
+    QuickTimeMetadata* all = nullptr;
+    ASSERT_EQ(movie.CreateMetadata(all), 0);
     ASSERT_TRUE(all);
-    EXPECT_EQ(all->keyCount(), 102u);
+    EXPECT_EQ(movie.CreateMetadata(all), -1) << "a second metadata atom";
+    EXPECT_EQ(all->keys.KeyCount(), 102u);
     std::vector<std::uint8_t> const keys = composed(*all);
     std::size_t const firstKey = 8 + 33 + 16;
     EXPECT_EQ(be32(keys, 8 + 33 + 12), 102u) << "the key count";
@@ -98,7 +105,8 @@ TEST(QuickTimeMetadata, KeysAndItemsHaveTheirBytes)
     for (int k = 0; k < 4; ++k)
         at += be32(keys, at);
     EXPECT_EQ(be32(keys, at), 30u);
-    EXPECT_EQ(std::string(keys.begin() + long(at) + 4, keys.begin() + long(at) + 30), "mdtacom.zarn.camera.Kelvin");
+    EXPECT_EQ(std::string(keys.begin() + long(at) + 4, keys.begin() + long(at) + 30),
+              "mdtacom.zarn.camera.Kelvin");
 
     // ISO 800: 26 bytes, key index 32, type 76; reel "A001": 28 bytes, key index 13, type 1.
     QuickTimeMetadata items;
@@ -108,8 +116,8 @@ TEST(QuickTimeMetadata, KeysAndItemsHaveTheirBytes)
     std::size_t const list = 8 + 33 + 16;
     EXPECT_EQ(std::string(bytes.begin() + long(list) + 4, bytes.begin() + long(list) + 8), "ilst");
     std::vector<std::uint8_t> const iso(bytes.begin() + long(list) + 8, bytes.begin() + long(list) + 34);
-    EXPECT_EQ(iso, (std::vector<std::uint8_t>{0, 0, 0, 26, 0, 0, 0, 32, 0, 0, 0, 18, 'd', 'a', 't', 'a', 0, 0, 0, 76,
-                                               0, 0, 0, 0, 0x03, 0x20}));
+    EXPECT_EQ(iso, (std::vector<std::uint8_t>{0,   0,   0,   26, 0, 0, 0,  32, 0, 0, 0, 18,   'd',
+                                              'a', 't', 'a', 0,  0, 0, 76, 0,  0, 0, 0, 0x03, 0x20}));
     std::size_t const reel = list + 8 + 26;
     EXPECT_EQ(be32(bytes, reel), 28u);
     EXPECT_EQ(be32(bytes, reel + 4), 13u);
@@ -119,10 +127,10 @@ TEST(QuickTimeMetadata, KeysAndItemsHaveTheirBytes)
     // Keys outside the table and missing arrays add nothing.
     EXPECT_EQ(items.AddItem(2, std::uint8_t(1)), -1);
     EXPECT_EQ(items.AddItem(8, static_cast<float const*>(nullptr), 8), -1);
-    EXPECT_EQ(items.ItemListSize(), 8u + 26 + 28);
+    EXPECT_EQ(items.items.Size(), 8u + 26 + 28);
     float const gains[3] = {1.0f, 0.5f, 2.0f};
     ASSERT_EQ(items.AddItem(21, gains, 12), 0);
-    EXPECT_EQ(items.ItemListSize(), 8u + 26 + 28 + 36);
+    EXPECT_EQ(items.items.Size(), 8u + 26 + 28 + 36);
 }
 
 TEST(QuickTimeMetadata, AMovieCarryingTheAtomShowsItsTagsInFfprobe)
@@ -136,12 +144,12 @@ TEST(QuickTimeMetadata, AMovieCarryingTheAtomShowsItsTagsInFfprobe)
     ASSERT_EQ(writer.initialize(info), 0);
     ASSERT_EQ(writer.close(), 0);
 
-    auto const metadata = QuickTimeMetadata::CreateMetadata();
-    ASSERT_TRUE(metadata);
+    QuickTimeMovie movie;
+    QuickTimeMetadata* metadata = nullptr;
+    ASSERT_EQ(movie.CreateMetadata(metadata), 0);
     ASSERT_EQ(metadata->AddItem(26, std::string("A001")), 0);
     ASSERT_EQ(metadata->AddItem(13, 5600.0f), 0);
-    QuickTimeQuark atom;
-    ASSERT_EQ(metadata->Compose(atom), 0);
+    std::vector<std::uint8_t> const atom = composed(*metadata);
 
     // The movie atom is the file's last: the metadata atom goes at its end and its size grows.
     QByteArray file = readAll(QString::fromStdString(info.outputPath));
@@ -150,17 +158,18 @@ TEST(QuickTimeMetadata, AMovieCarryingTheAtomShowsItsTagsInFfprobe)
     std::uint32_t const size = std::uint32_t(file.size() - moov) + std::uint32_t(atom.size());
     for (int b = 0; b < 4; ++b)
         file[moov + b] = char(size >> (24 - 8 * b));
-    file.append(reinterpret_cast<char const*>(atom.data().data()), int(atom.size()));
+    file.append(reinterpret_cast<char const*>(atom.data()), int(atom.size()));
     QFile out(QString::fromStdString(info.outputPath));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(file);
     out.close();
 
-    QJsonObject const tags = QJsonDocument::fromJson(runTool("ffprobe", {"-v", "error", "-show_format", "-of", "json",
-                                                                         QString::fromStdString(info.outputPath)}))
-                                 .object()["format"]
-                                 .toObject()["tags"]
-                                 .toObject();
+    QJsonObject const tags =
+        QJsonDocument::fromJson(runTool("ffprobe", {"-v", "error", "-show_format", "-of", "json",
+                                                    QString::fromStdString(info.outputPath)}))
+            .object()["format"]
+            .toObject()["tags"]
+            .toObject();
     EXPECT_EQ(tags["com.zarn.camera.ReelNumber"].toString(), "A001");
     EXPECT_DOUBLE_EQ(tags["com.zarn.camera.Kelvin"].toString().toDouble(), 5600.0);
 }
@@ -178,7 +187,8 @@ TEST(QuickTimeMetadata, LookupsFromSeveralThreadsShareTheCursorAndStillFindTheir
                 std::string name;
                 if (found && (!QuickTimeQuark::GetKeyName(row, name) || row < 0 || row > 101))
                     ++wrong;
-                if ((id == 154 && (!found || row != 101)) || (id == 59 && (!found || row != 31)) || (id == 2 && found))
+                if ((id == 154 && (!found || row != 101)) || (id == 59 && (!found || row != 31)) ||
+                    (id == 2 && found))
                     ++wrong;
             }
         });
