@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,16 @@ BatchListModel::BatchListModel(QObject* parent) : QAbstractTableModel(parent)
     m_timer.start();
 }
 
-BatchListModel::~BatchListModel() = default;
+BatchListModel::~BatchListModel()
+{
+    // A job that goes with the last reference aborts and reports it; the model no longer listens then.
+    m_timer.stop();
+    for (BatchJobPtr const& job : m_jobs)
+        if (job)
+            disconnect(job.get(), nullptr, this, nullptr);
+    QList<BatchJobPtr> const jobs = std::exchange(m_jobs, {});
+    m_startedRows.clear();
+}
 
 bool BatchListModel::isDone(BatchJob::JobStatus status)
 {
@@ -328,6 +338,7 @@ void BatchListModel::clearProcessedBatchJobs()
         // A job whose thread still runs (an error winding down) stays until its thread has ended.
         if (job && job->getStatus() >= BatchJob::Aborted && !job->isRunning()) {
             job->quit();
+            disconnect(job.get(), nullptr, this, nullptr);
             beginRemoveRows(QModelIndex(), row, row);
             m_jobs.removeAt(row);
             endRemoveRows();

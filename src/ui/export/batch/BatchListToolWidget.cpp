@@ -117,7 +117,7 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     m_table->setColumnWidth(0, 30);
     m_table->setColumnWidth(2, 60);
     m_table->setColumnWidth(3, 70);
-    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -310,7 +310,7 @@ void BatchListToolWidget::refreshSendTo()
 
 bool BatchListToolWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_table && event->type() == QEvent::ContextMenu)
+    if (watched == m_table->viewport() && event->type() == QEvent::ContextMenu)
         refreshSendTo();
     return QWidget::eventFilter(watched, event);
 }

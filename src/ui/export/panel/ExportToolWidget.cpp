@@ -87,6 +87,7 @@ ExportToolWidget::ExportToolWidget(bool targetInButtonRow, boost::shared_ptr<Plu
                                    QWidget* parent)
     : QWidget(parent), m_plugins(plugins)
 {
+    qRegisterMetaType<ExportPresetPtr>("ExportPresetPtr");
     m_usage = [](std::string const& action, std::string const& label) {
         Logger::Instance().submitEvent(AnalyticsEventCategory::Export, action, label, 0);
     };
@@ -342,7 +343,7 @@ void ExportToolWidget::onExport()
         if (target < 0 || target > 8)
             continue;
         QByteArray const format =
-            QByteArrayLiteral("Applying export preset %s to ") + targetLogPhrase(target).toLatin1();
+            QByteArrayLiteral("Applying export preset %s ") + targetLogPhrase(target).toLatin1();
         Logger::Instance().log(8, format.constData(), currentName.constData());
         if (m_usage)
             m_usage("Export Source", targetLabel(target).toStdString());
