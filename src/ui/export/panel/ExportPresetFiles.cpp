@@ -1,7 +1,6 @@
 #include "ui/export/panel/ExportPresetFiles.h"
 
 #include "core/Logger.h"
-#include "core/MediaHelpers.h"
 #include "core/ZarnApplication.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/formats/ExportFormatExporterData.h"
@@ -335,16 +334,6 @@ QString ExportPresetPersister::getExportOutputFolder() const
     default:
         return QString();
     }
-}
-
-bool CopyPresetPersister::saveData(QString const& dataFile)
-{
-    return MediaHelpers::copyFile(m_outsidePath, dataFile, m_error);
-}
-
-bool CopyPresetPersister::loadData(QString const& dataFile)
-{
-    return MediaHelpers::copyFile(dataFile, m_outsidePath, m_error);
 }
 
 bool LegacyExportPresetConverter::saveData(QString const& legacyId, QString const& dataFile)

@@ -2,6 +2,7 @@
 
 #include "export/formats/ExportPreset.h"
 #include "project/PresetTreeData.h"
+#include "sidecar/CopyPresetPersister.h"
 #include "sidecar/PresetFileDataPersister.h"
 #include "sidecar/PresetLegacyDataConverter.h"
 
@@ -51,20 +52,6 @@ private:
     mutable bool m_hasRate = false;
 };
 
-// Copies an item's file to (loadData) or from (saveData) a file outside the tree.
-class CopyPresetPersister : public PresetFileDataPersister
-{
-public:
-    explicit CopyPresetPersister(QString const& outsidePath) : m_outsidePath(outsidePath) {}
-
-    bool saveData(QString const& dataFile) override;
-    bool loadData(QString const& dataFile) override;
-    QString getErrorText() const { return m_error; }
-
-private:
-    QString m_outsidePath;
-    QString m_error;
-};
 
 // Writes the presets of a preset document, by id, as preset files; runs on the tree's worker and only
 // reads its own map.
