@@ -4,6 +4,7 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "core/TovaSettings.h"
+#include "export/jobs/BatchManager.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDirIterator>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -316,3 +318,65 @@ TEST_F(BatchListToolWidgetTest, SendToStartsTheProgramWithThePathAsOneArgument)
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
 }
 
+
+namespace {
+
+// The viewer's two export slots and the desktop's handler of local files, counted.
+class ViewerAndDesktop : public QObject
+{
+    Q_OBJECT
+public:
+    int paused = 0;
+    int aboutToResume = 0;
+    QList<QUrl> opened;
+public slots:
+    void exportPaused() { ++paused; }
+    void exportAboutToBeResumed() { ++aboutToResume; }
+    void openFile(QUrl const& url) { opened << url; }
+};
+
+} // namespace
+
+TEST_F(BatchListToolWidgetTest, ConnectToWiresTheViewerAndThePauseManager)
+{
+    ViewerAndDesktop viewer;
+    BatchListToolWidget connected;
+    connected.connectTo(preferences.get(), &viewer, nullptr);
+    JobPtr const job = testJob();
+    jobs.push_back(job);
+    connected.model()->appendBatchJob(job);
+    connected.model()->jobUpdateTimeout();
+    EXPECT_EQ(viewer.aboutToResume, 1);
+
+    // A timed pause of the viewer asks the running job to pause; its end resumes it.
+    ASSERT_TRUE(BatchManager::Instance().timedPause(60000));
+    ASSERT_TRUE(processUntil([&] { return job->getStatus() == S::Paused; }));
+    BatchManager::Instance().timedPauseTimerEvent();
+    ASSERT_TRUE(processUntil([&] { return job->getStatus() == S::Running; }));
+    EXPECT_FALSE(BatchManager::Instance().isTimedPauseActive());
+
+    job->finish({S::Finished});
+    ASSERT_TRUE(job->wait(20000));
+    ASSERT_TRUE(processUntil([&] { return !connected.model()->getBatchJobIndex(job->getJobId()).isValid(); }));
+    connected.model()->jobUpdateTimeout();
+    EXPECT_EQ(viewer.paused, 1);
+}
+
+TEST_F(BatchListToolWidgetTest, DoubleClickingAFinishedRowOpensItsOutput)
+{
+    ViewerAndDesktop desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "openFile");
+    QString const out = folder("opened");
+    JobPtr const done = append();
+    done->setFolder(out);
+    done->setStatus(S::Finished);
+    JobPtr const queued = append();
+    queued->setFolder(out);
+    QTest::mouseDClick(panel.table()->viewport(), Qt::LeftButton, {}, cellCenter(1, 2));
+    QTest::mouseDClick(panel.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 7));
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(out));
+}
+
+#include "BatchListToolWidgetTest.moc"
