@@ -24,6 +24,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 using pellix::test::ModalScript;
@@ -645,4 +646,18 @@ TEST_F(ExportToolWidgetTest, AStillsPresetSavedInTheDialogShowsInThePanel)
     view.execStillsExporterDialog();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(stills->presetNames(), (QStringList{"Frame Grabs"}));
+}
+
+TEST_F(ExportToolWidgetTest, TheDeleteKeyRemovesTheSelectedPresetsThroughTheSortedView)
+{
+    auto tool = makeTool();
+    QModelIndex const a = addTopLevel(*tool, named("b-second"));
+    addTopLevel(*tool, named("a-first"));
+    QString const file = tool->getModel()->getDataFile(a);
+    // The view sorts by name, so the first view row is not the first tree row.
+    select(*tool, {a});
+    QTest::keyClick(tool->view(), Qt::Key_Delete);
+    ASSERT_EQ(tool->getModel()->rowCount(), 1);
+    EXPECT_EQ(tool->getModel()->getName(tool->getModel()->index(0, 0)), QStringLiteral("a-first"));
+    EXPECT_FALSE(QFile::exists(file));
 }
