@@ -27,6 +27,8 @@ packages=(
   openexr libtiff-tools openimageio-tools
   # the player's program tests read its windows and type into them, under a window manager
   x11-utils xdotool openbox
+  # the notification test runs a session bus of its own
+  dbus-daemon
 )
 
 missing=()

@@ -1,7 +1,11 @@
 #include "platform/os/GrowlNotifier.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QVariantMap>
+#include <QtGlobal>
 
 std::shared_ptr<GrowlController> GrowlController::getInstance()
 {
@@ -15,7 +19,23 @@ QStringList GrowlController::registrationNotifications() const
             "New Support Release Available"};
 }
 
-void GrowlController::performNotification(QString const&, QString const&) {}
+void GrowlController::performNotification(QString const& title, QString const& message)
+{
+    // Without a session bus named in the environment nothing is started to find one: the line is logged.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+            call << QStringLiteral("Pellix") << quint32(0) << QString() << title << message << QStringList()
+                 << QVariantMap() << qint32(-1);
+            if (bus.send(call))
+                return;
+        }
+    }
+    qInfo("Notification: %s: %s", qUtf8Printable(title), qUtf8Printable(message));
+}
 
 void GrowlController::betaNotificationWithMessage(QString const&, QString const&) {}
 

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <memory>
 
-// The desktop-notification controller, one per process. Posting is accepted and shows nothing.
+// The desktop-notification controller, one per process: posts go to the desktop's notification service
+// over the session bus, or to the log when there is no bus.
 class GrowlController
 {
 public:

@@ -5,6 +5,7 @@
 #include "look/OutputTransformSettings.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -62,6 +63,7 @@ public:
 };
 
 using ExportPresetPtr = boost::shared_ptr<ExportPreset>;
+Q_DECLARE_METATYPE(ExportPresetPtr)
 
 // The names of the image size classes as the preset file writes them, by ExportPreset::ResolutionClass.
 extern char const* const g_sResolutionNames[ExportPreset::ResolutionClassCount];

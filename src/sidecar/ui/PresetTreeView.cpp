@@ -3,6 +3,7 @@
 #include "sidecar/ui/PresetTreeModel.h"
 #include "ui/widgets/TovaMenu.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -29,7 +30,18 @@ void PresetTreeView::setModel(QAbstractItemModel* model)
 
 PresetTreeModel* PresetTreeView::getModel() const
 {
-    return qobject_cast<PresetTreeModel*>(model());
+    QAbstractItemModel* source = model();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(source))
+        source = proxy->sourceModel();
+    return qobject_cast<PresetTreeModel*>(source);
+}
+
+QModelIndex PresetTreeView::toModelIndex(QModelIndex const& index) const
+{
+    QModelIndex mapped = index;
+    while (auto* proxy = qobject_cast<QAbstractProxyModel const*>(mapped.model()))
+        mapped = proxy->mapToSource(mapped);
+    return mapped;
 }
 
 bool PresetTreeView::eventFilter(QObject* watched, QEvent* event)
@@ -45,7 +57,7 @@ void PresetTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
         if (PresetTreeModel* const presets = getModel())
-            presets->removeData(currentIndex());
+            presets->removeData(toModelIndex(currentIndex()));
         return;
     }
     QTreeView::keyPressEvent(event);

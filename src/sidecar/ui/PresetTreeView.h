@@ -14,7 +14,10 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The preset tree below any proxy models between it and the view.
     PresetTreeModel* getModel() const;
+    // A view index as an index of that tree.
+    QModelIndex toModelIndex(QModelIndex const& index) const;
 
 public slots:
     virtual void toggleColumn();

@@ -40,7 +40,7 @@ void PresetTreeViewExport::keyPressEvent(QKeyEvent* event)
         QModelIndexList const rows = selectionModel()->selectedRows(0);
         if (rows.isEmpty())
             break;
-        presets->removeData(rows.first());
+        presets->removeData(toModelIndex(rows.first()));
     }
 }
 

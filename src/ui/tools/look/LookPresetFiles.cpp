@@ -2,7 +2,6 @@
 
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
-#include "core/MediaHelpers.h"
 #include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 #include "look/DummyClipLookSettings.h"
@@ -180,16 +179,6 @@ bool LookPresetFileDataPersister::loadData(QString const& dataFile)
         return false;
     m_preset->setXml(file.readAll());
     return true;
-}
-
-bool CopyLookPresetPersister::saveData(QString const& dataFile)
-{
-    return MediaHelpers::copyFile(m_outsidePath, dataFile, m_error);
-}
-
-bool CopyLookPresetPersister::loadData(QString const& dataFile)
-{
-    return MediaHelpers::copyFile(dataFile, m_outsidePath, m_error);
 }
 
 // --- Legacy conversion -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/ClipLookPreset.h"
+#include "sidecar/CopyPresetPersister.h"
 #include "sidecar/PresetFileDataPersister.h"
 #include "sidecar/PresetFileNameDecorator.h"
 #include "sidecar/PresetLegacyDataConverter.h"
@@ -40,21 +41,7 @@ private:
 };
 
 // Copies a preset file from (saveData) or to (loadData) an outside path.
-class CopyLookPresetPersister : public PresetFileDataPersister
-{
-public:
-    explicit CopyLookPresetPersister(QString const& outsidePath) : m_outsidePath(outsidePath) {}
-
-    bool saveData(QString const& dataFile) override;
-    bool loadData(QString const& dataFile) override;
-
-    // The system's description and reason of the last failed copy.
-    QString getErrorText() const { return m_error; }
-
-private:
-    QString m_outsidePath;
-    QString m_error;
-};
+using CopyLookPresetPersister = CopyPresetPersister;
 
 // Writes one look of the legacy look file as a look preset, its legacy section pruned of what the legacy
 // look does not hold. Runs on the preset tree's worker thread and reads only its own copy of the map.

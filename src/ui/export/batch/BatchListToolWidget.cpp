@@ -1,0 +1,456 @@
+#include "ui/export/batch/BatchListToolWidget.h"
+
+#include "core/AdobeInterop.h"
+#include "core/ShowInFolder.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "export/jobs/BatchManager.h"
+#include "platform/os/GrowlNotifier.h"
+#include "platform/os/ProgramLauncher.h"
+#include "prefs/TranscodeGuiSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/export/batch/BatchListModel.h"
+#include "ui/export/batch/BatchListTable.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+#include "viewer/window/ModeSettings.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTextStream>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+enum SendToEntry : int
+{
+    Photoshop = 0,
+    Lightroom = 1,
+    AfterEffects = 2,
+    Premiere = 3,
+};
+
+QString statusWord(BatchJob::JobStatus status)
+{
+    switch (status) {
+    case BatchJob::NotQueued: return QStringLiteral("NOT QUEUED");
+    case BatchJob::Queued: return QStringLiteral("QUEUED");
+    case BatchJob::Running: return QStringLiteral("RUNNING");
+    case BatchJob::Paused: return QStringLiteral("PAUSED");
+    case BatchJob::Aborted: return QStringLiteral("ABORTED");
+    case BatchJob::Error: return QStringLiteral("ERROR");
+    case BatchJob::FinishedWithError: return QStringLiteral("ERROR FINISHED");
+    case BatchJob::Finished: return QStringLiteral("FINISHED");
+    }
+    return QString();
+}
+
+TovaPushButton* fixedButton(QString const& text, QWidget* parent)
+{
+    TovaPushButton* const button = TovaWidgetFactory::newPushButton(text, parent);
+    button->setFixedSize(65, 22);
+    return button;
+}
+
+QString sendToProgram(int entry)
+{
+    TovaSettings settings;
+    settings.beginGroup(QStringLiteral("send_to"));
+    QString const program = settings.value(BatchListToolWidget::sendToKey(entry)).toString();
+    settings.endGroup();
+    return program;
+}
+
+} // namespace
+
+BatchListToolWidget::BatchListToolWidget(QWidget* parent)
+    : QWidget(parent),
+      m_table(new BatchListTable(this)),
+      m_model(new BatchListModel(this)),
+      m_notifier(std::make_unique<GrowlNotification::GrowlNotifier>())
+{
+    m_pause = fixedButton(QStringLiteral("Pause"), this);
+    m_cancel = fixedButton(QStringLiteral("Cancel"), this);
+    m_abortAll = fixedButton(QStringLiteral("Abort All"), this);
+    m_clear = fixedButton(QStringLiteral("Clear List"), this);
+    m_render = fixedButton(QStringLiteral("Render"), this);
+    m_up = TovaWidgetFactory::newPushButton(this);
+    m_up->setObjectName(QStringLiteral("batchListUpButton"));
+    m_down = TovaWidgetFactory::newPushButton(this);
+    m_down->setObjectName(QStringLiteral("batchListDownButton"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(m_up);
+    buttons->addWidget(m_down);
+    buttons->addStretch();
+    buttons->addWidget(m_render);
+    for (TovaPushButton* button : {m_pause, m_cancel, m_abortAll, m_clear}) {
+        buttons->addSpacing(5);
+        buttons->addWidget(button);
+    }
+
+    m_table->setModel(m_model);
+    m_table->setAutoFillBackground(false);
+    m_table->setFrameShape(QFrame::StyledPanel);
+    m_table->setFrameShadow(QFrame::Sunken);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setDragEnabled(false);
+    m_table->setAcceptDrops(false);
+    m_table->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_table->setAlternatingRowColors(true);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setIconSize(QSize(64, 64));
+    m_table->setShowGrid(false);
+    m_table->horizontalHeader()->setSectionsClickable(false);
+    m_table->verticalHeader()->hide();
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(0, 30);
+    m_table->setColumnWidth(2, 60);
+    m_table->setColumnWidth(3, 70);
+    m_table->viewport()->installEventFilter(this);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_table);
+    column->addLayout(buttons);
+    column->addSpacing(10);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(column);
+    outer->addSpacing(10);
+
+    connect(m_table, &BatchListTable::showInFolderClicked, this, &BatchListToolWidget::onShowInFolder);
+    connect(m_table, &BatchListTable::showLogFileClicked, this, &BatchListToolWidget::onShowLogFile);
+    connect(m_table, &BatchListTable::openInPhotoshopClicked, this, &BatchListToolWidget::onOpenInPhotoshop);
+    connect(m_table, &BatchListTable::openInLightroomClicked, this, &BatchListToolWidget::onOpenInLightroom);
+    connect(m_table, &BatchListTable::openInAfterEffectsClicked, this, &BatchListToolWidget::onOpenInAfterEffects);
+    connect(m_table, &BatchListTable::openInPremiereClicked, this, &BatchListToolWidget::onOpenInPremiere);
+    connect(m_table, &QAbstractItemView::clicked, this, &BatchListToolWidget::jobSelected);
+    connect(m_table, &BatchListTable::jobSelectedSig, this, &BatchListToolWidget::jobSelected);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &BatchListToolWidget::jobDoubleClicked);
+    connect(m_table, &BatchListTable::jobDoubleClickedSig, this, &BatchListToolWidget::jobDoubleClicked);
+    connect(m_table, &BatchListTable::clearWidgetStatus, this, &BatchListToolWidget::onClearWidgetStatus);
+    connect(m_model, QOverload<QModelIndex>::of(&BatchListModel::jobStatusChanged), this,
+            &BatchListToolWidget::jobSelected);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &BatchListToolWidget::onRowsInserted);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BatchListToolWidget::onRowsRemoved);
+    connect(m_cancel, &QAbstractButton::clicked, this, &BatchListToolWidget::cancelBatchJob);
+    connect(m_pause, &QAbstractButton::clicked, this, &BatchListToolWidget::toggleBatchJobPauseState);
+    connect(m_clear, &QAbstractButton::clicked, this, &BatchListToolWidget::clearProcessedJobs);
+    connect(m_abortAll, &QAbstractButton::clicked, this, [this] { abortAndClearJobs(false); });
+    connect(m_render, &QAbstractButton::clicked, this, &BatchListToolWidget::onRender);
+    connect(m_up, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobUpInQueue);
+    connect(m_down, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobDownInQueue);
+}
+
+BatchListToolWidget::~BatchListToolWidget() = default;
+
+void BatchListToolWidget::connectTo(QObject* preferences, QObject* viewer, QObject* catcher, QObject*)
+{
+    if (auto* prefs = qobject_cast<ZarnTovaPreferences*>(preferences)) {
+        m_settings = prefs->getTranscodeGuiSettings();
+        m_model->setTranscodeSettings(m_settings);
+        connect(prefs, &ZarnTovaPreferences::transcodeGuiSettingsChanged, this,
+                &BatchListToolWidget::onTranscodeGuiSettingsChanged);
+    }
+    if (viewer) {
+        connect(m_model, SIGNAL(jobsPaused()), viewer, SLOT(exportPaused()));
+        connect(m_model, SIGNAL(jobsAboutToBeResumed()), viewer, SLOT(exportAboutToBeResumed()));
+    }
+    connect(m_model,
+            QOverload<BatchJobPtr, BatchJob::JobStatus, BatchJob::JobStatus>::of(&BatchListModel::jobStatusChanged),
+            this, &BatchListToolWidget::onJobStatusChanged);
+    connect(m_model, &BatchListModel::jobFinished, this, &BatchListToolWidget::jobFinished);
+    connect(m_model, &BatchListModel::batchFinished, this, &BatchListToolWidget::onBatchFinished);
+    if (viewer)
+        connect(m_model, SIGNAL(batchFinished()), viewer, SLOT(exportPaused()));
+    BatchManager& manager = BatchManager::Instance();
+    connect(m_model, &BatchListModel::jobsResumed, &manager, &BatchManager::cancelTimedPause);
+    connect(&manager, &BatchManager::pauseRunningBatchJobs, m_model, &BatchListModel::pauseRunningBatchJobs,
+            Qt::DirectConnection);
+    connect(&manager, &BatchManager::resumeRunningBatchJobs, m_model, &BatchListModel::resumeRunningBatchJobs);
+    if (catcher)
+        connect(catcher, SIGNAL(addBatchJob(BatchJobPtr)), m_model, SLOT(appendBatchJob(BatchJobPtr)));
+}
+
+int BatchListToolWidget::getNumberOfBatchJobs() const
+{
+    return m_model->getNumberOfActiveBatchJobs();
+}
+
+void BatchListToolWidget::abortAndClearJobs(bool force)
+{
+    m_model->cancelAllBatchJobs(force);
+}
+
+void BatchListToolWidget::pauseAllBatchJobs()
+{
+    m_model->pauseRunningBatchJobs();
+}
+
+void BatchListToolWidget::resumeAllBatchJobs()
+{
+    m_model->resumeRunningBatchJobs();
+}
+
+void BatchListToolWidget::clearProcessedJobs()
+{
+    m_model->clearProcessedBatchJobs();
+}
+
+void BatchListToolWidget::onRender()
+{
+    m_model->renderCurrentBatchJobs();
+}
+
+void BatchListToolWidget::cancelBatchJob()
+{
+    for (QModelIndex const& row : m_table->selectionModel()->selectedRows(0))
+        m_model->cancelBatchJob(row);
+}
+
+void BatchListToolWidget::toggleBatchJobPauseState()
+{
+    for (QModelIndex const& row : m_table->selectionModel()->selectedRows(0))
+        m_model->toggleBatchJobPauseState(row);
+}
+
+void BatchListToolWidget::setModeSetting(ModeSettings const& mode)
+{
+    m_table->setColumnHidden(4, mode != ModeTranscode);
+}
+
+void BatchListToolWidget::onTranscodeGuiSettingsChanged()
+{
+    m_render->setEnabled(m_settings && !m_settings->renderImmediately);
+}
+
+void BatchListToolWidget::onRowsInserted()
+{
+    emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());
+}
+
+void BatchListToolWidget::onRowsRemoved()
+{
+    emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());
+}
+
+void BatchListToolWidget::jobSelected(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    m_lastSelected = index.sibling(index.row(), 0);
+    updateWidgetStatus(m_model->getSelectedBatchJobStatus(index));
+}
+
+void BatchListToolWidget::jobDoubleClicked(QModelIndex index)
+{
+    if (index.isValid() && m_model->getSelectedBatchJobStatus(index) == BatchJob::Finished)
+        launchFileInDefaultApp(index.row());
+}
+
+void BatchListToolWidget::launchFileInDefaultApp(int row)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::toNativeSeparators(m_model->getBatchJobFolder(row))));
+}
+
+void BatchListToolWidget::onShowInFolder(int row)
+{
+    ShowInFolder::showInFolder(QDir::toNativeSeparators(m_model->getBatchJobFolder(row)));
+}
+
+void BatchListToolWidget::onShowLogFile(int row)
+{
+    ShowInFolder::showInFolder(QDir::toNativeSeparators(m_model->getBatchJobLogFile(row)));
+}
+
+QString BatchListToolWidget::sendToKey(int entry)
+{
+    switch (entry) {
+    case Photoshop: return QStringLiteral("photoshop_program");
+    case Lightroom: return QStringLiteral("lightroom_program");
+    case AfterEffects: return QStringLiteral("after_effects_program");
+    case Premiere: return QStringLiteral("premiere_program");
+    default: return QString();
+    }
+}
+
+void BatchListToolWidget::sendTo(int entry, QString const& path)
+{
+    QString const program = sendToProgram(entry);
+    if (!program.isEmpty()) {
+        // The path is one argument of the program's own; no shell sees it.
+        zarn::os::launchDetached(program, {path});
+        return;
+    }
+    switch (entry) {
+    case Photoshop: AdobeInterop::openInPhotoshop(QStringList{path}); break;
+    case Lightroom: AdobeInterop::openInLightroom(QStringList{path}); break;
+    case AfterEffects: AdobeInterop::openInAfterEffects(QStringList{path}); break;
+    case Premiere: AdobeInterop::openInPremiere(QStringList{path}); break;
+    default: break;
+    }
+}
+
+void BatchListToolWidget::refreshSendTo()
+{
+    m_table->setSendToAvailable(!sendToProgram(Photoshop).isEmpty(), !sendToProgram(Lightroom).isEmpty(),
+                                !sendToProgram(AfterEffects).isEmpty(), !sendToProgram(Premiere).isEmpty());
+}
+
+bool BatchListToolWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::ContextMenu)
+        refreshSendTo();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BatchListToolWidget::onOpenInPhotoshop(int row)
+{
+    sendTo(Photoshop, m_model->getBatchJobFolder(row));
+}
+
+void BatchListToolWidget::onOpenInLightroom(int row)
+{
+    sendTo(Lightroom, m_model->getBatchJobFolder(row));
+}
+
+void BatchListToolWidget::onOpenInAfterEffects(int row)
+{
+    sendTo(AfterEffects, m_model->getBatchJobFolder(row));
+}
+
+void BatchListToolWidget::onOpenInPremiere(int row)
+{
+    sendTo(Premiere, m_model->getBatchJobFolder(row));
+}
+
+void BatchListToolWidget::moveJob(bool up)
+{
+    if (!m_lastSelected.isValid() || !m_table->selectionModel()->isRowSelected(m_lastSelected.row(), QModelIndex()))
+        return;
+    QModelIndex const moved =
+        up ? m_model->moveBatchJobUpInQueue(m_lastSelected) : m_model->moveBatchJobDownInQueue(m_lastSelected);
+    if (!moved.isValid())
+        return;
+    m_lastSelected = moved;
+    m_table->selectRow(moved.row());
+}
+
+void BatchListToolWidget::moveJobUpInQueue()
+{
+    moveJob(true);
+}
+
+void BatchListToolWidget::moveJobDownInQueue()
+{
+    moveJob(false);
+}
+
+void BatchListToolWidget::updateWidgetStatus(BatchJob::JobStatus status)
+{
+    m_pause->setText(status == BatchJob::Paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setEnabled(status == BatchJob::Paused || status == BatchJob::Running);
+    m_up->setEnabled(status == BatchJob::Queued);
+    m_down->setEnabled(status == BatchJob::Queued);
+}
+
+void BatchListToolWidget::onClearWidgetStatus()
+{
+    m_pause->setText(QStringLiteral("Pause"));
+    m_pause->setEnabled(false);
+    m_up->setEnabled(false);
+    m_down->setEnabled(false);
+}
+
+void BatchListToolWidget::onBatchFinished()
+{
+    m_notifier->notify(QStringLiteral("Batch Finished"), QStringLiteral("All current export jobs have finished!"));
+}
+
+void BatchListToolWidget::jobFinished(BatchJobPtr job)
+{
+    if (!job)
+        return;
+    if (int(job->getOpenInMode()) == 2)
+        sendTo(Photoshop, job->getFolder());
+    else if (int(job->getOpenInMode()) == 3)
+        sendTo(Lightroom, job->getFolder());
+}
+
+void BatchListToolWidget::onJobStatusChanged(BatchJobPtr job, BatchJob::JobStatus, BatchJob::JobStatus newStatus)
+{
+    if (!job)
+        return;
+    QString const message = QStringLiteral("%1 export job #%2 of %3 finished")
+                                .arg(job->getDescription())
+                                .arg(job->getJobId())
+                                .arg(job->getName());
+    if (newStatus == BatchJob::Error || newStatus == BatchJob::FinishedWithError)
+        m_notifier->notify(QStringLiteral("Export Error"), message + QStringLiteral(" with error."));
+    else if (newStatus == BatchJob::Finished)
+        m_notifier->notify(QStringLiteral("Export Finished"), message + QStringLiteral(" successfully!"));
+    if (newStatus == BatchJob::Running || newStatus == BatchJob::Paused) {
+        QModelIndex const row = m_model->getBatchJobIndex(job->getJobId());
+        m_table->scrollTo(row);
+        if (m_table->selectionModel()->selectedIndexes().contains(row))
+            updateWidgetStatus(newStatus);
+    }
+    if (newStatus >= BatchJob::Aborted && newStatus <= BatchJob::Finished) {
+        updateBatchListFile(job);
+        emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());
+    }
+}
+
+QString BatchListToolWidget::batchLogFolder()
+{
+    return ZarnApplication::appSettingsPath() + QStringLiteral("/Batch");
+}
+
+QString BatchListToolWidget::batchLogFile(QDate const& date)
+{
+    return batchLogFolder() + QStringLiteral("/BatchExport-") + date.toString(QStringLiteral("ddMMyy")) +
+           QStringLiteral(".txt");
+}
+
+QString BatchListToolWidget::batchLogLine(BatchJob const& job, QTime const& time)
+{
+    QString line;
+    QTextStream stream(&line);
+    stream << time.toString(QStringLiteral("hh:mm:ss"));
+    stream.setFieldAlignment(QTextStream::AlignRight);
+    stream.setFieldWidth(8);
+    stream << job.getJobId() << QStringLiteral("\t");
+    stream.setFieldAlignment(QTextStream::AlignLeft);
+    stream.setFieldWidth(16);
+    stream << statusWord(job.getStatus());
+    stream.setFieldWidth(0);
+    stream << job.getName() << '\t' << job.getDescription() << '\t' << job.getPresetName() << '\t'
+           << job.getStarttime() << '\n';
+    stream.flush();
+    return line;
+}
+
+void BatchListToolWidget::updateBatchListFile(BatchJobPtr job)
+{
+    if (!job)
+        return;
+    QDir().mkpath(batchLogFolder());
+    QDateTime const now = QDateTime::currentDateTime();
+    QFile file(batchLogFile(now.date()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    stream << batchLogLine(*job, now.time());
+    stream.flush();
+}
