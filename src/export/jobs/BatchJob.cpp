@@ -125,6 +125,7 @@ void BatchJob::unpause()
         return;
     QMutexLocker lock(&mPauseMutex);
     mPaused = false;
+    ++mResumes;
     mPauseCondition.wakeAll();
 }
 
@@ -144,7 +145,8 @@ void BatchJob::pauseLogic()
         return;
     setStatus(Paused);
     onPause();
-    while (mPaused)
+    quint64 const resumes = mResumes;
+    while (mPaused && mResumes == resumes)
         mPauseCondition.wait(&mPauseMutex);
     setStatus(status);
     onResume();

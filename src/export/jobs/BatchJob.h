@@ -102,6 +102,8 @@ private:
     mutable QMutex mPauseMutex;
     mutable QMutex mAbortMutex;
     bool mPaused = false;
+    // Counts the resumes: a pause asked for again before the paused thread woke must not swallow the resume.
+    quint64 mResumes = 0;
     bool mAbort = false;
     QWaitCondition mPauseCondition;
     QElapsedTimer mClock;

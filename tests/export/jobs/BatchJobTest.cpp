@@ -251,6 +251,35 @@ TEST_F(BatchJobTest, APausedJobWaitsThenResumesWithASecondUnchangedSignal)
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
 }
 
+// Resume then pause again at once, as a quick double press of the batch list's button does: every resume
+// is served, so the job pauses again and shows it, instead of staying halted under a row that says Running.
+TEST_F(BatchJobTest, APauseRightAfterAResumeStillResumesAndPausesAgain)
+{
+    LoopingJob job;
+    job.setStatus(BatchJob::Running);
+    job.start();
+    ASSERT_TRUE(processUntil([&] { return job.units > 2; }));
+    for (int round = 1; round <= 20; ++round) {
+        job.pause();
+        ASSERT_TRUE(processUntil([&] { return job.getStatus() == BatchJob::Paused && job.pauses == round; }))
+            << round;
+        job.unpause();
+        job.setStatus(BatchJob::Running);
+        job.pause();
+        ASSERT_TRUE(processUntil([&] { return job.resumes == round; })) << round;
+        ASSERT_TRUE(processUntil([&] { return job.getStatus() == BatchJob::Paused && job.pauses == round + 1; }))
+            << round;
+        job.unpause();
+        job.setStatus(BatchJob::Running);
+        ASSERT_TRUE(processUntil([&] { return job.resumes == round + 1; })) << round;
+        job.pauses = round;
+        job.resumes = round;
+    }
+    job.finish = true;
+    ASSERT_TRUE(job.wait(10000));
+    EXPECT_EQ(job.getStatus(), BatchJob::Finished);
+}
+
 TEST_F(BatchJobTest, AbortAndWaitWakesAPausedJobAndKeepsItsPausability)
 {
     for (bool pausable : {true, false}) {
