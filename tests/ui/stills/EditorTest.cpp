@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -344,4 +345,26 @@ TEST_F(EditorTest, RowsDeletedWhileTheirThumbnailsLoadGoWhenTheirResultsArrive)
     std::iota(rest.begin(), rest.end(), 15);
     EXPECT_EQ(sequence.names(), sequence.namesOf(rest));
     Logger::Instance().setLogLevel(oldLevel);
+}
+
+TEST_F(EditorTest, ShiftHeldArrowsAccelerate)
+{
+    Sequence sequence(30);
+    EditorHarness harness(sequence.clip);
+    Editor& editor = *harness.editor;
+    harness.key(Qt::Key_Q, Qt::ControlModifier); // outside the table: moves nothing, resets the step
+    EXPECT_EQ(editor.selectedRow(), 0);
+    // The arrows' own presses while Shift is held, as the view receives them.
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(harness.view(), &event);
+        return editor.selectedRow();
+    };
+    std::vector<int> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(press(Qt::Key_Down, Qt::ShiftModifier));
+    rows.push_back(press(Qt::Key_Up, Qt::ShiftModifier));
+    rows.push_back(press(Qt::Key_Up, Qt::NoModifier));
+    EXPECT_EQ(rows, (std::vector<int>{1, 3, 6, 5, 4}));
+    EXPECT_EQ(sequence.names(), sequence.namesOf(iota(30)));
 }
