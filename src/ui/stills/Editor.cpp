@@ -123,24 +123,24 @@ ThumbnailItem* Editor::itemAt(int row) const
     return it == byRow.end() ? nullptr : *it;
 }
 
-QString Editor::fileNameAt(int pos) const
+TOVA::StillSequenceFile Editor::fileAt(int pos) const
 {
     if (!m_stills)
         return {};
     auto const locked = m_stills->acquireFileMapLock();
     auto const& byPos = locked.map().get<TOVA::ByPos>();
     auto const it = byPos.find(pos);
-    return it == byPos.end() ? QString() : it->fileName;
+    return it == byPos.end() ? TOVA::StillSequenceFile() : *it;
+}
+
+QString Editor::fileNameAt(int pos) const
+{
+    return fileAt(pos).fileName;
 }
 
 QString Editor::fullPathAt(int pos) const
 {
-    if (!m_stills)
-        return {};
-    auto const locked = m_stills->acquireFileMapLock();
-    auto const& byPos = locked.map().get<TOVA::ByPos>();
-    auto const it = byPos.find(pos);
-    return it == byPos.end() ? QString() : it->fullPath;
+    return fileAt(pos).fullPath;
 }
 
 QString Editor::getRowText(int row) const
@@ -467,7 +467,7 @@ void Editor::populateClipboard()
         m_clipboard << it->fullPath;
 }
 
-std::vector<TOVA::StillSequenceFile> Editor::filesFromPaths(QStringList const& paths) const
+std::vector<TOVA::StillSequenceFile> Editor::filesFromPaths(QStringList const& paths)
 {
     std::vector<TOVA::StillSequenceFile> files;
     files.reserve(std::size_t(paths.size()));

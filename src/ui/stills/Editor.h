@@ -70,6 +70,8 @@ public:
     QGraphicsRectItem* rowRect() const { return m_rowRect; }
     TOVA::StillSequenceClip* clip() const;
     static QString createDialogFilter();
+    // One entry a path, at position 0: the clip gives the positions.
+    static std::vector<TOVA::StillSequenceFile> filesFromPaths(QStringList const& paths);
 
 signals:
     void selectedRowThumbnailChanged(QPixmap const& pixmap);
@@ -118,9 +120,9 @@ private:
     bool containsCondensedSequence(int first, int last) const;
     ThumbnailItem* createBlackThumbnail(int row);
     ThumbnailItem* itemAt(int row) const;
+    TOVA::StillSequenceFile fileAt(int pos) const;
     QString fileNameAt(int pos) const;
     QString fullPathAt(int pos) const;
-    std::vector<TOVA::StillSequenceFile> filesFromPaths(QStringList const& paths) const;
     void rekey(std::vector<std::pair<ThumbnailItem*, int>> const& moves);
     QGraphicsTextItem* allocateRowLabel();
     QGraphicsRectItem* allocateRowBackground();

@@ -237,10 +237,7 @@ void StillSequenceTable::onPasteAction()
 {
     if (m_clipboard.isEmpty() || menuTargetRow() < 0)
         return;
-    std::vector<TOVA::StillSequenceFile> files;
-    for (QString const& path : m_clipboard)
-        files.emplace_back(0, path);
-    apply(TOVA::InsertCmd{menuTargetRow(), std::move(files), false});
+    apply(TOVA::InsertCmd{menuTargetRow(), Editor::filesFromPaths(m_clipboard), false});
 }
 
 QStringList StillSequenceTable::chooseImages() const
@@ -255,10 +252,7 @@ void StillSequenceTable::onInsertAction()
     QStringList const paths = chooseImages();
     if (paths.isEmpty() || menuTargetRow() < 0)
         return;
-    std::vector<TOVA::StillSequenceFile> files;
-    for (QString const& path : paths)
-        files.emplace_back(0, path);
-    apply(TOVA::InsertCmd{menuTargetRow(), std::move(files), false});
+    apply(TOVA::InsertCmd{menuTargetRow(), Editor::filesFromPaths(paths), false});
 }
 
 void StillSequenceTable::onReplaceAction()
@@ -266,10 +260,7 @@ void StillSequenceTable::onReplaceAction()
     QStringList const paths = chooseImages();
     if (paths.isEmpty() || menuTargetRow() < 0)
         return;
-    std::vector<TOVA::StillSequenceFile> files;
-    for (QString const& path : paths)
-        files.emplace_back(0, path);
-    apply(TOVA::ReplaceCmd{menuTargetRow(), std::move(files), false});
+    apply(TOVA::ReplaceCmd{menuTargetRow(), Editor::filesFromPaths(paths), false});
 }
 
 void StillSequenceTable::dropEvent(QDropEvent* event)
