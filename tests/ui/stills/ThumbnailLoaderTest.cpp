@@ -13,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -203,18 +204,24 @@ TEST_F(LoaderFixture, DroppedItemsScheduledForDeletionAreDeleted)
 TEST_F(LoaderFixture, DestroyingWhileLoadingWaitsForThatLoad)
 {
     auto loader = std::make_unique<ScriptedLoader>(shared);
-    {
+    // The thread that holds the decode lock is the one that lets it go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
         boost::unique_lock<boost::mutex> busy(shared);
-        loader->loadAsync({item(0), false});
-        waitUntilTaken(*loader);
-        loader->loadAsync({item(1), false});
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            busy.unlock();
-        });
-        loader.reset();
-        release.join();
-    }
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loader->loadAsync({item(0), false});
+    waitUntilTaken(*loader);
+    loader->loadAsync({item(1), false});
+    release = true;
+    loader.reset();
+    holder.join();
     EXPECT_EQ(loader, nullptr);
     ScriptedLoader idle(shared);
 }
