@@ -368,3 +368,26 @@ TEST_F(EditorTest, ShiftHeldArrowsAccelerate)
     EXPECT_EQ(rows, (std::vector<int>{1, 3, 6, 5, 4}));
     EXPECT_EQ(sequence.names(), sequence.namesOf(iota(30)));
 }
+
+TEST_F(EditorTest, ReversingKeepsPacksOnTheirRows)
+{
+    Sequence sequence(8);
+    EditorHarness harness(sequence.clip);
+    Editor& editor = *harness.editor;
+    harness.select(0, 1);
+    harness.key(Qt::Key_W);
+    auto row = [&](int r) { return *editor.items().get<ByRow>().find(r); };
+    ASSERT_TRUE(row(0)->isPack());
+    harness.key(Qt::Key_E); // nothing selected: no change
+    harness.select(0, 0);
+    harness.key(Qt::Key_E);
+    ASSERT_TRUE(row(0)->isExpanded());
+    harness.select(0, 3);
+    EXPECT_EQ(harness.view()->selectedRange(), std::make_pair(0, 4));
+    harness.key(Qt::Key_R);
+    EXPECT_EQ(sequence.names(), sequence.namesOf({3, 2, 1, 0, 4, 5, 6, 7}));
+    EXPECT_EQ(harness.rowTexts(), sequence.names());
+    EXPECT_TRUE(row(0)->isPack());
+    EXPECT_EQ(row(0)->blockSize(), 2);
+    EXPECT_FALSE(row(3)->isPack());
+}
