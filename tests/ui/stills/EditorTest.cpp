@@ -16,6 +16,7 @@
 #include <QGraphicsRectItem>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,12 @@ TEST_F(EditorTest, ThumbnailsLoadAndTheIdleEditorRunsNoTimers)
     EXPECT_EQ(editor.selectedRow(), 1);
     EXPECT_EQ(editor.miniViewRow(), 1);
     EXPECT_EQ(mini.size(), QSize(640, 320));
+
+    // After a colour change the kept picture is stale: the mini view waits for the new decode.
+    QSignalSpy minis(&editor, &Editor::selectedRowThumbnailChanged);
+    editor.reset();
+    EXPECT_EQ(minis.size(), 0);
+    EXPECT_TRUE(minis.wait(20000));
 }
 
 TEST_F(EditorTest, RowsDeletedWhileTheirThumbnailsLoadGoWhenTheirResultsArrive)
