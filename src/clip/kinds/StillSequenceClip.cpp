@@ -162,6 +162,11 @@ void StillSequenceClip::readOpenedFile(QString const& path)
     m_loaded = true;
 }
 
+QStringList StillSequenceClip::supportedExtensions()
+{
+    return {QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".dpx")};
+}
+
 bool StillSequenceClip::isStillSequencePath(QString const& path)
 {
     return path.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive) ||

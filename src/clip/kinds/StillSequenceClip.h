@@ -7,6 +7,8 @@
 #include "look/ClipLookTypes.h"
 #include "timeline/Frame.h"
 
+#include <QStringList>
+
 #include <boost/signals2/signal.hpp>
 
 #include <cstdint>
@@ -59,6 +61,8 @@ public:
     ~StillSequenceClip() override;
     int getClipType() const override { return 10; }
 
+    // The extensions, with their dot, that the editor's file dialog offers for a sequence.
+    static QStringList supportedExtensions();
     // Ends with "tiff", "tif" or "dpx", in any case (no dot needed).
     static bool isStillSequencePath(QString const& path);
     // Splits a sequence file name (or path) into the name ahead of the frame identifier (folders included),

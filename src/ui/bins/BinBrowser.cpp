@@ -31,6 +31,7 @@
 #include "ui/bins/model/ChooseBrowserMetadataFieldDialog.h"
 #include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/stills/Dialog.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
@@ -87,6 +88,8 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::sortByRequested, this, &BinBrowser::contextSortBy);
     connect(menu, &BinContextMenu::findDuplicatesRequested, this, &BinBrowser::contextFindDuplicates);
     connect(menu, &BinContextMenu::metadataWindowRequested, this, &BinBrowser::contextShowMetadata);
+    connect(menu, &BinContextMenu::stillSequenceEditorRequested, this,
+            &BinBrowser::contextShowStillSequenceEditor);
     connect(menu, &BinContextMenu::reconnectRequested, this, &BinBrowser::contextReconnect);
     connect(menu, &BinContextMenu::openInAfterEffectsRequested, this, &BinBrowser::contextOpenInAfterEffects);
     connect(menu, &BinContextMenu::openInPremiereRequested, this, &BinBrowser::contextOpenInPremiere);
@@ -766,6 +769,18 @@ void BinBrowser::contextShowMetadata()
     bool const restricted = clips.size() == 1 && clips.front()->getClipType() == 13;
     auto* metadata = new BinMetadataWindow(restricted, window());
     metadata->show(m_model, kept);
+}
+
+void BinBrowser::contextShowStillSequenceEditor()
+{
+    ClipList const clips = loadedSelection();
+    // A dialog that cannot show would never close, and so never be deleted.
+    if (clips.isEmpty() || !dynamic_cast<TOVA::StillSequenceClip*>(clips.front().get()))
+        return;
+    // The main window's frame cache follows once there is a main window to clear it.
+    auto* const dialog = new plx::still_sequence::Dialog(clips.front(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->populateAndShow();
 }
 
 void BinBrowser::contextReconnect()

@@ -154,6 +154,7 @@ private slots:
     void contextFindDuplicates();
     void selectDuplicates(QList<QModelIndex> const& indexes, QString const& fieldName);
     void contextShowMetadata();
+    void contextShowStillSequenceEditor();
     void contextReconnect();
     void contextOpenInAfterEffects();
     void contextOpenInPremiere();

@@ -107,6 +107,7 @@ void ThumbnailItem::initTextItem()
 
 void ThumbnailItem::setText(QString const& text)
 {
+    m_caption = text;
     if (!m_pixmapItem)
         return;
     delete m_textItem;

@@ -68,7 +68,9 @@ public:
 
     void initBlack(int w, int h);
     void initTextItem();
+    // Kept for when the scene items are made, if they are not yet.
     void setText(QString const& text);
+    QString const& caption() const { return m_caption; }
     void setSize(int w, int h);
     void setLoadedThumbnail(QPixmap const& pixmap, int w, int h);
     void clearThumbnail(int w, int h);

@@ -16,7 +16,8 @@ namespace plx::still_sequence {
 
 namespace {
 
-// One sixteenth of the frame as a 640 x 320 8-bit picture.
+// One sixteenth of the frame as a 640 x 320 8-bit picture for a Rec. 709 display. The stills' own space
+// converts to that target; without one the conversion refuses the frame.
 TOVA::frame_spec thumbnailRequest()
 {
     std::vector<TOVA::frame_type> outputs(1);
@@ -24,6 +25,8 @@ TOVA::frame_spec thumbnailRequest()
     outputs.front().pixelType = ZarnImage::BGR8;
     outputs.front().width = 640;
     outputs.front().height = 320;
+    outputs.front().colorSpace.gamut = pixel::ColorSpaceGamut::REC709;
+    outputs.front().colorSpace.gamma = pixel::ColorSpaceGamma::REC709;
     return TOVA::frame_spec(TOVA::ModeSixteenth, outputs, TOVA::RequestThumbnail, {}, 0, false, false, false,
                             false, false, false, Effect::ResizeFilter::Type(6), Export3dMode(0), false, false,
                             false, {});
@@ -43,8 +46,9 @@ void deleteItems(std::vector<ThumbnailItem*> const& items)
 
 } // namespace
 
-ThumbnailLoader::ThumbnailLoader(boost::shared_ptr<TOVA::Clip> clip, boost::mutex& sharedMutex)
-    : m_clip(std::move(clip)), m_sharedMutex(sharedMutex)
+ThumbnailLoader::ThumbnailLoader(boost::shared_ptr<TOVA::Clip> clip, boost::mutex& sharedMutex,
+                                 std::function<void()> resultPosted)
+    : m_clip(std::move(clip)), m_sharedMutex(sharedMutex), m_resultPosted(std::move(resultPosted))
 {
     m_worker = boost::thread(&ThumbnailLoader::runLoop, this);
 }
@@ -165,6 +169,8 @@ void ThumbnailLoader::runLoop()
                 image = badDecodeImage();
             pushOnOutQ(Result{task.item, std::move(image), success, task.miniView});
         }
+        if (m_resultPosted)
+            m_resultPosted();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace TOVA {
@@ -41,7 +42,10 @@ public:
     static constexpr std::size_t maxTasks = 250;
     static constexpr int decodeTimeoutMs = 5000;
 
-    ThumbnailLoader(boost::shared_ptr<TOVA::Clip> clip, boost::mutex& sharedMutex);
+    // `resultPosted` runs on the worker after each result it posts, so that its owner takes results only
+    // when there are some.
+    ThumbnailLoader(boost::shared_ptr<TOVA::Clip> clip, boost::mutex& sharedMutex,
+                    std::function<void()> resultPosted = {});
     virtual ~ThumbnailLoader();
     ThumbnailLoader(ThumbnailLoader const&) = delete;
     ThumbnailLoader& operator=(ThumbnailLoader const&) = delete;
@@ -72,6 +76,7 @@ private:
     boost::condition_variable m_cond;
     std::deque<Task> m_tasks;
     std::deque<Result> m_results;
+    std::function<void()> m_resultPosted;
     std::atomic<bool> m_stop{false};
     boost::thread m_worker;
 };

@@ -7,12 +7,15 @@
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/SequenceClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "support/ModalScript.h"
+#include "support/StillSequenceFixture.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/stills/Dialog.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/ViewerClipSource.h"
 #include "viewer/window/ModeSettings.h"
@@ -21,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -542,3 +546,33 @@ TEST_F(BinBrowserTest, ClearingInAndOutPointsIsOneStepAndARetimedShownClipIsShow
 }
 
 } // namespace
+
+TEST_F(BinBrowserTest, TheStillSequenceEditorOpensOnTheFirstSelectedSequenceAndGoesWhenClosed)
+{
+    for (int i = 0; i < 3; ++i)
+        pellix::test::writeStill(m_dir.path() + "/seq." + std::to_string(1000 + i) + ".dpx", 16, 8, i);
+    boost::shared_ptr<TOVA::StillSequenceClip> const stills(
+        new TOVA::StillSequenceClip(QString::fromStdString(m_dir.path() + "/seq.1000.dpx")));
+    ASSERT_TRUE(stills->is_loaded());
+    m_model.addClips(LazyClipList{LazyClipPtr(new TOVA::LazyClip(stills, 0))}, binIndex("Empty"));
+
+    // A raw clip selected first: nothing opens.
+    open("Walk");
+    selectRows({0});
+    m_browser->getContextMenu()->action("Still Sequence Editor...")->trigger();
+    EXPECT_TRUE(m_browser->window()->findChildren<plx::still_sequence::Dialog*>().isEmpty());
+
+    BinBrowser& sequences = open("Empty");
+    selectRows({0});
+    sequences.getContextMenu()->action("Still Sequence Editor...")->trigger();
+    auto const dialogs = sequences.window()->findChildren<plx::still_sequence::Dialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    QPointer<plx::still_sequence::Dialog> const dialog = dialogs.front();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Still Sequence Editor"));
+    EXPECT_TRUE(stills->isFileMapTransactionOpen());
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(stills->isFileMapTransactionOpen());
+}

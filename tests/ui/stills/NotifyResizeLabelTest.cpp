@@ -1,4 +1,5 @@
 #include "ui/stills/NotifyResizeLabel.h"
+#include "ui/stills/GripLabel.h"
 #include "ui/stills/ScrollBar.h"
 
 #include <QSignalSpy>
@@ -34,4 +35,24 @@ TEST(StillsScrollBarTest, DraggingTheHandleScrolls)
     QApplication::sendEvent(&bar, &move);
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(8, 150));
     EXPECT_GT(bar.value(), 0);
+}
+
+TEST(GripLabelTest, OnlyADragFromTheGripReportsASize)
+{
+    GripLabel label(QStringLiteral("grip"));
+    label.resize(200, 100);
+    EXPECT_EQ(label.sizeHint(), QSize(100, 30));
+    QSignalSpy spy(&label, &GripLabel::sizeChanged);
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(&label, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&label, &move);
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, to);
+    };
+    drag(QPoint(50, 50), QPoint(60, 40));
+    EXPECT_TRUE(spy.isEmpty());
+    drag(QPoint(195, 95), QPoint(200, 92));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 205);
+    EXPECT_EQ(spy.last().at(1).toInt(), 97);
 }

@@ -1,9 +1,18 @@
-// One QApplication for the whole program; the scenes and widgets need it.
+// One QApplication for the whole program; the scenes and widgets need it, and the strip's edits go onto a
+// real undo group through it.
+#include "support/UndoGroupApplication.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class StillsApp : public QApplication, public UndoGroupApplication
+{
+public:
+    StillsApp(int& argc, char** argv) : QApplication(argc, argv) {}
+};
 
 class StillsApplication : public ::testing::Environment
 {
@@ -13,7 +22,7 @@ public:
         static int argc = 1;
         static char name[] = "test_ui_stills";
         static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
+        m_app = new StillsApp(argc, argv);
     }
     void TearDown() override
     {
@@ -22,7 +31,7 @@ public:
     }
 
 private:
-    QApplication* m_app = nullptr;
+    StillsApp* m_app = nullptr;
 };
 
 ::testing::Environment* const stillsApplication = ::testing::AddGlobalTestEnvironment(new StillsApplication);

@@ -13,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -203,18 +204,24 @@ TEST_F(LoaderFixture, DroppedItemsScheduledForDeletionAreDeleted)
 TEST_F(LoaderFixture, DestroyingWhileLoadingWaitsForThatLoad)
 {
     auto loader = std::make_unique<ScriptedLoader>(shared);
-    {
+    // The thread that holds the decode lock is the one that lets it go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
         boost::unique_lock<boost::mutex> busy(shared);
-        loader->loadAsync({item(0), false});
-        waitUntilTaken(*loader);
-        loader->loadAsync({item(1), false});
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            busy.unlock();
-        });
-        loader.reset();
-        release.join();
-    }
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loader->loadAsync({item(0), false});
+    waitUntilTaken(*loader);
+    loader->loadAsync({item(1), false});
+    release = true;
+    loader.reset();
+    holder.join();
     EXPECT_EQ(loader, nullptr);
     ScriptedLoader idle(shared);
 }
@@ -237,4 +244,50 @@ TEST_F(LoaderFixture, AFrameWhoseFileWentAwayGivesTheBadDecodeImage)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].success);
     EXPECT_EQ(results[0].image.size(), QSize(640, 320));
+}
+
+TEST_F(LoaderFixture, AFrameDecodesToItsThumbnail)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    auto name = [&](int i) { return dir.file("shot." + std::to_string(1000001 + i).substr(1) + ".dpx"); };
+    int const w = 128;
+    int const h = 64;
+    for (int i = 0; i < 3; ++i)
+        pellix::test::writeStill(name(i), w, h, i);
+    auto const clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(name(0)));
+    ASSERT_TRUE(clip->is_loaded());
+    // Rec. 709 stills on a Rec. 709 thumbnail: the samples pass unconverted.
+    clip->setColorSpace(ClipLookTypes::ColorSpaceRec709);
+    clip->setGammaCurve(ClipLookTypes::GammaRec709);
+
+    ThumbnailLoader loader(clip, shared);
+    loader.loadAsync({item(1), false});
+    auto const results = drain(loader, 1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].success);
+    QImage const thumbnail = results[0].image;
+    ASSERT_EQ(thumbnail.size(), QSize(640, 320));
+
+    // Each source pixel covers a 5 x 5 block; its centre holds the file's sample wherever the pattern
+    // does not wrap around next to it.
+    auto sample8 = [](int x, int y, int c) { return pellix::test::stillSample(1, x, y, c) >> 8; };
+    int compared = 0;
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            QColor const colour = thumbnail.pixelColor(5 * x + 2, 5 * y + 2);
+            int const got[3] = {colour.red(), colour.green(), colour.blue()};
+            for (int c = 0; c < 3; ++c) {
+                int const v = sample8(x, y, c);
+                bool smooth = true;
+                for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+                    smooth = smooth && std::abs(sample8(x + dx, y + dy, c) - v) < 40;
+                if (!smooth)
+                    continue;
+                EXPECT_NEAR(got[c], v, 8) << x << "," << y << " channel " << c;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
