@@ -228,6 +228,18 @@ TEST_F(ExportJobTimeLineTest, FailedFramesAreListedAndTheSequenceKeepsTheGap)
     EXPECT_FALSE(exporter->cancelled.load());
 }
 
+// A run in which no frame decodes writes nothing: that ends with an error, not as a success.
+TEST_F(ExportJobTimeLineTest, ARunWhoseEveryFrameFailsEndsFinishedWithError)
+{
+    RecordingExporter* exporter = nullptr;
+    auto const job = scripted(ExportFormat::DPX, 3, &exporter);
+    job->failing = {0, 1, 2};
+    runJob(*job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(job->getDescription(), QStringLiteral("Errors detected in export. Frames: 0, 1, 2"));
+    EXPECT_TRUE(exporter->frames.empty());
+}
+
 TEST_F(ExportJobTimeLineTest, AMovieGetsThePreviousGoodFrameInPlaceOfAFailedOne)
 {
     RecordingExporter* exporter = nullptr;

@@ -497,6 +497,7 @@ bool ExportJobTimeLine::startJob()
         return slug->getClip() ? slug->getClip() : timeline->getBlackClip();
     };
     std::vector<std::uint64_t> failed;
+    std::uint64_t written = 0;
     boost::shared_ptr<TOVA::Clip> previousClip;
     boost::shared_ptr<TOVA::TovaZarnImage> previousGood;
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
@@ -606,6 +607,7 @@ bool ExportJobTimeLine::startJob()
         if (chain->process(make_mediaframe(clip, frameGroup, image, std::int64_t(i), std::int64_t(i + offset),
                                            transform))) {
             mOutstanding.fetch_add(1);
+            ++written;
             if (chain->getLastError() == ZarnImageProcessor::EffectNotSupported)
                 setDescription(QStringLiteral("Effect Not Supported!"));
             if (!debayerProgress)
@@ -665,6 +667,9 @@ bool ExportJobTimeLine::startJob()
         for (std::size_t k = 1; k < failed.size(); ++k)
             list = QStringLiteral("%1, %2").arg(list).arg(failed[k]);
         setDescription(QStringLiteral("Errors detected in export. Frames: %1").arg(list));
+        // Nothing written at all is no success, whatever the frames' count.
+        if (written == 0)
+            setStatus(FinishedWithError);
     }
     return true;
 }
