@@ -135,6 +135,8 @@ void FileFetcherThread::run()
             QMutexLocker locker(&m_lock);
             path = m_path;
             request = m_request;
+            // This scan serves every request made so far; only a later one may stop it.
+            m_restartPending = false;
             m_visited.clear();
             hasBeenVisited(QFileInfo(path));
         }
