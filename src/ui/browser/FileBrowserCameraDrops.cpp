@@ -1,5 +1,6 @@
 #include "ui/browser/FileBrowserCameraDrops.h"
 
+#include <QDropEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,14 @@ QWidget* signalledWidget(QObject* dragSource)
     if (!widget)
         return nullptr;
     return sourceOf(dragSource) == Source::FileView ? widget->parentWidget() : widget;
+}
+
+void acceptOrIgnore(QDropEvent* event, QObject* dragSource)
+{
+    if (sourceOf(dragSource) != Source::None)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory)

@@ -20,7 +20,35 @@ enum class Source
 Source sourceOf(QObject const* dragSource);
 // The widget a drop signal carries: the tree itself, or the file browser holding the dragged file view.
 QWidget* signalledWidget(QObject* dragSource);
+// Accepts a drag from the camera file panel and ignores any other (enter and move alike).
+void acceptOrIgnore(QDropEvent* event, QObject* dragSource);
+
+// Emits a view's drop signal for a drop from the camera file panel with the view's folder, and accepts
+// the drop; ignores any other drop.
+template <typename View> void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory);
+
 // Calls the camera files panel's slot (its name and the pointer type it takes) with the widget of a drop.
 bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory);
 
 } // namespace FileBrowserCameraDrops
+
+#include <QDropEvent>
+#include <QString>
+
+template <typename View>
+void FileBrowserCameraDrops::drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory)
+{
+    QWidget* const widget = signalledWidget(dragSource);
+    switch (sourceOf(dragSource)) {
+    case Source::DirectoryTree:
+        emit view->dropEventFromCameraDirectoryTreeOccurred(widget, directory);
+        break;
+    case Source::FileView:
+        emit view->dropEventFromCameraFileBrowserOccurred(widget, directory);
+        break;
+    case Source::None:
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}

@@ -12,22 +12,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-namespace {
-
-// The distinct source rows of view indexes, in the order they first occur.
-QList<int> sourceRows(QModelIndexList const& indexes, QAbstractProxyModel const* proxy)
-{
-    QList<int> rows;
-    for (QModelIndex const& index : indexes) {
-        QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
-        if (source.isValid() && !rows.contains(source.row()))
-            rows.append(source.row());
-    }
-    return rows;
-}
-
-} // namespace
-
 FileBrowserIconView::FileBrowserIconView(FileBrowserTableModel* model, QAbstractProxyModel* proxy,
                                          FileBrowserContextMenu* menu, QWidget* parent)
     : BrowserThumbnailView(parent), m_model(model), m_proxy(proxy), m_menu(menu)
@@ -52,14 +36,9 @@ void FileBrowserIconView::zoom(int zoom)
 
 QList<boost::shared_ptr<TOVA::LazyClip>> FileBrowserIconView::getSelectedClips() const
 {
-    QList<boost::shared_ptr<TOVA::LazyClip>> clips;
     if (!m_model || !selectionModel())
-        return clips;
-    for (int row : sourceRows(selectionModel()->selectedIndexes(), m_proxy)) {
-        if (auto const clip = m_model->getLazyClip(row))
-            clips.append(clip);
-    }
-    return clips;
+        return {};
+    return m_model->clipsOfViewIndexes(selectionModel()->selectedIndexes(), m_proxy);
 }
 
 void FileBrowserIconView::setDirectory(QString const& path)
@@ -71,13 +50,8 @@ void FileBrowserIconView::setDirectory(QString const& path)
 
 void FileBrowserIconView::refreshSelectedClips()
 {
-    if (!m_model || !m_proxy || !selectionModel())
-        return;
-    for (QModelIndex const& index : selectionModel()->selectedIndexes()) {
-        QModelIndex const source = m_proxy->mapToSource(index);
-        if (source.isValid())
-            m_model->refreshClip(source);
-    }
+    if (m_model && selectionModel())
+        m_model->refreshViewIndexes(selectionModel()->selectedIndexes(), m_proxy);
 }
 
 void FileBrowserIconView::onSwitchedTo()
@@ -107,10 +81,7 @@ void FileBrowserIconView::removeSelectedClips()
 
 QString FileBrowserIconView::pathForIndex(QModelIndex const& index) const
 {
-    if (!m_model || !m_proxy || !index.isValid())
-        return {};
-    QModelIndex const source = m_proxy->mapToSource(index);
-    return source.isValid() ? m_model->getClipPath(source.row()) : QString();
+    return m_model ? m_model->pathOfViewIndex(index, m_proxy) : QString();
 }
 
 void FileBrowserIconView::onDoubleClicked(QModelIndex const& index)
@@ -180,35 +151,17 @@ void FileBrowserIconView::contextMenuEvent(QContextMenuEvent* event)
 
 void FileBrowserIconView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (FileBrowserCameraDrops::sourceOf(dragSourceOf(event)) != FileBrowserCameraDrops::Source::None)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    FileBrowserCameraDrops::acceptOrIgnore(event, dragSourceOf(event));
 }
 
 void FileBrowserIconView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (FileBrowserCameraDrops::sourceOf(dragSourceOf(event)) != FileBrowserCameraDrops::Source::None)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    FileBrowserCameraDrops::acceptOrIgnore(event, dragSourceOf(event));
 }
 
 void FileBrowserIconView::dropEvent(QDropEvent* event)
 {
-    QWidget* const widget = FileBrowserCameraDrops::signalledWidget(dragSourceOf(event));
-    switch (FileBrowserCameraDrops::sourceOf(dragSourceOf(event))) {
-    case FileBrowserCameraDrops::Source::DirectoryTree:
-        emit dropEventFromCameraDirectoryTreeOccurred(widget, m_directory);
-        break;
-    case FileBrowserCameraDrops::Source::FileView:
-        emit dropEventFromCameraFileBrowserOccurred(widget, m_directory);
-        break;
-    case FileBrowserCameraDrops::Source::None:
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    FileBrowserCameraDrops::drop(this, event, dragSourceOf(event), m_directory);
 }
 
 QObject* FileBrowserIconView::dragSourceOf(QDropEvent const* event) const

@@ -10,6 +10,7 @@
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/widgets/model/LazyClipBackgroundLoader.h"
 
+#include <QAbstractProxyModel>
 #include <QIcon>
 #include <QSet>
 
@@ -154,34 +155,31 @@ void FileBrowserTableModel::addClips(QStringList const& paths)
         emit expandCameraStillsRequested(row);
 }
 
-void FileBrowserTableModel::addFolders(QStringList const& paths)
+void FileBrowserTableModel::addLoadedRows(QStringList const& paths, QString const& suffix,
+                                          std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make)
 {
     if (paths.isEmpty())
         return;
-    QStringList const remaining = unlistedPaths(paths, QStringLiteral(".folder"));
+    QStringList const remaining = unlistedPaths(paths, suffix);
     if (remaining.isEmpty())
         return;
     int const first = m_rows.size();
     beginInsertRows(QModelIndex(), first, first + remaining.size() - 1);
     for (QString const& path : remaining)
-        m_rows.append(boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::FolderClip>(path), m_colorVersion,
-                                                         __FILE__, __LINE__));
+        m_rows.append(boost::make_shared<TOVA::LazyClip>(make(path), m_colorVersion, __FILE__, __LINE__));
     endInsertRows();
+}
+
+void FileBrowserTableModel::addFolders(QStringList const& paths)
+{
+    addLoadedRows(paths, QStringLiteral(".folder"),
+                  [](QString const& path) { return boost::make_shared<TOVA::FolderClip>(path); });
 }
 
 void FileBrowserTableModel::addOtherFiles(QStringList const& paths)
 {
-    if (paths.isEmpty())
-        return;
-    QStringList const remaining = unlistedPaths(paths, QStringLiteral(".file"));
-    if (remaining.isEmpty())
-        return;
-    int const first = m_rows.size();
-    beginInsertRows(QModelIndex(), first, first + remaining.size() - 1);
-    for (QString const& path : remaining)
-        m_rows.append(boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::GenericFileClip>(path),
-                                                         m_colorVersion, __FILE__, __LINE__));
-    endInsertRows();
+    addLoadedRows(paths, QStringLiteral(".file"),
+                  [](QString const& path) { return boost::make_shared<TOVA::GenericFileClip>(path); });
 }
 
 void FileBrowserTableModel::addExpandedStillClips(QStringList const& stillPaths, LazyClipPtr const& expanded)
@@ -237,6 +235,40 @@ int FileBrowserTableModel::rowOf(TOVA::LazyClip const* clip) const
             return row;
     }
     return -1;
+}
+
+QList<LazyClipPtr> FileBrowserTableModel::clipsOfViewIndexes(QModelIndexList const& indexes,
+                                                              QAbstractProxyModel const* proxy) const
+{
+    QList<int> rows;
+    for (QModelIndex const& index : indexes) {
+        QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
+        if (source.isValid() && !rows.contains(source.row()))
+            rows.append(source.row());
+    }
+    QList<LazyClipPtr> clips;
+    for (int row : rows) {
+        if (LazyClipPtr const clip = getLazyClip(row))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+QString FileBrowserTableModel::pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const
+{
+    if (!proxy || !index.isValid())
+        return {};
+    QModelIndex const source = proxy->mapToSource(index);
+    return source.isValid() ? getClipPath(source.row()) : QString();
+}
+
+void FileBrowserTableModel::refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy)
+{
+    for (QModelIndex const& index : indexes) {
+        QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
+        if (source.isValid())
+            refreshClip(source);
+    }
 }
 
 QString FileBrowserTableModel::getClipPath(int row) const

@@ -12,7 +12,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class BrowserClipThumbnailHandler;
+class QAbstractProxyModel;
 class FileBrowserTableColumns;
 class ThumbnailRenderQueue;
 
@@ -68,6 +71,11 @@ public:
     boost::shared_ptr<FileBrowserTableColumns> getColumns() const { return m_columns; }
     // The first row holding this very lazy clip, or -1.
     int rowOf(TOVA::LazyClip const* clip) const;
+    // For indexes of a view over a proxy of this model: the lazy clips of their distinct rows in the order
+    // the rows first occur, the path of one index's row, and a refresh of every row.
+    QList<LazyClipPtr> clipsOfViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy) const;
+    QString pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const;
+    void refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy);
 
     void refreshClip(QModelIndex const& index);
     void scrubThumbnail(QModelIndex const& index, int frameOffset);
@@ -108,6 +116,9 @@ private:
     QStringList unlistedPaths(QStringList const& paths, QString const& suffix) const;
     QStringList pathsOfRows() const;
     void appendRows(QList<LazyClipPtr> const& rows);
+    // Folder and other-file rows: each holds its clip from the start.
+    void addLoadedRows(QStringList const& paths, QString const& suffix,
+                       std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
 
     QList<LazyClipPtr> m_rows;
     mutable QHash<TOVA::LazyClip const*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_handlers;

@@ -56,20 +56,9 @@ FileBrowserTableView::FileBrowserTableView(FileBrowserTableModel* model, QAbstra
 
 QList<boost::shared_ptr<TOVA::LazyClip>> FileBrowserTableView::getSelectedClips() const
 {
-    QList<boost::shared_ptr<TOVA::LazyClip>> clips;
-    if (!m_model || !m_proxy || !selectionModel())
-        return clips;
-    QList<int> rows;
-    for (QModelIndex const& index : selectionModel()->selectedIndexes()) {
-        QModelIndex const source = m_proxy->mapToSource(index);
-        if (source.isValid() && !rows.contains(source.row()))
-            rows.append(source.row());
-    }
-    for (int row : rows) {
-        if (auto const clip = m_model->getLazyClip(row))
-            clips.append(clip);
-    }
-    return clips;
+    if (!m_model || !selectionModel())
+        return {};
+    return m_model->clipsOfViewIndexes(selectionModel()->selectedIndexes(), m_proxy);
 }
 
 void FileBrowserTableView::setDirectory(QString const& path)
@@ -81,13 +70,8 @@ void FileBrowserTableView::setDirectory(QString const& path)
 
 void FileBrowserTableView::refreshSelectedClips()
 {
-    if (!m_model || !m_proxy || !selectionModel())
-        return;
-    for (QModelIndex const& index : selectionModel()->selectedIndexes()) {
-        QModelIndex const source = m_proxy->mapToSource(index);
-        if (source.isValid())
-            m_model->refreshClip(source);
-    }
+    if (m_model && selectionModel())
+        m_model->refreshViewIndexes(selectionModel()->selectedIndexes(), m_proxy);
 }
 
 void FileBrowserTableView::onSwitchedTo()
@@ -141,10 +125,7 @@ void FileBrowserTableView::removeSelectedClips()
 
 QString FileBrowserTableView::pathForIndex(QModelIndex const& index) const
 {
-    if (!m_model || !m_proxy || !index.isValid())
-        return {};
-    QModelIndex const source = m_proxy->mapToSource(index);
-    return source.isValid() ? m_model->getClipPath(source.row()) : QString();
+    return m_model ? m_model->pathOfViewIndex(index, m_proxy) : QString();
 }
 
 void FileBrowserTableView::updateColumnVisibility()
@@ -271,35 +252,17 @@ void FileBrowserTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FileBrowserTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (FileBrowserCameraDrops::sourceOf(dragSourceOf(event)) != FileBrowserCameraDrops::Source::None)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    FileBrowserCameraDrops::acceptOrIgnore(event, dragSourceOf(event));
 }
 
 void FileBrowserTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (FileBrowserCameraDrops::sourceOf(dragSourceOf(event)) != FileBrowserCameraDrops::Source::None)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    FileBrowserCameraDrops::acceptOrIgnore(event, dragSourceOf(event));
 }
 
 void FileBrowserTableView::dropEvent(QDropEvent* event)
 {
-    QWidget* const widget = FileBrowserCameraDrops::signalledWidget(dragSourceOf(event));
-    switch (FileBrowserCameraDrops::sourceOf(dragSourceOf(event))) {
-    case FileBrowserCameraDrops::Source::DirectoryTree:
-        emit dropEventFromCameraDirectoryTreeOccurred(widget, m_directory);
-        break;
-    case FileBrowserCameraDrops::Source::FileView:
-        emit dropEventFromCameraFileBrowserOccurred(widget, m_directory);
-        break;
-    case FileBrowserCameraDrops::Source::None:
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    FileBrowserCameraDrops::drop(this, event, dragSourceOf(event), m_directory);
 }
 
 QObject* FileBrowserTableView::dragSourceOf(QDropEvent const* event) const

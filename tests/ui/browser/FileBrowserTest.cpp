@@ -67,11 +67,11 @@ protected:
     }
     QString rawClip(QString const& where, char const* interchangeable = nullptr, uint64_t frames = 3)
     {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
+        k7q::ClipSpec clipSpec = pellix::test::tinySpec();
         if (interchangeable) {
-            EXPECT_TRUE(spec.setItem("sensor_olpf_interchangeable", interchangeable));
+            EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", interchangeable));
         }
-        return QString::fromStdString(pellix::test::makeK7QClip(folder(where).toStdString(), spec, frames));
+        return QString::fromStdString(pellix::test::makeK7QClip(folder(where).toStdString(), clipSpec, frames));
     }
     // Shows the folder and waits for its scan to end.
     void show(QString const& path)

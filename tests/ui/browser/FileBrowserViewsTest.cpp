@@ -120,11 +120,11 @@ protected:
     {
         QString const folder = QString::fromStdString(dir.path()) + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(folder);
-        k7q::ClipSpec spec = pellix::test::tinySpec();
+        k7q::ClipSpec clipSpec = pellix::test::tinySpec();
         if (interchangeable) {
-            EXPECT_TRUE(spec.setItem("sensor_olpf_interchangeable", interchangeable));
+            EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", interchangeable));
         }
-        return QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), spec, frames));
+        return QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), clipSpec, frames));
     }
 
     pellix::test::TempDir dir;
