@@ -21,6 +21,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -175,6 +176,27 @@ TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnounces
     EXPECT_FALSE(clip->isClipLoaded());
     EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("64")));
     EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(), QStringLiteral("64x32"));
+}
+
+TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedOnce)
+{
+    QStringList clips;
+    for (int clip = 0; clip < 6; ++clip)
+        clips << rawClip(QStringLiteral("pool%1").arg(clip), 2 + clip);
+    model.addClips(clips);
+    QList<int> rows;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](QModelIndex const& from, QModelIndex const&) { rows << from.row(); });
+    for (int ask = 0; ask < 3; ++ask)
+        for (int row = 0; row < 6; ++row)
+            EXPECT_FALSE(model.index(row, FileBrowserTableColumns::FramesIndex).data().isValid());
+    for (int wait = 0; wait < 200 && rows.size() < 6; ++wait)
+        QTest::qWait(25);
+    QTest::qWait(50);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{0, 1, 2, 3, 4, 5}));
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(model.index(row, FileBrowserTableColumns::FramesIndex).data().toULongLong(), 2u + row) << row;
 }
 
 TEST_F(FileBrowserTableModelTest, ALoadWhoseRowIsGoneAnnouncesNothing)
