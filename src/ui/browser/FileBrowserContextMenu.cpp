@@ -64,7 +64,10 @@ void FileBrowserContextMenu::addTail(QMenu* menu)
     menu->addAction(m_selectAll);
     menu->addAction(m_selectNone);
     menu->addSeparator();
+    // A menu filled again and again (the persistent one) keeps only its latest sort submenu.
+    delete m_sortByMenu;
     auto* const sortBy = new TovaMenu(QStringLiteral("Sort By"), menu);
+    m_sortByMenu = sortBy;
     if (m_provider)
         m_provider->populateSortByMenu(sortBy);
     menu->addMenu(sortBy);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 
 #include <boost/shared_ptr.hpp>
 
 class FileBrowserContextMenuProvider;
 class QAction;
-class QMenu;
 
 namespace TOVA {
 class LazyClip;
@@ -54,6 +55,7 @@ private:
 
     FileBrowserContextMenuProvider* m_provider;
     LazyClipPtr m_rightClickedClip;
+    QPointer<QMenu> m_sortByMenu;
     QAction* m_metadata;
     QAction* m_showInFolder;
     QAction* m_showVmkInFolder;

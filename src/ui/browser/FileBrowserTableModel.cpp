@@ -82,6 +82,14 @@ FileBrowserTableModel::~FileBrowserTableModel()
 {
     // Loads still running would signal into a model being torn down.
     m_pool->waitForDone();
+    releaseGroups(m_rows);
+}
+
+void FileBrowserTableModel::releaseGroups(QList<LazyClipPtr> const& rows)
+{
+    // The members of a camera-still group hold each other; a row that leaves lets go of its group.
+    for (LazyClipPtr const& row : rows)
+        row->clearCameraStillGroup();
 }
 
 void FileBrowserTableModel::addClip(QString const& path)
@@ -211,6 +219,7 @@ void FileBrowserTableModel::removeAllClips()
     beginResetModel();
     m_handlers.clear();
     m_pendingThumbnails.clear();
+    releaseGroups(m_rows);
     m_rows.clear();
     endResetModel();
 }
@@ -224,6 +233,7 @@ void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
     m_rows.removeAt(row);
     m_handlers.remove(clip.get());
     endRemoveRows();
+    releaseGroups({clip});
 }
 
 int FileBrowserTableModel::rowOf(TOVA::LazyClip const* clip) const

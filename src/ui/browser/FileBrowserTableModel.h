@@ -116,6 +116,7 @@ private:
     QStringList unlistedPaths(QStringList const& paths, QString const& suffix) const;
     QStringList pathsOfRows() const;
     void appendRows(QList<LazyClipPtr> const& rows);
+    static void releaseGroups(QList<LazyClipPtr> const& rows);
     // Folder and other-file rows: each holds its clip from the start.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);

@@ -187,9 +187,12 @@ TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedO
     QList<int> rows;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&](QModelIndex const& from, QModelIndex const&) { rows << from.row(); });
-    for (int ask = 0; ask < 3; ++ask)
+    for (int row = 0; row < 6; ++row)
+        EXPECT_FALSE(model.index(row, FileBrowserTableColumns::FramesIndex).data().isValid());
+    // Asked again while the loads run, some may have ended already.
+    for (int ask = 0; ask < 2; ++ask)
         for (int row = 0; row < 6; ++row)
-            EXPECT_FALSE(model.index(row, FileBrowserTableColumns::FramesIndex).data().isValid());
+            (void)model.index(row, FileBrowserTableColumns::FramesIndex).data();
     for (int wait = 0; wait < 200 && rows.size() < 6; ++wait)
         QTest::qWait(25);
     QTest::qWait(50);

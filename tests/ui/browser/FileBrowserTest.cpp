@@ -511,3 +511,23 @@ TEST_F(FileBrowserTest, TheStatusCountsItemsAndTheSortMenuFollowsTheHeader)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileBrowserTest, APersistentMenuIsRefilledOnEveryShowWithTheColumnEntryLast)
+{
+    QMenu persistent;
+    browser.setPersistentContextMenu(&persistent);
+    for (int show = 0; show < 3; ++show)
+        emit persistent.aboutToShow();
+    QList<QAction*> const entries = persistent.actions();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.last()->text(), QStringLiteral("Edit Columns..."));
+    EXPECT_TRUE(entries.at(entries.size() - 2)->isSeparator());
+    EXPECT_EQ(entries.first()->text(), QStringLiteral("Open in Viewer"));
+    EXPECT_FALSE(entries.first()->isEnabled()) << "nothing selected";
+    EXPECT_EQ(persistent.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
+        << "one sort submenu however often it was shown";
+}
+
+} // namespace
