@@ -35,8 +35,8 @@ bool VmkSaver::removeStill(QString const& path, QString const& stillId)
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(printer.CStr(), printer.CStrSize() - 1) != printer.CStrSize() - 1 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(printer.CStr(), printer.CStrSize() - 1) != printer.CStrSize() - 1 || !file.commit()) {
         d->errorMessage = QStringLiteral("Unable to write the sidecar %1: %2").arg(path, file.errorString());
         return false;
     }

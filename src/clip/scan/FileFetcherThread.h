@@ -30,7 +30,7 @@ public:
     // Depth counts folder levels: 1 lists the folder itself, 0 only its still sequences. Returns the number
     // of this request; the scan that serves it announces it in scanStarted before its first batch.
     int fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
-               bool fetchStillSequences, bool fetchOtherFiles);
+              bool fetchStillSequences, bool fetchOtherFiles);
     void setRunOnce(bool runOnce);
     // Cancels and waits for the thread to end.
     void stopAndWait();

@@ -35,7 +35,8 @@ bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& vi
     });
 }
 
-bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& view, QAbstractProxyModel const* proxy,
+bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& view,
+                                      QAbstractProxyModel const* proxy,
                                       std::function<void(QModelIndex const&, int)> const& scrub)
 {
     QEvent::Type const type = event->type();

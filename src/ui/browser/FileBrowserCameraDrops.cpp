@@ -14,7 +14,8 @@ Source sourceOf(QObject const* dragSource)
         return Source::None;
     if (dragSource->inherits("CameraDirectoryTree"))
         return Source::DirectoryTree;
-    if (dragSource->inherits("CameraFileBrowserTableView") || dragSource->inherits("CameraFileBrowserIconView"))
+    if (dragSource->inherits("CameraFileBrowserTableView") ||
+        dragSource->inherits("CameraFileBrowserIconView"))
         return Source::FileView;
     return Source::None;
 }
@@ -35,7 +36,8 @@ void acceptOrIgnore(QDropEvent* event, QObject* dragSource)
         event->ignore();
 }
 
-bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory)
+bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source,
+             QString const& directory)
 {
     if (!cameraFiles)
         return false;

@@ -25,10 +25,12 @@ void acceptOrIgnore(QDropEvent* event, QObject* dragSource);
 
 // Emits a view's drop signal for a drop from the camera file panel with the view's folder, and accepts
 // the drop; ignores any other drop.
-template <typename View> void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory);
+template <typename View>
+void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory);
 
 // Calls the camera files panel's slot (its name and the pointer type it takes) with the widget of a drop.
-bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory);
+bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source,
+             QString const& directory);
 
 } // namespace FileBrowserCameraDrops
 
@@ -36,7 +38,8 @@ bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* 
 #include <QString>
 
 template <typename View>
-void FileBrowserCameraDrops::drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory)
+void FileBrowserCameraDrops::drop(View* view, QDropEvent* event, QObject* dragSource,
+                                  QString const& directory)
 {
     QWidget* const widget = signalledWidget(dragSource);
     switch (sourceOf(dragSource)) {

@@ -4,10 +4,13 @@
 #include "clip/kinds/LazyClip.h"
 #include "decode/sdk/Clip.h"
 #include "ui/browser/FileBrowserContextMenuProvider.h"
+#include "ui/browser/FileBrowserTableModel.h"
 #include "ui/widgets/TovaMenu.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QKeySequence>
 
 FileBrowserContextMenu::FileBrowserContextMenu(FileBrowserContextMenuProvider* provider, QWidget* parent)
@@ -115,8 +118,8 @@ void FileBrowserContextMenu::populateMenu(QMenu* menu, bool hasSelection, LazyCl
         menu->addSeparator();
         menu->addAction(m_metadata);
     }
-    for (QAction* action :
-         {m_openInViewer, m_addToCurrentBin, m_addToTimeline, m_showInFolder, m_delete, m_metadata, m_refresh})
+    for (QAction* action : {m_openInViewer, m_addToCurrentBin, m_addToTimeline, m_showInFolder, m_delete,
+                            m_metadata, m_refresh})
         action->setEnabled(hasSelection);
 }
 
@@ -124,4 +127,34 @@ void FileBrowserContextMenu::triggerDelete()
 {
     // Not through the action: a menu shown without a selection leaves it disabled, and the key would be lost.
     emit deleteRequested();
+}
+
+void FileBrowserContextMenu::execFor(FileBrowserContextMenu* menu, FileBrowserTableModel* model,
+                                     QAbstractProxyModel const* proxy, QModelIndex const& viewIndex,
+                                     bool hasSelection, bool& running)
+{
+    if (running || !menu || !model || !proxy)
+        return;
+    running = true;
+    QModelIndex const source = viewIndex.isValid() ? proxy->mapToSource(viewIndex) : QModelIndex();
+    menu->exec(hasSelection, model->getClip(source));
+    running = false;
+}
+
+bool FileBrowserContextMenu::handleViewKey(FileBrowserContextMenu* menu, QKeyEvent const& event,
+                                           std::function<void()> const& open)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (menu)
+            menu->triggerDelete();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        open();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QMenu>
+#include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class FileBrowserContextMenuProvider;
+class FileBrowserTableModel;
+class QAbstractProxyModel;
+class QKeyEvent;
 class QAction;
 
 namespace TOVA {
@@ -25,6 +31,15 @@ public:
 
     // Runs a menu of its own, modally at the pointer.
     void exec(bool hasSelection, LazyClipPtr const& clip);
+    // A view's request for the menu over one of its items (or none): dropped while `running` is set, which
+    // it stays for as long as the menu runs.
+    static void execFor(FileBrowserContextMenu* menu, FileBrowserTableModel* model,
+                        QAbstractProxyModel const* proxy, QModelIndex const& viewIndex, bool hasSelection,
+                        bool& running);
+    // The keys the browser's views share: Backspace and Delete ask to delete, Return and Enter run `open`.
+    // False for any other key.
+    static bool handleViewKey(FileBrowserContextMenu* menu, QKeyEvent const& event,
+                              std::function<void()> const& open);
     void populateMenu(QMenu* menu, bool hasSelection, LazyClipPtr const& clip);
     void triggerDelete();
     LazyClipPtr getRightClickedClip() const { return m_rightClickedClip; }

@@ -24,7 +24,8 @@ FileBrowserFilmstripView::FileBrowserFilmstripView(QWidget* parent) : BrowserThu
     connect(this, &QAbstractItemView::pressed, this, &FileBrowserFilmstripView::onPressed);
 }
 
-void FileBrowserFilmstripView::setActiveModel(FileBrowserTableModel* model, FileBrowserSortTableModel* sortModel,
+void FileBrowserFilmstripView::setActiveModel(FileBrowserTableModel* model,
+                                              FileBrowserSortTableModel* sortModel,
                                               QItemSelectionModel* selection, FileBrowserContextMenu* menu)
 {
     m_model = model;
@@ -39,11 +40,12 @@ void FileBrowserFilmstripView::setActiveModel(FileBrowserTableModel* model, File
 void FileBrowserFilmstripView::onPressed(QModelIndex const& index)
 {
     // Ctrl-click extends the selection and opens nothing.
-    if (!(m_pressButtons & Qt::LeftButton) || (m_pressModifiers & Qt::ControlModifier) || !m_model || !m_sortModel ||
-        !index.isValid())
+    if (!(m_pressButtons & Qt::LeftButton) || (m_pressModifiers & Qt::ControlModifier) || !m_model ||
+        !m_sortModel || !index.isValid())
         return;
     QModelIndex const source = m_sortModel->mapToSource(index);
-    boost::shared_ptr<TOVA::LazyClip> const clip = source.isValid() ? m_model->getLazyClip(source.row()) : nullptr;
+    boost::shared_ptr<TOVA::LazyClip> const clip =
+        source.isValid() ? m_model->getLazyClip(source.row()) : nullptr;
     if (!clip)
         return;
     if (clip->isFolderClip()) {
@@ -72,12 +74,6 @@ void FileBrowserFilmstripView::wheelEvent(QWheelEvent* event)
 
 void FileBrowserFilmstripView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_menuOpen || !m_menu || !m_model || !m_sortModel)
-        return;
-    m_menuOpen = true;
-    bool const hasSelection = selectionModel() && selectionModel()->hasSelection();
-    QModelIndex const at = indexAt(event->pos());
-    QModelIndex const source = at.isValid() ? m_sortModel->mapToSource(at) : QModelIndex();
-    m_menu->exec(hasSelection, m_model->getClip(source));
-    m_menuOpen = false;
+    FileBrowserContextMenu::execFor(m_menu, m_model, m_sortModel, indexAt(event->pos()),
+                                    selectionModel() && selectionModel()->hasSelection(), m_menuOpen);
 }

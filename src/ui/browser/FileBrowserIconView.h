@@ -16,8 +16,8 @@ class FileBrowserIconView : public BrowserThumbnailView, public FileBrowserView
 {
     Q_OBJECT
 public:
-    FileBrowserIconView(FileBrowserTableModel* model, QAbstractProxyModel* proxy, FileBrowserContextMenu* menu,
-                        QWidget* parent = nullptr);
+    FileBrowserIconView(FileBrowserTableModel* model, QAbstractProxyModel* proxy,
+                        FileBrowserContextMenu* menu, QWidget* parent = nullptr);
 
     void zoom(int zoom);
     int getZoom() const { return m_zoom; }

@@ -26,7 +26,10 @@ public:
     bool isEnabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override { m_enabled = enabled; }
     bool setData(TOVA::LazyClip&, QVariant const&, int) override { return false; }
-    Qt::ItemFlags flags() const override { return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled; }
+    Qt::ItemFlags flags() const override
+    {
+        return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled;
+    }
     bool requiresClip() const override { return true; }
 
 private:
@@ -38,7 +41,10 @@ class FilenameColumn final : public FileBrowserTableColumnBase
 {
 public:
     FilenameColumn() : FileBrowserTableColumnBase(QStringLiteral("Filename")) {}
-    QVariant data(TOVA::LazyClip& lazy, int) override { return TOVA::ClipPath::parseFileName(lazy.getPath()); }
+    QVariant data(TOVA::LazyClip& lazy, int) override
+    {
+        return TOVA::ClipPath::parseFileName(lazy.getPath());
+    }
     bool requiresClip() const override { return false; }
 };
 
@@ -75,7 +81,10 @@ public:
 class MetadataColumn final : public FileBrowserTableColumnBase
 {
 public:
-    MetadataColumn(QString name, ClipMetadata::Key key) : FileBrowserTableColumnBase(std::move(name)), m_key(key) {}
+    MetadataColumn(QString name, ClipMetadata::Key key)
+        : FileBrowserTableColumnBase(std::move(name)), m_key(key)
+    {
+    }
     QVariant data(TOVA::LazyClip& lazy, int) override
     {
         boost::shared_ptr<TOVA::Clip> const clip = openedClip(lazy);
@@ -105,7 +114,8 @@ FileBrowserTableColumns::FileBrowserTableColumns()
 
 boost::shared_ptr<BrowserTableColumn> FileBrowserTableColumns::get(int index) const
 {
-    return index >= 0 && index < m_columns.size() ? m_columns.at(index) : boost::shared_ptr<BrowserTableColumn>();
+    return index >= 0 && index < m_columns.size() ? m_columns.at(index)
+                                                  : boost::shared_ptr<BrowserTableColumn>();
 }
 
 void FileBrowserTableColumns::addColumn(BrowserTableColumn* column)

@@ -66,9 +66,9 @@ FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObjec
     : QAbstractTableModel(parent), m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue),
       m_pool(new QThreadPool(this)), m_placeholder(256, 128)
 {
-    static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"), QStringLiteral("Path"),
-                                     QStringLiteral("Resolution"), QStringLiteral("Format"),
-                                     QStringLiteral("Duration")};
+    static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"),
+                                     QStringLiteral("Path"),     QStringLiteral("Resolution"),
+                                     QStringLiteral("Format"),   QStringLiteral("Duration")};
     for (auto const& column : m_columns->getAll())
         column->setEnabled(shown.contains(column->name()));
     m_columns->get(0)->setEnabled(true);
@@ -153,7 +153,8 @@ void FileBrowserTableModel::addClips(QStringList const& paths)
         QString const path = clip->getPath();
         QString const still = cameraStillForm(path);
         LazyClipPtr const row =
-            still.isEmpty() ? clip : boost::make_shared<TOVA::LazyClip>(still, m_colorVersion, __FILE__, __LINE__);
+            still.isEmpty() ? clip
+                            : boost::make_shared<TOVA::LazyClip>(still, m_colorVersion, __FILE__, __LINE__);
         rows.append(row);
         if (BrowserIconMetadata::getExpandedCameraStill(path))
             toExpand.append(row);
@@ -163,8 +164,9 @@ void FileBrowserTableModel::addClips(QStringList const& paths)
         emit expandCameraStillsRequested(row);
 }
 
-void FileBrowserTableModel::addLoadedRows(QStringList const& paths, QString const& suffix,
-                                          std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make)
+void FileBrowserTableModel::addLoadedRows(
+    QStringList const& paths, QString const& suffix,
+    std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make)
 {
     if (paths.isEmpty())
         return;
@@ -248,7 +250,7 @@ int FileBrowserTableModel::rowOf(TOVA::LazyClip const* clip) const
 }
 
 QList<LazyClipPtr> FileBrowserTableModel::clipsOfViewIndexes(QModelIndexList const& indexes,
-                                                              QAbstractProxyModel const* proxy) const
+                                                             QAbstractProxyModel const* proxy) const
 {
     QList<int> rows;
     for (QModelIndex const& index : indexes) {
@@ -264,7 +266,8 @@ QList<LazyClipPtr> FileBrowserTableModel::clipsOfViewIndexes(QModelIndexList con
     return clips;
 }
 
-QString FileBrowserTableModel::pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const
+QString FileBrowserTableModel::pathOfViewIndex(QModelIndex const& index,
+                                               QAbstractProxyModel const* proxy) const
 {
     if (!proxy || !index.isValid())
         return {};
@@ -272,7 +275,8 @@ QString FileBrowserTableModel::pathOfViewIndex(QModelIndex const& index, QAbstra
     return source.isValid() ? getClipPath(source.row()) : QString();
 }
 
-void FileBrowserTableModel::refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy)
+void FileBrowserTableModel::refreshViewIndexes(QModelIndexList const& indexes,
+                                               QAbstractProxyModel const* proxy)
 {
     for (QModelIndex const& index : indexes) {
         QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
@@ -309,15 +313,16 @@ BrowserClipThumbnailHandler* FileBrowserTableModel::findHandler(TOVA::LazyClip c
     return found == m_handlers.constEnd() ? nullptr : found.value().get();
 }
 
-BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const& index, LazyClipPtr const& clip) const
+BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const& index,
+                                                               LazyClipPtr const& clip) const
 {
     if (BrowserClipThumbnailHandler* const found = findHandler(clip.get()))
         return found;
     auto* const self = const_cast<FileBrowserTableModel*>(this);
     boost::shared_ptr<BrowserClipThumbnailHandler> const made(
         new BrowserClipThumbnailHandler(clip, this->index(index.row(), 0), m_queue, false));
-    connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged), self,
-            &FileBrowserTableModel::onThumbnailChanged);
+    connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged),
+            self, &FileBrowserTableModel::onThumbnailChanged);
     connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),
             self, &FileBrowserTableModel::onThumbnailChangedSync);
     m_handlers.insert(clip.get(), made);
@@ -402,10 +407,10 @@ QVariant FileBrowserTableModel::stillGroupData(LazyClipPtr const& clip, int role
 
 QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
 {
-    static QSet<int> const answered{Qt::DisplayRole,       Qt::DecorationRole,    Qt::ToolTipRole,
-                                    Qt::BackgroundRole,    IconMetadataRole,      StillMarkersCountRole,
-                                    IsCameraStillRole,     IsFirstExpandedStillRole, IsLastExpandedStillRole,
-                                    StillCountTextRole,    DurationRole,          IsFileBrowserItemRole};
+    static QSet<int> const answered{
+        Qt::DisplayRole,         Qt::DecorationRole,    Qt::ToolTipRole,   Qt::BackgroundRole,
+        IconMetadataRole,        StillMarkersCountRole, IsCameraStillRole, IsFirstExpandedStillRole,
+        IsLastExpandedStillRole, StillCountTextRole,    DurationRole,      IsFileBrowserItemRole};
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !answered.contains(role))
         return {};
     if (index.row() >= m_rows.size() || !m_columns->get(index.column()))

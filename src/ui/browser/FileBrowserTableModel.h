@@ -73,7 +73,8 @@ public:
     int rowOf(TOVA::LazyClip const* clip) const;
     // For indexes of a view over a proxy of this model: the lazy clips of their distinct rows in the order
     // the rows first occur, the path of one index's row, and a refresh of every row.
-    QList<LazyClipPtr> clipsOfViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy) const;
+    QList<LazyClipPtr> clipsOfViewIndexes(QModelIndexList const& indexes,
+                                          QAbstractProxyModel const* proxy) const;
     QString pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const;
     void refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy);
 

@@ -218,31 +218,14 @@ bool FileBrowserTableView::eventFilter(QObject* watched, QEvent* event)
 
 void FileBrowserTableView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_menuOpen || !m_menu)
-        return;
-    m_menuOpen = true;
-    bool const hasSelection = selectionModel() && selectionModel()->hasSelection();
-    QModelIndex const at = indexAt(event->pos());
-    QModelIndex const source = at.isValid() && m_proxy ? m_proxy->mapToSource(at) : QModelIndex();
-    m_menu->exec(hasSelection, m_model ? m_model->getClip(source) : nullptr);
-    m_menuOpen = false;
+    FileBrowserContextMenu::execFor(m_menu, m_model, m_proxy, indexAt(event->pos()),
+                                    selectionModel() && selectionModel()->hasSelection(), m_menuOpen);
 }
 
 void FileBrowserTableView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (m_menu)
-            m_menu->triggerDelete();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onEnterKeyPressedEvent();
-        return;
-    default:
+    if (!FileBrowserContextMenu::handleViewKey(m_menu, *event, [this] { onEnterKeyPressedEvent(); }))
         QTableView::keyPressEvent(event);
-    }
 }
 
 void FileBrowserTableView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -17,8 +17,8 @@ class FileBrowserTableView : public QTableView, public FileBrowserView
 {
     Q_OBJECT
 public:
-    FileBrowserTableView(FileBrowserTableModel* model, QAbstractProxyModel* proxy, FileBrowserContextMenu* menu,
-                         QWidget* parent = nullptr);
+    FileBrowserTableView(FileBrowserTableModel* model, QAbstractProxyModel* proxy,
+                         FileBrowserContextMenu* menu, QWidget* parent = nullptr);
 
     QList<boost::shared_ptr<TOVA::LazyClip>> getSelectedClips() const override;
     void setDirectory(QString const& path) override;

@@ -38,7 +38,6 @@ struct WithApplication
 class FileBrowserTableModelTest : public ::testing::Test, protected WithApplication
 {
 protected:
-
     QStringList paths() const
     {
         QStringList all;
@@ -98,7 +97,8 @@ TEST_F(FileBrowserTableModelTest, CameraStillRowsCountTheirStillsAndExpandWhenTh
     BrowserIconMetadata::cacheFrameCount(raw, 24);
     BrowserIconMetadata::cacheExpandedCameraStill(raw, true);
     QList<LazyClipPtr> expand;
-    QObject::connect(&model, &Model::expandCameraStillsRequested, [&](LazyClipPtr const& clip) { expand << clip; });
+    QObject::connect(&model, &Model::expandCameraStillsRequested,
+                     [&](LazyClipPtr const& clip) { expand << clip; });
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
     model.addClips({plain, raw});
@@ -164,7 +164,8 @@ TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnounces
     ASSERT_EQ(changed.count(), 1) << "one load however often the cell is asked";
     EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
     EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(0, model.columnCount() - 1));
-    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(), QStringLiteral("64x32"));
+    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(),
+              QStringLiteral("64x32"));
     EXPECT_EQ(model.index(0, FileBrowserTableColumns::FramesIndex).data().toULongLong(), 3u);
 
     // After a refresh the cells stay empty until someone else loads the clip; no second load starts.
@@ -175,7 +176,8 @@ TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnounces
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(clip->isClipLoaded());
     EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("64")));
-    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(), QStringLiteral("64x32"));
+    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(),
+              QStringLiteral("64x32"));
 }
 
 TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedOnce)
@@ -199,7 +201,8 @@ TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedO
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (QList<int>{0, 1, 2, 3, 4, 5}));
     for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(model.index(row, FileBrowserTableColumns::FramesIndex).data().toULongLong(), 2u + row) << row;
+        EXPECT_EQ(model.index(row, FileBrowserTableColumns::FramesIndex).data().toULongLong(), 2u + row)
+            << row;
 }
 
 TEST_F(FileBrowserTableModelTest, ALoadWhoseRowIsGoneAnnouncesNothing)
@@ -219,9 +222,14 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNot
     QStringList events;
     QObject::connect(&model, &Model::turnOffSortingRequested, [&] { events << QStringLiteral("off"); });
     QObject::connect(&model, &Model::turnOnSortingRequested, [&] { events << QStringLiteral("on"); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](QModelIndex const& from, QModelIndex const& to) {
-        events << QStringLiteral("%1,%2-%3,%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
-    });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](QModelIndex const& from, QModelIndex const& to) {
+                         events << QStringLiteral("%1,%2-%3,%4")
+                                       .arg(from.row())
+                                       .arg(from.column())
+                                       .arg(to.row())
+                                       .arg(to.column());
+                     });
     model.onThumbnailChanged(model.getLazyClip(5));
     model.onThumbnailChanged(model.getLazyClip(2));
     model.onThumbnailChanged(model.getLazyClip(9));
@@ -288,8 +296,8 @@ TEST_F(FileBrowserTableModelTest, ColumnsStartWithTwoHiddenAndNameTheHeader)
         if (!model.getColumns()->get(section)->isEnabled())
             hidden << names.last();
     }
-    EXPECT_EQ(names, (QStringList{"Filename", "Resolution", "Format", "Project Time Base", "Frames", "Duration",
-                                  "Camera Audio Channels", "Path"}));
+    EXPECT_EQ(names, (QStringList{"Filename", "Resolution", "Format", "Project Time Base", "Frames",
+                                  "Duration", "Camera Audio Channels", "Path"}));
     EXPECT_EQ(hidden, (QStringList{"Project Time Base", "Camera Audio Channels"}));
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(8, Qt::Horizontal).isValid());
@@ -316,10 +324,10 @@ TEST_F(FileBrowserTableModelTest, TheKindFilterHidesKindsByBitAndAllFilesShowsEv
 {
     QString const raw = QStringLiteral("/m/A001_C007_0101AB_001.K7Q");
     model.addClips({raw, TOVA::ClipPath::make3dPath(raw, QStringLiteral("/m/B.K7Q"), 0),
-                    QStringLiteral("/m/x.binclip"), QStringLiteral("/m/x.sequence"), QStringLiteral("/m/x.plx"),
-                    QStringLiteral("/m/x.edl"), QStringLiteral("/m/x.WAV"), QStringLiteral("/m/x.mp3"),
-                    QStringLiteral("/m/x_000001.dpx"), TOVA::ClipPath::makeStillPath(raw, "0", "1", "1"),
-                    QStringLiteral("/m/odd.kind")});
+                    QStringLiteral("/m/x.binclip"), QStringLiteral("/m/x.sequence"),
+                    QStringLiteral("/m/x.plx"), QStringLiteral("/m/x.edl"), QStringLiteral("/m/x.WAV"),
+                    QStringLiteral("/m/x.mp3"), QStringLiteral("/m/x_000001.dpx"),
+                    TOVA::ClipPath::makeStillPath(raw, "0", "1", "1"), QStringLiteral("/m/odd.kind")});
     model.addFolders({QStringLiteral("/m/sub")});
     model.addOtherFiles({QStringLiteral("/m/x.txt")});
     FileBrowserSortTableModel sort;
@@ -335,7 +343,8 @@ TEST_F(FileBrowserTableModelTest, TheKindFilterHidesKindsByBitAndAllFilesShowsEv
     sort.setFilterFlags(2048);
     EXPECT_EQ(sort.rowCount(), model.rowCount());
     sort.setFilterFlags(1 | 4 | 128);
-    EXPECT_EQ(shown(), (QStringList{raw, "/m/x.WAV", "/m/x.mp3", "/m/odd.kind", "/m/sub.folder", "/m/x.txt.file"}));
+    EXPECT_EQ(shown(),
+              (QStringList{raw, "/m/x.WAV", "/m/x.mp3", "/m/odd.kind", "/m/sub.folder", "/m/x.txt.file"}));
     EXPECT_FALSE(model.getLazyClip(0)->isClipLoaded()) << "filtering reads paths only";
 }
 

@@ -71,7 +71,8 @@ protected:
         if (interchangeable) {
             EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", interchangeable));
         }
-        return QString::fromStdString(pellix::test::makeK7QClip(folder(where).toStdString(), clipSpec, frames));
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(folder(where).toStdString(), clipSpec, frames));
     }
     // Shows the folder and waits for its scan to end.
     void show(QString const& path)
@@ -196,14 +197,16 @@ TEST_F(FileBrowserTest, TheFilterIsMarkedAppliedOnlyWhenAClipKindIsHidden)
     {
         int entry;
         bool applied;
-    } const cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true},
+    } const cases[] = {{0, false}, {1, true},  {2, false}, {3, true}, {4, true},
                        {5, true},  {6, false}, {7, false}, {8, false}};
     for (Case const& c : cases) {
         setAll(true);
         EXPECT_EQ(browser.getSortModel()->getFilterFlags(), 0xFFF & ~(8 | 16 | 1024));
-        qobject_cast<QCheckBox*>(qobject_cast<QWidgetAction*>(actions.at(c.entry))->defaultWidget())->setChecked(false);
+        qobject_cast<QCheckBox*>(qobject_cast<QWidgetAction*>(actions.at(c.entry))->defaultWidget())
+            ->setChecked(false);
         EXPECT_EQ(applied.last().at(0).toBool(), c.applied) << texts.at(c.entry).toStdString();
-        EXPECT_FALSE(browser.getSortModel()->getFilterFlags() & actions.at(c.entry)->property("flag").toInt());
+        EXPECT_FALSE(browser.getSortModel()->getFilterFlags() &
+                     actions.at(c.entry)->property("flag").toInt());
     }
 }
 
@@ -261,7 +264,8 @@ TEST_F(FileBrowserTest, DeletingARowTrashesItsFileAndSelectsTheRowBeforeAfterThe
     show(media);
     ASSERT_EQ(shownNames(), (QStringList{"a", "b", "c", "d", "e"}));
     QModelIndex const row3 = browser.getSortModel()->index(3, 0);
-    browser.getSelectionModel()->setCurrentIndex(row3, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.getSelectionModel()->setCurrentIndex(row3, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
 
     pellix::test::ModalScript script;
     script.answer(QStringLiteral("Move Files to Trash"), QStringLiteral("Yes"));
@@ -275,8 +279,8 @@ TEST_F(FileBrowserTest, DeletingARowTrashesItsFileAndSelectsTheRowBeforeAfterThe
 
     EXPECT_EQ(shownNames(), (QStringList{"a", "b", "c", "e"}));
     EXPECT_EQ(selectedRow(), 2);
-    QString const trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          QStringLiteral("/Trash");
+    QString const trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     EXPECT_TRUE(trash.startsWith(QString::fromStdString(browsertest::home().path())));
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/d.wav")));
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/d.wav.trashinfo")));
@@ -291,8 +295,8 @@ TEST_F(FileBrowserTest, DeletingTheOnlyOtherFileTrashesTheFileItNames)
     QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
     show(media);
     ASSERT_EQ(shownPaths(), QStringList{media + QStringLiteral("/readme.txt.file")});
-    browser.getSelectionModel()->setCurrentIndex(browser.getSortModel()->index(0, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.getSelectionModel()->setCurrentIndex(
+        browser.getSortModel()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     pellix::test::ModalScript script;
     script.answer(QStringLiteral("Move Files to Trash"), QStringLiteral("Yes"));
     ended.clear();
@@ -333,7 +337,8 @@ TEST_F(FileBrowserTest, ASidecarStillIsTakenOutOfItsSidecarAndTheRestIsKept)
 
     int const row = shownPaths().indexOf(removed);
     browser.getSelectionModel()->setCurrentIndex(browser.getSortModel()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
     pellix::test::ModalScript script;
     script.answer(QStringLiteral("Remove still from VMK"), QStringLiteral("Yes"));
     QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
@@ -379,7 +384,8 @@ TEST_F(FileBrowserTest, ACameraStillExpandsIntoAGroupAndCollapsesBack)
     EXPECT_EQ(clip->getPath(), TOVA::ClipPath::makeStillPath(raw, "0", "0", "0"));
     EXPECT_EQ(model->getClipPath(5), TOVA::ClipPath::makeStillPath(raw, "0", "4", "4"));
     EXPECT_EQ(clip->getCameraStillGroup().size(), 5);
-    EXPECT_EQ(model->index(3, 0).data(FileBrowserTableModel::StillCountTextRole).toString(), QStringLiteral("3/5"));
+    EXPECT_EQ(model->index(3, 0).data(FileBrowserTableModel::StillCountTextRole).toString(),
+              QStringLiteral("3/5"));
 
     browser.contextCollapseCameraStills(clip);
     ASSERT_EQ(model->rowCount(), 2);
@@ -413,8 +419,8 @@ TEST_F(FileBrowserTest, TheFilterFixAsksForATargetOrSaysWhyNot)
         for (int row = 0; row < browser.getSortModel()->rowCount(); ++row) {
             QModelIndex const index = browser.getSortModel()->index(row, 0);
             if (index.siblingAtColumn(FileBrowserTableColumns::PathIndex).data().toString() == path)
-                browser.getSelectionModel()->setCurrentIndex(
-                    index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                browser.getSelectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
         }
     };
     QList<boost::shared_ptr<ExportJobDescription>> jobs;
@@ -424,7 +430,8 @@ TEST_F(FileBrowserTest, TheFilterFixAsksForATargetOrSaysWhyNot)
     select(fixed);
     pellix::test::ModalScript refusal;
     refusal.then([](QWidget* dialog) {
-        if (pellix::test::dialogText(dialog) != QStringLiteral("OLPF Fixing is not supported by one or more selected clips"))
+        if (pellix::test::dialogText(dialog) !=
+            QStringLiteral("OLPF Fixing is not supported by one or more selected clips"))
             return false;
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         return true;

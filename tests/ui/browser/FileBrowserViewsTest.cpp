@@ -145,31 +145,43 @@ TEST_F(FileBrowserViewsTest, TheMenuIsLaidOutByTheKindOfItemAndEnabledByTheSelec
         bool selection;
         QStringList entries;
     } const cases[] = {
-        {"empty space, nothing selected", nullptr, false,
+        {"empty space, nothing selected",
+         nullptr,
+         false,
          {"!Open in Viewer", "!Add to Timeline", "!Add to Current Bin", "-", "!Refresh", "-", "!Delete", "-",
-          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-", "!Generate K7Q with OLPF Override...", "-",
-          "!Metadata..."}},
-        {"a project with a selection", boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/show.plx"), 3), true,
+          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-",
+          "!Generate K7Q with OLPF Override...", "-", "!Metadata..."}},
+        {"a project with a selection",
+         boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/show.plx"), 3),
+         true,
          {"Open Project", "Show in Folder", "-", "Delete", "-", "Select All", "Select None", "-", "Sort By",
           "Scan Depth"}},
-        {"a project without one", boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/show.plx"), 3), false,
+        {"a project without one",
+         boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/show.plx"), 3),
+         false,
          {"Open Project", "!Show in Folder", "-", "!Delete", "-", "Select All", "Select None", "-", "Sort By",
           "Scan Depth"}},
-        {"a folder", boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/sub.folder"), 3), true,
+        {"a folder",
+         boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/sub.folder"), 3),
+         true,
          {"Select All", "Select None", "-", "Sort By", "Scan Depth"}},
         {"a sidecar still",
-         boost::make_shared<TOVA::LazyClip>(TOVA::ClipPath::makeStillPath(raw, "7", "2", "2"), 3), true,
-         {"Open in Viewer", "Add to Timeline", "Add to Current Bin", "-", "Refresh", "-", "Delete", "-",
-          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-", "!Generate K7Q with OLPF Override...", "-",
-          "Metadata..."}},
-        {"a virtual still", boost::make_shared<TOVA::LazyClip>(TOVA::ClipPath::makeStillPath(raw, "", "2", "2"), 3),
+         boost::make_shared<TOVA::LazyClip>(TOVA::ClipPath::makeStillPath(raw, "7", "2", "2"), 3),
          true,
          {"Open in Viewer", "Add to Timeline", "Add to Current Bin", "-", "Refresh", "-", "Delete", "-",
-          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-", "!Generate K7Q with OLPF Override...", "-",
-          "Metadata..."}},
-        {"an audio file", boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 3), true,
-         {"Open in Viewer", "Add to Timeline", "Add to Current Bin", "Show in Folder", "Show VMK in Folder", "-",
-          "Refresh", "-", "Delete", "-", "Select All", "Select None", "-", "Sort By", "Scan Depth", "-",
+          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-",
+          "!Generate K7Q with OLPF Override...", "-", "Metadata..."}},
+        {"a virtual still",
+         boost::make_shared<TOVA::LazyClip>(TOVA::ClipPath::makeStillPath(raw, "", "2", "2"), 3),
+         true,
+         {"Open in Viewer", "Add to Timeline", "Add to Current Bin", "-", "Refresh", "-", "Delete", "-",
+          "Select All", "Select None", "-", "Sort By", "Scan Depth", "-",
+          "!Generate K7Q with OLPF Override...", "-", "Metadata..."}},
+        {"an audio file",
+         boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/a.wav"), 3),
+         true,
+         {"Open in Viewer", "Add to Timeline", "Add to Current Bin", "Show in Folder", "Show VMK in Folder",
+          "-", "Refresh", "-", "Delete", "-", "Select All", "Select None", "-", "Sort By", "Scan Depth", "-",
           "!Generate K7Q with OLPF Override...", "-", "Metadata..."}},
     };
     for (Case const& c : cases) {
@@ -301,8 +313,10 @@ TEST_F(FileBrowserViewsTest, OnlyTheCameraFilePanelMayDropAndItsFilesLandInTheVi
     table.setDirectory(QStringLiteral("/media/card"));
 
     auto check = [&](auto& view) {
-        QSignalSpy folders(&view, &std::remove_reference_t<decltype(view)>::dropEventFromCameraDirectoryTreeOccurred);
-        QSignalSpy files(&view, &std::remove_reference_t<decltype(view)>::dropEventFromCameraFileBrowserOccurred);
+        QSignalSpy folders(
+            &view, &std::remove_reference_t<decltype(view)>::dropEventFromCameraDirectoryTreeOccurred);
+        QSignalSpy files(&view,
+                         &std::remove_reference_t<decltype(view)>::dropEventFromCameraFileBrowserOccurred);
         for (QObject* refused : {static_cast<QObject*>(nullptr), static_cast<QObject*>(&ownIcons)}) {
             view.source = refused;
             view.enter(&data);
@@ -332,7 +346,8 @@ TEST_F(FileBrowserViewsTest, ASecondMenuRequestWhileOneIsOpenIsDropped)
     model.addClip(QStringLiteral("/m/a.wav"));
     FileBrowserIconView icons(&model, &sort, &menu);
     FileBrowserTableView table(&model, &sort, &menu);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&icons), static_cast<QAbstractItemView*>(&table)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(&icons), static_cast<QAbstractItemView*>(&table)}) {
         view->resize(300, 200);
         view->show();
         int menus = 0;
@@ -433,7 +448,8 @@ TEST_F(FileBrowserViewsTest, VisibleColumnsFollowTheNamesOrAllWhenNoneMatches)
         }
     });
     table.show();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), table.horizontalHeader()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              table.horizontalHeader()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(table.horizontalHeader(), &request);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toStringList(), (QStringList{"Filename", "Frames", "Path"}));
@@ -454,7 +470,8 @@ TEST_F(FileBrowserViewsTest, ABurstOfInsertionsGivesOneCountAfterItEnds)
     EXPECT_EQ(counts.at(0).at(0).toInt(), 0);
     EXPECT_EQ(counts.at(0).at(1).toInt(), 500);
 
-    table.selectClips({QStringLiteral("/m/clip3.wav"), QStringLiteral("/m/clip9.wav"), QStringLiteral("/m/clip7.wav")});
+    table.selectClips(
+        {QStringLiteral("/m/clip3.wav"), QStringLiteral("/m/clip9.wav"), QStringLiteral("/m/clip7.wav")});
     ASSERT_TRUE(counts.wait(1000));
     EXPECT_EQ(counts.last().at(0).toInt(), 3);
     EXPECT_EQ(table.getSelectedClips().size(), 3) << "one per row, not one per cell";
