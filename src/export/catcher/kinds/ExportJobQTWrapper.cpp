@@ -29,9 +29,9 @@
 
 namespace {
 
-char const* const kJobName = "ExportJobQTWrapper";
+char const* const kWrapperJobName = "ExportJobQTWrapper";
 
-QString presetExporterData(boost::shared_ptr<ExportPreset> const& preset)
+QString wrapperExporterData(boost::shared_ptr<ExportPreset> const& preset)
 {
     return preset && !preset->formats.isEmpty() ? preset->formats.front()->exporterData : QString();
 }
@@ -67,14 +67,14 @@ public:
 
 ExportJobQTWrapper::ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
                                        boost::shared_ptr<ExportPreset> const& preset)
-    : mClip(clip), mTimelineForm(false), mPreset(preset), mOptions(getExporterData(presetExporterData(preset)))
+    : mClip(clip), mTimelineForm(false), mPreset(preset), mOptions(getExporterData(wrapperExporterData(preset)))
 {
 }
 
 ExportJobQTWrapper::ExportJobQTWrapper(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
                                        boost::shared_ptr<ExportPreset> const& preset)
     : mTimeline(timeline), mTimelineForm(true), mPreset(preset),
-      mOptions(getExporterData(presetExporterData(preset)))
+      mOptions(getExporterData(wrapperExporterData(preset)))
 {
 }
 
@@ -113,7 +113,7 @@ ExportJobQTWrapper::Options ExportJobQTWrapper::getExporterData(QString const& t
 
 void ExportJobQTWrapper::run()
 {
-    VOS::thread_setname(kJobName);
+    VOS::thread_setname(kWrapperJobName);
     mStart.start();
     bool ok = false;
     if (mTimelineForm) {
@@ -219,7 +219,7 @@ bool ExportJobQTWrapper::exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> cons
         return false;
     }
     BoostConnectionList veto;
-    veto.add(clip->aboutToClose.connect(TOVA::DenyClipClose(QString::fromLatin1(kJobName))));
+    veto.add(clip->aboutToClose.connect(TOVA::DenyClipClose(QString::fromLatin1(kWrapperJobName))));
     auto const single = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     QString logPath;
     bool const ok = exportWrappers(name, folder, mPreset, single, finalPath, logPath, this);
