@@ -27,6 +27,8 @@ packages=(
   openexr libtiff-tools openimageio-tools
   # the player's program tests read its windows and type into them, under a window manager
   x11-utils xdotool openbox
+  # runs render script lines as a farm queue in the renderer tests (the same command spreads over ssh hosts)
+  parallel
 )
 
 missing=()
