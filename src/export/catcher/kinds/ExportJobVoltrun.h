@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/jobs/ExportJob.h"
+#include "export/catcher/kinds/ExportJobNoPause.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -14,7 +14,7 @@ class Clip;
 
 // Renders one clip by running the command-line renderer as a separate process, with the clip's look in a
 // temporary sidecar, and follows the renderer's progress lines on its standard error.
-class ExportJobVoltrun : public ExportJob
+class ExportJobVoltrun : public ExportJobNoPause
 {
     Q_OBJECT
 
@@ -23,13 +23,6 @@ public:
     ~ExportJobVoltrun() override;
 
     void run() override;
-    // Never pausable: a pause shows as running.
-    void setStatus(JobStatus status) override { ExportJob::setStatus(status == Paused ? Running : status); }
-    void pause() override {}
-    void unpause() override {}
-    bool shouldPause() const override { return false; }
-    void onPause() override {}
-    int getElapsedTime() const override { return mElapsed.load(); }
 
     // One renderer run for frames first to last; with follow the job's progress tracks the renderer's.
     void doVoltrun(unsigned long first, unsigned long last, bool follow);
@@ -58,7 +51,6 @@ private:
 
     boost::shared_ptr<TOVA::Clip> mClip;
     boost::shared_ptr<ExportPreset> mPreset;
-    std::atomic<int> mElapsed{0};
     QElapsedTimer mClock;
     bool mStopped = false;
     QString mTemporaryFolder;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/jobs/ExportJob.h"
+#include "export/catcher/kinds/ExportJobNoPause.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -15,7 +15,7 @@ class Clip;
 }
 
 // Writes a shell script with one command-line renderer call per clip (or per frame) for a later run.
-class ExportJobVoltrunScript : public ExportJob
+class ExportJobVoltrunScript : public ExportJobNoPause
 {
     Q_OBJECT
 
@@ -25,12 +25,6 @@ public:
     ~ExportJobVoltrunScript() override;
 
     void run() override;
-    void setStatus(JobStatus status) override { ExportJob::setStatus(status == Paused ? Running : status); }
-    void pause() override {}
-    void unpause() override {}
-    bool shouldPause() const override { return false; }
-    void onPause() override {}
-    int getElapsedTime() const override { return mElapsed.load(); }
 
     bool doClipListBatchList(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     bool appendClipToFile(QTextStream& out, boost::shared_ptr<TOVA::Clip> const& clip);
@@ -48,7 +42,6 @@ public:
 private:
     QList<boost::shared_ptr<TOVA::Clip>> mClips;
     boost::shared_ptr<ExportPreset> mPreset;
-    std::atomic<int> mElapsed{0};
     std::uint64_t mClipsDone = 0;
     std::uint64_t mClipCount = 0;
     QElapsedTimer mClock;

@@ -21,6 +21,16 @@ void export_client_state::set_client_stopped()
     mStopCondition.wakeAll();
 }
 
+// The waits sleep on their own conditions; a cancel or an error wakes them so they see it at once.
+void export_client_state::wakeWaits()
+{
+    QMutexLocker init(&mInitMutex);
+    mInitCondition.wakeAll();
+    init.unlock();
+    QMutexLocker stop(&mStopMutex);
+    mStopCondition.wakeAll();
+}
+
 void export_client_state::set_client_cancelled(std::uint32_t code)
 {
     {
@@ -28,12 +38,7 @@ void export_client_state::set_client_cancelled(std::uint32_t code)
         mCancelled = true;
         mCancelCode = code;
     }
-    // The waits sleep on their own conditions; wake them so they see the cancel at once.
-    QMutexLocker init(&mInitMutex);
-    mInitCondition.wakeAll();
-    init.unlock();
-    QMutexLocker stop(&mStopMutex);
-    mStopCondition.wakeAll();
+    wakeWaits();
 }
 
 void export_client_state::set_client_errored(std::uint32_t code)
@@ -43,11 +48,7 @@ void export_client_state::set_client_errored(std::uint32_t code)
         mErrored = true;
         mErrorCode = code;
     }
-    QMutexLocker init(&mInitMutex);
-    mInitCondition.wakeAll();
-    init.unlock();
-    QMutexLocker stop(&mStopMutex);
-    mStopCondition.wakeAll();
+    wakeWaits();
 }
 
 void export_client_state::set_client_frame_received(std::uint32_t frame, bool more)

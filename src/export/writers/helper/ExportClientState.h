@@ -53,6 +53,7 @@ public:
 
 private:
     bool failed() const;
+    void wakeWaits();
     bool waitFor(bool const& flag, QMutex& mutex, QWaitCondition& condition, AbortCheck const& abort);
 
     mutable QMutex mInitMutex, mReadyMutex, mCancelMutex, mErrorMutex, mStopMutex, mFrameMutex, mPcomMutex,
