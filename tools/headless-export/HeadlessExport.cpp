@@ -54,7 +54,8 @@ private:
 
 HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
                                boost::shared_ptr<ExportPreset> preset, QString name, QString folder)
-    : mTimeline(std::move(timeline)), mPreset(std::move(preset)), mName(std::move(name)), mFolder(std::move(folder))
+    : mTimeline(std::move(timeline)), mPreset(std::move(preset)), mName(std::move(name)),
+      mFolder(std::move(folder))
 {
 }
 
@@ -101,7 +102,8 @@ BatchJob::JobStatus HeadlessExport::run()
     }
     auto pixelType = ZarnImage::PixelType(format->pixelType);
     std::string exporterName;
-    auto const exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
+    auto const exporter =
+        ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
     if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
         return BatchJob::Error;
     boost::shared_ptr<ExportContext> context;

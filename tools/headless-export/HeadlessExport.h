@@ -20,8 +20,8 @@ class TimeLine_Core;
 class HeadlessExport
 {
 public:
-    HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline, boost::shared_ptr<ExportPreset> preset,
-                   QString name, QString folder);
+    HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
+                   boost::shared_ptr<ExportPreset> preset, QString name, QString folder);
     ~HeadlessExport();
 
     // The job's status at the end; an exporter that cannot be made is an Error before anything runs.

@@ -80,8 +80,9 @@ boost::shared_ptr<ExportPreset> findPreset(QString const& name)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
-                         "-e LAST [--loadVMK FILE] [--masterVMKFolder DIR] [--verbose]\n");
+    std::fprintf(stderr,
+                 "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
+                 "-e LAST [--loadVMK FILE] [--masterVMKFolder DIR] [--verbose]\n");
     return 2;
 }
 
@@ -144,14 +145,16 @@ int main(int argc, char** argv)
     else
         clip = ClipFactory::clip(input, 0);
     if (!clip || !clip->is_loaded()) {
-        std::fprintf(stderr, "VOLTrun: cannot open %s\n", (input.isEmpty() ? left : input).toLocal8Bit().constData());
+        std::fprintf(stderr, "VOLTrun: cannot open %s\n",
+                     (input.isEmpty() ? left : input).toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }
     if (!sidecar.isEmpty())
         clip->loadVmk(sidecar);
     else if (!master.isEmpty()) {
-        QString const own = QDir(master).filePath(QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK"));
+        QString const own =
+            QDir(master).filePath(QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK"));
         if (QFileInfo::exists(own))
             clip->loadVmk(own);
     }

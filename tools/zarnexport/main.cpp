@@ -77,7 +77,8 @@ public:
         char const* at = std::strstr(line, "Export Job frame complete. ");
         if (!at)
             return;
-        unsigned long const frame = std::strtoul(at + std::strlen("Export Job frame complete. "), nullptr, 10);
+        unsigned long const frame =
+            std::strtoul(at + std::strlen("Export Job frame complete. "), nullptr, 10);
         export_msg msg;
         export_create_msg_frame_recv(&msg, std::uint32_t(frame));
         mConnection.send(msg);
@@ -137,7 +138,8 @@ int main(int argc, char** argv)
 
     if (!HeadlessExport::initialise())
         return fail(connection, 3, "the raw-clip library did not load");
-    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline = XmlUtilities::loadTimelineFromXml(timelineText);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline =
+        XmlUtilities::loadTimelineFromXml(timelineText);
     boost::shared_ptr<ExportPreset> const preset = XmlUtilities::loadExportPresetFromXml(presetText);
     if (!timeline || !preset || preset->formats.isEmpty())
         return fail(connection, 2, "the timeline or the preset did not load");
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
     auto const format = wrapper->formats.front();
     format->formatType = ExportFormat::AppleProRes;
     format->proResCodecType = kProResProxy;
-    format->exporterData = QStringLiteral("<QuickTime><ProResCodecType value=\"%1\"/></QuickTime>").arg(kProResProxy);
+    format->exporterData =
+        QStringLiteral("<QuickTime><ProResCodecType value=\"%1\"/></QuickTime>").arg(kProResProxy);
     format->width = 0;
     format->height = 0;
     format->burnInEnabled = false;

@@ -16,7 +16,10 @@ public:
     FilenamePtr getFilename() const override { return mFilename; }
     void setFilename(FilenamePtr) override {}
     boost::shared_ptr<TIMELINE::TimeLine_Core> getTimeline() const override { return mTimeline; }
-    void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline) override { mTimeline = std::move(timeline); }
+    void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline) override
+    {
+        mTimeline = std::move(timeline);
+    }
     boost::shared_ptr<TOVA::Clip> getClip() const override;
 
 private:

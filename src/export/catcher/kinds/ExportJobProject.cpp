@@ -41,8 +41,8 @@ bool isQuicktimeKind(int kind)
 
 bool isRegularKind(int kind)
 {
-    return (kind >= 0 && kind <= 5) || (kind >= 11 && kind <= 23) || kind == 100 || kind == 101 || kind == 104 ||
-           kind == 201 || kind == 204;
+    return (kind >= 0 && kind <= 5) || (kind >= 11 && kind <= 23) || kind == 100 || kind == 101 ||
+           kind == 104 || kind == 201 || kind == 204;
 }
 
 } // namespace
@@ -122,34 +122,55 @@ QString ExportJobProject::getFormatDescription(ExportPreset const& preset)
     switch (kind) {
     case 0:
     case 13:
-    case 14: return QStringLiteral("DPX");
+    case 14:
+        return QStringLiteral("DPX");
     case 1:
-    case 15: return QStringLiteral("TIFF");
+    case 15:
+        return QStringLiteral("TIFF");
     case 2:
-    case 18: return QStringLiteral("OpenEXR");
+    case 18:
+        return QStringLiteral("OpenEXR");
     case 3:
-    case 19: return QStringLiteral("JPEG");
+    case 19:
+        return QStringLiteral("JPEG");
     case 4:
-    case 20: return QStringLiteral("SGI");
-    case 5: return QStringLiteral("PSD");
-    case 10: return QStringLiteral("QT Wrappers");
+    case 20:
+        return QStringLiteral("SGI");
+    case 5:
+        return QStringLiteral("PSD");
+    case 10:
+        return QStringLiteral("QT Wrappers");
     case 11:
-    case 16: return QStringLiteral("QuickTime");
+    case 16:
+        return QStringLiteral("QuickTime");
     case 12:
-    case 17: return QStringLiteral("Avid");
-    case 21: return QStringLiteral("QuickTime (Exp)");
-    case 22: return QStringLiteral("Intel");
-    case 23: return QStringLiteral("Nvidia H264");
+    case 17:
+        return QStringLiteral("Avid");
+    case 21:
+        return QStringLiteral("QuickTime (Exp)");
+    case 22:
+        return QStringLiteral("Intel");
+    case 23:
+        return QStringLiteral("Nvidia H264");
     case 100:
-    case 101: return QStringLiteral("Plugin");
-    case 102: return QStringLiteral("K7Q Trim");
-    case 103: return QStringLiteral("K7Q Copy");
-    case 104: return QStringLiteral("GLencode");
-    case 107: return QStringLiteral("OS2 Encode");
-    case 200: return QStringLiteral("BWF");
-    case 201: return QStringLiteral("Apple ProRes");
-    case 204: return QStringLiteral("Avid DNX");
-    default: return QStringLiteral("Unknown");
+    case 101:
+        return QStringLiteral("Plugin");
+    case 102:
+        return QStringLiteral("K7Q Trim");
+    case 103:
+        return QStringLiteral("K7Q Copy");
+    case 104:
+        return QStringLiteral("GLencode");
+    case 107:
+        return QStringLiteral("OS2 Encode");
+    case 200:
+        return QStringLiteral("BWF");
+    case 201:
+        return QStringLiteral("Apple ProRes");
+    case 204:
+        return QStringLiteral("Avid DNX");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -221,7 +242,8 @@ bool ExportJobProject::exportProject()
         if (!ok)
             return false;
     }
-    if (mPreset->generateVoltrunBatchScript && !exportVoltrunScript(mScriptClips, getFolder(), QStringLiteral("voltrun")))
+    if (mPreset->generateVoltrunBatchScript &&
+        !exportVoltrunScript(mScriptClips, getFolder(), QStringLiteral("voltrun")))
         return false;
     setName(QStringLiteral("-"));
     for (auto const& [clip, path] : mExportedFiles)
@@ -354,7 +376,7 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip)
     QString const name = clip->base_name();
     QString const format = getFormatDescription(*mPreset);
     setName(name);
-    setDescription(QStringLiteral("Clip %1 of %2 - %3").arg(mExported + 1).arg(mTotal).arg(format));
+    setDescription(QStringLiteral("Clip %1 of %2 - %3").arg(mExported + 1).arg(mTotal.load()).arg(format));
     QString path;
     auto const first = mPreset->formats.front();
     bool ok = true;
@@ -365,12 +387,13 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip)
     else
         ok = exportClip(clip, getFolder(), name, path);
     if (!ok) {
-        setDescription(QStringLiteral("Clip %1 of %2 failed - %3").arg(mExported + 1).arg(mTotal).arg(format));
+        setDescription(
+            QStringLiteral("Clip %1 of %2 failed - %3").arg(mExported + 1).arg(mTotal.load()).arg(format));
         return false;
     }
     mExportedFiles[clip] = path;
     ++mExported;
-    setProgress(mTotal ? std::min(1.0f, float(mExported) / float(mTotal)) : 1.0f);
+    setProgress(mTotal ? std::min(1.0f, float(mExported) / float(mTotal.load())) : 1.0f);
     QWriteLocker lock(&mChildLock);
     if (mChild && mChildRunning) {
         mElapsed += mChild->getElapsedTime();
@@ -389,12 +412,16 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip, QSt
     if (isRegularKind(mKind))
         return exportRegularClip(clip, folder, name, path);
     switch (mKind) {
-    case 10: return exportQtWrapperClip(clip, folder, name, path);
-    case 102: return exportK7QTrimClip(clip, folder, name, path);
+    case 10:
+        return exportQtWrapperClip(clip, folder, name, path);
+    case 102:
+        return exportK7QTrimClip(clip, folder, name, path);
     // Raw copy and raw re-encode are not built.
     case 103:
-    case 107: return false;
-    case 200: return exportBWFClip(clip, folder, name, path);
+    case 107:
+        return false;
+    case 200:
+        return exportBWFClip(clip, folder, name, path);
     default:
         Logger::Instance().log(1, "Unsupported format in ExportJobProject::exportClip: %d", mKind);
         return false;
@@ -444,8 +471,8 @@ bool ExportJobProject::exportRegularClip(boost::shared_ptr<TOVA::Clip> const& cl
     child->setExportStack(stack.release());
     child->setFitType(ZarnImage::FitType(format->fitStyle));
     if (format->cropEnabled)
-        child->enableCrop(format->cropOriginX, format->cropOriginY, format->cropSourceResX, format->cropSourceResY,
-                          format->cropX, format->cropY);
+        child->enableCrop(format->cropOriginX, format->cropOriginY, format->cropSourceResX,
+                          format->cropSourceResY, format->cropX, format->cropY);
     if (format->burnInEnabled)
         child->enableBurnIn(format->displayOnFrames, std::uint64_t(format->displayOnFramesCount),
                             format->burnInHeight / 100.0f, format->burnInLocation / 100.0f, format->textColor,
@@ -496,8 +523,8 @@ bool ExportJobProject::exportAvidALE(boost::shared_ptr<TOVA::Clip> const& clip, 
     return runPlainChild(boost::make_shared<ExportJobALE>(clip, mPreset), folder, name, nullptr);
 }
 
-bool ExportJobProject::exportVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips, QString const& folder,
-                                           QString const& name)
+bool ExportJobProject::exportVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                           QString const& folder, QString const& name)
 {
     return runPlainChild(boost::make_shared<ExportJobVoltrunScript>(clips, mPreset), folder, name, nullptr);
 }
@@ -581,7 +608,7 @@ float ExportJobProject::getProgress() const
     QReadLocker lock(&mChildLock);
     float progress = ExportJob::getProgress();
     if (mChild && mChildRunning && mTotal)
-        progress += mChild->getProgress() / float(mTotal);
+        progress += mChild->getProgress() / float(mTotal.load());
     return std::min(progress, 1.0f);
 }
 

@@ -68,12 +68,12 @@ private:
     bool exportClip(boost::shared_ptr<TOVA::Clip> const& clip);
     bool exportClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name,
                     QString& path);
-    bool exportRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name,
-                           QString& path);
+    bool exportRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                           QString const& name, QString& path);
     bool exportQtWrapperClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
                              QString const& name, QString& path);
-    bool exportK7QTrimClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name,
-                           QString& path);
+    bool exportK7QTrimClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                           QString const& name, QString& path);
     bool exportBWFClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name,
                        QString& path);
     bool exportAvidALE(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name);
@@ -89,14 +89,15 @@ private:
 
     QList<boost::shared_ptr<TOVA::LazyClip>> mItems;
     std::uint64_t mExported = 0;
-    std::uint64_t mTotal = 0;
+    // Read by the batch list's progress calls while the walk counts.
+    std::atomic<std::uint64_t> mTotal{0};
     boost::shared_ptr<ExportPreset> mPreset;
     boost::shared_ptr<ExportJob> mChild;
     bool mChildRunning = false;
     mutable QReadWriteLock mChildLock;
     std::atomic<int> mElapsed{0};
     QElapsedTimer mClock;
-    bool mRunEnded = false;
+    std::atomic<bool> mRunEnded{false};
     QList<boost::shared_ptr<TOVA::Clip>> mScriptClips;
     std::map<boost::shared_ptr<TOVA::Clip>, QString> mExportedFiles;
     Flags mFlags;

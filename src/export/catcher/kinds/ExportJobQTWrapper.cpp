@@ -67,7 +67,8 @@ public:
 
 ExportJobQTWrapper::ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
                                        boost::shared_ptr<ExportPreset> const& preset)
-    : mClip(clip), mTimelineForm(false), mPreset(preset), mOptions(getExporterData(wrapperExporterData(preset)))
+    : mClip(clip), mTimelineForm(false), mPreset(preset),
+      mOptions(getExporterData(wrapperExporterData(preset)))
 {
 }
 
@@ -95,7 +96,9 @@ ExportJobQTWrapper::Options ExportJobQTWrapper::getExporterData(QString const& t
     ExportFormatExporterData data(QStringLiteral("QTWrappers"));
     if (!data.setContent(text))
         return options;
-    auto read = [&data](char const* key, bool* ok) { return data.getProperty(QString::fromLatin1(key)).toInt(ok); };
+    auto read = [&data](char const* key, bool* ok) {
+        return data.getProperty(QString::fromLatin1(key)).toInt(ok);
+    };
     auto flag = [&read](char const* key) {
         bool ok = false;
         int const value = read(key, &ok);
@@ -149,10 +152,11 @@ bool ExportJobQTWrapper::exportQTWrappersTimeline()
         unsigned long const count = track->numSlugs();
         for (unsigned long i = 0; i < count; ++i) {
             auto const slug = track->getSlug(i);
-            boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
+            boost::shared_ptr<TOVA::Clip> const clip =
+                slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
             if (!clip) {
-                Logger::Instance().log(11, "ExportJobQTWrapper::exportQTWrappersTimeline() - Skipping null clip #%d",
-                                       int(i));
+                Logger::Instance().log(
+                    11, "ExportJobQTWrapper::exportQTWrappersTimeline() - Skipping null clip #%d", int(i));
                 continue;
             }
             setName(clip->base_name());
@@ -169,7 +173,8 @@ bool ExportJobQTWrapper::exportQTWrappersTimeline()
     setName(QStringLiteral("-"));
     for (auto const& clip : mTimeline->getAllClips())
         if (clip)
-            clip->setInAndOut(clip->getIn() + clip->getHandleInSize(), clip->getOut() - clip->getHandleOutSize());
+            clip->setInAndOut(clip->getIn() + clip->getHandleInSize(),
+                              clip->getOut() - clip->getHandleOutSize());
     QString const folder = getFolder();
     if (mOptions.fcpXml) {
         fileexport::XMLFileExporter xml({mTimeline}, {});
@@ -211,8 +216,8 @@ bool ExportJobQTWrapper::exportQTWrappersClips(QList<boost::shared_ptr<TOVA::Cli
     return true;
 }
 
-bool ExportJobQTWrapper::exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
-                                              QString const& name, QString& finalPath)
+bool ExportJobQTWrapper::exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip,
+                                              QString const& folder, QString const& name, QString& finalPath)
 {
     if (!clip) {
         setStatus(Error);
@@ -241,17 +246,17 @@ bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& fold
     run.data.presetXml = XmlUtilities::saveExportPresetToXml(preset);
     std::uint16_t port = 0;
     if (int const result = sock_server_listen(&run.env, "127.0.0.1", &port); result != 0) {
-        Logger::Instance().log(3, "%s %d", "ZarnImageExporterToExternal::preProcessing unable to start tcp server",
-                               result);
+        Logger::Instance().log(
+            3, "%s %d", "ZarnImageExporterToExternal::preProcessing unable to start tcp server", result);
         return false;
     }
     run.listener = std::make_unique<export_client_listener>(&run.env, &run.state, &run.data);
     run.listener->start(QThread::NormalPriority);
 
     char log[1024] = {};
-    int const started = export_server_start_client(&run.env, name.toUtf8().toBase64(), folder.toUtf8().toBase64(),
-                                                   log, sizeof log, port, QByteArray().toBase64(),
-                                                   Logger::Instance().logLevel());
+    int const started =
+        export_server_start_client(&run.env, name.toUtf8().toBase64(), folder.toUtf8().toBase64(), log,
+                                   sizeof log, port, QByteArray().toBase64(), Logger::Instance().logLevel());
     if (started != 0) {
         Logger::Instance().log(1, "%s %d", "ExportJobQTWrapper unable to start export client.", started);
         return false;

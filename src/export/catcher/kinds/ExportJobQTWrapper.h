@@ -33,7 +33,8 @@ public:
         bool sendToFcp = false;
     };
 
-    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset);
+    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
+                       boost::shared_ptr<ExportPreset> const& preset);
     ExportJobQTWrapper(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
                        boost::shared_ptr<ExportPreset> const& preset);
     ExportJobQTWrapper(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
@@ -63,8 +64,8 @@ public:
 private:
     bool exportQTWrappersTimeline();
     bool exportQTWrappersClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
-    bool exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder, QString const& name,
-                              QString& finalPath);
+    bool exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                              QString const& name, QString& finalPath);
     void storeElapsed() { mElapsed = int(mStart.elapsed()); }
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;

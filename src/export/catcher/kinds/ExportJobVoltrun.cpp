@@ -98,8 +98,8 @@ QString ExportJobVoltrun::getTemporaryFilename(QString const& tag)
     return name;
 }
 
-QStringList ExportJobVoltrun::arguments(TOVA::Clip const& clip, ExportPreset const& preset, unsigned long first,
-                                        unsigned long last, QString const& sidecar)
+QStringList ExportJobVoltrun::arguments(TOVA::Clip const& clip, ExportPreset const& preset,
+                                        unsigned long first, unsigned long last, QString const& sidecar)
 {
     QStringList args{QStringLiteral("--noThrumm"), QStringLiteral("--gpuPlatform"), QStringLiteral("0"),
                      QStringLiteral("--exportPreset"), preset.name};
@@ -108,15 +108,16 @@ QStringList ExportJobVoltrun::arguments(TOVA::Clip const& clip, ExportPreset con
         args << QStringLiteral("--i3d") << stereo->getLeftClip()->path() << stereo->getRightClip()->path();
     else
         args << QStringLiteral("--i") << clip.path();
-    args << QStringLiteral("--outDir") << preset.outputFolder << QStringLiteral("--useTLQ") << QStringLiteral("2")
-         << QStringLiteral("-s") << QString::number(first) << QStringLiteral("-e") << QString::number(last)
-         << QStringLiteral("--loadVMK") << sidecar << QStringLiteral("--verbose");
+    args << QStringLiteral("--outDir") << preset.outputFolder << QStringLiteral("--useTLQ")
+         << QStringLiteral("2") << QStringLiteral("-s") << QString::number(first) << QStringLiteral("-e")
+         << QString::number(last) << QStringLiteral("--loadVMK") << sidecar << QStringLiteral("--verbose");
     return args;
 }
 
 double ExportJobVoltrun::progressOf(QByteArray const& chunk)
 {
-    static QRegularExpression const pattern(QStringLiteral("Export Job frame complete.\\s*\\b(\\d+)\\b\\s*(\\d+\\.\\d{6})"));
+    static QRegularExpression const pattern(
+        QStringLiteral("Export Job frame complete.\\s*\\b(\\d+)\\b\\s*(\\d+\\.\\d{6})"));
     int const zero = chunk.indexOf('\0');
     QString const text = QString::fromLocal8Bit(zero < 0 ? chunk : chunk.left(zero));
     QRegularExpressionMatch const match = pattern.match(text);
@@ -152,8 +153,8 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
     }
     QString const program = rendererFolder() + QStringLiteral("/VOLTrun");
     ExportPreset const empty;
-    QStringList const args = mClip ? arguments(*mClip, mPreset ? *mPreset : empty, first, last, sidecar.sidecar)
-                                   : QStringList();
+    QStringList const args =
+        mClip ? arguments(*mClip, mPreset ? *mPreset : empty, first, last, sidecar.sidecar) : QStringList();
     Logger::Instance().log(8, "%s", program.toLocal8Bit().constData());
     Logger::Instance().log(5, "VOLTRun %s", args.join(QLatin1Char(' ')).toLocal8Bit().constData());
 

@@ -19,7 +19,8 @@ class ExportJobVoltrun : public ExportJobNoPause
     Q_OBJECT
 
 public:
-    ExportJobVoltrun(boost::shared_ptr<TOVA::Clip> const& clip, boost::shared_ptr<ExportPreset> const& preset);
+    ExportJobVoltrun(boost::shared_ptr<TOVA::Clip> const& clip,
+                     boost::shared_ptr<ExportPreset> const& preset);
     ~ExportJobVoltrun() override;
 
     void run() override;

@@ -111,8 +111,10 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
         exportClipFinished();
         return false;
     }
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        Logger::Instance().log(1, "Unable to set permissions for file. Error %d.", int(QFileDevice::PermissionsError));
+    if (!QFile::setPermissions(path,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        Logger::Instance().log(1, "Unable to set permissions for file. Error %d.",
+                               int(QFileDevice::PermissionsError));
     return true;
 }
 
@@ -122,17 +124,17 @@ bool ExportJobVoltrunScript::appendClipToFile(QTextStream& out, boost::shared_pt
     long const last = clip->getOut();
     if (mPreset && mPreset->useVoltrunFrameOnly) {
         for (long f = in; f <= last; ++f)
-            out << getCommandString(clip, static_cast<unsigned long>(f), static_cast<unsigned long>(f)) << " ; "
-                << '\n';
+            out << getCommandString(clip, static_cast<unsigned long>(f), static_cast<unsigned long>(f))
+                << " ; " << '\n';
     } else {
-        out << getCommandString(clip, static_cast<unsigned long>(in), static_cast<unsigned long>(last)) << " ; "
-            << '\n';
+        out << getCommandString(clip, static_cast<unsigned long>(in), static_cast<unsigned long>(last))
+            << " ; " << '\n';
     }
     return true;
 }
 
-QString ExportJobVoltrunScript::getCommandString(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long first,
-                                                 unsigned long last) const
+QString ExportJobVoltrunScript::getCommandString(boost::shared_ptr<TOVA::Clip> const& clip,
+                                                 unsigned long first, unsigned long last) const
 {
     ExportPreset const empty;
     ExportPreset const& preset = mPreset ? *mPreset : empty;

@@ -28,7 +28,8 @@ public:
 
     bool doClipListBatchList(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     bool appendClipToFile(QTextStream& out, boost::shared_ptr<TOVA::Clip> const& clip);
-    QString getCommandString(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long first, unsigned long last) const;
+    QString getCommandString(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long first,
+                             unsigned long last) const;
     void updateProgress();
     static QString constructRawFilename(QString const& folder, QString const& name);
     // The script's path for the preset's file creation mode; empty when mode 2 finds the file there.

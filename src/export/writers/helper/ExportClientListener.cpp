@@ -28,7 +28,8 @@ QString gProgram;
 QString export_helper_program()
 {
     QMutexLocker lock(&gProgramMutex);
-    return gProgram.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/zarnexport") : gProgram;
+    return gProgram.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/zarnexport")
+                              : gProgram;
 }
 
 void export_set_helper_program(QString const& program)
@@ -41,7 +42,8 @@ int export_server_start_client(sock_environment*, QByteArray const& text1, QByte
                                char* logPath, std::size_t logPathSize, std::uint16_t port,
                                QByteArray const& text3, int logLevel)
 {
-    QString const folder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + QStringLiteral("/Logs/"));
+    QString const folder =
+        QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + QStringLiteral("/Logs/"));
     std::string log;
     try {
         log = FileOutLogSink::getNextLogFilename(folder.toStdString(), "zarnexport-");
@@ -124,8 +126,8 @@ int export_server_ready(sock_environment* env, std::uint32_t v1, std::uint32_t v
     return sendMade(env, msg, export_create_msg_ready(&msg, v1, v2, v3, v4, bytes, length));
 }
 
-int export_server_wait(sock_environment* env, std::uint32_t* code, std::uint32_t* value, std::uint32_t* second,
-                       char* text, std::size_t size)
+int export_server_wait(sock_environment* env, std::uint32_t* code, std::uint32_t* value,
+                       std::uint32_t* second, char* text, std::size_t size)
 {
     export_msg msg;
     int const got = export_recv_msg(env, &msg);
@@ -234,8 +236,9 @@ void export_client_listener::run()
         mState->set_client_errored(std::uint32_t(closed));
         return;
     }
-    int result = export_server_init(mEnv, mData->timelineXml.constData(), std::uint32_t(mData->timelineXml.size()),
-                                    mData->presetXml.constData(), std::uint32_t(mData->presetXml.size()));
+    int result =
+        export_server_init(mEnv, mData->timelineXml.constData(), std::uint32_t(mData->timelineXml.size()),
+                           mData->presetXml.constData(), std::uint32_t(mData->presetXml.size()));
     if (result != 0) {
         report_error("%s %d", "export_client_listener: unable to send init message to client.", result);
         mState->set_client_errored(std::uint32_t(result));
@@ -244,7 +247,8 @@ void export_client_listener::run()
     std::uint32_t code = 0, value = 0, second = 0;
     result = export_server_wait(mEnv, &code, &value, &second, nullptr, 0);
     if (result < 0 || result == 1000) {
-        report_error("%s %d", "export_client_listener: failed to receive init acknowledgement message from client.",
+        report_error("%s %d",
+                     "export_client_listener: failed to receive init acknowledgement message from client.",
                      result);
         mState->set_client_errored(std::uint32_t(result));
         return;

@@ -35,8 +35,8 @@ int export_server_ready(sock_environment* env, std::uint32_t v1, std::uint32_t v
 // One message: 1 recv, 2 frame, 3 processing complete, 4 buffer complete, 5 stop, 6 cancel, 7 error,
 // 8 data (copied into text, at most size bytes and a zero; text holds size + 1), -2 any other type,
 // -1 a receive failure, 1000 the peer closed.
-int export_server_wait(sock_environment* env, std::uint32_t* code, std::uint32_t* value, std::uint32_t* second,
-                       char* text, std::size_t size);
+int export_server_wait(sock_environment* env, std::uint32_t* code, std::uint32_t* value,
+                       std::uint32_t* second, char* text, std::size_t size);
 
 // The helper program: "zarnexport" in the application's folder unless a test points elsewhere.
 QString export_helper_program();

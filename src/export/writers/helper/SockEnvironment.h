@@ -12,12 +12,12 @@
 
 struct sock_environment
 {
-    int domain;          // 0 none, 1 TCP/IPv4, 2 UNIX-domain
-    int listening;       // listening socket
-    int connection;      // accepted connection; messages travel on it
+    int domain;           // 0 none, 1 TCP/IPv4, 2 UNIX-domain
+    int listening;        // listening socket
+    int connection;       // accepted connection; messages travel on it
     char socketPath[104]; // domain 2: the path bound
-    std::uint16_t port;  // domain 1: the listening port, host order
-    std::uint16_t reset; // set when the peer reset the connection; sends are then skipped
+    std::uint16_t port;   // domain 1: the listening port, host order
+    std::uint16_t reset;  // set when the peer reset the connection; sends are then skipped
 };
 
 // Logging: "%s: %s\n" on standard error, prefix "zarnexport"; texts longer than 10240 bytes are cut.

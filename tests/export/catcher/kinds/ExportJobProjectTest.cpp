@@ -31,7 +31,10 @@ boost::shared_ptr<TOVA::LazyClip> lazy(boost::shared_ptr<TOVA::Clip> const& clip
 class HookedClip : public pellix::test::TimelineTestClip
 {
 public:
-    HookedClip(QString const& name, std::function<void()> hook) : TimelineTestClip(4, name), m_hook(std::move(hook)) {}
+    HookedClip(QString const& name, std::function<void()> hook)
+        : TimelineTestClip(4, name), m_hook(std::move(hook))
+    {
+    }
     QString base_name() const override
     {
         if (m_hook)
@@ -52,7 +55,8 @@ protected:
         auto sub = boost::make_shared<TOVA::BinClip>(QStringLiteral("sub"));
         sub->appendClip(lazy(four[1]));
         auto audio = boost::make_shared<pellix::test::TimelineTestClip>(4, QStringLiteral("SOUND"), 4);
-        auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{four[2]}, true);
+        auto timeline =
+            boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{four[2]}, true);
         timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
         timeline->AppendClips({audio}, 1);
         auto top = boost::make_shared<TOVA::BinClip>(QStringLiteral("day"));
@@ -103,8 +107,10 @@ TEST_F(ExportJobProjectTest, EveryClipOfTheWalkGetsItsOwnChildAndAudioSlugsAreLe
     ASSERT_EQ(j->getStatus(), BatchJob::Finished) << j->getDescription().toStdString();
     EXPECT_EQ(j->getProgress(), 1.0f);
     EXPECT_EQ(j->getName(), QStringLiteral("-"));
-    EXPECT_TRUE(descriptions.contains(QStringLiteral("Clip 1 of 4 - DPX"))) << descriptions.join("|").toStdString();
-    EXPECT_TRUE(descriptions.contains(QStringLiteral("Clip 4 of 4 - DPX"))) << descriptions.join("|").toStdString();
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("Clip 1 of 4 - DPX")))
+        << descriptions.join("|").toStdString();
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("Clip 4 of 4 - DPX")))
+        << descriptions.join("|").toStdString();
     auto const files = j->exportedFiles();
     ASSERT_EQ(files.size(), 4u);
     for (auto const& c : four) {
@@ -196,9 +202,10 @@ TEST(ExportJobProjectTables, FormatDescriptionsAndInterchangeFlags)
         int kind;
         char const* text;
     };
-    for (Name const& n : {Name{0, "DPX"}, Name{14, "DPX"}, Name{15, "TIFF"}, Name{18, "OpenEXR"}, Name{10, "QT Wrappers"},
-                          Name{16, "QuickTime"}, Name{17, "Avid"}, Name{102, "K7Q Trim"}, Name{200, "BWF"},
-                          Name{201, "Apple ProRes"}, Name{204, "Avid DNX"}, Name{999, "Unknown"}}) {
+    for (Name const& n :
+         {Name{0, "DPX"}, Name{14, "DPX"}, Name{15, "TIFF"}, Name{18, "OpenEXR"}, Name{10, "QT Wrappers"},
+          Name{16, "QuickTime"}, Name{17, "Avid"}, Name{102, "K7Q Trim"}, Name{200, "BWF"},
+          Name{201, "Apple ProRes"}, Name{204, "Avid DNX"}, Name{999, "Unknown"}}) {
         ExportPreset p;
         auto f = boost::make_shared<ExportFormat>();
         f->formatType = ExportFormat::FormatType(n.kind);
@@ -206,7 +213,8 @@ TEST(ExportJobProjectTables, FormatDescriptionsAndInterchangeFlags)
         EXPECT_EQ(ExportJobProject::getFormatDescription(p), QString::fromLatin1(n.text)) << n.kind;
     }
 
-    auto const wrappers = ExportJobProject::getExporterData("<QTWrappers><FCPXML value=\"1\"/></QTWrappers>", 10);
+    auto const wrappers =
+        ExportJobProject::getExporterData("<QTWrappers><FCPXML value=\"1\"/></QTWrappers>", 10);
     EXPECT_TRUE(wrappers.fcpWrappers);
     EXPECT_FALSE(wrappers.fcpQuicktime);
     EXPECT_EQ(wrappers.wrapperLink, 1);
@@ -218,7 +226,8 @@ TEST(ExportJobProjectTables, FormatDescriptionsAndInterchangeFlags)
     auto const trims = ExportJobProject::getExporterData("<TRIM><FCPXML value=\"1\"/></TRIM>", 102);
     EXPECT_TRUE(trims.fcpTrims);
     EXPECT_TRUE(trims.trimLinkToWrappers);
-    EXPECT_FALSE(ExportJobProject::getExporterData("<TRIM><LinkTo value=\"0\"/></TRIM>", 102).trimLinkToWrappers);
+    EXPECT_FALSE(
+        ExportJobProject::getExporterData("<TRIM><LinkTo value=\"0\"/></TRIM>", 102).trimLinkToWrappers);
     EXPECT_FALSE(ExportJobProject::getExporterData("<unclosed", 102).trimLinkToWrappers);
     EXPECT_FALSE(ExportJobProject::getExporterData("<DPX><FCPXML value=\"1\"/></DPX>", 0).fcpQuicktime);
 }

@@ -98,8 +98,8 @@ TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
         if (s.first.startsWith(QStringLiteral("QT Wrappers")))
             descriptions.push_back(s.first);
     EXPECT_EQ(descriptions, (std::vector<QString>{"QT Wrappers: Clip 1 of 3", "QT Wrappers: Clip 2 of 3",
-                                                 "QT Wrappers: Clip 3 of 3", "QT Wrappers: Clip 1 of 2",
-                                                 "QT Wrappers: Clip 2 of 2"}));
+                                                  "QT Wrappers: Clip 3 of 3", "QT Wrappers: Clip 1 of 2",
+                                                  "QT Wrappers: Clip 2 of 2"}));
     // Each wrapper's progress step shows once the next wrapper starts: 0, 0.2, 0.4, 0.6, 0.8.
     int started = 0;
     for (auto const& s : seen) {
@@ -154,6 +154,22 @@ TEST_F(ExportJobQTWrapperTest, TheOneClipFormShowsTheWrapperAsItsFolderAndCannot
     EXPECT_TRUE(QFileInfo(job.getLogFile()).isFile());
 }
 
+TEST_F(ExportJobQTWrapperTest, AClipListGetsEachWrapperBesideItsClip)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{clip(), clip()};
+    ExportJobQTWrapper job(clips, wrapperPreset());
+    runJob(job);
+    ASSERT_EQ(job.getStatus(), BatchJob::Finished) << helperLog(job);
+    EXPECT_EQ(job.getName(), QStringLiteral("-"));
+    for (auto const& c : clips) {
+        QDir const beside = QFileInfo(c->path()).absoluteDir();
+        EXPECT_EQ(beside.entryList({c->base_name() + QStringLiteral("*.mov")}, QDir::Files).size(), 1)
+            << beside.path().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(job.getFolder()).absolutePath(), QFileInfo(clips.back()->path()).absolutePath());
+    EXPECT_TRUE(job.getFolder().endsWith(QStringLiteral(".mov")));
+}
+
 TEST_F(ExportJobQTWrapperTest, AHelperThatNeverConnectsFailsAfterAboutTenSeconds)
 {
     export_set_helper_program(QStringLiteral("/bin/true"));
@@ -170,21 +186,22 @@ TEST_F(ExportJobQTWrapperTest, AHelperThatNeverConnectsFailsAfterAboutTenSeconds
 // A helper that stops without naming a movie made nothing the job can report.
 TEST_F(ExportJobQTWrapperTest, AHelperThatReportsNoMovieFailsTheWrapper)
 {
-    export_set_helper_program(writeScript(QStringLiteral("silent-helper"), QStringLiteral(
-        "#!/usr/bin/env python3\n"
-        "import socket, struct, sys\n"
-        "s = socket.create_connection(('127.0.0.1', int(sys.argv[4])))\n"
-        "def read(n):\n"
-        "    b = b''\n"
-        "    while len(b) < n:\n"
-        "        c = s.recv(n - len(b))\n"
-        "        if not c: sys.exit(1)\n"
-        "        b += c\n"
-        "    return b\n"
-        "t, n = struct.unpack('<BI', read(5))\n"
-        "read(n)\n"
-        "s.sendall(struct.pack('<BI', 4, 0) + struct.pack('<BI', 2, 0))\n"
-        "s.recv(1)\n")));
+    export_set_helper_program(
+        writeScript(QStringLiteral("silent-helper"),
+                    QStringLiteral("#!/usr/bin/env python3\n"
+                                   "import socket, struct, sys\n"
+                                   "s = socket.create_connection(('127.0.0.1', int(sys.argv[4])))\n"
+                                   "def read(n):\n"
+                                   "    b = b''\n"
+                                   "    while len(b) < n:\n"
+                                   "        c = s.recv(n - len(b))\n"
+                                   "        if not c: sys.exit(1)\n"
+                                   "        b += c\n"
+                                   "    return b\n"
+                                   "t, n = struct.unpack('<BI', read(5))\n"
+                                   "read(n)\n"
+                                   "s.sendall(struct.pack('<BI', 4, 0) + struct.pack('<BI', 2, 0))\n"
+                                   "s.recv(1)\n")));
     ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(clip()), wrapperPreset());
     job.setFolder(out);
     runJob(job);
@@ -206,8 +223,8 @@ TEST_F(ExportJobQTWrapperTest, AnAbortEndsTheHelperAndTheJob)
     job.setStatus(BatchJob::Queued);
     job.setStatus(BatchJob::Running);
     job.start();
-    ASSERT_TRUE(processUntil([&] { return countOf("received frame received message") > 0 || job.isFinished(); },
-                             60000));
+    ASSERT_TRUE(processUntil(
+        [&] { return countOf("received frame received message") > 0 || job.isFinished(); }, 60000));
     ASSERT_FALSE(job.isFinished()) << helperLog(job);
     QElapsedTimer clock;
     clock.start();
@@ -243,7 +260,8 @@ TEST(ExportJobQTWrapperOptions, ExporterDataFlagsAndTheWrapperLink)
              Case{"<QTWrappers><WrapperLink value=\"none\"/></QTWrappers>", false, false, 1, false, false},
              Case{"<broken", false, false, 1, false, false},
          }) {
-        ExportJobQTWrapper::Options const o = ExportJobQTWrapper::getExporterData(QString::fromLatin1(c.data));
+        ExportJobQTWrapper::Options const o =
+            ExportJobQTWrapper::getExporterData(QString::fromLatin1(c.data));
         EXPECT_EQ(o.fcpXml, c.fcp) << c.data;
         EXPECT_EQ(o.fcpxXml, c.fcpx) << c.data;
         EXPECT_EQ(o.wrapperLink, c.link) << c.data;

@@ -45,8 +45,9 @@ protected:
     }
     QString line(QString const& input, long s, long e) const
     {
-        return QStringLiteral("\"%1/VOLTRun\" --exportPreset \"Dailies\" %2 --outDir \"/renders/day 1\" --useTLQ 2 "
-                              "--masterVMKFolder \"/vmk\" -s %3 -e %4 ; \n")
+        return QStringLiteral(
+                   "\"%1/VOLTRun\" --exportPreset \"Dailies\" %2 --outDir \"/renders/day 1\" --useTLQ 2 "
+                   "--masterVMKFolder \"/vmk\" -s %3 -e %4 ; \n")
             .arg(QStringLiteral(TEST_RENDERER_FOLDER), input)
             .arg(s)
             .arg(e);
@@ -80,12 +81,14 @@ TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBot
 
     ExportPresetPtr frames = scriptPreset();
     frames->useVoltrunFrameOnly = true;
-    auto k = job({clip(QStringLiteral("A002"), 10, 12), clip(QStringLiteral("A003"), 7, 6)}, frames, "frames");
+    auto k =
+        job({clip(QStringLiteral("A002"), 10, 12), clip(QStringLiteral("A003"), 7, 6)}, frames, "frames");
     runJob(*k);
     EXPECT_EQ(k->getStatus(), BatchJob::Finished);
     QString const input = QStringLiteral("--i \"/media/A002.K7Q\"");
     EXPECT_EQ(QString::fromUtf8(read(out + QStringLiteral("/frames.batch"))),
-              QStringLiteral("#!/bin/sh\n\n") + line(input, 10, 10) + line(input, 11, 11) + line(input, 12, 12));
+              QStringLiteral("#!/bin/sh\n\n") + line(input, 10, 10) + line(input, 11, 11) +
+                  line(input, 12, 12));
 
     auto empty = job({}, scriptPreset(), "empty");
     runJob(*empty);
@@ -167,7 +170,7 @@ TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     std::vector<RendererRun> const r = runs();
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].args, (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir", p->outputFolder,
-                                      "--useTLQ", "2", "--masterVMKFolder", p->voltrunVmkPath, "-s", "3", "-e",
-                                      "4"}));
+    EXPECT_EQ(r[0].args,
+              (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir", p->outputFolder,
+                           "--useTLQ", "2", "--masterVMKFolder", p->voltrunVmkPath, "-s", "3", "-e", "4"}));
 }

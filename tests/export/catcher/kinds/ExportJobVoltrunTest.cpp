@@ -27,7 +27,8 @@ protected:
         p->outputFolder = folder(QStringLiteral("renders"));
         return p;
     }
-    boost::shared_ptr<ExportJobVoltrun> job(boost::shared_ptr<TOVA::Clip> const& clip, ExportPresetPtr const& p)
+    boost::shared_ptr<ExportJobVoltrun> job(boost::shared_ptr<TOVA::Clip> const& clip,
+                                            ExportPresetPtr const& p)
     {
         auto j = boost::make_shared<ExportJobVoltrun>(clip, p);
         j->setName(clip->base_name());
@@ -55,8 +56,8 @@ TEST_F(ExportJobVoltrunTest, TheRendererGetsItsArgumentsAndTheSidecarIsGoneAfter
     ASSERT_EQ(r[0].args.size(), 18);
     QString const sidecar = r[0].args.at(16);
     EXPECT_EQ(r[0].args, (QStringList{"--noThrumm", "--gpuPlatform", "0", "--exportPreset", "Dailies", "--i",
-                                      clip->path(), "--outDir", p->outputFolder, "--useTLQ", "2", "-s", "1", "-e",
-                                      "3", "--loadVMK", sidecar, "--verbose"}));
+                                      clip->path(), "--outDir", p->outputFolder, "--useTLQ", "2", "-s", "1",
+                                      "-e", "3", "--loadVMK", sidecar, "--verbose"}));
     EXPECT_TRUE(QFileInfo(sidecar).fileName().startsWith(QLatin1Char('A'))) << sidecar.toStdString();
     EXPECT_TRUE(sidecar.endsWith(QStringLiteral(".VMK")));
     ASSERT_EQ(r[0].sidecars.size(), 1u);
@@ -103,8 +104,8 @@ TEST_F(ExportJobVoltrunTest, FrameByFrameRunsOncePerFrameAndNotAtAllForAnEmptyRa
     ASSERT_EQ(r.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         int const s = int(r[std::size_t(i)].args.indexOf(QStringLiteral("-s")));
-        EXPECT_EQ(r[std::size_t(i)].args.mid(s, 4), (QStringList{"-s", QString::number(2 + i), "-e",
-                                                                 QString::number(2 + i)}));
+        EXPECT_EQ(r[std::size_t(i)].args.mid(s, 4),
+                  (QStringList{"-s", QString::number(2 + i), "-e", QString::number(2 + i)}));
     }
 
     QDir(record).removeRecursively();

@@ -72,9 +72,9 @@ TEST_F(VoltrunFarmTest, TwoParallelChunksEqualOneWholeRender)
 
     QProcess queue;
     queue.setProcessChannelMode(QProcess::MergedChannels);
-    queue.start(QStringLiteral("parallel"), {QStringLiteral("--will-cite"), QStringLiteral("--jobs"),
-                                             QStringLiteral("2"), QStringLiteral("--halt"),
-                                             QStringLiteral("now,fail=1")});
+    queue.start(QStringLiteral("parallel"),
+                {QStringLiteral("--will-cite"), QStringLiteral("--jobs"), QStringLiteral("2"),
+                 QStringLiteral("--halt"), QStringLiteral("now,fail=1")});
     ASSERT_TRUE(queue.waitForStarted());
     queue.write(chunks.join(QLatin1Char('\n')).toUtf8() + '\n');
     queue.closeWriteChannel();

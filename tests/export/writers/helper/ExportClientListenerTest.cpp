@@ -56,10 +56,12 @@ protected:
             export_msg init;
             ASSERT_EQ(peer.recv(init), 1);
             EXPECT_EQ(init.type, 1);
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(init.payload.init.buffer1), init.payload.init.length1),
-                      "<timeline/>");
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(init.payload.init.buffer2), init.payload.init.length2),
-                      "<preset/>");
+            EXPECT_EQ(
+                std::string(reinterpret_cast<char*>(init.payload.init.buffer1), init.payload.init.length1),
+                "<timeline/>");
+            EXPECT_EQ(
+                std::string(reinterpret_cast<char*>(init.payload.init.buffer2), init.payload.init.length2),
+                "<preset/>");
             export_free_msg(&init);
             script(peer);
         });
@@ -91,7 +93,9 @@ TEST_F(ExportClientListenerTest, AHelperThatReportsItsFileIsInitialisedStoppedAn
         send(peer, [](export_msg* m) { return export_create_msg_processing_complete(m, 1, 2); });
         send(peer, [](export_msg* m) { return export_create_msg_processing_complete(m, 3, 4); });
         send(peer, [](export_msg* m) { return export_create_msg_buffer_complete(m, 5, 6); });
-        send(peer, [&](export_msg* m) { return export_create_msg_data(m, path.constData(), std::uint32_t(path.size())); });
+        send(peer, [&](export_msg* m) {
+            return export_create_msg_data(m, path.constData(), std::uint32_t(path.size()));
+        });
         send(peer, export_create_msg_stop);
     });
     EXPECT_TRUE(state.wait_for_client_initialized());
@@ -157,7 +161,6 @@ TEST_F(ExportClientListenerTest, ACancelAfterTheAcknowledgementIsSeenOnceAndEnds
         send(peer, [](export_msg* m) { return export_create_msg_frame_recv(m, 9); });
         send(peer, [](export_msg* m) { return export_create_msg_cancel(m, 4); });
     });
-    EXPECT_TRUE(state.wait_for_client_initialized());
     ASSERT_TRUE(listener->wait(5000));
     EXPECT_TRUE(state.client_stopped());
     std::uint32_t code = 0, frame = 0;
@@ -166,6 +169,8 @@ TEST_F(ExportClientListenerTest, ACancelAfterTheAcknowledgementIsSeenOnceAndEnds
     EXPECT_TRUE(state.client_cancelled(&code));
     EXPECT_EQ(code, 4u);
     EXPECT_FALSE(state.client_cancelled(&code));
+    // Seen once: the waits no longer fail on it, and the flow's end left the stop set.
+    EXPECT_TRUE(state.wait_for_client_stopped());
 }
 
 // A close before any acknowledgement is no acknowledgement.

@@ -79,8 +79,8 @@ TEST_F(ExportMsgTest, EachTypeHasItsWireSizeAndComesBackWhole)
     export_msg r;
     ASSERT_EQ(export_recv_msg(&server, &r), 1);
     EXPECT_EQ(r.length, 23u);
-    EXPECT_EQ((std::vector<std::uint32_t>{r.payload.ready.value1, r.payload.ready.value2, r.payload.ready.value3,
-                                          r.payload.ready.value4}),
+    EXPECT_EQ((std::vector<std::uint32_t>{r.payload.ready.value1, r.payload.ready.value2,
+                                          r.payload.ready.value3, r.payload.ready.value4}),
               (std::vector<std::uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r.payload.ready.buffer), r.payload.ready.length), "xyz");
     export_free_msg(&r);
@@ -99,7 +99,8 @@ TEST_F(ExportMsgTest, EachTypeHasItsWireSizeAndComesBackWhole)
     EXPECT_EQ(r.type, 10);
     EXPECT_EQ(r.payload.cancel.code, 12u);
     ASSERT_EQ(export_recv_msg(&server, &r), 1);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.payload.data.buffer), r.payload.data.length), "/out/a.mov");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.payload.data.buffer), r.payload.data.length),
+              "/out/a.mov");
     export_free_msg(&r);
     ASSERT_EQ(export_recv_msg(&server, &r), 1);
     EXPECT_EQ(r.payload.init.length1, 0u);

@@ -46,7 +46,10 @@ public:
         ::setsockopt(env.connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         close();
     }
-    bool sendRaw(std::string const& bytes) { return sock_send_all(env.connection, bytes.data(), bytes.size()) == 0; }
+    bool sendRaw(std::string const& bytes)
+    {
+        return sock_send_all(env.connection, bytes.data(), bytes.size()) == 0;
+    }
     int send(export_msg& msg)
     {
         int const result = export_send_msg(&env, &msg);
