@@ -7,9 +7,11 @@
 #include "core/FileOutLogSink.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
+#include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportPreset.h"
 #include "export/writers/helper/ExportMsg.h"
 #include "export/writers/helper/SockEnvironment.h"
+#include "interchange/ExportDocumentFile.h"
 #include "project/XmlUtilities.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -89,6 +91,17 @@ private:
     Connection& mConnection;
 };
 
+// The link option of the job's exporter data, 1 when it has none.
+int wrapperLink(ExportPreset const& preset)
+{
+    ExportFormatExporterData data(QStringLiteral("QTWrappers"));
+    if (!data.setContent(preset.formats.front()->exporterData))
+        return 1;
+    bool ok = false;
+    int const link = data.getProperty(QStringLiteral("WrapperLink")).toInt(&ok);
+    return ok ? link : 1;
+}
+
 QString decoded(char const* text)
 {
     return QString::fromUtf8(QByteArray::fromBase64(QByteArray(text)));
@@ -159,7 +172,9 @@ int main(int argc, char** argv)
     format->height = 0;
     format->burnInEnabled = false;
     wrapper->fileCreationMode = 0;
-    HeadlessExport render(timeline, wrapper, name, folder);
+    // Named as the edit lists name a wrapper: the clip, "_" and the letter of the wrapper link.
+    HeadlessExport render(timeline, wrapper,
+                          name + QLatin1Char('_') + fileexport::proxyLetter(wrapperLink(*preset)), folder);
 
     // The application's abort, or its end of the connection, ends the render.
     std::atomic<bool> aborted{false};

@@ -127,6 +127,21 @@ TEST_F(ExportJobProjectTest, EveryClipOfTheWalkGetsItsOwnChildAndAudioSlugsAreLe
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("project.xml")));
 }
 
+// The last child finished, but the walk then failed: that is no finished export.
+TEST_F(ExportJobProjectTest, AWalkThatFailsAfterAFinishedChildEndsWithAnError)
+{
+    pellix::test::startSharedTimelineContext();
+    ExportPresetPtr const p = presetOf(ExportFormat::DPX, 0, out);
+    p->formats.first()->width = 64;
+    p->formats.first()->height = 32;
+    auto j = job({lazy(generatedClip()),
+                  lazy(boost::make_shared<TOVA::SequenceClip>(boost::shared_ptr<TIMELINE::TimeLine_Core>()))},
+                 p);
+    runWatched(*j);
+    EXPECT_EQ(j->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(j->exportedFiles().size(), 1u);
+}
+
 TEST_F(ExportJobProjectTest, RawCopyAndReEncodeFailAtTheFirstClip)
 {
     for (auto const& [kind, text] : {std::pair<int, char const*>{103, "K7Q Copy"}, {107, "OS2 Encode"}}) {

@@ -110,8 +110,15 @@ TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
     }
     EXPECT_EQ(job.getProgress(), 1.0f);
     EXPECT_EQ(job.getName(), QStringLiteral("-"));
-    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("sequence.xml")));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("sequence.fcpxml")));
+    // The edit list is well-formed and points at the wrappers.
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + QStringLiteral("sequence.xml")});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    QFile list(out + QStringLiteral("sequence.xml"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QByteArray const listText = list.readAll();
 
     QStringList movies;
     QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
@@ -132,6 +139,7 @@ TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
         EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("prores"));
         EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString(), QStringLiteral("apco"));
         EXPECT_EQ(video.value(QStringLiteral("nb_frames")).toString(), QString::number(c->frame_count()));
+        EXPECT_TRUE(listText.contains(QFileInfo(*named).fileName().toUtf8())) << named->toStdString();
     }
 }
 
