@@ -50,13 +50,12 @@ TEST_F(ExportJobK7QTrimTest, OptionsReadTheirKeysAndKeepTheirDefaultsOtherwise)
         bool sidecar, linkTo, olpf;
         int wrapperLink, olpfValue;
     };
-    for (Case const& c : {Case{QString(), false, true, false, 1, 0},
-                          Case{QStringLiteral("<not xml"), false, true, false, 1, 0},
-                          Case{trimData({{"LinkTo", "yes"}, {"VMKSidecar", "2"}}), true, true, false, 1, 0},
-                          Case{trimData({{"LinkTo", "0"}, {"WrapperLink", "3"}}), false, false, false, 3, 0},
-                          Case{trimData({{"OLPFOverride_Value", "4"}}), false, true, false, 1, 0},
-                          Case{trimData({{"OLPFOverride_Enabled", "1"}, {"OLPFOverride_Value", "4"}}), false,
-                               true, true, 1, 4}}) {
+    for (Case const& c :
+         {Case{QString(), false, true, false, 1, 0}, Case{QStringLiteral("<not xml"), false, true, false, 1, 0},
+          Case{trimData({{"LinkTo", "yes"}, {"VMKSidecar", "2"}}), true, true, false, 1, 0},
+          Case{trimData({{"LinkTo", "0"}, {"WrapperLink", "3"}}), false, false, false, 3, 0},
+          Case{trimData({{"OLPFOverride_Value", "4"}}), false, true, false, 1, 0},
+          Case{trimData({{"OLPFOverride_Enabled", "1"}, {"OLPFOverride_Value", "4"}}), false, true, true, 1, 4}}) {
         ExportJobK7QTrim::Options const o = ExportJobK7QTrim::getExporterData(c.text);
         EXPECT_EQ(o.vmkSidecar, c.sidecar) << c.text.toStdString();
         EXPECT_EQ(o.linkTo, c.linkTo) << c.text.toStdString();
