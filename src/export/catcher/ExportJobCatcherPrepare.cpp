@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/HdrBlendSettings.h"
+#include "export/catcher/kinds/ExportClipDesc.h"
 #include "export/formats/ExportPreset.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -76,33 +77,6 @@ void logFraming(ClipFramingSettings const& framing)
     log.log(8, "Flip V: %s H: %s", yesNo(framing.getFlipVertically()), yesNo(framing.getFlipHorizontally()));
     log.log(8, "Rotation: %f", double(framing.getRotation()));
 }
-
-// The private one-clip description: never prompts, holds its own preset copy, name and timeline.
-class ExportClipDesc : public ExportClipJobDescription
-{
-public:
-    ExportClipDesc(ExportJobCatcher::PresetPtr preset, FilenamePtr filename,
-                   ExportJobCatcher::TimelinePtr timeline)
-        : mPreset(std::move(preset)), mFilename(std::move(filename)), mTimeline(std::move(timeline))
-    {
-    }
-
-    boost::shared_ptr<ExportPreset> getPreset() const override { return mPreset; }
-    bool promptForFilename() override { return true; }
-    FilenamePtr getFilename() const override { return mFilename; }
-    void setFilename(FilenamePtr) override {}
-    ExportJobCatcher::TimelinePtr getTimeline() const override { return mTimeline; }
-    void setTimeline(ExportJobCatcher::TimelinePtr timeline) override { mTimeline = std::move(timeline); }
-    ExportJobCatcher::ClipPtr getClip() const override
-    {
-        return mTimeline ? mTimeline->getFirstClip() : ExportJobCatcher::ClipPtr();
-    }
-
-private:
-    ExportJobCatcher::PresetPtr mPreset;
-    FilenamePtr mFilename;
-    ExportJobCatcher::TimelinePtr mTimeline;
-};
 
 boost::shared_ptr<ExportTimelineJobDescription> oneClipDescription(ExportJobCatcher::ClipPtr const& clip,
                                                                    ExportJobCatcher::PresetPtr const& preset,

@@ -7,6 +7,7 @@
 #include "clip/K7QMarker.h"
 #include "export/catcher/kinds/ExportJobK7QTrim.h"
 #include "export/formats/ExportFormatExporterData.h"
+#include "export/formats/ExportPresetXmlHooks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -85,6 +86,8 @@ TEST_F(ExportJobK7QTrimTest, AClipTrimOpensWithTheTrimmedFramesAndShiftedMarkers
     clip->setOut(5);
     for (long frame : {1L, 2L, 5L, 6L})
         clip->addMarker(MarkerFactory::makeMarker(frame, 0, "m", "", ""));
+    // The wrapper hand-off sends the preset as text, as the application's start-up sets up.
+    ExportPresetXmlHooks::install();
     ExportPresetPtr const preset = trimPreset(trimData({{"VMKSidecar", "1"}, {"QTWrappers", "1"}}));
     auto const job = boost::make_shared<ExportJobK7QTrim>(boost::shared_ptr<TOVA::Clip>(clip), preset);
     QString const out = folder("trim") + QLatin1Char('/');
@@ -109,13 +112,17 @@ TEST_F(ExportJobK7QTrimTest, AClipTrimOpensWithTheTrimmedFramesAndShiftedMarkers
     EXPECT_EQ(frames, (QList<long>{0, 3}));
     QDirIterator vmk(out + "shot.VDF", {QStringLiteral("*.VMK")}, QDir::Files);
     EXPECT_TRUE(vmk.hasNext());
+    // The export helper wrote the trimmed clip's wrapper beside it.
+    QDirIterator wrapper(out + "shot.VDF", {QStringLiteral("*.mov")}, QDir::Files);
+    EXPECT_TRUE(wrapper.hasNext());
 }
 
 TEST_F(ExportJobK7QTrimTest, AnAbortDuringTheTrimEndsAbortedWithoutAPartialClip)
 {
     ASSERT_TRUE(sdkReady());
     auto const clip = generatedClip();
-    auto const job = boost::make_shared<ExportJobK7QTrim>(boost::shared_ptr<TOVA::Clip>(clip), trimPreset({}));
+    auto const job =
+        boost::make_shared<ExportJobK7QTrim>(boost::shared_ptr<TOVA::Clip>(clip), trimPreset({}));
     QString const out = folder("aborted") + QLatin1Char('/');
     job->setName(QStringLiteral("shot"));
     job->setFolder(out);

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "export/catcher/kinds/PendingExportJob.h"
+#include "export/jobs/ExportJob.h"
 
+#include <QElapsedTimer>
 #include <QList>
+
+#include <atomic>
+#include <cstdint>
 
 class ExportPreset;
 namespace TOVA {
@@ -12,41 +16,66 @@ namespace TIMELINE {
 class TimeLine_Core;
 }
 
-// Writes QuickTime files that refer to the raw frames of a clip, a timeline or a clip list.
-class ExportJobQTWrapper : public PendingExportJob
+// Makes a QuickTime wrapper movie per clip through the export helper program, for one clip, a clip list
+// or every slug of a timeline (which also gets edit lists that point at the wrappers).
+class ExportJobQTWrapper : public ExportJob
 {
-public:
-    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
-                       boost::shared_ptr<ExportPreset> const& preset)
-        : PendingExportJob("ExportJobQTWrapper"), mClips{clip}, mPreset(preset)
-    {
-    }
-    ExportJobQTWrapper(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
-                       boost::shared_ptr<ExportPreset> const& preset)
-        : PendingExportJob("ExportJobQTWrapper"), mTimeline(timeline), mPreset(preset)
-    {
-    }
-    ExportJobQTWrapper(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
-                       boost::shared_ptr<ExportPreset> const& preset)
-        : PendingExportJob("ExportJobQTWrapper"), mClips(clips), mPreset(preset)
-    {
-    }
-    ~ExportJobQTWrapper() override { stopThread(); }
+    Q_OBJECT
 
-    // Writes the wrappers of a timeline's clips; not available yet, so it reports that none were written.
-    static bool exportWrappers(QString const&, QString const&, boost::shared_ptr<ExportPreset> const&,
-                               boost::shared_ptr<TIMELINE::TimeLine_Core> const&, QString&, QString&)
+public:
+    // The options of the preset's first format.
+    struct Options
     {
-        Logger::Instance().log(1, "ExportJobQTWrapper: this job kind is not available yet");
-        return false;
-    }
+        bool fcpXml = false;
+        bool fcpxXml = false;
+        int wrapperLink = 1;
+        bool framing = false;
+        bool sendToFcp = false;
+    };
+
+    ExportJobQTWrapper(boost::shared_ptr<TOVA::Clip> const& clip,
+                       boost::shared_ptr<ExportPreset> const& preset);
+    ExportJobQTWrapper(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                       boost::shared_ptr<ExportPreset> const& preset);
+    ExportJobQTWrapper(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                       boost::shared_ptr<ExportPreset> const& preset);
+    ~ExportJobQTWrapper() override;
+
+    void run() override;
+    // Never pausable: a pause shows as running.
+    void setStatus(JobStatus status) override { ExportJob::setStatus(status == Paused ? Running : status); }
+    int getElapsedTime() const override { return mElapsed.load(); }
+
+    static Options getExporterData(QString const& text);
+
+    // One helper run for a one-clip timeline: the wrapper's path and the helper's log file come back.
+    // A job given here is watched for an abort, which ends the run and tells the helper.
+    static bool exportWrappers(QString const& name, QString const& folder,
+                               boost::shared_ptr<ExportPreset> const& preset,
+                               boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString& finalPath,
+                               QString& logPath, BatchJob const* job = nullptr);
 
     QList<boost::shared_ptr<TOVA::Clip>> clips() const { return mClips; }
+    boost::shared_ptr<TOVA::Clip> clip() const { return mClip; }
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline() const { return mTimeline; }
     boost::shared_ptr<ExportPreset> preset() const { return mPreset; }
+    Options const& options() const { return mOptions; }
 
 private:
-    QList<boost::shared_ptr<TOVA::Clip>> mClips;
+    bool exportQTWrappersTimeline();
+    bool exportQTWrappersClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    bool exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                              QString const& name, QString& finalPath);
+    void storeElapsed() { mElapsed = int(mStart.elapsed()); }
+
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
+    boost::shared_ptr<TOVA::Clip> mClip;
+    QList<boost::shared_ptr<TOVA::Clip>> mClips;
+    bool const mTimelineForm;
+    std::uint64_t mDone = 0;
+    std::uint64_t mTotal = 0;
     boost::shared_ptr<ExportPreset> mPreset;
+    std::atomic<int> mElapsed{0};
+    QElapsedTimer mStart;
+    Options mOptions;
 };

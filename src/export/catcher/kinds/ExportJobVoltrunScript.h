@@ -1,24 +1,41 @@
 #pragma once
 
-#include "export/catcher/kinds/PendingExportJob.h"
+#include "export/catcher/kinds/ExportJobNoPause.h"
 
+#include <QElapsedTimer>
 #include <QList>
 
+#include <atomic>
+#include <cstdint>
+
 class ExportPreset;
+class QTextStream;
 namespace TOVA {
 class Clip;
 }
 
-// Writes one command-line render script for a clip list.
-class ExportJobVoltrunScript : public PendingExportJob
+// Writes a shell script with one command-line renderer call per clip (or per frame) for a later run.
+class ExportJobVoltrunScript : public ExportJobNoPause
 {
+    Q_OBJECT
+
 public:
     ExportJobVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
-                           boost::shared_ptr<ExportPreset> const& preset)
-        : PendingExportJob("ExportJobVoltrunScript"), mClips(clips), mPreset(preset)
-    {
-    }
-    ~ExportJobVoltrunScript() override { stopThread(); }
+                           boost::shared_ptr<ExportPreset> const& preset);
+    ~ExportJobVoltrunScript() override;
+
+    void run() override;
+
+    bool doClipListBatchList(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    bool appendClipToFile(QTextStream& out, boost::shared_ptr<TOVA::Clip> const& clip);
+    QString getCommandString(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long first,
+                             unsigned long last) const;
+    void updateProgress();
+    static QString constructRawFilename(QString const& folder, QString const& name);
+    // The script's path for the preset's file creation mode; empty when mode 2 finds the file there.
+    static QString scriptPath(QString const& folder, QString const& name, int mode);
+    // Double quotes around the text, with \ " $ and ` escaped, so sh passes it on unchanged.
+    static QString quoted(QString const& text);
 
     QList<boost::shared_ptr<TOVA::Clip>> clips() const { return mClips; }
     boost::shared_ptr<ExportPreset> preset() const { return mPreset; }
@@ -26,4 +43,7 @@ public:
 private:
     QList<boost::shared_ptr<TOVA::Clip>> mClips;
     boost::shared_ptr<ExportPreset> mPreset;
+    std::uint64_t mClipsDone = 0;
+    std::uint64_t mClipCount = 0;
+    QElapsedTimer mClock;
 };

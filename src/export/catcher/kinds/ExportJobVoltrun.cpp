@@ -1,0 +1,213 @@
+#include "export/catcher/kinds/ExportJobVoltrun.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/Clip3d.h"
+#include "core/Logger.h"
+#include "core/ThreadName.h"
+#include "export/formats/ExportPreset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace {
+
+QMutex gFolderMutex;
+QString gRendererFolder;
+
+// The temporary sidecar files of one renderer run, removed when the run ends.
+class TemporaryVmkFile
+{
+public:
+    ~TemporaryVmkFile()
+    {
+        for (QString const& path : {sidecar, left, right})
+            if (!path.isEmpty())
+                QFile::remove(path);
+    }
+    QString sidecar, left, right;
+};
+
+} // namespace
+
+ExportJobVoltrun::ExportJobVoltrun(boost::shared_ptr<TOVA::Clip> const& clip,
+                                   boost::shared_ptr<ExportPreset> const& preset)
+    : mClip(clip), mPreset(preset)
+{
+}
+
+ExportJobVoltrun::~ExportJobVoltrun()
+{
+    stopThread();
+}
+
+QString ExportJobVoltrun::rendererFolder()
+{
+    QMutexLocker lock(&gFolderMutex);
+    return gRendererFolder.isEmpty() ? QCoreApplication::applicationDirPath() : gRendererFolder;
+}
+
+void ExportJobVoltrun::setRendererFolder(QString const& folder)
+{
+    QMutexLocker lock(&gFolderMutex);
+    gRendererFolder = folder;
+}
+
+void ExportJobVoltrun::run()
+{
+    VOS::thread_setname("ExportJobVoltrun");
+    mClock.start();
+    // Sidecars go into a folder only this user can enter, removed with the job's run.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/voltrun-XXXXXX"));
+    mTemporaryFolder = folder.isValid() ? folder.path() : QDir::tempPath();
+    long const in = mClip ? mClip->getIn() : 0;
+    long const out = mClip ? mClip->getOut() : 0;
+    if (!mPreset || !mPreset->useVoltrunFrameOnly) {
+        doVoltrun(static_cast<unsigned long>(in), static_cast<unsigned long>(out), true);
+    } else {
+        for (long f = in; f <= out && !mStopped; ++f) {
+            doVoltrun(static_cast<unsigned long>(f), static_cast<unsigned long>(f), false);
+            setProgress(out == in ? 1.0f : float(f - in) / float(out - in));
+            mElapsed = int(mClock.elapsed());
+        }
+    }
+    if (!mStopped) {
+        setStatus(Finished);
+        exportClipFinished();
+    }
+    setProgress(1.0f);
+    mElapsed = int(mClock.elapsed());
+    mClip.reset();
+}
+
+QString ExportJobVoltrun::getTemporaryFilename(QString const& tag)
+{
+    QString const base = mTemporaryFolder.isEmpty() ? QDir::tempPath() : mTemporaryFolder;
+    QTemporaryFile file(base + QLatin1Char('/') + tag + QStringLiteral("XXXXXX.VMK"));
+    file.open();
+    QString const name = file.fileName();
+    file.remove();
+    return name;
+}
+
+QStringList ExportJobVoltrun::arguments(TOVA::Clip const& clip, ExportPreset const& preset,
+                                        unsigned long first, unsigned long last, QString const& sidecar)
+{
+    QStringList args{QStringLiteral("--noThrumm"), QStringLiteral("--gpuPlatform"), QStringLiteral("0"),
+                     QStringLiteral("--exportPreset"), preset.name};
+    auto const* stereo = clip.getClipType() == 3 ? dynamic_cast<TOVA::Clip3d const*>(&clip) : nullptr;
+    if (stereo && stereo->getLeftClip() && stereo->getRightClip())
+        args << QStringLiteral("--i3d") << stereo->getLeftClip()->path() << stereo->getRightClip()->path();
+    else
+        args << QStringLiteral("--i") << clip.path();
+    args << QStringLiteral("--outDir") << preset.outputFolder << QStringLiteral("--useTLQ")
+         << QStringLiteral("2") << QStringLiteral("-s") << QString::number(first) << QStringLiteral("-e")
+         << QString::number(last) << QStringLiteral("--loadVMK") << sidecar << QStringLiteral("--verbose");
+    return args;
+}
+
+double ExportJobVoltrun::progressOf(QByteArray const& chunk)
+{
+    static QRegularExpression const pattern(
+        QStringLiteral("Export Job frame complete.\\s*\\b(\\d+)\\b\\s*(\\d+\\.\\d{6})"));
+    int const zero = chunk.indexOf('\0');
+    QString const text = QString::fromLocal8Bit(zero < 0 ? chunk : chunk.left(zero));
+    QRegularExpressionMatch const match = pattern.match(text);
+    if (!match.hasMatch())
+        return -1.0;
+    bool ok = false;
+    double const progress = match.captured(2).toDouble(&ok);
+    return ok ? progress : 0.0;
+}
+
+void ExportJobVoltrun::stop(JobStatus status)
+{
+    setStatus(status);
+    mClip.reset();
+    exportClipFinished();
+    mStopped = true;
+}
+
+void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool follow)
+{
+    TemporaryVmkFile sidecar;
+    if (mClip) {
+        if (mClip->getClipType() == 3) {
+            sidecar.left = getTemporaryFilename(QStringLiteral("L"));
+            sidecar.right = getTemporaryFilename(QStringLiteral("R"));
+            sidecar.sidecar = TOVA::ClipPath::make3dPath(sidecar.left, sidecar.right, 0);
+        } else {
+            sidecar.sidecar = getTemporaryFilename(QStringLiteral("A"));
+        }
+        bool const saved = mClip->saveToVmk(sidecar.sidecar);
+        Logger::Instance().log(11, "Saving temporary VMK file to %s, Success=%d",
+                               sidecar.sidecar.toLocal8Bit().constData(), saved ? 1 : 0);
+    }
+    QString const program = rendererFolder() + QStringLiteral("/VOLTrun");
+    ExportPreset const empty;
+    QStringList const args =
+        mClip ? arguments(*mClip, mPreset ? *mPreset : empty, first, last, sidecar.sidecar) : QStringList();
+    Logger::Instance().log(8, "%s", program.toLocal8Bit().constData());
+    Logger::Instance().log(5, "VOLTRun %s", args.join(QLatin1Char(' ')).toLocal8Bit().constData());
+
+    auto process = std::make_unique<QProcess>();
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setReadChannel(QProcess::StandardError);
+    process->start(program, args, QIODevice::ReadOnly);
+    if (!process->waitForStarted(kWaitMs)) {
+        Logger::Instance().log(1, "%s %d", "Unable to start VOLTRun. Error", int(process->error()));
+        stop(Error);
+        return;
+    }
+    for (;;) {
+        if (process->waitForReadyRead(kWaitMs)) {
+            double const progress = progressOf(process->readAllStandardError());
+            if (progress < 0.0)
+                continue;
+            if (follow) {
+                setProgress(float(progress));
+                mElapsed = int(mClock.elapsed());
+            }
+            if (shouldAbort()) {
+                stop(Aborted);
+                process->kill();
+                process->waitForFinished(kWaitMs);
+                return;
+            }
+            continue;
+        }
+        if (process->atEnd() && process->state() == QProcess::NotRunning) {
+            process->waitForFinished(kWaitMs);
+            break;
+        }
+        if (process->error() != QProcess::Timedout && process->error() != QProcess::UnknownError) {
+            Logger::Instance().log(1, "%s %d", "VOLTRun. Error", int(process->error()));
+            stop(FinishedWithError);
+            return;
+        }
+        if (shouldAbort()) {
+            stop(Aborted);
+            process->kill();
+            process->waitForFinished(kWaitMs);
+            return;
+        }
+        if (process->state() == QProcess::NotRunning) {
+            process->waitForFinished(kWaitMs);
+            break;
+        }
+    }
+    // A renderer that ends with a failure of its own failed the job; its exit code tells.
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+        Logger::Instance().log(1, "VOLTRun exited with code %d", process->exitCode());
+        stop(FinishedWithError);
+    }
+}

@@ -1,0 +1,163 @@
+#include "export/catcher/kinds/ExportJobVoltrunScript.h"
+
+#include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "core/Logger.h"
+#include "core/ThreadName.h"
+#include "export/catcher/kinds/ExportJobVoltrun.h"
+#include "export/formats/ExportPreset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+ExportJobVoltrunScript::ExportJobVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                               boost::shared_ptr<ExportPreset> const& preset)
+    : mClips(clips), mPreset(preset)
+{
+}
+
+ExportJobVoltrunScript::~ExportJobVoltrunScript()
+{
+    stopThread();
+}
+
+void ExportJobVoltrunScript::run()
+{
+    // The renderer job's name: both kinds are the renderer's work in the batch list.
+    VOS::thread_setname("ExportJobVoltrun");
+    mClock.start();
+    mClipCount = std::uint64_t(mClips.size());
+    if (doClipListBatchList(mClips)) {
+        Logger::Instance().log(8, "ExportJobVoltrunScript complete and successful.");
+        setStatus(Finished);
+    } else {
+        setStatus(FinishedWithError);
+    }
+    setProgress(1.0f);
+    mElapsed = int(mClock.elapsed());
+    exportClipFinished();
+}
+
+QString ExportJobVoltrunScript::quoted(QString const& text)
+{
+    QString result;
+    result.reserve(text.size() + 2);
+    result += QLatin1Char('"');
+    for (QChar const c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('`'))
+            result += QLatin1Char('\\');
+        result += c;
+    }
+    result += QLatin1Char('"');
+    return result;
+}
+
+QString ExportJobVoltrunScript::constructRawFilename(QString const& folder, QString const& name)
+{
+    return folder + name + QStringLiteral(".batch");
+}
+
+QString ExportJobVoltrunScript::scriptPath(QString const& folder, QString const& name, int mode)
+{
+    QString const plain = constructRawFilename(folder, name);
+    bool const exists = QFileInfo::exists(plain);
+    if (exists && mode == 1)
+        return QDir::toNativeSeparators(plain);
+    if (exists && mode == 2)
+        return QString();
+    if (!exists && mode == 0)
+        return QDir::toNativeSeparators(plain);
+    for (int n = 0;; ++n) {
+        QString const candidate =
+            constructRawFilename(folder, QStringLiteral("%1_S%2").arg(name).arg(n, 3, 10, QLatin1Char('0')));
+        if (n > 0)
+            Logger::Instance().log(11, "Unique name? %s", candidate.toLocal8Bit().constData());
+        if (!QFileInfo::exists(candidate))
+            return QDir::toNativeSeparators(candidate);
+    }
+}
+
+bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    QString const path = scriptPath(getFolder(), getName(), mPreset ? mPreset->fileCreationMode : 0);
+    if (path.isEmpty())
+        return false;
+    // Written aside and renamed at the end, so a failed run never leaves half a script under the name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        Logger::Instance().log(1, "Unable to open file for writing. Error %d.", int(file.error()));
+        setStatus(FinishedWithError);
+        exportClipFinished();
+        return false;
+    }
+    QTextStream out(&file);
+    out << "#!/bin/sh" << '\n' << '\n';
+    int i = 0;
+    for (auto const& clip : clips) {
+        ++i;
+        if (clip) {
+            setName(clip->base_name());
+            setDescription(QStringLiteral("VOLTRun Script: Clip %1 of %2").arg(i).arg(mClipCount));
+            appendClipToFile(out, clip);
+        }
+        updateProgress();
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        Logger::Instance().log(1, "Unable to write file. Error %d.", int(file.error()));
+        setStatus(FinishedWithError);
+        exportClipFinished();
+        return false;
+    }
+    if (!QFile::setPermissions(path,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        Logger::Instance().log(1, "Unable to set permissions for file. Error %d.",
+                               int(QFileDevice::PermissionsError));
+    return true;
+}
+
+bool ExportJobVoltrunScript::appendClipToFile(QTextStream& out, boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    long const in = clip->getIn();
+    long const last = clip->getOut();
+    if (mPreset && mPreset->useVoltrunFrameOnly) {
+        for (long f = in; f <= last; ++f)
+            out << getCommandString(clip, static_cast<unsigned long>(f), static_cast<unsigned long>(f))
+                << " ; " << '\n';
+    } else {
+        out << getCommandString(clip, static_cast<unsigned long>(in), static_cast<unsigned long>(last))
+            << " ; " << '\n';
+    }
+    return true;
+}
+
+QString ExportJobVoltrunScript::getCommandString(boost::shared_ptr<TOVA::Clip> const& clip,
+                                                 unsigned long first, unsigned long last) const
+{
+    ExportPreset const empty;
+    ExportPreset const& preset = mPreset ? *mPreset : empty;
+    QString line = quoted(ExportJobVoltrun::rendererFolder() + QStringLiteral("/VOLTRun"));
+    line += QStringLiteral(" --exportPreset ") + quoted(preset.name) + QLatin1Char(' ');
+    auto const stereo = clip->getClipType() == 3 ? boost::dynamic_pointer_cast<TOVA::Clip3d>(clip)
+                                                 : boost::shared_ptr<TOVA::Clip3d>();
+    if (stereo && stereo->getLeftClip() && stereo->getRightClip())
+        line += QStringLiteral("--i3d ") + quoted(stereo->getLeftClip()->path()) + QLatin1Char(' ') +
+                quoted(stereo->getRightClip()->path());
+    else
+        line += QStringLiteral("--i ") + quoted(clip->path());
+    line += QStringLiteral(" --outDir ") + quoted(preset.outputFolder);
+    line += QStringLiteral(" --useTLQ 2");
+    line += QStringLiteral(" --masterVMKFolder ") + quoted(preset.voltrunVmkPath);
+    line += QStringLiteral(" -s ") + QString::number(first);
+    line += QStringLiteral(" -e ") + QString::number(last);
+    return line;
+}
+
+void ExportJobVoltrunScript::updateProgress()
+{
+    setProgress(mClipCount ? float(mClipsDone) / float(mClipCount) : 0.0f);
+    ++mClipsDone;
+    mElapsed = int(mClock.elapsed());
+}

@@ -1,0 +1,279 @@
+// The wrapper job with the real export helper on 127.0.0.1: five helper runs for a two-track timeline of
+// generated clips with their descriptions and progress, the edit list, movies that ffprobe reads, and the
+// helpers that never connect, report no movie or are aborted.
+#include "export/catcher/kinds/ExportJobQTWrapper.h"
+#include "export/formats/ExportPresetXmlHooks.h"
+#include "export/jobs/JobsTestSupport.h"
+#include "export/writers/helper/ExportClientListener.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ExportJobQTWrapperTest : public JobsTest
+{
+protected:
+    ExportJobQTWrapperTest()
+    {
+        ExportPresetXmlHooks::install();
+        export_set_helper_program(QString());
+    }
+    ~ExportJobQTWrapperTest() override { export_set_helper_program(QString()); }
+
+    ExportPresetPtr wrapperPreset(char const* exporterData = "<QTWrappers><FCPXML value=\"1\"/></QTWrappers>")
+    {
+        ExportPresetPtr p = presetOf(10, 0, out);
+        p->formats.first()->exporterData = QString::fromLatin1(exporterData);
+        return p;
+    }
+    boost::shared_ptr<TOVA::K7QClip> clip(std::uint64_t frames = 4)
+    {
+        JobsClipOptions options;
+        options.frames = frames;
+        return generatedClip(options);
+    }
+    // Runs the job on its thread, noting each new description with the progress shown beside it.
+    void runWatched(ExportJobQTWrapper& job)
+    {
+        job.setStatus(BatchJob::Queued);
+        job.setStatus(BatchJob::Running);
+        job.start();
+        while (!job.wait(5)) {
+            QString const d = job.getDescription();
+            if (seen.empty() || seen.back().first != d)
+                seen.emplace_back(d, job.getProgress());
+        }
+    }
+    QString writeScript(QString const& name, QString const& text)
+    {
+        QString const path = QString::fromStdString(home.path()) + QLatin1Char('/') + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+
+    // What the helper logged, shown when a wrapper fails.
+    static std::string helperLog(BatchJob const& job)
+    {
+        QFile f(job.getLogFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().right(4000).toStdString();
+    }
+
+    QString const out = folder(QStringLiteral("wrappers")) + QLatin1Char('/');
+    std::vector<std::pair<QString, float>> seen;
+};
+
+} // namespace
+
+TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> first, second;
+    for (int i = 0; i < 3; ++i)
+        first << clip();
+    for (int i = 0; i < 2; ++i)
+        second << clip(3);
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(first, true);
+    timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    timeline->AppendClips(second, 1);
+    ASSERT_EQ(timeline->totalSlugCount(), 5);
+    ExportJobQTWrapper job(timeline, wrapperPreset());
+    job.setFolder(out);
+    runWatched(job);
+    ASSERT_EQ(job.getStatus(), BatchJob::Finished) << helperLog(job);
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 5);
+    std::vector<QString> descriptions;
+    for (auto const& s : seen)
+        if (s.first.startsWith(QStringLiteral("QT Wrappers")))
+            descriptions.push_back(s.first);
+    EXPECT_EQ(descriptions, (std::vector<QString>{"QT Wrappers: Clip 1 of 3", "QT Wrappers: Clip 2 of 3",
+                                                  "QT Wrappers: Clip 3 of 3", "QT Wrappers: Clip 1 of 2",
+                                                  "QT Wrappers: Clip 2 of 2"}));
+    // Each wrapper's progress step shows once the next wrapper starts: 0, 0.2, 0.4, 0.6, 0.8.
+    int started = 0;
+    for (auto const& s : seen) {
+        if (!s.first.startsWith(QStringLiteral("QT Wrappers")))
+            continue;
+        EXPECT_NEAR(s.second, 0.2f * float(started), 1e-6f) << s.first.toStdString();
+        ++started;
+    }
+    EXPECT_EQ(job.getProgress(), 1.0f);
+    EXPECT_EQ(job.getName(), QStringLiteral("-"));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("sequence.fcpxml")));
+    // The edit list is well-formed and points at the wrappers.
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + QStringLiteral("sequence.xml")});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    QFile list(out + QStringLiteral("sequence.xml"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QByteArray const listText = list.readAll();
+
+    QStringList movies;
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        movies << it.next();
+    ASSERT_EQ(movies.size(), 5) << movies.join(QLatin1Char(' ')).toStdString();
+    QList<boost::shared_ptr<TOVA::Clip>> const all = first + second;
+    for (auto const& c : all) {
+        auto const named = std::find_if(movies.begin(), movies.end(), [&](QString const& m) {
+            return QFileInfo(m).fileName().startsWith(c->base_name());
+        });
+        ASSERT_NE(named, movies.end()) << c->base_name().toStdString();
+        QJsonObject const info = probeMedia(*named);
+        QJsonObject video;
+        for (auto const& s : info.value(QStringLiteral("streams")).toArray())
+            if (s.toObject().value(QStringLiteral("codec_type")).toString() == QStringLiteral("video"))
+                video = s.toObject();
+        EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("prores"));
+        EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString(), QStringLiteral("apco"));
+        EXPECT_EQ(video.value(QStringLiteral("nb_frames")).toString(), QString::number(c->frame_count()));
+        EXPECT_TRUE(listText.contains(QFileInfo(*named).fileName().toUtf8())) << named->toStdString();
+    }
+}
+
+TEST_F(ExportJobQTWrapperTest, TheOneClipFormShowsTheWrapperAsItsFolderAndCannotPause)
+{
+    auto const c = clip();
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(c), wrapperPreset());
+    job.setFolder(out);
+    job.setName(c->base_name());
+    job.setStatus(BatchJob::Queued);
+    job.setStatus(BatchJob::Running);
+    job.setStatus(BatchJob::Paused);
+    EXPECT_EQ(job.getStatus(), BatchJob::Running);
+    job.start();
+    ASSERT_TRUE(job.wait(60000));
+    ASSERT_EQ(job.getStatus(), BatchJob::Finished) << helperLog(job);
+    EXPECT_TRUE(job.getFolder().endsWith(QStringLiteral(".mov"))) << job.getFolder().toStdString();
+    EXPECT_TRUE(QFileInfo(job.getFolder()).isFile());
+    EXPECT_TRUE(job.getLogFile().contains(QStringLiteral("zarnexport-")));
+    EXPECT_TRUE(QFileInfo(job.getLogFile()).isFile());
+}
+
+TEST_F(ExportJobQTWrapperTest, AClipListGetsEachWrapperBesideItsClip)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{clip(), clip()};
+    ExportJobQTWrapper job(clips, wrapperPreset());
+    runJob(job);
+    ASSERT_EQ(job.getStatus(), BatchJob::Finished) << helperLog(job);
+    EXPECT_EQ(job.getName(), QStringLiteral("-"));
+    for (auto const& c : clips) {
+        QDir const beside = QFileInfo(c->path()).absoluteDir();
+        EXPECT_EQ(beside.entryList({c->base_name() + QStringLiteral("*.mov")}, QDir::Files).size(), 1)
+            << beside.path().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(job.getFolder()).absolutePath(), QFileInfo(clips.back()->path()).absolutePath());
+    EXPECT_TRUE(job.getFolder().endsWith(QStringLiteral(".mov")));
+}
+
+TEST_F(ExportJobQTWrapperTest, AHelperThatNeverConnectsFailsAfterAboutTenSeconds)
+{
+    export_set_helper_program(QStringLiteral("/bin/true"));
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(clip()), wrapperPreset());
+    job.setFolder(out);
+    QElapsedTimer clock;
+    clock.start();
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::Error);
+    EXPECT_GE(clock.elapsed(), 9500);
+    EXPECT_LT(clock.elapsed(), 14000);
+}
+
+// A helper that stops without naming a movie made nothing the job can report.
+TEST_F(ExportJobQTWrapperTest, AHelperThatReportsNoMovieFailsTheWrapper)
+{
+    export_set_helper_program(
+        writeScript(QStringLiteral("silent-helper"),
+                    QStringLiteral("#!/usr/bin/env python3\n"
+                                   "import socket, struct, sys\n"
+                                   "s = socket.create_connection(('127.0.0.1', int(sys.argv[4])))\n"
+                                   "def read(n):\n"
+                                   "    b = b''\n"
+                                   "    while len(b) < n:\n"
+                                   "        c = s.recv(n - len(b))\n"
+                                   "        if not c: sys.exit(1)\n"
+                                   "        b += c\n"
+                                   "    return b\n"
+                                   "t, n = struct.unpack('<BI', read(5))\n"
+                                   "read(n)\n"
+                                   "s.sendall(struct.pack('<BI', 4, 0) + struct.pack('<BI', 2, 0))\n"
+                                   "s.recv(1)\n")));
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(clip()), wrapperPreset());
+    job.setFolder(out);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::Error);
+    EXPECT_EQ(levelOf("ExportJobQTWrapper export client reported no wrapper file."), 1);
+}
+
+TEST_F(ExportJobQTWrapperTest, AnAbortEndsTheHelperAndTheJob)
+{
+    // Large enough frames that the helper is still rendering when the abort comes.
+    JobsClipOptions options;
+    options.frames = 60;
+    options.width = 1280;
+    options.height = 640;
+    auto const c = generatedClip(options);
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(c), wrapperPreset());
+    job.setFolder(out);
+    job.setName(c->base_name());
+    job.setStatus(BatchJob::Queued);
+    job.setStatus(BatchJob::Running);
+    job.start();
+    ASSERT_TRUE(processUntil(
+        [&] { return countOf("received frame received message") > 0 || job.isFinished(); }, 60000));
+    ASSERT_FALSE(job.isFinished()) << helperLog(job);
+    QElapsedTimer clock;
+    clock.start();
+    job.abortJob();
+    ASSERT_TRUE(job.wait(30000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(job.getStatus(), BatchJob::Aborted);
+    // The helper saw the abort: its log says so and no movie was left under a final name.
+    QString const log = job.getLogFile();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(processUntil([&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("zarnexport: aborted");
+    }));
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+TEST(ExportJobQTWrapperOptions, ExporterDataFlagsAndTheWrapperLink)
+{
+    struct Case
+    {
+        char const* data;
+        bool fcp, fcpx;
+        int link;
+        bool framing, send;
+    };
+    for (Case const& c : {
+             Case{"<QTWrappers/>", false, false, 1, false, false},
+             Case{"<QTWrappers><FCPXML value=\"0\"/><FCPX_XML value=\"2\"/><WrapperLink value=\"3\"/>"
+                  "<Framing value=\"1\"/><SendToFcp value=\"x\"/></QTWrappers>",
+                  false, true, 3, true, false},
+             Case{"<QTWrappers><WrapperLink value=\"none\"/></QTWrappers>", false, false, 1, false, false},
+             Case{"<broken", false, false, 1, false, false},
+         }) {
+        ExportJobQTWrapper::Options const o =
+            ExportJobQTWrapper::getExporterData(QString::fromLatin1(c.data));
+        EXPECT_EQ(o.fcpXml, c.fcp) << c.data;
+        EXPECT_EQ(o.fcpxXml, c.fcpx) << c.data;
+        EXPECT_EQ(o.wrapperLink, c.link) << c.data;
+        EXPECT_EQ(o.framing, c.framing) << c.data;
+        EXPECT_EQ(o.sendToFcp, c.send) << c.data;
+    }
+}

@@ -1,0 +1,176 @@
+// The render script: its exact lines, per-frame lines, stereo lines, naming by file creation mode, and a
+// script run under sh that hands awkward paths to the renderer unchanged.
+#include "RendererTestSupport.h"
+
+#include "clip/kinds/Clip3d.h"
+#include "export/catcher/kinds/ExportJobVoltrunScript.h"
+#include "timeline/TimelineTestSupport.h"
+
+#include <QFileInfo>
+
+using namespace renderertest;
+
+namespace {
+
+class ExportJobVoltrunScriptTest : public RendererTest
+{
+protected:
+    static boost::shared_ptr<pellix::test::TimelineTestClip> clip(QString const& name, long in, long out)
+    {
+        auto c = boost::make_shared<pellix::test::TimelineTestClip>(100, name);
+        c->setInAndOut(in, out);
+        return c;
+    }
+    ExportPresetPtr scriptPreset()
+    {
+        ExportPresetPtr p = presetOf(0);
+        p->generateVoltrunBatchScript = true;
+        p->outputFolder = QStringLiteral("/renders/day 1");
+        p->voltrunVmkPath = QStringLiteral("/vmk");
+        return p;
+    }
+    boost::shared_ptr<ExportJobVoltrunScript> job(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                                  ExportPresetPtr const& p, QString const& name = "voltrun")
+    {
+        auto j = boost::make_shared<ExportJobVoltrunScript>(clips, p);
+        j->setName(name);
+        j->setFolder(out + QLatin1Char('/'));
+        return j;
+    }
+    static QByteArray read(QString const& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    QString line(QString const& input, long s, long e) const
+    {
+        return QStringLiteral(
+                   "\"%1/VOLTRun\" --exportPreset \"Dailies\" %2 --outDir \"/renders/day 1\" --useTLQ 2 "
+                   "--masterVMKFolder \"/vmk\" -s %3 -e %4 ; \n")
+            .arg(QStringLiteral(TEST_RENDERER_FOLDER), input)
+            .arg(s)
+            .arg(e);
+    }
+
+    QString const out = folder(QStringLiteral("scripts"));
+};
+
+} // namespace
+
+TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBothEyes)
+{
+    auto const left = clip(QStringLiteral("L001"), 0, 99);
+    auto const right = clip(QStringLiteral("R001"), 0, 99);
+    auto const stereo = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+    stereo->setInAndOut(4, 6);
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{clip(QStringLiteral("A001"), 2, 5), stereo};
+    auto j = job(clips, scriptPreset());
+    runJob(*j);
+    EXPECT_EQ(j->getStatus(), BatchJob::Finished);
+    EXPECT_EQ(j->getProgress(), 1.0f);
+    QString const path = out + QStringLiteral("/voltrun.batch");
+    EXPECT_EQ(QString::fromUtf8(read(path)),
+              QStringLiteral("#!/bin/sh\n\n") + line(QStringLiteral("--i \"/media/A001.K7Q\""), 2, 5) +
+                  line(QStringLiteral("--i3d \"/media/L001.K7Q\" \"/media/R001.K7Q\""), 4, 6));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadOther),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(j->getName(), stereo->base_name());
+    EXPECT_EQ(j->getDescription(), QStringLiteral("VOLTRun Script: Clip 2 of 2"));
+
+    ExportPresetPtr frames = scriptPreset();
+    frames->useVoltrunFrameOnly = true;
+    auto k =
+        job({clip(QStringLiteral("A002"), 10, 12), clip(QStringLiteral("A003"), 7, 6)}, frames, "frames");
+    runJob(*k);
+    EXPECT_EQ(k->getStatus(), BatchJob::Finished);
+    QString const input = QStringLiteral("--i \"/media/A002.K7Q\"");
+    EXPECT_EQ(QString::fromUtf8(read(out + QStringLiteral("/frames.batch"))),
+              QStringLiteral("#!/bin/sh\n\n") + line(input, 10, 10) + line(input, 11, 11) +
+                  line(input, 12, 12));
+
+    auto empty = job({}, scriptPreset(), "empty");
+    runJob(*empty);
+    EXPECT_EQ(empty->getStatus(), BatchJob::Finished);
+    EXPECT_EQ(read(out + QStringLiteral("/empty.batch")), QByteArray("#!/bin/sh\n\n"));
+}
+
+TEST_F(ExportJobVoltrunScriptTest, TheFileCreationModeChoosesTheName)
+{
+    struct Case
+    {
+        int mode;
+        bool existing;
+        bool existingS000;
+        char const* written; // empty: nothing written
+    };
+    int n = 0;
+    for (Case const& c : {
+             Case{0, false, false, ".batch"},
+             Case{0, true, false, "_S000.batch"},
+             Case{0, true, true, "_S001.batch"},
+             Case{1, false, false, "_S000.batch"},
+             Case{1, true, false, ".batch"},
+             Case{2, false, false, "_S000.batch"},
+             Case{2, true, false, ""},
+             Case{5, true, false, "_S000.batch"},
+         }) {
+        QString const name = QStringLiteral("m%1").arg(++n);
+        SCOPED_TRACE(name.toStdString());
+        auto touch = [&](QString const& suffix) {
+            QFile f(out + QLatin1Char('/') + name + suffix);
+            f.open(QIODevice::WriteOnly);
+            f.write("old");
+        };
+        if (c.existing)
+            touch(QStringLiteral(".batch"));
+        if (c.existingS000)
+            touch(QStringLiteral("_S000.batch"));
+        ExportPresetPtr p = scriptPreset();
+        p->fileCreationMode = c.mode;
+        auto j = job({clip(QStringLiteral("A001"), 0, 1)}, p, name);
+        runJob(*j);
+        QString const expected = QString::fromLatin1(c.written);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(j->getStatus(), BatchJob::FinishedWithError);
+            EXPECT_EQ(read(out + QLatin1Char('/') + name + QStringLiteral(".batch")), QByteArray("old"));
+            EXPECT_FALSE(QFileInfo::exists(out + QLatin1Char('/') + name + QStringLiteral("_S000.batch")));
+            continue;
+        }
+        EXPECT_EQ(j->getStatus(), BatchJob::Finished);
+        EXPECT_TRUE(read(out + QLatin1Char('/') + name + expected).startsWith("#!/bin/sh\n\n"));
+    }
+}
+
+TEST_F(ExportJobVoltrunScriptTest, AFolderThatCannotBeWrittenFailsAndLeavesNothing)
+{
+    auto j = job({clip(QStringLiteral("A001"), 0, 1)}, scriptPreset());
+    j->setFolder(out + QStringLiteral("/missing/"));
+    runJob(*j);
+    EXPECT_EQ(j->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/missing")));
+    EXPECT_EQ(levelOf("Unable to open file for writing. Error"), 1);
+}
+
+TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
+{
+    QString const awkward = QStringLiteral("a\"b$HOME c`id`d\\e\nf 'g'");
+    auto c = clip(awkward, 3, 4);
+    ExportPresetPtr p = scriptPreset();
+    p->outputFolder = QStringLiteral("/out/$x \"y\"");
+    p->voltrunVmkPath = QStringLiteral("\\\\server\\vmk");
+    p->name = QStringLiteral("Day `1`");
+    auto j = job({c}, p, "awkward");
+    runJob(*j);
+    ASSERT_EQ(j->getStatus(), BatchJob::Finished);
+    QProcess sh;
+    sh.start(QStringLiteral("sh"), {out + QStringLiteral("/awkward.batch")});
+    ASSERT_TRUE(sh.waitForFinished(20000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    std::vector<RendererRun> const r = runs();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].args,
+              (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir", p->outputFolder,
+                           "--useTLQ", "2", "--masterVMKFolder", p->voltrunVmkPath, "-s", "3", "-e", "4"}));
+}

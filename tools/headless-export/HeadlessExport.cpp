@@ -1,0 +1,155 @@
+#include "tools/headless-export/HeadlessExport.h"
+
+#include "clip/Clip.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/catcher/kinds/ExportClipDesc.h"
+#include "export/catcher/kinds/ExportJobTimeLine.h"
+#include "export/formats/ExportPreset.h"
+#include "export/formats/ExportPresetXmlHooks.h"
+#include "export/jobs/ZarnImageProcessorList.h"
+#include "export/writers/encode/ProResEncoderComponent.h"
+#include "imaging/core/ContextOptions.h"
+#include "imaging/metal/Context.h"
+#include "imaging/opencl/Context.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineContext.h"
+
+#include <QCoreApplication>
+
+#include <boost/make_shared.hpp>
+
+#include <vector>
+
+namespace {
+
+// The timeline job with the ProRes encoder context that a movie of encoded frames needs, for as long as
+// the job itself does not give its frames one.
+class HeadlessTimelineJob : public ExportJobTimeLine
+{
+public:
+    HeadlessTimelineJob(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                        boost::shared_ptr<ExportTimelineJobDescription> description,
+                        boost::shared_ptr<ExportContext> context)
+        : ExportJobTimeLine(timeline, std::move(description)), mContext(std::move(context))
+    {
+    }
+
+protected:
+    TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame) override
+    {
+        if (!mContext || frame.exportContext)
+            return ExportJobTimeLine::requestFrameList(frame);
+        TIMELINE::frame_t encoded = frame;
+        encoded.exportContext = mContext;
+        return ExportJobTimeLine::requestFrameList(encoded);
+    }
+
+private:
+    boost::shared_ptr<ExportContext> mContext;
+};
+
+} // namespace
+
+HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
+                               boost::shared_ptr<ExportPreset> preset, QString name, QString folder)
+    : mTimeline(std::move(timeline)), mPreset(std::move(preset)), mName(std::move(name)),
+      mFolder(std::move(folder))
+{
+}
+
+HeadlessExport::~HeadlessExport() = default;
+
+bool HeadlessExport::initialise()
+{
+    ExportPresetXmlHooks::install();
+    if (K7QSDK::InitializeSdk(QCoreApplication::applicationDirPath().toLocal8Bit().constData(),
+                              K7QSDK::ApplicationOptions) != 0)
+        return false;
+    // The shared context the timeline's frames decode and process in, on the CPU.
+    ZarnImageProcessing::ContextOptions processing;
+    processing.simultaneousRenders = 2;
+    processing.maxMemory = 1ull << 30;
+    processing.maxGpuMemory = 0;
+    K7Q::ContextOptions decode;
+    decode.asyncDecodeCount = 2;
+    decode.openCLEnabled = false;
+    OpenCL::ContextOptions openCL;
+    Metal::ContextOptions metal;
+    std::vector<OpenCLDeviceInfo> openCLSelection;
+    std::vector<MetalDeviceInfo> metalSelection;
+    TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
+    return true;
+}
+
+void HeadlessExport::finish()
+{
+    TimelineContext::shared()->shutdown();
+}
+
+BatchJob::JobStatus HeadlessExport::run()
+{
+    if (!mTimeline || !mPreset || mPreset->formats.isEmpty())
+        return BatchJob::Error;
+    auto const preset = boost::make_shared<ExportPreset>(*mPreset);
+    auto const format = preset->formats.front();
+    boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
+    if (format->width <= 0 || format->height <= 0) {
+        QSize const size = first ? first->source_size() : QSize();
+        format->width = size.width();
+        format->height = size.height();
+    }
+    auto pixelType = ZarnImage::PixelType(format->pixelType);
+    std::string exporterName;
+    auto const exporter =
+        ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
+    if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
+        return BatchJob::Error;
+    boost::shared_ptr<ExportContext> context;
+    if (format->formatType == ExportFormat::AppleProRes) {
+        // The graph renders the picture the encoder node takes; the exporter gets the encoded frame.
+        std::uint32_t encoderInput = 0;
+        context = ZarnImageProcessing::ProResEncoderComponent::createContext(
+            std::uint32_t(format->proResCodecType), encoderInput, 1, 1005);
+        pixelType = encoderInput == ZarnImageProcessing::PixelType_ARGB ? ZarnImage::ARGB16 : ZarnImage::R210;
+    }
+    auto filename = boost::make_shared<ExportJobDescription::Filename>();
+    filename->name = mName;
+    filename->folder = mFolder;
+    auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
+    auto job = boost::make_shared<HeadlessTimelineJob>(mTimeline, description, context);
+    auto stack = std::make_unique<ZarnImageProcessorList>();
+    stack->addImageProcessor(exporter);
+    job->outputWidth = format->width;
+    job->outputHeight = format->height;
+    job->exportPixelType = int(pixelType);
+    job->setExportStack(stack.release());
+    job->setName(mName);
+    job->setFolder(mFolder);
+    job->setPresetName(preset->name);
+    job->setFitType(ZarnImage::FitType(format->fitStyle));
+    {
+        QMutexLocker lock(&mJobMutex);
+        if (mAborted)
+            return BatchJob::Aborted;
+        mJob = job;
+    }
+    job->setStatus(BatchJob::Queued);
+    job->setStatus(BatchJob::Running);
+    // The batch thread's body, run here: the caller's thread is the job's.
+    job->run();
+    mOutput = job->getFolder();
+    BatchJob::JobStatus const status = job->getStatus();
+    QMutexLocker lock(&mJobMutex);
+    mJob.reset();
+    return status;
+}
+
+void HeadlessExport::abort()
+{
+    QMutexLocker lock(&mJobMutex);
+    mAborted = true;
+    if (mJob)
+        mJob->abortJob();
+}

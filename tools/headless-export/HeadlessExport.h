@@ -1,0 +1,46 @@
+#pragma once
+
+#include "export/jobs/BatchJob.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+class ExportJobTimeLine;
+class ExportPreset;
+namespace TIMELINE {
+class TimeLine_Core;
+}
+
+// Renders a timeline with the first format of a preset into "<folder><name>…" on the calling thread, as
+// the batch list runs a timeline export, for the programs that export without a window.
+class HeadlessExport
+{
+public:
+    HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
+                   boost::shared_ptr<ExportPreset> preset, QString name, QString folder);
+    ~HeadlessExport();
+
+    // The job's status at the end; an exporter that cannot be made is an Error before anything runs.
+    BatchJob::JobStatus run();
+    // From another thread: the run ends at the next frame.
+    void abort();
+    // The movie the exporter wrote, or the output folder of an image sequence.
+    QString output() const { return mOutput; }
+
+    // Sets the process up for exports: the preset codec, the raw-clip library and the shared decode and
+    // processing context on the CPU; finish shuts the context down again.
+    static bool initialise();
+    static void finish();
+
+private:
+    boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
+    boost::shared_ptr<ExportPreset> mPreset;
+    QString mName, mFolder, mOutput;
+    boost::shared_ptr<ExportJobTimeLine> mJob;
+    mutable QMutex mJobMutex;
+    bool mAborted = false;
+};

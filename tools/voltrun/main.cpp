@@ -1,0 +1,186 @@
+// VOLTrun: renders frames -s to -e of a clip (--i PATH, or --i3d LEFT RIGHT) into --outDir with the export
+// preset named by --exportPreset, found in the export preset tree (a 16-bit TIFF sequence when none has
+// that name). The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame
+// done prints "Export Job frame complete. <frame> <progress>" on standard error; a failure exits non-zero.
+#include "tools/headless-export/HeadlessExport.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipFactory.h"
+#include "core/LogSink.h"
+#include "core/Logger.h"
+#include "core/ZarnApplication.h"
+#include "export/formats/ExportPreset.h"
+#include "export/formats/ExportPresetsParser.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The progress lines always, everything else at the levels --verbose asks for.
+class StderrSink : public LogSink
+{
+public:
+    explicit StderrSink(bool verbose) : mVerbose(verbose) {}
+    void log(int level, char const* line, char const*) override
+    {
+        bool const progress = std::strstr(line, "Export Job frame complete.") != nullptr;
+        if (progress || (mVerbose && (level & Logger::LevelMask) <= 5)) {
+            std::fputs(line, stderr);
+            std::fflush(stderr);
+        }
+    }
+    void flush() override { std::fflush(stderr); }
+
+private:
+    bool mVerbose;
+};
+
+std::atomic<bool> gStop{false};
+
+// Only the flag is set here; a watcher thread ends the render, as a signal handler may take no lock.
+void onSignal(int)
+{
+    gStop = true;
+}
+
+boost::shared_ptr<ExportPreset> findPreset(QString const& name)
+{
+    QString const tree = ZarnApplication::appSettingsPath() + QStringLiteral("/Presets/ExportPresets");
+    QDirIterator it(tree, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (auto const& preset : ExportPresetsParser::loadPresetsFromXml(file.readAll()))
+            if (preset && preset->name == name && !preset->formats.isEmpty())
+                return preset;
+    }
+    auto fallback = boost::make_shared<ExportPreset>();
+    fallback->name = name;
+    auto format = boost::make_shared<ExportFormat>();
+    format->formatType = ExportFormat::TIFF;
+    format->pixelType = unsigned(ZarnImage::RGB16I);
+    fallback->formats.append(format);
+    return fallback;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
+                 "-e LAST [--loadVMK FILE] [--masterVMKFolder DIR] [--verbose]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList const args = application.arguments().mid(1);
+    QString presetName, input, left, right, outDir, sidecar, master;
+    long first = -1, last = -1;
+    bool verbose = false;
+    for (int i = 0; i < args.size(); ++i) {
+        QString const& a = args.at(i);
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size())
+                return false;
+            into = args.at(++i);
+            return true;
+        };
+        QString number;
+        bool ok = true;
+        if (a == QLatin1String("--exportPreset"))
+            ok = value(presetName);
+        else if (a == QLatin1String("--i"))
+            ok = value(input);
+        else if (a == QLatin1String("--i3d"))
+            ok = value(left) && value(right);
+        else if (a == QLatin1String("--outDir"))
+            ok = value(outDir);
+        else if (a == QLatin1String("--loadVMK"))
+            ok = value(sidecar);
+        else if (a == QLatin1String("--masterVMKFolder"))
+            ok = value(master);
+        else if (a == QLatin1String("-s") || a == QLatin1String("-e")) {
+            ok = value(number);
+            long const n = number.toLong(&ok);
+            (a == QLatin1String("-s") ? first : last) = n;
+        } else if (a == QLatin1String("--verbose"))
+            verbose = true;
+        else if (a == QLatin1String("--gpuPlatform") || a == QLatin1String("--useTLQ"))
+            ok = value(number); // the CPU renders; the queue option has one meaning here
+        else if (a != QLatin1String("--noThrumm"))
+            ok = false;
+        if (!ok)
+            return usage();
+    }
+    if ((input.isEmpty() && left.isEmpty()) || outDir.isEmpty() || first < 0 || last < first)
+        return usage();
+
+    Logger::Instance().setLogLevel(9);
+    Logger::Instance().addSink(boost::make_shared<StderrSink>(verbose));
+    if (!HeadlessExport::initialise()) {
+        std::fprintf(stderr, "VOLTrun: the raw-clip library did not load\n");
+        return 3;
+    }
+    boost::shared_ptr<TOVA::Clip> clip;
+    if (!left.isEmpty())
+        clip = ClipFactory::clip3d(ClipFactory::clip(left, 0), ClipFactory::clip(right, 0), 0, 0);
+    else
+        clip = ClipFactory::clip(input, 0);
+    if (!clip || !clip->is_loaded()) {
+        std::fprintf(stderr, "VOLTrun: cannot open %s\n",
+                     (input.isEmpty() ? left : input).toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
+    }
+    if (!sidecar.isEmpty())
+        clip->loadVmk(sidecar);
+    else if (!master.isEmpty()) {
+        QString const own =
+            QDir(master).filePath(QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK"));
+        if (QFileInfo::exists(own))
+            clip->loadVmk(own);
+    }
+    clip->setInAndOut(first, last);
+    QDir().mkpath(outDir);
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
+    HeadlessExport render(timeline, findPreset(presetName), clip->base_name(),
+                          QDir(outDir).absolutePath() + QLatin1Char('/'));
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            if (gStop)
+                render.abort();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    BatchJob::JobStatus const status = render.run();
+    done = true;
+    watcher.join();
+    HeadlessExport::finish();
+    Logger::Instance().removeAllSinks();
+    if (status != BatchJob::Finished) {
+        std::fprintf(stderr, "VOLTrun: the render ended with status %d\n", int(status));
+        return 1;
+    }
+    return 0;
+}
