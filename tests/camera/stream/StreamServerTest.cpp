@@ -4,6 +4,7 @@
 #include "camera/stream/StreamRecorder.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ClipReader.h"
+#include "platform/k7qsdk/writer/Synth.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "tools/camera-sim/CameraSimStream.h"
@@ -17,6 +18,9 @@
 #include <fstream>
 #include <random>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -448,6 +452,70 @@ TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
     cam.send(ServerFixture::k7qStart());
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
+}
+
+// The camera-sim program as the camera: its exit code, once it has ended.
+int runCameraSim(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(CAMERA_SIM_PROGRAM)};
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(CAMERA_SIM_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedSerialsAndPushesFiles)
+{
+    server->startRecord();
+    const std::string port = std::to_string(server->port());
+    const std::string pushed = temp.path() + "/a/b/c.bin";
+    fs::create_directories(temp.path() + "/a/b");
+    std::vector<uint8_t> bytes(10000);
+    std::mt19937 random(5);
+    for (auto& b : bytes)
+        b = uint8_t(random());
+    std::ofstream(pushed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(runCameraSim({"--stream", port, "--size", "128x64", "--frames", "4", "--fps", "0", "--window", "8",
+                            "--drop", "9", "--drop", "30", "--reorder", "17", "--lens", "40,25,1200", "--push",
+                            pushed, "--fragment", "4096", "--corrupt-fragment", "1"}),
+              0);
+    // The push that follows the stream closes the clip.
+    const std::string clip = recordedClip();
+    ASSERT_FALSE(clip.empty());
+
+    k7q::ClipSpec spec;
+    spec.width = 128;
+    spec.height = 64;
+    std::string segment;
+    for (const auto& e : fs::directory_iterator(clip))
+        if (e.path().extension() == ".K7Q")
+            segment = e.path().string();
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
+    ASSERT_EQ(reader.frameCount(), 4u);
+    std::vector<uint16_t> mosaic(128 * 64);
+    for (uint64_t f = 0; f < 4; ++f) {
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+        const auto expected = k7q::synth::undevelop(k7q::synth::moving(128, 64, f), spec, {}, f);
+        EXPECT_EQ(mosaic, expected) << "frame " << f;
+    }
+    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/c.bin"); }));
+    EXPECT_EQ(readAll(output + "/c.bin"), bytes);
+}
+
+TEST_F(StreamServerTest, TheSimulatorProgramFromAnotherAddressIsNotAnswered)
+{
+    EXPECT_EQ(runCameraSim({"--stream", std::to_string(server->port()), "--from", "127.0.0.2", "--size",
+                            "64x32", "--frames", "1"}),
+              1);
+    EXPECT_EQ(runCameraSim({"--stream", "x"}), 2);
 }
 
 } // namespace
