@@ -139,6 +139,7 @@ public:
     std::atomic<bool> clipPerBurst{false};
     std::atomic<int> recordMode{0};
     std::atomic<bool> autoPreview{true};
+    std::atomic<unsigned long long> lastClipDropped{0};
     std::atomic<bool> preview{false};
 
     RTSData rtsData;
@@ -679,6 +680,8 @@ void StreamServer::Impl::newClipWriter()
 
 void StreamServer::Impl::retireSink()
 {
+    if (const auto clip = boost::dynamic_pointer_cast<K7QFile>(currentSink))
+        lastClipDropped = clip->droppedBlockCount();
     completionQueue.addJob(currentSink);
     currentSink.reset();
     clipOpen = false;
@@ -982,6 +985,11 @@ bool StreamServer::isPreviewEnabled() const
 bool StreamServer::isAutoPreviewEnabled() const
 {
     return m_impl->autoPreview;
+}
+
+unsigned long long StreamServer::lastClipDroppedFrames() const
+{
+    return m_impl->lastClipDropped;
 }
 
 void StreamServer::newStream()

@@ -51,6 +51,8 @@ public:
     std::string outputPath() const;
     void setKftpUUID(const std::string& uuid);
     std::list<std::string> getRecordedFileList();
+    // The blocks the camera reported as dropped in the clip closed last.
+    unsigned long long lastClipDroppedFrames() const;
 
     void setAutoPreviewEnabled(bool enabled);
     void setPreviewEnabled(bool enabled);
