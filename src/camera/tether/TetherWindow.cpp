@@ -123,6 +123,11 @@ TetherWindow::~TetherWindow()
     // The server's threads end here, so no notification reaches the panel or the preview after this.
     delete m_server;
     m_server = nullptr;
+    // Frames still queued for the preview hold pool blocks; they go with it, before the pool.
+    delete m_panel;
+    m_panel = nullptr;
+    delete m_preview;
+    m_preview = nullptr;
     if (ownsPool)
         delete m_pool;
 }
