@@ -26,9 +26,11 @@
 #include <QUrl>
 
 #include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -115,6 +117,21 @@ TEST_F(TetherWindowTest, AGivenPoolIsLeftToItsOwner)
     void* block = pool.get(4096, 16);
     EXPECT_NE(block, nullptr);
     pool.release(block);
+}
+
+TEST_F(TetherWindowTest, FramesStillQueuedForThePreviewGoBeforeTheWindowsOwnPool)
+{
+    auto window = std::make_unique<TetherWindow>();
+    window->preview()->enableZarnLogo(false);
+    std::thread decoder([&] {
+        for (int i = 0; i < 4; ++i)
+            window->preview()->onDecodeComplete(window->pool()->getAuto(64 * 32 * 4, 16), 64 * 32 * 4, 64, 32,
+                                                boost::make_shared<K7QStreamServer::PerFrameMetadata>(), false);
+    });
+    decoder.join();
+    // No event loop ran: the four frames are still queued when the window and its pool go.
+    window.reset();
+    SUCCEED();
 }
 
 // Receives the files the Help item opens.
