@@ -55,6 +55,9 @@ CameraControlWidget::CameraControlWidget(WidgetMode mode, CameraController* cont
     connect(controller, &CameraController::connected, this, &CameraControlWidget::onConnectionStateChanged,
             Qt::QueuedConnection);
     m_recordState = controller->newIntControl("MVN_PARAM_RECORD_STATE", this);
+    // The record state the camera reports is derived and cannot be set; starts, stops and triggers go to
+    // the state it is derived from.
+    m_recordState->setSetCommandName("MVN_PARAM_RECORD_STATE_BASE");
     m_primaryStorage = controller->newIntControl("MVN_PARAM_PRIMARY_STORAGE", this);
     m_recordMode = controller->newIntControl("MVN_PARAM_RECORD_MODE", this);
     m_keyAction = controller->newStringControl("MVN_PARAM_KEYACTION", this);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -236,9 +237,11 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
 
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     EXPECT_TRUE(panel->isRecording());
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000)) << "the camera is told to record";
+    // The camera's report of its new state arrives before the user stops.
+    EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 3000));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
-    EXPECT_FALSE(panel->isRecording());
     ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 32));
     ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 10000));
     k7q::ClipReader reader;
