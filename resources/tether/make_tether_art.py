@@ -2,27 +2,12 @@
 """Draws the tether preview's logo picture as a PNG beside this script (no outside tools needed)."""
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "widgets"))
+from make_widget_art import write_png  # noqa: E402
 WIDTH, HEIGHT = 640, 320
-
-
-def write_png(name, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(HERE, name + ".png"), "wb") as f:
-        f.write(png)
 
 
 def logo(x, y):
@@ -45,4 +30,4 @@ def logo(x, y):
 
 
 if __name__ == "__main__":
-    write_png("shot_on_brontal", WIDTH, HEIGHT, logo)
+    write_png("shot_on_brontal", WIDTH, HEIGHT, logo, HERE)

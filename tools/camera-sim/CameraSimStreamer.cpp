@@ -27,7 +27,8 @@ bool CameraSimStreamer::pushFile(const std::string& path, int type)
         std::fprintf(stderr, "camera-sim: the server refused the push of %s\n", path.c_str());
         return false;
     }
-    const std::vector<CameraSimStream::Packet> clean = CameraSimStream::fileFragments(bytes, options.fragment);
+    const std::vector<CameraSimStream::Packet> clean =
+        CameraSimStream::fileFragments(bytes, options.fragment);
     std::vector<CameraSimStream::Packet> sent = clean;
     if (options.corruptFragment >= 0) {
         // The fragment's first packet carries its head and check value; spoil a data byte behind them.
@@ -46,7 +47,8 @@ int CameraSimStreamer::run()
     spec.height = options.height;
     spec.codec = options.plain ? k7q::Codec::Plain : k7q::Codec::R1;
     unsigned aperture = 0, focal = 0, focus = 0;
-    if (!options.lens.empty() && std::sscanf(options.lens.c_str(), "%u,%u,%u", &aperture, &focal, &focus) == 3) {
+    if (!options.lens.empty() &&
+        std::sscanf(options.lens.c_str(), "%u,%u,%u", &aperture, &focal, &focus) == 3) {
         spec.items.setInt(k7q::tag::LensAperture, int32_t(aperture));
         spec.items.setInt(k7q::tag::LensFocalLength, int32_t(focal));
         spec.items.setInt(k7q::tag::LensFocusDistance, int32_t(focus));
@@ -70,13 +72,14 @@ int CameraSimStreamer::run()
     if (!camera.sendWindowed(encoder.cameraFile(), options.window))
         return failed();
     const k7q::synth::SensorModel sensor;
-    const auto period = options.fps > 0 ? std::chrono::duration<double>(1.0 / options.fps)
-                                        : std::chrono::duration<double>(0);
+    const auto period =
+        options.fps > 0 ? std::chrono::duration<double>(1.0 / options.fps) : std::chrono::duration<double>(0);
     auto due = std::chrono::steady_clock::now();
     for (unsigned f = 0; f < options.frames; ++f) {
         if (options.stopAfter >= 0 && f >= unsigned(options.stopAfter))
             return 0; // falls silent in the middle of the clip
-        const auto mosaic = k7q::synth::undevelop(k7q::synth::moving(spec.width, spec.height, f), spec, sensor, f);
+        const auto mosaic =
+            k7q::synth::undevelop(k7q::synth::moving(spec.width, spec.height, f), spec, sensor, f);
         k7q::Frame frame;
         frame.mosaic[0] = mosaic.data();
         if (!camera.sendWindowed(encoder.frame(frame), options.window))

@@ -19,12 +19,12 @@ struct CameraSimStreamOptions
     bool plain = false; // uncompressed frames instead of R1
     size_t window = 64;
     CameraSimStream::Faults faults;
-    int stopAfter = -1; // frames after which the camera falls silent mid-clip; -1 ends the clip
-    std::string push;    // a file pushed after the clip
-    std::string pushLut; // a 3D LUT pushed after the clip
+    int stopAfter = -1;       // frames after which the camera falls silent mid-clip; -1 ends the clip
+    std::string push;         // a file pushed after the clip
+    std::string pushLut;      // a 3D LUT pushed after the clip
     int corruptFragment = -1; // the fragment of the pushes whose first send is corrupted
     int64_t fragment = 65536;
-    std::string lens;    // "aperture,focal,focus": lens values of every frame
+    std::string lens; // "aperture,focal,focus": lens values of every frame
 };
 
 class CameraSimStreamer

@@ -241,48 +241,6 @@ K7QSink::Status K7QDecoderSink::addStreamingImageFooter(char*, unsigned long)
     return Ok;
 }
 
-K7QSink::Status K7QDecoderSink::addFileHeader(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addStreamingImageHeader(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addAudioHeader(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addAuxHeader(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addImageIndexHeader(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addFileFooter(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
-K7QSink::Status K7QDecoderSink::addEndFooter(char*, unsigned long)
-{
-    collecting = 0;
-    return Ok;
-}
-
 // Runs with the decode mutex held.
 void K7QDecoderSink::updateDecodeSettings()
 {
@@ -363,8 +321,8 @@ bool K7QDecoderSink::setIpsCreativeLutWithFullFileSpec(const std::string& name)
                                    path.string().c_str());
             return true;
         }
-        Logger::Instance().log(11,
-                               "Failed to update the CreativeLut.  SDK returned an invalid CreativeLut handle.");
+        Logger::Instance().log(
+            11, "Failed to update the CreativeLut.  SDK returned an invalid CreativeLut handle.");
         return false;
     }
     Logger::Instance().log(
@@ -472,8 +430,8 @@ uint32_t K7QDecoderSink::getIntMetadata(boost::shared_ptr<DecodeJob> j, Metadata
     if (!j || !j->inputBuffer)
         return 0;
     const auto* block = static_cast<const uint8_t*>(j->inputBuffer.get());
-    const unsigned long offset =
-        getMetadataOffset(tag, reinterpret_cast<const char*>(block), (unsigned long)j->inputSize, ImageHeader);
+    const unsigned long offset = getMetadataOffset(tag, reinterpret_cast<const char*>(block),
+                                                   (unsigned long)j->inputSize, ImageHeader);
     if (offset < 4)
         return 0;
     const unsigned itemLength = unsigned(block[offset - 4]) << 8 | block[offset - 3];
@@ -498,8 +456,8 @@ uint8_t K7QDecoderSink::getInt8Metadata(boost::shared_ptr<DecodeJob> j, Metadata
     if (!j || !j->inputBuffer)
         return 0;
     const auto* block = static_cast<const uint8_t*>(j->inputBuffer.get());
-    const unsigned long offset =
-        getMetadataOffset(tag, reinterpret_cast<const char*>(block), (unsigned long)j->inputSize, ImageHeader);
+    const unsigned long offset = getMetadataOffset(tag, reinterpret_cast<const char*>(block),
+                                                   (unsigned long)j->inputSize, ImageHeader);
     if (offset < 4 || offset >= j->inputSize)
         return 0;
     const unsigned itemLength = unsigned(block[offset - 4]) << 8 | block[offset - 3];

@@ -70,16 +70,17 @@ public:
     void setCamerasCreative3DLUTName(const std::string& name);
     void set3DLutPaths(std::vector<boost::filesystem::path> paths);
 
-    Status addFileHeader(char*, unsigned long) override;
-    Status addStreamingImageHeader(char*, unsigned long) override;
-    Status addStreamingImageFooter(char*, unsigned long) override;
     Status addImageHeader(char* block, unsigned long length) override;
-    Status addAudioHeader(char*, unsigned long) override;
-    Status addAuxHeader(char*, unsigned long) override;
-    Status addImageIndexHeader(char*, unsigned long) override;
-    Status addFileFooter(char*, unsigned long) override;
-    Status addEndFooter(char*, unsigned long) override;
     Status addData(char* data, unsigned long length) override;
+    Status addStreamingImageFooter(char*, unsigned long) override;
+    // Any other block ends the frame being collected; its data are not needed.
+    Status addFileHeader(char*, unsigned long) override { return endCollecting(); }
+    Status addStreamingImageHeader(char*, unsigned long) override { return endCollecting(); }
+    Status addAudioHeader(char*, unsigned long) override { return endCollecting(); }
+    Status addAuxHeader(char*, unsigned long) override { return endCollecting(); }
+    Status addImageIndexHeader(char*, unsigned long) override { return endCollecting(); }
+    Status addFileFooter(char*, unsigned long) override { return endCollecting(); }
+    Status addEndFooter(char*, unsigned long) override { return endCollecting(); }
 
     virtual void clearBuffers();
     virtual void setAutoPreviewEnabled(bool enabled);
@@ -113,6 +114,11 @@ private:
     bool setIpsCreativeLutWithFullFileSpec(const std::string& name);
     void resetJob(int line);
     bool subscribed() const { return !frameDecoded.empty(); }
+    Status endCollecting()
+    {
+        collecting = 0;
+        return Ok;
+    }
 
     ZarnImageProcessing::CpuMemoryPool* pool;
     std::atomic<bool> tmxDecoding{true};

@@ -65,7 +65,9 @@ private:
     // Holds the lock and, once it is released, sends the numbers a locked step marked.
     struct CameraUpdateGuard
     {
-        explicit CameraUpdateGuard(K7QFilenameProvider& provider) : provider(provider), guard(provider.lock) {}
+        explicit CameraUpdateGuard(K7QFilenameProvider& provider) : provider(provider), guard(provider.lock)
+        {
+        }
         ~CameraUpdateGuard()
         {
             guard.unlock();

@@ -9,9 +9,9 @@ namespace K7QStreamServer {
 
 struct PerFrameMetadata
 {
-    uint32_t aperture = 0; // tenths of a stop number; 65520 and above: closed
-    uint32_t focalLength = 0;   // millimetres
-    uint32_t focusDistance = 0; // millimetres
+    uint32_t aperture = 0;         // tenths of a stop number; 65520 and above: closed
+    uint32_t focalLength = 0;      // millimetres
+    uint32_t focusDistance = 0;    // millimetres
     int32_t focusDistanceUnit = 0; // 1: imperial
     int32_t apertureKind = 0;      // 1: T-stop
 };

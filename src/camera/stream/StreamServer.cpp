@@ -194,9 +194,8 @@ K7QFilenameProvider::CameraLink linkTo(const boost::shared_ptr<Camera>& camera)
 
 StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> cam, int port)
     : pool(pool), camera(std::move(cam)), decoderSink(boost::make_shared<K7QDecoderSink>(pool)),
-      filenameProvider(linkTo(camera)),
-      fileWriteQueue(
-          writeDataToFile, [] {}, 1, "GenericFileWriterThread"),
+      filenameProvider(linkTo(camera)), fileWriteQueue(
+                                            writeDataToFile, [] {}, 1, "GenericFileWriterThread"),
       clipWriteQueue(
           writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread"),
       completionQueue(

@@ -1,5 +1,4 @@
 #include "camera/tether/CameraControlWidget.h"
-#include "camera/tether/TetherSettings.h"
 
 #include "camera/protocol/host/mvn_hooks.h"
 #include "camera/stream/Camera.h"
@@ -11,6 +10,7 @@
 #include "camera/tether/ConfigPageFrameTrigger.h"
 #include "camera/tether/ConfigPageTimeLapse.h"
 #include "camera/tether/PreviewWidget.h"
+#include "camera/tether/TetherSettings.h"
 #include "core/Logger.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -151,9 +151,9 @@ void CameraControlWidget::setupWidgets()
         auto* upper = new QHBoxLayout;
         upper->setSpacing(15);
         auto* left = new QVBoxLayout;
-        for (QWidget* w : std::initializer_list<QWidget*>{m_ostrel, m_resolution, m_frameRate, m_shutter, m_iso,
-                                                          m_colorTemp, m_aperture, m_pipeline, m_lut,
-                                                          m_metadataLabel})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_ostrel, m_resolution, m_frameRate, m_shutter, m_iso,
+                                             m_colorTemp, m_aperture, m_pipeline, m_lut, m_metadataLabel})
             left->addWidget(w);
         left->addStretch(1);
         auto* right = new QVBoxLayout;
@@ -186,8 +186,8 @@ void CameraControlWidget::setupWidgets()
 
 void CameraControlWidget::enableWidgets(bool enable)
 {
-    for (ComboBoxControl* c : {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture,
-                               m_pipeline, m_lut})
+    for (ComboBoxControl* c :
+         {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture, m_pipeline, m_lut})
         c->setEnabled(enable, false, false, "N/A");
     m_pipeline->setEnabled(false, enable, false, "Legacy");
     m_lut->setEnabled(false, enable, false, "N/A");
@@ -240,8 +240,8 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         }
         return;
     }
-    for (ComboBoxControl* c : {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture,
-                               m_pipeline, m_lut})
+    for (ComboBoxControl* c :
+         {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture, m_pipeline, m_lut})
         c->clearCameraValues();
     enableWidgets(false);
     for (QPushButton* b : {m_recordButton, m_previewButton, m_frameTriggerButton})
@@ -344,7 +344,8 @@ void CameraControlWidget::onPreviewPressed()
             writeRecordState(1);
             if (syncMode != 0)
                 Logger::Instance().log(
-                    2, "Camera Sync Mode %d is enabled, frames may not be previewed until externally triggered.",
+                    2,
+                    "Camera Sync Mode %d is enabled, frames may not be previewed until externally triggered.",
                     syncMode);
         }
     }
@@ -376,12 +377,13 @@ void CameraControlWidget::recordPressedFunctionality()
             recording = true;
             if (syncMode != 0)
                 Logger::Instance().log(
-                    2, "Camera Sync Mode %d is enabled, frames may not be recorded until externally triggered.",
+                    2,
+                    "Camera Sync Mode %d is enabled, frames may not be recorded until externally triggered.",
                     syncMode);
         }
         if (cameraRecording) {
-            Logger::Instance().log(
-                11, "recordPressedFunctionality - Attempting to start recording, except streaming is already true");
+            Logger::Instance().log(11, "recordPressedFunctionality - Attempting to start recording, except "
+                                       "streaming is already true");
         } else if (m == 0) {
             initDecodeMode();
             writeRecordState(1);
@@ -390,10 +392,10 @@ void CameraControlWidget::recordPressedFunctionality()
             try {
                 server->startRecord();
             } catch (const std::exception& e) {
-                QMessageBox::critical(
-                    this, tr("Tether Error"),
-                    tr("Please select an output directory in the file browser: %1").arg(QString::fromUtf8(e.what())),
-                    QMessageBox::Ok);
+                QMessageBox::critical(this, tr("Tether Error"),
+                                      tr("Please select an output directory in the file browser: %1")
+                                          .arg(QString::fromUtf8(e.what())),
+                                      QMessageBox::Ok);
                 server->stopRecord();
                 recording = false;
                 return;
@@ -585,7 +587,8 @@ void CameraControlWidget::onChooseDirectoryClicked()
     QSettings settings;
     settings.beginGroup(kTetherSettingsGroup);
     const QString start = settings.value("output_dir", QDir::homePath()).toString();
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty() || !m_outputLine || QDir::toNativeSeparators(folder) == m_outputLine->text())
         return;
     settings.setValue("output_dir", folder);

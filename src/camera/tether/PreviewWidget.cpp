@@ -1,7 +1,7 @@
 #include "camera/tether/PreviewWidget.h"
 
-#include "camera/stream/StreamServer.h"
 #include "camera/stream/CameraRecords.h"
+#include "camera/stream/StreamServer.h"
 #include "core/MetadataFormatter.h"
 
 #include <QGraphicsPixmapItem>
@@ -28,8 +28,8 @@ void OutlinedTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     QTextCharFormat format;
-    format.setTextOutline(QPen(QBrush(Qt::black, Qt::SolidPattern), 2.0, Qt::SolidLine, Qt::RoundCap,
-                               Qt::RoundJoin));
+    format.setTextOutline(
+        QPen(QBrush(Qt::black, Qt::SolidPattern), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     cursor.mergeCharFormat(format);
     QGraphicsTextItem::paint(painter, option, widget);
     format.setTextOutline(QPen(Qt::transparent));
@@ -74,10 +74,10 @@ PreviewWidget::PreviewWidget(K7QStreamServer::StreamServer* server, QWidget* par
                              K7QStreamServer::PerFrameMetadataPtr, bool)),
             Qt::QueuedConnection);
     if (server)
-        decoderConnection = server->connectDecoder(
-            [this](boost::shared_ptr<void> pixels, unsigned long size, unsigned long w, unsigned long h,
-                   K7QStreamServer::PerFrameMetadataPtr metadata,
-                   bool rgb) { onDecodeComplete(pixels, size, w, h, metadata, rgb); });
+        decoderConnection =
+            server->connectDecoder([this](boost::shared_ptr<void> pixels, unsigned long size, unsigned long w,
+                                          unsigned long h, K7QStreamServer::PerFrameMetadataPtr metadata,
+                                          bool rgb) { onDecodeComplete(pixels, size, w, h, metadata, rgb); });
     clear();
 }
 
@@ -144,9 +144,10 @@ void PreviewWidget::updateImage(boost::shared_ptr<void> pixels, size_t, size_t w
         return;
     sceneClear();
     const K7QStreamServer::PerFrameMetadata lens = metadata ? *metadata : K7QStreamServer::PerFrameMetadata();
-    const QString aperture = QString::fromStdString(
-        MetadataFormatter::format_aperture(lens.aperture, lens.apertureKind == 1));
-    const QString focalLength = QString::fromStdString(MetadataFormatter::format_focal_length(lens.focalLength));
+    const QString aperture =
+        QString::fromStdString(MetadataFormatter::format_aperture(lens.aperture, lens.apertureKind == 1));
+    const QString focalLength =
+        QString::fromStdString(MetadataFormatter::format_focal_length(lens.focalLength));
     const QString focusDistance = QString::fromStdString(
         MetadataFormatter::format_focus_distance(lens.focusDistanceUnit == 1, lens.focusDistance));
     QString overlay;

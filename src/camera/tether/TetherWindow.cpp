@@ -1,5 +1,4 @@
 #include "camera/tether/TetherWindow.h"
-#include "camera/tether/TetherSettings.h"
 
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
@@ -9,6 +8,7 @@
 #include "camera/tether/CameraController.h"
 #include "camera/tether/ConnectionWidget.h"
 #include "camera/tether/PreviewWidget.h"
+#include "camera/tether/TetherSettings.h"
 #include "camera/tether/TopBar.h"
 #include "core/Logger.h"
 #include "imaging/core/CpuMemoryPool.h"
@@ -47,8 +47,9 @@ int TetherWindow::registerMetaTypes()
 TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* parent, Qt::WindowFlags flags)
     : QFrame(parent, flags), m_pool(pool)
 {
-    m_controller = new CameraController(nullptr, QGuiApplication::applicationDisplayName().toUtf8().toStdString(),
-                                        QCoreApplication::applicationVersion().toUtf8().toStdString());
+    m_controller =
+        new CameraController(nullptr, QGuiApplication::applicationDisplayName().toUtf8().toStdString(),
+                             QCoreApplication::applicationVersion().toUtf8().toStdString());
     registerMetaTypes();
 
     QSettings settings;
@@ -83,15 +84,15 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     m_server = new K7QStreamServer::StreamServer(m_pool, m_controller->camera, kStreamPort);
     m_server->setAutoPreviewEnabled(autoPreview);
     m_preview = new PreviewWidget(m_server, nullptr);
-    m_panel = new CameraControlWidget(CameraControlWidget::TetherWindowMode, m_controller, m_server, m_preview,
-                                      nullptr);
+    m_panel = new CameraControlWidget(CameraControlWidget::TetherWindowMode, m_controller, m_server,
+                                      m_preview, nullptr);
     m_panel->setAutoPreviewEnabled(autoPreview);
     m_topBar = new TopBar(nullptr);
     m_topBar->connectTo(m_panel, m_preview);
     setMinimumWidth(940);
     m_server->start();
-    connect(m_panel, &CameraControlWidget::autoPreviewChanged, this, &TetherWindow::onAutoPreviewEnabledRemotely,
-            Qt::QueuedConnection);
+    connect(m_panel, &CameraControlWidget::autoPreviewChanged, this,
+            &TetherWindow::onAutoPreviewEnabledRemotely, Qt::QueuedConnection);
 
     auto* layout = new QVBoxLayout;
     layout->setMenuBar(menuBar);
@@ -111,8 +112,8 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     connect(m_cameraList, &CameraBrowserView::onCameraClicked, m_connection, &ConnectionWidget::setCameraIp);
     connect(m_cameraList, &CameraBrowserView::onCameraDoubleClicked, m_connection,
             &ConnectionWidget::setCameraIpAndConnect);
-    connect(m_controller, &CameraController::connected, m_cameraList, &CameraBrowserView::onConnectionStateChanged,
-            Qt::QueuedConnection);
+    connect(m_controller, &CameraController::connected, m_cameraList,
+            &CameraBrowserView::onConnectionStateChanged, Qt::QueuedConnection);
     setLayout(layout);
 }
 
@@ -183,7 +184,8 @@ void TetherWindow::onVerboseLoggingTriggered(bool checked)
 
 void TetherWindow::onAutoPreviewChanged(bool checked)
 {
-    Logger::Instance().log(11, "AP: TWW: Auto Preview Changed, Checked = %s, sending messages.", yesNo(checked));
+    Logger::Instance().log(11, "AP: TWW: Auto Preview Changed, Checked = %s, sending messages.",
+                           yesNo(checked));
     m_server->setAutoPreviewEnabled(checked);
     m_panel->setAutoPreviewEnabled(checked);
     saveSettings();

@@ -1,8 +1,8 @@
 #include "camera/tether/TopBar.h"
-#include "camera/tether/TetherSettings.h"
 
 #include "camera/tether/CameraControlWidget.h"
 #include "camera/tether/PreviewWidget.h"
+#include "camera/tether/TetherSettings.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"

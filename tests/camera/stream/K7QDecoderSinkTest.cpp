@@ -115,9 +115,9 @@ struct DecoderSinkTest : ::testing::Test
 
     void subscribe()
     {
-        connection = sink->frameDecoded.connect(
-            [this](boost::shared_ptr<void> p, size_t n, size_t w, size_t h,
-                   boost::shared_ptr<PerFrameMetadata> m, bool rgb) { subscriber(p, n, w, h, m, rgb); });
+        connection = sink->frameDecoded.connect([this](boost::shared_ptr<void> p, size_t n, size_t w,
+                                                       size_t h, boost::shared_ptr<PerFrameMetadata> m,
+                                                       bool rgb) { subscriber(p, n, w, h, m, rgb); });
     }
 
     void header(std::vector<char> block) { sink->addImageHeader(block.data(), block.size()); }

@@ -482,9 +482,30 @@ TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedS
     for (auto& b : bytes)
         b = uint8_t(random());
     std::ofstream(pushed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ASSERT_EQ(runCameraSim({"--stream", port, "--size", "128x64", "--frames", "4", "--fps", "0", "--window", "8",
-                            "--drop", "9", "--drop", "30", "--reorder", "17", "--lens", "40,25,1200", "--push",
-                            pushed, "--fragment", "4096", "--corrupt-fragment", "1"}),
+    ASSERT_EQ(runCameraSim({"--stream",
+                            port,
+                            "--size",
+                            "128x64",
+                            "--frames",
+                            "4",
+                            "--fps",
+                            "0",
+                            "--window",
+                            "8",
+                            "--drop",
+                            "9",
+                            "--drop",
+                            "30",
+                            "--reorder",
+                            "17",
+                            "--lens",
+                            "40,25,1200",
+                            "--push",
+                            pushed,
+                            "--fragment",
+                            "4096",
+                            "--corrupt-fragment",
+                            "1"}),
               0);
     // The push that follows the stream closes the clip.
     const std::string clip = recordedClip();

@@ -1,8 +1,8 @@
 #include "camera/tether/CameraControlWidget.h"
 
 #include "camera/stream/Camera.h"
-#include "camera/stream/StreamServer.h"
 #include "camera/stream/StreamRecorder.h"
+#include "camera/stream/StreamServer.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/PreviewWidget.h"
 #include "camera/tether/TetherTestSupport.h"
@@ -34,7 +34,8 @@ struct PanelTest : ::testing::Test
         ensureApplication();
         QCoreApplication::setOrganizationName("pellix-test");
         QCoreApplication::setApplicationName("tether-control-panel");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsDir.path()));
         QSettings().clear();
         QSettings settings;
         settings.setValue("k7qtether/output_dir", QString::fromStdString(output.path()));
@@ -53,7 +54,10 @@ struct PanelTest : ::testing::Test
         controller.reset();
     }
     // What the camera reports, as the bindings deliver it.
-    void report(const char* slot, int value) { ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), slot, Q_ARG(int, value))); }
+    void report(const char* slot, int value)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), slot, Q_ARG(int, value)));
+    }
 };
 
 TEST_F(PanelTest, ButtonsAndStateLineFollowRecordModeAndStorage)
@@ -77,7 +81,8 @@ TEST_F(PanelTest, ButtonsAndStateLineFollowRecordModeAndStorage)
             EXPECT_EQ(panel->stateLabel()->text(), network ? "" : " (not streaming)");
             EXPECT_EQ(panel->stateLabel()->styleSheet(),
                       network ? "QLabel {color : gray; }" : "QLabel {color : red; }");
-            EXPECT_EQ(panel->stateLabel()->toolTip(), network ? "" : "Enable the camera's network storage mode");
+            EXPECT_EQ(panel->stateLabel()->toolTip(),
+                      network ? "" : "Enable the camera's network storage mode");
         }
     }
     report("onPrimaryStorageChanged", 1);
@@ -88,7 +93,8 @@ TEST_F(PanelTest, ButtonsAndStateLineFollowRecordModeAndStorage)
     {
         int state;
         const char* text;
-    } states[] = {{1, "Recording"}, {2, "Finalizing"}, {3, "Pre-Recording"}, {4, "Encoding"}, {0, ""}, {7, ""}};
+    } states[] = {{1, "Recording"}, {2, "Finalizing"}, {3, "Pre-Recording"},
+                  {4, "Encoding"},  {0, ""},           {7, ""}};
     for (const auto& s : states) {
         report("onRecordStateChanged", s.state);
         EXPECT_EQ(panel->stateLabel()->text(), s.text) << s.state;
@@ -140,7 +146,8 @@ TEST_F(PanelTest, WithoutAnOutputFolderTheRecordPressShowsTheErrorAndWithdraws)
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     ASSERT_TRUE(script.done());
     ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_EQ(script.seen()[0].text, "Please select an output directory in the file browser: No output path specified");
+    EXPECT_EQ(script.seen()[0].text,
+              "Please select an output directory in the file browser: No output path specified");
     EXPECT_FALSE(panel->isRecording());
     EXPECT_EQ(panel->recordButton()->text(), "Record w/o Preview");
 }

@@ -37,7 +37,8 @@ struct TetherSettingsFixture : ::testing::Test
         ensureApplication();
         QCoreApplication::setOrganizationName("pellix-test");
         QCoreApplication::setApplicationName("tether-panels");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsDir.path()));
         QSettings().clear();
     }
     static void store(const char* key, const QVariant& value)
@@ -80,7 +81,8 @@ struct PreviewTest : TetherSettingsFixture
     }
     void frame(const PerFrameMetadata& m, size_t w = 16, size_t h = 8)
     {
-        preview->updateImage(pixels(w, h, 200), w * h * 4, w, h, boost::make_shared<PerFrameMetadata>(m), false);
+        preview->updateImage(pixels(w, h, 200), w * h * 4, w, h, boost::make_shared<PerFrameMetadata>(m),
+                             false);
     }
     QString overlay() const
     {
@@ -153,8 +155,9 @@ TEST_F(PreviewTest, TheControlsLocationSendsTheThreeTextsAndDisabledClearsThem)
     EXPECT_EQ(panelTexts[0], QStringList({"", "", ""}));
     frame(lens(0, 0, 0));
     ASSERT_EQ(panelTexts.size(), 2u);
-    EXPECT_EQ(panelTexts[1], QStringList({"f/0", "0mm", QString::fromStdString(
-                                                             MetadataFormatter::format_focus_distance(false, 0))}));
+    EXPECT_EQ(panelTexts[1],
+              QStringList({"f/0", "0mm",
+                           QString::fromStdString(MetadataFormatter::format_focus_distance(false, 0))}));
     EXPECT_FALSE(hasOverlay());
     frame(lens(28, 50, 1500));
     preview->onMetadataViewChanged(2);
@@ -245,10 +248,11 @@ TEST_F(TopBarTest, TheStoredLocationIsCheckedAppliedAndReplacedByTheUsersChoice)
     bar.connectTo(&panel, &preview);
     EXPECT_EQ(preview.metadataLocation(), 1);
     preview.enableZarnLogo(false);
-    preview.updateImage(PreviewTest::pixels(8, 4, 1), 128, 8, 4, boost::make_shared<PerFrameMetadata>(lens(0, 50, 0)),
-                        false);
-    EXPECT_EQ(panel.metadataLabel()->text(), "f/0  /  50mm  /  " +
-                                                 QString::fromStdString(MetadataFormatter::format_focus_distance(false, 0)));
+    preview.updateImage(PreviewTest::pixels(8, 4, 1), 128, 8, 4,
+                        boost::make_shared<PerFrameMetadata>(lens(0, 50, 0)), false);
+    EXPECT_EQ(panel.metadataLabel()->text(),
+              "f/0  /  50mm  /  " +
+                  QString::fromStdString(MetadataFormatter::format_focus_distance(false, 0)));
 
     QAction* disabled = nullptr;
     for (QAction* a : bar.findChildren<QAction*>())

@@ -46,10 +46,15 @@ struct TetherWindowTest : ::testing::Test
         ensureApplication();
         QCoreApplication::setOrganizationName("pellix-test");
         QCoreApplication::setApplicationName("tether-window");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsDir.path()));
         QSettings().clear();
     }
-    void TearDown() override { Logger::Instance().setLogLevel(8); Logger::Instance().setLogSectionFlags(0); }
+    void TearDown() override
+    {
+        Logger::Instance().setLogLevel(8);
+        Logger::Instance().setLogSectionFlags(0);
+    }
 
     static QVariant stored(const char* key)
     {
@@ -127,7 +132,8 @@ TEST_F(TetherWindowTest, FramesStillQueuedForThePreviewGoBeforeTheWindowsOwnPool
     std::thread decoder([&] {
         for (int i = 0; i < 4; ++i)
             window->preview()->onDecodeComplete(window->pool()->getAuto(64 * 32 * 4, 16), 64 * 32 * 4, 64, 32,
-                                                boost::make_shared<K7QStreamServer::PerFrameMetadata>(), false);
+                                                boost::make_shared<K7QStreamServer::PerFrameMetadata>(),
+                                                false);
     });
     decoder.join();
     // No event loop ran: the four frames are still queued when the window and its pool go.
@@ -217,8 +223,9 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     window.controller()->setCameraIPAddress("127.0.0.2");
     window.controller()->connect();
     CameraControlWidget* panel = window.controlPanel();
-    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected() && panel->previewButton()->isEnabled(); },
-                     15000));
+    ASSERT_TRUE(
+        spin([&] { return window.controller()->isCameraConnected() && panel->previewButton()->isEnabled(); },
+             15000));
     const QImage logo = grab(window.preview());
 
     QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
@@ -233,11 +240,13 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
-    ASSERT_TRUE(spin([&] { return grab(window.preview()) != logo; }, 10000)) << "decoded frames replace the logo";
+    ASSERT_TRUE(spin([&] { return grab(window.preview()) != logo; }, 10000))
+        << "decoded frames replace the logo";
 
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     EXPECT_TRUE(panel->isRecording());
-    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000)) << "the camera is told to record";
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000))
+        << "the camera is told to record";
     // The camera's report of its new state arrives before the user stops.
     EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 3000));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
@@ -252,7 +261,8 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
         ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
         EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, f)) << "frame " << f;
     }
-    EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(), output.path());
+    EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
+              output.path());
     window.close();
     EXPECT_FALSE(window.controller()->isCameraConnected());
 }
