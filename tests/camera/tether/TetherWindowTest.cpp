@@ -3,16 +3,20 @@
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamRecorder.h"
 #include "camera/stream/StreamServer.h"
+#include "camera/tether/CameraBrowserView.h"
 #include "camera/tether/CameraControlWidget.h"
 #include "camera/tether/CameraController.h"
+#include "camera/tether/ConnectionWidget.h"
 #include "camera/tether/PreviewWidget.h"
 #include "camera/tether/TetherSettings.h"
 #include "camera/tether/TetherTestSupport.h"
+#include "camera/tether/TopBar.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ClipReader.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
 #include "tools/camera-sim/CameraSimStream.h"
 
 #include <QAction>
@@ -21,7 +25,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -265,6 +272,59 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
               output.path());
     window.close();
     EXPECT_FALSE(window.controller()->isCameraConnected());
+}
+
+// Run by the next case in a child on a private Xvfb display.
+TEST_F(TetherWindowTest, XvfbWindowScreenshot)
+{
+    const QByteArray target = qgetenv("PELLIX_TETHER_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run on the private display";
+    TetherWindow window;
+    window.resize(1000, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
+    const QWidget* const parts[] = {window.topBar(), window.preview(), window.cameraList(),
+                                    window.connectionWidget(), window.controlPanel()};
+    for (const QWidget* part : parts) {
+        ASSERT_TRUE(part->isVisible());
+        const QRect area(part->mapTo(&window, QPoint(0, 0)), part->size());
+        ASSERT_TRUE(shot.rect().contains(area)) << part->metaObject()->className();
+        QSet<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); y += 3)
+            for (int x = area.left(); x <= area.right(); x += 3)
+                colours << shot.pixel(x, y);
+        EXPECT_GT(colours.size(), 2) << part->metaObject()->className() << " is painted";
+    }
+}
+
+TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
+{
+    ensureApplication();
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    pellix::test::TempDir dir;
+    const QString shot = QString::fromStdString(dir.path() + "/tether-window.png");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("PELLIX_TETHER_SCREENSHOT", shot);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TetherWindowTest.XvfbWindowScreenshot"});
+    const bool finished = child.waitForFinished(60000);
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
 }
 
 } // namespace
