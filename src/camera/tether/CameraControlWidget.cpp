@@ -492,6 +492,8 @@ void CameraControlWidget::onAbortRecord()
     if (autoRecord) {
         initDecodeMode();
         writeRecordState(1);
+        if (networkStorage)
+            startRecordUnattended();
     }
 }
 
@@ -538,6 +540,9 @@ void CameraControlWidget::onAutoStartTimer()
             previewing = true;
             server->setPreviewEnabled(true);
         }
+        // The camera records to this computer only when the server takes the stream.
+        if (networkStorage)
+            startRecordUnattended();
     }
     recording = true;
     updateButtonStates();

@@ -185,9 +185,14 @@ TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
     EXPECT_GE(clock.elapsed(), 4500);
     EXPECT_TRUE(panel->isPreviewing());
     EXPECT_TRUE(server->isPreviewEnabled());
-    // The server's abort ends the recording; with auto-record a new start is written at once.
+    // The server's abort ends the recording; with auto-record the restart asks the server again, which
+    // without an output folder refuses, and the state line says so.
+    server->setOutputPath("");
     panel->abortRecord();
     ASSERT_TRUE(spin([&] { return !panel->isRecording(); }, 2000));
+    EXPECT_TRUE(spin(
+        [&] { return panel->stateLabel()->text().contains("Not recorded: No output path specified"); }, 2000))
+        << panel->stateLabel()->text().toStdString();
 }
 
 } // namespace
