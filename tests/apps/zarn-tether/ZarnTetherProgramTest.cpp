@@ -1,5 +1,4 @@
 #include "camera/stream/StreamRecorder.h"
-#include "k7q/ClipReader.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "tools/camera-sim/CameraSimStream.h"
@@ -165,17 +164,7 @@ TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
             return !clip.isEmpty() && !clip.startsWith('.');
         },
         15000));
-    const QString folder = QString::fromStdString(output.path()) + "/" + clip;
-    const QStringList segments = QDir(folder).entryList({"*.K7Q"}, QDir::Files);
-    ASSERT_EQ(segments.size(), 1);
-    k7q::ClipReader reader;
-    ASSERT_EQ(reader.open((folder + "/" + segments.front()).toStdString()), k7q::LoadStatus::Ok);
-    ASSERT_EQ(reader.frameCount(), 48u);
-    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
-    for (uint64_t f = 0; f < 48; f += 7) {
-        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
-        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, f)) << "frame " << f;
-    }
+    pellix::test::expectClipFrames(output.path() + "/" + clip.toStdString(), spec, 48);
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program stays up";
     EXPECT_EQ(program.finish(), 0);
 }

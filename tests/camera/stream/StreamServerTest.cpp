@@ -116,23 +116,6 @@ struct ServerFixture : ::testing::Test
     }
 };
 
-void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t frames, uint64_t first = 0)
-{
-    std::string segment;
-    for (const auto& e : fs::directory_iterator(clip))
-        if (e.path().extension() == ".K7Q")
-            segment = e.path().string();
-    ASSERT_FALSE(segment.empty()) << clip;
-    k7q::ClipReader reader;
-    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
-    ASSERT_EQ(reader.frameCount(), frames);
-    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
-    for (uint64_t f = 0; f < frames; ++f) {
-        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
-        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, first + f)) << "frame " << f;
-    }
-}
-
 using StreamServerTest = ServerFixture;
 
 TEST_F(StreamServerTest, AnswersSerialsGapsAndDuplicates)
@@ -240,7 +223,7 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         ASSERT_TRUE(waitFor([&] { return finished == 1; }));
         const std::string folder = recordedClip();
         ASSERT_FALSE(folder.empty());
-        expectFrames(folder, spec, frames);
+        pellix::test::expectClipFrames(folder, spec, frames);
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(aborted, 0);
     }
@@ -280,8 +263,8 @@ TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
                 clips.push_back(output + "/" + name);
         return clips.size() == 2;
     }));
-    expectFrames(clips[0], spec, 2, 0);
-    expectFrames(clips[1], spec, 3, 2);
+    pellix::test::expectClipFrames(clips[0], spec, 2, 0);
+    pellix::test::expectClipFrames(clips[1], spec, 3, 2);
     EXPECT_EQ(aborted, 0);
 }
 
@@ -308,7 +291,7 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     const std::string clip = recordedClip();
-    expectFrames(clip, spec, 6);
+    pellix::test::expectClipFrames(clip, spec, 6);
     // A clip folder that has gone is skipped, not thrown over.
     fs::remove_all(clip);
     EXPECT_TRUE(server->getRecordedFileList().empty());
@@ -324,7 +307,7 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
     ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 7000));
     const std::string folder = recordedClip();
     ASSERT_FALSE(folder.empty());
-    expectFrames(folder, spec, 3);
+    pellix::test::expectClipFrames(folder, spec, 3);
 }
 
 TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
@@ -339,7 +322,7 @@ TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
     server.reset();
     const std::string clip = finalClip();
     ASSERT_FALSE(clip.empty());
-    expectFrames(clip, spec, 2);
+    pellix::test::expectClipFrames(clip, spec, 2);
 }
 
 std::vector<uint8_t> randomBytes(size_t n, unsigned seed)

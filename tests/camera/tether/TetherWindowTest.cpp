@@ -13,7 +13,6 @@
 #include "camera/tether/TopBar.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/CpuMemoryPool.h"
-#include "k7q/ClipReader.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -260,14 +259,8 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 32));
     ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 10000));
-    k7q::ClipReader reader;
-    ASSERT_EQ(reader.open(window.getRecordedFileList().front()), k7q::LoadStatus::Ok);
-    ASSERT_EQ(reader.frameCount(), 3u);
-    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
-    for (uint64_t f = 0; f < 3; ++f) {
-        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
-        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, f)) << "frame " << f;
-    }
+    pellix::test::expectClipFrames(fs::path(window.getRecordedFileList().front()).parent_path().string(),
+                                   spec, 3);
     EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
               output.path());
     window.close();
