@@ -183,6 +183,8 @@ K7QSink::Status K7QDecoderSink::addImageHeader(char* block, unsigned long length
         skipCount = 0;
         return Ok;
     }
+    // The job is empty here, so the decode thread, if it holds the lock, is about to find nothing to do.
+    boost::lock_guard<boost::mutex> guard(decodeMutex);
     const uint8_t first = length > 0 ? uint8_t(block[0]) : 0;
     if (first & 0x80) {
         Logger::Instance().log(11, "High order bit was set. Frame was dropped. Skipping Decode. VALUE: %hhX",
