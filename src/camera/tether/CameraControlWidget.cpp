@@ -1,6 +1,5 @@
 #include "camera/tether/CameraControlWidget.h"
 
-#include "camera/protocol/host/mvn_hooks.h"
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
 #include "camera/tether/CameraControl.h"
@@ -60,7 +59,8 @@ CameraControlWidget::CameraControlWidget(WidgetMode mode, CameraController* cont
     m_recordState->setSetCommandName("MVN_PARAM_RECORD_STATE_BASE");
     m_primaryStorage = controller->newIntControl("MVN_PARAM_PRIMARY_STORAGE", this);
     m_recordMode = controller->newIntControl("MVN_PARAM_RECORD_MODE", this);
-    m_keyAction = controller->newStringControl("MVN_PARAM_KEYACTION", this);
+    // The camera takes key actions as an integer parameter; as text the protocol library refuses them.
+    m_keyAction = controller->newIntControl("MVN_PARAM_KEYACTION", this);
     m_syncMode = controller->newIntControl("MVN_PARAM_SENSOR_SYNC_MODE", this);
     connect(m_recordMode, &IntControl::valueChanged, this, &CameraControlWidget::onCameraRecordModeChanged);
     connect(m_syncMode, &IntControl::valueChanged, this, &CameraControlWidget::onCameraSyncModeChanged);
@@ -217,7 +217,8 @@ void CameraControlWidget::writeRecordState(int value)
 
 void CameraControlWidget::writeKeyAction(int code)
 {
-    m_keyAction->setStringValue(key_action_to_string(key_action_t(code)));
+    // The packet carries the code's decimal text either way.
+    m_keyAction->setIntValue(code);
 }
 
 void CameraControlWidget::onConnectionStateChanged(bool isConnected)

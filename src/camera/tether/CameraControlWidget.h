@@ -17,7 +17,6 @@ class StreamServer;
 class CameraController;
 class ComboBoxControl;
 class IntControl;
-class StringControl;
 class PreviewWidget;
 class QDialog;
 class QLabel;
@@ -124,7 +123,7 @@ private:
     IntControl* m_primaryStorage = nullptr;
     IntControl* m_recordMode = nullptr;
     IntControl* m_syncMode = nullptr;
-    StringControl* m_keyAction = nullptr;
+    IntControl* m_keyAction = nullptr;
 
     std::atomic<int> recordMode{0};
     int syncMode = 0;

@@ -253,6 +253,8 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     EXPECT_TRUE(panel->isRecording());
     EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000))
         << "the camera is told to record";
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000))
+        << "the release sends its key action";
     // The camera's report of its new state arrives before the user stops.
     EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 3000));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
@@ -263,6 +265,17 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
                                    spec, 3);
     EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
               output.path());
+    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7.
+    QPushButton* trigger = panel->frameTriggerButton();
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, 2)));
+    QTest::mousePress(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 3000));
+    QTest::mouseRelease(trigger, Qt::LeftButton);
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, 7)));
+    QTest::mousePress(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 3000));
+    QTest::mouseRelease(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000));
     window.close();
     EXPECT_FALSE(window.controller()->isCameraConnected());
 }
