@@ -8,7 +8,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def write_png(name, width, height, pixel):
+def write_png(name, width, height, pixel, folder=HERE):
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -20,7 +20,7 @@ def write_png(name, width, height, pixel):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(HERE, name + ".png"), "wb") as f:
+    with open(os.path.join(folder, name + ".png"), "wb") as f:
         f.write(png)
 
 

@@ -129,11 +129,24 @@ bool CameraSimStream::sendWindowed(const std::vector<Packet>& packets, size_t wi
         if (budget == 0)
             return false;
         const size_t end = std::min(packets.size(), next + std::max<size_t>(window, 1));
+        const Packet* held = nullptr;
         for (size_t i = next; i < end; ++i) {
             Packet p = packets[i];
-            if (i + 1 == end)
+            const bool last = i + 1 == end;
+            if (last)
                 p[5] |= 1;
+            const uint32_t s = serialOf(p);
+            if (!last && faults.drop.erase(s))
+                continue;
+            if (!last && faults.reorder.erase(s)) {
+                held = &packets[i];
+                continue;
+            }
             send(p);
+            if (held) {
+                send(*held);
+                held = nullptr;
+            }
         }
         const uint32_t last = serialOf(packets[end - 1]);
         for (;;) {

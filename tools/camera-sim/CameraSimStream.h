@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ public:
         bool operator==(const Reply&) const = default;
     };
     static constexpr size_t kPacketSize = 1036;
+    // Faults of a poor network, applied to a packet's first send by the windowed sender: a dropped serial
+    // is not sent, a reordered one goes after the packet that follows it. The last packet of a window,
+    // which asks for the acknowledgement, is always sent.
+    struct Faults
+    {
+        std::set<uint32_t> drop;
+        std::set<uint32_t> reorder;
+    };
 
     CameraSimStream(int serverPort, const std::string& address = "127.0.0.1");
     ~CameraSimStream();
@@ -35,6 +44,7 @@ public:
     // acknowledgement; a resend request goes back to the packet after the serial it names.
     bool sendWindowed(const std::vector<Packet>& packets, size_t window);
     static uint32_t serialOf(const Packet& p);
+    void setFaults(Faults faults) { this->faults = std::move(faults); }
 
     static Packet dataPacket(uint32_t serial, bool ack, const std::vector<uint8_t>& payload = {});
     static Packet fileStart(int type, int64_t size, int64_t fragment, const std::string& name,
@@ -44,4 +54,5 @@ public:
 
 private:
     int fd = -1;
+    Faults faults;
 };

@@ -1,6 +1,9 @@
 // camera-sim [--version MAJOR.MINOR] [--protocol N] [--write-seeds DIR]: a simulated camera on 127.0.0.1.
 // It prints its port and serves until SIGINT or SIGTERM. With --write-seeds it writes the fuzz seeds of
 // the protocol library into DIR instead (the first byte of each picks what the fuzzer feeds).
+// camera-sim --stream PORT [stream options]: streams a generated clip to the stream server on that port
+// instead, then pushes the files asked for, and ends (see usage()).
+#include "CameraSimStreamer.h"
 #include "CameraSimulator.h"
 
 #include <csignal>
@@ -14,10 +17,75 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: camera-sim [--version MAJOR.MINOR] [--protocol N] [--write-seeds DIR]\n"
+                 "       camera-sim --stream PORT [--from ADDRESS] [--size WxH] [--frames N] [--fps F] [--plain]\n"
+                 "                  [--window N] [--drop SERIAL]... [--reorder SERIAL]... [--stop-after N]\n"
+                 "                  [--lens APERTURE,FOCAL,FOCUS] [--push FILE] [--push-lut FILE]\n"
+                 "                  [--fragment BYTES] [--corrupt-fragment N]\n");
+    return 2;
+}
+
+// The options of --stream; false on anything it does not know.
+bool streamOption(CameraSimStreamOptions& o, const std::string& option, const char* value)
+{
+    if (option == "--plain") {
+        o.plain = true;
+        return true;
+    }
+    if (!value)
+        return false;
+    unsigned long n = 0;
+    const bool number = std::sscanf(value, "%lu", &n) == 1;
+    if (option == "--stream" && number)
+        o.port = int(n);
+    else if (option == "--from")
+        o.from = value;
+    else if (option == "--size")
+        return std::sscanf(value, "%ux%u", &o.width, &o.height) == 2;
+    else if (option == "--frames" && number)
+        o.frames = unsigned(n);
+    else if (option == "--fps")
+        return std::sscanf(value, "%lf", &o.fps) == 1;
+    else if (option == "--window" && number)
+        o.window = size_t(n);
+    else if (option == "--drop" && number)
+        o.faults.drop.insert(uint32_t(n));
+    else if (option == "--reorder" && number)
+        o.faults.reorder.insert(uint32_t(n));
+    else if (option == "--stop-after" && number)
+        o.stopAfter = int(n);
+    else if (option == "--lens")
+        o.lens = value;
+    else if (option == "--push")
+        o.push = value;
+    else if (option == "--push-lut")
+        o.pushLut = value;
+    else if (option == "--fragment" && number && n > 0)
+        o.fragment = int64_t(n);
+    else if (option == "--corrupt-fragment" && number)
+        o.corruptFragment = int(n);
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--stream") {
+        CameraSimStreamOptions options;
+        for (int i = 1; i < argc; ++i) {
+            const std::string option = argv[i];
+            const char* value = option != "--plain" && i + 1 < argc ? argv[++i] : nullptr;
+            if (!streamOption(options, option, value))
+                return usage();
+        }
+        return CameraSimStreamer(options).run();
+    }
     CameraSimScenario scenario;
     std::string seeds;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -32,8 +100,7 @@ int main(int argc, char** argv)
             scenario.protocolVersion = std::atoi(argv[i + 1]);
             continue;
         }
-        std::fprintf(stderr, "usage: camera-sim [--version MAJOR.MINOR] [--protocol N]\n");
-        return 2;
+        return usage();
     }
     if (!seeds.empty()) {
         CameraSimulator camera(scenario);

@@ -37,7 +37,7 @@ K7QFilenameProvider::K7QFilenameProvider(CameraLink link)
 
 bool K7QFilenameProvider::setOutputPath(const std::string& path)
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     boost::system::error_code error;
     fs::status(path, error);
     if (error && error != boost::system::errc::no_such_file_or_directory)
@@ -51,7 +51,7 @@ bool K7QFilenameProvider::setOutputPath(const std::string& path)
 
 void K7QFilenameProvider::rescan()
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     rescanLocked();
 }
 
@@ -140,16 +140,30 @@ void K7QFilenameProvider::constructNameLocked()
 
 void K7QFilenameProvider::updateCamera()
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     updateCameraLocked();
 }
 
 void K7QFilenameProvider::updateCameraLocked()
 {
+    cameraUpdatePending = true;
+}
+
+void K7QFilenameProvider::flushCameraUpdate()
+{
+    unsigned reel = 0, clip = 0;
+    {
+        boost::mutex::scoped_lock guard(lock);
+        if (!cameraUpdatePending)
+            return;
+        cameraUpdatePending = false;
+        reel = reelNumber;
+        clip = clipNumber;
+    }
     if (!camera.isTetherSupported || !camera.isTetherSupported() || !camera.setIntValue)
         return;
-    camera.setIntValue("MVN_PARAM_TETHERED_SERVER_REEL_NO", int(reelNumber));
-    camera.setIntValue("MVN_PARAM_TETHERED_SERVER_CLIP_NO", int(clipNumber));
+    camera.setIntValue("MVN_PARAM_TETHERED_SERVER_REEL_NO", int(reel));
+    camera.setIntValue("MVN_PARAM_TETHERED_SERVER_CLIP_NO", int(clip));
 }
 
 std::string K7QFilenameProvider::getBasename() const
@@ -160,7 +174,7 @@ std::string K7QFilenameProvider::getBasename() const
 
 std::string K7QFilenameProvider::getVdfName()
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     const std::string name = basename + ".VDF";
     if (std::find(existingClips.begin(), existingClips.end(), name) == existingClips.end())
         existingClips.push_back(name);
@@ -170,7 +184,7 @@ std::string K7QFilenameProvider::getVdfName()
 
 std::string K7QFilenameProvider::getFilename(int segment)
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     if (segment >= kSegmentLimit) {
         Logger::Instance().log(3, "Too many files in this clip!");
         return {};
@@ -181,7 +195,7 @@ std::string K7QFilenameProvider::getFilename(int segment)
 
 void K7QFilenameProvider::incrementClipNumber()
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     ++clipNumber;
     constructNameLocked();
     updateCameraLocked();
@@ -189,7 +203,7 @@ void K7QFilenameProvider::incrementClipNumber()
 
 void K7QFilenameProvider::onCameraIntValueChanged(const std::string& name, unsigned value)
 {
-    boost::mutex::scoped_lock guard(lock);
+    CameraUpdateGuard guard(*this);
     if (name == "MVN_PARAM_MEDIA_FORMAT_CAMERA_ID") {
         cameraLetter = char('A' + value);
         rescanLocked();

@@ -57,7 +57,25 @@ private:
     std::string reelLocked() const;
     std::string clipLocked() const;
     void constructNameLocked();
+    // Marks the numbers for the camera; they are sent once the lock is released, because the session
+    // reports values to this provider under its own lock.
     void updateCameraLocked();
+    void flushCameraUpdate();
+
+    // Holds the lock and, once it is released, sends the numbers a locked step marked.
+    struct CameraUpdateGuard
+    {
+        explicit CameraUpdateGuard(K7QFilenameProvider& provider) : provider(provider), guard(provider.lock)
+        {
+        }
+        ~CameraUpdateGuard()
+        {
+            guard.unlock();
+            provider.flushCameraUpdate();
+        }
+        K7QFilenameProvider& provider;
+        boost::mutex::scoped_lock guard;
+    };
 
     CameraLink camera;
     std::string outputPath;
@@ -71,6 +89,7 @@ private:
     boost::random::mt19937 randomGenerator;
     boost::random::uniform_int_distribution<int> randomCharacter{0, 35};
     std::string basename;
+    bool cameraUpdatePending = false;
 };
 
 } // namespace K7QStreamServer

@@ -2,6 +2,7 @@
 
 #include "camera/stream/Camera.h"
 #include "camera/stream/GenericFile.h"
+#include "camera/stream/K7QDecoderSink.h"
 #include "camera/stream/K7QFile.h"
 #include "camera/stream/K7QFilenameProvider.h"
 #include "camera/stream/RTSData.h"
@@ -87,6 +88,7 @@ public:
 
     ZarnImageProcessing::CpuMemoryPool* pool;
     boost::shared_ptr<Camera> camera;
+    boost::shared_ptr<K7QDecoderSink> decoderSink;
     std::atomic<bool> recordRequest{false};
     std::atomic<bool> stopRequest{false};
     boost::asio::io_context io;
@@ -136,6 +138,9 @@ public:
     std::list<std::string> recordedClips;
     std::atomic<bool> clipPerBurst{false};
     std::atomic<int> recordMode{0};
+    std::atomic<bool> autoPreview{true};
+    std::atomic<unsigned long long> lastClipDropped{0};
+    std::atomic<bool> preview{false};
 
     RTSData rtsData;
     bool rtsCollect = false;
@@ -188,9 +193,9 @@ K7QFilenameProvider::CameraLink linkTo(const boost::shared_ptr<Camera>& camera)
 } // namespace
 
 StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared_ptr<Camera> cam, int port)
-    : pool(pool), camera(std::move(cam)), filenameProvider(linkTo(camera)),
-      fileWriteQueue(
-          writeDataToFile, [] {}, 1, "GenericFileWriterThread"),
+    : pool(pool), camera(std::move(cam)), decoderSink(boost::make_shared<K7QDecoderSink>(pool)),
+      filenameProvider(linkTo(camera)), fileWriteQueue(
+                                            writeDataToFile, [] {}, 1, "GenericFileWriterThread"),
       clipWriteQueue(
           writeK7QDataToFile, [] {}, 1, "K7QFileWriterThread"),
       completionQueue(
@@ -201,6 +206,8 @@ StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared
     completionQueue.setDroppedJobFunction([](const boost::shared_ptr<K7QSink>&) {});
     completionQueue.start();
     fileWriteQueue.start();
+    decoderSink->setAutoPreviewEnabled(true);
+    decoderSink->setPreviewEnabled(false);
     clipWriteQueue.start();
     if (camera) {
         sessionConnections.emplace_back(
@@ -527,6 +534,7 @@ void StreamServer::Impl::bothSinks(K7QSink::Status (K7QSink::*op)(char*, unsigne
 {
     if (currentSink)
         ((*currentSink).*op)(reinterpret_cast<char*>(payload), kPayloadSize);
+    ((*decoderSink).*op)(reinterpret_cast<char*>(payload), kPayloadSize);
 }
 
 void StreamServer::Impl::dispatchBlock(uint8_t* payload)
@@ -642,8 +650,10 @@ void StreamServer::Impl::fileHeader(uint8_t* payload)
             retireSink();
             Logger::Instance().log(11, "Stopping and closing file.");
             onSinkAbort(status);
+            return;
         }
     }
+    decoderSink->addFileHeader(reinterpret_cast<char*>(payload), kPayloadSize);
 }
 
 void StreamServer::Impl::setServerState(int value)
@@ -669,6 +679,8 @@ void StreamServer::Impl::newClipWriter()
 
 void StreamServer::Impl::retireSink()
 {
+    if (const auto clip = boost::dynamic_pointer_cast<K7QFile>(currentSink))
+        lastClipDropped = clip->droppedBlockCount();
     completionQueue.addJob(currentSink);
     currentSink.reset();
     clipOpen = false;
@@ -735,6 +747,7 @@ void StreamServer::Impl::streamingEnded()
             currentSink->waitUntilFinished();
             retireSink();
         }
+        decoderSink->clearBuffers();
         for (const auto& lut : lutPaths) {
             boost::system::error_code error;
             if (fs::remove(lut, error) && !error)
@@ -818,6 +831,15 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
         if (!lut)
             toSession(
                 [](Camera& c) { c.activeTetheredFileTransferUpdated(kftp_error_t(1), kftp_type_t(2), 100); });
+        if (lut)
+            boost::asio::post(io, [this] {
+                std::vector<fs::path> paths;
+                {
+                    std::lock_guard<std::mutex> guard(packetMutex);
+                    paths = lutPaths;
+                }
+                decoderSink->set3DLutPaths(paths);
+            });
         Logger::Instance().log(10, "Transfer completed successfully");
     } else if (state == GenericFile::Canceled) {
         if (!lut)
@@ -893,6 +915,7 @@ void StreamServer::startRecord()
         throw StreamException("No output path specified");
     m_impl->stopRequest = false;
     m_impl->recordRequest = true;
+    m_impl->decoderSink->newStream();
 }
 
 void StreamServer::stopRecord()
@@ -939,6 +962,53 @@ void StreamServer::setKftpUUID(const std::string& uuid)
 std::list<std::string> StreamServer::getRecordedFileList()
 {
     return m_impl->recordedFileList();
+}
+
+void StreamServer::setAutoPreviewEnabled(bool enabled)
+{
+    m_impl->autoPreview = enabled;
+    m_impl->decoderSink->setAutoPreviewEnabled(enabled);
+}
+
+void StreamServer::setPreviewEnabled(bool enabled)
+{
+    m_impl->preview = enabled;
+    m_impl->decoderSink->setPreviewEnabled(enabled);
+}
+
+bool StreamServer::isPreviewEnabled() const
+{
+    return m_impl->preview;
+}
+
+bool StreamServer::isAutoPreviewEnabled() const
+{
+    return m_impl->autoPreview;
+}
+
+unsigned long long StreamServer::lastClipDroppedFrames() const
+{
+    return m_impl->lastClipDropped;
+}
+
+void StreamServer::newStream()
+{
+    m_impl->decoderSink->newStream();
+}
+
+void StreamServer::streamSupportsTmxDecoding(bool supported)
+{
+    m_impl->decoderSink->streamSupportsTmxDecoding(supported);
+}
+
+void StreamServer::setCamerasCreative3DLUTName(const std::string& name)
+{
+    m_impl->decoderSink->setCamerasCreative3DLUTName(name);
+}
+
+boost::signals2::connection StreamServer::connectDecoder(const DecoderCallback& callback)
+{
+    return m_impl->decoderSink->frameDecoded.connect(callback);
 }
 
 boost::signals2::connection StreamServer::connectOnAbortRecord(const boost::function<void()>& callback)

@@ -1,6 +1,8 @@
 // Receives one camera's UDP stream: acknowledges and orders its packets, records clips through the clip
-// writer and takes the files the camera pushes through the file-transfer sink.
+// writer, feeds the preview decoder and takes the files the camera pushes through the file-transfer sink.
 #pragma once
+
+#include "camera/stream/PerFrameMetadata.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -49,6 +51,23 @@ public:
     std::string outputPath() const;
     void setKftpUUID(const std::string& uuid);
     std::list<std::string> getRecordedFileList();
+    // The blocks the camera reported as dropped in the clip closed last.
+    unsigned long long lastClipDroppedFrames() const;
+
+    void setAutoPreviewEnabled(bool enabled);
+    void setPreviewEnabled(bool enabled);
+    bool isAutoPreviewEnabled() const;
+    bool isPreviewEnabled() const;
+    // A new stream begins: the preview prepares its decode settings again before the next frame.
+    void newStream();
+    void streamSupportsTmxDecoding(bool supported);
+    void setCamerasCreative3DLUTName(const std::string& name);
+
+    // Pixel buffer, its size in bytes, width, height, lens values, rgb (false: 4-byte ARGB pixels). The
+    // callback runs on the preview decoder's thread.
+    using DecoderCallback = boost::function<void(boost::shared_ptr<void>, unsigned long, unsigned long,
+                                                 unsigned long, boost::shared_ptr<PerFrameMetadata>, bool)>;
+    boost::signals2::connection connectDecoder(const DecoderCallback& callback);
 
     boost::signals2::connection connectOnAbortRecord(const boost::function<void()>& callback);
     boost::signals2::connection connectOnRecordFinished(const boost::function<void()>& callback);

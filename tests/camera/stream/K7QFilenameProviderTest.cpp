@@ -161,3 +161,36 @@ TEST(K7QFilenameProvider, KeepsNamesWholeUnderSeveralThreads)
 }
 
 } // namespace
+
+namespace {
+
+// The session holds its own (recursive) lock while it reports a camera value to the provider, and the
+// provider tells the session its numbers while a clip is named: the two must never wait for each other.
+TEST(K7QFilenameProvider, NamingAClipWhileTheSessionReportsValuesNeverDeadlocks)
+{
+    pellix::test::TempDir temp;
+    std::recursive_mutex sessionLock;
+    std::atomic<int> numbersSent{0};
+    K7QFilenameProvider::CameraLink link;
+    link.isTetherSupported = [] { return true; };
+    link.setIntValue = [&](const std::string&, int) {
+        std::lock_guard<std::recursive_mutex> guard(sessionLock);
+        ++numbersSent;
+    };
+    K7QFilenameProvider provider(link);
+    ASSERT_TRUE(provider.setOutputPath(temp.path()));
+    std::thread session([&] {
+        for (int i = 0; i < 300; ++i) {
+            std::lock_guard<std::recursive_mutex> guard(sessionLock);
+            provider.onCameraIntValueChanged("MVN_PARAM_MEDIA_FORMAT_CAMERA_POS", unsigned(i % 3));
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_FALSE(provider.getFilename(1).empty());
+        provider.incrementClipNumber();
+    }
+    session.join();
+    EXPECT_GT(numbersSent, 600);
+}
+
+} // namespace

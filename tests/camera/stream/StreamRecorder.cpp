@@ -1,11 +1,14 @@
 #include "camera/stream/StreamRecorder.h"
 
 #include "k7q/ByteOrder.h"
+#include "k7q/ClipReader.h"
 #include "platform/k7qsdk/writer/Synth.h"
 #include "support/K7QFixture.h"
 #include "support/SigningKey.h"
 
 #include <boost/bind/bind.hpp>
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -209,6 +212,24 @@ std::vector<uint8_t> fileBytes(const std::string& path)
 {
     const std::string bytes = readFile(path);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void expectClipFrames(const std::string& clipFolder, const k7q::ClipSpec& spec, uint64_t frames,
+                      uint64_t first)
+{
+    std::string segment;
+    for (const auto& e : boost::filesystem::directory_iterator(clipFolder))
+        if (e.path().extension() == ".K7Q")
+            segment = e.path().string();
+    ASSERT_FALSE(segment.empty()) << clipFolder;
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
+    ASSERT_EQ(reader.frameCount(), frames);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    for (uint64_t f = 0; f < frames; ++f) {
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+        EXPECT_EQ(mosaic, fixtureMosaic(spec, 0, first + f)) << "frame " << f;
+    }
 }
 
 } // namespace pellix::test

@@ -107,6 +107,11 @@ std::vector<k7q::StreamEncoder::Packet> clipStream(k7q::StreamEncoder& encoder, 
 // The audio samples that go with frame f, interleaved.
 std::vector<int32_t> streamAudio(const k7q::ClipSpec& spec, uint64_t f);
 
+// The clip folder's segment holds `frames` frames equal to the fixture mosaics from frame `first` on
+// (gtest expectations).
+void expectClipFrames(const std::string& clipFolder, const k7q::ClipSpec& spec, uint64_t frames,
+                      uint64_t first = 0);
+
 // The file's bytes (support's readFile as bytes).
 std::vector<uint8_t> fileBytes(const std::string& path);
 

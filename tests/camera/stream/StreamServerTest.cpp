@@ -4,6 +4,7 @@
 #include "camera/stream/StreamRecorder.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ClipReader.h"
+#include "platform/k7qsdk/writer/Synth.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "tools/camera-sim/CameraSimStream.h"
@@ -17,6 +18,9 @@
 #include <fstream>
 #include <random>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,23 +115,6 @@ struct ServerFixture : ::testing::Test
         server->startRecord();
     }
 };
-
-void expectFrames(const std::string& clip, const k7q::ClipSpec& spec, uint64_t frames, uint64_t first = 0)
-{
-    std::string segment;
-    for (const auto& e : fs::directory_iterator(clip))
-        if (e.path().extension() == ".K7Q")
-            segment = e.path().string();
-    ASSERT_FALSE(segment.empty()) << clip;
-    k7q::ClipReader reader;
-    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
-    ASSERT_EQ(reader.frameCount(), frames);
-    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
-    for (uint64_t f = 0; f < frames; ++f) {
-        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
-        EXPECT_EQ(mosaic, pellix::test::fixtureMosaic(spec, 0, first + f)) << "frame " << f;
-    }
-}
 
 using StreamServerTest = ServerFixture;
 
@@ -236,7 +223,7 @@ TEST_F(StreamServerTest, RecordsFromOneFileHeaderToTheNextThroughLostPackets)
         ASSERT_TRUE(waitFor([&] { return finished == 1; }));
         const std::string folder = recordedClip();
         ASSERT_FALSE(folder.empty());
-        expectFrames(folder, spec, frames);
+        pellix::test::expectClipFrames(folder, spec, frames);
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(aborted, 0);
     }
@@ -276,8 +263,8 @@ TEST_F(StreamServerTest, EachBurstBecomesAClipInBurstModeWithClipPerBurst)
                 clips.push_back(output + "/" + name);
         return clips.size() == 2;
     }));
-    expectFrames(clips[0], spec, 2, 0);
-    expectFrames(clips[1], spec, 3, 2);
+    pellix::test::expectClipFrames(clips[0], spec, 2, 0);
+    pellix::test::expectClipFrames(clips[1], spec, 3, 2);
     EXPECT_EQ(aborted, 0);
 }
 
@@ -304,7 +291,7 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     const std::string clip = recordedClip();
-    expectFrames(clip, spec, 6);
+    pellix::test::expectClipFrames(clip, spec, 6);
     // A clip folder that has gone is skipped, not thrown over.
     fs::remove_all(clip);
     EXPECT_TRUE(server->getRecordedFileList().empty());
@@ -320,7 +307,7 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
     ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 7000));
     const std::string folder = recordedClip();
     ASSERT_FALSE(folder.empty());
-    expectFrames(folder, spec, 3);
+    pellix::test::expectClipFrames(folder, spec, 3);
 }
 
 TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
@@ -335,7 +322,7 @@ TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
     server.reset();
     const std::string clip = finalClip();
     ASSERT_FALSE(clip.empty());
-    expectFrames(clip, spec, 2);
+    pellix::test::expectClipFrames(clip, spec, 2);
 }
 
 std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
@@ -448,6 +435,91 @@ TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
     cam.send(ServerFixture::k7qStart());
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
+}
+
+// The camera-sim program as the camera: its exit code, once it has ended.
+int runCameraSim(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(CAMERA_SIM_PROGRAM)};
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(CAMERA_SIM_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedSerialsAndPushesFiles)
+{
+    server->startRecord();
+    const std::string port = std::to_string(server->port());
+    const std::string pushed = temp.path() + "/a/b/c.bin";
+    fs::create_directories(temp.path() + "/a/b");
+    std::vector<uint8_t> bytes(10000);
+    std::mt19937 random(5);
+    for (auto& b : bytes)
+        b = uint8_t(random());
+    std::ofstream(pushed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(runCameraSim({"--stream",
+                            port,
+                            "--size",
+                            "128x64",
+                            "--frames",
+                            "4",
+                            "--fps",
+                            "0",
+                            "--window",
+                            "8",
+                            "--drop",
+                            "9",
+                            "--drop",
+                            "30",
+                            "--reorder",
+                            "17",
+                            "--lens",
+                            "40,25,1200",
+                            "--push",
+                            pushed,
+                            "--fragment",
+                            "4096",
+                            "--corrupt-fragment",
+                            "1"}),
+              0);
+    // The push that follows the stream closes the clip.
+    const std::string clip = recordedClip();
+    ASSERT_FALSE(clip.empty());
+
+    k7q::ClipSpec spec;
+    spec.width = 128;
+    spec.height = 64;
+    std::string segment;
+    for (const auto& e : fs::directory_iterator(clip))
+        if (e.path().extension() == ".K7Q")
+            segment = e.path().string();
+    k7q::ClipReader reader;
+    ASSERT_EQ(reader.open(segment), k7q::LoadStatus::Ok);
+    ASSERT_EQ(reader.frameCount(), 4u);
+    std::vector<uint16_t> mosaic(128 * 64);
+    for (uint64_t f = 0; f < 4; ++f) {
+        ASSERT_EQ(reader.readMosaic(0, f, mosaic.data(), mosaic.size()), k7q::DecodeStatus::Ok);
+        const auto expected = k7q::synth::undevelop(k7q::synth::moving(128, 64, f), spec, {}, f);
+        EXPECT_EQ(mosaic, expected) << "frame " << f;
+    }
+    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/c.bin"); }));
+    EXPECT_EQ(readAll(output + "/c.bin"), bytes);
+}
+
+TEST_F(StreamServerTest, TheSimulatorProgramFromAnotherAddressIsNotAnswered)
+{
+    EXPECT_EQ(runCameraSim({"--stream", std::to_string(server->port()), "--from", "127.0.0.2", "--size",
+                            "64x32", "--frames", "1"}),
+              1);
+    EXPECT_EQ(runCameraSim({"--stream", "x"}), 2);
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+#pragma once
+// The panel that runs a tethered camera: its main settings as list controls, the record mode and its
+// configuration page, the Preview, Record and Frame Trigger buttons, the record-state line and the lens
+// values of the previewed frame; in the tether window also the output folder of streamed recordings.
+
+#include <QFrame>
+#include <QString>
+
+#include <boost/signals2/connection.hpp>
+
+#include <atomic>
+#include <thread>
+
+namespace K7QStreamServer {
+class StreamServer;
+}
+class CameraController;
+class ComboBoxControl;
+class IntControl;
+class PreviewWidget;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class CameraControlWidget : public QFrame
+{
+    Q_OBJECT
+public:
+    enum WidgetMode
+    {
+        TetherWindowMode = 0,
+        MainWindowMode = 1,
+    };
+
+    CameraControlWidget(WidgetMode mode, CameraController* controller, K7QStreamServer::StreamServer* server,
+                        PreviewWidget* preview, QWidget* parent);
+    ~CameraControlWidget() override;
+
+    void setAutoPreviewEnabled(bool enabled);
+    void setAutoRecord(bool on);
+    void onEnableStreaming();
+    // Called by the stream server on its own thread.
+    void abortRecord();
+
+    // For tests and the windows that lay the panel out.
+    QPushButton* previewButton() const { return m_previewButton; }
+    QPushButton* recordButton() const { return m_recordButton; }
+    QPushButton* frameTriggerButton() const { return m_frameTriggerButton; }
+    QPushButton* settingsButton() const { return m_settingsButton; }
+    QLabel* stateLabel() const { return m_stateLabel; }
+    QLabel* metadataLabel() const { return m_metadataLabel; }
+    QLineEdit* outputFolderLine() const { return m_outputLine; }
+    bool isRecording() const { return recording; }
+    bool isPreviewing() const { return previewing; }
+
+public slots:
+    void onPerFrameMetadata(const QString& aperture, const QString& focalLength, const QString& focusDist);
+
+signals:
+    void abortRecordSignal();
+    void autoPreviewChanged(bool enabled);
+    // A stream-server notice for the state line, from any thread.
+    void streamNotice(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void onConnectionStateChanged(bool isConnected);
+    void onRecordStateChanged(int state);
+    void onPrimaryStorageChanged(int storage);
+    void onPreviewPressed();
+    void onRecordPressed();
+    void onRecordReleased();
+    void onAbortRecord();
+    void onRecordEnded();
+    void onCameraRecordModeChanged(int mode);
+    void onCameraSyncModeChanged(int mode);
+    void onFrameTriggerPressed();
+    void onFrameTriggerReleased();
+    void onChooseDirectoryClicked();
+    void onCameraSettingsClicked();
+    void onDialogFinished(int result);
+    void onClipPerBurstEnabled(bool enabled);
+    void onAutoStartTimer();
+    void onStreamNotice(const QString& text);
+
+private:
+    void setupWidgets();
+    void enableWidgets(bool enable);
+    void updateButtonStates();
+    void setRecordingState();
+    void updatePreviewButtonState();
+    void updateRecordButtonState();
+    void initDecodeMode();
+    void recordPressedFunctionality();
+    // Starts the server's recording outside a user action; a refusal goes to the log and the state line.
+    void startRecordUnattended();
+    void writeRecordState(int value);
+    void writeKeyAction(int code);
+    bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
+
+    WidgetMode mode;
+    CameraController* controller;
+    K7QStreamServer::StreamServer* server;
+    PreviewWidget* preview;
+
+    ComboBoxControl* m_ostrel = nullptr;
+    ComboBoxControl* m_resolution = nullptr;
+    ComboBoxControl* m_frameRate = nullptr;
+    ComboBoxControl* m_iso = nullptr;
+    ComboBoxControl* m_colorTemp = nullptr;
+    ComboBoxControl* m_shutter = nullptr;
+    ComboBoxControl* m_aperture = nullptr;
+    ComboBoxControl* m_pipeline = nullptr;
+    ComboBoxControl* m_lut = nullptr;
+    ComboBoxControl* m_recordModeControl = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+
+    IntControl* m_recordState = nullptr;
+    IntControl* m_primaryStorage = nullptr;
+    IntControl* m_recordMode = nullptr;
+    IntControl* m_syncMode = nullptr;
+    IntControl* m_keyAction = nullptr;
+
+    std::atomic<int> recordMode{0};
+    int syncMode = 0;
+
+    QLineEdit* m_outputLine = nullptr;
+    QPushButton* m_selectButton = nullptr;
+    QLabel* m_metadataLabel = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QString stateText;
+    QString noticeText;
+
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_recordButton = nullptr;
+    QPushButton* m_frameTriggerButton = nullptr;
+
+    std::atomic<bool> recording{false};
+    bool cameraRecording = false;
+    std::atomic<bool> autoPreview{false};
+    bool networkStorage = true;
+    std::atomic<bool> previewing{false};
+
+    boost::signals2::scoped_connection abortConnection;
+    boost::signals2::scoped_connection finishedConnection;
+
+    QDialog* configPage = nullptr;
+    std::atomic<bool> autoRecord{false};
+    bool stopRequested = false;
+    int recordState = 0;
+    QTimer* autoStartTimer = nullptr;
+    std::thread::id ownerThread;
+};

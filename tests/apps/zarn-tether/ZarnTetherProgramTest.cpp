@@ -1,0 +1,172 @@
+#include "camera/stream/StreamRecorder.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "tools/camera-sim/CameraSimStream.h"
+#include "tools/camera-sim/CameraSimulator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_zarn_tether_program";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+template <typename Done> bool waitUntil(Done done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The program with folders of its own.
+struct TetherProgram
+{
+    pellix::test::TempDir home;
+    QProcess process;
+
+    QString config() const { return QString::fromStdString(home.path()) + "/config"; }
+    QString data() const { return QString::fromStdString(home.path()) + "/data"; }
+
+    void start(const QStringList& arguments)
+    {
+        app();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString runtime = QString::fromStdString(home.path()) + "/runtime";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("XDG_CONFIG_HOME", config());
+        environment.insert("XDG_DATA_HOME", data());
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(qEnvironmentVariable("ZARNTETHER_BINARY"), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    // The tether settings the program reads, written before it starts.
+    void store(const QString& key, const QVariant& value)
+    {
+        QSettings settings(config() + "/zarn/ZarnTether.conf", QSettings::IniFormat);
+        settings.setValue("k7qtether/" + key, value);
+        settings.sync();
+    }
+    int finish()
+    {
+        if (process.state() != QProcess::NotRunning)
+            ::kill(pid_t(process.processId()), SIGTERM);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        return process.exitCode();
+    }
+};
+
+TEST(ZarnTetherProgram, CommandLinesTheParserAnswers)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"-h"}, 0, "-c <ip>"},
+        {{"-c"}, 1, "Missing value after '-c'."},
+        {{"-x"}, 1, "Unknown option 'x'."},
+    };
+    for (const Case& c : cases) {
+        TetherProgram program;
+        program.start(c.arguments);
+        ASSERT_TRUE(program.process.waitForFinished(20000));
+        EXPECT_EQ(program.process.exitCode(), c.exitCode) << c.output;
+        EXPECT_TRUE(program.process.readAll().contains(c.output)) << c.output;
+        EXPECT_FALSE(QDir(program.data() + "/zarn/ZarnTether").exists()) << "no window, no log";
+    }
+}
+
+TEST(ZarnTetherProgram, WithoutArgumentsTheWindowRunsAndLogsIntoTheDataFolder)
+{
+    TetherProgram program;
+    program.start({});
+    const QString folder = program.data() + "/zarn/ZarnTether";
+    QStringList logs;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            logs = QDir(folder).entryList({"K7QTether-*"}, QDir::Files);
+            return !logs.isEmpty();
+        },
+        10000));
+    waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_EQ(program.finish(), 0) << program.process.readAll().toStdString();
+    EXPECT_FALSE(QDir(folder + "/Logs").exists());
+    QFile log(folder + "/" + logs.front());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("Settings = " + (program.config() + "/zarn/ZarnTether.conf").toUtf8()))
+        << text.toStdString();
+}
+
+// Started with -c, the program connects, records on its own 5 s after its window appears, and the
+// camera's stream lands as a clip in "output_dir".
+TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
+{
+    app();
+    CameraSimScenario scenario;
+    scenario.address = "127.0.0.2";
+    scenario.port = 1111;
+    scenario.values["TETHERING_SUPPORTED"] = "1";
+    scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "0";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    pellix::test::TempDir output;
+    TetherProgram program;
+    program.store("output_dir", QString::fromStdString(output.path()));
+    program.start({"-c", "127.0.0.2"});
+    ASSERT_TRUE(waitUntil([&] { return !sim.value("TETHERED_SERVER_ADDRESS").empty(); }, 15000))
+        << program.process.readAll().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 12000))
+        << "automatic recording";
+
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 128;
+    spec.height = 64;
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam(1113, "127.0.0.2");
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
+    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 48), 32));
+    // The camera falls silent: the clip is closed with what arrived.
+    QString clip;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList clips =
+                QDir(QString::fromStdString(output.path())).entryList({"*.VDF"}, QDir::Dirs);
+            clip = clips.isEmpty() ? QString() : clips.front();
+            return !clip.isEmpty() && !clip.startsWith('.');
+        },
+        15000));
+    pellix::test::expectClipFrames(output.path() + "/" + clip.toStdString(), spec, 48);
+    EXPECT_EQ(program.process.state(), QProcess::Running) << "the program stays up";
+    EXPECT_EQ(program.finish(), 0);
+}
+
+} // namespace
