@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/browser/TreeViewWithoutScrollbars.h"
+
+#include <QMetaType>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+class CameraDirectoryTree;
+class CameraFileBrowser;
+class LinkOnlyFileSystemModel;
+namespace K7QStreamServer {
+class Camera;
+}
+
+Q_DECLARE_OPAQUE_POINTER(CameraDirectoryTree*)
+Q_DECLARE_OPAQUE_POINTER(CameraFileBrowser*)
+
+// The folder tree of the browser sidebar: the folders below a root, a click chooses the folder the browser
+// shows. It takes camera folders and files dropped from the camera panels as transfer requests.
+class DirectoryBrowserWidget : public TreeViewWithoutScrollbars
+{
+    Q_OBJECT
+public:
+    DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer::Camera> const& camera, QWidget* parent = nullptr);
+
+    void setCurrentFolder(QString const& path);
+    QString getCurrentFolder() const;
+    LinkOnlyFileSystemModel* fileSystemModel() const { return m_model; }
+
+signals:
+    void directoryChanged(QString const& path);
+    void requestStopVideoPlayer();
+    void addToFavoritesRequested(QString const& path);
+    void openFolderInBrowserTabRequested(QString const& path);
+    void openFolderInBinTabRequested(QString const& name, QStringList const& files);
+    void currentFolderChanged(QString const& text);
+    void generateQTWrappersRequested(QStringList const& paths);
+    void dropEventFromCameraDirectoryTreeOccurred(CameraDirectoryTree* source, QString const& folder);
+    void dropEventFromCameraFileBrowserOccurred(CameraFileBrowser* source, QString const& folder);
+
+public slots:
+    void setRootPath(QString const& path);
+    void connectModel();
+    void disconnectModel();
+    void dirSelected(QModelIndex const& current, QModelIndex const& previous);
+    void dirSelected(QModelIndex const& index);
+    void contextShowInFolder();
+    void contextAddToFavorites();
+    void contextOpenInBin();
+    void contextOpenFolderAndSubfolders();
+    void contextOpenInBin(int depth);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    boost::shared_ptr<K7QStreamServer::Camera> m_camera;
+    LinkOnlyFileSystemModel* m_model = nullptr;
+};
