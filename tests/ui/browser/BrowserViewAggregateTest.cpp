@@ -108,7 +108,8 @@ protected:
             ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
         m_project = m_factory->createProject();
         m_aggregate = std::make_unique<BrowserViewAggregate>(m_project, m_factory.get(), nullptr, &m_names, nullptr,
-                                                             &m_files, nullptr, nullptr);
+                                                             &m_files, nullptr, nullptr, nullptr,
+                                                             [](auto&) { return true; });
         m_aggregate->connectTo(&m_viewerPanel, &m_viewer, &m_timeline, nullptr);
     }
     void TearDown() override
