@@ -16,15 +16,28 @@
 
 namespace {
 
-// The camera panels' drag sources, known by class name: the camera files panel sits above this module.
+// The camera panels' drag sources are known by class name (namespace aside): the camera files panel sits
+// above this module.
+bool inheritsClassNamed(QObject const* object, QLatin1String name)
+{
+    for (QMetaObject const* meta = object ? object->metaObject() : nullptr; meta; meta = meta->superClass()) {
+        QLatin1String const full(meta->className());
+        int const colon = QString(full).lastIndexOf(QLatin1Char(':'));
+        if (QString(full).mid(colon + 1) == name)
+            return true;
+    }
+    return false;
+}
+
 bool isCameraTree(QObject const* source)
 {
-    return source && source->inherits("CameraDirectoryTree");
+    return inheritsClassNamed(source, QLatin1String("CameraDirectoryTree"));
 }
 
 bool isCameraFileView(QObject const* source)
 {
-    return source && (source->inherits("CameraFileBrowserTableView") || source->inherits("CameraFileBrowserIconView"));
+    return inheritsClassNamed(source, QLatin1String("CameraFileBrowserTableView")) ||
+           inheritsClassNamed(source, QLatin1String("CameraFileBrowserIconView"));
 }
 
 bool isCameraSource(QObject const* source)
@@ -181,9 +194,14 @@ void DirectoryBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+bool DirectoryBrowserWidget::acceptsDragFrom(QObject const* source)
+{
+    return isCameraSource(source);
+}
+
 void DirectoryBrowserWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (isCameraSource(event->source()))
+    if (acceptsDragFrom(event->source()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -191,7 +209,7 @@ void DirectoryBrowserWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void DirectoryBrowserWidget::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (isCameraSource(event->source()))
+    if (acceptsDragFrom(event->source()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -199,27 +217,32 @@ void DirectoryBrowserWidget::dragMoveEvent(QDragMoveEvent* event)
 
 void DirectoryBrowserWidget::dropEvent(QDropEvent* event)
 {
-    QObject* const source = event->source();
-    if (!isCameraSource(source)) {
+    if (dropFrom(event->source(), event->posF()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
+}
+
+bool DirectoryBrowserWidget::dropFrom(QObject* source, QPointF const& position)
+{
+    if (!acceptsDragFrom(source))
+        return false;
     // A file view stands for the camera file browser that holds it.
     QObject* browser = nullptr;
     if (isCameraFileView(source)) {
         for (QObject* up = source->parent(); up && !browser; up = up->parent())
-            if (up->inherits("CameraFileBrowser"))
+            if (inheritsClassNamed(up, QLatin1String("CameraFileBrowser")))
                 browser = up;
     }
-    QModelIndex const index = indexAt(event->posF().toPoint());
-    if (m_model && index.isValid()) {
-        QString const destination = m_model->isDir(index) ? m_model->filePath(index)
-                                                            : m_model->fileInfo(index).absolutePath();
-        // Both camera classes derive from QObject alone, so the object's address is the class's.
-        if (isCameraTree(source))
-            emit dropEventFromCameraDirectoryTreeOccurred(reinterpret_cast<CameraDirectoryTree*>(source), destination);
-        else if (browser)
-            emit dropEventFromCameraFileBrowserOccurred(reinterpret_cast<CameraFileBrowser*>(browser), destination);
-    }
-    event->acceptProposedAction();
+    QModelIndex const index = indexAt(position.toPoint());
+    if (!m_model || !index.isValid())
+        return true;
+    QString const destination =
+        m_model->isDir(index) ? m_model->filePath(index) : m_model->fileInfo(index).absolutePath();
+    // Both camera classes derive from QObject alone, so the object's address is the class's.
+    if (isCameraTree(source))
+        emit dropEventFromCameraDirectoryTreeOccurred(reinterpret_cast<CameraDirectoryTree*>(source), destination);
+    else if (browser)
+        emit dropEventFromCameraFileBrowserOccurred(reinterpret_cast<CameraFileBrowser*>(browser), destination);
+    return true;
 }

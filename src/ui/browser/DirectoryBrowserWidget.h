@@ -28,6 +28,11 @@ public:
     void setCurrentFolder(QString const& path);
     QString getCurrentFolder() const;
     LinkOnlyFileSystemModel* fileSystemModel() const { return m_model; }
+    // Drags from the camera folder tree and the camera file views are taken, all others refused.
+    static bool acceptsDragFrom(QObject const* source);
+    // A drop at the position (viewport coordinates): the transfer request for the folder under it. False
+    // when the source is refused.
+    bool dropFrom(QObject* source, QPointF const& position);
 
 signals:
     void directoryChanged(QString const& path);
