@@ -224,6 +224,9 @@ bool BrowserSidebarCamerasWidget::connectToNewCamera(QListWidgetItem* entry)
     }
     Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToNewCamera: Disconnected from camera %s.",
                            oldAddress.c_str());
+    // The session may report the disconnect only after it took the new address, so the old camera's
+    // entries would keep their "~" for ever.
+    updateCameraItemTextStateIndicator(oldAddress, false, false);
     if (connectToCamera(entry)) {
         Logger::Instance().log(
             11, "BrowserSidebarCamerasWidget::connectToNewCamera: Disconnected from %s and connected to %s",
