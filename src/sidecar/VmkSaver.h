@@ -38,6 +38,10 @@ public:
     bool saveVmkFramingPreset(QString const& path, boost::shared_ptr<ClipFramingSettings> const& framing);
     bool saveVmkFramingPreset(QByteArray& bytes, boost::shared_ptr<ClipFramingSettings> const& framing);
 
+    // Takes the still with this id out of the sidecar's camera stills and replaces the file atomically; a
+    // sidecar without that still is a failure and stays as it is.
+    bool removeStill(QString const& path, QString const& stillId);
+
 private:
     boost::shared_ptr<Private> d;
 };

@@ -2,14 +2,34 @@
 
 #include <QXmlStreamWriter>
 
+#include <tinyxml2.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace VmkXml {
+
+tinyxml2::XMLElement const* zarnInfo(tinyxml2::XMLDocument const& document)
+{
+    using tinyxml2::XMLElement;
+    XMLElement const* root = document.RootElement();
+    if (!root || std::string_view(root->Name()) != "sidecar")
+        return nullptr;
+    XMLElement const* info = root->FirstChildElement("clipuserinfo");
+    XMLElement const* list = info ? info->FirstChildElement("userinfolist") : nullptr;
+    for (XMLElement const* item = list ? list->FirstChildElement() : nullptr; item;
+         item = item->NextSiblingElement()) {
+        char const* name = item->Attribute("name");
+        if (name && std::string_view(name) == "ZARNINFO")
+            return item;
+    }
+    return nullptr;
+}
 
 QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader)
 {

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
 // Reading rules shared by every sidecar reader and by the saver's scan of the file it replaces.
 namespace VmkXml {
 
@@ -22,6 +27,10 @@ QByteArray readXmlUntilEndOfElement(QXmlStreamReader& reader, bool withElement =
 // Whether a path read from a file leads to a regular file of at most maxSize bytes (never a FIFO or a
 // device, which would block or never end).
 bool isRegularFileUpTo(QString const& path, std::uintmax_t maxSize);
+
+// The element of a sidecar document that holds the camera's own user information (stereo eye, stills), or
+// null.
+tinyxml2::XMLElement const* zarnInfo(tinyxml2::XMLDocument const& document);
 
 // A finite number, or false (empty texts, "nan" and "inf" are malformed).
 bool parseFloat(QString const& text, float& value);

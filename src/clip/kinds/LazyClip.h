@@ -89,6 +89,8 @@ public:
     void appendCameraStillToGroup(boost::shared_ptr<LazyClip> const& still);
     void appendCameraStillToGroup(QList<boost::shared_ptr<LazyClip>> const& stills);
     QList<boost::shared_ptr<LazyClip>> getCameraStillGroup() const { return m_cameraStills; }
+    // The group's members hold each other; emptying it on collapse breaks the cycle.
+    void clearCameraStillGroup() { m_cameraStills.clear(); }
 
     // Kind tests read the path's ending only and never load.
     bool isK7qClip() const;

@@ -8,6 +8,7 @@
 #include "clip/kinds/ProjectClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "imaging/core/ThreadSetName.h"
+#include "sidecar/VmkXml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,23 +49,6 @@ std::optional<std::pair<QString, QString>> stillFilenameNotInList(QString const&
 bool endsWithCi(QString const& text, char const* suffix)
 {
     return text.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
-}
-
-// The element of a sidecar that holds the camera's own user information, or null.
-XMLElement const* zarnInfo(tinyxml2::XMLDocument const& document)
-{
-    XMLElement const* root = document.RootElement();
-    if (!root || std::string_view(root->Name()) != "sidecar")
-        return nullptr;
-    XMLElement const* info = root->FirstChildElement("clipuserinfo");
-    XMLElement const* list = info ? info->FirstChildElement("userinfolist") : nullptr;
-    for (XMLElement const* item = list ? list->FirstChildElement() : nullptr; item;
-         item = item->NextSiblingElement()) {
-        char const* name = item->Attribute("name");
-        if (name && std::string_view(name) == "ZARNINFO")
-            return item;
-    }
-    return nullptr;
 }
 
 bool loadSidecar(QString const& rawPath, tinyxml2::XMLDocument& document)
@@ -110,10 +94,11 @@ void FileFetcherThread::setRunOnce(bool runOnce)
     m_runOnce = runOnce;
 }
 
-void FileFetcherThread::fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
-                              bool fetchStillSequences, bool fetchOtherFiles)
+int FileFetcherThread::fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
+                             bool fetchStillSequences, bool fetchOtherFiles)
 {
     QMutexLocker locker(&m_lock);
+    int const request = ++m_request;
     m_path = path;
     m_depth = depth;
     m_fetchProjects = fetchProjects;
@@ -123,9 +108,10 @@ void FileFetcherThread::fetch(QString const& path, int depth, bool fetchProjects
     if (isRunning()) {
         m_restartPending = true;
         m_wake.wakeAll();
-        return;
+        return request;
     }
     start(QThread::LowPriority);
+    return request;
 }
 
 bool FileFetcherThread::isLoadable(QString const& path)
@@ -144,12 +130,17 @@ void FileFetcherThread::run()
     ZarnImageProcessing::ThreadSetName(m_runOnce ? "FileFetcherThread2" : "FileFetcherThread");
     while (!m_cancelled) {
         QString path;
+        int request = 0;
         {
             QMutexLocker locker(&m_lock);
             path = m_path;
+            request = m_request;
+            // This scan serves every request made so far; only a later one may stop it.
+            m_restartPending = false;
             m_visited.clear();
             hasBeenVisited(QFileInfo(path));
         }
+        emit scanStarted(request);
         fetchFiles(path, 1);
         emit finishedFetching();
         if (m_runOnce || m_cancelled)
@@ -275,7 +266,7 @@ bool FileFetcherThread::fetch3dFromVmk(QString const& rawPath, QStringList& clip
     tinyxml2::XMLDocument document;
     if (!loadSidecar(rawPath, document))
         return false;
-    XMLElement const* info = zarnInfo(document);
+    XMLElement const* info = VmkXml::zarnInfo(document);
     XMLElement const* right = info ? info->FirstChildElement("right_clip_path_3d") : nullptr;
     char const* value = right ? right->Attribute("value") : nullptr;
     QString rightPath = value ? QString::fromUtf8(value) : QString();
@@ -325,7 +316,7 @@ void FileFetcherThread::fetchStillsFromVmk(QString const& rawPath, QStringList& 
     tinyxml2::XMLDocument document;
     if (!loadSidecar(rawPath, document))
         return;
-    XMLElement const* info = zarnInfo(document);
+    XMLElement const* info = VmkXml::zarnInfo(document);
     XMLElement const* stills = info ? info->FirstChildElement("stills") : nullptr;
     for (XMLElement const* still = stills ? stills->FirstChildElement("still") : nullptr; still;
          still = still->NextSiblingElement()) {

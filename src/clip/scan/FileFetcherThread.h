@@ -27,8 +27,9 @@ public:
     explicit FileFetcherThread(QObject* parent = nullptr);
     ~FileFetcherThread() override;
 
-    // Depth counts folder levels: 1 lists the folder itself, 0 only its still sequences.
-    void fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
+    // Depth counts folder levels: 1 lists the folder itself, 0 only its still sequences. Returns the number
+    // of this request; the scan that serves it announces it in scanStarted before its first batch.
+    int fetch(QString const& path, int depth, bool fetchProjects, bool fetchImportSources,
                bool fetchStillSequences, bool fetchOtherFiles);
     void setRunOnce(bool runOnce);
     // Cancels and waits for the thread to end.
@@ -42,6 +43,9 @@ public slots:
     void cancel();
 
 signals:
+    // A scan begins for the request of this number; what follows up to finishedFetching belongs to it.
+    // Requests made while a scan runs are served by one scan, under the number of the last of them.
+    void scanStarted(int request);
     void filesFetched(QStringList const& files);
     void foldersFetched(QStringList const& folders);
     void otherFilesFetched(QStringList const& files);
@@ -74,6 +78,7 @@ private:
     QMutex m_lock;
     QWaitCondition m_wake;
     QString m_path;
+    int m_request = 0;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_restartPending{false};
     std::atomic<int> m_depth{1};

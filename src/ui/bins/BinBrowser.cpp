@@ -842,39 +842,11 @@ void BinBrowser::contextClearInOutPoints()
 
 void BinBrowser::contextChangeOlpf()
 {
-    ClipList clips = getSelectedClips();
+    ClipList const clips = getSelectedClips();
     if (clips.isEmpty())
         return;
-    int const answer = OLPFFixer::verifyClipList(clips);
-    if (answer == 0) {
-        QMap<int, QByteArray> targets;
-        for (auto const& [code, name] : OLPFFixer::getSupportedOlpfTargets(clips))
-            targets.insert(code, QByteArray::fromStdString(name));
-        OLPFDialog dialog(targets, this);
-        if (dialog.exec() == QDialog::Accepted)
-            emit changeOlpf(OLPFFixer::generateExportJob(clips, dialog.getSelectedOLPF()));
-        return;
-    }
-    QString text;
-    switch (answer) {
-    case 1:
-        text = QStringLiteral("No Clips Selected");
-        break;
-    case 2:
-        text = QStringLiteral("OLPF Fixing is only available for K7Q Clips");
-        break;
-    case 3:
-        text = QStringLiteral("OLPF Fixing is not supported by one or more selected clips");
-        break;
-    case 4:
-        text = QStringLiteral("Selected clips do not have matching OLPF targets.");
-        break;
-    default:
-        text = QStringLiteral("Unknown error fixing OLPF");
-        break;
-    }
-    TovaErrorDialog errors(this);
-    errors.showMessage(text);
+    if (ExportJobDescriptionPtr const job = OLPFDialog::askForFixJob(clips, this))
+        emit changeOlpf(job);
 }
 
 void BinBrowser::setDuospan(unsigned long tracks, long offset, bool inverse)

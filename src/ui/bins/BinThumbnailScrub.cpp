@@ -29,6 +29,15 @@ bool BinThumbnailScrub::isScrubEvent(QMouseEvent const& event)
 bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& view, BinTreeModel* model,
                                       QAbstractProxyModel const* proxy)
 {
+    return viewportEvent(event, view, proxy, [model](QModelIndex const& item, int offset) {
+        if (model)
+            model->scrubThumbnail(item, offset);
+    });
+}
+
+bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& view, QAbstractProxyModel const* proxy,
+                                      std::function<void(QModelIndex const&, int)> const& scrub)
+{
     QEvent::Type const type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
@@ -43,9 +52,9 @@ bool BinThumbnailScrub::viewportEvent(QEvent* event, QAbstractItemView const& vi
             m_lastPosition = screenX(*mouse);
         }
     } else if (type == QEvent::MouseMove) {
-        if (m_item.isValid() && model) {
+        if (m_item.isValid()) {
             int const position = screenX(*mouse);
-            model->scrubThumbnail(m_item, position - m_lastPosition);
+            scrub(m_item, position - m_lastPosition);
             m_lastPosition = position;
         }
     } else {

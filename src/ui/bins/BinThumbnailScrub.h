@@ -2,6 +2,8 @@
 
 #include <QPersistentModelIndex>
 
+#include <functional>
+
 class BinTreeModel;
 class QAbstractItemView;
 class QAbstractProxyModel;
@@ -16,6 +18,9 @@ public:
     // For the view's viewport events; true when the event was consumed.
     bool viewportEvent(QEvent* event, QAbstractItemView const& view, BinTreeModel* model,
                        QAbstractProxyModel const* proxy);
+    // The same for any model: `scrub` gets the source index and the frame offset of each move.
+    bool viewportEvent(QEvent* event, QAbstractItemView const& view, QAbstractProxyModel const* proxy,
+                       std::function<void(QModelIndex const&, int)> const& scrub);
     // True for the left-button press, move or release with Alt held that the view's handlers ignore.
     static bool isScrubEvent(QMouseEvent const& event);
 

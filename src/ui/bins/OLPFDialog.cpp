@@ -1,5 +1,7 @@
 #include "ui/bins/OLPFDialog.h"
 
+#include "export/jobs/OLPFFixer.h"
+#include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QComboBox>
@@ -21,4 +23,38 @@ OLPFDialog::OLPFDialog(QMap<int, QByteArray> const& targets, QWidget* parent, Qt
 int OLPFDialog::getSelectedOLPF() const
 {
     return m_targets->currentData(Qt::UserRole).toInt();
+}
+
+QString OLPFDialog::checkFailureText(int check)
+{
+    switch (check) {
+    case OLPFFixer::EmptyList:
+        return QStringLiteral("No Clips Selected");
+    case OLPFFixer::NotRaw:
+        return QStringLiteral("OLPF Fixing is only available for K7Q Clips");
+    case OLPFFixer::NoTargets:
+        return QStringLiteral("OLPF Fixing is not supported by one or more selected clips");
+    case OLPFFixer::TargetCountDiffers:
+        return QStringLiteral("Selected clips do not have matching OLPF targets.");
+    default:
+        return QStringLiteral("Unknown error fixing OLPF");
+    }
+}
+
+boost::shared_ptr<ExportJobDescription> OLPFDialog::askForFixJob(QList<boost::shared_ptr<TOVA::Clip>> clips,
+                                                                 QWidget* parent)
+{
+    int const check = OLPFFixer::verifyClipList(clips);
+    if (check != OLPFFixer::Fixable) {
+        TovaErrorDialog errors(parent);
+        errors.showMessage(checkFailureText(check));
+        return {};
+    }
+    QMap<int, QByteArray> targets;
+    for (auto const& [code, name] : OLPFFixer::getSupportedOlpfTargets(clips))
+        targets.insert(code, QByteArray::fromStdString(name));
+    OLPFDialog dialog(targets, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return OLPFFixer::generateExportJob(clips, dialog.getSelectedOLPF());
 }

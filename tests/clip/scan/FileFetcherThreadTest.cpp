@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -69,6 +72,8 @@ struct Recorder
         QObject::connect(&thread, &FileFetcherThread::otherFilesFetched,
                          [add](QStringList const& l) { add('o', l); });
         QObject::connect(&thread, &FileFetcherThread::finishedFetching, [add] { add('e', {}); });
+        QObject::connect(&thread, &FileFetcherThread::scanStarted,
+                         [add](int request) { add('s', {QString::number(request)}); });
     }
     int count(char kind) const
     {
@@ -130,6 +135,14 @@ QStringList names(QStringList const& paths)
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A thread that QThread::wait saw finish may still be leaving the process for a moment.
+bool threadsBackTo(int count)
+{
+    for (int i = 0; i < 100 && threadCount() > count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return threadCount() <= count;
 }
 
 QByteArray sidecar(QByteArray const& inner)
@@ -298,10 +311,10 @@ TEST_F(FolderScanner, SynchronousFetchReturnsAllOrNothingAndLeavesNoThread)
         clip(root + QStringLiteral("/d%1/F%1_C001_001.K7Q").arg(i, 2, 10, QLatin1Char('0')));
     int const before = threadCount();
     EXPECT_TRUE(FileFetcher::fetch(root, 3, [] { return true; }).isEmpty());
-    EXPECT_LE(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before));
     EXPECT_EQ(FileFetcher::fetch(root, 2).size(), 20);
     EXPECT_EQ(FileFetcher::fetch(root, 1).size(), 0);
-    EXPECT_LE(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before));
 }
 
 TEST_F(FolderScanner, ConcurrentCallersAndAFolderChangingWhileScanned)
@@ -368,3 +381,57 @@ TEST_F(FolderScanner, ConcurrentCallersAndAFolderChangingWhileScanned)
 }
 
 } // namespace
+
+TEST_F(FolderScanner, EachScanAnnouncesTheRequestItServesBeforeItsResults)
+{
+    for (int i = 0; i < 12; ++i)
+        clip(root + QStringLiteral("/H%1_C001_001.K7Q").arg(i, 2, 10, QLatin1Char('0')));
+    FileFetcherThread thread;
+    Recorder recorder(thread);
+    EXPECT_EQ(thread.fetch(root, 1, false, false, false, false), 1);
+    std::vector<std::thread> callers;
+    std::mutex numbersLock;
+    std::set<int> numbers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                int const request = thread.fetch(root, 1, false, false, false, false);
+                std::lock_guard<std::mutex> guard(numbersLock);
+                numbers.insert(request);
+            }
+        });
+    for (auto& c : callers)
+        c.join();
+    EXPECT_EQ(numbers.size(), 40u) << "every request has a number of its own";
+    EXPECT_EQ(*numbers.begin(), 2);
+    int const last = thread.fetch(root, 1, false, false, false, false);
+    EXPECT_EQ(last, 42);
+
+    // Wait for the scan of the last request to finish.
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        QMutexLocker locker(&recorder.lock);
+        auto const start = std::find_if(recorder.events.rbegin(), recorder.events.rend(),
+                                        [](auto const& e) { return e.first == 's'; });
+        if (start != recorder.events.rend() && start->second.first().toInt() == last &&
+            recorder.events.back().first == 'e')
+            break;
+    }
+    QMutexLocker locker(&recorder.lock);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.front().first, 's');
+    int previous = 0;
+    QStringList lastScanFiles;
+    for (auto const& [kind, list] : recorder.events) {
+        if (kind == 's') {
+            EXPECT_GT(list.first().toInt(), previous) << "requests are served in order";
+            previous = list.first().toInt();
+            lastScanFiles.clear();
+        } else if (kind == 'f') {
+            lastScanFiles += list;
+        }
+    }
+    EXPECT_EQ(previous, last);
+    EXPECT_EQ(lastScanFiles.size(), 12);
+    EXPECT_EQ(recorder.events.back().first, 'e');
+}

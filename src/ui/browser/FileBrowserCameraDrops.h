@@ -1,0 +1,54 @@
+#pragma once
+
+class QDropEvent;
+class QObject;
+class QString;
+class QWidget;
+
+// The tethered camera's file panel is a drag source for the browser's views. Its classes live in the tether
+// module, which this one does not link, so they are known by class name. Its widgets are plain QWidget
+// subclasses, so the source widget itself is what the drop signals carry.
+namespace FileBrowserCameraDrops {
+
+enum class Source
+{
+    None,
+    DirectoryTree, // a camera folder
+    FileView,      // camera files, from the list or the icon view of a camera file browser
+};
+
+Source sourceOf(QObject const* dragSource);
+// The widget a drop signal carries: the tree itself, or the file browser holding the dragged file view.
+QWidget* signalledWidget(QObject* dragSource);
+// Accepts a drag from the camera file panel and ignores any other (enter and move alike).
+void acceptOrIgnore(QDropEvent* event, QObject* dragSource);
+
+// Emits a view's drop signal for a drop from the camera file panel with the view's folder, and accepts
+// the drop; ignores any other drop.
+template <typename View> void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory);
+
+// Calls the camera files panel's slot (its name and the pointer type it takes) with the widget of a drop.
+bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory);
+
+} // namespace FileBrowserCameraDrops
+
+#include <QDropEvent>
+#include <QString>
+
+template <typename View>
+void FileBrowserCameraDrops::drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory)
+{
+    QWidget* const widget = signalledWidget(dragSource);
+    switch (sourceOf(dragSource)) {
+    case Source::DirectoryTree:
+        emit view->dropEventFromCameraDirectoryTreeOccurred(widget, directory);
+        break;
+    case Source::FileView:
+        emit view->dropEventFromCameraFileBrowserOccurred(widget, directory);
+        break;
+    case Source::None:
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,548 @@
+#include "ui/browser/FileBrowserTableModel.h"
+
+#include "clip/ClipMimeData.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/FolderClip.h"
+#include "clip/kinds/GenericFileClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "ui/browser/FileBrowserTableColumns.h"
+#include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserIconMetadata.h"
+#include "ui/widgets/model/LazyClipBackgroundLoader.h"
+
+#include <QAbstractProxyModel>
+#include <QIcon>
+#include <QSet>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+using LazyClipPtr = FileBrowserTableModel::LazyClipPtr;
+
+QList<LazyClipPtr> newClips(QStringList const& paths, int colorVersion, char const* file, int line)
+{
+    QList<LazyClipPtr> clips;
+    clips.reserve(paths.size());
+    for (QString const& path : paths)
+        clips.append(boost::make_shared<TOVA::LazyClip>(path, colorVersion, file, line));
+    return clips;
+}
+
+// The single row of a raw clip that holds camera stills; empty when the cache says it holds none.
+QString cameraStillForm(QString const& path)
+{
+    if (!BrowserIconMetadata::getStillMetadata(path))
+        return {};
+    unsigned const frames = BrowserIconMetadata::getFrameCount(path);
+    // Without a frame count there is no still range: the clip stays a clip row.
+    if (frames == 0)
+        return {};
+    return TOVA::ClipPath::makeStillPath(path, QStringLiteral("0"), QStringLiteral("0"),
+                                         QString::number(frames - 1));
+}
+
+unsigned inFrameOf(LazyClipPtr const& clip)
+{
+    return TOVA::ClipPath::getStillPathStartFrame(clip->getPath()).toUInt();
+}
+
+QStringList withoutDuplicates(QStringList const& paths)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (QString const& path : paths) {
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            unique.append(path);
+        }
+    }
+    return unique;
+}
+
+} // namespace
+
+FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue),
+      m_pool(new QThreadPool(this)), m_placeholder(256, 128)
+{
+    static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"), QStringLiteral("Path"),
+                                     QStringLiteral("Resolution"), QStringLiteral("Format"),
+                                     QStringLiteral("Duration")};
+    for (auto const& column : m_columns->getAll())
+        column->setEnabled(shown.contains(column->name()));
+    m_columns->get(0)->setEnabled(true);
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(50);
+    connect(&m_batchTimer, &QTimer::timeout, this, &FileBrowserTableModel::updateThumbnails);
+    m_placeholder.fill(Qt::black);
+}
+
+FileBrowserTableModel::~FileBrowserTableModel()
+{
+    // Loads still running would signal into a model being torn down.
+    m_pool->waitForDone();
+}
+
+void FileBrowserTableModel::addClip(QString const& path)
+{
+    addClips(QStringList{path});
+}
+
+QStringList FileBrowserTableModel::pathsOfRows() const
+{
+    QStringList paths;
+    paths.reserve(m_rows.size());
+    for (LazyClipPtr const& row : m_rows) {
+        QString const path = row->getPath();
+        paths.append(TOVA::ClipPath::isCameraStill(path) ? TOVA::ClipPath::getStillPathK7qPath(path) : path);
+    }
+    return paths;
+}
+
+QStringList FileBrowserTableModel::unlistedPaths(QStringList const& paths, QString const& suffix) const
+{
+    QStringList remaining = withoutDuplicates(paths);
+    if (m_rows.isEmpty())
+        return remaining;
+    QSet<QString> listed;
+    for (QString const& path : pathsOfRows())
+        listed.insert(path);
+    QStringList kept;
+    for (QString const& path : remaining) {
+        if (!suffix.isEmpty()) {
+            if (!listed.contains(path + suffix))
+                kept.append(path);
+            continue;
+        }
+        QString const still = cameraStillForm(path);
+        if (!listed.contains(path) && (still.isEmpty() || !listed.contains(still)))
+            kept.append(path);
+    }
+    return kept;
+}
+
+void FileBrowserTableModel::appendRows(QList<LazyClipPtr> const& rows)
+{
+    if (rows.isEmpty())
+        return;
+    int const first = m_rows.size();
+    beginInsertRows(QModelIndex(), first, first + rows.size() - 1);
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+void FileBrowserTableModel::addClips(QStringList const& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList const remaining = unlistedPaths(paths, QString());
+    if (remaining.isEmpty())
+        return;
+    QList<LazyClipPtr> rows;
+    QList<LazyClipPtr> toExpand;
+    for (LazyClipPtr const& clip : newClips(remaining, m_colorVersion, __FILE__, __LINE__)) {
+        QString const path = clip->getPath();
+        QString const still = cameraStillForm(path);
+        LazyClipPtr const row =
+            still.isEmpty() ? clip : boost::make_shared<TOVA::LazyClip>(still, m_colorVersion, __FILE__, __LINE__);
+        rows.append(row);
+        if (BrowserIconMetadata::getExpandedCameraStill(path))
+            toExpand.append(row);
+    }
+    appendRows(rows);
+    for (LazyClipPtr const& row : toExpand)
+        emit expandCameraStillsRequested(row);
+}
+
+void FileBrowserTableModel::addLoadedRows(QStringList const& paths, QString const& suffix,
+                                          std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList const remaining = unlistedPaths(paths, suffix);
+    if (remaining.isEmpty())
+        return;
+    int const first = m_rows.size();
+    beginInsertRows(QModelIndex(), first, first + remaining.size() - 1);
+    for (QString const& path : remaining)
+        m_rows.append(boost::make_shared<TOVA::LazyClip>(make(path), m_colorVersion, __FILE__, __LINE__));
+    endInsertRows();
+}
+
+void FileBrowserTableModel::addFolders(QStringList const& paths)
+{
+    addLoadedRows(paths, QStringLiteral(".folder"),
+                  [](QString const& path) { return boost::make_shared<TOVA::FolderClip>(path); });
+}
+
+void FileBrowserTableModel::addOtherFiles(QStringList const& paths)
+{
+    addLoadedRows(paths, QStringLiteral(".file"),
+                  [](QString const& path) { return boost::make_shared<TOVA::GenericFileClip>(path); });
+}
+
+void FileBrowserTableModel::addExpandedStillClips(QStringList const& stillPaths, LazyClipPtr const& expanded)
+{
+    if (stillPaths.isEmpty() || !expanded)
+        return;
+    QList<LazyClipPtr> const stills = newClips(stillPaths, m_colorVersion, __FILE__, __LINE__);
+    if (stills.isEmpty())
+        return;
+    expanded->setIsExpandedStill(true);
+    expanded->appendCameraStillToGroup(expanded);
+    expanded->appendCameraStillToGroup(stills);
+    QList<LazyClipPtr> const group = expanded->getCameraStillGroup();
+    for (LazyClipPtr const& still : stills) {
+        still->setIsExpandedStill(true);
+        still->appendCameraStillToGroup(group);
+    }
+    appendRows(stills);
+}
+
+void FileBrowserTableModel::setClips(QStringList const& paths)
+{
+    removeAllClips();
+    addClips(paths);
+}
+
+void FileBrowserTableModel::removeAllClips()
+{
+    beginResetModel();
+    m_handlers.clear();
+    m_pendingThumbnails.clear();
+    m_rows.clear();
+    endResetModel();
+}
+
+void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
+{
+    int const row = rowOf(clip.get());
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    m_handlers.remove(clip.get());
+    endRemoveRows();
+}
+
+int FileBrowserTableModel::rowOf(TOVA::LazyClip const* clip) const
+{
+    if (!clip)
+        return -1;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).get() == clip)
+            return row;
+    }
+    return -1;
+}
+
+QList<LazyClipPtr> FileBrowserTableModel::clipsOfViewIndexes(QModelIndexList const& indexes,
+                                                              QAbstractProxyModel const* proxy) const
+{
+    QList<int> rows;
+    for (QModelIndex const& index : indexes) {
+        QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
+        if (source.isValid() && !rows.contains(source.row()))
+            rows.append(source.row());
+    }
+    QList<LazyClipPtr> clips;
+    for (int row : rows) {
+        if (LazyClipPtr const clip = getLazyClip(row))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+QString FileBrowserTableModel::pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const
+{
+    if (!proxy || !index.isValid())
+        return {};
+    QModelIndex const source = proxy->mapToSource(index);
+    return source.isValid() ? getClipPath(source.row()) : QString();
+}
+
+void FileBrowserTableModel::refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy)
+{
+    for (QModelIndex const& index : indexes) {
+        QModelIndex const source = proxy ? proxy->mapToSource(index) : QModelIndex();
+        if (source.isValid())
+            refreshClip(source);
+    }
+}
+
+QString FileBrowserTableModel::getClipPath(int row) const
+{
+    LazyClipPtr const clip = getLazyClip(row);
+    return clip ? clip->getPath() : QString();
+}
+
+LazyClipPtr FileBrowserTableModel::getLazyClip(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : LazyClipPtr();
+}
+
+boost::shared_ptr<TOVA::Clip> FileBrowserTableModel::getClip(int row) const
+{
+    LazyClipPtr const clip = getLazyClip(row);
+    return clip ? clip->getClip() : boost::shared_ptr<TOVA::Clip>();
+}
+
+LazyClipPtr FileBrowserTableModel::getClip(QModelIndex const& index) const
+{
+    return index.isValid() && index.model() == this ? getLazyClip(index.row()) : LazyClipPtr();
+}
+
+BrowserClipThumbnailHandler* FileBrowserTableModel::findHandler(TOVA::LazyClip const* clip) const
+{
+    auto const found = m_handlers.constFind(clip);
+    return found == m_handlers.constEnd() ? nullptr : found.value().get();
+}
+
+BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const& index, LazyClipPtr const& clip) const
+{
+    if (BrowserClipThumbnailHandler* const found = findHandler(clip.get()))
+        return found;
+    auto* const self = const_cast<FileBrowserTableModel*>(this);
+    boost::shared_ptr<BrowserClipThumbnailHandler> const made(
+        new BrowserClipThumbnailHandler(clip, this->index(index.row(), 0), m_queue, false));
+    connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged), self,
+            &FileBrowserTableModel::onThumbnailChanged);
+    connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),
+            self, &FileBrowserTableModel::onThumbnailChangedSync);
+    m_handlers.insert(clip.get(), made);
+    return made.get();
+}
+
+void FileBrowserTableModel::refreshClip(QModelIndex const& index)
+{
+    LazyClipPtr const clip = getClip(index);
+    if (!clip)
+        return;
+    clip->setVmkFile(QByteArray());
+    clip->releaseClip();
+    clip->pathChanged();
+}
+
+void FileBrowserTableModel::scrubThumbnail(QModelIndex const& index, int frameOffset)
+{
+    LazyClipPtr const clip = getClip(index);
+    if (!clip)
+        return;
+    if (BrowserClipThumbnailHandler* const handler = findHandler(clip.get()))
+        handler->setThumbnailSync(handler->getLastThumbnailFrameNumber() + frameOffset);
+}
+
+int FileBrowserTableModel::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int FileBrowserTableModel::columnCount(QModelIndex const&) const
+{
+    return m_columns->size();
+}
+
+QVariant FileBrowserTableModel::displayData(QModelIndex const& index, LazyClipPtr const& clip) const
+{
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    QString const name = column->name();
+    if (name == QLatin1String("Format"))
+        return data(index, IconMetadataRole);
+    if (name == QLatin1String("Duration"))
+        return data(index, DurationRole);
+    if (!column->requiresClip() || clip->isClipLoaded())
+        return column->data(*clip, Qt::DisplayRole);
+    if (clip->testAndSetLoaded()) {
+        auto* const loader = new LazyClipBackgroundLoader(clip, QVariant::fromValue(quintptr(clip.get())));
+        connect(loader, &LazyClipBackgroundLoader::clipLoaded, this, &FileBrowserTableModel::clipChanged,
+                Qt::QueuedConnection);
+        m_pool->start(loader);
+    }
+    return {};
+}
+
+QVariant FileBrowserTableModel::stillGroupData(LazyClipPtr const& clip, int role) const
+{
+    bool const cameraStill = clip->isStillClip_Camera();
+    if (role == IsCameraStillRole)
+        return cameraStill;
+    QString const path = clip->getPath();
+    if (role == StillCountTextRole) {
+        if (!cameraStill)
+            return QString();
+        unsigned const in = inFrameOf(clip);
+        if (clip->isExpandedStill())
+            return QStringLiteral("%1/%2").arg(in + 1).arg(clip->getCameraStillGroup().size());
+        unsigned const out = TOVA::ClipPath::getStillPathEndFrame(path).toUInt();
+        return QString::number(qint64(out) - qint64(in) + 1);
+    }
+    if (!cameraStill)
+        return false;
+    if (!clip->isExpandedStill())
+        return true;
+    unsigned const in = inFrameOf(clip);
+    for (LazyClipPtr const& member : clip->getCameraStillGroup()) {
+        unsigned const other = inFrameOf(member);
+        if (role == IsFirstExpandedStillRole ? other < in : other > in)
+            return false;
+    }
+    return true;
+}
+
+QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
+{
+    static QSet<int> const answered{Qt::DisplayRole,       Qt::DecorationRole,    Qt::ToolTipRole,
+                                    Qt::BackgroundRole,    IconMetadataRole,      StillMarkersCountRole,
+                                    IsCameraStillRole,     IsFirstExpandedStillRole, IsLastExpandedStillRole,
+                                    StillCountTextRole,    DurationRole,          IsFileBrowserItemRole};
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !answered.contains(role))
+        return {};
+    if (index.row() >= m_rows.size() || !m_columns->get(index.column()))
+        return {};
+    LazyClipPtr const clip = m_rows.at(index.row());
+    if (!clip)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayData(index, clip);
+    case Qt::DecorationRole: {
+        QPixmap const thumbnail = handlerFor(index, clip)->getThumbnail();
+        return QIcon(thumbnail.isNull() ? m_placeholder : thumbnail);
+    }
+    case Qt::ToolTipRole: {
+        boost::shared_ptr<TOVA::Clip> const loaded = clip->getClip();
+        if (!loaded)
+            return {};
+        return loaded->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(loaded)
+                                   : BrowserClipThumbnailHandler::getErrorText(loaded);
+    }
+    case IconMetadataRole: {
+        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
+        return handler ? QVariant(handler->getIconMetadata()) : QVariant();
+    }
+    case DurationRole: {
+        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
+        return handler ? QVariant(handler->getDuration()) : QVariant();
+    }
+    case StillMarkersCountRole: {
+        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
+        if (!handler || !(clip->isStillClip() || clip->isK7qClip()))
+            return {};
+        return unsigned(handler->getStillMarkersCount());
+    }
+    case IsCameraStillRole:
+    case IsFirstExpandedStillRole:
+    case IsLastExpandedStillRole:
+    case StillCountTextRole:
+        return stillGroupData(clip, role);
+    case IsFileBrowserItemRole:
+        return true;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FileBrowserTableModel::flags(QModelIndex const& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags const plain = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    LazyClipPtr const clip = getLazyClip(index.row());
+    // A project is opened, never dragged into a bin or timeline.
+    if (clip && clip->isProjectClip())
+        return plain;
+    return plain | Qt::ItemIsDragEnabled;
+}
+
+QVariant FileBrowserTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(section);
+    return column ? QVariant(column->name()) : QVariant();
+}
+
+QStringList FileBrowserTableModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FileBrowserTableModel::mimeData(QModelIndexList const& indexes) const
+{
+    QList<int> rows;
+    for (QModelIndex const& index : indexes) {
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    QList<LazyClipPtr> clips;
+    for (int row : rows) {
+        if (LazyClipPtr const clip = getLazyClip(row))
+            clips.append(clip);
+    }
+    auto* const data = new ClipMimeData;
+    data->setData(QString::fromLatin1(DragFormat), QByteArray());
+    data->setClips(clips);
+    return data;
+}
+
+void FileBrowserTableModel::clipChanged(QVariant const& value)
+{
+    // The row may have moved or gone since the load started.
+    int const row = rowOf(reinterpret_cast<TOVA::LazyClip const*>(value.value<quintptr>()));
+    if (row < 0)
+        return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void FileBrowserTableModel::onThumbnailChanged(LazyClipPtr const& clip)
+{
+    if (!clip)
+        return;
+    QString const path = clip->getPath();
+    if (TOVA::ClipPath::isCameraStill(path) &&
+        BrowserIconMetadata::getExpandedCameraStill(TOVA::ClipPath::getStillPathK7qPath(path)))
+        emit expandCameraStillsRequested(clip);
+    m_pendingThumbnails.append(clip);
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
+}
+
+void FileBrowserTableModel::updateThumbnails()
+{
+    if (m_pendingThumbnails.isEmpty())
+        return;
+    int lowest = -1;
+    int highest = -1;
+    for (LazyClipPtr const& clip : m_pendingThumbnails) {
+        int const row = rowOf(clip.get());
+        if (row < 0)
+            continue;
+        lowest = lowest < 0 ? row : qMin(lowest, row);
+        highest = qMax(highest, row);
+    }
+    m_pendingThumbnails.clear();
+    if (lowest < 0)
+        return;
+    emit turnOffSortingRequested();
+    emit dataChanged(index(lowest, 0), index(highest, 0));
+    emit turnOnSortingRequested();
+}
+
+void FileBrowserTableModel::onThumbnailChangedSync(LazyClipPtr const& clip)
+{
+    int const row = rowOf(clip.get());
+    if (row < 0)
+        return;
+    emit turnOffSortingRequested();
+    emit dataChanged(index(row, 0), index(row, 0));
+    emit turnOnSortingRequested();
+}
+
+void FileBrowserTableModel::onStandAloneClipsColorVersionSettingChanged(
+    OutputTransformSettings::OtsColorVersionOverride value)
+{
+    m_colorVersion = value == OutputTransformSettings::NoColorVersionOverride       ? 0
+                     : value == OutputTransformSettings::LegacyColorVersionOverride ? 2
+                                                                                    : 3;
+}

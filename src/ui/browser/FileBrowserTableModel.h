@@ -1,0 +1,133 @@
+#pragma once
+
+#include "look/OutputTransformSettings.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
+
+class BrowserClipThumbnailHandler;
+class QAbstractProxyModel;
+class FileBrowserTableColumns;
+class ThumbnailRenderQueue;
+
+namespace TOVA {
+class Clip;
+class LazyClip;
+} // namespace TOVA
+
+// The rows of one file-browser tab, one lazy clip each: clips, camera stills, folders and other files as
+// the scanner finds them. It answers the columns and the icon delegate's roles, makes one thumbnail
+// handler per row on its first decoration request, loads clips in the background only for the columns
+// that need them, and drags rows out as in-memory clip lists. GUI thread.
+class FileBrowserTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
+
+    // The numbering the browser's icon delegate and the bin model share.
+    enum Role
+    {
+        IconMetadataRole = Qt::UserRole + 1,
+        RatingRole = Qt::UserRole + 3,
+        StillMarkersCountRole = Qt::UserRole + 4,
+        IsCameraStillRole = Qt::UserRole + 5,
+        IsFirstExpandedStillRole = Qt::UserRole + 6,
+        IsLastExpandedStillRole = Qt::UserRole + 7,
+        StillCountTextRole = Qt::UserRole + 8,
+        DurationRole = Qt::UserRole + 9,
+        IsFileBrowserItemRole = Qt::UserRole + 10,
+    };
+
+    static constexpr char const* DragFormat = "application/tova/browser/cliplist";
+
+    explicit FileBrowserTableModel(ThumbnailRenderQueue* queue, QObject* parent = nullptr);
+    ~FileBrowserTableModel() override;
+
+    void addClip(QString const& path);
+    void addClips(QStringList const& paths);
+    void addFolders(QStringList const& paths);
+    void addOtherFiles(QStringList const& paths);
+    void addExpandedStillClips(QStringList const& stillPaths, LazyClipPtr const& expanded);
+    void setClips(QStringList const& paths);
+    void removeAllClips();
+    void removeClip(LazyClipPtr const& clip);
+
+    QList<LazyClipPtr> getClips() const { return m_rows; }
+    QString getClipPath(int row) const;
+    LazyClipPtr getLazyClip(int row) const;
+    // Loads the clip on the calling thread.
+    boost::shared_ptr<TOVA::Clip> getClip(int row) const;
+    LazyClipPtr getClip(QModelIndex const& index) const;
+    boost::shared_ptr<FileBrowserTableColumns> getColumns() const { return m_columns; }
+    // The first row holding this very lazy clip, or -1.
+    int rowOf(TOVA::LazyClip const* clip) const;
+    // For indexes of a view over a proxy of this model: the lazy clips of their distinct rows in the order
+    // the rows first occur, the path of one index's row, and a refresh of every row.
+    QList<LazyClipPtr> clipsOfViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy) const;
+    QString pathOfViewIndex(QModelIndex const& index, QAbstractProxyModel const* proxy) const;
+    void refreshViewIndexes(QModelIndexList const& indexes, QAbstractProxyModel const* proxy);
+
+    void refreshClip(QModelIndex const& index);
+    void scrubThumbnail(QModelIndex const& index, int frameOffset);
+    void setThumbnailsEnabled(bool enabled) { m_thumbnailsEnabled = enabled; }
+    bool thumbnailsEnabled() const { return m_thumbnailsEnabled; }
+    int colorVersion() const { return m_colorVersion; }
+    // The row's handler, or none; never makes one.
+    BrowserClipThumbnailHandler* findHandler(TOVA::LazyClip const* clip) const;
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(QModelIndexList const& indexes) const override;
+    bool canFetchMore(QModelIndex const&) const override { return false; }
+    void fetchMore(QModelIndex const&) override {}
+
+signals:
+    void turnOffSortingRequested();
+    void turnOnSortingRequested();
+    void expandCameraStillsRequested(boost::shared_ptr<TOVA::LazyClip> const& clip);
+
+public slots:
+    // The value names the lazy clip a background load was started for; its current row is announced.
+    void clipChanged(QVariant const& value);
+    void onThumbnailChanged(boost::shared_ptr<TOVA::LazyClip> const& clip);
+    void onThumbnailChangedSync(boost::shared_ptr<TOVA::LazyClip> const& clip);
+    void updateThumbnails();
+    void onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
+
+private:
+    BrowserClipThumbnailHandler* handlerFor(QModelIndex const& index, LazyClipPtr const& clip) const;
+    QVariant displayData(QModelIndex const& index, LazyClipPtr const& clip) const;
+    QVariant stillGroupData(LazyClipPtr const& clip, int role) const;
+    // Drops the paths already listed, as such or as the raw clip inside a camera-still row.
+    QStringList unlistedPaths(QStringList const& paths, QString const& suffix) const;
+    QStringList pathsOfRows() const;
+    void appendRows(QList<LazyClipPtr> const& rows);
+    // Folder and other-file rows: each holds its clip from the start.
+    void addLoadedRows(QStringList const& paths, QString const& suffix,
+                       std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
+
+    QList<LazyClipPtr> m_rows;
+    mutable QHash<TOVA::LazyClip const*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_handlers;
+    boost::shared_ptr<FileBrowserTableColumns> m_columns;
+    ThumbnailRenderQueue* m_queue;
+    QThreadPool* m_pool;
+    QList<LazyClipPtr> m_pendingThumbnails;
+    QTimer m_batchTimer;
+    QPixmap m_placeholder;
+    bool m_thumbnailsEnabled = false;
+    int m_colorVersion = 3;
+};

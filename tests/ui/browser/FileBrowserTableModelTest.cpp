@@ -1,0 +1,317 @@
+// The file browser's rows: which paths become rows and of what kind, the roles the icon delegate reads,
+// background loads for the columns that need a clip, thumbnail batching, drag data and the kind filter.
+#include "BrowserTestSupport.h"
+
+#include "support/K7QFixture.h"
+
+#include "clip/ClipMimeData.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/LazyClip.h"
+#include "ui/browser/FileBrowserSortTableModel.h"
+#include "ui/browser/FileBrowserTableColumns.h"
+#include "ui/browser/FileBrowserTableModel.h"
+#include "ui/browser/model/BrowserIconMetadata.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <memory>
+
+namespace {
+
+using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
+using Model = FileBrowserTableModel;
+
+// The application exists before the model's members are made.
+struct WithApplication
+{
+    WithApplication() { browsertest::app(); }
+};
+
+class FileBrowserTableModelTest : public ::testing::Test, protected WithApplication
+{
+protected:
+
+    QStringList paths() const
+    {
+        QStringList all;
+        for (int row = 0; row < model.rowCount(); ++row)
+            all << model.getClipPath(row);
+        return all;
+    }
+    QString folder(QString const& name)
+    {
+        QString const path = QString::fromStdString(dir.path()) + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return path;
+    }
+    QString rawClip(QString const& name, uint64_t frames = 3)
+    {
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(folder(name).toStdString(), pellix::test::tinySpec(), frames));
+    }
+
+    pellix::test::TempDir dir;
+    Model model{nullptr};
+};
+
+TEST_F(FileBrowserTableModelTest, PathsAlreadyListedAreNotAddedAgain)
+{
+    QString const raw = QStringLiteral("/m/A001_C001_0101AB_001.K7Q");
+    QString const stills = QStringLiteral("/m/A001_C002_0101AB_001.K7Q");
+    BrowserIconMetadata::cacheStillMetadata(stills, true);
+    BrowserIconMetadata::cacheFrameCount(stills, 24);
+
+    model.addClips({raw, raw, stills});
+    model.addClips({raw, stills, QStringLiteral("/m/b.wav")});
+    model.addFolders({QStringLiteral("/m/sub"), QStringLiteral("/m/sub")});
+    model.addFolders({QStringLiteral("/m/sub")});
+    model.addOtherFiles({QStringLiteral("/m/notes.txt")});
+    model.addOtherFiles({QStringLiteral("/m/notes.txt")});
+
+    EXPECT_EQ(paths(), (QStringList{raw, TOVA::ClipPath::makeStillPath(stills, "0", "0", "23"),
+                                    QStringLiteral("/m/b.wav"), QStringLiteral("/m/sub.folder"),
+                                    QStringLiteral("/m/notes.txt.file")}));
+    EXPECT_EQ(model.getClipPath(1), stills + QStringLiteral("|0|0000000|0000023|.still"));
+    EXPECT_TRUE(model.getLazyClip(3)->isClipLoaded()) << "folder rows hold their folder clip";
+    EXPECT_TRUE(model.getLazyClip(4)->isClipLoaded());
+
+    // A raw clip shown through one of its expanded stills is not listed again either.
+    model.addExpandedStillClips({TOVA::ClipPath::makeStillPath(stills, "0", "3", "3")}, model.getLazyClip(1));
+    model.removeClip(model.getLazyClip(1));
+    model.addClips({stills});
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
+TEST_F(FileBrowserTableModelTest, CameraStillRowsCountTheirStillsAndExpandWhenTheCacheSaysSo)
+{
+    QString const raw = QStringLiteral("/m/A001_C003_0101AB_001.K7Q");
+    QString const plain = QStringLiteral("/m/A001_C004_0101AB_001.K7Q");
+    BrowserIconMetadata::cacheStillMetadata(raw, true);
+    BrowserIconMetadata::cacheFrameCount(raw, 24);
+    BrowserIconMetadata::cacheExpandedCameraStill(raw, true);
+    QList<LazyClipPtr> expand;
+    QObject::connect(&model, &Model::expandCameraStillsRequested, [&](LazyClipPtr const& clip) { expand << clip; });
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.addClips({plain, raw});
+
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 1);
+    ASSERT_EQ(expand.count(), 1);
+    EXPECT_EQ(expand.at(0), model.getLazyClip(1));
+    QModelIndex const still = model.index(1, 0);
+    QModelIndex const clip = model.index(0, 0);
+    EXPECT_EQ(still.data(Model::StillCountTextRole).toString(), QStringLiteral("24"));
+    EXPECT_TRUE(still.data(Model::IsCameraStillRole).toBool());
+    EXPECT_TRUE(still.data(Model::IsFirstExpandedStillRole).toBool());
+    EXPECT_TRUE(still.data(Model::IsLastExpandedStillRole).toBool());
+    EXPECT_EQ(clip.data(Model::StillCountTextRole).toString(), QString());
+    EXPECT_FALSE(clip.data(Model::IsCameraStillRole).toBool());
+    EXPECT_FALSE(clip.data(Model::IsFirstExpandedStillRole).toBool());
+    EXPECT_FALSE(clip.data(Model::IsLastExpandedStillRole).toBool());
+    EXPECT_TRUE(clip.data(Model::IsFileBrowserItemRole).toBool());
+    EXPECT_FALSE(clip.data(Model::RatingRole).isValid());
+    EXPECT_FALSE(clip.data(Qt::BackgroundRole).isValid());
+}
+
+TEST_F(FileBrowserTableModelTest, AnExpandedGroupNumbersItsStillsAndMarksItsEnds)
+{
+    QString const raw = QStringLiteral("/m/A001_C005_0101AB_001.K7Q");
+    model.addClips({TOVA::ClipPath::makeStillPath(raw, "0", "0", "0")});
+    QStringList stills;
+    for (int frame = 1; frame < 10; ++frame)
+        stills << TOVA::ClipPath::makeStillPath(raw, "0", QString::number(frame), QString::number(frame));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.addExpandedStillClips(stills, model.getLazyClip(0));
+
+    ASSERT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(inserted.count(), 1);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(model.getLazyClip(row)->getCameraStillGroup().size(), 10) << row;
+    EXPECT_EQ(model.index(2, 0).data(Model::StillCountTextRole).toString(), QStringLiteral("3/10"));
+    EXPECT_TRUE(model.index(0, 0).data(Model::IsFirstExpandedStillRole).toBool());
+    EXPECT_FALSE(model.index(0, 0).data(Model::IsLastExpandedStillRole).toBool());
+    EXPECT_FALSE(model.index(5, 0).data(Model::IsFirstExpandedStillRole).toBool());
+    EXPECT_FALSE(model.index(5, 0).data(Model::IsLastExpandedStillRole).toBool());
+    EXPECT_TRUE(model.index(9, 0).data(Model::IsLastExpandedStillRole).toBool());
+}
+
+TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnouncesTheRowWhereItIsNow)
+{
+    QString const first = rawClip(QStringLiteral("one"));
+    QString const second = rawClip(QStringLiteral("two"));
+    model.addClips({first, second});
+    LazyClipPtr const clip = model.getLazyClip(1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    QModelIndex const resolution = model.index(1, FileBrowserTableColumns::ResolutionIndex);
+    for (int ask = 0; ask < 20; ++ask)
+        EXPECT_FALSE(resolution.data().isValid());
+    EXPECT_FALSE(clip->testAndSetLoaded()) << "a load was requested";
+    // The row moves up before the load reports.
+    model.removeClip(model.getLazyClip(0));
+    ASSERT_TRUE(changed.wait(10000));
+    QTest::qWait(50);
+    ASSERT_EQ(changed.count(), 1) << "one load however often the cell is asked";
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(0, model.columnCount() - 1));
+    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(), QStringLiteral("64x32"));
+    EXPECT_EQ(model.index(0, FileBrowserTableColumns::FramesIndex).data().toULongLong(), 3u);
+
+    // After a refresh the cells stay empty until someone else loads the clip; no second load starts.
+    model.refreshClip(model.index(0, 0));
+    EXPECT_FALSE(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().isValid());
+    EXPECT_FALSE(clip->isClipLoaded());
+    QTest::qWait(100);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(clip->isClipLoaded());
+    EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("64")));
+    EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(), QStringLiteral("64x32"));
+}
+
+TEST_F(FileBrowserTableModelTest, ALoadWhoseRowIsGoneAnnouncesNothing)
+{
+    model.addClips({rawClip(QStringLiteral("gone"))});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_FALSE(model.index(0, FileBrowserTableColumns::FramesIndex).data().isValid());
+    model.removeClip(model.getLazyClip(0));
+    QTest::qWait(300);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNotification)
+{
+    for (int row = 0; row < 12; ++row)
+        model.addClip(QStringLiteral("/m/clip%1.wav").arg(row));
+    QStringList events;
+    QObject::connect(&model, &Model::turnOffSortingRequested, [&] { events << QStringLiteral("off"); });
+    QObject::connect(&model, &Model::turnOnSortingRequested, [&] { events << QStringLiteral("on"); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](QModelIndex const& from, QModelIndex const& to) {
+        events << QStringLiteral("%1,%2-%3,%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+    });
+    model.onThumbnailChanged(model.getLazyClip(5));
+    model.onThumbnailChanged(model.getLazyClip(2));
+    model.onThumbnailChanged(model.getLazyClip(9));
+    EXPECT_TRUE(events.isEmpty());
+    QTest::qWait(200);
+    EXPECT_EQ(events, (QStringList{"off", "2,0-9,0", "on"}));
+
+    // A pending row removed before the batch ends is left out; a synchronous change is announced at once.
+    events.clear();
+    LazyClipPtr const removed = model.getLazyClip(11);
+    model.onThumbnailChanged(model.getLazyClip(3));
+    model.onThumbnailChanged(removed);
+    model.removeClip(removed);
+    events.clear();
+    model.onThumbnailChangedSync(model.getLazyClip(7));
+    EXPECT_EQ(events, (QStringList{"off", "7,0-7,0", "on"}));
+    QTest::qWait(200);
+    EXPECT_EQ(events, (QStringList{"off", "7,0-7,0", "on", "off", "3,0-3,0", "on"}));
+}
+
+TEST_F(FileBrowserTableModelTest, LookupsMakeNoHandlerAndOnlyADecorationRequestDoes)
+{
+    model.addClips({QStringLiteral("/m/clip.wav"), QStringLiteral("/m/A001_C006_0101AB_001.K7Q")});
+    QModelIndex const raw = model.index(1, 0);
+    EXPECT_FALSE(raw.data(Model::IconMetadataRole).isValid());
+    EXPECT_FALSE(raw.data(Model::DurationRole).isValid());
+    EXPECT_FALSE(raw.data(Model::StillMarkersCountRole).isValid());
+    EXPECT_FALSE(model.index(1, FileBrowserTableColumns::FormatIndex).data().isValid());
+    model.scrubThumbnail(raw, 5);
+    EXPECT_EQ(model.findHandler(model.getLazyClip(1).get()), nullptr);
+
+    EXPECT_FALSE(raw.data(Qt::DecorationRole).value<QIcon>().isNull());
+    ASSERT_NE(model.findHandler(model.getLazyClip(1).get()), nullptr);
+    EXPECT_TRUE(raw.data(Model::StillMarkersCountRole).isValid());
+    EXPECT_TRUE(raw.data(Model::DurationRole).isValid());
+    EXPECT_FALSE(model.index(0, 0).data(Model::StillMarkersCountRole).isValid()) << "audio has no stills";
+
+    LazyClipPtr const clip = model.getLazyClip(1);
+    model.removeClip(clip);
+    EXPECT_EQ(model.findHandler(clip.get()), nullptr);
+}
+
+TEST_F(FileBrowserTableModelTest, BadRowsGiveEmptyResults)
+{
+    model.addClip(QStringLiteral("/m/clip.wav"));
+    EXPECT_EQ(model.getClipPath(-1), QString());
+    EXPECT_EQ(model.getClipPath(1), QString());
+    EXPECT_FALSE(model.getLazyClip(7));
+    EXPECT_FALSE(model.getClip(-3));
+    EXPECT_FALSE(model.getClip(QModelIndex()));
+    EXPECT_FALSE(model.data(model.index(0, 99)).isValid());
+    model.removeClip(boost::make_shared<TOVA::LazyClip>(QStringLiteral("/m/clip.wav"), 3));
+    EXPECT_EQ(model.rowCount(), 1) << "only the very lazy clip of a row removes it";
+    model.refreshClip(QModelIndex());
+    model.scrubThumbnail(QModelIndex(), 3);
+}
+
+TEST_F(FileBrowserTableModelTest, ColumnsStartWithTwoHiddenAndNameTheHeader)
+{
+    QStringList names;
+    QStringList hidden;
+    for (int section = 0; section < model.columnCount(); ++section) {
+        names << model.headerData(section, Qt::Horizontal).toString();
+        if (!model.getColumns()->get(section)->isEnabled())
+            hidden << names.last();
+    }
+    EXPECT_EQ(names, (QStringList{"Filename", "Resolution", "Format", "Project Time Base", "Frames", "Duration",
+                                  "Camera Audio Channels", "Path"}));
+    EXPECT_EQ(hidden, (QStringList{"Project Time Base", "Camera Audio Channels"}));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    EXPECT_FALSE(model.headerData(8, Qt::Horizontal).isValid());
+}
+
+TEST_F(FileBrowserTableModelTest, ProjectsCannotBeDraggedAndARowTravelsOnce)
+{
+    model.addClips({QStringLiteral("/m/show.plx"), QStringLiteral("/m/clip.wav")});
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(model.flags(model.index(1, 3)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(model.flags(model.index(1, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
+
+    std::unique_ptr<QMimeData> const data(
+        model.mimeData({model.index(1, 0), model.index(1, 4), model.index(1, 7), model.index(0, 2)}));
+    auto const* clips = qobject_cast<ClipMimeData const*>(data.get());
+    ASSERT_TRUE(clips);
+    EXPECT_TRUE(clips->hasFormat(QStringLiteral("application/tova/browser/cliplist")));
+    EXPECT_EQ(clips->getClips(), (QList<LazyClipPtr>{model.getLazyClip(1), model.getLazyClip(0)}));
+    EXPECT_EQ(model.mimeTypes(), QStringList{QStringLiteral("text/uri-list")});
+}
+
+TEST_F(FileBrowserTableModelTest, TheKindFilterHidesKindsByBitAndAllFilesShowsEverything)
+{
+    QString const raw = QStringLiteral("/m/A001_C007_0101AB_001.K7Q");
+    model.addClips({raw, TOVA::ClipPath::make3dPath(raw, QStringLiteral("/m/B.K7Q"), 0),
+                    QStringLiteral("/m/x.binclip"), QStringLiteral("/m/x.sequence"), QStringLiteral("/m/x.plx"),
+                    QStringLiteral("/m/x.edl"), QStringLiteral("/m/x.WAV"), QStringLiteral("/m/x.mp3"),
+                    QStringLiteral("/m/x_000001.dpx"), TOVA::ClipPath::makeStillPath(raw, "0", "1", "1"),
+                    QStringLiteral("/m/odd.kind")});
+    model.addFolders({QStringLiteral("/m/sub")});
+    model.addOtherFiles({QStringLiteral("/m/x.txt")});
+    FileBrowserSortTableModel sort;
+    sort.setSourceModel(&model);
+    auto shown = [&] {
+        QStringList names;
+        for (int row = 0; row < sort.rowCount(); ++row)
+            names << sort.index(row, FileBrowserTableColumns::PathIndex).data().toString();
+        return names;
+    };
+    EXPECT_EQ(sort.getFilterFlags(), 0);
+    EXPECT_EQ(shown(), (QStringList{"/m/odd.kind", "/m/x.txt.file"}));
+    sort.setFilterFlags(2048);
+    EXPECT_EQ(sort.rowCount(), model.rowCount());
+    sort.setFilterFlags(1 | 4 | 128);
+    EXPECT_EQ(shown(), (QStringList{raw, "/m/x.WAV", "/m/x.mp3", "/m/odd.kind", "/m/sub.folder", "/m/x.txt.file"}));
+    EXPECT_FALSE(model.getLazyClip(0)->isClipLoaded()) << "filtering reads paths only";
+}
+
+} // namespace
