@@ -2,6 +2,7 @@
 
 #include "core/ShowInFolder.h"
 #include "project/ui/OpenFolderDialog.h"
+#include "ui/browser/FileBrowserCameraDrops.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -14,38 +15,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-namespace {
-
-// The camera panels' drag sources are known by class name (namespace aside): the camera files panel sits
-// above this module.
-bool inheritsClassNamed(QObject const* object, QLatin1String name)
-{
-    for (QMetaObject const* meta = object ? object->metaObject() : nullptr; meta; meta = meta->superClass()) {
-        QLatin1String const full(meta->className());
-        int const colon = QString(full).lastIndexOf(QLatin1Char(':'));
-        if (QString(full).mid(colon + 1) == name)
-            return true;
-    }
-    return false;
-}
-
-bool isCameraTree(QObject const* source)
-{
-    return inheritsClassNamed(source, QLatin1String("CameraDirectoryTree"));
-}
-
-bool isCameraFileView(QObject const* source)
-{
-    return inheritsClassNamed(source, QLatin1String("CameraFileBrowserTableView")) ||
-           inheritsClassNamed(source, QLatin1String("CameraFileBrowserIconView"));
-}
-
-bool isCameraSource(QObject const* source)
-{
-    return isCameraTree(source) || isCameraFileView(source);
-}
-
-} // namespace
 
 DirectoryBrowserWidget::DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer::Camera> const& camera,
                                                QWidget* parent)
@@ -196,7 +165,7 @@ void DirectoryBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
 
 bool DirectoryBrowserWidget::acceptsDragFrom(QObject const* source)
 {
-    return isCameraSource(source);
+    return FileBrowserCameraDrops::sourceOf(source) != FileBrowserCameraDrops::Source::None;
 }
 
 void DirectoryBrowserWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -225,24 +194,19 @@ void DirectoryBrowserWidget::dropEvent(QDropEvent* event)
 
 bool DirectoryBrowserWidget::dropFrom(QObject* source, QPointF const& position)
 {
-    if (!acceptsDragFrom(source))
+    using FileBrowserCameraDrops::Source;
+    Source const kind = FileBrowserCameraDrops::sourceOf(source);
+    if (kind == Source::None)
         return false;
-    // A file view stands for the camera file browser that holds it.
-    QObject* browser = nullptr;
-    if (isCameraFileView(source)) {
-        for (QObject* up = source->parent(); up && !browser; up = up->parent())
-            if (inheritsClassNamed(up, QLatin1String("CameraFileBrowser")))
-                browser = up;
-    }
     QModelIndex const index = indexAt(position.toPoint());
     if (!m_model || !index.isValid())
         return true;
     QString const destination =
         m_model->isDir(index) ? m_model->filePath(index) : m_model->fileInfo(index).absolutePath();
-    // Both camera classes derive from QObject alone, so the object's address is the class's.
-    if (isCameraTree(source))
-        emit dropEventFromCameraDirectoryTreeOccurred(reinterpret_cast<CameraDirectoryTree*>(source), destination);
-    else if (browser)
-        emit dropEventFromCameraFileBrowserOccurred(reinterpret_cast<CameraFileBrowser*>(browser), destination);
+    QWidget* const widget = FileBrowserCameraDrops::signalledWidget(source);
+    if (kind == Source::DirectoryTree)
+        emit dropEventFromCameraDirectoryTreeOccurred(widget, destination);
+    else
+        emit dropEventFromCameraFileBrowserOccurred(widget, destination);
     return true;
 }

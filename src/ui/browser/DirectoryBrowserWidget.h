@@ -2,20 +2,14 @@
 
 #include "ui/browser/TreeViewWithoutScrollbars.h"
 
-#include <QMetaType>
 #include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
-class CameraDirectoryTree;
-class CameraFileBrowser;
 class LinkOnlyFileSystemModel;
 namespace K7QStreamServer {
 class Camera;
 }
-
-Q_DECLARE_OPAQUE_POINTER(CameraDirectoryTree*)
-Q_DECLARE_OPAQUE_POINTER(CameraFileBrowser*)
 
 // The folder tree of the browser sidebar: the folders below a root, a click chooses the folder the browser
 // shows. It takes camera folders and files dropped from the camera panels as transfer requests.
@@ -42,8 +36,9 @@ signals:
     void openFolderInBinTabRequested(QString const& name, QStringList const& files);
     void currentFolderChanged(QString const& text);
     void generateQTWrappersRequested(QStringList const& paths);
-    void dropEventFromCameraDirectoryTreeOccurred(CameraDirectoryTree* source, QString const& folder);
-    void dropEventFromCameraFileBrowserOccurred(CameraFileBrowser* source, QString const& folder);
+    // The camera folder tree, or the camera file browser holding the dragged file view, and the folder.
+    void dropEventFromCameraDirectoryTreeOccurred(QWidget* tree, QString const& folder);
+    void dropEventFromCameraFileBrowserOccurred(QWidget* browser, QString const& folder);
 
 public slots:
     void setRootPath(QString const& path);

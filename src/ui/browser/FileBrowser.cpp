@@ -978,17 +978,6 @@ void FileBrowser::onAboutToShowPersistentContextMenu()
 
 void FileBrowser::addFileRequestConnection(QObject* cameraFiles)
 {
-    QPointer<QObject> const target(cameraFiles);
-    auto folders = [target](QWidget* tree, QString const& directory) {
-        FileBrowserCameraDrops::deliver(target, "onDropEventFromCameraDirectoryTreeOccurred", "CameraDirectoryTree*",
-                                        tree, directory);
-    };
-    auto files = [target](QWidget* browser, QString const& directory) {
-        FileBrowserCameraDrops::deliver(target, "onDropEventFromCameraFileBrowserOccurred", "CameraFileBrowser*",
-                                        browser, directory);
-    };
-    connect(d->iconView, &FileBrowserIconView::dropEventFromCameraDirectoryTreeOccurred, cameraFiles, folders);
-    connect(d->tableView, &FileBrowserTableView::dropEventFromCameraDirectoryTreeOccurred, cameraFiles, folders);
-    connect(d->iconView, &FileBrowserIconView::dropEventFromCameraFileBrowserOccurred, cameraFiles, files);
-    connect(d->tableView, &FileBrowserTableView::dropEventFromCameraFileBrowserOccurred, cameraFiles, files);
+    FileBrowserCameraDrops::connectToCameraFiles(d->iconView, cameraFiles);
+    FileBrowserCameraDrops::connectToCameraFiles(d->tableView, cameraFiles);
 }

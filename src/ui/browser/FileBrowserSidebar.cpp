@@ -6,6 +6,7 @@
 #include "ui/browser/BrowserSidebarDevicesWidget.h"
 #include "ui/browser/BrowserSidebarFoldersWidget.h"
 #include "ui/browser/DirectoryBrowserWidget.h"
+#include "ui/browser/FileBrowserCameraDrops.h"
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/PanelStateTracker.h"
 #include "ui/widgets/PixmapCache.h"
@@ -115,12 +116,8 @@ AccordionPanel* FileBrowserSidebar::section(QString const& title, QString const&
 
 void FileBrowserSidebar::addFileRequestConnection(QObject* cameraFilesWidget)
 {
-    if (!cameraFilesWidget)
-        return;
-    connect(m_directory, SIGNAL(dropEventFromCameraDirectoryTreeOccurred(CameraDirectoryTree*, QString)),
-            cameraFilesWidget, SLOT(onDropEventFromCameraDirectoryTreeOccurred(CameraDirectoryTree*, QString)));
-    connect(m_directory, SIGNAL(dropEventFromCameraFileBrowserOccurred(CameraFileBrowser*, QString)),
-            cameraFilesWidget, SLOT(onDropEventFromCameraFileBrowserOccurred(CameraFileBrowser*, QString)));
+    if (cameraFilesWidget)
+        FileBrowserCameraDrops::connectToCameraFiles(m_directory, cameraFilesWidget);
 }
 
 void FileBrowserSidebar::setRootPath(QString const& path)

@@ -212,6 +212,9 @@ TEST_F(DirectoryBrowserWidgetTest, ClickingAFolderStopsThePlayerAndNamesIt)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ControlModifier, tree.visualRect(d).center());
     EXPECT_TRUE(order.isEmpty());
     EXPECT_EQ(tree.getCurrentFolder(), m_dir.filePath("b"));
+    // The application remembers the last modifiers a mouse event carried; later suites must not see Ctrl.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(b).center());
+    EXPECT_EQ(QApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 TEST_F(DirectoryBrowserWidgetTest, CameraDropsTargetTheFolderUnderThePointer)
@@ -228,12 +231,8 @@ TEST_F(DirectoryBrowserWidgetTest, CameraDropsTargetTheFolderUnderThePointer)
     camerafakes::CameraFileBrowser cameraFiles;
     auto* fileView = new camerafakes::CameraFileBrowserTableView(&cameraFiles);
     QTableView stranger;
-    QList<QPair<void*, QString>> fromTree;
-    QList<QPair<void*, QString>> fromFiles;
-    QObject::connect(&tree, &DirectoryBrowserWidget::dropEventFromCameraDirectoryTreeOccurred,
-            [&](::CameraDirectoryTree* source, QString const& folder) { fromTree.append({source, folder}); });
-    QObject::connect(&tree, &DirectoryBrowserWidget::dropEventFromCameraFileBrowserOccurred,
-            [&](::CameraFileBrowser* source, QString const& folder) { fromFiles.append({source, folder}); });
+    QSignalSpy fromTree(&tree, &DirectoryBrowserWidget::dropEventFromCameraDirectoryTreeOccurred);
+    QSignalSpy fromFiles(&tree, &DirectoryBrowserWidget::dropEventFromCameraFileBrowserOccurred);
 
     EXPECT_TRUE(DirectoryBrowserWidget::acceptsDragFrom(&cameraTree));
     EXPECT_TRUE(DirectoryBrowserWidget::acceptsDragFrom(fileView));
@@ -245,13 +244,13 @@ TEST_F(DirectoryBrowserWidgetTest, CameraDropsTargetTheFolderUnderThePointer)
     // Half a pixel below the row's middle still rounds into it.
     EXPECT_TRUE(tree.dropFrom(fileView, d.center() + QPointF(0.4, 0.4)));
     ASSERT_EQ(fromFiles.count(), 1);
-    EXPECT_EQ(fromFiles.at(0).first, static_cast<QObject*>(&cameraFiles));
-    EXPECT_EQ(fromFiles.at(0).second, m_dir.filePath("d"));
+    EXPECT_EQ(fromFiles.at(0).at(0).value<QWidget*>(), &cameraFiles);
+    EXPECT_EQ(fromFiles.at(0).at(1).toString(), m_dir.filePath("d"));
 
     EXPECT_TRUE(tree.dropFrom(&cameraTree, tree.visualRect(model->index(m_dir.filePath("a"))).center()));
     ASSERT_EQ(fromTree.count(), 1);
-    EXPECT_EQ(fromTree.at(0).first, static_cast<QObject*>(&cameraTree));
-    EXPECT_EQ(fromTree.at(0).second, m_dir.filePath("a"));
+    EXPECT_EQ(fromTree.at(0).at(0).value<QWidget*>(), &cameraTree);
+    EXPECT_EQ(fromTree.at(0).at(1).toString(), m_dir.filePath("a"));
 
     // Empty space below the rows: taken, nothing asked for. Other sources are refused.
     EXPECT_TRUE(tree.dropFrom(&cameraTree, QPointF(5, tree.height() + 50)));
