@@ -123,7 +123,7 @@ protected:
     QApplication* m_application = browsertest::app();
     QtMessageHandler m_previousHandler = nullptr;
     QList<QString> m_names{QStringLiteral("motion_workspace")};
-    FileBrowserWidget m_files;
+    FileBrowserWidget m_files{nullptr, nullptr, &m_names, nullptr};
     FakeViewerPanel m_viewerPanel;
     FakeViewer m_viewer;
     FakeTimelineWindow m_timeline;
