@@ -4,7 +4,7 @@
 #                     [BUILD_OPTIONS...])
 #       A static library. Without SOURCES it takes the *.cpp/*.h of its folder and of each DIRS subfolder.
 #   pellix_add_test(<target> [SOURCES f...] [DIRS d...] [EXCLUDE f...] [DEPS t...] [ENVIRONMENT VAR=value...]
-#                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [RESOURCE_LOCK r...] [BUILD_OPTIONS...])
+#                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
 #       A GoogleTest executable, its cases registered with ctest one by one. EXCLUDE leaves files of the
 #       folder out (shared fixtures that a library of their own builds once). LABELS tag every case (ctest
 #       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb). PCH_FROM takes the
@@ -263,8 +263,8 @@ function(pellix_add_module target)
 endfunction()
 
 function(pellix_add_test target)
-    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM"
-        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;RESOURCE_LOCK;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM;RESOURCE_LOCK"
+        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT T_SOURCES)
         _pellix_collect_sources(T_SOURCES DIRS ${T_DIRS})
     endif()
@@ -300,10 +300,10 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    # RESOURCE_LOCK: the names of what the cases share with other suites, such as fixed ports.
+    # RESOURCE_LOCK: the name of something the cases share with other suites, such as a fixed port.
     set(_lock)
     if(T_RESOURCE_LOCK)
-        set(_lock RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+        set(_lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ${_lock} LABELS "${T_LABELS}")

@@ -58,19 +58,7 @@ void BinMetadataWindow::build(QAbstractItemModel* sourceModel)
     }
     connect(m_chooser, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BinMetadataWindow::onClipChanged);
 
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(tr("Type to search"));
-
-    m_filter = new BinMetadataFilterModel(this);
-    m_filter->setSourceModel(m_model);
-    m_filter->setRows(m_model->getRows());
-    connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
-
-    m_view = new BinMetadataTableView(this);
-    m_view->setObjectName(QStringLiteral("BinMetadataWindowView"));
-    m_view->setAlternatingRowColors(true);
-    m_view->setModel(m_filter);
-    m_view->setItemDelegate(new TovaNoFocusItemDelegate(m_view));
+    buildTable(m_model, m_model->getRows(), QStringLiteral("BinMetadataWindowView"));
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "ui/bins/BinMetadataFilterModel.h"
 #include "ui/bins/BinMetadataTableView.h"
 #include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QApplication>
@@ -15,6 +16,24 @@
 MetadataTableDialog::MetadataTableDialog(QWidget* parent) : TovaDialog(parent)
 {
     setModal(false);
+}
+
+void MetadataTableDialog::buildTable(QAbstractItemModel* model, boost::shared_ptr<BinTableColumns> const& rows,
+                                     QString const& viewName)
+{
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(tr("Type to search"));
+
+    m_filter = new BinMetadataFilterModel(this);
+    m_filter->setSourceModel(model);
+    m_filter->setRows(rows);
+    connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
+
+    m_view = new BinMetadataTableView(this);
+    m_view->setObjectName(viewName);
+    m_view->setAlternatingRowColors(true);
+    m_view->setModel(m_filter);
+    m_view->setItemDelegate(new TovaNoFocusItemDelegate(m_view));
 }
 
 void MetadataTableDialog::updateRowVisibility()

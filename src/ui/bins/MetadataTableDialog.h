@@ -2,7 +2,11 @@
 
 #include "ui/widgets/TovaDialog.h"
 
+#include <boost/shared_ptr.hpp>
+
 class BinMetadataFilterModel;
+class BinTableColumns;
+class QAbstractItemModel;
 class BinMetadataTableView;
 class QLineEdit;
 
@@ -32,6 +36,9 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The search field ("Type to search"), the filter over the model by the rows' columns, and the view.
+    void buildTable(QAbstractItemModel* model, boost::shared_ptr<BinTableColumns> const& rows,
+                    QString const& viewName);
 
     BinMetadataFilterModel* m_filter = nullptr;
     BinMetadataTableView* m_view = nullptr;

@@ -230,9 +230,9 @@ void BrowserSidebarDevicesWidget::openInBin(int depth)
     if (!entry)
         return;
     QString const path = entry->data(Qt::UserRole).toString();
-    OpenFolderDialog dialog(depth);
-    if (dialog.exec(path))
-        emit openFilesInBinRequested(QFileInfo(path).fileName(), dialog.getFilesToLoad());
+    QStringList files;
+    if (OpenFolderDialog::scanFolder(depth, path, files))
+        emit openFilesInBinRequested(QFileInfo(path).fileName(), files);
 }
 
 void BrowserSidebarDevicesWidget::keyboardSearch(QString const&) {}

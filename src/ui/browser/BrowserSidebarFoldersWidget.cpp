@@ -126,9 +126,9 @@ void BrowserSidebarFoldersWidget::openFolderInBin(int depth)
     if (!entry)
         return;
     QString const path = entry->data(Qt::UserRole).toString();
-    OpenFolderDialog dialog(depth);
-    if (dialog.exec(path))
-        emit openFilesInBinRequested(QFileInfo(path).fileName(), dialog.getFilesToLoad());
+    QStringList files;
+    if (OpenFolderDialog::scanFolder(depth, path, files))
+        emit openFilesInBinRequested(QFileInfo(path).fileName(), files);
 }
 
 void BrowserSidebarFoldersWidget::openFolderInBin()

@@ -133,9 +133,9 @@ void DirectoryBrowserWidget::contextOpenFolderAndSubfolders()
 void DirectoryBrowserWidget::contextOpenInBin(int depth)
 {
     QString const folder = getCurrentFolder();
-    OpenFolderDialog dialog(depth);
-    if (dialog.exec(folder))
-        emit openFolderInBinTabRequested(QFileInfo(folder).fileName(), dialog.getFilesToLoad());
+    QStringList files;
+    if (OpenFolderDialog::scanFolder(depth, folder, files))
+        emit openFolderInBinTabRequested(QFileInfo(folder).fileName(), files);
 }
 
 bool DirectoryBrowserWidget::eventFilter(QObject* watched, QEvent* event)

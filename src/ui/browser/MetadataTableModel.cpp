@@ -3,26 +3,16 @@
 #include "clip/Clip.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/LazyClip.h"
-#include "core/Application.h"
-#include "core/Logger.h"
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/bins/model/BinTableColumns.h"
 
-MetadataTableModel::MetadataTableModel(QObject* parent, bool restricted)
-    : QAbstractTableModel(parent), m_rows(new BinTableColumns(restricted))
+MetadataTableModel::MetadataTableModel(QObject* parent, bool restricted) : MetadataColumnsTableModel(restricted, parent)
 {
 }
-
-MetadataTableModel::~MetadataTableModel() = default;
 
 QString MetadataTableModel::multipleValueString()
 {
     return QStringLiteral("<multiple values>");
-}
-
-bool MetadataTableModel::isAnsweredRole(int role)
-{
-    return role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::CheckStateRole;
 }
 
 void MetadataTableModel::setClip(LazyClipPtr const& clip)
@@ -32,21 +22,6 @@ void MetadataTableModel::setClip(LazyClipPtr const& clip)
     m_clip = clip;
     endResetModel();
     m_resetting = false;
-}
-
-boost::shared_ptr<BrowserTableColumn> MetadataTableModel::getRow(QModelIndex const& index) const
-{
-    return index.isValid() ? m_rows->get(index.row()) : nullptr;
-}
-
-int MetadataTableModel::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : m_rows->size();
-}
-
-int MetadataTableModel::columnCount(QModelIndex const&) const
-{
-    return 2;
 }
 
 QVariant MetadataTableModel::data(QModelIndex const& index, int role) const
@@ -80,23 +55,8 @@ bool MetadataTableModel::setData(QModelIndex const& index, QVariant const& value
         emit dataChanged(index, index);
         return true;
     }
-    auto* command = new BinMetadataCommands::SetDataCommand(column, m_clip, value, role, index);
-    connect(command, &BinMetadataCommands::SetDataCommand::dataChanged, this,
-            [this](QModelIndex const& topLeft, QModelIndex const& bottomRight) { emit dataChanged(topLeft, bottomRight); });
-    if (Application* const application = Application::get()) {
-        application->executeCommand(command);
-    } else {
-        Logger::Instance().log(4, "No Application available");
-        delete command;
-    }
+    BinMetadataCommands::SetDataCommand::execute(column, m_clip, value, role, index, this);
     return true;
-}
-
-QVariant MetadataTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
-        return QVariant();
-    return section == 0 ? tr("Name") : tr("Value");
 }
 
 Qt::ItemFlags MetadataTableModel::flags(QModelIndex const& index) const
@@ -151,12 +111,19 @@ bool MultiClipTableModel::setData(QModelIndex const& index, QVariant const& valu
         return false;
     if (m_clips.isEmpty())
         return MetadataTableModel::setData(index, value, role);
-    QList<LazyClipPtr> const held = m_clips;
-    if (!writeEach(*column, held, value, role)) {
-        m_clips = held;
+    return writeAcross(*this, m_clips, *column, index, value, role);
+}
+
+bool MultiClipTableModel::writeAcross(QAbstractItemModel& model, QList<LazyClipPtr>& clips,
+                                      BrowserTableColumn& column, QModelIndex const& index, QVariant const& value,
+                                      int role)
+{
+    QList<LazyClipPtr> const held = clips;
+    if (!writeEach(column, held, value, role)) {
+        clips = held;
         return false;
     }
-    emit dataChanged(index, index);
+    emit model.dataChanged(index, index);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "ui/browser/MetadataColumnsTableModel.h"
+
 #include <QList>
 
 #include <boost/shared_ptr.hpp>
@@ -14,37 +15,27 @@ class LazyClip;
 // The metadata panel's rows over one clip: row i is column i of the model's own column table, column 0 its
 // name, column 1 its value. A user edit becomes an undo command; a write made while editors load goes
 // straight to the clip.
-class MetadataTableModel : public QAbstractTableModel
+class MetadataTableModel : public MetadataColumnsTableModel
 {
     Q_OBJECT
 public:
     using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
 
     MetadataTableModel(QObject* parent, bool restricted);
-    ~MetadataTableModel() override;
 
     virtual void setClip(LazyClipPtr const& clip);
-    virtual boost::shared_ptr<BinTableColumns> getRows() const { return m_rows; }
     virtual void beginUiUpdate() { m_uiUpdate = true; }
     virtual void endUiUpdate() { m_uiUpdate = false; }
-    virtual boost::shared_ptr<BrowserTableColumn> getRow(QModelIndex const& index) const;
 
     LazyClipPtr clip() const { return m_clip; }
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
     static QString multipleValueString();
 
-protected:
-    static bool isAnsweredRole(int role);
-
 private:
-    boost::shared_ptr<BinTableColumns> m_rows;
     LazyClipPtr m_clip;
     bool m_resetting = false;
     bool m_uiUpdate = false;
@@ -67,6 +58,10 @@ public:
     // Writes the clips in order up to the first that refuses; those written before keep the value.
     static bool writeEach(BrowserTableColumn& column, QList<LazyClipPtr> const& clips, QVariant const& value,
                           int role);
+    // A multi-clip write of a model's cell: on a refusal the clip list is set back to the one the write
+    // began with and the result is false; otherwise the model reports the cell changed.
+    static bool writeAcross(QAbstractItemModel& model, QList<LazyClipPtr>& clips, BrowserTableColumn& column,
+                            QModelIndex const& index, QVariant const& value, int role);
 
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;

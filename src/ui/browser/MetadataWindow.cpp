@@ -83,20 +83,8 @@ void MetadataWindow::initUi(QList<LazyClipPtr> const& clips)
         m_chooser->addItem(clips[i] ? baseName(clips[i]->getPath()) : QString(), i);
     connect(m_chooser, qOverload<int>(&QComboBox::activated), this, &MetadataWindow::onClipChanged);
 
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(tr("Type to search"));
-
-    m_filter = new BinMetadataFilterModel(this);
-    m_filter->setSourceModel(m_model);
-    m_filter->setRows(m_model->getRows());
-    connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
-
-    m_view = new BinMetadataTableView(this);
-    m_view->setObjectName(QStringLiteral("MetadataWindowView"));
+    buildTable(m_model, m_model->getRows(), QStringLiteral("MetadataWindowView"));
     m_view->horizontalHeader()->hide();
-    m_view->setAlternatingRowColors(true);
-    m_view->setModel(m_filter);
-    m_view->setItemDelegate(new TovaNoFocusItemDelegate(m_view));
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);

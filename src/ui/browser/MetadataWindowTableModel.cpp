@@ -4,35 +4,9 @@
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/browser/MetadataTableModel.h"
 
-namespace {
-
-bool isAnsweredRole(int role)
-{
-    return role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::CheckStateRole;
-}
-
-} // namespace
-
 MetadataWindowTableModel::MetadataWindowTableModel(bool restricted, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(new BinTableColumns(restricted))
+    : MetadataColumnsTableModel(restricted, parent)
 {
-}
-
-MetadataWindowTableModel::~MetadataWindowTableModel() = default;
-
-boost::shared_ptr<BrowserTableColumn> MetadataWindowTableModel::getRow(QModelIndex const& index) const
-{
-    return index.isValid() ? m_rows->get(index.row()) : nullptr;
-}
-
-int MetadataWindowTableModel::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : m_rows->size();
-}
-
-int MetadataWindowTableModel::columnCount(QModelIndex const&) const
-{
-    return 2;
 }
 
 QVariant MetadataWindowTableModel::data(QModelIndex const& index, int role) const
@@ -56,13 +30,6 @@ bool MetadataWindowTableModel::setData(QModelIndex const& index, QVariant const&
         return false;
     emit dataChanged(index, index);
     return true;
-}
-
-QVariant MetadataWindowTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
-        return QVariant();
-    return section == 0 ? tr("Name") : tr("Value");
 }
 
 Qt::ItemFlags MetadataWindowTableModel::flags(QModelIndex const& index) const
@@ -113,13 +80,7 @@ bool MetadataWindowMultiClipTableModel::setData(QModelIndex const& index, QVaria
         return false;
     if (m_clips.isEmpty())
         return MetadataWindowTableModel::setData(index, value, role);
-    QList<LazyClipPtr> const held = m_clips;
-    if (!MultiClipTableModel::writeEach(*column, held, value, role)) {
-        m_clips = held;
-        return false;
-    }
-    emit dataChanged(index, index);
-    return true;
+    return MultiClipTableModel::writeAcross(*this, m_clips, *column, index, value, role);
 }
 
 Qt::ItemFlags MetadataWindowMultiClipTableModel::flags(QModelIndex const& index) const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "ui/browser/MetadataColumnsTableModel.h"
+
 #include <QList>
 
 #include <boost/shared_ptr.hpp>
@@ -12,31 +13,24 @@ class LazyClip;
 }
 
 // The metadata window's rows over one clip; edits go straight to the clip, never through undo.
-class MetadataWindowTableModel : public QAbstractTableModel
+class MetadataWindowTableModel : public MetadataColumnsTableModel
 {
     Q_OBJECT
 public:
     using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
 
     MetadataWindowTableModel(bool restricted, QObject* parent = nullptr);
-    ~MetadataWindowTableModel() override;
 
-    boost::shared_ptr<BinTableColumns> getRows() const { return m_rows; }
-    boost::shared_ptr<BrowserTableColumn> getRow(QModelIndex const& index) const;
     LazyClipPtr clip() const { return m_clip; }
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
 protected:
     void replaceClip(LazyClipPtr const& clip) { m_clip = clip; }
 
 private:
-    boost::shared_ptr<BinTableColumns> m_rows;
     LazyClipPtr m_clip;
 };
 

@@ -19,9 +19,9 @@ namespace {
 
 using K7QStreamServer::CamInfo;
 
-bool loopbackOnly(std::vector<K7QStreamServer::CameraBrowser::Interface>& out)
+// No query leaves: discovery runs its passes and ends empty, whatever cameras other programs simulate.
+bool noInterfaces(std::vector<K7QStreamServer::CameraBrowser::Interface>&)
 {
-    out.push_back({"127.0.0.1", "255.0.0.0"});
     return true;
 }
 
@@ -69,7 +69,7 @@ protected:
         qRegisterMetaType<std::string>("std::string");
     }
 
-    // Discovery finds nothing on the loopback network; the list then takes the given records.
+    // Discovery ends empty; the list then takes the given records.
     static void settle(BrowserSidebarCamerasWidget& list)
     {
         ASSERT_TRUE(spin([&] { return texts(list) == QStringList{QStringLiteral("No Cameras Found")}; }, 10000));
@@ -79,7 +79,7 @@ protected:
 TEST_F(CamerasTest, ARunWithoutAnswersLeavesOneInertPlaceholder)
 {
     CameraController controller(nullptr, "Pellix test", "1.0");
-    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
     EXPECT_EQ(texts(list), QStringList{QStringLiteral("Searching...")});
     settle(list);
     QListWidgetItem* const placeholder = list.item(0);
@@ -112,7 +112,7 @@ TEST_F(CamerasTest, ARunWithoutAnswersLeavesOneInertPlaceholder)
 
 TEST_F(CamerasTest, CamerasSharingAnIdentifierAreToldApartByAddress)
 {
-    BrowserSidebarCamerasWidget list(nullptr, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget list(nullptr, nullptr, nullptr, &noInterfaces);
     settle(list);
     CapturedLog log;
     list.addCamerasToList({{"CAMA", "P1", "Type A", "1.2", "127.0.0.192"},
@@ -140,7 +140,7 @@ TEST_F(CamerasTest, CamerasSharingAnIdentifierAreToldApartByAddress)
 TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
 {
     CameraController controller(nullptr, "Pellix test", "1.0");
-    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
     settle(list);
     // Every look at the clock is one second later: the 7 s wait ends after a few polls.
     auto now = std::make_shared<qint64>(0);
@@ -171,7 +171,7 @@ TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(second.start());
     CameraController controller(nullptr, "Pellix test", "1.0");
-    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
     settle(list);
     list.addCamerasToList({{"CAMA", "P1", "T", "V", "127.0.0.192"}, {"CAMB", "P2", "T", "V", "127.0.0.193"}});
     list.resize(200, 200);
@@ -221,11 +221,11 @@ TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
 TEST_F(CamerasTest, EveryBrowsedFolderBecomesTheOutputFolderWithoutACamera)
 {
     CameraController controller(nullptr, "Pellix test", "1.0");
-    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
     QString const folder = QStringLiteral("/media/u/CARD/Prises de vue été");
     list.onBrowserDirectoryChanged(folder);
     EXPECT_EQ(list.outputFolder(), folder.toUtf8());
-    BrowserSidebarCamerasWidget alone(nullptr, nullptr, nullptr, &loopbackOnly);
+    BrowserSidebarCamerasWidget alone(nullptr, nullptr, nullptr, &noInterfaces);
     alone.onBrowserDirectoryChanged(folder);
     EXPECT_EQ(alone.outputFolder(), folder.toUtf8());
 }
