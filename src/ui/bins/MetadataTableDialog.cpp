@@ -18,8 +18,8 @@ MetadataTableDialog::MetadataTableDialog(QWidget* parent) : TovaDialog(parent)
     setModal(false);
 }
 
-void MetadataTableDialog::buildTable(QAbstractItemModel* model, boost::shared_ptr<BinTableColumns> const& rows,
-                                     QString const& viewName)
+void MetadataTableDialog::buildTable(QAbstractItemModel* model,
+                                     boost::shared_ptr<BinTableColumns> const& rows, QString const& viewName)
 {
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Type to search"));

@@ -27,10 +27,9 @@ std::string addressOf(QListWidgetItem const* entry)
 
 } // namespace
 
-BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(CameraController* controller,
-                                                         K7QStreamServer::StreamServer* streamServer,
-                                                         QWidget* parent,
-                                                         K7QStreamServer::CameraBrowser::InterfaceLister interfaces)
+BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(
+    CameraController* controller, K7QStreamServer::StreamServer* streamServer, QWidget* parent,
+    K7QStreamServer::CameraBrowser::InterfaceLister interfaces)
     : ListWidgetWithoutScrollbars(parent), m_controller(controller), m_streamServer(streamServer),
       m_browser(std::make_unique<K7QStreamServer::CameraBrowser>(std::move(interfaces)))
 {
@@ -59,7 +58,8 @@ BrowserSidebarCamerasWidget::~BrowserSidebarCamerasWidget()
     m_browser.reset();
 }
 
-void BrowserSidebarCamerasWidget::onCameraBrowsingFinished(std::vector<K7QStreamServer::CamInfo> const& cameras)
+void BrowserSidebarCamerasWidget::onCameraBrowsingFinished(
+    std::vector<K7QStreamServer::CamInfo> const& cameras)
 {
     emit addCamerasToListSig(cameras);
 }
@@ -105,14 +105,15 @@ void BrowserSidebarCamerasWidget::addCamerasToList(std::vector<K7QStreamServer::
             if (other.ipAddress != camera.ipAddress && QString::fromStdString(other.id) == text)
                 text += QLatin1Char(' ') + QString::fromStdString(camera.ipAddress);
         }
-        createCameraItem(int(i), text, QString::fromStdString(camera.pin), QString::fromStdString(camera.ipAddress),
-                         QString::fromStdString(camera.type), QString::fromStdString(camera.version));
+        createCameraItem(int(i), text, QString::fromStdString(camera.pin),
+                         QString::fromStdString(camera.ipAddress), QString::fromStdString(camera.type),
+                         QString::fromStdString(camera.version));
     }
 }
 
-QListWidgetItem* BrowserSidebarCamerasWidget::createCameraItem(int index, QString const& text, QString const& pin,
-                                                               QString const& address, QString const& type,
-                                                               QString const& version)
+QListWidgetItem* BrowserSidebarCamerasWidget::createCameraItem(int index, QString const& text,
+                                                               QString const& pin, QString const& address,
+                                                               QString const& type, QString const& version)
 {
     auto* entry = new QListWidgetItem(text);
     entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -186,7 +187,8 @@ bool BrowserSidebarCamerasWidget::connectToCamera(QListWidgetItem* entry)
         return false;
     updateCameraItemTextStateIndicator(entry, true, false);
     std::string const address = addressOf(entry);
-    Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToCamera: Connecting to %s", address.c_str());
+    Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToCamera: Connecting to %s",
+                           address.c_str());
     m_controller->setCameraIPAddress(address);
     m_controller->connect();
     return waitFor([this] { return sessionConnected(); });
@@ -216,13 +218,15 @@ bool BrowserSidebarCamerasWidget::connectToNewCamera(QListWidgetItem* entry)
         updateCameraItemTextStateIndicator(entry, false, false);
         Logger::Instance().log(1, "Error disconnecting from camera %s.  Aborting connection to camera %s.",
                                oldAddress.c_str(), newAddress.c_str());
-        Logger::Instance().log(11,
-                               "BrowserSidebarCamerasWidget::connectToNewCamera: Error disconnecting from camera "
-                               "%s.  Aborting connection to camera %s.",
-                               oldAddress.c_str(), newAddress.c_str());
+        Logger::Instance().log(
+            11,
+            "BrowserSidebarCamerasWidget::connectToNewCamera: Error disconnecting from camera "
+            "%s.  Aborting connection to camera %s.",
+            oldAddress.c_str(), newAddress.c_str());
         return false;
     }
-    Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToNewCamera: Disconnected from camera %s.",
+    Logger::Instance().log(11,
+                           "BrowserSidebarCamerasWidget::connectToNewCamera: Disconnected from camera %s.",
                            oldAddress.c_str());
     // The session may report the disconnect only after it took the new address, so the old camera's
     // entries would keep their "~" for ever.
@@ -234,8 +238,8 @@ bool BrowserSidebarCamerasWidget::connectToNewCamera(QListWidgetItem* entry)
         return true;
     }
     updateCameraItemTextStateIndicator(entry, false, false);
-    Logger::Instance().log(1, "Error connecting to camera %s.  Disconnected from camera %s.", newAddress.c_str(),
-                           oldAddress.c_str());
+    Logger::Instance().log(1, "Error connecting to camera %s.  Disconnected from camera %s.",
+                           newAddress.c_str(), oldAddress.c_str());
     Logger::Instance().log(11,
                            "BrowserSidebarCamerasWidget::connectToNewCamera: Error connecting to camera %s.  "
                            "Disconnected from camera %s.",
@@ -266,7 +270,8 @@ void BrowserSidebarCamerasWidget::onItemDoubleClicked(QListWidgetItem* entry)
         connectToNewCamera(entry);
     } else if (sessionConnected()) {
         if (disconnectFromCamera()) {
-            Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onItemClicked: Disconnected from camera %s.",
+            Logger::Instance().log(11,
+                                   "BrowserSidebarCamerasWidget::onItemClicked: Disconnected from camera %s.",
                                    address.c_str());
         } else {
             updateCameraItemTextStateIndicator(entry, false, true);
@@ -281,7 +286,8 @@ void BrowserSidebarCamerasWidget::onItemDoubleClicked(QListWidgetItem* entry)
     } else {
         updateCameraItemTextStateIndicator(entry, false, false);
         Logger::Instance().log(1, "Error connecting to camera %s.", address.c_str());
-        Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onItemClicked: Error connecting to camera %s.",
+        Logger::Instance().log(11,
+                               "BrowserSidebarCamerasWidget::onItemClicked: Error connecting to camera %s.",
                                address.c_str());
     }
 }
@@ -303,10 +309,11 @@ void BrowserSidebarCamerasWidget::onConnectToCamera()
         updateCameraItemTextStateIndicator(entry, false, true);
         Logger::Instance().log(1, "Error disconnecting from camera %s, while toggling the connection.",
                                address.c_str());
-        Logger::Instance().log(11,
-                               "BrowserSidebarCamerasWidget::onConnectToCamera: Error disconnecting from camera "
-                               "%s, while toggling the connection.",
-                               address.c_str());
+        Logger::Instance().log(
+            11,
+            "BrowserSidebarCamerasWidget::onConnectToCamera: Error disconnecting from camera "
+            "%s, while toggling the connection.",
+            address.c_str());
         return;
     }
     if (connectToCamera(entry)) {
@@ -314,9 +321,11 @@ void BrowserSidebarCamerasWidget::onConnectToCamera()
                                address.c_str());
     } else {
         updateCameraItemTextStateIndicator(entry, false, false);
-        Logger::Instance().log(1, "Error connecting to camera %s, while toggling the connection.", address.c_str());
-        Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onConnectToCamera: Error connecting to camera %s.",
+        Logger::Instance().log(1, "Error connecting to camera %s, while toggling the connection.",
                                address.c_str());
+        Logger::Instance().log(
+            11, "BrowserSidebarCamerasWidget::onConnectToCamera: Error connecting to camera %s.",
+            address.c_str());
     }
 }
 
@@ -326,18 +335,20 @@ void BrowserSidebarCamerasWidget::onDisconnectFromCamera()
     std::string const address = addressOf(entry);
     if (address.empty() || !m_controller)
         return;
-    Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Disconnecting from camera %s.",
-                           address.c_str());
+    Logger::Instance().log(
+        11, "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Disconnecting from camera %s.",
+        address.c_str());
     if (!isSessionCamera(entry) || !sessionConnected()) {
-        Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Camera %s was not connected.",
-                               address.c_str());
+        Logger::Instance().log(
+            11, "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Camera %s was not connected.",
+            address.c_str());
         return;
     }
     updateCameraItemTextStateIndicator(entry, true, false);
     if (disconnectFromCamera()) {
-        Logger::Instance().log(11,
-                               "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Disconnected from camera %s.",
-                               address.c_str());
+        Logger::Instance().log(
+            11, "BrowserSidebarCamerasWidget::onDisconnectFromCamera: Disconnected from camera %s.",
+            address.c_str());
     } else {
         updateCameraItemTextStateIndicator(entry, false, true);
         Logger::Instance().log(1, "Error disconnecting from camera %s.", address.c_str());
@@ -361,8 +372,9 @@ void BrowserSidebarCamerasWidget::onCollapsed(bool collapsed)
 
 void BrowserSidebarCamerasWidget::onCameraConnectionStateChanged(bool connected, std::string address)
 {
-    Logger::Instance().log(11, "BrowserSidebarCamerasWidget::onCameraConnectionStateChanged: Camera %s is now %s.",
-                           address.c_str(), connected ? "connected" : "disconnected");
+    Logger::Instance().log(
+        11, "BrowserSidebarCamerasWidget::onCameraConnectionStateChanged: Camera %s is now %s.",
+        address.c_str(), connected ? "connected" : "disconnected");
     updateCameraItemTextStateIndicator(address, false, connected);
 }
 
@@ -384,7 +396,8 @@ void BrowserSidebarCamerasWidget::contextMenuEvent(QContextMenuEvent* event)
     TovaMenu* menu = TovaWidgetFactory::newMenu();
     menu->addAction(tr("Refresh Camera List"), this, &BrowserSidebarCamerasWidget::onRefreshCameras);
     menu->addSeparator();
-    QAction* const connectAction = menu->addAction(tr("Connect"), this, &BrowserSidebarCamerasWidget::onConnectToCamera);
+    QAction* const connectAction =
+        menu->addAction(tr("Connect"), this, &BrowserSidebarCamerasWidget::onConnectToCamera);
     QAction* const disconnectAction =
         menu->addAction(tr("Disconnect"), this, &BrowserSidebarCamerasWidget::onDisconnectFromCamera);
     connectAction->setEnabled(false);

@@ -40,8 +40,8 @@ public:
 
     // The discovery callback, on the discovery thread.
     void onCameraBrowsingFinished(std::vector<K7QStreamServer::CamInfo> const& cameras);
-    QListWidgetItem* createCameraItem(int index, QString const& text, QString const& pin, QString const& address,
-                                      QString const& type, QString const& version);
+    QListWidgetItem* createCameraItem(int index, QString const& text, QString const& pin,
+                                      QString const& address, QString const& type, QString const& version);
     void updateCameraItemTextStateIndicator(QListWidgetItem* entry, bool connecting, bool connected);
     void updateCameraItemTextStateIndicator(std::string& address, bool connecting, bool connected);
     bool connectToCamera(QListWidgetItem* entry);

@@ -59,9 +59,10 @@ DisconnectDirBrowserModelTemporarily::~DisconnectDirBrowserModelTemporarily()
 }
 
 BrowserSidebarDevicesWidget::BrowserSidebarDevicesWidget(QWidget* parent, QString const& mountTable)
-    : ListWidgetWithoutScrollbars(parent), m_ejectIcon(iconFrom(QStringLiteral(":/images/file_browser/eject"))),
-      m_volumeIcon(iconFrom(QStringLiteral(":/images/file_browser/icons/computer"))), m_mountTable(mountTable),
-      m_mounts(std::make_unique<MacMediaMountManager>(mountTable))
+    : ListWidgetWithoutScrollbars(parent),
+      m_ejectIcon(iconFrom(QStringLiteral(":/images/file_browser/eject"))),
+      m_volumeIcon(iconFrom(QStringLiteral(":/images/file_browser/icons/computer"))),
+      m_mountTable(mountTable), m_mounts(std::make_unique<MacMediaMountManager>(mountTable))
 {
     setGridSize(QSize(140, 16));
     setDragDropMode(QAbstractItemView::DragDrop);
@@ -72,7 +73,8 @@ BrowserSidebarDevicesWidget::BrowserSidebarDevicesWidget(QWidget* parent, QStrin
             [this] { onVolumesChanged(QString()); });
     // The main application announces volumes that the system is about to unmount.
     if (qApp && qApp->metaObject()->indexOfSignal("mediaAboutToBeUnmounted(QString)") >= 0)
-        connect(qApp, SIGNAL(mediaAboutToBeUnmounted(QString)), this, SLOT(onMediaAboutToBeUnmounted(QString)));
+        connect(qApp, SIGNAL(mediaAboutToBeUnmounted(QString)), this,
+                SLOT(onMediaAboutToBeUnmounted(QString)));
     connect(this, &QListWidget::itemSelectionChanged, this, &BrowserSidebarDevicesWidget::onSelectionChanged);
     refreshDevicesList();
 }
@@ -119,7 +121,8 @@ void BrowserSidebarDevicesWidget::createDeviceItem(QString const& name, QString 
         button->getButton()->setIcon(m_ejectIcon);
         button->getButton()->setToolTip(tr("Eject"));
         button->getButton()->setProperty("index", row);
-        connect(button->getButton(), &QAbstractButton::clicked, this, &BrowserSidebarDevicesWidget::onEjectButton);
+        connect(button->getButton(), &QAbstractButton::clicked, this,
+                &BrowserSidebarDevicesWidget::onEjectButton);
         setItemWidget(entry, button);
     }
     BrowserSidebarIconSetter::setIcon(row, path, this, SLOT(onIconChanged(QIcon, int)));
@@ -168,10 +171,11 @@ void BrowserSidebarDevicesWidget::eject(QListWidgetItem* entry)
         emit clearBrowserWindowRequested();
         return;
     }
-    TovaWidgetFactory::showMessageBox(tr("There was a problem ejecting the drive '%1'.\n"
-                                         "Please close all other applications that might be accessing the drive.")
-                                          .arg(name),
-                                      tr("Eject Failed"));
+    TovaWidgetFactory::showMessageBox(
+        tr("There was a problem ejecting the drive '%1'.\n"
+           "Please close all other applications that might be accessing the drive.")
+            .arg(name),
+        tr("Eject Failed"));
 }
 
 void BrowserSidebarDevicesWidget::onMediaAboutToBeUnmounted(QString const& volumePath)

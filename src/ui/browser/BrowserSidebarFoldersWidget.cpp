@@ -11,8 +11,8 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStandardPaths>
@@ -24,7 +24,8 @@ QString const placesKey = QStringLiteral("filebrowser/sidebar/user_places");
 
 } // namespace
 
-BrowserSidebarFoldersWidget::BrowserSidebarFoldersWidget(QWidget* parent) : ListWidgetWithoutScrollbars(parent)
+BrowserSidebarFoldersWidget::BrowserSidebarFoldersWidget(QWidget* parent)
+    : ListWidgetWithoutScrollbars(parent)
 {
     QPixmap const folder(QStringLiteral(":/images/file_browser/folder"));
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected})
@@ -43,7 +44,8 @@ void BrowserSidebarFoldersWidget::loadSettings()
 {
     QStringList places = TovaSettings().value(placesKey).toStringList();
     if (places.isEmpty())
-        places = QStringList{QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
+        places =
+            QStringList{QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
     addFavorites(places);
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/ShowInFolder.h"
 #include "project/ui/OpenFolderDialog.h"
-#include "ui/browser/FileBrowserCameraDrops.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"
+#include "ui/browser/FileBrowserCameraDrops.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
-
 
 DirectoryBrowserWidget::DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer::Camera> const& camera,
                                                QWidget* parent)
@@ -39,7 +38,8 @@ DirectoryBrowserWidget::DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer
     viewport()->installEventFilter(this);
     hide();
     connectModel();
-    connect(this, &QTreeView::clicked, this, qOverload<QModelIndex const&>(&DirectoryBrowserWidget::dirSelected));
+    connect(this, &QTreeView::clicked, this,
+            qOverload<QModelIndex const&>(&DirectoryBrowserWidget::dirSelected));
 }
 
 void DirectoryBrowserWidget::connectModel()
@@ -140,7 +140,8 @@ void DirectoryBrowserWidget::contextOpenInBin(int depth)
 
 bool DirectoryBrowserWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == viewport() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+    if (watched == viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         auto const* mouse = static_cast<QMouseEvent*>(event);
         Qt::MouseButtons const buttons = mouse->buttons() | mouse->button();
         // A Ctrl-click neither selects nor starts a drag.

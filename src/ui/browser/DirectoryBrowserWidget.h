@@ -17,7 +17,8 @@ class DirectoryBrowserWidget : public TreeViewWithoutScrollbars
 {
     Q_OBJECT
 public:
-    DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer::Camera> const& camera, QWidget* parent = nullptr);
+    DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer::Camera> const& camera,
+                           QWidget* parent = nullptr);
 
     void setCurrentFolder(QString const& path);
     QString getCurrentFolder() const;

@@ -22,18 +22,22 @@ FileBrowserSidebar::FileBrowserSidebar(CameraController* cameraController,
                                        K7QStreamServer::CameraBrowser::InterfaceLister interfaces,
                                        QString const& mountTable)
     : QWidget(parent), m_tracker(new PanelStateTracker(QStringLiteral("browser_sidebar"), this)),
-      m_devices(new BrowserSidebarDevicesWidget(nullptr, mountTable)), m_folders(new BrowserSidebarFoldersWidget),
+      m_devices(new BrowserSidebarDevicesWidget(nullptr, mountTable)),
+      m_folders(new BrowserSidebarFoldersWidget),
       m_directory(new DirectoryBrowserWidget(cameraController ? cameraController->camera : nullptr)),
-      m_cameras(new BrowserSidebarCamerasWidget(cameraController, streamServer, nullptr, std::move(interfaces))),
+      m_cameras(
+          new BrowserSidebarCamerasWidget(cameraController, streamServer, nullptr, std::move(interfaces))),
       m_pane(new AccordionScrollPane(this))
 {
-    connect(m_devices, &BrowserSidebarDevicesWidget::deviceSelected, this, &FileBrowserSidebar::onDeviceSelected);
+    connect(m_devices, &BrowserSidebarDevicesWidget::deviceSelected, this,
+            &FileBrowserSidebar::onDeviceSelected);
     connect(m_devices, &BrowserSidebarDevicesWidget::openFilesInBinRequested, this,
             &FileBrowserSidebar::openFilesInBinRequested);
     AccordionPanel* const devicesPanel = section(tr("Devices"), QStringLiteral("devices"), m_devices);
     m_tracker->trackPanel(QStringLiteral("devices"), devicesPanel, nullptr, false, false);
 
-    connect(m_folders, &BrowserSidebarFoldersWidget::folderSelected, this, &FileBrowserSidebar::onFolderSelected);
+    connect(m_folders, &BrowserSidebarFoldersWidget::folderSelected, this,
+            &FileBrowserSidebar::onFolderSelected);
     connect(m_folders, &BrowserSidebarFoldersWidget::openFilesInBinRequested, this,
             &FileBrowserSidebar::openFilesInBinRequested);
     TovaPushButton* const gear = TovaWidgetFactory::newPushButton();
@@ -49,11 +53,14 @@ FileBrowserSidebar::FileBrowserSidebar(CameraController* cameraController,
     foldersPanel->addTitleBarWidget(gear);
     m_tracker->trackPanel(QStringLiteral("folders"), foldersPanel, nullptr, false, false);
 
-    connect(m_devices, &BrowserSidebarDevicesWidget::deviceSelected, m_directory, &DirectoryBrowserWidget::setRootPath);
-    connect(m_folders, &BrowserSidebarFoldersWidget::folderSelected, m_directory, &DirectoryBrowserWidget::setRootPath);
+    connect(m_devices, &BrowserSidebarDevicesWidget::deviceSelected, m_directory,
+            &DirectoryBrowserWidget::setRootPath);
+    connect(m_folders, &BrowserSidebarFoldersWidget::folderSelected, m_directory,
+            &DirectoryBrowserWidget::setRootPath);
     connect(m_directory, &DirectoryBrowserWidget::addToFavoritesRequested, m_folders,
             &BrowserSidebarFoldersWidget::addFavorite);
-    connect(m_directory, &DirectoryBrowserWidget::directoryChanged, this, &FileBrowserSidebar::onDirectoryChanged);
+    connect(m_directory, &DirectoryBrowserWidget::directoryChanged, this,
+            &FileBrowserSidebar::onDirectoryChanged);
     connect(m_directory, &DirectoryBrowserWidget::currentFolderChanged, this,
             &FileBrowserSidebar::onCurrentFolderChanged);
     connect(m_directory, &DirectoryBrowserWidget::openFolderInBinTabRequested, this,

@@ -16,7 +16,8 @@ void FileBrowserTabBar::setAddTabButton(int index)
     setTabButton(index, QTabBar::RightSide, nullptr);
 }
 
-FileBrowserTabWidget::FileBrowserTabWidget(QWidget* parent) : QTabWidget(parent), m_bar(new FileBrowserTabBar(this))
+FileBrowserTabWidget::FileBrowserTabWidget(QWidget* parent)
+    : QTabWidget(parent), m_bar(new FileBrowserTabBar(this))
 {
     setTabBar(m_bar);
     m_bar->setContextMenuPolicy(Qt::CustomContextMenu);

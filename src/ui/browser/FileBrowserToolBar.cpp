@@ -35,8 +35,8 @@ TovaPushButton* navigationButton(QString const& name, QString const& tip, QWidge
 
 FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigationTarget,
                                        QList<QString>* workspaceNames, QWidget* parent)
-    : QWidget(parent), m_zoomSlider(TovaWidgetFactory::newShortSlider(this)), m_workspaceNames(workspaceNames),
-      m_browser(browser)
+    : QWidget(parent), m_zoomSlider(TovaWidgetFactory::newShortSlider(this)),
+      m_workspaceNames(workspaceNames), m_browser(browser)
 {
     m_zoomSlider->setRange(-50, 75);
     m_zoomSlider->setValue(0);
@@ -57,13 +57,14 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
     views->addButton(iconView);
     views->addButton(listView);
 
-    TovaPushButton* const up =
-        navigationButton(QStringLiteral("gotoEnclosingFolderButton"), tr("Go up to the enclosing folder"), this);
+    TovaPushButton* const up = navigationButton(QStringLiteral("gotoEnclosingFolderButton"),
+                                                tr("Go up to the enclosing folder"), this);
     connect(up, SIGNAL(clicked()), navigationTarget, SLOT(gotoEnclosingFolder()));
     TovaPushButton* const back = navigationButton(QStringLiteral("goBackButton"), tr("Go back"), this);
     connect(back, SIGNAL(clicked()), navigationTarget, SLOT(goBack()));
     connect(browser, &FileBrowser::enableBackButton, back, &QWidget::setEnabled);
-    TovaPushButton* const forward = navigationButton(QStringLiteral("goForwardButton"), tr("Go forward"), this);
+    TovaPushButton* const forward =
+        navigationButton(QStringLiteral("goForwardButton"), tr("Go forward"), this);
     connect(forward, SIGNAL(clicked()), navigationTarget, SLOT(goForward()));
     connect(browser, &FileBrowser::enableForwardButton, forward, &QWidget::setEnabled);
 
@@ -84,16 +85,22 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
     browser->calculateFilter();
 
     // Only now: the flags just applied must not be saved back as changes.
-    connect(browser, &FileBrowser::folderVisibilityChanged, this, &FileBrowserToolBar::setDefaultFoldersVisible);
-    connect(browser, &FileBrowser::fileVisibilityChanged2d, this, &FileBrowserToolBar::setDefaultFilesVisible2d);
-    connect(browser, &FileBrowser::fileVisibilityChanged3d, this, &FileBrowserToolBar::setDefaultFilesVisible3d);
-    connect(browser, &FileBrowser::fileVisibilityChangedWav, this, &FileBrowserToolBar::setDefaultFilesVisibleWav);
-    connect(browser, &FileBrowser::projectVisibilityChanged, this, &FileBrowserToolBar::setDefaultProjectsVisible);
+    connect(browser, &FileBrowser::folderVisibilityChanged, this,
+            &FileBrowserToolBar::setDefaultFoldersVisible);
+    connect(browser, &FileBrowser::fileVisibilityChanged2d, this,
+            &FileBrowserToolBar::setDefaultFilesVisible2d);
+    connect(browser, &FileBrowser::fileVisibilityChanged3d, this,
+            &FileBrowserToolBar::setDefaultFilesVisible3d);
+    connect(browser, &FileBrowser::fileVisibilityChangedWav, this,
+            &FileBrowserToolBar::setDefaultFilesVisibleWav);
+    connect(browser, &FileBrowser::projectVisibilityChanged, this,
+            &FileBrowserToolBar::setDefaultProjectsVisible);
     connect(browser, &FileBrowser::importSourceVisibilityChanged, this,
             &FileBrowserToolBar::setDefaultImportSourcesVisible);
     connect(browser, &FileBrowser::fileVisibilityChangedStillSequences, this,
             &FileBrowserToolBar::setDefaultFilesVisibleStillSequences);
-    connect(browser, &FileBrowser::fileVisibilityChangedStill, this, &FileBrowserToolBar::setDefaultFilesVisibleStill);
+    connect(browser, &FileBrowser::fileVisibilityChangedStill, this,
+            &FileBrowserToolBar::setDefaultFilesVisibleStill);
     connect(browser, &FileBrowser::showAllFilesChanged, this, &FileBrowserToolBar::setDefaultAllFilesVisible);
 
     TovaMenu* const tasks = TovaWidgetFactory::newMenu(browser);
@@ -217,11 +224,11 @@ void FileBrowserToolBar::showFilterApplied(bool applied)
     m_showButton->setText(applied ? tr("*Show") : tr("Show"));
 }
 
-#define PELLIX_TOOLBAR_SETTER(name, member)                                                                           \
-    void FileBrowserToolBar::name(bool visible)                                                                        \
-    {                                                                                                                  \
-        member = visible;                                                                                              \
-        saveSettings();                                                                                                \
+#define PELLIX_TOOLBAR_SETTER(name, member)                                                                  \
+    void FileBrowserToolBar::name(bool visible)                                                              \
+    {                                                                                                        \
+        member = visible;                                                                                    \
+        saveSettings();                                                                                      \
     }
 PELLIX_TOOLBAR_SETTER(setDefaultFoldersVisible, m_folders)
 PELLIX_TOOLBAR_SETTER(setDefaultFilesVisible2d, m_files)

@@ -15,7 +15,8 @@ QString const columnsKey = QStringLiteral("filebrowser/visibility/table_columns"
 
 } // namespace
 
-FileBrowserWidget::FileBrowserWidget(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager,
+FileBrowserWidget::FileBrowserWidget(ThumbnailRenderQueue* queue,
+                                     std::shared_ptr<PluginManager> pluginManager,
                                      QList<QString>* workspaceNames, CameraController* cameraController,
                                      QWidget* parent)
     : QWidget(parent), m_queue(queue), m_workspaceNames(workspaceNames), m_cameraController(cameraController)
@@ -54,19 +55,25 @@ QWidget* FileBrowserWidget::createBrowser(std::shared_ptr<PluginManager> pluginM
     layout->addWidget(browser);
 
     connect(browser, &FileBrowser::viewTypeChanged, this, &FileBrowserWidget::setDefaultViewType);
-    connect(browser, &FileBrowser::tableColumnVisiblityChanged, this, &FileBrowserWidget::setDefaultTableColumnsVisible);
+    connect(browser, &FileBrowser::tableColumnVisiblityChanged, this,
+            &FileBrowserWidget::setDefaultTableColumnsVisible);
     connect(browser, &FileBrowser::openFolderRequested, this, &FileBrowserWidget::openFolderRequested);
     connect(browser, &FileBrowser::openProjectRequested, this, &FileBrowserWidget::openProjectRequested);
-    connect(browser, &FileBrowser::openImportSourceRequested, this, &FileBrowserWidget::openImportSourceRequested);
-    connect(browser, &FileBrowser::openClipsInViewerRequested, this, &FileBrowserWidget::openClipsInViewerRequested);
-    connect(browser, &FileBrowser::openInTimelineRequested, this, &FileBrowserWidget::openInTimelineRequested);
-    connect(browser, &FileBrowser::openInCurrentBinRequested, this, &FileBrowserWidget::openInCurrentBinRequested);
+    connect(browser, &FileBrowser::openImportSourceRequested, this,
+            &FileBrowserWidget::openImportSourceRequested);
+    connect(browser, &FileBrowser::openClipsInViewerRequested, this,
+            &FileBrowserWidget::openClipsInViewerRequested);
+    connect(browser, &FileBrowser::openInTimelineRequested, this,
+            &FileBrowserWidget::openInTimelineRequested);
+    connect(browser, &FileBrowser::openInCurrentBinRequested, this,
+            &FileBrowserWidget::openInCurrentBinRequested);
     connect(browser, &FileBrowser::changeOlpf, this, &FileBrowserWidget::changeOlpf);
     connect(this, &FileBrowserWidget::standAloneClipsColorVersionSettingChanged, browser,
             &FileBrowser::onStandAloneClipsColorVersionSettingChanged);
     // A connected camera's media show in full, whatever the filter.
     if (m_cameraController)
-        connect(m_cameraController, &CameraController::connected, this, &FileBrowserWidget::onCameraConnectionChanged);
+        connect(m_cameraController, &CameraController::connected, this,
+                &FileBrowserWidget::onCameraConnectionChanged);
     return container;
 }
 

@@ -42,7 +42,8 @@ class FileBrowserWidget : public QWidget
     Q_OBJECT
 public:
     FileBrowserWidget(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager,
-                      QList<QString>* workspaceNames, CameraController* cameraController, QWidget* parent = nullptr);
+                      QList<QString>* workspaceNames, CameraController* cameraController,
+                      QWidget* parent = nullptr);
     ~FileBrowserWidget() override;
 
     QWidget* createBrowser(std::shared_ptr<PluginManager> pluginManager);

@@ -112,8 +112,8 @@ class ComboBoxEditField : public MetadataField
 {
     Q_OBJECT
 public:
-    ComboBoxEditField(MetadataTableModel* model, int row, QStringList const& names, QList<QVariant> const& values,
-                      QWidget* parent = nullptr);
+    ComboBoxEditField(MetadataTableModel* model, int row, QStringList const& names,
+                      QList<QVariant> const& values, QWidget* parent = nullptr);
     void setValue(QVariant const& value);
     QComboBox* editor() const { return m_combo; }
     void updateField() override;

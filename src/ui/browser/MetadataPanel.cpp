@@ -27,13 +27,20 @@ int const defaultVisibleRows = 18;
 MetadataField* makeField(BrowserTableColumn const& column, MultiClipTableModel* model, int row)
 {
     switch (column.entryType()) {
-    case 0: return new LineEditField(model, row);
-    case 1: return new SpinBoxEditField(model, row);
-    case 2: return new DoubleSpinBoxEditField(model, row);
-    case 3: return new CheckBoxEditField(model, row);
-    case 4: return new ComboBoxEditField(model, row, column.enumNames(), column.enumValues());
-    case 5: return new StarRatingEditField(model, row);
-    default: return new LabelField(model, row);
+    case 0:
+        return new LineEditField(model, row);
+    case 1:
+        return new SpinBoxEditField(model, row);
+    case 2:
+        return new DoubleSpinBoxEditField(model, row);
+    case 3:
+        return new CheckBoxEditField(model, row);
+    case 4:
+        return new ComboBoxEditField(model, row, column.enumNames(), column.enumValues());
+    case 5:
+        return new StarRatingEditField(model, row);
+    default:
+        return new LabelField(model, row);
     }
 }
 
@@ -46,7 +53,8 @@ MetadataPanel::MetadataPanel(QWidget* parent)
     m_gearButton = TovaWidgetFactory::newPushButton();
     m_gearButton->setObjectName(QStringLiteral("GearButtonIndexWidget"));
     m_gearButton->setFocusPolicy(Qt::NoFocus);
-    m_gearButton->setIcon(QIcon(PixmapCache::get(QStringLiteral(":/images/file_browser/emblem_system"), QString())));
+    m_gearButton->setIcon(
+        QIcon(PixmapCache::get(QStringLiteral(":/images/file_browser/emblem_system"), QString())));
     TovaMenu* menu = TovaWidgetFactory::newMenu(m_gearButton);
     menu->addAction(tr("Properties..."), this, &MetadataPanel::onPropertiesClicked);
     m_gearButton->setMenu(menu);

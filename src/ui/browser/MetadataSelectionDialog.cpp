@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 SelectionRow::SelectionRow(MetadataRow const& row, QWidget* dialog)
-    : QFrame(dialog), m_index(row.index), m_check(new QCheckBox(row.label ? row.label->text() : QString(), this))
+    : QFrame(dialog), m_index(row.index),
+      m_check(new QCheckBox(row.label ? row.label->text() : QString(), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +40,8 @@ MetadataSelectionDialog::MetadataSelectionDialog(QList<MetadataRow> const& rows,
     auto* list = new QVBoxLayout(frame);
     for (MetadataRow const& row : m_rows) {
         auto* selection = new SelectionRow(row, frame);
-        connect(selection, &SelectionRow::checkboxChanged, this, &MetadataSelectionDialog::onVisibilityChanged);
+        connect(selection, &SelectionRow::checkboxChanged, this,
+                &MetadataSelectionDialog::onVisibilityChanged);
         list->addWidget(selection);
         m_selectionRows.append(selection);
     }

@@ -6,7 +6,8 @@
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/bins/model/BinTableColumns.h"
 
-MetadataTableModel::MetadataTableModel(QObject* parent, bool restricted) : MetadataColumnsTableModel(restricted, parent)
+MetadataTableModel::MetadataTableModel(QObject* parent, bool restricted)
+    : MetadataColumnsTableModel(restricted, parent)
 {
 }
 
@@ -71,7 +72,8 @@ Qt::ItemFlags MetadataTableModel::flags(QModelIndex const& index) const
     return column->flags();
 }
 
-MultiClipTableModel::MultiClipTableModel(QObject* parent, bool restricted) : MetadataTableModel(parent, restricted)
+MultiClipTableModel::MultiClipTableModel(QObject* parent, bool restricted)
+    : MetadataTableModel(parent, restricted)
 {
 }
 
@@ -115,8 +117,8 @@ bool MultiClipTableModel::setData(QModelIndex const& index, QVariant const& valu
 }
 
 bool MultiClipTableModel::writeAcross(QAbstractItemModel& model, QList<LazyClipPtr>& clips,
-                                      BrowserTableColumn& column, QModelIndex const& index, QVariant const& value,
-                                      int role)
+                                      BrowserTableColumn& column, QModelIndex const& index,
+                                      QVariant const& value, int role)
 {
     QList<LazyClipPtr> const held = clips;
     if (!writeEach(column, held, value, role)) {
@@ -127,7 +129,8 @@ bool MultiClipTableModel::writeAcross(QAbstractItemModel& model, QList<LazyClipP
     return true;
 }
 
-QVariant MultiClipTableModel::commonValue(BrowserTableColumn& column, QList<LazyClipPtr> const& clips, int role)
+QVariant MultiClipTableModel::commonValue(BrowserTableColumn& column, QList<LazyClipPtr> const& clips,
+                                          int role)
 {
     QVariant first;
     for (int i = 0; i < clips.size(); ++i) {

@@ -46,13 +46,17 @@ QSize TreeViewWithoutScrollbars::sizeHint() const
 void TreeViewWithoutScrollbars::setModel(QAbstractItemModel* newModel)
 {
     if (QAbstractItemModel* const old = model()) {
-        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
-        disconnect(old, &QAbstractItemModel::rowsInserted, this, &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
+        disconnect(old, &QAbstractItemModel::rowsRemoved, this,
+                   &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
+        disconnect(old, &QAbstractItemModel::rowsInserted, this,
+                   &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
         disconnect(old, &QAbstractItemModel::modelReset, this, &TreeViewWithoutScrollbars::updateSize);
     }
     if (newModel) {
-        connect(newModel, &QAbstractItemModel::rowsRemoved, this, &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
-        connect(newModel, &QAbstractItemModel::rowsInserted, this, &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
+        connect(newModel, &QAbstractItemModel::rowsRemoved, this,
+                &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
+        connect(newModel, &QAbstractItemModel::rowsInserted, this,
+                &TreeViewWithoutScrollbars::onRowsRemovedOrInserted);
         connect(newModel, &QAbstractItemModel::modelReset, this, &TreeViewWithoutScrollbars::updateSize);
     }
     QTreeView::setModel(newModel);

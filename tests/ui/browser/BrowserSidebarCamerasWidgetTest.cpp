@@ -1,10 +1,10 @@
+#include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "BrowserTestSupport.h"
 #include "camera/stream/Camera.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/TetherTestSupport.h"
 #include "core/CapturedLog.h"
 #include "tools/camera-sim/CameraSimulator.h"
-#include "ui/browser/BrowserSidebarCamerasWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,8 @@ protected:
     // Discovery ends empty; the list then takes the given records.
     static void settle(BrowserSidebarCamerasWidget& list)
     {
-        ASSERT_TRUE(spin([&] { return texts(list) == QStringList{QStringLiteral("No Cameras Found")}; }, 10000));
+        ASSERT_TRUE(
+            spin([&] { return texts(list) == QStringList{QStringLiteral("No Cameras Found")}; }, 10000));
     }
 };
 
@@ -83,7 +84,8 @@ TEST_F(CamerasTest, ARunWithoutAnswersLeavesOneInertPlaceholder)
     EXPECT_EQ(texts(list), QStringList{QStringLiteral("Searching...")});
     settle(list);
     QListWidgetItem* const placeholder = list.item(0);
-    EXPECT_EQ(placeholder->toolTip(), QStringLiteral("ID: No Cameras Found\nPin: \nIP Address: \nType: \nVersion: "));
+    EXPECT_EQ(placeholder->toolTip(),
+              QStringLiteral("ID: No Cameras Found\nPin: \nIP Address: \nType: \nVersion: "));
     CapturedLog log;
     list.setCurrentItem(placeholder);
     list.onItemClicked(placeholder);
@@ -106,7 +108,8 @@ TEST_F(CamerasTest, ARunWithoutAnswersLeavesOneInertPlaceholder)
     list.resize(200, 200);
     list.show();
     QMap<QString, bool> const empty = menuAt(list, QPoint(5, 150));
-    EXPECT_EQ(empty, (QMap<QString, bool>{{"Refresh Camera List", true}, {"Connect", false}, {"Disconnect", false}}));
+    EXPECT_EQ(empty, (QMap<QString, bool>{
+                         {"Refresh Camera List", true}, {"Connect", false}, {"Disconnect", false}}));
     EXPECT_EQ(menuAt(list, list.visualItemRect(list.item(0)).center()), empty);
 }
 
@@ -120,7 +123,9 @@ TEST_F(CamerasTest, CamerasSharingAnIdentifierAreToldApartByAddress)
                            {"CAMA", "P3", "Type A", "1.2", "127.0.0.193"}});
     EXPECT_EQ(texts(list), (QStringList{"CAMA 127.0.0.192", "CAMB", "CAMA 127.0.0.193"}));
     QListWidgetItem* const first = list.item(0);
-    EXPECT_EQ(first->toolTip(), QStringLiteral("ID: CAMA 127.0.0.192\nPin: P1\nIP Address: 127.0.0.192\nType: Type A\nVersion: 1.2"));
+    EXPECT_EQ(
+        first->toolTip(),
+        QStringLiteral("ID: CAMA 127.0.0.192\nPin: P1\nIP Address: 127.0.0.192\nType: Type A\nVersion: 1.2"));
     EXPECT_EQ(list.item(2)->data(Qt::UserRole).toInt(), 2);
     EXPECT_EQ(list.item(2)->data(Qt::UserRole + 2).toString(), QStringLiteral("P3"));
     EXPECT_FALSE(first->flags() & Qt::ItemIsDragEnabled);
@@ -152,13 +157,15 @@ TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
     list.addCamerasToList({{"GHOST", "P", "T", "V", "127.0.0.92"}});
     // A discovery result that arrives during the wait is applied after it, not under the entry in use.
     QTimer::singleShot(60, &list, [&] {
-        emit list.addCamerasToListSig({{"GHOST", "P", "T", "V", "127.0.0.92"}, {"OTHER", "P", "T", "V", "127.0.0.93"}});
+        emit list.addCamerasToListSig(
+            {{"GHOST", "P", "T", "V", "127.0.0.92"}, {"OTHER", "P", "T", "V", "127.0.0.93"}});
     });
     CapturedLog log;
     list.onItemDoubleClicked(list.item(0));
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("GHOST"));
     EXPECT_TRUE(log.contains("Error connecting to camera 127.0.0.92."));
-    EXPECT_TRUE(log.contains("BrowserSidebarCamerasWidget::onItemClicked: Error connecting to camera 127.0.0.92."));
+    EXPECT_TRUE(
+        log.contains("BrowserSidebarCamerasWidget::onItemClicked: Error connecting to camera 127.0.0.92."));
     EXPECT_FALSE(controller.camera->isConnected());
     ASSERT_TRUE(spin([&] { return list.count() == 2; }, 3000));
     EXPECT_EQ(texts(list), (QStringList{"GHOST", "OTHER"}));
@@ -202,14 +209,17 @@ TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
     list.onItemDoubleClicked(entryAt(list, "127.0.0.193"));
     EXPECT_TRUE(controller.camera->isConnected());
     EXPECT_EQ(controller.camera->cameraIP(), "127.0.0.193");
-    ASSERT_TRUE(spin([&] { return texts(list) == QStringList{"CAMA", "*CAMB"}; })) << texts(list).join(",").toStdString();
+    ASSERT_TRUE(spin([&] {
+        return texts(list) == QStringList{"CAMA", "*CAMB"};
+    })) << texts(list).join(",").toStdString();
 
     // Connect on the session's own camera disconnects and connects again.
     CapturedLog log;
     list.setCurrentItem(entryAt(list, "127.0.0.193"));
     list.onConnectToCamera();
     EXPECT_TRUE(log.contains("BrowserSidebarCamerasWidget::disconnect: Disconnecting from 127.0.0.193"));
-    EXPECT_TRUE(log.contains("BrowserSidebarCamerasWidget::onConnectToCamera: Connected to camera 127.0.0.193."));
+    EXPECT_TRUE(
+        log.contains("BrowserSidebarCamerasWidget::onConnectToCamera: Connected to camera 127.0.0.193."));
     EXPECT_TRUE(controller.camera->isConnected());
 
     // The connected camera double-clicked: disconnected.

@@ -1,3 +1,4 @@
+#include "ui/browser/BrowserSidebarDevicesWidget.h"
 #include "BrowserTestSupport.h"
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
@@ -5,7 +6,6 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
-#include "ui/browser/BrowserSidebarDevicesWidget.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ protected:
         QFile file(m_dir.filePath("mounts"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (QString point : mountPoints)
-            file.write(QStringLiteral("/dev/sdz1 %1 exfat rw 0 0\n").arg(point.replace(' ', "\\040")).toUtf8());
+            file.write(
+                QStringLiteral("/dev/sdz1 %1 exfat rw 0 0\n").arg(point.replace(' ', "\\040")).toUtf8());
     }
     QString table() const { return m_dir.filePath("mounts"); }
 
@@ -53,8 +54,9 @@ protected:
 
 TEST_F(BrowserSidebarDevicesWidgetTest, ListsTheRootAndUserMediaWithEjectButtonsOnTheMedia)
 {
-    writeTable({"/", "/proc", "/media/u/CARD", "/media/u/.hidden", "/media/u/MobileBackups", "/run/media/u/Time Machine Backups",
-                "/run/media/u/Big Disk", "/mnt/other", "/media/u/CARD", "/media/u"});
+    writeTable({"/", "/proc", "/media/u/CARD", "/media/u/.hidden", "/media/u/MobileBackups",
+                "/run/media/u/Time Machine Backups", "/run/media/u/Big Disk", "/mnt/other", "/media/u/CARD",
+                "/media/u"});
     BrowserSidebarDevicesWidget list(nullptr, table());
     EXPECT_EQ(paths(list), (QStringList{"/", "/media/u/CARD", "/run/media/u/Big Disk"}));
     EXPECT_EQ(list.item(2)->text(), QStringLiteral("Big Disk"));
@@ -74,7 +76,8 @@ TEST_F(BrowserSidebarDevicesWidgetTest, ListsTheRootAndUserMediaWithEjectButtons
     EXPECT_EQ(paths(list), (QStringList{"/", "/media/u/CARD2"}));
 
     // Dragging two volumes carries their two local URLs and nothing else.
-    std::unique_ptr<QMimeData> data(list.model()->mimeData({list.model()->index(0, 0), list.model()->index(1, 0)}));
+    std::unique_ptr<QMimeData> data(
+        list.model()->mimeData({list.model()->index(0, 0), list.model()->index(1, 0)}));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile("/"), QUrl::fromLocalFile("/media/u/CARD2")}));
     EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/uri-list")});
@@ -113,7 +116,8 @@ TEST_F(BrowserSidebarDevicesWidgetTest, TheMenuOffersEjectOnMediaOnlyAndNothingO
         QApplication::sendEvent(list.viewport(), &event);
     };
     rightClick(list.visualItemRect(list.item(1)).center());
-    EXPECT_EQ(seen, (QStringList{"Open in New Bin", "Open in New Bin (include subfolders)", "Show Folder", "Eject"}));
+    EXPECT_EQ(seen, (QStringList{"Open in New Bin", "Open in New Bin (include subfolders)", "Show Folder",
+                                 "Eject"}));
     seen.clear();
     rightClick(list.visualItemRect(list.item(0)).center());
     EXPECT_EQ(seen, (QStringList{"Open in New Bin", "Open in New Bin (include subfolders)", "Show Folder"}));
@@ -141,17 +145,21 @@ TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectRefusedByAnExportKeepsTheClipsAnd
     BrowserSidebarDevicesWidget list(nullptr, table());
     list.createDeviceItem(QStringLiteral("CARD"), card);
     QStringList order;
-    QObject::connect(&list, &BrowserSidebarDevicesWidget::disconnectDirBrowserModel, [&] { order << "disconnect"; });
-    QObject::connect(&list, &BrowserSidebarDevicesWidget::connectDirBrowserModel, [&] { order << "connect"; });
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::disconnectDirBrowserModel,
+                     [&] { order << "disconnect"; });
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::connectDirBrowserModel,
+                     [&] { order << "connect"; });
     QSignalSpy cleared(&list, &BrowserSidebarDevicesWidget::clearBrowserWindowRequested);
     {
         // As an export job holds its clip.
-        boost::signals2::scoped_connection const job = exported->aboutToClose.connect(TOVA::DenyClipClose("export"));
+        boost::signals2::scoped_connection const job =
+            exported->aboutToClose.connect(TOVA::DenyClipClose("export"));
         pellix::test::ModalScript script;
         script.answer(QStringLiteral("Eject Failed"), QStringLiteral("OK"));
         ejectButton(list, 1)->click();
         ASSERT_TRUE(script.done());
-        EXPECT_TRUE(script.seen().front().text.contains(QStringLiteral("There are currently clips from drive 'CARD' being exported.")));
+        EXPECT_TRUE(script.seen().front().text.contains(
+            QStringLiteral("There are currently clips from drive 'CARD' being exported.")));
         EXPECT_TRUE(exported->is_loaded());
         EXPECT_EQ(order, (QStringList{"disconnect", "connect"}));
     }
@@ -171,7 +179,8 @@ TEST_F(BrowserSidebarDevicesWidgetTest, AnUnmountAnnouncedWhileAnExportRunsIsRep
     QDir().mkpath(card);
     QString const path =
         QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), pellix::test::tinySpec(), 4));
-    boost::shared_ptr<TOVA::Clip> const clip = boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(path, 0))->getClip();
+    boost::shared_ptr<TOVA::Clip> const clip =
+        boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(path, 0))->getClip();
     ASSERT_TRUE(clip);
     boost::signals2::scoped_connection const job = clip->aboutToClose.connect(TOVA::DenyClipClose("export"));
     writeTable({"/"});

@@ -1,7 +1,7 @@
+#include "ui/browser/BrowserSidebarFoldersWidget.h"
 #include "BrowserTestSupport.h"
 #include "clip/ClipMimeData.h"
 #include "clip/kinds/LazyClip.h"
-#include "ui/browser/BrowserSidebarFoldersWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,9 @@ TEST_F(BrowserSidebarFoldersWidgetTest, DroppedUrlsAreStoredWithoutTrailingSlash
 TEST_F(BrowserSidebarFoldersWidgetTest, ThreeFoldersDroppedAtTheTopStandInReverseOrder)
 {
     BrowserSidebarFoldersWidget list;
-    std::unique_ptr<QMimeData> data(urls({QUrl::fromLocalFile(QStringLiteral("/a")),
-                                          QUrl::fromLocalFile(QStringLiteral("/b")),
-                                          QUrl::fromLocalFile(QStringLiteral("/c"))}));
+    std::unique_ptr<QMimeData> data(
+        urls({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b")),
+              QUrl::fromLocalFile(QStringLiteral("/c"))}));
     EXPECT_TRUE(drop(list, data.get(), 0));
     EXPECT_EQ(list.paths().mid(0, 3), (QStringList{"/c", "/b", "/a"}));
     // The same folder twice stays twice.
@@ -122,7 +122,8 @@ TEST_F(BrowserSidebarFoldersWidgetTest, DropsThatAddNothing)
     EXPECT_TRUE(drop(list, some.get(), 0, Qt::IgnoreAction));
     EXPECT_EQ(list.paths(), seeds());
 
-    // Bin clips that are no folders add nothing, yet the drop is taken and saved; a folder clip adds its folder.
+    // Bin clips that are no folders add nothing, yet the drop is taken and saved; a folder clip adds its
+    // folder.
     QTemporaryDir dir;
     ClipMimeData clips;
     clips.setClips({boost::shared_ptr<TOVA::LazyClip>(new TOVA::LazyClip(dir.filePath("A001.K7Q"), 0)),

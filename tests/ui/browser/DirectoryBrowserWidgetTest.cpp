@@ -1,6 +1,6 @@
+#include "ui/browser/DirectoryBrowserWidget.h"
 #include "BrowserTestSupport.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"
-#include "ui/browser/DirectoryBrowserWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@ public:
 } // namespace camerafakes
 
 namespace {
-
 
 // The tree's row height, which the view keeps to itself.
 class RowHeights : public QTreeView
@@ -183,7 +182,8 @@ TEST_F(DirectoryBrowserWidgetTest, AMissingRootIsReportedAndShowsNoColumn)
     EXPECT_TRUE(tree.isHidden());
     EXPECT_EQ(titles.last().at(0).toString(), QStringLiteral("Directory"));
     tree.setRootPath(root());
-    EXPECT_EQ(titles.last().at(0).toString(), QStringLiteral("Could not find %1").arg(QFileInfo(root()).fileName()));
+    EXPECT_EQ(titles.last().at(0).toString(),
+              QStringLiteral("Could not find %1").arg(QFileInfo(root()).fileName()));
     tree.connectModel();
     tree.setRootPath(root());
     EXPECT_EQ(titles.last().at(0).toString(), QFileInfo(root()).fileName());
@@ -199,8 +199,10 @@ TEST_F(DirectoryBrowserWidgetTest, ClickingAFolderStopsThePlayerAndNamesIt)
     QModelIndex const top = model->index(root());
     ASSERT_TRUE(spin([&] { return model->rowCount(top) == 5 && tree.height() > 0; }));
     QStringList order;
-    QObject::connect(&tree, &DirectoryBrowserWidget::requestStopVideoPlayer, [&] { order << QStringLiteral("stop"); });
-    QObject::connect(&tree, &DirectoryBrowserWidget::directoryChanged, [&](QString const& path) { order << path; });
+    QObject::connect(&tree, &DirectoryBrowserWidget::requestStopVideoPlayer,
+                     [&] { order << QStringLiteral("stop"); });
+    QObject::connect(&tree, &DirectoryBrowserWidget::directoryChanged,
+                     [&](QString const& path) { order << path; });
     QModelIndex const b = model->index(m_dir.filePath("b"));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(b).center());
     EXPECT_EQ(order, (QStringList{QStringLiteral("stop"), m_dir.filePath("b")}));

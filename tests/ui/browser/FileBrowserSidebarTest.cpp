@@ -1,9 +1,9 @@
+#include "ui/browser/FileBrowserSidebar.h"
 #include "BrowserTestSupport.h"
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "ui/browser/BrowserSidebarDevicesWidget.h"
 #include "ui/browser/BrowserSidebarFoldersWidget.h"
 #include "ui/browser/DirectoryBrowserWidget.h"
-#include "ui/browser/FileBrowserSidebar.h"
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/PanelStateTracker.h"
 
@@ -31,10 +31,14 @@ protected:
         ASSERT_TRUE(table.open(QIODevice::WriteOnly));
         table.write("/dev/vda / ext4 rw 0 0\n/dev/sdz1 /media/u/CARD exfat rw 0 0\n");
     }
-    static QString layoutFile() { return ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/BrowserSidebar.ini"); }
+    static QString layoutFile()
+    {
+        return ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/BrowserSidebar.ini");
+    }
     std::unique_ptr<FileBrowserSidebar> make()
     {
-        return std::make_unique<FileBrowserSidebar>(nullptr, nullptr, nullptr, &noInterfaces, m_dir.filePath("mounts"));
+        return std::make_unique<FileBrowserSidebar>(nullptr, nullptr, nullptr, &noInterfaces,
+                                                    m_dir.filePath("mounts"));
     }
     QTemporaryDir m_dir;
 };

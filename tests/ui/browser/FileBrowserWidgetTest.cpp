@@ -1,3 +1,4 @@
+#include "ui/browser/FileBrowserWidget.h"
 #include "BrowserTestSupport.h"
 #include "camera/tether/CameraController.h"
 #include "support/K7QFixture.h"
@@ -7,7 +8,6 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTabWidget.h"
 #include "ui/browser/FileBrowserToolBar.h"
-#include "ui/browser/FileBrowserWidget.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 #include "viewer/window/ModeSettings.h"
@@ -57,8 +57,8 @@ protected:
             settings.remove(name);
     }
 
-    QList<QString> m_names{"motion_workspace",        "motion_export_workspace", "stills_import_workspace",
-                           "stills_color_workspace",  "stills_export_workspace", "transcode_workspace"};
+    QList<QString> m_names{"motion_workspace",       "motion_export_workspace", "stills_import_workspace",
+                           "stills_color_workspace", "stills_export_workspace", "transcode_workspace"};
 };
 
 TEST_F(FileBrowserWidgetTest, AnEmptyStoreGivesTheIconViewZoomZeroAndTheNineDefaults)
@@ -231,7 +231,8 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     panel->setDirectory(dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 20000))
         << toolBar->statusLabel()->text().toStdString();
     auto* icons = panel->currentBrowser()->findChild<FileBrowserIconView*>();
     ASSERT_TRUE(icons && icons->isVisible());
@@ -243,9 +244,11 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     QImage const shot = window.screen()->grabWindow(window.winId()).toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
-    QRgb const background = shot.pixel(icons->viewport()->mapTo(&window, icons->viewport()->rect().bottomRight() - QPoint(5, 5)));
+    QRgb const background =
+        shot.pixel(icons->viewport()->mapTo(&window, icons->viewport()->rect().bottomRight() - QPoint(5, 5)));
     for (int row = 0; row < 3; ++row) {
-        QRect const cell = icons->visualRect(icons->model()->index(row, 0, icons->rootIndex())).translated(origin);
+        QRect const cell =
+            icons->visualRect(icons->model()->index(row, 0, icons->rootIndex())).translated(origin);
         QSet<QRgb> picture;
         QSet<QRgb> caption;
         for (int x = cell.left(); x <= cell.right(); x += 2) {
@@ -277,7 +280,8 @@ TEST(FileBrowserWidgetXvfbTest, ThePanelOverAGeneratedFolderShowsPaintedIconsAnd
     environment.insert("PELLIX_PANEL_SCREENSHOT", shot);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FileBrowserWidgetTest.XvfbPanelScreenshot"});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FileBrowserWidgetTest.XvfbPanelScreenshot"});
     bool const finished = child.waitForFinished(90000);
     QByteArray const output = child.readAll();
     ASSERT_TRUE(finished) << output.toStdString();

@@ -1,3 +1,4 @@
+#include "ui/browser/MetadataPanel.h"
 #include "BrowserTestSupport.h"
 #include "MetadataTestColumn.h"
 #include "clip/Clip.h"
@@ -6,7 +7,6 @@
 #include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/browser/MetadataField.h"
-#include "ui/browser/MetadataPanel.h"
 #include "ui/browser/MetadataTableModel.h"
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/StarRatingWidget.h"
@@ -227,9 +227,10 @@ TEST_F(MetadataPanelTest, EditorsLoadTheirValuesAsTheirKindReadsThem)
     auto store = std::make_shared<ColumnStore>();
     MetadataPanel panel;
     int const check = addColumn(panel, new TestColumn(QStringLiteral("Circled"), 3, store));
-    int const combo = addColumn(panel, new TestColumn(QStringLiteral("Take kind"), 4, store,
-                                                      {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Extra")},
-                                                      {QStringLiteral("g"), QStringLiteral("b")}));
+    int const combo = addColumn(
+        panel, new TestColumn(QStringLiteral("Take kind"), 4, store,
+                              {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Extra")},
+                              {QStringLiteral("g"), QStringLiteral("b")}));
     int const spin = addColumn(panel, new TestColumn(QStringLiteral("Take"), 1, store));
     int const label = addColumn(panel, new TestColumn(QStringLiteral("Note"), 6, store));
     auto* checkBox = field<CheckBoxEditField>(panel, check)->editor();

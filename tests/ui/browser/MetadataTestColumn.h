@@ -22,8 +22,8 @@ class TestColumn : public BrowserTableColumn
 public:
     TestColumn(QString name, int entryType, std::shared_ptr<ColumnStore> store, QStringList names = {},
                QList<QVariant> values = {})
-        : m_name(std::move(name)), m_entryType(entryType), m_store(std::move(store)), m_names(std::move(names)),
-          m_values(std::move(values))
+        : m_name(std::move(name)), m_entryType(entryType), m_store(std::move(store)),
+          m_names(std::move(names)), m_values(std::move(values))
     {
     }
     QString name() const override { return m_name; }
@@ -44,7 +44,10 @@ public:
         m_store->values[clip.getPath()] = value;
         return true;
     }
-    Qt::ItemFlags flags() const override { return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable; }
+    Qt::ItemFlags flags() const override
+    {
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    }
     bool requiresClip() const override { return false; }
     int entryType() const override { return m_entryType; }
     QStringList enumNames() const override { return m_names; }

@@ -1,3 +1,4 @@
+#include "ui/browser/MetadataWindow.h"
 #include "BrowserTestSupport.h"
 #include "MetadataTestColumn.h"
 #include "clip/Clip.h"
@@ -6,7 +7,6 @@
 #include "ui/bins/BinMetadataTableView.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/browser/MetadataSelectionDialog.h"
-#include "ui/browser/MetadataWindow.h"
 #include "ui/browser/MetadataWindowTableModel.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,8 @@ TEST_F(MetadataWindowTest, TheSearchShowsEnabledRowsWhoseNameHoldsTheTextInAnyCa
     ASSERT_GT(filter->rowCount(), 0);
     EXPECT_LT(filter->rowCount(), all);
     for (int row = 0; row < filter->rowCount(); ++row)
-        EXPECT_TRUE(filter->index(row, 0).data().toString().contains(QStringLiteral("name"), Qt::CaseInsensitive));
+        EXPECT_TRUE(
+            filter->index(row, 0).data().toString().contains(QStringLiteral("name"), Qt::CaseInsensitive));
 
     // A disabled column stays out, with or without search text.
     int const name = rowNamed(*window->model(), QStringLiteral("Name"));
@@ -173,7 +174,8 @@ TEST_F(MetadataWindowTest, EscapeClosesTheWindowAsKeyAndAsShortcutOverride)
         char const* name;
         QEvent::Type type;
     };
-    for (Case const c : {Case{"key press", QEvent::KeyPress}, Case{"shortcut override", QEvent::ShortcutOverride}}) {
+    for (Case const c :
+         {Case{"key press", QEvent::KeyPress}, Case{"shortcut override", QEvent::ShortcutOverride}}) {
         QPointer<MetadataWindow> window(new MetadataWindow(false));
         window->showClips(QList<LazyClipPtr>{pathClip(QStringLiteral("A.K7Q"))});
         QKeyEvent escape(c.type, Qt::Key_Escape, Qt::NoModifier);

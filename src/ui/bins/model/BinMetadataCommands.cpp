@@ -12,8 +12,8 @@ namespace BinMetadataCommands {
 SetDataCommand::SetDataCommand(boost::shared_ptr<BrowserTableColumn> const& column,
                                boost::shared_ptr<TOVA::LazyClip> const& clip, QVariant const& value, int role,
                                QModelIndex const& index, QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Set ") + (column ? column->name() : QString()), parent), m_column(column),
-      m_clip(clip), m_value(value), m_role(role), m_index(index)
+    : PLXUndoCommand(QStringLiteral("Set ") + (column ? column->name() : QString()), parent),
+      m_column(column), m_clip(clip), m_value(value), m_role(role), m_index(index)
 {
 }
 
