@@ -53,6 +53,7 @@ void MacMediaMountListener::onMountsChanged()
         if (!point.isEmpty())
             (*m_manager)(point);
     }
+    emit mountsChanged();
 }
 
 MacMediaMountManager::MacMediaMountManager(QString const& tablePath)

@@ -20,8 +20,13 @@ public:
     ~MacMediaMountListener() override;
 
 public slots:
-    // Re-reads the table and emits the manager's signal once per mount point that disappeared.
+    // Re-reads the table and emits the manager's signal once per mount point that disappeared, then
+    // mountsChanged.
     void onMountsChanged();
+
+signals:
+    // Any change of the table: a volume came or went.
+    void mountsChanged();
 
 private:
     QSet<QString> currentMountPoints() const;

@@ -15,7 +15,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -255,10 +254,8 @@ bool isEjectable(QString const& path)
 
 bool isBootVolume(QString const& mountPath)
 {
-    QString const rootName = QStorageInfo::root().name();
-    if (rootName.isEmpty())
-        return false;
-    return mountPath == "/Volumes/" + rootName;
+    // The root file system is the one the system runs from.
+    return !mountPath.isEmpty() && QDir::cleanPath(mountPath) == QLatin1String("/");
 }
 
 QByteArray getVolumeIcon(QString const& path)

@@ -77,7 +77,10 @@ TEST(MediaHelpersTest, MoveTrashAndDelete)
     EXPECT_TRUE(MediaHelpers::deleteRecursive(dir.filePath("tree")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("tree")));
     EXPECT_FALSE(MediaHelpers::deleteRecursive(dir.filePath("tree")));
-    EXPECT_FALSE(MediaHelpers::isBootVolume("/"));
+    EXPECT_TRUE(MediaHelpers::isBootVolume("/"));
+    EXPECT_TRUE(MediaHelpers::isBootVolume("//"));
+    EXPECT_FALSE(MediaHelpers::isBootVolume("/media/u/CARD"));
+    EXPECT_FALSE(MediaHelpers::isBootVolume(""));
     EXPECT_FALSE(MediaHelpers::eject(dir.filePath("nothing")));
     EXPECT_FALSE(MediaHelpers::getVolumeIcon("/").isEmpty());
 }

@@ -53,6 +53,15 @@ QString OpenFolderDialog::foundText() const
     return m_foundLabel->text();
 }
 
+bool OpenFolderDialog::scanFolder(int depth, QString const& folder, QStringList& files)
+{
+    OpenFolderDialog dialog(depth);
+    if (!dialog.exec(folder))
+        return false;
+    files = dialog.getFilesToLoad();
+    return true;
+}
+
 bool OpenFolderDialog::exec(QString const& folder)
 {
     setWindowTitle(QStringLiteral("Opening Folder ") + folder);

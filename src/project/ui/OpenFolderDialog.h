@@ -19,6 +19,8 @@ public:
 
     // True when the scan finished, false when the user cancelled.
     bool exec(QString const& folder);
+    // Runs a dialog without parent on the folder: true, with the files it found, when the scan finished.
+    static bool scanFolder(int depth, QString const& folder, QStringList& files);
     QStringList getFilesToLoad() const { return m_loadList; }
     QString foundText() const;
 

@@ -13,20 +13,14 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcutEvent>
 #include <QVBoxLayout>
 
 BinMetadataWindow::BinMetadataWindow(bool restricted, QWidget* parent)
-    : TovaDialog(parent), m_model(new BinMetadataMultiClipTableModel(restricted, this))
+    : MetadataTableDialog(parent), m_model(new BinMetadataMultiClipTableModel(restricted, this))
 {
-    setModal(false);
 }
 
 void BinMetadataWindow::show(QAbstractItemModel* sourceModel, QList<QPersistentModelIndex> const& clips)
@@ -36,7 +30,7 @@ void BinMetadataWindow::show(QAbstractItemModel* sourceModel, QList<QPersistentM
     m_clips = clips;
     build(sourceModel);
     m_model->setClipIndexes(m_clips);
-    TovaDialog::show();
+    MetadataTableDialog::show();
     TovaWidgetFactory::centerOnScreen(this);
 }
 
@@ -64,19 +58,7 @@ void BinMetadataWindow::build(QAbstractItemModel* sourceModel)
     }
     connect(m_chooser, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BinMetadataWindow::onClipChanged);
 
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(tr("Type to search"));
-
-    m_filter = new BinMetadataFilterModel(this);
-    m_filter->setSourceModel(m_model);
-    m_filter->setRows(m_model->getRows());
-    connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
-
-    m_view = new BinMetadataTableView(this);
-    m_view->setObjectName(QStringLiteral("BinMetadataWindowView"));
-    m_view->setAlternatingRowColors(true);
-    m_view->setModel(m_filter);
-    m_view->setItemDelegate(new TovaNoFocusItemDelegate(m_view));
+    buildTable(m_model, m_model->getRows(), QStringLiteral("BinMetadataWindowView"));
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -95,14 +77,6 @@ void BinMetadataWindow::filterRows()
     BrowserTableColumnsDialog dialog(m_model->getRows());
     if (dialog.exec() == QDialog::Accepted)
         updateRowVisibility();
-}
-
-void BinMetadataWindow::updateRowVisibility()
-{
-    if (m_search)
-        m_search->clear();
-    if (m_filter)
-        m_filter->recalculate();
 }
 
 void BinMetadataWindow::onClipChanged(int entry)
@@ -127,79 +101,4 @@ void BinMetadataWindow::exportMetadata()
         return;
     MetadataExportHandler handler;
     handler.exportMetadata(clips, m_model->getRows()->getAll());
-}
-
-void BinMetadataWindow::copyToClipboard(bool withNames)
-{
-    if (!m_view)
-        return;
-    QModelIndexList const selected = m_view->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    QString text;
-    for (QModelIndex const& each : selected) {
-        QModelIndex const cell = m_filter->mapToSource(each);
-        if (withNames)
-            text += m_model->index(cell.row(), 0).data().toString() + QLatin1Char('\t');
-        text += cell.data().toString() + QLatin1Char('\n');
-    }
-    QApplication::clipboard()->setText(text, QClipboard::Clipboard);
-}
-
-bool BinMetadataWindow::handleKey(int key)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    close();
-    return true;
-}
-
-bool BinMetadataWindow::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (handleKey(static_cast<QKeyEvent*>(event)->key()))
-            return true;
-        break;
-    case QEvent::ShortcutOverride:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            handleKey(Qt::Key_Escape);
-            return true;
-        }
-        break;
-    case QEvent::Shortcut: {
-        QKeySequence const keys = static_cast<QShortcutEvent*>(event)->key();
-        if (keys.count() > 0 && keys[0] == Qt::Key_Escape && handleKey(Qt::Key_Escape))
-            return true;
-        break;
-    }
-    case QEvent::Hide:
-        setProperty("last_pos", pos());
-        break;
-    case QEvent::Show:
-        move(property("last_pos").toPoint());
-        break;
-    default:
-        break;
-    }
-    return TovaDialog::event(event);
-}
-
-void BinMetadataWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier) {
-        copyToClipboard(false);
-        return;
-    }
-    TovaDialog::keyPressEvent(event);
-}
-
-void BinMetadataWindow::contextMenuEvent(QContextMenuEvent* event)
-{
-    TovaMenu* menu = TovaWidgetFactory::newMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Copy"), this, [this] { copyToClipboard(false); });
-    menu->addAction(tr("Copy With Headers"), this, [this] { copyToClipboardWithHeaders(); });
-    menu->popup(event->globalPos());
 }

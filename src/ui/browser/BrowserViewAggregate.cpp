@@ -24,11 +24,12 @@
 
 BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> const& project,
                                            ZarnTovaProjectFactory* factory, QObject*,
-                                           QList<QString>* workspaceNames, QObject* cameraController,
-                                           FileBrowserWidget* fileBrowserWidget, QObject* streamServer,
-                                           TovaMainWindow* mainWindow, QObject* parent)
+                                           QList<QString>* workspaceNames, CameraController* cameraController,
+                                           FileBrowserWidget* fileBrowserWidget,
+                                           K7QStreamServer::StreamServer* streamServer, TovaMainWindow* mainWindow,
+                                           QObject* parent, K7QStreamServer::CameraBrowser::InterfaceLister interfaces)
     : QObject(parent), m_mainWindow(mainWindow),
-      m_fileBrowserSidebar(new FileBrowserSidebar(cameraController, streamServer)),
+      m_fileBrowserSidebar(new FileBrowserSidebar(cameraController, streamServer, nullptr, std::move(interfaces))),
       m_fileBrowserWidget(fileBrowserWidget),
       m_binBrowserWidget(new BinBrowserWidget(project, factory, mainWindow, workspaceNames)),
       m_fileBrowserFilmstripView(nullptr), m_binFilmstripView(nullptr), m_binSparseTreeView(nullptr),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/stream/CameraBrowser.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 
 #include <QList>
@@ -16,6 +17,7 @@ class BinBrowserWidget;
 class BinFilmstripView;
 class BinSidebar;
 class BinSparseTreeView;
+class CameraController;
 class FileBrowserFilmstripView;
 class FileBrowserSidebar;
 class ExportJobCatcher;
@@ -27,6 +29,9 @@ class ZarnTovaProject;
 class ZarnTovaProjectFactory;
 class ZarnTovaProjectProvider;
 
+namespace K7QStreamServer {
+class StreamServer;
+}
 namespace TIMELINE {
 class TimeLine_Core;
 } // namespace TIMELINE
@@ -43,11 +48,14 @@ public:
     using LazyClipList = QList<boost::shared_ptr<TOVA::LazyClip>>;
     using SequencePtr = boost::shared_ptr<TIMELINE::TimeLine_Core>;
 
-    // The plug-in manager is accepted and not used.
+    // The plug-in manager is accepted and not used. The sidebar's camera discovery asks on the interfaces
+    // given.
     BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> const& project, ZarnTovaProjectFactory* factory,
-                         QObject* pluginManager, QList<QString>* workspaceNames, QObject* cameraController,
-                         FileBrowserWidget* fileBrowserWidget, QObject* streamServer, TovaMainWindow* mainWindow,
-                         QObject* parent = nullptr);
+                         QObject* pluginManager, QList<QString>* workspaceNames, CameraController* cameraController,
+                         FileBrowserWidget* fileBrowserWidget, K7QStreamServer::StreamServer* streamServer,
+                         TovaMainWindow* mainWindow, QObject* parent = nullptr,
+                         K7QStreamServer::CameraBrowser::InterfaceLister interfaces =
+                             &K7QStreamServer::CameraBrowser::systemInterfaces);
     ~BrowserViewAggregate() override;
 
     // Connections by signature to the viewer panel, the viewer, the timeline window and a further sender
@@ -123,7 +131,7 @@ private:
     BinFilmstripView* m_binFilmstripView;
     BinSparseTreeView* m_binSparseTreeView;
     BinSidebar* m_binSidebar;
-    QObject* m_cameraController;
+    CameraController* m_cameraController;
     // What it made, deleted with it when no panel took it.
     QList<QPointer<QWidget>> m_made;
 };

@@ -112,15 +112,13 @@ struct FileBrowser::Private
     int arrivingScan = -2;
 };
 
-FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager,
-                         QWidget* parent)
+FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager, QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>())
 {
     d->pluginManager = std::move(pluginManager);
 
     d->scanner = new FileFetcherThread(this);
-    connect(d->scanner, &FileFetcherThread::scanStarted, this,
-            [this](int request) { d->arrivingScan = request; });
+    connect(d->scanner, &FileFetcherThread::scanStarted, this, [this](int request) { d->arrivingScan = request; });
     connect(d->scanner, &FileFetcherThread::filesFetched, this, [this](QStringList const& paths) {
         if (currentScanAccepted())
             addClips(paths);
@@ -170,16 +168,13 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
     connect(menu, &FileBrowserContextMenu::metadataWindowRequested, this, &FileBrowser::contextShowMetadata);
     connect(menu, &FileBrowserContextMenu::showInFolderRequested, this, &FileBrowser::contextShowInFolder);
     connect(menu, &FileBrowserContextMenu::openInPlayerRequested, this, &FileBrowser::contextOpenInPlayer);
-    connect(menu, &FileBrowserContextMenu::openInTimelineRequested, this,
-            &FileBrowser::contextOpenInTimeline);
-    connect(menu, &FileBrowserContextMenu::openInCurrentBinRequested, this,
-            &FileBrowser::contextOpenInCurrentBin);
+    connect(menu, &FileBrowserContextMenu::openInTimelineRequested, this, &FileBrowser::contextOpenInTimeline);
+    connect(menu, &FileBrowserContextMenu::openInCurrentBinRequested, this, &FileBrowser::contextOpenInCurrentBin);
     connect(menu, &FileBrowserContextMenu::deleteRequested, this, &FileBrowser::contextDelete);
     connect(menu, &FileBrowserContextMenu::refreshRequested, this, &FileBrowser::contextRefresh);
     connect(menu, &FileBrowserContextMenu::selectNoneRequested, this, &FileBrowser::contextSelectNone);
     connect(menu, &FileBrowserContextMenu::selectAllRequested, this, &FileBrowser::contextSelectAll);
-    connect(menu, &FileBrowserContextMenu::showVmkInFolderRequested, this,
-            &FileBrowser::contextShowVmkInFolder);
+    connect(menu, &FileBrowserContextMenu::showVmkInFolderRequested, this, &FileBrowser::contextShowVmkInFolder);
     connect(menu, &FileBrowserContextMenu::openProjectRequested, this, &FileBrowser::contextOpenProject);
     connect(menu, &FileBrowserContextMenu::expandCameraStillRequested, this,
             &FileBrowser::contextExpandCameraStills);
@@ -220,8 +215,7 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
     d->watcherTimer.setSingleShot(true);
     d->watcherTimer.setInterval(WatcherSettleMs);
     connect(&d->watcherTimer, &QTimer::timeout, this, [this] { setDirectoryInternal(d->currentDirectory); });
-    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this,
-            &FileBrowser::onWatcherDirectoryChanged);
+    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this, &FileBrowser::onWatcherDirectoryChanged);
     connect(&d->watcher, &QFileSystemWatcher::fileChanged, this, &FileBrowser::onWatcherDirectoryChanged);
 }
 
@@ -553,8 +547,7 @@ QString FileBrowser::getEnclosingFolder() const
     return QFileInfo(QDir::cleanPath(d->currentDirectory)).absolutePath();
 }
 
-void FileBrowser::onStandAloneClipsColorVersionSettingChanged(
-    OutputTransformSettings::OtsColorVersionOverride value)
+void FileBrowser::onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value)
 {
     m_colorVersion = value == OutputTransformSettings::NoColorVersionOverride       ? 0
                      : value == OutputTransformSettings::LegacyColorVersionOverride ? 2
@@ -845,8 +838,7 @@ void FileBrowser::changeDirectory(QString const& path)
 void FileBrowser::onItemCountChanged(int selected, int total)
 {
     if (selected <= 0)
-        emit setStatusText(
-            QStringLiteral("%1 item%2").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));
+        emit setStatusText(QStringLiteral("%1 item%2").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));
     else
         emit setStatusText(QStringLiteral("%1 of %2 selected").arg(selected).arg(total));
 }
@@ -930,12 +922,10 @@ void FileBrowser::populateSortByMenu(QMenu* menu)
         entry->setData(index);
     }
     menu->addSeparator();
-    QAction* const ascending =
-        menu->addAction(QStringLiteral("Ascending"), this, &FileBrowser::sortAscending);
+    QAction* const ascending = menu->addAction(QStringLiteral("Ascending"), this, &FileBrowser::sortAscending);
     ascending->setCheckable(true);
     ascending->setChecked(d->sortModel->sortOrder() == Qt::AscendingOrder);
-    QAction* const descending =
-        menu->addAction(QStringLiteral("Descending"), this, &FileBrowser::sortDescending);
+    QAction* const descending = menu->addAction(QStringLiteral("Descending"), this, &FileBrowser::sortDescending);
     descending->setCheckable(true);
     descending->setChecked(d->sortModel->sortOrder() == Qt::DescendingOrder);
 }
@@ -988,19 +978,6 @@ void FileBrowser::onAboutToShowPersistentContextMenu()
 
 void FileBrowser::addFileRequestConnection(QObject* cameraFiles)
 {
-    QPointer<QObject> const target(cameraFiles);
-    auto folders = [target](QWidget* tree, QString const& directory) {
-        FileBrowserCameraDrops::deliver(target, "onDropEventFromCameraDirectoryTreeOccurred",
-                                        "CameraDirectoryTree*", tree, directory);
-    };
-    auto files = [target](QWidget* browser, QString const& directory) {
-        FileBrowserCameraDrops::deliver(target, "onDropEventFromCameraFileBrowserOccurred",
-                                        "CameraFileBrowser*", browser, directory);
-    };
-    connect(d->iconView, &FileBrowserIconView::dropEventFromCameraDirectoryTreeOccurred, cameraFiles,
-            folders);
-    connect(d->tableView, &FileBrowserTableView::dropEventFromCameraDirectoryTreeOccurred, cameraFiles,
-            folders);
-    connect(d->iconView, &FileBrowserIconView::dropEventFromCameraFileBrowserOccurred, cameraFiles, files);
-    connect(d->tableView, &FileBrowserTableView::dropEventFromCameraFileBrowserOccurred, cameraFiles, files);
+    FileBrowserCameraDrops::connectToCameraFiles(d->iconView, cameraFiles);
+    FileBrowserCameraDrops::connectToCameraFiles(d->tableView, cameraFiles);
 }

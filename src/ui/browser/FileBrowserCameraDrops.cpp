@@ -6,16 +6,31 @@
 #include <QString>
 #include <QWidget>
 
+namespace {
+
+// By class name, namespace aside.
+bool inheritsClassNamed(QObject const* object, QLatin1String name)
+{
+    for (QMetaObject const* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        QString const full = QString::fromLatin1(meta->className());
+        if (full.mid(full.lastIndexOf(QLatin1Char(':')) + 1) == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 namespace FileBrowserCameraDrops {
 
 Source sourceOf(QObject const* dragSource)
 {
     if (!dragSource)
         return Source::None;
-    if (dragSource->inherits("CameraDirectoryTree"))
+    if (inheritsClassNamed(dragSource, QLatin1String("CameraDirectoryTree")))
         return Source::DirectoryTree;
-    if (dragSource->inherits("CameraFileBrowserTableView") ||
-        dragSource->inherits("CameraFileBrowserIconView"))
+    if (inheritsClassNamed(dragSource, QLatin1String("CameraFileBrowserTableView")) ||
+        inheritsClassNamed(dragSource, QLatin1String("CameraFileBrowserIconView")))
         return Source::FileView;
     return Source::None;
 }
@@ -36,8 +51,7 @@ void acceptOrIgnore(QDropEvent* event, QObject* dragSource)
         event->ignore();
 }
 
-bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source,
-             QString const& directory)
+bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory)
 {
     if (!cameraFiles)
         return false;

@@ -32,10 +32,29 @@ void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& dir
 bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source,
              QString const& directory);
 
+// Hands a view's camera drops to the camera files panel's slots.
+template <typename View> void connectToCameraFiles(View* view, QObject* cameraFiles);
+
 } // namespace FileBrowserCameraDrops
 
 #include <QDropEvent>
+#include <QPointer>
 #include <QString>
+
+template <typename View> void FileBrowserCameraDrops::connectToCameraFiles(View* view, QObject* cameraFiles)
+{
+    QPointer<QObject> const target(cameraFiles);
+    QObject::connect(view, &View::dropEventFromCameraDirectoryTreeOccurred, cameraFiles,
+                     [target](QWidget* tree, QString const& directory) {
+                         deliver(target, "onDropEventFromCameraDirectoryTreeOccurred", "CameraDirectoryTree*", tree,
+                                 directory);
+                     });
+    QObject::connect(view, &View::dropEventFromCameraFileBrowserOccurred, cameraFiles,
+                     [target](QWidget* browser, QString const& directory) {
+                         deliver(target, "onDropEventFromCameraFileBrowserOccurred", "CameraFileBrowser*", browser,
+                                 directory);
+                     });
+}
 
 template <typename View>
 void FileBrowserCameraDrops::drop(View* view, QDropEvent* event, QObject* dragSource,

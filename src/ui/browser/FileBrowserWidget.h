@@ -1,20 +1,29 @@
 #pragma once
 
-// Least form of the file browser's panel until the file browser lands: what the browser view aggregate
-// wires.
+#include "look/OutputTransformSettings.h"
+
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
+class CameraController;
 class ExportJobDescription;
-enum ModeSettings : int;
+class FileBrowser;
 class FileBrowserContextMenu;
 class FileBrowserSortTableModel;
 class FileBrowserTableModel;
+class FileBrowserToolBar;
+class PluginManager;
 class QItemSelectionModel;
+class ThumbnailRenderQueue;
+enum ModeSettings : int;
 
 Q_DECLARE_OPAQUE_POINTER(FileBrowserTableModel*)
 Q_DECLARE_OPAQUE_POINTER(FileBrowserSortTableModel*)
@@ -25,30 +34,64 @@ class Clip;
 class LazyClip;
 } // namespace TOVA
 
+// The file browser panel of the main window: it makes the browser, keeps its view type and table columns
+// in the settings store, forwards its requests as its own signals and offers the navigation slots. The
+// toolbar, made on first request, is placed by the host.
 class FileBrowserWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FileBrowserWidget(QWidget* parent = nullptr) : QWidget(parent) {}
-    QString directory() const { return m_directory; }
+    FileBrowserWidget(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager,
+                      QList<QString>* workspaceNames, CameraController* cameraController,
+                      QWidget* parent = nullptr);
+    ~FileBrowserWidget() override;
+
+    QWidget* createBrowser(std::shared_ptr<PluginManager> pluginManager);
+    void emitActiveModelChanged();
+    FileBrowser* currentBrowser() const;
+    FileBrowserToolBar* getToolBar();
+    QString directory() const;
+    QString viewType() const { return m_viewType; }
+    QStringList tableColumns() const { return m_tableColumns; }
 
 signals:
-    void openFolderRequested(QString path);
-    void openProjectRequested(QString path);
-    void openImportSourceRequested(QString path);
+    void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     void openInTimelineRequested(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     void openInCurrentBinRequested(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
     void activeModelChanged(FileBrowserTableModel* model, FileBrowserSortTableModel* sortModel,
                             QItemSelectionModel* selection, FileBrowserContextMenu* menu);
-    void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    void openFolderRequested(QString path);
+    void openProjectRequested(QString path);
+    void openImportSourceRequested(QString path);
     void changeOlpf(boost::shared_ptr<ExportJobDescription> job);
+    void standAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
 
 public slots:
-    void setDirectory(QString const& path) { m_directory = path; }
-    void clearBrowserWindow() { m_directory.clear(); }
-    void emitActiveModelChanged() { emit activeModelChanged(nullptr, nullptr, nullptr, nullptr); }
-    void setModeFileBrowserWidget(ModeSettings const&) {}
+    void setDirectory(QString const& path);
+    void selectNextClipInActiveBrowser();
+    void selectPrevClipInActiveBrowser();
+    void gotoEnclosingFolder();
+    void goBack();
+    void goForward();
+    void setModeFileBrowserWidget(ModeSettings const& mode);
+    void setFetchStillSequences(bool fetch);
+    // The camera files panel; its drop slots are called by name.
+    void addFileRequestConnection(QObject* cameraFiles);
+    void onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
+    void loadSettings();
+    void saveSettings();
+    void onCameraConnectionChanged(bool connected);
+    void setDefaultViewType(QString const& name);
+    void setDefaultTableColumnsVisible(QStringList const& names);
+    void clearBrowserWindow();
 
 private:
-    QString m_directory;
+    QList<FileBrowser*> m_browsers;
+    QString m_viewType;
+    QStringList m_tableColumns;
+    ThumbnailRenderQueue* m_queue;
+    QPointer<FileBrowserToolBar> m_toolBar;
+    QList<QString>* m_workspaceNames;
+    QPointer<QObject> m_cameraFiles;
+    CameraController* m_cameraController;
 };

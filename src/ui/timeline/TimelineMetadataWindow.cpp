@@ -2,8 +2,6 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
-#include "core/Application.h"
-#include "core/Logger.h"
 #include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/bins/model/BinTableColumns.h"
@@ -90,16 +88,7 @@ bool TimelineMetadataTableModel::setData(QModelIndex const& index, QVariant cons
     boost::shared_ptr<BrowserTableColumn> const row = m_rows->get(index.row());
     if (!row || !m_clip)
         return false;
-    auto* const command =
-        new BinMetadataCommands::SetDataCommand(row, holding(m_clip), value, role, index, nullptr);
-    connect(command, &BinMetadataCommands::SetDataCommand::dataChanged, this,
-            [this](QModelIndex const& a, QModelIndex const& b) { emit dataChanged(a, b); });
-    if (Application* const application = Application::get()) {
-        application->executeCommand(command);
-    } else {
-        Logger::Instance().log(4, "No Application available");
-        delete command;
-    }
+    BinMetadataCommands::SetDataCommand::execute(row, holding(m_clip), value, role, index, this);
     return true;
 }
 

@@ -108,7 +108,8 @@ protected:
             ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
         m_project = m_factory->createProject();
         m_aggregate = std::make_unique<BrowserViewAggregate>(m_project, m_factory.get(), nullptr, &m_names, nullptr,
-                                                             &m_files, nullptr, nullptr);
+                                                             &m_files, nullptr, nullptr, nullptr,
+                                                             [](auto&) { return true; });
         m_aggregate->connectTo(&m_viewerPanel, &m_viewer, &m_timeline, nullptr);
     }
     void TearDown() override
@@ -122,7 +123,7 @@ protected:
     QApplication* m_application = browsertest::app();
     QtMessageHandler m_previousHandler = nullptr;
     QList<QString> m_names{QStringLiteral("motion_workspace")};
-    FileBrowserWidget m_files;
+    FileBrowserWidget m_files{nullptr, nullptr, &m_names, nullptr};
     FakeViewerPanel m_viewerPanel;
     FakeViewer m_viewer;
     FakeTimelineWindow m_timeline;

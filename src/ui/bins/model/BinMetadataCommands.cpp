@@ -1,16 +1,37 @@
 #include "ui/bins/model/BinMetadataCommands.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "core/Application.h"
+#include "core/Logger.h"
 #include "ui/bins/model/BrowserTableColumn.h"
+
+#include <QAbstractItemModel>
 
 namespace BinMetadataCommands {
 
 SetDataCommand::SetDataCommand(boost::shared_ptr<BrowserTableColumn> const& column,
                                boost::shared_ptr<TOVA::LazyClip> const& clip, QVariant const& value, int role,
                                QModelIndex const& index, QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Set ") + (column ? column->name() : QString()), parent), m_column(column),
-      m_clip(clip), m_value(value), m_role(role), m_index(index)
+    : PLXUndoCommand(QStringLiteral("Set ") + (column ? column->name() : QString()), parent),
+      m_column(column), m_clip(clip), m_value(value), m_role(role), m_index(index)
 {
+}
+
+void SetDataCommand::execute(boost::shared_ptr<BrowserTableColumn> const& column,
+                             boost::shared_ptr<TOVA::LazyClip> const& clip, QVariant const& value, int role,
+                             QModelIndex const& index, QAbstractItemModel* model)
+{
+    auto* const command = new SetDataCommand(column, clip, value, role, index);
+    QObject::connect(command, &SetDataCommand::dataChanged, model,
+                     [model](QModelIndex const& topLeft, QModelIndex const& bottomRight) {
+                         emit model->dataChanged(topLeft, bottomRight);
+                     });
+    if (Application* const application = Application::get()) {
+        application->executeCommand(command);
+    } else {
+        Logger::Instance().log(4, "No Application available");
+        delete command;
+    }
 }
 
 void SetDataCommand::write(QVariant const& value)

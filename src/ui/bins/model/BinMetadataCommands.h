@@ -27,6 +27,12 @@ public:
                    boost::shared_ptr<TOVA::LazyClip> const& clip, QVariant const& value, int role,
                    QModelIndex const& index, QUndoCommand* parent = nullptr);
 
+    // Makes the command, reports its changes as the model's dataChanged and hands it to the application's
+    // active undo stack; without an application it is logged and dropped.
+    static void execute(boost::shared_ptr<BrowserTableColumn> const& column,
+                        boost::shared_ptr<TOVA::LazyClip> const& clip, QVariant const& value, int role,
+                        QModelIndex const& index, QAbstractItemModel* model);
+
     void redo() override;
     void undo() override;
     int id() const override { return Id; }

@@ -1,0 +1,123 @@
+#include "ui/browser/FileBrowserSidebar.h"
+#include "BrowserTestSupport.h"
+#include "ui/browser/BrowserSidebarCamerasWidget.h"
+#include "ui/browser/BrowserSidebarDevicesWidget.h"
+#include "ui/browser/BrowserSidebarFoldersWidget.h"
+#include "ui/browser/DirectoryBrowserWidget.h"
+#include "ui/widgets/AccordionPanel.h"
+#include "ui/widgets/PanelStateTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool noInterfaces(std::vector<K7QStreamServer::CameraBrowser::Interface>&)
+{
+    return true;
+}
+
+class FileBrowserSidebarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        browsertest::app();
+        QFile::remove(layoutFile());
+        QFile table(m_dir.filePath("mounts"));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("/dev/vda / ext4 rw 0 0\n/dev/sdz1 /media/u/CARD exfat rw 0 0\n");
+    }
+    static QString layoutFile()
+    {
+        return ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/BrowserSidebar.ini");
+    }
+    std::unique_ptr<FileBrowserSidebar> make()
+    {
+        return std::make_unique<FileBrowserSidebar>(nullptr, nullptr, nullptr, &noInterfaces,
+                                                    m_dir.filePath("mounts"));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileBrowserSidebarTest, FourSectionsWithCamerasCollapsedAtFirstAndStatesKeptInTheLayoutFile)
+{
+    {
+        std::unique_ptr<FileBrowserSidebar> sidebar = make();
+        QStringList titles;
+        for (QWidget* widget : sidebar->pane()->getWidgets())
+            titles << static_cast<AccordionPanel*>(widget)->symbolicName();
+        EXPECT_EQ(titles, (QStringList{"cameras", "devices", "folders", "directory"}));
+        EXPECT_TRUE(sidebar->camerasPanel()->isCollapsed());
+        EXPECT_FALSE(sidebar->directoryPanel()->isCollapsed());
+        EXPECT_EQ(sidebar->tracker()->path(), layoutFile());
+
+        // 180 pixels at first, then as wide as the sidebar.
+        EXPECT_EQ(sidebar->pane()->width(), 180);
+        sidebar->resize(263, 500);
+        sidebar->show();
+        EXPECT_EQ(sidebar->pane()->width(), 263);
+
+        sidebar->camerasPanel()->setCollapsedWithoutAnimation(false);
+        sidebar->tracker()->saveSettings();
+    }
+    EXPECT_TRUE(QFileInfo::exists(layoutFile()));
+    std::unique_ptr<FileBrowserSidebar> again = make();
+    EXPECT_FALSE(again->camerasPanel()->isCollapsed());
+}
+
+TEST_F(FileBrowserSidebarTest, EachChoiceSetsTheBrowsersFolderAndClearsTheOtherSelections)
+{
+    std::unique_ptr<FileBrowserSidebar> sidebar = make();
+    QSignalSpy folders(sidebar.get(), &FileBrowserSidebar::folderSelected);
+    BrowserSidebarDevicesWidget* const devices = sidebar->devices();
+    BrowserSidebarFoldersWidget* const favourites = sidebar->folders();
+    favourites->addFavorite(m_dir.path());
+
+    devices->setCurrentRow(1);
+    ASSERT_EQ(folders.count(), 1);
+    EXPECT_EQ(folders.last().at(0).toString(), QStringLiteral("/media/u/CARD"));
+    EXPECT_EQ(sidebar->cameras()->outputFolder(), QByteArray("/media/u/CARD"));
+    // The card is not there: the tree says so in its section's title.
+    EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("Could not find CARD"));
+
+    favourites->setCurrentRow(favourites->count() - 1);
+    EXPECT_EQ(folders.last().at(0).toString(), m_dir.path());
+    EXPECT_TRUE(devices->selectedItems().isEmpty());
+    EXPECT_EQ(sidebar->directory()->getCurrentFolder(), m_dir.path());
+    EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QFileInfo(m_dir.path()).fileName());
+
+    devices->setCurrentRow(0);
+    EXPECT_TRUE(favourites->selectedItems().isEmpty());
+    EXPECT_EQ(folders.last().at(0).toString(), QStringLiteral("/"));
+
+    // A folder entered in the tree clears both lists and becomes the output folder too.
+    favourites->setCurrentRow(favourites->count() - 1);
+    emit sidebar->directory()->directoryChanged(m_dir.filePath("sub"));
+    EXPECT_TRUE(devices->selectedItems().isEmpty());
+    EXPECT_TRUE(favourites->selectedItems().isEmpty());
+    EXPECT_EQ(folders.last().at(0).toString(), m_dir.filePath("sub"));
+    EXPECT_EQ(sidebar->cameras()->outputFolder(), m_dir.filePath("sub").toUtf8());
+
+    // A root set from outside roots the tree and comes back as the browser's folder.
+    sidebar->setRootPath(m_dir.path());
+    EXPECT_EQ(folders.last().at(0).toString(), m_dir.path());
+    EXPECT_EQ(sidebar->rootPath(), m_dir.path());
+
+    // The tree's request to add a favourite reaches the Folders section.
+    int const before = favourites->count();
+    emit sidebar->directory()->addToFavoritesRequested(QStringLiteral("/media/u/CARD"));
+    EXPECT_EQ(favourites->count(), before + 1);
+
+    // An ejection lets go of the tree's model and takes it back.
+    emit devices->disconnectDirBrowserModel();
+    EXPECT_EQ(sidebar->directory()->fileSystemModel(), nullptr);
+    EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("Directory"));
+    emit devices->connectDirBrowserModel();
+    EXPECT_NE(sidebar->directory()->fileSystemModel(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "ui/browser/FileBrowserWidget.h"
+#include "BrowserTestSupport.h"
+#include "camera/tether/CameraController.h"
+#include "support/K7QFixture.h"
+#include "support/XvfbDisplay.h"
+#include "ui/browser/FileBrowser.h"
+#include "ui/browser/FileBrowserIconView.h"
+#include "ui/browser/FileBrowserSortTableModel.h"
+#include "ui/browser/FileBrowserTabWidget.h"
+#include "ui/browser/FileBrowserToolBar.h"
+#include "ui/browser/model/BrowserUiSettings.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "viewer/window/ModeSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList const flagKeys{"folders",  "files",          "3d_files",        "still_files", "wav_files",
+                           "projects", "import_sources", "still_sequences", "all_files"};
+
+// The nine show flags stored for a workspace, in key order; "-" for a key never written.
+QStringList storedFlags(QString const& workspace)
+{
+    TovaSettings settings;
+    QStringList values;
+    for (QString const& key : flagKeys) {
+        QVariant const value = settings.value(workspace + "/visibility/filebrowser/" + key);
+        values << (value.isValid() ? (value.toBool() ? "1" : "0") : "-");
+    }
+    return values;
+}
+
+QStringList const defaults{"0", "1", "1", "1", "1", "0", "0", "0", "0"};
+QStringList const unset{"-", "-", "-", "-", "-", "-", "-", "-", "-"};
+
+class FileBrowserWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        browsertest::app();
+        TovaSettings settings;
+        settings.remove(QStringLiteral("filebrowser"));
+        for (QString const& name : m_names)
+            settings.remove(name);
+    }
+
+    QList<QString> m_names{"motion_workspace",       "motion_export_workspace", "stills_import_workspace",
+                           "stills_color_workspace", "stills_export_workspace", "transcode_workspace"};
+};
+
+TEST_F(FileBrowserWidgetTest, AnEmptyStoreGivesTheIconViewZoomZeroAndTheNineDefaults)
+{
+    FileBrowserWidget panel(nullptr, nullptr, &m_names, nullptr);
+    EXPECT_EQ(panel.viewType(), QStringLiteral("icon"));
+    EXPECT_EQ(panel.currentBrowser()->getCurrentViewName(), QStringLiteral("icon"));
+    EXPECT_TRUE(panel.tableColumns().isEmpty());
+    FileBrowserToolBar* const toolBar = panel.getToolBar();
+    EXPECT_EQ(panel.getToolBar(), toolBar);
+    EXPECT_EQ(toolBar->zoomSlider()->value(), 0);
+    EXPECT_EQ(toolBar->zoomSlider()->minimum(), -50);
+    EXPECT_EQ(toolBar->zoomSlider()->maximum(), 75);
+    EXPECT_EQ(toolBar->showButton()->text(), QStringLiteral("Show"));
+    // Nothing is written until something changes.
+    EXPECT_EQ(storedFlags("motion_workspace"), unset);
+    toolBar->saveSettings();
+    EXPECT_EQ(storedFlags("motion_workspace"), defaults);
+    EXPECT_EQ(storedFlags("motion_export_workspace"), defaults);
+    EXPECT_EQ(storedFlags("stills_import_workspace"), unset);
+
+    // The view the browser reports is kept, and read by the next panel.
+    panel.currentBrowser()->switchToListView();
+    EXPECT_EQ(TovaSettings().value("filebrowser/view").toString(), QStringLiteral("list"));
+    FileBrowserWidget next(nullptr, nullptr, &m_names, nullptr);
+    EXPECT_EQ(next.currentBrowser()->getCurrentViewName(), QStringLiteral("list"));
+}
+
+TEST_F(FileBrowserWidgetTest, WorkspacesShareTheirFilterByGroup)
+{
+    {
+        TovaSettings settings;
+        settings.setValue("stills_import_workspace/visibility/filebrowser/folders", true);
+        settings.setValue("stills_import_workspace/visibility/filebrowser/wav_files", false);
+    }
+    FileBrowserWidget panel(nullptr, nullptr, &m_names, nullptr);
+    FileBrowserToolBar* const toolBar = panel.getToolBar();
+    toolBar->setDefaultProjectsVisible(true);
+    QStringList motion = defaults;
+    motion[5] = "1";
+    EXPECT_EQ(storedFlags("motion_workspace"), motion);
+    EXPECT_EQ(storedFlags("motion_export_workspace"), motion);
+
+    // 0 -> 2: the motion groups keep what was shown, the stills import group is read; the browser's
+    // reports of the flags it was given store them for the three stills workspaces.
+    panel.setModeFileBrowserWidget(ModeStillsImport);
+    EXPECT_EQ(toolBar->workspaceIndex(), 2);
+    QStringList stills = defaults;
+    stills[0] = "1";
+    stills[4] = "0";
+    EXPECT_EQ(storedFlags("stills_color_workspace"), stills);
+    EXPECT_EQ(storedFlags("motion_workspace"), motion);
+
+    // A toggle in workspace 3 writes 2, 3 and 4 alike; 5 stays untouched.
+    panel.setModeFileBrowserWidget(ModeStillsColor);
+    toolBar->setDefaultFilesVisible3d(false);
+    stills[2] = "0";
+    for (char const* name : {"stills_import_workspace", "stills_color_workspace", "stills_export_workspace"})
+        EXPECT_EQ(storedFlags(name), stills) << name;
+    EXPECT_EQ(storedFlags("transcode_workspace"), unset);
+    EXPECT_EQ(storedFlags("motion_workspace"), motion);
+
+    // Back to motion: its own flags come back.
+    panel.setModeFileBrowserWidget(ModeMotion);
+    toolBar->saveSettings();
+    EXPECT_EQ(storedFlags("motion_workspace"), motion);
+}
+
+TEST_F(FileBrowserWidgetTest, TheZoomIsSavedWhenTheSliderIsReleased)
+{
+    FileBrowserWidget panel(nullptr, nullptr, &m_names, nullptr);
+    QSlider* const slider = panel.getToolBar()->zoomSlider();
+    slider->setValue(20);
+    EXPECT_FALSE(TovaSettings().contains("filebrowser/browser_zoom"));
+    emit slider->sliderReleased();
+    EXPECT_EQ(TovaSettings().value("filebrowser/browser_zoom").toInt(), 20);
+    FileBrowserWidget next(nullptr, nullptr, &m_names, nullptr);
+    EXPECT_EQ(next.getToolBar()->zoomSlider()->value(), 20);
+}
+
+TEST_F(FileBrowserWidgetTest, TheShowButtonMarksAnAppliedFilterAndACameraShowsAllFiles)
+{
+    CameraController controller(nullptr, "Pellix test", "1.0");
+    FileBrowserWidget panel(nullptr, nullptr, &m_names, &controller);
+    FileBrowserToolBar* const toolBar = panel.getToolBar();
+    emit panel.currentBrowser()->showFilterAppliedSig(true);
+    EXPECT_EQ(toolBar->showButton()->text(), QStringLiteral("*Show"));
+    emit panel.currentBrowser()->showFilterAppliedSig(false);
+    EXPECT_EQ(toolBar->showButton()->text(), QStringLiteral("Show"));
+
+    QSignalSpy all(panel.currentBrowser(), &FileBrowser::showAllFilesChanged);
+    emit controller.connected(true);
+    ASSERT_EQ(all.count(), 1);
+    EXPECT_TRUE(all.last().at(0).toBool());
+    EXPECT_EQ(storedFlags("motion_workspace")[8], QStringLiteral("1"));
+    emit controller.connected(false);
+    EXPECT_FALSE(all.last().at(0).toBool());
+    // Stored, but never applied at start.
+    TovaSettings().setValue("motion_workspace/visibility/filebrowser/all_files", true);
+    FileBrowserWidget next(nullptr, nullptr, &m_names, nullptr);
+    QSignalSpy nextAll(next.currentBrowser(), &FileBrowser::showAllFilesChanged);
+    next.getToolBar();
+    EXPECT_EQ(nextAll.count(), 0);
+}
+
+TEST_F(FileBrowserWidgetTest, CtrlUpAsksForTheEnclosingFolder)
+{
+    QTemporaryDir dir;
+    QString const inner = dir.filePath("day1/card");
+    QDir().mkpath(inner);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new FileBrowserWidget(nullptr, nullptr, &m_names, nullptr);
+    layout->addWidget(panel);
+    panel->setDirectory(inner);
+    QSignalSpy requests(panel, &FileBrowserWidget::openFolderRequested);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(panel->currentBrowser(), Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.at(0).at(0).toString(), dir.filePath("day1"));
+}
+
+TEST(FileBrowserTabWidgetTest, ARightClickOnATabNamesItAndBesideTheTabsNothing)
+{
+    browsertest::app();
+    FileBrowserTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("Day 1"));
+    tabs.addTab(new QWidget, QStringLiteral("Day 2"));
+    tabs.setAddTabButton(1);
+    tabs.resize(400, 200);
+    tabs.show();
+    QSignalSpy menus(&tabs, &FileBrowserTabWidget::tabContextMenuRequested);
+    QSignalSpy adds(&tabs, &FileBrowserTabWidget::addTabRequested);
+    FileBrowserTabBar* const bar = tabs.fileBrowserTabBar();
+    EXPECT_EQ(bar->tabButton(1, QTabBar::LeftSide), bar->addTabButton());
+    EXPECT_EQ(bar->tabButton(1, QTabBar::RightSide), nullptr);
+    emit bar->customContextMenuRequested(bar->tabRect(1).center());
+    emit bar->customContextMenuRequested(QPoint(bar->tabRect(1).right() + 50, bar->tabRect(1).center().y()));
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus.at(0).at(0).toInt(), 1);
+    bar->addTabButton()->click();
+    EXPECT_EQ(adds.count(), 1);
+    EXPECT_EQ(bar->addTabButton()->text(), QStringLiteral("+"));
+}
+
+// Run by the next case in a child on a private Xvfb display.
+TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
+{
+    QByteArray const target = qgetenv("PELLIX_PANEL_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run on the private display";
+    QTemporaryDir dir;
+    for (unsigned i = 0; i < 3; ++i) {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = i + 1;
+        pellix::test::makeK7QClip(dir.path().toStdString(), format, 2);
+    }
+    BrowserUiSettings::Instance().setScanDepth(1);
+    ThumbnailRenderQueue queue;
+    queue.start();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new FileBrowserWidget(&queue, nullptr, &m_names, nullptr);
+    FileBrowserToolBar* const toolBar = panel->getToolBar();
+    layout->addWidget(toolBar);
+    layout->addWidget(panel);
+    window.resize(820, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    panel->setDirectory(dir.path());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 20000))
+        << toolBar->statusLabel()->text().toStdString();
+    auto* icons = panel->currentBrowser()->findChild<FileBrowserIconView*>();
+    ASSERT_TRUE(icons && icons->isVisible());
+    ASSERT_EQ(icons->model()->rowCount(icons->rootIndex()), 3);
+    // Each item's cell is painted: its picture area (above the caption) differs from the empty view beside
+    // the cells, and its caption is drawn.
+    QPoint const origin = icons->viewport()->mapTo(&window, QPoint(0, 0));
+    QTest::qWait(1000);
+    QImage const shot = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
+    QRgb const background =
+        shot.pixel(icons->viewport()->mapTo(&window, icons->viewport()->rect().bottomRight() - QPoint(5, 5)));
+    for (int row = 0; row < 3; ++row) {
+        QRect const cell =
+            icons->visualRect(icons->model()->index(row, 0, icons->rootIndex())).translated(origin);
+        QSet<QRgb> picture;
+        QSet<QRgb> caption;
+        for (int x = cell.left(); x <= cell.right(); x += 2) {
+            for (int y = cell.top(); y <= cell.bottom(); y += 2) {
+                if (!shot.rect().contains(x, y))
+                    continue;
+                (y < cell.top() + cell.height() * 6 / 10 ? picture : caption) << shot.pixel(x, y);
+            }
+        }
+        picture.remove(background);
+        EXPECT_FALSE(picture.isEmpty()) << "row " << row;
+        EXPECT_GT(caption.size(), 3) << "row " << row;
+    }
+    queue.clear();
+}
+
+TEST(FileBrowserWidgetXvfbTest, ThePanelOverAGeneratedFolderShowsPaintedIconsAndTheCount)
+{
+    browsertest::app();
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    QTemporaryDir dir;
+    QString const shot = dir.filePath("panel.png");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("PELLIX_PANEL_SCREENSHOT", shot);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FileBrowserWidgetTest.XvfbPanelScreenshot"});
+    bool const finished = child.waitForFinished(90000);
+    QByteArray const output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(QImage(shot).size(), QSize(820, 520));
+    if (!qgetenv("PELLIX_KEEP_SCREENSHOT").isEmpty())
+        QFile::copy(shot, QString::fromLocal8Bit(qgetenv("PELLIX_KEEP_SCREENSHOT")));
+}
+
+} // namespace
