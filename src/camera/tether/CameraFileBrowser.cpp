@@ -1,4 +1,5 @@
 #include "camera/tether/CameraFileBrowser.h"
+#include "camera/tether/CameraFilesPathSource.h"
 
 #include "camera/tether/CameraFileBrowserIconView.h"
 #include "camera/tether/CameraFileBrowserTableView.h"

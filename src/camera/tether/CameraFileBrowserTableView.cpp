@@ -1,4 +1,5 @@
 #include "camera/tether/CameraFileBrowserTableView.h"
+#include "camera/tether/CameraFilesPathSource.h"
 
 #include "camera/tether/CameraFileDrops.h"
 #include "camera/tether/CameraFileItems.h"
