@@ -21,6 +21,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineContext.h"
+#include "ui/browser/MetadataWindow.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "viewer/window/VideoWindow.h"
 
@@ -110,6 +111,9 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
     m_viewer = new VideoWindow(m_preferences->snapshotSettings(), nullptr, m_preferences->akbSettings(), nullptr,
                                QMap<ModeSettings, AppWorkspaces>(), nullptr, PlayerTypeStandalone, false);
     m_colorCorrection = new ColorCorrection(this);
+    m_metadataWindow = new MetadataWindow(false, this);
+    // Set up as a window that follows the viewer's clip, so closing it only hides it.
+    m_metadataWindow->setClip(VideoWindow::Clipptr_t());
 
     TIMELINE::SlugList slugs;
     slugs << boost::make_shared<TIMELINE::Slug>(VideoWindow::Clipptr_t(), 0, 0, 0);
@@ -124,6 +128,8 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
             &VideoWindow::setFrameRateDisplay);
     connect(m_viewer, &VideoWindow::sigExitFullScreenMode, this, &VideoPlayerAppWindow::endFullscreen);
     connect(m_viewer, &VideoWindow::sigDisplayChangedCC, m_colorCorrection, &ColorCorrection::onClipChanged);
+    connect(m_viewer, &VideoWindow::sigDisplayChangedCC, m_metadataWindow, &MetadataWindow::setClip);
+    connect(m_viewer, &VideoWindow::openMetadataViewer, this, &VideoPlayerAppWindow::onShowMetadataToggled);
     connect(m_viewer, &VideoWindow::loadLookRequested, m_colorCorrection, &ColorCorrection::loadLook);
     connect(m_colorCorrection, SIGNAL(colorCorrectionStarted()), m_viewer, SLOT(onColorCorrectionStarted()));
     connect(m_colorCorrection, SIGNAL(colorCorrectionFinished()), m_viewer, SLOT(onColorCorrectionFinished()));
@@ -199,6 +205,9 @@ void VideoPlayerAppWindow::buildMenus()
     m_fullscreenAction->setCheckable(true);
     m_fullscreenAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     connect(m_fullscreenAction, &QAction::toggled, this, &VideoPlayerAppWindow::onFullscreenToggled);
+    m_metadataAction = view->addAction(tr("Metadata"));
+    m_metadataAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    connect(m_metadataAction, &QAction::triggered, this, &VideoPlayerAppWindow::onShowMetadataToggled);
 
     QMenu* const help = m_menuBar->addMenu(tr("Help"));
     auto* const logs = new ZarnReportShowLogsFolder(this);
@@ -275,6 +284,12 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
         m_hiddenWindows.clear();
     }
     m_viewer->setFullscreenMode(on);
+}
+
+void VideoPlayerAppWindow::onShowMetadataToggled()
+{
+    m_metadataWindow->show();
+    m_metadataWindow->raise();
 }
 
 void VideoPlayerAppWindow::endFullscreen()

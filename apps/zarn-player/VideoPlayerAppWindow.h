@@ -10,6 +10,7 @@ class BatchMonitor;
 class ColorCorrection;
 class ExportJobCatcher;
 class ImageProcessingSettings;
+class MetadataWindow;
 class QAction;
 class QMenuBar;
 class QMimeData;
@@ -38,6 +39,8 @@ public:
     RecentFilesHandler* recentClips() const { return m_recentClips; }
     QAction* fullscreenAction() const { return m_fullscreenAction; }
     QAction* preferencesAction() const { return m_preferencesAction; }
+    QAction* metadataAction() const { return m_metadataAction; }
+    MetadataWindow* metadataWindow() const { return m_metadataWindow; }
     ExportJobCatcher* jobCatcher() const { return m_jobCatcher; }
     BatchMonitor* batchMonitor() const { return m_batchMonitor; }
 
@@ -46,6 +49,7 @@ public slots:
     void openClip();
     void showPreferences();
     void onFullscreenToggled(bool on);
+    void onShowMetadataToggled();
     void onOpenInPLXAction();
     void onClipsDropped(QList<Clipptr_t> clips, QMimeData const* mimeData);
     void endFullscreen();
@@ -58,11 +62,13 @@ private:
     VideoWindow* m_viewer = nullptr;
     ColorCorrection* m_colorCorrection = nullptr;
     ExportJobCatcher* m_jobCatcher = nullptr;
+    MetadataWindow* m_metadataWindow = nullptr;
     BatchMonitor* m_batchMonitor = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QString m_lastFile;
     QAction* m_fullscreenAction = nullptr;
     QAction* m_preferencesAction = nullptr;
+    QAction* m_metadataAction = nullptr;
     QShortcut* m_exitShortcut = nullptr;
     QShortcut* m_playShortcut = nullptr;
     QList<QWidget*> m_hiddenWindows;

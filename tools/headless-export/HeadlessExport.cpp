@@ -9,7 +9,6 @@
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/ZarnImageProcessorList.h"
-#include "export/writers/encode/ProResEncoderComponent.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
@@ -21,36 +20,6 @@
 #include <boost/make_shared.hpp>
 
 #include <vector>
-
-namespace {
-
-// The timeline job with the ProRes encoder context that a movie of encoded frames needs, for as long as
-// the job itself does not give its frames one.
-class HeadlessTimelineJob : public ExportJobTimeLine
-{
-public:
-    HeadlessTimelineJob(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
-                        boost::shared_ptr<ExportTimelineJobDescription> description,
-                        boost::shared_ptr<ExportContext> context)
-        : ExportJobTimeLine(timeline, std::move(description)), mContext(std::move(context))
-    {
-    }
-
-protected:
-    TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame) override
-    {
-        if (!mContext || frame.exportContext)
-            return ExportJobTimeLine::requestFrameList(frame);
-        TIMELINE::frame_t encoded = frame;
-        encoded.exportContext = mContext;
-        return ExportJobTimeLine::requestFrameList(encoded);
-    }
-
-private:
-    boost::shared_ptr<ExportContext> mContext;
-};
-
-} // namespace
 
 HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
                                boost::shared_ptr<ExportPreset> preset, QString name, QString folder)
@@ -106,19 +75,12 @@ BatchJob::JobStatus HeadlessExport::run()
         ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
     if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
         return BatchJob::Error;
-    boost::shared_ptr<ExportContext> context;
-    if (format->formatType == ExportFormat::AppleProRes) {
-        // The graph renders the picture the encoder node takes; the exporter gets the encoded frame.
-        std::uint32_t encoderInput = 0;
-        context = ZarnImageProcessing::ProResEncoderComponent::createContext(
-            std::uint32_t(format->proResCodecType), encoderInput, 1, 1005);
-        pixelType = encoderInput == ZarnImageProcessing::PixelType_ARGB ? ZarnImage::ARGB16 : ZarnImage::R210;
-    }
     auto filename = boost::make_shared<ExportJobDescription::Filename>();
     filename->name = mName;
     filename->folder = mFolder;
     auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
-    auto job = boost::make_shared<HeadlessTimelineJob>(mTimeline, description, context);
+    // The job makes the encoder context a movie of encoded frames needs.
+    auto job = boost::make_shared<ExportJobTimeLine>(mTimeline, description);
     auto stack = std::make_unique<ZarnImageProcessorList>();
     stack->addImageProcessor(exporter);
     job->outputWidth = format->width;

@@ -18,6 +18,7 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/FileBrowserTableView.h"
+#include "ui/browser/MetadataWindow.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/widgets/TovaMenu.h"
@@ -633,10 +634,15 @@ void FileBrowser::contextShowMetadata()
     if (FileBrowserView* const shown = view())
         shown->refreshSelectedClips();
     LazyClipList const selected = getSelectedLazyClips();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || LazyClipGuiLoader::loadClips(selected).isEmpty())
         return;
-    // The clips are loaded for the metadata window, which is not part of this module yet.
-    LazyClipGuiLoader::loadClips(selected);
+    bool const oneStill = selected.size() == 1 && selected.front() && selected.front()->isStillClip();
+    QWidget* const owner = d->iconView ? d->iconView->window() : nullptr;
+    // Deletes itself when closed.
+    auto* const window = new MetadataWindow(oneStill, owner);
+    window->showClips(selected);
+    window->raise();
+    window->activateWindow();
 }
 
 void FileBrowser::contextDelete()

@@ -3,6 +3,8 @@
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/SnapshotSettings.h"
+#include "ui/browser/MetadataWindow.h"
+#include "ui/browser/MetadataWindowTableModel.h"
 
 #include "PlayerTestSupport.h"
 #include "platform/os/FileHandover.h"
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QFileOpenEvent>
 #include <QMenuBar>
@@ -258,6 +262,31 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
         EXPECT_EQ(info.exitCode(), 0) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
     }
+}
+
+// View > "Metadata" (Ctrl+M) shows the window that follows the viewer's clip; closing it keeps it for the
+// next time.
+TEST_F(VideoPlayerAppWindowTest, TheMetadataWindowFollowsTheViewersClip)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    ASSERT_TRUE(window.metadataAction());
+    EXPECT_EQ(window.metadataAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    QString const clip = makeClip("metadata", 4);
+    window.loadFile(clip);
+    ASSERT_TRUE(playertest::processUntil([&] { return window.viewer()->getCurrentClip() != nullptr; }));
+    MetadataWindow* const metadata = window.metadataWindow();
+    ASSERT_TRUE(playertest::processUntil(
+        [&] { return metadata->clipChooser()->count() == 1 && metadata->clipChooser()->itemText(0) == QFileInfo(clip).baseName(); }));
+    window.metadataAction()->trigger();
+    EXPECT_TRUE(metadata->isVisible());
+    EXPECT_GT(metadata->model()->rowCount(), 0);
+    QPointer<MetadataWindow> const kept(metadata);
+    metadata->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(kept);
+    emit window.viewer()->openMetadataViewer();
+    EXPECT_TRUE(metadata->isVisible());
 }
 
 } // namespace

@@ -12,13 +12,17 @@
 #include "export/jobs/OLPFFixer.h"
 #include "ui/bins/OLPFDialog.h"
 #include "ui/browser/FileBrowser.h"
+#include "ui/browser/MetadataWindow.h"
+#include "ui/browser/MetadataWindowTableModel.h"
 #include "ui/browser/FileBrowserContextMenu.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -285,6 +289,26 @@ TEST_F(FileBrowserTest, DeletingARowTrashesItsFileAndSelectsTheRowBeforeAfterThe
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/d.wav")));
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/d.wav.trashinfo")));
     EXPECT_FALSE(QFile::exists(media + QStringLiteral("/d.wav")));
+}
+
+TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)
+{
+    QString const clip = rawClip("metadata");
+    show(QFileInfo(clip).absolutePath());
+    ASSERT_EQ(browser.getSortModel()->rowCount(), 1);
+    browser.getSelectionModel()->setCurrentIndex(browser.getSortModel()->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.contextShowMetadata();
+    MetadataWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<MetadataWindow*>(widget))
+            window = found;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_GE(window->clipChooser()->count(), 1);
+    EXPECT_EQ(window->clipChooser()->itemText(0), QFileInfo(clip).baseName());
+    EXPECT_GT(window->model()->rowCount(), 0);
+    delete window;
 }
 
 TEST_F(FileBrowserTest, DeletingTheOnlyOtherFileTrashesTheFileItNames)
