@@ -324,6 +324,8 @@ struct Planes
     constexpr int e = ColourPipeline::kLutEdge;
     constexpr float scale = float(e - 1);
     constexpr int32_t stride[3] = {1, e, e * e};
+    // Vertices as byte offsets, so the blend loop needs no shifts to address them.
+    constexpr int32_t bytes = int32_t(sizeof(LatticePoint));
     alignas(64) int32_t base[kBlockPixels], first[kBlockPixels], second[kBlockPixels];
     alignas(64) float w[4][kBlockPixels];
     for (size_t k = 0; k < n; ++k) {
@@ -343,29 +345,33 @@ struct Planes
             f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
         const int32_t smallest =
             f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
-        base[k] = cell;
-        first[k] = cell + largest;
-        second[k] = cell + (stride[0] + stride[1] + stride[2]) - smallest;
+        base[k] = cell * bytes;
+        first[k] = (cell + largest) * bytes;
+        second[k] = (cell + (stride[0] + stride[1] + stride[2]) - smallest) * bytes;
         w[0][k] = 1 - hi;
         w[1][k] = hi - mid;
         w[2][k] = mid - lo;
         w[3][k] = lo;
     }
     // Each vertex is one 16-byte load and the blend runs on all channels at once, in the same order of
-    // operations as per channel, so the result is the same to the bit.
+    // operations as per channel, so the result is the same to the bit. The blends are stored whole and
+    // split into planes by a vector loop afterwards: three scalar stores a pixel cost more.
     using Lanes = float __attribute__((vector_size(16)));
-    constexpr int32_t diagonal = stride[0] + stride[1] + stride[2];
+    constexpr int32_t diagonal = (stride[0] + stride[1] + stride[2]) * bytes;
+    const char* const lattice = reinterpret_cast<const char*>(lut);
+    alignas(64) Lanes blended[kBlockPixels];
     for (size_t k = 0; k < n; ++k) {
-        const auto point = [lut](int32_t i) {
+        const auto point = [lattice](int32_t offset) {
             Lanes v;
-            std::memcpy(&v, lut[i].v, sizeof v);
+            std::memcpy(&v, lattice + offset, sizeof v);
             return v;
         };
-        const Lanes r = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
-                        w[3][k] * point(base[k] + diagonal);
-        for (int c = 0; c < 3; ++c)
-            out.v[c][k] = r[c];
+        blended[k] = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
+                     w[3][k] * point(base[k] + diagonal);
     }
+    for (size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c)
+            out.v[c][k] = blended[k][c];
 }
 
 // What the row loop reads of a pipeline.
@@ -446,10 +452,13 @@ template <PipelineTail tail>
                     outside[k] = !(positive | negative);
                     anyOutside |= outside[k];
                 }
-                for (size_t k = 0; k < count; ++k) {
-                    const OutputTableEntry& t = table[index[k]];
-                    lv[k] = t.value + frac[k] * t.step;
-                }
+                // The entries are fetched whole (one 8-byte load each) and blended by a vector loop: the
+                // loads, not the arithmetic, bound this step.
+                alignas(64) OutputTableEntry entries[kBlockPixels];
+                for (size_t k = 0; k < count; ++k)
+                    std::memcpy(&entries[k], &table[index[k]], sizeof entries[k]);
+                for (size_t k = 0; k < count; ++k)
+                    lv[k] = entries[k].value + frac[k] * entries[k].step;
                 if (anyOutside)
                     for (size_t k = 0; k < count; ++k)
                         if (outside[k])
