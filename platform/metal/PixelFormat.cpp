@@ -1,11 +1,25 @@
 #include "platform/metal/PixelFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace MTL {
+
+namespace {
+
+// v / 255 for every 8-bit unorm value, made by the compiler with the same correctly rounded division: a
+// texel read then costs loads rather than four divisions.
+constexpr std::array<float, 256> kUnorm8 = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = float(i) / 255.0f;
+    return t;
+}();
+
+} // namespace
 
 PixelFormatInfo pixelFormatInfo(PixelFormat format)
 {
@@ -88,7 +102,7 @@ float decodeChannel(const PixelFormatInfo& info, const unsigned char* p)
 {
     switch (info.bytesPerChannel) {
     case 1:
-        return info.component == PixelComponent::Unorm ? p[0] / 255.0f : float(p[0]);
+        return info.component == PixelComponent::Unorm ? kUnorm8[p[0]] : float(p[0]);
     case 2: {
         uint16_t v;
         std::memcpy(&v, p, 2);
@@ -172,7 +186,7 @@ Float4 decodeTexel(const PixelFormatInfo& info, const void* texel)
     // arithmetic without its per-channel dispatch.
     if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
         const int r = info.bgra ? 2 : 0;
-        return {bytes[r] / 255.0f, bytes[1] / 255.0f, bytes[2 - r] / 255.0f, bytes[3] / 255.0f};
+        return {kUnorm8[bytes[r]], kUnorm8[bytes[1]], kUnorm8[bytes[2 - r]], kUnorm8[bytes[3]]};
     }
     for (uint32_t c = 0; c < info.channels; ++c)
         value[c] = decodeChannel(info, bytes + memoryChannel(info, c) * info.bytesPerChannel);

@@ -230,3 +230,51 @@ TEST(DemosaicTest, FullSizeKernelsEqualTheirSiteFormulasToTheBit)
 }
 
 } // namespace
+
+// Rows handed out one at a time are those of the band form, in order and none past the image, on every
+// method and reduction (mono and the superpixel take the band path inside).
+TEST(DemosaicTest, RowsOneAtATimeEqualTheBandForm)
+{
+    struct Case
+    {
+        k7q::Cfa cfa;
+        k7q::DemosaicMethod method;
+        int reduction;
+    };
+    const Case cases[] = {
+        {k7q::Cfa::RGGB, k7q::DemosaicMethod::GradientCorrected, 0},
+        {k7q::Cfa::GBRG, k7q::DemosaicMethod::Bilinear, 0},
+        {k7q::Cfa::BGGR, k7q::DemosaicMethod::GradientCorrected, 1},
+        {k7q::Cfa::GRBG, k7q::DemosaicMethod::Superpixel, 2},
+        {k7q::Cfa::Mono, k7q::DemosaicMethod::GradientCorrected, 1},
+    };
+    const int w = 38, h = 26;
+    uint32_t state = 7;
+    std::vector<uint16_t> samples(size_t(w) * h);
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = uint16_t(state >> 16);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cfa) * 100 + int(c.method) * 10 + c.reduction);
+        const k7q::Demosaic d(view(samples, c.cfa, w, h), c.method, c.reduction);
+        const size_t ow = size_t(d.outputWidth());
+        const size_t plane = ow * size_t(d.outputHeight());
+        std::vector<float> band(3 * plane), rows(3 * plane, -1.0f);
+        float* const planes[3] = {band.data(), band.data() + plane, band.data() + 2 * plane};
+        d.developRowsPlanar(0, d.outputHeight(), planes, ow);
+        std::vector<int> seen;
+        // Bands of 5 rows, the last reaching past the image.
+        for (int y0 = 0; y0 < d.outputHeight(); y0 += 5)
+            d.developRowsEach(y0, y0 + 5, [&](int y, const float* const row[3]) {
+                seen.push_back(y);
+                for (int ch = 0; ch < 3; ++ch)
+                    std::copy_n(row[ch], ow, rows.begin() + ptrdiff_t(ch * plane + size_t(y) * ow));
+            });
+        std::vector<int> expected(size_t(d.outputHeight()));
+        for (size_t y = 0; y < expected.size(); ++y)
+            expected[y] = int(y);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(rows, band);
+    }
+}

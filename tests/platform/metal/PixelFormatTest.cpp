@@ -106,6 +106,8 @@ TEST(PixelFormatTest, FourByteTexelsRoundAsOneByteTexelsDo)
         for (int b = 0; b < 256; ++b) {
             const uint8_t four[4] = {uint8_t(b), uint8_t(255 - b), uint8_t(b ^ 0x5A), uint8_t(b / 2)};
             const MTL::Float4 got = MTL::decodeTexel(format, four);
+            // Each value is the division itself, to the bit.
+            EXPECT_EQ(MTL::decodeTexel(MTL::PixelFormat::R8Unorm, &four[0])[0], float(b) / 255.0f);
             for (int c = 0; c < 4; ++c) {
                 const int at = bgra && c < 3 ? 2 - c : c;
                 EXPECT_EQ(got[size_t(c)], MTL::decodeTexel(MTL::PixelFormat::R8Unorm, &four[at])[0]);

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace k7q {
 
@@ -314,16 +315,57 @@ struct Planes
     alignas(64) float v[3][kBlockPixels];
 };
 
+// Which instructions a build of the row loop may use.
+enum class RowIsa
+{
+    Plain,
+    Avx2,
+    Avx512,
+};
+
+// The blends of n pixels (a multiple of four), four at a time in one 512-bit register: each vertex of four
+// pixels is four 16-byte loads into its lanes, each weight one load spread over its pixel's lanes, so a
+// pixel takes fewer loads and a quarter of the multiply-adds. They run in the order the compiler gives the
+// scalar form (the second vertex's product first), so the bits are the same.
+[[gnu::target("avx512f,avx512vl,avx512dq,avx512bw,avx2,fma")]] void
+blendFourAtATime(const char* lattice, const int32_t* base, const int32_t* first, const int32_t* second,
+                 int32_t diagonal, const float (*w)[kBlockPixels], float* blended, size_t n)
+{
+    const __m512i spread = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+#define K7Q_POINT(at, i, extra) _mm_loadu_ps(reinterpret_cast<const float*>(lattice + (at)[i] + (extra)))
+#define K7Q_VERTICES(at, extra)                                                                              \
+    _mm512_insertf32x4(                                                                                      \
+        _mm512_insertf32x4(                                                                                  \
+            _mm512_insertf32x4(_mm512_zextps128_ps512(K7Q_POINT(at, 0, extra)), K7Q_POINT(at, 1, extra), 1), \
+            K7Q_POINT(at, 2, extra), 2),                                                                     \
+        K7Q_POINT(at, 3, extra), 3)
+#define K7Q_WEIGHTS(at)                                                                                      \
+    _mm512_maskz_permutexvar_ps(__mmask16(0xFFFF), spread, _mm512_zextps128_ps512(_mm_loadu_ps(at)))
+    for (size_t k = 0; k < n; k += 4) {
+        __m512 r = _mm512_mul_ps(K7Q_WEIGHTS(w[1] + k), K7Q_VERTICES(first + k, 0));
+        r = _mm512_fmadd_ps(K7Q_WEIGHTS(w[0] + k), K7Q_VERTICES(base + k, 0), r);
+        r = _mm512_fmadd_ps(K7Q_WEIGHTS(w[2] + k), K7Q_VERTICES(second + k, 0), r);
+        r = _mm512_fmadd_ps(K7Q_WEIGHTS(w[3] + k), K7Q_VERTICES(base + k, diagonal), r);
+        _mm512_store_ps(blended + 4 * k, r);
+    }
+#undef K7Q_POINT
+#undef K7Q_VERTICES
+#undef K7Q_WEIGHTS
+}
+
 // Tetrahedral lookup of n <= kBlockPixels pixels from planes u into planes out (which may be u). The
 // cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
 // scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
 // where two are equal, the vertex they leave open has weight 0, so either choice gives the same value.
+template <RowIsa isa>
 [[gnu::always_inline]] inline void tetrahedralBlock(const LatticePoint* lut, const Planes& u, Planes& out,
                                                     size_t n)
 {
     constexpr int e = ColourPipeline::kLutEdge;
     constexpr float scale = float(e - 1);
     constexpr int32_t stride[3] = {1, e, e * e};
+    // Vertices as byte offsets, so the blend loop needs no shifts to address them.
+    constexpr int32_t bytes = int32_t(sizeof(LatticePoint));
     alignas(64) int32_t base[kBlockPixels], first[kBlockPixels], second[kBlockPixels];
     alignas(64) float w[4][kBlockPixels];
     for (size_t k = 0; k < n; ++k) {
@@ -343,29 +385,38 @@ struct Planes
             f[0] >= f[1] && f[0] >= f[2] ? stride[0] : (f[1] >= f[2] ? stride[1] : stride[2]);
         const int32_t smallest =
             f[0] <= f[1] && f[0] <= f[2] ? stride[0] : (f[1] <= f[2] ? stride[1] : stride[2]);
-        base[k] = cell;
-        first[k] = cell + largest;
-        second[k] = cell + (stride[0] + stride[1] + stride[2]) - smallest;
+        base[k] = cell * bytes;
+        first[k] = (cell + largest) * bytes;
+        second[k] = (cell + (stride[0] + stride[1] + stride[2]) - smallest) * bytes;
         w[0][k] = 1 - hi;
         w[1][k] = hi - mid;
         w[2][k] = mid - lo;
         w[3][k] = lo;
     }
     // Each vertex is one 16-byte load and the blend runs on all channels at once, in the same order of
-    // operations as per channel, so the result is the same to the bit.
+    // operations as per channel, so the result is the same to the bit. The blends are stored whole and
+    // split into planes by a vector loop afterwards: three scalar stores a pixel cost more.
     using Lanes = float __attribute__((vector_size(16)));
-    constexpr int32_t diagonal = stride[0] + stride[1] + stride[2];
-    for (size_t k = 0; k < n; ++k) {
-        const auto point = [lut](int32_t i) {
+    constexpr int32_t diagonal = (stride[0] + stride[1] + stride[2]) * bytes;
+    const char* const lattice = reinterpret_cast<const char*>(lut);
+    alignas(64) Lanes blended[kBlockPixels];
+    size_t done = 0;
+    if constexpr (isa == RowIsa::Avx512) {
+        done = n & ~size_t(3);
+        blendFourAtATime(lattice, base, first, second, diagonal, w, reinterpret_cast<float*>(blended), done);
+    }
+    for (size_t k = done; k < n; ++k) {
+        const auto point = [lattice](int32_t offset) {
             Lanes v;
-            std::memcpy(&v, lut[i].v, sizeof v);
+            std::memcpy(&v, lattice + offset, sizeof v);
             return v;
         };
-        const Lanes r = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
-                        w[3][k] * point(base[k] + diagonal);
-        for (int c = 0; c < 3; ++c)
-            out.v[c][k] = r[c];
+        blended[k] = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
+                     w[3][k] * point(base[k] + diagonal);
     }
+    for (size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c)
+            out.v[c][k] = blended[k][c];
 }
 
 // What the row loop reads of a pipeline.
@@ -376,7 +427,7 @@ struct RowInputs
     const DevelopSettings& settings;
 };
 
-template <PipelineTail tail>
+template <PipelineTail tail, RowIsa isa>
 [[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)
 {
     const auto& gains_ = in.gains;
@@ -398,7 +449,7 @@ template <PipelineTail tail>
                 linear.v[c][k] = gains_[c] * src.plane[c][start + k];
         for (int c = 0; c < 3; ++c)
             fastLogM4P(linear.v[c], logs.v[c], count);
-        tetrahedralBlock(lut, logs, logs, count);
+        tetrahedralBlock<isa>(lut, logs, logs, count);
         if constexpr (tail == PipelineTail::Bypass) {
             for (size_t k = 0; k < count; ++k)
                 for (int c = 0; c < 3; ++c)
@@ -446,10 +497,13 @@ template <PipelineTail tail>
                     outside[k] = !(positive | negative);
                     anyOutside |= outside[k];
                 }
-                for (size_t k = 0; k < count; ++k) {
-                    const OutputTableEntry& t = table[index[k]];
-                    lv[k] = t.value + frac[k] * t.step;
-                }
+                // The entries are fetched whole (one 8-byte load each) and blended by a vector loop: the
+                // loads, not the arithmetic, bound this step.
+                alignas(64) OutputTableEntry entries[kBlockPixels];
+                for (size_t k = 0; k < count; ++k)
+                    std::memcpy(&entries[k], &table[index[k]], sizeof entries[k]);
+                for (size_t k = 0; k < count; ++k)
+                    lv[k] = entries[k].value + frac[k] * entries[k].step;
                 if (anyOutside)
                     for (size_t k = 0; k < count; ++k)
                         if (outside[k])
@@ -468,17 +522,17 @@ template <PipelineTail tail>
 #define K7Q_COLOUR_ROW(name, tail)                                                                           \
     void name##Plain(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                        \
     {                                                                                                        \
-        developRow<tail>(in, src, rgb, n);                                                                   \
+        developRow<tail, RowIsa::Plain>(in, src, rgb, n);                                                    \
     }                                                                                                        \
     [[gnu::target("avx2,fma")]] void name##Avx2(const RowInputs& in, const PlanarRow& src, float* rgb,       \
                                                 size_t n)                                                    \
     {                                                                                                        \
-        developRow<tail>(in, src, rgb, n);                                                                   \
+        developRow<tail, RowIsa::Avx2>(in, src, rgb, n);                                                     \
     }                                                                                                        \
     [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw,avx2,fma")]] void name##Avx512(                        \
         const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                                     \
     {                                                                                                        \
-        developRow<tail>(in, src, rgb, n);                                                                   \
+        developRow<tail, RowIsa::Avx512>(in, src, rgb, n);                                                   \
     }                                                                                                        \
     void name(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                               \
     {                                                                                                        \

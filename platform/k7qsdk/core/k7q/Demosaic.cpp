@@ -224,7 +224,7 @@ void Demosaic::developRows(int y0, int y1, float* out) const
 
 // Built for plain x86-64 and for AVX2, picked when the library loads.
 [[gnu::target_clones("avx2", "default")]] void
-Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch) const
+Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink) const
 {
     const int w = mosaic_.width;
     const int h = mosaic_.height;
@@ -271,7 +271,7 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch)
             even[k] = band + size_t(y - fy0 + k) * rowPitch;
             odd[k] = even[k] + half;
         }
-        const size_t row = size_t(y - fy0) * pitch;
+        const size_t row = sink ? 0 : size_t(y - fy0) * pitch;
         float* const o[3] = {planes[0] + row, planes[1] + row, planes[2] + row};
         const int evenColour = pattern[(y & 1) << 1];
         const int oddColour = pattern[((y & 1) << 1) | 1];
@@ -279,6 +279,8 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch)
             fullRow<true>(even, odd, w, evenColour, oddColour, o);
         else
             fullRow<false>(even, odd, w, evenColour, oddColour, o);
+        if (sink)
+            (*sink)(y, o);
     }
 }
 
@@ -306,6 +308,30 @@ void Demosaic::developRowsPlanar(int y0, int y1, float* const planes[3], size_t 
     float* const rgb = scratch(buffer, size_t(outWidth_) * size_t(y1 - y0) * 3);
     developRows(y0, y1, rgb);
     deinterleave(rgb, y1 - y0, outWidth_, planes, pitch);
+}
+
+void Demosaic::developRowsEach(int y0, int y1, const RowSink& sink) const
+{
+    y1 = std::min(y1, outHeight_);
+    if (y0 >= y1)
+        return;
+    const size_t w = size_t(outWidth_);
+    thread_local std::vector<float> buffer;
+    if (mosaic_.cfa != Cfa::Mono && method_ != DemosaicMethod::Superpixel && reduction_ == 0) {
+        float* const row = scratch(buffer, 3 * w);
+        float* const planes[3] = {row, row + w, row + 2 * w};
+        fullRowsPlanar(y0, y1, planes, w, &sink);
+        return;
+    }
+    const size_t plane = w * size_t(y1 - y0);
+    float* const base = scratch(buffer, 3 * plane);
+    float* const planes[3] = {base, base + plane, base + 2 * plane};
+    developRowsPlanar(y0, y1, planes, w);
+    for (int y = y0; y < y1; ++y) {
+        const size_t offset = size_t(y - y0) * w;
+        const float* const row[3] = {planes[0] + offset, planes[1] + offset, planes[2] + offset};
+        sink(y, row);
+    }
 }
 
 void Demosaic::mosaicRowsOf(int y0, int y1, int& m0, int& m1) const

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,12 +49,18 @@ public:
     // The same rows as three planes: row y of colour c at planes[c] + (y - y0) * pitch. The full-size
     // methods work in planes, so this form is the quicker one for them.
     void developRowsPlanar(int y0, int y1, float* const planes[3], size_t pitch) const;
+    // The same rows one at a time: sink(y, planes) gets row y as three planes of outputWidth() values,
+    // valid until it returns. A row used at once is still in cache, where a band of rows is not.
+    using RowSink = std::function<void(int y, const float* const planes[3])>;
+    void developRowsEach(int y0, int y1, const RowSink& sink) const;
     // The mosaic rows [m0, m1) that output rows [y0, y1) read.
     void mosaicRowsOf(int y0, int y1, int& m0, int& m1) const;
 
 private:
     void fullRows(int fy0, int fy1, float* out) const;
-    void fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch) const;
+    // With a sink, every row goes to planes (pitch unused) and then to the sink.
+    void fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch,
+                        const RowSink* sink = nullptr) const;
     void superpixelRows(int y0, int y1, float* out) const;
     void monoRows(int y0, int y1, float* out) const;
     float sample(int x, int y) const;

@@ -70,27 +70,18 @@ public:
 
     void run(size_t band) const
     {
-        // The buffers are the worker's own and kept: allocating (and clearing) them per band cost as
-        // much as the demosaic.
+        // The row buffer is the worker's own and kept: allocating (and clearing) it per band cost as much
+        // as the demosaic. Each row is coloured and packed as soon as it is demosaicked, while it is in
+        // cache.
         const size_t w = size_t(demosaic_.outputWidth());
-        const size_t plane = size_t(kBandRows) * w;
-        thread_local std::vector<float> bandPlanes;
         thread_local std::vector<float> row;
-        if (bandPlanes.size() < 3 * plane)
-            bandPlanes.resize(3 * plane);
         if (row.size() < w * 3)
             row.resize(w * 3);
-        float* const planes[3] = {bandPlanes.data(), bandPlanes.data() + plane,
-                                  bandPlanes.data() + 2 * plane};
         const int y0 = int(band) * kBandRows;
-        const int y1 = std::min(demosaic_.outputHeight(), y0 + kBandRows);
-        demosaic_.developRowsPlanar(y0, y1, planes, w);
-        for (int y = y0; y < y1; ++y) {
-            const size_t offset = size_t(y - y0) * w;
-            pipeline_.processPlanarRow({{planes[0] + offset, planes[1] + offset, planes[2] + offset}},
-                                       row.data(), w);
+        demosaic_.developRowsEach(y0, y0 + kBandRows, [&](int y, const float* const planes[3]) {
+            pipeline_.processPlanarRow({{planes[0], planes[1], planes[2]}}, row.data(), w);
             PixelPacker::packRow(out_, y, row.data());
-        }
+        });
     }
 
 private:
