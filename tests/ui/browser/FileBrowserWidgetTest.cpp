@@ -3,6 +3,7 @@
 #include "camera/tether/CameraController.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
+#include "timeline/SharedTimelineContext.h"
 #include "ui/browser/FileBrowser.h"
 #include "ui/browser/FileBrowserIconView.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
@@ -216,9 +217,14 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     for (unsigned i = 0; i < 3; ++i) {
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.clip = i + 1;
+        // Thumbnails are the decoder's sixteenth: 2048 x 1024 gives a 128 x 64 picture in the 140 x 80 icon.
+        format.width = 2048;
+        format.height = 1024;
         pellix::test::makeK7QClip(dir.path().toStdString(), format, 2);
     }
     BrowserUiSettings::Instance().setScanDepth(1);
+    // The thumbnails decode in the shared context, as the program starts it.
+    pellix::test::startSharedTimelineContext();
     ThumbnailRenderQueue queue;
     queue.start();
     QWidget window;
@@ -263,6 +269,7 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
         EXPECT_GT(caption.size(), 3) << "row " << row;
     }
     queue.clear();
+    TimelineContext::shared()->shutdown();
 }
 
 TEST(FileBrowserWidgetXvfbTest, ThePanelOverAGeneratedFolderShowsPaintedIconsAndTheCount)
