@@ -160,14 +160,8 @@ void VideoPlayerPrefsDialog::createWidgets()
     connect(changeSnapshot, &QPushButton::clicked, this, &VideoPlayerPrefsDialog::chooseSnapshotFolder);
     m_prompt = new QCheckBox(tr("Prompt For Filename"), snapshot);
     snapshotLayout->addWidget(m_prompt);
-    QStringList formats;
-    for (int i = 0; i < 3; ++i)
-        formats << SnapshotSettings::toFormatString(SnapshotSettings::toFormatEnum(i));
-    QStringList qualities;
-    for (int i = 0; i < 5; ++i)
-        qualities << SnapshotSettings::toQualityString(SnapshotSettings::toQualityEnum(i));
-    m_format = PreferencesPageControls::newComboBox(formats, {}, snapshot);
-    m_quality = PreferencesPageControls::newComboBox(qualities, {}, snapshot);
+    m_format = PreferencesPageControls::newComboBox(SnapshotSettings::formatStrings(), {}, snapshot);
+    m_quality = PreferencesPageControls::newComboBox(SnapshotSettings::qualityStrings(), {}, snapshot);
     QFormLayout* form = PreferencesPageControls::newFormLayout();
     form->addRow(QStringLiteral("Format"), m_format);
     form->addRow(QStringLiteral("Quality"), m_quality);

@@ -82,3 +82,19 @@ QString SnapshotSettings::toQualityString(Quality quality)
     }
     return {};
 }
+
+QStringList SnapshotSettings::formatStrings()
+{
+    QStringList texts;
+    for (int i = 0; i < 3; ++i)
+        texts << toFormatString(toFormatEnum(i));
+    return texts;
+}
+
+QStringList SnapshotSettings::qualityStrings()
+{
+    QStringList texts;
+    for (int i = 0; i < 5; ++i)
+        texts << toQualityString(toQualityEnum(i));
+    return texts;
+}

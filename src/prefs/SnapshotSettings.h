@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ExportPresetSource;
 class QSettings;
@@ -36,6 +37,9 @@ public:
     static int toQualityIndex(Quality quality) { return int(quality); }
     static QString toFormatString(Format format);
     static QString toQualityString(Quality quality);
+    // The texts of every format and quality, in index order, as the snapshot settings' lists show them.
+    static QStringList formatStrings();
+    static QStringList qualityStrings();
 
     Format format = TIFF;
     Quality quality = Full;

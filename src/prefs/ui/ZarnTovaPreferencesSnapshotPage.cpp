@@ -28,14 +28,8 @@ void ZarnTovaPreferencesSnapshotPage::createWidgets()
     mChange->setFlat(true);
     mChange->setFixedSize(90, 28);
     mPrompt = new QCheckBox(tr("Prompt for Filename"), this);
-    QStringList formats;
-    for (int i = 0; i < 3; ++i)
-        formats << SnapshotSettings::toFormatString(SnapshotSettings::toFormatEnum(i));
-    QStringList qualities;
-    for (int i = 0; i < 5; ++i)
-        qualities << SnapshotSettings::toQualityString(SnapshotSettings::toQualityEnum(i));
-    mFormat = newComboBox(formats, {}, this);
-    mQuality = newComboBox(qualities, {}, this);
+    mFormat = newComboBox(SnapshotSettings::formatStrings(), {}, this);
+    mQuality = newComboBox(SnapshotSettings::qualityStrings(), {}, this);
 
     auto* layout = new QVBoxLayout;
     QFormLayout* folderForm = newFormLayout();
