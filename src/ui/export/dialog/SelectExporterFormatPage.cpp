@@ -233,12 +233,6 @@ QString notSetUpText(QString const& subject)
                                     "Choose another export format.");
 }
 
-// Case-blind, byte by byte; a text that begins the other sorts first.
-bool lessNoCase(QString const& a, QString const& b)
-{
-    return a.toUtf8().toLower() < b.toUtf8().toLower();
-}
-
 int findSize(QComboBox const* box, QSize const& size)
 {
     for (int i = 0; i < box->count(); ++i) {
@@ -257,6 +251,26 @@ QPushButton* fixedButton(QString const& text, int width, int height)
 }
 
 } // namespace
+
+bool SelectExporterFormatPage::lessNoCase(QString const& a, QString const& b)
+{
+    return a.toUtf8().toLower() < b.toUtf8().toLower();
+}
+
+bool SelectExporterFormatPage::applyTransformMenus(TovaOutputTransformSettingsGroupBox* box, int type,
+                                                   std::uint32_t proResCodec, bool withDefaults)
+{
+    TransformRow row{};
+    if (!transformRowFor(type, proResCodec, row))
+        return false;
+    box->SetMenuOptions(row.colorSpaces, row.gammas);
+    if (withDefaults) {
+        OutputTransformSettings const defaults(QString::fromLatin1(row.name), row.colorSpace, row.gamma, 18, 10000,
+                                               true);
+        box->SetSettings(&defaults);
+    }
+    return true;
+}
 
 SelectExporterFormatPage::SelectExporterFormatPage(boost::shared_ptr<PluginManager> const& plugins,
                                                    QWidget* parent)
@@ -668,15 +682,8 @@ void SelectExporterFormatPage::applyFormatChoice(int t)
 
 void SelectExporterFormatPage::SetOutputTransformSettingsMenuOptions(ExportFormat::FormatType type)
 {
-    TransformRow row{};
-    if (transformRowFor(type, m_proRes->getProResCodecType(), row)) {
-        m_transform->SetMenuOptions(row.colorSpaces, row.gammas);
-        OutputTransformSettings const defaults(QString::fromLatin1(row.name), row.colorSpace, row.gamma, 18, 10000,
-                                               true);
-        m_transform->SetSettings(&defaults);
-    } else {
+    if (!applyTransformMenus(m_transform, type, m_proRes->getProResCodecType(), true))
         m_transform->SetMenuOptions(kNone, kNone);
-    }
     bool enabled = m_pipeline->getChecked();
     if (isOpenExrType(type) && m_pipeline->getItem() == m_pipeline->getAcesItemNumber())
         enabled = false;

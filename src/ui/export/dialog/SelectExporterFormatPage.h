@@ -83,6 +83,13 @@ public:
     // The settings dialog whose exporter data the format type uses, or null.
     FormatSettingsDialog* dialogFor(int type) const;
 
+    // Case-blind, byte by byte; a text that begins the other sorts first.
+    static bool lessNoCase(QString const& a, QString const& b);
+    // Gives the box the format type's colour menus and, when asked, its default settings; false, changing
+    // nothing, for a type without its own menus.
+    static bool applyTransformMenus(TovaOutputTransformSettingsGroupBox* box, int type, std::uint32_t proResCodec,
+                                    bool withDefaults);
+
 signals:
     void enableBurnInTab(bool enabled);
     void enableAudioTab(bool enabled);
