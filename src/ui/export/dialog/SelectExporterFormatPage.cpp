@@ -6,6 +6,7 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/export/dialog/ExportGuiConfig.h"
+#include "ui/export/dialog/ExportResolutionChoice.h"
 #include "ui/export/settings/AboutPluginDialog.h"
 #include "ui/export/settings/AvidDNXExportSettingsDialog.h"
 #include "ui/export/settings/AvidExportSettingsDialog.h"
@@ -233,16 +234,6 @@ QString notSetUpText(QString const& subject)
                                     "Choose another export format.");
 }
 
-int findSize(QComboBox const* box, QSize const& size)
-{
-    for (int i = 0; i < box->count(); ++i) {
-        QVariant const data = box->itemData(i);
-        if (data.type() == QVariant::Size && data.toSize() == size)
-            return i;
-    }
-    return -1;
-}
-
 QPushButton* fixedButton(QString const& text, int width, int height)
 {
     QPushButton* button = TovaWidgetFactory::newPushButton(text);
@@ -433,19 +424,7 @@ QWidget* SelectExporterFormatPage::buildResolutionGroup()
     layout->addStretch();
 
     m_resolution = new QComboBox;
-    struct Size
-    {
-        int width, height;
-        char const* suffix;
-    };
-    for (Size const& size : {Size{4096, 2160, " - 4K"}, Size{3840, 2160, " - 4K HD"}, Size{2048, 1080, " - 2K"},
-                             Size{1920, 1080, " - HD 1080"}, Size{1280, 720, " - HD 720"}})
-        m_resolution->addItem(QStringLiteral("%1 x %2").arg(size.width).arg(size.height) +
-                                  QString::fromLatin1(size.suffix),
-                              QSize(size.width, size.height));
-    for (char const* text : {"Custom", "Clip", "1/2 Clip", "1/4 Clip"})
-        m_resolution->addItem(QString::fromLatin1(text), QString::fromLatin1(text));
-    m_resolution->addItem(QStringLiteral("Cropped Size"), QStringLiteral("Crop"));
+    ExportResolutionChoice::fillResolutionBox(m_resolution);
     connect(m_resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SelectExporterFormatPage::onResolutionChanged);
     m_debayer = fixedButton(QStringLiteral("Debayer Settings"), 116, 22);
@@ -463,9 +442,7 @@ QWidget* SelectExporterFormatPage::buildLocationGroup()
     auto* layout = new QHBoxLayout(group);
     layout->setSpacing(5);
     m_location = new QComboBox;
-    m_location->addItem(QStringLiteral("Ask for Output Filename"), 2);
-    m_location->addItem(QStringLiteral("Output with Clip Filename to Clip Folder"), 0);
-    m_location->addItem(QStringLiteral("Custom Output"), 1);
+    ExportResolutionChoice::fillLocationBox(m_location);
     m_locationSetup = fixedButton(QStringLiteral("Setup..."), 112, 22);
     m_locationSetup->setObjectName(QStringLiteral("SelectExportDialogOutputSetupButton"));
     m_locationSetup->setEnabled(false);
@@ -804,14 +781,14 @@ void SelectExporterFormatPage::onResolutionChanged(int index)
 
 void SelectExporterFormatPage::updateResolutionWidgets()
 {
-    bool const custom = m_resolution->currentData().toString() == QLatin1String("Custom");
+    bool const custom = ExportResolutionChoice::isCustom(m_resolution);
     m_width->setEnabled(custom);
     m_height->setEnabled(custom);
 }
 
 void SelectExporterFormatPage::changeResolutionWidgets(QSize const& size)
 {
-    int const index = findSize(m_resolution, size);
+    int const index = ExportResolutionChoice::sizeIndex(m_resolution, size);
     m_resolution->setCurrentIndex(index >= 0 ? index : m_resolution->findData(QStringLiteral("Custom")));
     m_width->setValue(size.width());
     m_height->setValue(size.height());
@@ -836,21 +813,7 @@ void SelectExporterFormatPage::updateWidgets()
 void SelectExporterFormatPage::getFormat(ExportFormat& format) const
 {
     format.label = m_format->currentText();
-    QString const choice = m_resolution->currentData().type() == QVariant::String
-                               ? m_resolution->currentData().toString()
-                               : QString();
-    bool const clip = choice == QLatin1String("Clip");
-    bool const half = choice == QLatin1String("1/2 Clip");
-    bool const quarter = choice == QLatin1String("1/4 Clip");
-    bool const crop = choice == QLatin1String("Crop");
-    format.useClipResolution = clip;
-    format.useHalfClipResolution = half;
-    format.useQuarterClipResolution = quarter;
-    format.useCropResolution = crop;
-    if (!clip && !half && !quarter && !crop) {
-        format.width = m_width->value();
-        format.height = m_height->value();
-    }
+    ExportResolutionChoice::write(m_resolution, m_width->value(), m_height->value(), format);
     format.rotateClip = m_rotate->isChecked();
 
     int const t = currentType();
@@ -881,20 +844,7 @@ void SelectExporterFormatPage::getFormat(ExportFormat& format) const
 
 void SelectExporterFormatPage::setFormat(ExportFormat const& format)
 {
-    QString choice;
-    if (format.useClipResolution)
-        choice = QStringLiteral("Clip");
-    else if (format.useHalfClipResolution)
-        choice = QStringLiteral("1/2 Clip");
-    else if (format.useQuarterClipResolution)
-        choice = QStringLiteral("1/4 Clip");
-    else if (format.useCropResolution)
-        choice = QStringLiteral("Crop");
-    int index = choice.isEmpty() ? findSize(m_resolution, QSize(format.width, format.height))
-                                 : m_resolution->findData(choice);
-    if (index < 0)
-        index = m_resolution->findData(QStringLiteral("Custom"));
-    m_resolution->setCurrentIndex(index);
+    m_resolution->setCurrentIndex(ExportResolutionChoice::indexFor(m_resolution, format));
     m_width->setValue(format.width);
     m_height->setValue(format.height);
     m_rotate->setChecked(format.rotateClip);

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "ui/export/dialog/ExportGuiConfig.h"
+#include "ui/export/dialog/ExportResolutionChoice.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
 #include "ui/export/panel/ExportToolWidget.h"
 #include "ui/export/settings/DpxExportSettingsDialog.h"
@@ -187,19 +188,7 @@ QWidget* StillsExporterWidget::buildResolutionGroup()
     layout->addLayout(grid);
     layout->addStretch(1);
     m_resolution = new QComboBox;
-    struct Size
-    {
-        int width, height;
-        char const* suffix;
-    };
-    for (Size const& size : {Size{4096, 2160, " - 4K"}, Size{3840, 2160, " - 4K HD"}, Size{2048, 1080, " - 2K"},
-                             Size{1920, 1080, " - HD 1080"}, Size{1280, 720, " - HD 720"}})
-        m_resolution->addItem(QStringLiteral("%1 x %2").arg(size.width).arg(size.height) +
-                                  QString::fromLatin1(size.suffix),
-                              QSize(size.width, size.height));
-    for (char const* text : {"Custom", "Clip", "1/2 Clip", "1/4 Clip"})
-        m_resolution->addItem(QString::fromLatin1(text), QString::fromLatin1(text));
-    m_resolution->addItem(QStringLiteral("Cropped Size"), QStringLiteral("Crop"));
+    ExportResolutionChoice::fillResolutionBox(m_resolution);
     m_rotate = new QCheckBox(QStringLiteral("Rotate Based on Clip Settings"));
     auto* right = new QVBoxLayout;
     right->addWidget(m_resolution);
@@ -219,9 +208,7 @@ QWidget* StillsExporterWidget::buildLocationGroup()
     auto* layout = new QHBoxLayout(group);
     layout->setSpacing(5);
     m_location = new QComboBox;
-    m_location->addItem(QStringLiteral("Ask for Output Filename"), 2);
-    m_location->addItem(QStringLiteral("Output with Clip Filename to Clip Folder"), 0);
-    m_location->addItem(QStringLiteral("Custom Output"), 1);
+    ExportResolutionChoice::fillLocationBox(m_location);
     m_locationSetup = fixedButton(QStringLiteral("Setup..."), 112, 22);
     m_locationSetup->setObjectName(QStringLiteral("SelectExportDialogOutputSetupButton"));
     m_locationSetup->setEnabled(false);
@@ -336,27 +323,7 @@ void StillsExporterWidget::setPresetFields(ExportPreset const& preset, bool)
 
 void StillsExporterWidget::setFormat(ExportFormat const& format)
 {
-    QString choice;
-    if (format.useClipResolution)
-        choice = QStringLiteral("Clip");
-    else if (format.useHalfClipResolution)
-        choice = QStringLiteral("1/2 Clip");
-    else if (format.useQuarterClipResolution)
-        choice = QStringLiteral("1/4 Clip");
-    else if (format.useCropResolution)
-        choice = QStringLiteral("Crop");
-    int index = -1;
-    if (!choice.isEmpty()) {
-        index = m_resolution->findData(choice);
-    } else {
-        for (int i = 0; i < m_resolution->count() && index < 0; ++i) {
-            QVariant const data = m_resolution->itemData(i);
-            if (data.type() == QVariant::Size && data.toSize() == QSize(format.width, format.height))
-                index = i;
-        }
-        if (index < 0)
-            index = m_resolution->findData(QStringLiteral("Custom"));
-    }
+    int const index = ExportResolutionChoice::indexFor(m_resolution, format);
     m_resolution->setCurrentIndex(index >= 0 ? index : 0);
     m_width->setValue(format.width);
     m_height->setValue(format.height);
@@ -390,17 +357,7 @@ void StillsExporterWidget::getPresetFields(ExportPreset& preset) const
 void StillsExporterWidget::getFormat(ExportFormat& format) const
 {
     format.label = m_format->currentText();
-    QString const choice =
-        m_resolution->currentData().type() == QVariant::String ? m_resolution->currentData().toString() : QString();
-    format.useClipResolution = choice == QLatin1String("Clip");
-    format.useHalfClipResolution = choice == QLatin1String("1/2 Clip");
-    format.useQuarterClipResolution = choice == QLatin1String("1/4 Clip");
-    format.useCropResolution = choice == QLatin1String("Crop");
-    if (!format.useClipResolution && !format.useHalfClipResolution && !format.useQuarterClipResolution &&
-        !format.useCropResolution) {
-        format.width = m_width->value();
-        format.height = m_height->value();
-    }
+    ExportResolutionChoice::write(m_resolution, m_width->value(), m_height->value(), format);
     format.rotateClip = m_rotate->isChecked();
     int const type = m_format->currentData().toInt();
     format.formatType = static_cast<ExportFormat::FormatType>(type);
@@ -504,7 +461,7 @@ void StillsExporterWidget::onFileFormatChanged(int index)
 
 void StillsExporterWidget::updateSizeBoxes()
 {
-    bool const custom = m_resolution->currentData().toString() == QLatin1String("Custom");
+    bool const custom = ExportResolutionChoice::isCustom(m_resolution);
     m_width->setEnabled(custom);
     m_height->setEnabled(custom);
 }
