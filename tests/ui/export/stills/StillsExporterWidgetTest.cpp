@@ -190,6 +190,14 @@ TEST_F(StillsExporterWidgetTest, RenamingKeepsFilesUnlessTheNewNameIsFree)
     emit list->itemDoubleClicked(list->item(0));
     list->item(1)->setText(QStringLiteral("Proofs 2"));
     EXPECT_EQ(deleted.count(), 0);
+
+    // "-" deletes the current entry's preset, and is off while one entry is left.
+    widget.selectExportPreset(QStringLiteral("Web"));
+    widget.presetList()->removeButton()->click();
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.first().at(0).toString(), QStringLiteral("Web"));
+    EXPECT_EQ(widget.presetNames(), (QStringList{"Proofs 2"}));
+    EXPECT_FALSE(widget.presetList()->removeButton()->isEnabled());
 }
 
 TEST_F(StillsExporterWidgetTest, TheViewerSourceIsStoredAsItsIndexAndExportedAsItsTarget)
