@@ -1,6 +1,41 @@
 #include "ui/export/dialog/ExportDialogController.h"
 
+#include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/SelectExporterDialog.h"
+#include "ui/export/panel/ExportPresetController.h"
+
+#include <QAction>
+
+#include <boost/make_shared.hpp>
+
 ExportDialogController::ExportDialogController(boost::shared_ptr<PluginManager> const& plugins, QObject* parent)
     : QObject(parent), m_plugins(plugins)
 {
+}
+
+void ExportDialogController::connectTo(QAction* exportAction, ExportPresetController* controller)
+{
+    m_controller = controller;
+    if (exportAction)
+        connect(exportAction, &QAction::triggered, this, &ExportDialogController::showExportDialog);
+}
+
+void ExportDialogController::showExportDialog()
+{
+    if (!m_controller)
+        return;
+    auto* top = new ExportDialogTopWidget(m_controller, m_sources);
+    SelectExporterDialog dialog(m_plugins, top);
+    connect(top, &ExportDialogTopWidget::presetChanged, &dialog,
+            QOverload<ExportPresetPtr const&>::of(&SelectExporterDialog::setPreset));
+    emit top->presetChanged(m_controller->selectedPreset());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ExportPresetPtr preset = m_controller->selectedPreset();
+    if (!preset)
+        preset = boost::make_shared<ExportPreset>();
+    dialog.getPreset(*preset);
+    m_controller->setCurrentExportTarget(top->currentTarget());
+    m_controller->saveCurrentPreset(preset);
+    m_controller->exportCurrentPreset();
 }

@@ -365,10 +365,10 @@ void ExportToolWidget::onExport()
 bool ExportToolWidget::runPresetDialog(QString const& title, ExportPresetPtr const& preset, bool copyMode,
                                        ExportPreset& out)
 {
-    SelectExporterDialog dialog(m_plugins, false, this);
+    SelectExporterDialog dialog(m_plugins, nullptr, this);
     dialog.setWindowTitle(title);
     if (preset)
-        dialog.setPreset(preset, copyMode);
+        dialog.setPreset(*preset, copyMode);
     if (!dialog.exec())
         return false;
     dialog.getPreset(out);

@@ -12,10 +12,11 @@ StillsExporterDialog::StillsExporterDialog(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_widget);
-    TovaPushButton* const cancel = TovaWidgetFactory::newPushButton(QStringLiteral("Cancel"), this);
+    TovaPushButton* const cancel = TovaWidgetFactory::newPushButton(QStringLiteral("Cancel"));
     cancel->setFixedSize(90, 28);
-    layout->addWidget(cancel);
+    m_widget->buttonRow()->addWidget(cancel);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_widget, QOverload<>::of(&StillsExporterWidget::onStillsExport), this, &QDialog::accept);
 }
 
 void StillsExporterDialog::done(int result)

@@ -13,6 +13,7 @@
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogController.h"
+#include "ui/export/dialog/SelectExporterFormatPage.h"
 #include "ui/export/panel/ExportPresetFlatModel.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterDialog.h"
@@ -22,6 +23,7 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "viewer/window/ModeSettings.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -340,7 +342,10 @@ TEST_F(ExportToolWidgetTest, CreateCopyAndEditGoThroughThePresetDialog)
         script.then([](QWidget* dialog) {
             if (dialog->windowTitle() != QLatin1String("Create Preset"))
                 return false;
-            dialog->findChild<QLineEdit*>("presetName")->setText("Proxies");
+            dialog->findChild<QLineEdit*>("presetLineEdit")->setText("Proxies");
+            // A format that needs no set-up, so that the dialog accepts.
+            QComboBox* formats = dialog->findChild<SelectExporterFormatPage*>()->formatBox();
+            formats->setCurrentIndex(formats->findText(QStringLiteral("BWF")));
             QMetaObject::invokeMethod(dialog, "accept");
             return true;
         });
@@ -355,7 +360,7 @@ TEST_F(ExportToolWidgetTest, CreateCopyAndEditGoThroughThePresetDialog)
         script.then([](QWidget* dialog) {
             if (dialog->windowTitle() != QLatin1String("Copy Preset"))
                 return false;
-            EXPECT_EQ(dialog->findChild<QLineEdit*>("presetName")->text(), QStringLiteral("Proxies Copy"));
+            EXPECT_EQ(dialog->findChild<QLineEdit*>("presetLineEdit")->text(), QStringLiteral("Proxies Copy"));
             QMetaObject::invokeMethod(dialog, "accept");
             return true;
         });
@@ -372,7 +377,7 @@ TEST_F(ExportToolWidgetTest, CreateCopyAndEditGoThroughThePresetDialog)
         script.then([](QWidget* dialog) {
             if (dialog->windowTitle() != QLatin1String("Edit Preset"))
                 return false;
-            dialog->findChild<QLineEdit*>("presetName")->setText("Ignored");
+            dialog->findChild<QLineEdit*>("presetLineEdit")->setText("Ignored");
             QMetaObject::invokeMethod(dialog, "reject");
             return true;
         });
@@ -384,7 +389,7 @@ TEST_F(ExportToolWidgetTest, CreateCopyAndEditGoThroughThePresetDialog)
         script.then([](QWidget* dialog) {
             if (dialog->windowTitle() != QLatin1String("Edit Preset"))
                 return false;
-            dialog->findChild<QLineEdit*>("presetName")->setText("Web");
+            dialog->findChild<QLineEdit*>("presetLineEdit")->setText("Web");
             QMetaObject::invokeMethod(dialog, "accept");
             return true;
         });
