@@ -211,3 +211,9 @@ bool DirectoryBrowserWidget::dropFrom(QObject* source, QPointF const& position)
         emit dropEventFromCameraFileBrowserOccurred(widget, destination);
     return true;
 }
+
+QStringList DirectoryBrowserWidget::selectedSourcePaths() const
+{
+    return FileBrowserCameraDrops::selectedPaths(
+        selectionModel(), [this](QModelIndex const& index) { return m_model ? m_model->filePath(index) : QString(); });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/tether/CameraFilesPathSource.h"
 #include "ui/browser/TreeViewWithoutScrollbars.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ class Camera;
 
 // The folder tree of the browser sidebar: the folders below a root, a click chooses the folder the browser
 // shows. It takes camera folders and files dropped from the camera panels as transfer requests.
-class DirectoryBrowserWidget : public TreeViewWithoutScrollbars
+class DirectoryBrowserWidget : public TreeViewWithoutScrollbars, public CameraFilesPathSource
 {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
                            QWidget* parent = nullptr);
 
     void setCurrentFolder(QString const& path);
+    // What a drag from here onto the camera files panel carries.
+    Kind pathSourceKind() const override { return DirectoryTree; }
+    QStringList selectedSourcePaths() const override;
     QString getCurrentFolder() const;
     LinkOnlyFileSystemModel* fileSystemModel() const { return m_model; }
     // Drags from the camera folder tree and the camera file views are taken, all others refused.

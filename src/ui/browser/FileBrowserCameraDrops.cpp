@@ -1,5 +1,8 @@
 #include "ui/browser/FileBrowserCameraDrops.h"
 
+#include <QItemSelectionModel>
+#include <QStringList>
+
 #include <QDropEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -61,3 +64,19 @@ bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* 
 }
 
 } // namespace FileBrowserCameraDrops
+
+QStringList FileBrowserCameraDrops::selectedPaths(QItemSelectionModel const* selection,
+                                                   std::function<QString(QModelIndex const&)> const& pathOf)
+{
+    QStringList paths;
+    if (!selection)
+        return paths;
+    for (QModelIndex const& index : selection->selectedIndexes()) {
+        if (index.column() != 0)
+            continue;
+        QString const path = pathOf(index);
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}

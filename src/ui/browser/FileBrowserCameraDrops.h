@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QDropEvent;
+class QItemSelectionModel;
+class QModelIndex;
+class QStringList;
 class QObject;
 class QString;
 class QWidget;
@@ -18,6 +23,8 @@ enum class Source
 };
 
 Source sourceOf(QObject const* dragSource);
+// The paths of the selection's column-0 cells in selection order: what a drag onto the camera panel carries.
+QStringList selectedPaths(QItemSelectionModel const* selection, std::function<QString(QModelIndex const&)> const& pathOf);
 // The widget a drop signal carries: the tree itself, or the file browser holding the dragged file view.
 QWidget* signalledWidget(QObject* dragSource);
 // Accepts a drag from the camera file panel and ignores any other (enter and move alike).

@@ -151,3 +151,9 @@ QObject* FileBrowserIconView::dragSourceOf(QDropEvent const* event) const
 {
     return event->source();
 }
+
+QStringList FileBrowserIconView::selectedSourcePaths() const
+{
+    return FileBrowserCameraDrops::selectedPaths(selectionModel(),
+                                                 [this](QModelIndex const& index) { return pathForIndex(index); });
+}

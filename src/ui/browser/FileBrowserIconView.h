@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/tether/CameraFilesPathSource.h"
 #include "ui/bins/BinThumbnailScrub.h"
 #include "ui/browser/FileBrowserView.h"
 #include "ui/browser/model/BrowserThumbnailView.h"
@@ -12,7 +13,7 @@ class QAbstractProxyModel;
 
 // The browser's thumbnail grid: zoomable icons, Alt-drag scrubbing of a thumbnail, Return or a double
 // click to open an item, Backspace or Delete to delete, and drops of files from the camera's file panel.
-class FileBrowserIconView : public BrowserThumbnailView, public FileBrowserView
+class FileBrowserIconView : public BrowserThumbnailView, public FileBrowserView, public CameraFilesPathSource
 {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     void selectAllClips() { selectAll(); }
     void selectNone() { clearSelection(); }
     QString pathForIndex(QModelIndex const& index) const;
+    // What a drag from here onto the camera files panel carries.
+    Kind pathSourceKind() const override { return FileView; }
+    QStringList selectedSourcePaths() const override;
     void onEnterKeyPressedEvent() { emit doubleClicked(currentIndex()); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -252,3 +252,9 @@ QObject* FileBrowserTableView::dragSourceOf(QDropEvent const* event) const
 {
     return event->source();
 }
+
+QStringList FileBrowserTableView::selectedSourcePaths() const
+{
+    return FileBrowserCameraDrops::selectedPaths(selectionModel(),
+                                                 [this](QModelIndex const& index) { return pathForIndex(index); });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/tether/CameraFilesPathSource.h"
 #include "ui/browser/FileBrowserView.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ class QTimer;
 // The list form of a browser tab: one row per item with the model's enabled columns, a header menu to
 // choose them, debounced selected and total counts, Return or a double click to open a row, and drops of
 // camera folders and files.
-class FileBrowserTableView : public QTableView, public FileBrowserView
+class FileBrowserTableView : public QTableView, public FileBrowserView, public CameraFilesPathSource
 {
     Q_OBJECT
 public:
@@ -31,6 +32,9 @@ public:
     void selectClips(QStringList const& paths);
     void removeSelectedClips();
     QString pathForIndex(QModelIndex const& index) const;
+    // What a drag from here onto the camera files panel carries.
+    Kind pathSourceKind() const override { return FileView; }
+    QStringList selectedSourcePaths() const override;
     void updateColumnVisibility();
     QStringList getVisibleColumns() const;
     void setVisibleColumns(QStringList const& names);

@@ -264,3 +264,17 @@ TEST_F(DirectoryBrowserWidgetTest, CameraDropsTargetTheFolderUnderThePointer)
 } // namespace
 
 #include "DirectoryBrowserWidgetTest.moc"
+
+TEST_F(DirectoryBrowserWidgetTest, ADragOntoTheCameraPanelCarriesTheSelectedFolders)
+{
+    DirectoryBrowserWidget tree(nullptr);
+    tree.setRootPath(root());
+    LinkOnlyFileSystemModel* const model = tree.fileSystemModel();
+    ASSERT_TRUE(spin([&] { return model->rowCount(model->index(root())) == 5; }));
+    tree.selectionModel()->select(model->index(m_dir.filePath("d")), QItemSelectionModel::ClearAndSelect);
+    tree.selectionModel()->select(model->index(m_dir.filePath("b")), QItemSelectionModel::Select);
+    auto const* source = dynamic_cast<CameraFilesPathSource const*>(&tree);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->pathSourceKind(), CameraFilesPathSource::DirectoryTree);
+    EXPECT_EQ(source->selectedSourcePaths(), (QStringList{m_dir.filePath("d"), m_dir.filePath("b")}));
+}

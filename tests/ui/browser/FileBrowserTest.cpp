@@ -11,7 +11,9 @@
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/OLPFFixer.h"
 #include "ui/bins/OLPFDialog.h"
+#include "camera/tether/CameraFilesPathSource.h"
 #include "ui/browser/FileBrowser.h"
+#include "ui/browser/FileBrowserView.h"
 #include "ui/browser/MetadataWindow.h"
 #include "ui/browser/MetadataWindowTableModel.h"
 #include "ui/browser/FileBrowserContextMenu.h"
@@ -289,6 +291,27 @@ TEST_F(FileBrowserTest, DeletingARowTrashesItsFileAndSelectsTheRowBeforeAfterThe
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/d.wav")));
     EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/d.wav.trashinfo")));
     EXPECT_FALSE(QFile::exists(media + QStringLiteral("/d.wav")));
+}
+
+// A drag from either view onto the camera files panel carries the selected entries' paths, folders and plain
+// files with their suffix, in the order they were selected.
+TEST_F(FileBrowserTest, BothViewsHandTheCameraPanelTheSelectedEntries)
+{
+    QString const media = folder("dragged");
+    for (char const* name : {"a.wav", "b.wav", "c.wav"})
+        touch(media + QLatin1Char('/') + QLatin1String(name), "RIFF");
+    show(media);
+    ASSERT_EQ(browser.getSortModel()->rowCount(), 3);
+    QItemSelectionModel* const selection = browser.getSelectionModel();
+    selection->select(browser.getSortModel()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(browser.getSortModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList const expected{shownPaths()[2], shownPaths()[0]};
+    for (int index : {0, 1}) {
+        auto const* source = dynamic_cast<CameraFilesPathSource const*>(browser.viewAt(index));
+        ASSERT_TRUE(source) << index;
+        EXPECT_EQ(source->pathSourceKind(), CameraFilesPathSource::FileView);
+        EXPECT_EQ(source->selectedSourcePaths(), expected) << index;
+    }
 }
 
 TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)
