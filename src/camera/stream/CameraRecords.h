@@ -21,7 +21,8 @@ struct kftp_queued_transfer_info_t
     bool overwrite = false; // a send deletes the camera's file first
 };
 
-enum generic_file_transfer_state_t
+// A fixed type: a state outside the list (shown as unknown) is still a valid value.
+enum generic_file_transfer_state_t : int
 {
     TRANSFER_PENDING = 0,
     TRANSFER_IN_PROGRESS = 1,
