@@ -132,7 +132,9 @@ TEST(RecordPages, TheDesiredCountsAreWrittenToTheCameraAsUnsignedValues)
     auto* const pre = qobject_cast<UIntEditor*>(grid->itemAtPosition(1, 3)->widget());
     pre->QSpinBox::setValue(64);
     ASSERT_TRUE(rig.sim.waitFor("S", "RECPREFR", 5000));
-    EXPECT_EQ(rig.sim.value("RECORD_PRE_FRAME_COUNT"), "64");
+    // A set of the shown value may reach the camera before the user's; the user's is the one that stays.
+    EXPECT_TRUE(spin([&] { return rig.sim.value("RECORD_PRE_FRAME_COUNT") == "64"; }, 5000))
+        << rig.sim.value("RECORD_PRE_FRAME_COUNT");
 }
 
 TEST(RecordPages, TheTimeLapseFramesStayAtLeastOneAndTheIntervalStepsByFourHundredths)
