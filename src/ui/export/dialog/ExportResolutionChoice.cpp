@@ -1,4 +1,8 @@
 #include "ui/export/dialog/ExportResolutionChoice.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QGroupBox>
 
 #include "export/formats/ExportFormat.h"
 
@@ -73,6 +77,30 @@ void fillLocationBox(QComboBox* box)
     box->addItem(QStringLiteral("Ask for Output Filename"), 2);
     box->addItem(QStringLiteral("Output with Clip Filename to Clip Folder"), 0);
     box->addItem(QStringLiteral("Custom Output"), 1);
+}
+
+QGroupBox* newLocationGroup(QComboBox*& location, QPushButton*& setup, bool stretch)
+{
+    auto* group = new QGroupBox(QStringLiteral("Output Location"));
+    auto* layout = new QHBoxLayout(group);
+    layout->setSpacing(5);
+    location = new QComboBox;
+    fillLocationBox(location);
+    setup = fixedButton(QStringLiteral("Setup..."), 112, 22);
+    setup->setObjectName(QStringLiteral("SelectExportDialogOutputSetupButton"));
+    setup->setEnabled(false);
+    layout->addWidget(location);
+    layout->addWidget(setup);
+    if (stretch)
+        layout->addStretch();
+    return group;
+}
+
+QPushButton* fixedButton(QString const& text, int width, int height)
+{
+    QPushButton* button = TovaWidgetFactory::newPushButton(text);
+    button->setFixedSize(width, height);
+    return button;
 }
 
 } // namespace ExportResolutionChoice

@@ -2,6 +2,9 @@
 
 class ExportFormat;
 class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QString;
 class QSize;
 
 // The resolution and output-location choosers that the format page and the stills exporter share: their
@@ -21,5 +24,10 @@ bool isCustom(QComboBox const* box);
 
 // "Ask for Output Filename" (2), "Output with Clip Filename to Clip Folder" (0), "Custom Output" (1).
 void fillLocationBox(QComboBox* box);
+// The "Output Location" group: the filled location box and its disabled "Setup..." button, returned through
+// the two pointers; a stretch after them when asked.
+QGroupBox* newLocationGroup(QComboBox*& location, QPushButton*& setup, bool stretch);
+// A push button of the widget library at a fixed size.
+QPushButton* fixedButton(QString const& text, int width, int height);
 
 } // namespace ExportResolutionChoice

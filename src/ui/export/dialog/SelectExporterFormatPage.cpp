@@ -234,12 +234,7 @@ QString notSetUpText(QString const& subject)
                                     "Choose another export format.");
 }
 
-QPushButton* fixedButton(QString const& text, int width, int height)
-{
-    QPushButton* button = TovaWidgetFactory::newPushButton(text);
-    button->setFixedSize(width, height);
-    return button;
-}
+using ExportResolutionChoice::fixedButton;
 
 } // namespace
 
@@ -438,20 +433,10 @@ QWidget* SelectExporterFormatPage::buildResolutionGroup()
 
 QWidget* SelectExporterFormatPage::buildLocationGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("Output Location"));
-    auto* layout = new QHBoxLayout(group);
-    layout->setSpacing(5);
-    m_location = new QComboBox;
-    ExportResolutionChoice::fillLocationBox(m_location);
-    m_locationSetup = fixedButton(QStringLiteral("Setup..."), 112, 22);
-    m_locationSetup->setObjectName(QStringLiteral("SelectExportDialogOutputSetupButton"));
-    m_locationSetup->setEnabled(false);
+    QGroupBox* const group = ExportResolutionChoice::newLocationGroup(m_location, m_locationSetup, true);
     connect(m_location, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SelectExporterFormatPage::onOutputLocationChanged);
     connect(m_locationSetup, &QPushButton::clicked, this, &SelectExporterFormatPage::onOutputSetupButtonClicked);
-    layout->addWidget(m_location);
-    layout->addWidget(m_locationSetup);
-    layout->addStretch();
     return group;
 }
 

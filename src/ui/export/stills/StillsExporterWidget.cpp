@@ -64,12 +64,7 @@ bool isOpenExr(int format)
     return format == 2 || format == 18;
 }
 
-QPushButton* fixedButton(QString const& text, int width, int height)
-{
-    QPushButton* button = TovaWidgetFactory::newPushButton(text);
-    button->setFixedSize(width, height);
-    return button;
-}
+using ExportResolutionChoice::fixedButton;
 
 } // namespace
 
@@ -204,16 +199,7 @@ QWidget* StillsExporterWidget::buildResolutionGroup()
 
 QWidget* StillsExporterWidget::buildLocationGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("Output Location"));
-    auto* layout = new QHBoxLayout(group);
-    layout->setSpacing(5);
-    m_location = new QComboBox;
-    ExportResolutionChoice::fillLocationBox(m_location);
-    m_locationSetup = fixedButton(QStringLiteral("Setup..."), 112, 22);
-    m_locationSetup->setObjectName(QStringLiteral("SelectExportDialogOutputSetupButton"));
-    m_locationSetup->setEnabled(false);
-    layout->addWidget(m_location);
-    layout->addWidget(m_locationSetup);
+    QGroupBox* const group = ExportResolutionChoice::newLocationGroup(m_location, m_locationSetup, false);
     connect(m_location, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &StillsExporterWidget::onOutputLocationChanged);
     connect(m_locationSetup, &QPushButton::clicked, this, &StillsExporterWidget::onOutputSetupButtonClicked);
