@@ -54,13 +54,13 @@ VideoWindowCommandHandler::~VideoWindowCommandHandler() = default;
 void VideoWindowCommandHandler::setInPoint(boost::shared_ptr<TOVA::Clip> const& clip, long frame, bool const& first,
                                            bool const& clearing)
 {
-    executeCommand(InOutPointCommands::makeSetInPointCommand(clip, int(frame), first, clearing, nullptr));
+    executeCommand(InOutPointCommands::makeSetInPointCommand(clip, std::int64_t(frame), first, clearing, nullptr));
 }
 
 void VideoWindowCommandHandler::setOutPoint(boost::shared_ptr<TOVA::Clip> const& clip, long frame,
                                             bool const& clearing)
 {
-    executeCommand(InOutPointCommands::makeSetOutPointCommand(clip, int(frame), clearing, nullptr));
+    executeCommand(InOutPointCommands::makeSetOutPointCommand(clip, std::int64_t(frame), clearing, nullptr));
 }
 
 void VideoWindowCommandHandler::setVideoSlatePoint(boost::shared_ptr<TOVA::Clip> const& clip, long frame)

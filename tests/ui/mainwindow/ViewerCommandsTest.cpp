@@ -164,10 +164,16 @@ TEST_F(ViewerCommandsTest, ViewerRequestsBecomeOneUndoStepEach)
     stack->undo();
     EXPECT_EQ(clip->getIn(), 0);
 
-    // The frame reaches the command as 32 bits: only the low word counts.
-    handler.setInPoint(clip, (1l << 32) + 5, false, false);
-    auto const* wrapped = static_cast<InOutPointCommands::SetInPointCommand const*>(stack->command(stack->index() - 1));
-    EXPECT_EQ(wrapped->newIn(), 5);
+    // The frame reaches the command whole, also past 2^31, and its undo goes back exactly.
+    for (long const frame : {(1l << 31) + 3, (1l << 32) + 5}) {
+        handler.setInPoint(clip, frame, false, false);
+        auto const* whole =
+            static_cast<InOutPointCommands::SetInPointCommand const*>(stack->command(stack->index() - 1));
+        EXPECT_EQ(whole->newIn(), frame);
+        EXPECT_EQ(whole->oldIn(), 0);
+        stack->undo();
+        EXPECT_EQ(clip->getIn(), 0);
+    }
 
     viewer->sigSetVideoSlatePoint(clip, 3);
     EXPECT_EQ(stack->undoText(), QStringLiteral("Set Video Slate Position"));

@@ -72,17 +72,17 @@ void InOutPointCommands::SetOutPointCommand::undo()
 }
 
 InOutPointCommands::SetInPointCommand*
-InOutPointCommands::makeSetInPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, int frame, bool const& first,
-                                          bool const& clearing, QUndoCommand* parent)
+InOutPointCommands::makeSetInPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, std::int64_t frame,
+                                          bool const& first, bool const& clearing, QUndoCommand* parent)
 {
-    return new SetInPointCommand(clip, std::int64_t(frame), first, clearing, parent);
+    return new SetInPointCommand(clip, frame, first, clearing, parent);
 }
 
 InOutPointCommands::SetOutPointCommand*
-InOutPointCommands::makeSetOutPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, int frame,
+InOutPointCommands::makeSetOutPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, std::int64_t frame,
                                            bool const& clearing, QUndoCommand* parent)
 {
-    return new SetOutPointCommand(clip, std::int64_t(frame), clearing, parent);
+    return new SetOutPointCommand(clip, frame, clearing, parent);
 }
 
 InOutPointCommands::ClearInOutPointsCommand::ClearInOutPointsCommand(boost::shared_ptr<TOVA::Clip> const& clip,

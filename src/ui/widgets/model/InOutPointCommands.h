@@ -92,10 +92,11 @@ public:
         long m_out = 0;
     };
 
-    // The frame arrives as a 32-bit value and is widened with its sign. Owned by the caller, or the parent.
-    static SetInPointCommand* makeSetInPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, int frame,
+    // Frames stay 64-bit all the way: a cut to 32 bits moved points past 2^31 elsewhere. Owned by the caller, or
+    // the parent.
+    static SetInPointCommand* makeSetInPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, std::int64_t frame,
                                                     bool const& first, bool const& clearing, QUndoCommand* parent);
-    static SetOutPointCommand* makeSetOutPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, int frame,
+    static SetOutPointCommand* makeSetOutPointCommand(boost::shared_ptr<TOVA::Clip> const& clip, std::int64_t frame,
                                                       bool const& clearing, QUndoCommand* parent);
     static ClearInOutPointsCommand* makeClearInOutPointsCommand(boost::shared_ptr<TOVA::Clip> const& clip,
                                                                 QUndoCommand* parent);
