@@ -18,12 +18,17 @@ VideoWindowKeyboardEventFilter::HoldKeys VideoWindowKeyboardEventFilter::holdKey
     if (!m_actions)
         return keys;
     // The whole first element, modifiers included: a binding with a modifier never equals a bare key code.
+    // An action without a shortcut holds no key: its element would read as key code 0.
+    auto const firstKey = [](QAction const* action) {
+        QKeySequence const shortcut = action->shortcut();
+        return shortcut.isEmpty() ? -1 : shortcut[0];
+    };
     for (QAction const* action : *m_actions) {
         QString const text = action->text();
         if (text.contains(QLatin1String("Clip Look Metadata")))
-            keys.metadata = action->shortcut()[0];
+            keys.metadata = firstKey(action);
         else if (text.contains(QLatin1String("Clip Look Default")))
-            keys.defaultLook = action->shortcut()[0];
+            keys.defaultLook = firstKey(action);
     }
     return keys;
 }
@@ -70,7 +75,9 @@ bool VideoWindowKeyboardEventFilter::onKey(QKeyEvent* event, bool act)
         return onKey(key, act);
     }
     if (key >= Qt::Key_1 && key <= Qt::Key_6 && event->modifiers() == Qt::AltModifier) {
-        emit m_viewer->copyLookRequested(key - Qt::Key_1);
+        // The override and the press of one keystroke both pass here: copy once, on the press, never on a repeat.
+        if (!act && !event->isAutoRepeat())
+            emit m_viewer->copyLookRequested(key - Qt::Key_1);
         return true;
     }
     return false;

@@ -256,6 +256,11 @@ TEST_F(KeyFilterTest, RebindingActsAtOnceAndBindingsWithModifiersNeverHold)
     EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_G));
     EXPECT_FALSE(viewer->inDefaultReset());
 
+    // Without a shortcut an action holds nothing, not the key code 0 that some key events carry.
+    defaultLook->setShortcut(QKeySequence());
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, 0));
+    EXPECT_FALSE(viewer->inDefaultReset());
+
     // The filter without its viewer passes everything on.
     VideoWindowKeyboardEventFilter idle(nullptr);
     idle.setActions(&actions);
@@ -284,6 +289,15 @@ TEST_F(KeyFilterTest, AltDigitsCopyTheLookAndEscapeEndsPickingButGoesOn)
     EXPECT_EQ(copies.at(0).at(0).toInt(), 2);
     EXPECT_EQ(copies.at(1).at(0).toInt(), 0);
     EXPECT_EQ(copies.at(2).at(0).toInt(), 5);
+
+    // A keystroke as Qt delivers it, override then press, and its auto-repeats copy once.
+    copies.clear();
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier));
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier));
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier, true));
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier, true));
+    ASSERT_EQ(copies.count(), 1);
+    EXPECT_EQ(copies.at(0).at(0).toInt(), 1);
 
     QSignalSpy masking(viewer->view(), &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
     EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Escape));
