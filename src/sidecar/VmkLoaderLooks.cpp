@@ -1,7 +1,7 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
-#include "core/Logger.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
+#include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "effects/PreloadedEffects.h"
 #include "effects/ZarnImageEffectFactory.h"

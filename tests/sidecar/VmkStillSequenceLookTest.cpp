@@ -36,12 +36,12 @@ boost::shared_ptr<ClipLookSettings> lookNamed(QList<boost::shared_ptr<ClipLookSe
 }
 
 // A sidecar that a still sequence's look was written to before the look had a module of its own.
-QByteArray const olderStillSidecar = document(
-    "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/>"
-    "<primary type=\"guid\" value=\"aaaaaaaa-0000-0000-0000-000000000007\"/><looklist>"
-    "<look id=\"aaaaaaaa-0000-0000-0000-000000000007\" name=\"older\"><lookmodules>"
-    "<module name=\"K7QIPS\" order=\"0\"><kelvin type=\"float\" value=\"4300.00000\"/></module>"
-    "</lookmodules></look></looklist></looks>");
+QByteArray const olderStillSidecar =
+    document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/>"
+             "<primary type=\"guid\" value=\"aaaaaaaa-0000-0000-0000-000000000007\"/><looklist>"
+             "<look id=\"aaaaaaaa-0000-0000-0000-000000000007\" name=\"older\"><lookmodules>"
+             "<module name=\"K7QIPS\" order=\"0\"><kelvin type=\"float\" value=\"4300.00000\"/></module>"
+             "</lookmodules></look></looklist></looks>");
 
 } // namespace
 
@@ -95,10 +95,9 @@ TEST(VmkStillSequenceLook, ImageSpacesSurviveTheSequencesSidecar)
                                  {"other", "imagecolorspace", "1001"},
                                  {"other", "imagegammaspace", "1004"}};
     for (Expected const& e : expected) {
-        QString const property =
-            QStringLiteral("/sidecar/looks2/looklist/look[@name='%1']/lookmodules/"
-                           "module[@name='still_sequence' and @order='0']/%2")
-                .arg(QLatin1String(e.look), QLatin1String(e.element));
+        QString const property = QStringLiteral("/sidecar/looks2/looklist/look[@name='%1']/lookmodules/"
+                                                "module[@name='still_sequence' and @order='0']/%2")
+                                     .arg(QLatin1String(e.look), QLatin1String(e.element));
         EXPECT_EQ(stillLookXPath(sidecar, QStringLiteral("string(%1/@type)").arg(property)),
                   QStringLiteral("int"))
             << property.toStdString();
@@ -106,8 +105,12 @@ TEST(VmkStillSequenceLook, ImageSpacesSurviveTheSequencesSidecar)
                   QLatin1String(e.value))
             << property.toStdString();
     }
-    // A still look carries no raw decoder settings.
-    EXPECT_EQ(stillLookXPath(sidecar, QStringLiteral("count(//module[@name='K7QIPS'])")), QStringLiteral("0"));
+    // The module leads the look's modules, before its effects, and a still look carries no raw settings.
+    EXPECT_EQ(stillLookXPath(sidecar, QStringLiteral("string(/sidecar/looks2/looklist/look[@name='graded']/"
+                                                     "lookmodules/module[1]/@name)")),
+              QStringLiteral("still_sequence"));
+    EXPECT_EQ(stillLookXPath(sidecar, QStringLiteral("count(//module[@name='K7QIPS'])")),
+              QStringLiteral("0"));
 
     auto const reopened = boost::make_shared<TOVA::StillSequenceClip>(first);
     ASSERT_TRUE(reopened->loadVmk());
@@ -135,7 +138,8 @@ TEST(VmkStillSequenceLook, TheModuleReadsOnlyIntoAStillLook)
     };
     Case const cases[] = {
         {"values and a foreign child", true,
-         "<imagegammaspace type=\"int\" value=\"3\"/><extra><imagecolorspace type=\"int\" value=\"5\"/></extra>"
+         "<imagegammaspace type=\"int\" value=\"3\"/><extra><imagecolorspace type=\"int\" "
+         "value=\"5\"/></extra>"
          "<imagecolorspace type=\"int\" value=\"2\"/>",
          ClipLookTypes::ColorSpaceZarnSpace, ClipLookTypes::GammaZarnLog},
         {"a value that is no number keeps the look's", true,
@@ -148,9 +152,9 @@ TEST(VmkStillSequenceLook, TheModuleReadsOnlyIntoAStillLook)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         LogLines const log;
-        auto const clip = c.stillClip ? boost::make_shared<VmkClipRecord>(QStringLiteral("/media/s/s_0.tif"), 0,
-                                                                          stillLook)
-                                      : makeClip();
+        auto const clip =
+            c.stillClip ? boost::make_shared<VmkClipRecord>(QStringLiteral("/media/s/s_0.tif"), 0, stillLook)
+                        : makeClip();
         QByteArray const xml = document(
             "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist>"
             "<look id=\"aaaaaaaa-0000-0000-0000-000000000002\" name=\"n\"><lookmodules>"
@@ -165,9 +169,11 @@ TEST(VmkStillSequenceLook, TheModuleReadsOnlyIntoAStillLook)
         EXPECT_EQ(bool(boost::dynamic_pointer_cast<StillSequenceClipLookSettings>(look)), c.stillClip);
         // The module after it is read either way.
         EXPECT_FLOAT_EQ(look->Kelvin().get(), 3200.0f);
-        EXPECT_TRUE(loader.getWarnings().isEmpty()) << loader.getWarnings().join(QLatin1Char('\n')).toStdString();
-        bool const warned = log.contains("VmkLoader::readLookModules: Attempting to read a still_sequence module "
-                                         "look for a non-still-sequence. Is the VMK mistached with the clip type?");
+        EXPECT_TRUE(loader.getWarnings().isEmpty())
+            << loader.getWarnings().join(QLatin1Char('\n')).toStdString();
+        bool const warned =
+            log.contains("VmkLoader::readLookModules: Attempting to read a still_sequence module "
+                         "look for a non-still-sequence. Is the VMK mistached with the clip type?");
         EXPECT_EQ(warned, !c.stillClip);
         if (c.stillClip) {
             EXPECT_EQ(look->ImageColorSpace().get(), c.colorSpace);
