@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/LogSink.h"
-#include "core/Logger.h"
-#include "core/ScopedLoggerState.h"
 #include "look/ClipLookSettings.h"
 #include "look/K7QClipLookConversions.h"
 #include "sidecar/VmkClipRecord.h"
@@ -16,10 +13,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <mutex>
-#include <string>
-#include <vector>
-
 namespace SidecarTest {
 
 inline boost::shared_ptr<VmkClipRecord> makeClip(QString const& path = QStringLiteral("/media/A001.K7Q"),
@@ -27,40 +20,6 @@ inline boost::shared_ptr<VmkClipRecord> makeClip(QString const& path = QStringLi
 {
     return boost::make_shared<VmkClipRecord>(path, type);
 }
-
-// Collects the logger's lines while it lives.
-class LogLines
-{
-public:
-    LogLines() : m_sink(boost::make_shared<Sink>())
-    {
-        Logger::Instance().setLogLevel(Logger::LevelVerbose);
-        Logger::Instance().addSink(m_sink);
-    }
-    bool contains(std::string const& text) const
-    {
-        std::lock_guard<std::mutex> lock(m_sink->mutex);
-        for (std::string const& line : m_sink->lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    struct Sink : LogSink
-    {
-        void log(int, char const* line, char const*) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.emplace_back(line);
-        }
-        void flush() override {}
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    };
-    ScopedLoggerState m_restore;
-    boost::shared_ptr<Sink> m_sink;
-};
 
 inline QByteArray document(QByteArray const& body)
 {

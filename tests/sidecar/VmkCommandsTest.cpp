@@ -1,5 +1,7 @@
 #include "SidecarTestSupport.h"
 
+#include "core/CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,7 +137,7 @@ TEST(VmkCommands, AMissingAttributeAppliesNothingAndLogsTheReason)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.commands.constData());
-        LogLines const log;
+        CapturedLog const log;
         auto const clip = boost::make_shared<CommandClip>();
         VmkLoader loader;
         ASSERT_TRUE(
@@ -151,7 +153,7 @@ TEST(VmkCommands, AMissingAttributeAppliesNothingAndLogsTheReason)
 
 TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
 {
-    LogLines const log;
+    CapturedLog const log;
     auto const clip = loadCommands("<move order=\"0\" src_begin=\"0\" src_end=\"1\" dest=\"99\"/>"
                                    "<twist order=\"1\"/>"
                                    "<reverse order=\"2\" begin=\"0\" end=\"2\"/>");
@@ -163,7 +165,7 @@ TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
 
 TEST(VmkCommands, OtherClipKindsReadNoCommands)
 {
-    LogLines const log;
+    CapturedLog const log;
     auto const clip = makeClip();
     VmkLoader loader;
     ASSERT_TRUE(loader.loadVmk(commandsDocument("<delete order=\"0\" begin=\"0\" end=\"1\"/>"), clip));

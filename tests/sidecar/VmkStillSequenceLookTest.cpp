@@ -2,6 +2,7 @@
 
 #include "clip/kinds/StillSequenceClip.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
+#include "core/CapturedLog.h"
 
 #include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
@@ -58,7 +59,7 @@ TEST(VmkStillSequenceLook, ImageSpacesSurviveTheSequencesSidecar)
     writeFile(sidecar, olderStillSidecar);
 
     // The older file loads as it always did: its look, with the image spaces left at their defaults.
-    LogLines const log;
+    CapturedLog const log;
     ASSERT_TRUE(clip->loadVmk());
     auto const graded = clip->getLookSettings();
     ASSERT_TRUE(graded);
@@ -151,7 +152,7 @@ TEST(VmkStillSequenceLook, TheModuleReadsOnlyIntoAStillLook)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        LogLines const log;
+        CapturedLog const log;
         auto const clip =
             c.stillClip ? boost::make_shared<VmkClipRecord>(QStringLiteral("/media/s/s_0.tif"), 0, stillLook)
                         : makeClip();
