@@ -1,5 +1,6 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "effects/PreloadedEffects.h"
@@ -146,11 +147,14 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             continue;
         }
         if (name == QLatin1String("still_sequence")) {
-            // Still-sequence looks come with the still-sequence clip kind.
-            Logger::Instance().log(4,
-                                   "VmkLoader::readLookModules: Attempting to read a still_sequence module "
-                                   "look for a non-still-sequence. Is the VMK mistached with the clip type?");
-            skipCurrentElement();
+            if (auto const still = boost::dynamic_pointer_cast<StillSequenceClipLookSettings>(look)) {
+                readLookModuleStillSequence(still);
+            } else {
+                Logger::Instance().log(4, "VmkLoader::readLookModules: Attempting to read a still_sequence "
+                                          "module look for a non-still-sequence. Is the VMK mistached with "
+                                          "the clip type?");
+                skipCurrentElement();
+            }
             continue;
         }
         bool const enabled = reader.attributes().value(QLatin1String("enabled")) != QLatin1String("false");
@@ -192,6 +196,29 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
         stack->setEffects(created);
     }
     PreloadedEffects::addTo(*stack, version == ClipLookTypes::ColorVersionQlm2);
+}
+
+void VmkLoader::Private::readLookModuleStillSequence(
+    boost::shared_ptr<StillSequenceClipLookSettings> const& look)
+{
+    while (readNextStartElementUntil(QStringLiteral("module"))) {
+        QStringRef const name = reader.name();
+        bool const colorSpace = name == QLatin1String("imagecolorspace");
+        if (!colorSpace && name != QLatin1String("imagegammaspace")) {
+            skipCurrentElement();
+            continue;
+        }
+        // A value that is no number leaves the look's own.
+        bool ok = false;
+        int const value = reader.attributes().value(QLatin1String("value")).toInt(&ok);
+        skipCurrentElement();
+        if (!ok)
+            continue;
+        if (colorSpace)
+            look->ImageColorSpace().set(ClipLookTypes::ColorSpaceType(value));
+        else
+            look->ImageGammaCurve().set(ClipLookTypes::GammaCurveType(value));
+    }
 }
 
 boost::shared_ptr<ClipLookSettings> VmkLoader::Private::getLookById(VmkLookList& looks, QString const& id)

@@ -16,6 +16,7 @@ class ClipFramingSettings;
 class ClipLookSettings;
 class K7QMarker;
 class QIODevice;
+class StillSequenceClipLookSettings;
 
 using VmkLookList = QList<boost::shared_ptr<ClipLookSettings>>;
 
@@ -64,6 +65,7 @@ struct VmkLoader::Private
     static boost::shared_ptr<ClipLookSettings> getLookById(VmkLookList& looks, QString const& id);
     void applyLookListToClip(VmkLookList& looks, QString const& primaryLooks, QString const& primaryLooks2,
                              bool hasLooks2, bool noQlm2Marker);
+    void readLookModuleStillSequence(boost::shared_ptr<StillSequenceClipLookSettings> const& look);
     void readHdrManualPairing(QXmlStreamReader& reader);
     void setQLM1CDLIPS();
 

@@ -1,5 +1,6 @@
 #include "sidecar/VmkSaverPrivate.h"
 
+#include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "decode/sdk/LutFunctions.h"
@@ -146,11 +147,14 @@ void VmkSaver::Private::writeLook(boost::shared_ptr<ClipLookSettings> const& loo
 void VmkSaver::Private::writeLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2)
 {
     writer.writeStartElement(QStringLiteral("lookmodules"));
-    // Still-sequence looks come with the still-sequence clip kind.
-    K7QSDK::ImageProcessingSettings block;
-    K7QClipLookConversions::setIps(block, look);
-    block.BypassOutputTransform = look->Qlm2Advanced().get();
-    writeLookModuleK7QIPS(block, looks2);
+    if (auto const still = boost::dynamic_pointer_cast<StillSequenceClipLookSettings>(look)) {
+        writeLookModuleStillSequence(still);
+    } else {
+        K7QSDK::ImageProcessingSettings block;
+        K7QClipLookConversions::setIps(block, look);
+        block.BypassOutputTransform = look->Qlm2Advanced().get();
+        writeLookModuleK7QIPS(block, looks2);
+    }
     ZarnImageEffectStack::EffectList effects;
     if (auto const builtIn = look->getBuiltInEffectStack())
         effects += builtIn->getEffects();
@@ -194,6 +198,17 @@ bool VmkSaver::Private::writeLookModule(boost::shared_ptr<ZarnImageEffect> const
     }
     writer.writeEndElement();
     return true;
+}
+
+void VmkSaver::Private::writeLookModuleStillSequence(
+    boost::shared_ptr<StillSequenceClipLookSettings> const& look)
+{
+    writer.writeStartElement(QStringLiteral("module"));
+    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("still_sequence"));
+    writer.writeAttribute(QStringLiteral("order"), QStringLiteral("0"));
+    writeIntProperty(QStringLiteral("imagecolorspace"), int(look->ImageColorSpace().get()));
+    writeIntProperty(QStringLiteral("imagegammaspace"), int(look->ImageGammaCurve().get()));
+    writer.writeEndElement();
 }
 
 void VmkSaver::Private::writeLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s, bool looks2)

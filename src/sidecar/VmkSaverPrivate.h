@@ -16,6 +16,7 @@ class ClipFramingSettings;
 class K7QMarker;
 class QIODevice;
 class QXmlStreamReader;
+class StillSequenceClipLookSettings;
 class ZarnImageEffect;
 
 // The saver's state and its section writers.
@@ -54,6 +55,7 @@ struct VmkSaver::Private
     void writeLook(boost::shared_ptr<ClipLookSettings> const& look, bool looks2);
     void writeLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2);
     bool writeLookModule(boost::shared_ptr<ZarnImageEffect> const& effect, int order);
+    void writeLookModuleStillSequence(boost::shared_ptr<StillSequenceClipLookSettings> const& look);
 
     // Look and framing presets.
     bool saveVmkLookPreset(QIODevice& device, boost::shared_ptr<ClipLookSettings> const& look);

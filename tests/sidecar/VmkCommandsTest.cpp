@@ -1,52 +1,14 @@
 #include "SidecarTestSupport.h"
 
-#include "core/LogSink.h"
-#include "core/Logger.h"
-#include "core/ScopedLoggerState.h"
+#include "core/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 using namespace SidecarTest;
 
 namespace {
-
-// Collects the logger's lines while it lives.
-class CommandLogLines
-{
-public:
-    CommandLogLines() : m_sink(boost::make_shared<Sink>())
-    {
-        Logger::Instance().setLogLevel(Logger::LevelVerbose);
-        Logger::Instance().addSink(m_sink);
-    }
-    bool contains(std::string const& text) const
-    {
-        std::lock_guard<std::mutex> lock(m_sink->mutex);
-        for (std::string const& line : m_sink->lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    struct Sink : LogSink
-    {
-        void log(int, char const* line, char const*) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.emplace_back(line);
-        }
-        void flush() override {}
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    };
-    ScopedLoggerState m_restore;
-    boost::shared_ptr<Sink> m_sink;
-};
 
 // A still-sequence record of `count` frames: records what it applies and refuses a move whose destination
 // lies outside the sequence, as the clip does.
@@ -175,7 +137,7 @@ TEST(VmkCommands, AMissingAttributeAppliesNothingAndLogsTheReason)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.commands.constData());
-        CommandLogLines const log;
+        CapturedLog const log;
         auto const clip = boost::make_shared<CommandClip>();
         VmkLoader loader;
         ASSERT_TRUE(
@@ -191,7 +153,7 @@ TEST(VmkCommands, AMissingAttributeAppliesNothingAndLogsTheReason)
 
 TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
 {
-    CommandLogLines const log;
+    CapturedLog const log;
     auto const clip = loadCommands("<move order=\"0\" src_begin=\"0\" src_end=\"1\" dest=\"99\"/>"
                                    "<twist order=\"1\"/>"
                                    "<reverse order=\"2\" begin=\"0\" end=\"2\"/>");
@@ -203,7 +165,7 @@ TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
 
 TEST(VmkCommands, OtherClipKindsReadNoCommands)
 {
-    CommandLogLines const log;
+    CapturedLog const log;
     auto const clip = makeClip();
     VmkLoader loader;
     ASSERT_TRUE(loader.loadVmk(commandsDocument("<delete order=\"0\" begin=\"0\" end=\"1\"/>"), clip));
