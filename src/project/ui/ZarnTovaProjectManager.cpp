@@ -249,7 +249,8 @@ void ZarnTovaProjectManager::updateRecentFiles(QString const& path)
     QStringList& recent = m_projectSettings->recentProjects;
     recent.removeAll(path);
     recent.prepend(path);
-    if (recent.size() > MaximumRecentProjects)
+    // A stored list may be longer than the cap (edited by hand, or by an older build): cut it whole.
+    while (recent.size() > MaximumRecentProjects)
         recent.removeLast();
     TovaSettings settings;
     m_projectSettings->saveSettings(settings);

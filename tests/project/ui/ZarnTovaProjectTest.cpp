@@ -126,6 +126,21 @@ TEST_F(ZarnTovaProjectTest, SaveAsAddsThePlxSuffixCaseSensitively)
     EXPECT_EQ(m_manager.getRecentProjectFilenames().first(), path(QStringLiteral("Day4.plx")));
 }
 
+TEST_F(ZarnTovaProjectTest, ASaveCutsAnOverlongStoredRecentListToTen)
+{
+    for (int i = 0; i < 13; ++i)
+        m_projectSettings->recentProjects << path(QStringLiteral("old%1.plx").arg(i));
+    ZarnTovaProjectPtr const project = factory()->createProject();
+    addClips(project, 1);
+    ModalScript script;
+    script.chooseFile(path(QStringLiteral("New")));
+    ASSERT_TRUE(project->saveAs());
+    QStringList const recent = m_manager.getRecentProjectFilenames();
+    ASSERT_EQ(recent.size(), 10);
+    EXPECT_EQ(recent.first(), path(QStringLiteral("New.plx")));
+    EXPECT_EQ(recent.last(), path(QStringLiteral("old8.plx")));
+}
+
 TEST_F(ZarnTovaProjectTest, SaveAsStartsBesideTheNewestRecentProject)
 {
     QDir().mkpath(path(QStringLiteral("projects")));
