@@ -177,8 +177,9 @@ struct ActionEntry
 #define PLX_ACTION(suffix) ActionEntry{&H::PLXActionEvent_##suffix, "PLXActionEvent_" #suffix}
 // clang-format on
 
-// The table order is part of the stored-settings format: the position gives the id.
-std::array<ActionEntry, 149> const actionTable{{
+// The table order is part of the stored-settings format: the position gives the id. Constant-initialised, so
+// that the reservation below can read it before any initialiser has run.
+constinit std::array<ActionEntry, 149> const actionTable{{
     PLX_ACTION(Input_PreviousPage),
     PLX_ACTION(Input_NextPage),
     PLX_ACTION(LGG_LiftResetDefault),
@@ -370,21 +371,19 @@ std::array<std::pair<int const*, int const*>, 34> const resetTable{{
 }};
 
 // A taken id is reported when the registry is built, once the logger can be reached.
-struct ActionIdReservation
+void reserveActionIds()
 {
-    ActionIdReservation()
-    {
-        int hint = QEvent::MaxUser;
-        for (ActionEntry const& entry : actionTable) {
-            --hint;
-            *entry.id = QEvent::registerEventType(hint);
-        }
+    int hint = QEvent::MaxUser;
+    for (ActionEntry const& entry : actionTable) {
+        --hint;
+        *entry.id = QEvent::registerEventType(hint);
     }
-};
+}
 
-// Before every other dynamic initialiser of the program, so that an unhinted request made while the
-// program loads cannot take an action's id.
-ActionIdReservation const reservation __attribute__((init_priority(102)));
+// Before the initialisers of the shared libraries too: Qt's QML libraries take unhinted ids from the top of the
+// range while they load, and an action that lost its id would no longer match the stored assignments. Qt's
+// registry is constant-initialised, so it can be asked this early.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const reserveActionIdsFirst)() = &reserveActionIds;
 
 } // namespace
 

@@ -12,14 +12,16 @@ namespace {
 
 using H = PLXActionEventHandler;
 
-struct EarlyRequest
-{
-    int type = QEvent::registerEventType(65534);
-};
+int takenFirst = 0;
 
-// Runs before the registry's reservation, which precedes every unprioritised initialiser.
-EarlyRequest const early __attribute__((init_priority(101)));
-int const takenFirst = early.type;
+void takeAnActionId()
+{
+    takenFirst = QEvent::registerEventType(65534);
+}
+
+// The registry reserves its ids from the start-up array too; this object is linked ahead of the library, so
+// its entry runs first.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const takeFirst)() = &takeAnActionId;
 
 TEST(ActionIdClashTest, ATakenIdIsReportedAndTheIdsStayDistinct)
 {
