@@ -1,4 +1,4 @@
-#include "ui/grading/SettingsPanelPresetWidget.h"
+#include "ui/grading/panel/SettingsPanelPresetWidget.h"
 
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"

@@ -57,7 +57,7 @@ public:
     QList<QAction*> const& getPresetActions() const { return presetActions; }
     QTabBar* getTabBar() const { return tabBar; }
     QMenu* getTabMenu() const { return tabMenu; }
-    ModeSettings getModeSetting() const { return modeSettings; }
+    ModeSettings modeSetting() const { return modeSettings; }
 
 signals:
     void panelSettingsLoaded();
