@@ -46,21 +46,6 @@ AccordionSidePanel* ClipSettingsPanel::panelByName(QString const&) const { retur
 WholePanel* ClipSettingsPanel::wholePanel(PanelSide) const { return nullptr; }
 bool ClipSettingsPanel::eventFilter(QObject* object, QEvent* event) { return QObject::eventFilter(object, event); }
 void ClipSettingsPanel::setInitialSides() {}
-void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const&, QList<PanelInfoPtr> const&,
-                                        QList<PanelInfoPtr> const&)
-{
-}
-void ClipSettingsPanel::moveToSides() {}
-void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const&, QList<PanelInfoPtr> const&, QList<PanelInfoPtr> const&)
-{
-}
-QList<AccordionSidePanel*> ClipSettingsPanel::getUserPanels(PanelSide) const { return {}; }
-QList<ClipSettingsPanel::PanelInfoPtr> ClipSettingsPanel::getAllUserCombinedPanelInfo() const { return {}; }
-void ClipSettingsPanel::saveSides() {}
-void ClipSettingsPanel::saveSides(ModeSettings const&) {}
-void ClipSettingsPanel::loadSides(bool) {}
-void ClipSettingsPanel::loadSides(ModeSettings const&, bool) {}
-QString ClipSettingsPanel::getPanelName(ModeSettings const&) { return {}; }
 void ClipSettingsPanel::checkClipType(Clipptr_t) {}
 void ClipSettingsPanel::setModeSetting(ModeSettings const&) {}
 void ClipSettingsPanel::onShowCameraFilesViewRequested(bool) {}
@@ -72,15 +57,6 @@ void ClipSettingsPanel::setDefaultPanelSizes() {}
 void ClipSettingsPanel::stretchPanelFullHeight(AccordionSidePanel::PanelSide, int) {}
 void ClipSettingsPanel::onLookChanged(ClipLookSettingsPtr) {}
 void ClipSettingsPanel::clearCCHistory() {}
-void ClipSettingsPanel::onRightPanelRightClicked() {}
-void ClipSettingsPanel::onLeftPanelRightClicked() {}
-void ClipSettingsPanel::onBottomPanelRightClicked() {}
-void ClipSettingsPanel::moveAllRight() {}
-void ClipSettingsPanel::moveAllLeft() {}
-void ClipSettingsPanel::moveAllBottom() {}
-void ClipSettingsPanel::addPanelToRightSide() {}
-void ClipSettingsPanel::addPanelToLeftSide() {}
-void ClipSettingsPanel::addPanelToBottomSide() {}
 void ClipSettingsPanel::setLookManagerPanelAvailable(bool const&) {}
 void ClipSettingsPanel::setLookPresetsPanelAvailable(bool const&) {}
 void ClipSettingsPanel::setLookCurvePanelAvailable(bool const&) {}
@@ -94,9 +70,6 @@ void ClipSettingsPanel::setLookEffectsPanelAvailable(bool const&) {}
 void ClipSettingsPanel::setLookDuospanPanelAvailable(bool const&) {}
 void ClipSettingsPanel::setGLencodePanelsAvailable(bool const&) {}
 void ClipSettingsPanel::onPanelResized() {}
-void ClipSettingsPanel::stretchPanelFullHeightLeft() {}
-void ClipSettingsPanel::stretchPanelFullHeightRight() {}
-void ClipSettingsPanel::stretchPanelFullHeightBottom() {}
 void ClipSettingsPanel::checkEnablePixelMasking2(bool, bool, bool, bool, bool, bool) {}
 void ClipSettingsPanel::imageTestingPanelInit() {}
 void ClipSettingsPanel::createPanelWidgets(BrowserViewAggregate*, ExportViewAggregate*, timeline_win*,
@@ -105,5 +78,4 @@ void ClipSettingsPanel::createPanelWidgets(BrowserViewAggregate*, ExportViewAggr
 }
 void ClipSettingsPanel::lookChanged(ClipLookSettingsPtr, bool) {}
 AccordionSidePanel* ClipSettingsPanel::newPanel(QString const&, QString const&) { return nullptr; }
-void ClipSettingsPanel::runSideMenu(PanelSide) {}
 ClipSettingsPanel::ResizableWidget const* ClipSettingsPanel::resizableBodyOf(QString const&) const { return nullptr; }

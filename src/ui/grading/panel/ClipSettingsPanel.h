@@ -45,6 +45,7 @@ class PanelStateTracker;
 class PixelMaskingWidget;
 class PluginManager;
 class QEvent;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QUndoView;
@@ -322,6 +323,21 @@ private:
     ResizableWidget exportPresetsResizable;
     ResizableWidget exportStatusResizable;
     ResizableWidget stillsExportResizable;
+
+    // Side menus, moves between sides and the per-mode side store (ClipSettingsPanelSides.cpp).
+public:
+    // Disables the entries of panels that have no use in transcode mode; a null menu does nothing.
+    static void disableTranscodePanelOptions(QMenu const* menu);
+    // The side a panel takes in a mode when the store holds none for it.
+    static PanelSide defaultSide(QString const& symbolicName, ModeSettings const& mode);
+
+private:
+    void addPanelToSide(PanelSide side);
+    void moveAllTo(PanelSide side);
+    void stretchSide(PanelSide side);
+    void connectRightClick(AccordionSidePanel* panel, PanelSide side);
+    QList<AccordionSidePanel*>* sideList(PanelSide side);
+    WholePanel* sideContainer(PanelSide side) const;
 
     friend class ClipSettingsPanelProbe;
 };

@@ -65,8 +65,8 @@ QByteArray local(QString const& text)
 
 SettingsPanelPresetWidget::SettingsPanelPresetWidget(PanelStateTracker* tracker, QString const& sideName,
                                                      AccordionSidePanel::PanelSide side, QWidget* parent)
-    : QWidget(parent), tracker(tracker), tabMenu(TovaWidgetFactory::newMenu(this)),
-      tabBar(new QTabBar(this)), layoutName(QStringLiteral("PanelLayout") + sideName), panelSide(side)
+    : QWidget(parent), tracker(tracker), tabMenu(TovaWidgetFactory::newMenu(this)), tabBar(new QTabBar(this)),
+      layoutName(QStringLiteral("PanelLayout") + sideName), panelSide(side)
 {
     static bool const initialised = [] {
         initPanelLayoutResources();
@@ -229,7 +229,8 @@ void SettingsPanelPresetWidget::preloadDefaults(ModeSettings const& mode)
         QFile resource(resourcePath);
         if (!resource.open(QIODevice::ReadOnly)) {
             Logger::Instance().log(1, "Unable to open default tab layout file %s: %s",
-                                   local(resourcePath).constData(), local(resource.errorString()).constData());
+                                   local(resourcePath).constData(),
+                                   local(resource.errorString()).constData());
             continue;
         }
         QByteArray data = resource.readAll();
@@ -405,9 +406,8 @@ void SettingsPanelPresetWidget::onContextMenuEvent(QContextMenuEvent* event)
 void SettingsPanelPresetWidget::promptAndAddPreset()
 {
     bool ok = false;
-    QString const name =
-        TovaInputDialog::getText(nullptr, QStringLiteral("Add Tab"), QStringLiteral("Name"), QLineEdit::Normal,
-                                 QStringLiteral("New Tab"), &ok);
+    QString const name = TovaInputDialog::getText(nullptr, QStringLiteral("Add Tab"), QStringLiteral("Name"),
+                                                  QLineEdit::Normal, QStringLiteral("New Tab"), &ok);
     if (!ok || name.isEmpty()) {
         return;
     }
@@ -451,8 +451,9 @@ void SettingsPanelPresetWidget::promptAndRename(int index)
         return;
     }
     bool ok = false;
-    QString const name = TovaInputDialog::getText(nullptr, QStringLiteral("Rename Tab"), QStringLiteral("Name"),
-                                                  QLineEdit::Normal, presets[index].name, &ok);
+    QString const name =
+        TovaInputDialog::getText(nullptr, QStringLiteral("Rename Tab"), QStringLiteral("Name"),
+                                 QLineEdit::Normal, presets[index].name, &ok);
     // The dialog ran an event loop: the tabs may have been rebuilt meanwhile.
     if (!ok || name.isEmpty() || index >= presets.size() || index >= presetActions.size()) {
         return;
@@ -482,8 +483,9 @@ void SettingsPanelPresetWidget::promptAndDelete(int index)
         return;
     }
     QString const id = presets[index].id;
-    TovaYesNoMessageBox box(QStringLiteral("Are you sure you want to delete the tab %1?").arg(presets[index].name),
-                            QStringLiteral("Delete Tab"));
+    TovaYesNoMessageBox box(
+        QStringLiteral("Are you sure you want to delete the tab %1?").arg(presets[index].name),
+        QStringLiteral("Delete Tab"));
     if (box.exec() != 1) {
         return;
     }
