@@ -33,6 +33,7 @@ class ImageOutputTransformWidget;
 class ImageTestingWidget;
 class LiftGammaGainSliders;
 class LiftGammaGainWheelsWindow;
+class CdlSliderWidget;
 class LookManagerWidget;
 class LookMemoriesWidget;
 class LookMemoryBank;
@@ -99,7 +100,7 @@ public:
     QWidget* getRightPanel() const;
     QWidget* getLeftPanel() const;
     QWidget* getBottomPanel() const;
-    QList<QWidget*> getBiasSliders() const;
+    QList<CdlSliderWidget*> getBiasSliders() const;
     MarkerWidget* getMarkerWidget() const { return markerWidget; }
     QWidget* getMarkerThumbnailWidget() const;
     QList<AccordionSidePanel*> getPanels(PanelSide side) const;
@@ -334,10 +335,7 @@ public:
 private:
     void addPanelToSide(PanelSide side);
     void moveAllTo(PanelSide side);
-    void stretchSide(PanelSide side);
     void connectRightClick(AccordionSidePanel* panel, PanelSide side);
-    QList<AccordionSidePanel*>* sideList(PanelSide side);
-    WholePanel* sideContainer(PanelSide side) const;
 
     friend class ClipSettingsPanelProbe;
 };

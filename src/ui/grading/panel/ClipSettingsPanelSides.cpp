@@ -94,36 +94,6 @@ AccordionSidePanel::PanelSide ClipSettingsPanel::defaultSide(QString const& name
     return AccordionSidePanel::Right;
 }
 
-QList<AccordionSidePanel*>* ClipSettingsPanel::sideList(PanelSide side)
-{
-    switch (side) {
-    case AccordionSidePanel::Left:
-        return &leftPanels;
-    case AccordionSidePanel::Right:
-        return &rightPanels;
-    case AccordionSidePanel::Bottom:
-        return &bottomPanels;
-    case AccordionSidePanel::AnySide:
-        break;
-    }
-    return nullptr;
-}
-
-WholePanel* ClipSettingsPanel::sideContainer(PanelSide side) const
-{
-    switch (side) {
-    case AccordionSidePanel::Left:
-        return leftWholePanel;
-    case AccordionSidePanel::Right:
-        return rightWholePanel;
-    case AccordionSidePanel::Bottom:
-        return bottomWholePanel;
-    case AccordionSidePanel::AnySide:
-        break;
-    }
-    return nullptr;
-}
-
 QList<AccordionSidePanel*> ClipSettingsPanel::getUserPanels(PanelSide side) const
 {
     QList<AccordionSidePanel*> panels;
@@ -232,7 +202,7 @@ void ClipSettingsPanel::runSideMenu(PanelSide own)
         }
     }
     menu->addSeparator();
-    WholePanel* container = sideContainer(own);
+    WholePanel* container = wholePanel(own);
     QAction* expand = menu->addAction(QStringLiteral("Expand All"));
     QAction* collapse = menu->addAction(QStringLiteral("Collapse All"));
     if (container) {
@@ -293,8 +263,8 @@ void ClipSettingsPanel::addPanelToSide(PanelSide side)
         emit visibilityOfPanelsChanged();
         for (PanelSide each :
              {AccordionSidePanel::Left, AccordionSidePanel::Right, AccordionSidePanel::Bottom}) {
-            if (!changingMode && sideContainer(each)) {
-                stretchPanelFullHeight(each, sideContainer(each)->scrollPane()->height());
+            if (!changingMode && wholePanel(each)) {
+                stretchPanelFullHeight(each, wholePanel(each)->scrollPane()->height());
             }
         }
         return;
@@ -304,6 +274,10 @@ void ClipSettingsPanel::addPanelToSide(PanelSide side)
 void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const& left, QList<PanelInfoPtr> const& right,
                                     QList<PanelInfoPtr> const& bottom)
 {
+    // Before the side containers exist (the first load at construction) only the side fields change.
+    if (!rightWholePanel || !leftWholePanel || !bottomWholePanel) {
+        return;
+    }
     struct Move
     {
         PanelSide side;
@@ -317,8 +291,8 @@ void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const& left, QList<Panel
         for (PanelInfoPtr const& info : move.infos) {
             for (PanelSide other :
                  {AccordionSidePanel::Left, AccordionSidePanel::Right, AccordionSidePanel::Bottom}) {
-                if (other != move.side && sideContainer(other)) {
-                    sideContainer(other)->scrollPane()->removeWidget(info->panel, false);
+                if (other != move.side && wholePanel(other)) {
+                    wholePanel(other)->scrollPane()->removeWidget(info->panel, false);
                 }
             }
             connectRightClick(info->panel, move.side);
@@ -332,12 +306,12 @@ void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const& left, QList<Panel
 
     // Right, left, bottom: the order the panes are filled in.
     for (int index : {1, 0, 2}) {
-        if (WholePanel* container = sideContainer(moves[index].side)) {
+        if (WholePanel* container = wholePanel(moves[index].side)) {
             container->scrollPane()->addWidgets(moves[index].panels, false);
         }
     }
     for (int index : {1, 0, 2}) {
-        if (WholePanel* container = sideContainer(moves[index].side)) {
+        if (WholePanel* container = wholePanel(moves[index].side)) {
             container->scrollPane()->sortWidgetsByProperty(QString::fromLatin1(NaturalIndex));
         }
     }
@@ -372,6 +346,22 @@ void ClipSettingsPanel::moveToSides()
     moveToSides(left, right, bottom);
 }
 
+void ClipSettingsPanel::setInitialSides()
+{
+    QList<PanelInfoPtr> left;
+    QList<PanelInfoPtr> right;
+    QList<PanelInfoPtr> bottom;
+    for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
+        if (info->panel->side == AccordionSidePanel::Left)
+            left << info;
+        else if (info->panel->side == AccordionSidePanel::Right)
+            right << info;
+        else if (info->panel->side == AccordionSidePanel::Bottom)
+            bottom << info;
+    }
+    setInitialSides(left, right, bottom);
+}
+
 void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const& left, QList<PanelInfoPtr> const& right,
                                         QList<PanelInfoPtr> const& bottom)
 {
@@ -393,12 +383,12 @@ void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const& left, QList<P
         }
     }
     for (PanelSide side : {AccordionSidePanel::Right, AccordionSidePanel::Left, AccordionSidePanel::Bottom}) {
-        if (WholePanel* container = sideContainer(side)) {
+        if (WholePanel* container = wholePanel(side)) {
             container->scrollPane()->removeAllWidgets(true);
         }
     }
     for (PanelSide side : {AccordionSidePanel::Right, AccordionSidePanel::Left, AccordionSidePanel::Bottom}) {
-        if (WholePanel* container = sideContainer(side)) {
+        if (WholePanel* container = wholePanel(side)) {
             container->scrollPane()->addWidgets(bySide[side], true);
         }
     }
@@ -441,30 +431,6 @@ void ClipSettingsPanel::moveAllTo(PanelSide target)
     moveToSides(target == AccordionSidePanel::Left ? gathered : QList<PanelInfoPtr>(),
                 target == AccordionSidePanel::Right ? gathered : QList<PanelInfoPtr>(),
                 target == AccordionSidePanel::Bottom ? gathered : QList<PanelInfoPtr>());
-}
-
-void ClipSettingsPanel::stretchPanelFullHeightLeft()
-{
-    stretchSide(AccordionSidePanel::Left);
-}
-
-void ClipSettingsPanel::stretchPanelFullHeightRight()
-{
-    stretchSide(AccordionSidePanel::Right);
-}
-
-void ClipSettingsPanel::stretchPanelFullHeightBottom()
-{
-    stretchSide(AccordionSidePanel::Bottom);
-}
-
-void ClipSettingsPanel::stretchSide(PanelSide side)
-{
-    WholePanel const* container = sideContainer(side);
-    if (changingMode || !container) {
-        return;
-    }
-    stretchPanelFullHeight(side, container->scrollPane()->height());
 }
 
 void ClipSettingsPanel::saveSides()
