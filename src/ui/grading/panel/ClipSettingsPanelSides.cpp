@@ -431,6 +431,14 @@ void ClipSettingsPanel::moveAllTo(PanelSide target)
     moveToSides(target == AccordionSidePanel::Left ? gathered : QList<PanelInfoPtr>(),
                 target == AccordionSidePanel::Right ? gathered : QList<PanelInfoPtr>(),
                 target == AccordionSidePanel::Bottom ? gathered : QList<PanelInfoPtr>());
+    // While they stood on the bottom, activating one bottom panel hid the others; off the bottom
+    // every panel is shown.
+    if (target != AccordionSidePanel::Bottom) {
+        for (PanelInfoPtr const& info : panelInfos) {
+            info->panel->setActive(true);
+        }
+        emit visibilityOfPanelsChanged();
+    }
 }
 
 void ClipSettingsPanel::saveSides()

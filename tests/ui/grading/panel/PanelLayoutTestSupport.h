@@ -102,7 +102,7 @@ inline void answerMenu(std::function<void(QMenu*)> look, QString const& entry)
             look(menu);
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            if (action->text() == entry)
+            if (!entry.isEmpty() && action->text() == entry)
                 chosen = action;
         }
         if (!chosen) {
