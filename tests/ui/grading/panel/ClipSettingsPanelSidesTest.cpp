@@ -112,6 +112,33 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
+// The first tab of each side is applied at construction, over the real panels' names.
+TEST_F(ClipSettingsPanelSidesTest, FirstStartShowsTheFactoryTabsOfEverySide)
+{
+    auto tabsOf = [this](AccordionSidePanel::PanelSide side) {
+        QStringList names;
+        QTabBar* bar = panel->wholePanel(side)->presetWidget()->getTabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            names << bar->tabText(i);
+        return names;
+    };
+    EXPECT_EQ(tabsOf(AccordionSidePanel::Right), QStringList({"Image", "Framing", "Metadata", "Etc"}));
+    EXPECT_EQ(tabsOf(AccordionSidePanel::Left), QStringList({"Media"}));
+    EXPECT_EQ(tabsOf(AccordionSidePanel::Bottom), QStringList({"Timeline", "Markers", "Audio"}));
+    for (char const* shown :
+         {"filebrowser", "binbrowser", "colorcorrection", "lookpresets", "cdl", "timeline"})
+        EXPECT_TRUE(named(shown)->isActive()) << shown;
+    for (char const* hidden : {"metadata", "framingpresets", "markers", "marker_thumbnails", "cchistory"})
+        EXPECT_FALSE(named(hidden)->isActive()) << hidden;
+
+    // Choosing the right side's "Framing" tab shows its two panels only.
+    panel->wholePanel(AccordionSidePanel::Right)->presetWidget()->getTabBar()->setCurrentIndex(1);
+    EXPECT_TRUE(named("framingpresets")->isActive());
+    EXPECT_TRUE(named("framingcontrol")->isActive());
+    EXPECT_FALSE(named("colorcorrection")->isActive());
+    EXPECT_TRUE(named("filebrowser")->isActive());
+}
+
 TEST_F(ClipSettingsPanelSidesTest, TheRightMenuListsEverySideUnderItsHeading)
 {
     std::vector<Entry> const entries = openSideMenu(AccordionSidePanel::Right);
