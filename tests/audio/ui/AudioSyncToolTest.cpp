@@ -1,6 +1,8 @@
 #include "audio/ui/AudioSyncTool.h"
 
+#include "audio/ui/AudioMatchCommands.h"
 #include "audio/ui/AudioSyncControls.h"
+#include "audio/AudioWaveformRenderer.h"
 #include "audio/ui/AudioUiTestSupport.h"
 #include "audio/ui/AudioWaveformView.h"
 #include "support/ModalScript.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QUndoCommand>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
@@ -234,6 +237,41 @@ TEST_F(AudioSyncToolTest, ZoomAndHiddenToolCatchUp)
     EXPECT_EQ(tool.windowTitle(), QStringLiteral("Audio Sync"));
     ASSERT_TRUE(tool.getToolbar());
     EXPECT_FALSE(tool.getToolbar()->parent());
+}
+
+} // namespace
+
+namespace {
+
+// The view's renderer threads read the shown file while the user re-attaches, nudges and switches
+// channels on the interface thread.
+TEST_F(AudioSyncToolTest, EditsWhileTheWaveformsRenderOnTheirThreads)
+{
+    auto const c = clip(0, 2);
+    QString const other = writeBwf(dir, "other.wav", 2, 4);
+    tool.resize(798, 343);
+    tool.show();
+    tool.setClipFrame(c, 10);
+    track(1)->setChannelIndex(2);
+    QList<AudioWaveformTrackItem*> const items = tool.widget()->view()->waveform()->tracks();
+    bool rendered = false;
+    for (int round = 0; round < 40; ++round) {
+        std::unique_ptr<QUndoCommand> attach(AudioMatchCommands::makeAttachAudioCommand(c, other, 0));
+        attach->redo();
+        tool.setClipFrame(c, 10 + round);
+        QCoreApplication::processEvents();
+        attach->undo();
+        tool.audioSyncOffsetFrameRight();
+        track(round % 2)->setChannelIndex(1 + round % 2);
+        QCoreApplication::processEvents();
+        for (AudioWaveformTrackItem* item : items)
+            rendered = rendered || item->renderer()->isRunning();
+    }
+    for (AudioWaveformTrackItem* item : items)
+        EXPECT_TRUE(item->renderer()->wait(10000));
+    EXPECT_TRUE(rendered);
+    // Each nudge moved the first file's slate by one frame (2000 samples at 24 fps).
+    EXPECT_EQ(c->external()->getAudioSlatePosition(), 40 * 2000);
 }
 
 } // namespace
