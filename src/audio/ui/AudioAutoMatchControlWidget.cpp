@@ -96,14 +96,18 @@ AudioAutoMatchControlWidget::AudioAutoMatchControlWidget(QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(m_autoMatch);
 
-    connect(m_rate, qOverload<int>(&QComboBox::activated), this, &AudioAutoMatchControlWidget::onRateOverrideChanged);
+    connect(m_rate, qOverload<int>(&QComboBox::activated), this,
+            &AudioAutoMatchControlWidget::onRateOverrideChanged);
     connect(m_match, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &AudioAutoMatchControlWidget::onMatchToChanged);
     connect(m_folderButton, &QPushButton::clicked, this, &AudioAutoMatchControlWidget::onChooseFolderClicked);
-    connect(m_copy, &QCheckBox::clicked, this, &AudioAutoMatchControlWidget::onCopyAudioMetadataCheckBoxClicked);
-    connect(m_copyFields, &QPushButton::clicked, this, &AudioAutoMatchControlWidget::onCopyAudioMetadataButtonClicked);
+    connect(m_copy, &QCheckBox::clicked, this,
+            &AudioAutoMatchControlWidget::onCopyAudioMetadataCheckBoxClicked);
+    connect(m_copyFields, &QPushButton::clicked, this,
+            &AudioAutoMatchControlWidget::onCopyAudioMetadataButtonClicked);
     connect(m_autoMatch, &QPushButton::clicked, this, &AudioAutoMatchControlWidget::onAutoMatchClicked);
-    connect(m_preferred, &QGroupBox::toggled, this, &AudioAutoMatchControlWidget::onPreferredAutoMatchToggled);
+    connect(m_preferred, &QGroupBox::toggled, this,
+            &AudioAutoMatchControlWidget::onPreferredAutoMatchToggled);
     connect(m_preferredFolderButton, &QPushButton::clicked, this,
             &AudioAutoMatchControlWidget::onChoosePreferredFolderClicked);
     m_scanDepth->setCurrentIndex(0);
@@ -183,7 +187,8 @@ void AudioAutoMatchControlWidget::onChooseFolderClicked()
 {
     AudioMatchSettings& settings = AudioMatchSettings::instance();
     QString const start = settings.matchFolder.isEmpty() ? QDir::homePath() : settings.matchFolder;
-    QString const folder = TovaWidgetFactory::getExistingDirectory(tr("Choose Audio Auto Match Folder"), start);
+    QString const folder =
+        TovaWidgetFactory::getExistingDirectory(tr("Choose Audio Auto Match Folder"), start);
     if (folder.isEmpty())
         return;
     m_folder->setText(folder);
@@ -195,7 +200,8 @@ void AudioAutoMatchControlWidget::onChooseFolderClicked()
 void AudioAutoMatchControlWidget::onChoosePreferredFolderClicked()
 {
     AudioMatchSettings& settings = AudioMatchSettings::instance();
-    QString const start = settings.preferredMatchFolder.isEmpty() ? QDir::homePath() : settings.preferredMatchFolder;
+    QString const start =
+        settings.preferredMatchFolder.isEmpty() ? QDir::homePath() : settings.preferredMatchFolder;
     QString const folder =
         TovaWidgetFactory::getExistingDirectory(tr("Choose Preferred Audio Auto Match Folder"), start);
     if (folder.isEmpty())

@@ -53,7 +53,8 @@ QVariant AudioChannelControlListModel::data(QModelIndex const& index, int role) 
             return QVariant();
         int32_t const track = channel->index;
         if (m_viewerLabelling) {
-            if (m_externalChannels > 0 && track >= m_cameraChannels && track < m_cameraChannels + m_externalChannels)
+            if (m_externalChannels > 0 && track >= m_cameraChannels &&
+                track < m_cameraChannels + m_externalChannels)
                 return tr("Track %1 (External)").arg(track + 1);
             if (m_cameraChannels > 0 && track < m_cameraChannels)
                 return tr("Track %1 (Camera)").arg(track + 1);
@@ -109,8 +110,9 @@ void AudioChannelControlListModel::setVideoWindowChannelCount(int const& camera,
 }
 
 AudioChannelControlWidget::AudioChannelControlWidget(QWidget* parent)
-    : QWidget(parent), m_leftBox(TovaWidgetFactory::newComboBox()), m_rightBox(TovaWidgetFactory::newComboBox()),
-      m_leftModel(new AudioChannelControlListModel(this)), m_rightModel(new AudioChannelControlListModel(this)),
+    : QWidget(parent), m_leftBox(TovaWidgetFactory::newComboBox()),
+      m_rightBox(TovaWidgetFactory::newComboBox()), m_leftModel(new AudioChannelControlListModel(this)),
+      m_rightModel(new AudioChannelControlListModel(this)),
       m_connections(boost::make_shared<BoostConnectionList>()), m_selectedTracks{0, 1}
 {
     m_leftBox->setModel(m_leftModel);
@@ -125,7 +127,8 @@ AudioChannelControlWidget::AudioChannelControlWidget(QWidget* parent)
     grid->addWidget(m_rightBox, 1, 1);
     auto* box = new QVBoxLayout(this);
     box->addLayout(grid);
-    connect(m_leftBox, qOverload<int>(&QComboBox::activated), this, &AudioChannelControlWidget::onLeftChannelChanged);
+    connect(m_leftBox, qOverload<int>(&QComboBox::activated), this,
+            &AudioChannelControlWidget::onLeftChannelChanged);
     connect(m_rightBox, qOverload<int>(&QComboBox::activated), this,
             &AudioChannelControlWidget::onRightChannelChanged);
     loadSettings();

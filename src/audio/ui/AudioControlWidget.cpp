@@ -35,7 +35,8 @@ QHBoxLayout* addLabelledRow(QVBoxLayout* box, QString const& label, std::initial
 
 AudioControlWidget::AudioControlWidget(QWidget* parent)
     : QWidget(parent), m_file(new QLineEdit), m_timeCode(TovaWidgetFactory::newLabel(QString())),
-      m_frequency(TovaWidgetFactory::newLabel(QString())), m_tcFrequency(TovaWidgetFactory::newLabel(QString())),
+      m_frequency(TovaWidgetFactory::newLabel(QString())),
+      m_tcFrequency(TovaWidgetFactory::newLabel(QString())),
       m_channels(TovaWidgetFactory::newLabel(QString())),
       m_attach(TovaWidgetFactory::newPushButton(QStringLiteral("..."))),
       m_clear(TovaWidgetFactory::newPushButton(QStringLiteral("X"))),
@@ -65,7 +66,8 @@ AudioControlWidget::AudioControlWidget(QWidget* parent)
     connect(m_mute, &QPushButton::clicked, this, &AudioControlWidget::onMuteClicked);
     connect(m_attach, &QPushButton::clicked, this, &AudioControlWidget::onAttachExternalAudioClicked);
     connect(m_clear, &QPushButton::clicked, this, &AudioControlWidget::onClearExternalAudioClicked);
-    connect(m_change, &QPushButton::clicked, this, &AudioControlWidget::onChangeTCRateOverrideExternalAudioClicked);
+    connect(m_change, &QPushButton::clicked, this,
+            &AudioControlWidget::onChangeTCRateOverrideExternalAudioClicked);
 }
 
 AudioControlWidget::~AudioControlWidget() = default;

@@ -125,7 +125,8 @@ AutoMatchCommand::AutoMatchCommand(QList<ClipPtr> const& clips, QStringList cons
 void AutoMatchCommand::redo()
 {
     auto const dialog =
-        newProgressDialog(QObject::tr("Auto Matching Clips"), QObject::tr("Loading audio files..."), int(m_files.size() + m_clips.size()));
+        newProgressDialog(QObject::tr("Auto Matching Clips"), QObject::tr("Loading audio files..."),
+                          int(m_files.size() + m_clips.size()));
     int step = 0;
     QList<boost::shared_ptr<AudioClipData>> loaded;
     for (QString const& path : m_files) {
@@ -170,7 +171,8 @@ void AutoMatchCommand::redo()
 void AutoMatchCommand::undo()
 {
     auto const dialog =
-        newProgressDialog(QObject::tr("Auto Matching Clips"), QObject::tr("Matching audio files to video clips..."), int(m_clips.size()));
+        newProgressDialog(QObject::tr("Auto Matching Clips"),
+                          QObject::tr("Matching audio files to video clips..."), int(m_clips.size()));
     for (int i = 0; i < m_clips.size(); ++i) {
         if (dialog->wasCanceled()) {
             Logger::Instance().log(Logger::LevelCaution,

@@ -35,7 +35,8 @@ struct MatchInfo
 };
 
 // The window-modal dialog of matching, shown after 100 ms; polled between files and clips.
-std::unique_ptr<TovaProgressDialog> newProgressDialog(QString const& title, QString const& label, int maximum);
+std::unique_ptr<TovaProgressDialog> newProgressDialog(QString const& title, QString const& label,
+                                                      int maximum);
 
 void saveMatchInfo(MatchInfo& info, ClipExternalAudio& audio);
 void restoreMatchInfo(MatchInfo const& info, ClipExternalAudio& audio);

@@ -82,15 +82,17 @@ AudioMatchHandler::AudioMatchHandler(QObject* parent)
 AudioMatchHandler::~AudioMatchHandler() = default;
 
 void AudioMatchHandler::connectTo(ClipSelectionInterface* selection, TovaFrameSource* frames,
-                                  BinClipsAddedSignal* binClipsAdded, TimelineClipsAddedSignal* timelineClipsAdded)
+                                  BinClipsAddedSignal* binClipsAdded,
+                                  TimelineClipsAddedSignal* timelineClipsAdded)
 {
     m_selection = selection;
     m_frames = frames;
     if (binClipsAdded)
-        m_connections->add(binClipsAdded->connect([this](LazyClipList const& clips) { clipsAddedToBinByUser(clips); }));
-    if (timelineClipsAdded)
         m_connections->add(
-            timelineClipsAdded->connect([this](ClipptrList const& clips) { clipsAddedToTimelineByUser(clips); }));
+            binClipsAdded->connect([this](LazyClipList const& clips) { clipsAddedToBinByUser(clips); }));
+    if (timelineClipsAdded)
+        m_connections->add(timelineClipsAdded->connect(
+            [this](ClipptrList const& clips) { clipsAddedToTimelineByUser(clips); }));
 }
 
 void AudioMatchHandler::initialize()
@@ -105,7 +107,8 @@ QStringList AudioMatchHandler::watchedDirectories() const
 
 QString AudioMatchHandler::askForFolder()
 {
-    QString const folder = TovaWidgetFactory::getExistingDirectory(tr("Open Audio Magazine"), m_lastDirectory);
+    QString const folder =
+        TovaWidgetFactory::getExistingDirectory(tr("Open Audio Magazine"), m_lastDirectory);
     if (!folder.isEmpty())
         m_lastDirectory = folder;
     return folder;
@@ -199,8 +202,8 @@ void AudioMatchHandler::autoMatchClips(QString const& directory, ClipptrList con
         return;
     QStringList candidates = m_preferredWavFiles;
     if (scan) {
-        auto const progress = AudioMatchCommands::newProgressDialog(tr("Auto Matching Clips"),
-                                                                    tr("Finding audio files..."), 1);
+        auto const progress =
+            AudioMatchCommands::newProgressDialog(tr("Auto Matching Clips"), tr("Finding audio files..."), 1);
         busy(*progress);
         candidates = findWavFiles(directory, *progress);
         if (candidates.isEmpty())
@@ -288,7 +291,8 @@ void AudioMatchHandler::onDirectoryChanged(QString const& directory)
     if (!AudioMatchSettings::instance().preferredMatchingEnabled || directory.isEmpty())
         return;
     if (!QFileInfo(directory).isDir()) {
-        Logger::Instance().log(Logger::LevelCaution, "The preferred auto match match directory %s has been removed.",
+        Logger::Instance().log(Logger::LevelCaution,
+                               "The preferred auto match match directory %s has been removed.",
                                directory.toLocal8Bit().constData());
         emit preferredAudioMatchDirectoryRemoved();
         return;

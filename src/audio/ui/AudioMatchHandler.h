@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -37,8 +37,8 @@ public:
     ~AudioMatchHandler() override;
 
     // Neither source is owned; either signal may be null.
-    void connectTo(ClipSelectionInterface* selection, TovaFrameSource* frames, BinClipsAddedSignal* binClipsAdded,
-                   TimelineClipsAddedSignal* timelineClipsAdded);
+    void connectTo(ClipSelectionInterface* selection, TovaFrameSource* frames,
+                   BinClipsAddedSignal* binClipsAdded, TimelineClipsAddedSignal* timelineClipsAdded);
     void initialize();
 
     QString lastDirectory() const { return m_lastDirectory; }
@@ -47,7 +47,8 @@ public:
     // The WAV files below `directory` at any depth; empty when the user cancels.
     static QStringList findWavFiles(QString const& directory, QProgressDialog& progress);
     // The valid WAV files of `directory` from `level` on (deeper levels up to 10; 0 or less: no limit).
-    static void scanDirectory(QString const& directory, int level, QStringList& files, QProgressDialog& progress);
+    static void scanDirectory(QString const& directory, int level, QStringList& files,
+                              QProgressDialog& progress);
 
 signals:
     void preferredAudioMatchDirectoryRemoved();

@@ -26,7 +26,8 @@ namespace {
 
 int32_t clampToInt32(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 boost::shared_ptr<ClipBaseAudio> audioWithData(boost::shared_ptr<TOVA::Clip> const& clip)
@@ -200,7 +201,8 @@ void AudioSyncTrackChannelControl::notifyObservers()
 AudioSyncTrackControls::AudioSyncTrackControls(int trackIndex, QWidget* parent)
     : QWidget(parent), m_trackIndex(trackIndex), m_channel(new AudioSyncTrackChannelControl),
       m_scrubber(new AudioSyncLargeSpinBox), m_slate(new AudioSyncLargeSpinBox),
-      m_slateButton(TovaWidgetFactory::newPushButton(this)), m_connections(boost::make_shared<BoostConnectionList>())
+      m_slateButton(TovaWidgetFactory::newPushButton(this)),
+      m_connections(boost::make_shared<BoostConnectionList>())
 {
     int const lowest = std::numeric_limits<int>::min();
     int const highest = std::numeric_limits<int>::max();
@@ -239,7 +241,8 @@ AudioSyncTrackControls::AudioSyncTrackControls(int trackIndex, QWidget* parent)
     connect(this, &AudioSyncTrackControls::internalDisableWriteControls, m_slate, &QWidget::setDisabled);
     for (QAction* action : m_taskActions)
         connect(this, &AudioSyncTrackControls::internalDisableWriteControls, action, &QAction::setDisabled);
-    connect(m_channel, &AudioSyncTrackChannelControl::sourceChanged, this, &AudioSyncTrackControls::onSourceChanged);
+    connect(m_channel, &AudioSyncTrackChannelControl::sourceChanged, this,
+            &AudioSyncTrackControls::onSourceChanged);
 
     auto* group = new QGroupBox(tr("Track %1").arg(trackIndex + 1));
     auto* rows = new QVBoxLayout(group);
@@ -314,7 +317,8 @@ void AudioSyncTrackControls::setDefaultChannelIndex(int index)
 void AudioSyncTrackControls::onSourceChanged(AudioWaveformSourcePtr const& source)
 {
     emit sourceChanged(m_trackIndex, source);
-    emit internalDisableWriteControls(!source || source->getSourceType() != AudioWaveformSource::ExternalAudio);
+    emit internalDisableWriteControls(!source ||
+                                      source->getSourceType() != AudioWaveformSource::ExternalAudio);
 }
 
 void AudioSyncTrackControls::setScrubberIndex(int32_t index)
@@ -383,7 +387,8 @@ bool AudioSyncTrackControls::onSetSlateOffsetClicked(double frames)
     int64_t samples = 0;
     if (!audio || !slateOffsetSamples(m_clip, audio->audio_sample_rate(), std::fabs(frames), samples))
         return false;
-    audio->setAudioSlatePosition(clampToInt32(audio->getAudioSlatePosition() + (frames < 0 ? -samples : samples)));
+    audio->setAudioSlatePosition(
+        clampToInt32(audio->getAudioSlatePosition() + (frames < 0 ? -samples : samples)));
     return true;
 }
 

@@ -161,4 +161,5 @@ private:
 
 // The samples a slate moves for an offset in video frames of the clip at the audio's rate, from the exact
 // frame-rate fraction, halves rounded towards plus infinity; false when the rates give no number.
-bool slateOffsetSamples(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long sampleRate, double frames, int64_t& samples);
+bool slateOffsetSamples(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long sampleRate, double frames,
+                        int64_t& samples);

@@ -50,10 +50,13 @@ AudioSyncWidget::AudioSyncWidget(QWidget* parent)
     layout->addLayout(column);
 
     connect(m_zoom, &AudioSyncZoomControl::requestFrameCountChange, this, &AudioSyncWidget::setFrameCount);
-    connect(m_view, &AudioWaveformView::scrubberOffsetChanged, this, &AudioSyncWidget::onScrubberOffsetChanged);
+    connect(m_view, &AudioWaveformView::scrubberOffsetChanged, this,
+            &AudioSyncWidget::onScrubberOffsetChanged);
     connect(m_controls, &AudioSyncControls::audioSourceChanged, this, &AudioSyncWidget::setAudioSource);
-    connect(m_controls, &AudioSyncControls::requestFindSlatePoint, m_view, &AudioWaveformView::findSlatePoint);
-    connect(m_controls, &AudioSyncControls::updateClipOnTimelineSig, this, &AudioSyncWidget::updateClipOnTimelineSig);
+    connect(m_controls, &AudioSyncControls::requestFindSlatePoint, m_view,
+            &AudioWaveformView::findSlatePoint);
+    connect(m_controls, &AudioSyncControls::updateClipOnTimelineSig, this,
+            &AudioSyncWidget::updateClipOnTimelineSig);
     m_controls->notifyObservers();
 }
 
@@ -114,7 +117,8 @@ AudioSyncTool::AudioSyncTool(QWidget* parent)
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(m_widget);
     layout->addLayout(inner);
-    connect(m_widget, &AudioSyncWidget::updateClipOnTimelineSig, this, &AudioSyncTool::updateClipOnTimelineSig);
+    connect(m_widget, &AudioSyncWidget::updateClipOnTimelineSig, this,
+            &AudioSyncTool::updateClipOnTimelineSig);
 }
 
 AudioSyncTool::~AudioSyncTool()

@@ -119,8 +119,9 @@ TEST_F(AudioMatchHandlerTest, SearchTakesWavFilesAtAnyDepthWithoutHiddenOrLinked
 
     QProgressDialog progress;
     QStringList const found = AudioMatchHandler::findWavFiles(root, progress);
-    EXPECT_EQ(sorted(found), sorted(QStringList{root + QStringLiteral("/A.WAV"), root + QStringLiteral("/b.wav"),
-                                                root + QStringLiteral("/1/2/3/4/5/deep.Wav")}));
+    EXPECT_EQ(sorted(found),
+              sorted(QStringList{root + QStringLiteral("/A.WAV"), root + QStringLiteral("/b.wav"),
+                                 root + QStringLiteral("/1/2/3/4/5/deep.Wav")}));
 }
 
 TEST_F(AudioMatchHandlerTest, BinMatchIsOneUndoStepWithTheMetadataCopyAfterTheMatch)
@@ -329,8 +330,10 @@ TEST_F(AudioMatchHandlerTest, WatchedPreferredFolderFollowsChangesAndReportsItsR
     settings.preferredMatchingEnabled = true;
     ASSERT_TRUE(QDir().rmdir(second));
     ASSERT_TRUE(removed.wait(5000));
-    EXPECT_EQ(log.count(QStringLiteral("The preferred auto match match directory %1 has been removed.").arg(second)),
-              1);
+    EXPECT_EQ(
+        log.count(
+            QStringLiteral("The preferred auto match match directory %1 has been removed.").arg(second)),
+        1);
     EXPECT_EQ(handler.preferredWavFiles().size(), 2); // the list keeps what it had
 }
 

@@ -112,7 +112,8 @@ TEST_F(AudioPanelTest, ControlButtonsRequestForTheShownClip)
     AudioControlWidget control;
     int attach = 0;
     int retime = 0;
-    QObject::connect(&control, &AudioControlWidget::attachAudioRequested, [&attach](ClipPtr const&) { ++attach; });
+    QObject::connect(&control, &AudioControlWidget::attachAudioRequested,
+                     [&attach](ClipPtr const&) { ++attach; });
     QObject::connect(&control, &AudioControlWidget::updateAttachedAudioTCRateOverride,
                      [&retime](ClipPtr const&) { ++retime; });
     std::vector<bool> muted;
@@ -285,9 +286,12 @@ TEST_F(AudioPanelTest, PlaybackChannelRowsAreLabelledAndMarkedFromTheViewer)
     auto const text = [model](int row) { return model->data(model->index(row), Qt::DisplayRole).toString(); };
 
     channels.onClipChangedAudioTracks({0, 2}, true);
-    QStringList expected{QStringLiteral("Track 1 (Camera)"),   QStringLiteral("Track 2 (Camera)"),
-                         QStringLiteral("Track 3 (External)"), QStringLiteral("Track 4 (External)"),
-                         QStringLiteral("Track 5 (External)"), QStringLiteral("Track 6 (External)"),
+    QStringList expected{QStringLiteral("Track 1 (Camera)"),
+                         QStringLiteral("Track 2 (Camera)"),
+                         QStringLiteral("Track 3 (External)"),
+                         QStringLiteral("Track 4 (External)"),
+                         QStringLiteral("Track 5 (External)"),
+                         QStringLiteral("Track 6 (External)"),
                          QStringLiteral("Track 7")};
     for (int row = 0; row < expected.size(); ++row)
         EXPECT_EQ(text(row), expected[row]);

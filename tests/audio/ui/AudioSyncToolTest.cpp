@@ -1,8 +1,8 @@
 #include "audio/ui/AudioSyncTool.h"
 
+#include "audio/AudioWaveformRenderer.h"
 #include "audio/ui/AudioMatchCommands.h"
 #include "audio/ui/AudioSyncControls.h"
-#include "audio/AudioWaveformRenderer.h"
 #include "audio/ui/AudioUiTestSupport.h"
 #include "audio/ui/AudioWaveformView.h"
 #include "support/ModalScript.h"
@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QUndoCommand>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
+#include <QUndoCommand>
 
 using namespace pellix::test;
 
@@ -35,7 +35,8 @@ class AudioSyncToolTest : public ::testing::Test, protected AudioUiFixtureBase
 {
 protected:
     // A clip with `camera` channels of its own and, for `external` above 0, a file of that many channels.
-    boost::shared_ptr<ExternalAudioClip> clip(unsigned long camera, int external, QString const& name = "A001",
+    boost::shared_ptr<ExternalAudioClip> clip(unsigned long camera, int external,
+                                              QString const& name = "A001",
                                               TOVA::framerate_t rate = TOVA::framerate_t{24, 1, 24.0})
     {
         auto const c = boost::make_shared<ExternalAudioClip>(name, camera, rate);

@@ -5,14 +5,13 @@
 #include "audio/AudioMatchSettings.h"
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
-#include "core/Application.h"
 #include "core/TovaSettings.h"
 #include "support/TempDir.h"
+#include "support/UndoGroupApplication.h"
 #include "tests/core/WidgetApplication.h"
 #include "timeline/TimelineTestSupport.h"
 
 #include <QApplication>
-#include <QUndoGroup>
 #include <QUndoStack>
 
 #include <boost/make_shared.hpp>
@@ -22,21 +21,18 @@
 namespace pellix::test {
 
 // Widgets plus one active undo stack that executed commands go onto.
-class AudioUiTestApplication : public QApplication, public Application
+class AudioUiTestApplication : public QApplication, public UndoGroupApplication
 {
     Q_OBJECT
 public:
     AudioUiTestApplication(int& argc, char** argv) : QApplication(argc, argv)
     {
-        m_group.addStack(&m_stack);
-        m_group.setActiveStack(&m_stack);
+        getUndoGroup()->addStack(&m_stack);
+        getUndoGroup()->setActiveStack(&m_stack);
     }
-    void executeCommand(QUndoCommand* command) override { m_stack.push(command); }
-    QUndoGroup* getUndoGroup() const override { return &m_group; }
     QUndoStack& stack() { return m_stack; }
 
 private:
-    mutable QUndoGroup m_group;
     QUndoStack m_stack;
 };
 

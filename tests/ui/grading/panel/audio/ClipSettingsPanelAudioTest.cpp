@@ -73,8 +73,9 @@ protected:
     // Made without parent, as the main window makes it; the panel's body takes it.
     AudioSyncTool* syncTool = new AudioSyncTool;
     // A camera nobody listens for; the project panel's camera page only needs the object.
-    ClipSettingsPanel panel{nullptr, nullptr, syncTool, nullptr,
-                            boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1)};
+    ClipSettingsPanel panel{
+        nullptr, nullptr, syncTool, nullptr,
+        boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1)};
 };
 
 TEST_F(ClipSettingsPanelAudioTest, AudioPanelsStandInTheCatalogueAtTheirPlaces)
@@ -100,10 +101,12 @@ TEST_F(ClipSettingsPanelAudioTest, AudioPanelsStandInTheCatalogueAtTheirPlaces)
                                       QStringLiteral("audio_auto_match")}));
 
     // Added after the marker thumbnails and before the metadata.
-    int const thumbnails = panel.panelByName(QStringLiteral("marker_thumbnails"))->property("natural_index").toInt();
+    int const thumbnails =
+        panel.panelByName(QStringLiteral("marker_thumbnails"))->property("natural_index").toInt();
     EXPECT_EQ(audio->property("natural_index").toInt(), thumbnails + 1);
     EXPECT_EQ(sync->property("natural_index").toInt(), thumbnails + 2);
-    EXPECT_EQ(panel.panelByName(QStringLiteral("metadata"))->property("natural_index").toInt(), thumbnails + 3);
+    EXPECT_EQ(panel.panelByName(QStringLiteral("metadata"))->property("natural_index").toInt(),
+              thumbnails + 3);
 }
 
 TEST_F(ClipSettingsPanelAudioTest, ConnectToJoinsTheAudioPanelToViewerPlayerAndHandler)
@@ -112,8 +115,8 @@ TEST_F(ClipSettingsPanelAudioTest, ConnectToJoinsTheAudioPanelToViewerPlayerAndH
     FakeViewer viewer;
     auto* player = new AudioPlayer;
     AudioMatchHandler handler;
-    panel.connectTo(&colorCorrection, &mainWindow, &viewer, &viewer, nullptr, nullptr, nullptr, nullptr, player,
-                    &handler, nullptr, nullptr, nullptr);
+    panel.connectTo(&colorCorrection, &mainWindow, &viewer, &viewer, nullptr, nullptr, nullptr, nullptr,
+                    player, &handler, nullptr, nullptr, nullptr);
     AccordionSidePanel* audio = panel.panelByName(QStringLiteral("audio"));
     auto* control = audio->findChild<AudioControlWidget*>();
     auto* channels = audio->findChild<AudioChannelControlWidget*>();
