@@ -1,5 +1,9 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
+#include "audio/ui/AudioAutoMatchControlWidget.h"
+#include "audio/ui/AudioChannelControlWidget.h"
+#include "audio/ui/AudioControlWidget.h"
+#include "audio/ui/AudioSyncTool.h"
 #include "camera/tether/CameraFilesWidget.h"
 #include "clip/Clip.h"
 #include "look/ClipLookSettings.h"
@@ -137,7 +141,8 @@ ClipSettingsPanel::ClipSettingsPanel(BrowserViewAggregate* browser, ExportViewAg
                                       histogramPanel, lookPresetsPanel, lookManagerPanel, lookMemoriesPanel, hdrPanel,
                                       noiseReductionPanel, colorCorrectionPanel, gradingPanel, outputTransformPanel,
                                       curvePanel, lggPanel, effectsPanel, framingPresetsPanel, framingControlPanel,
-                                      pixelMaskingPanel, markersPanel, markerThumbnailsPanel, metadataPanelPanel,
+                                      pixelMaskingPanel, markersPanel, markerThumbnailsPanel, audioPanel,
+                                      audioSyncToolPanel, metadataPanelPanel,
                                       exportPresetsPanel, exportStatusPanel, stillsExportPanel, stereo3dPanel,
                                       testingPanel}) {
         if (panel && panel != timelinePanel && panel != pixelMaskingPanel)
@@ -166,6 +171,8 @@ ClipSettingsPanel::ClipSettingsPanel(BrowserViewAggregate* browser, ExportViewAg
     addPanelL(pixelMaskingPanel);
     addPanelR(markersPanel);
     addPanelB(markerThumbnailsPanel);
+    addPanelR(audioPanel);
+    addPanelB(audioSyncToolPanel);
     addPanelR(metadataPanelPanel);
     if (exportPresetsPanel)
         addPanelR(exportPresetsPanel);
@@ -595,6 +602,34 @@ void ClipSettingsPanel::createPanelWidgets(BrowserViewAggregate* browser, Export
     hdrPanel->setWidgetAlignment(Qt::AlignLeft);
     hdrPanel->addWidget(hdrWidget);
     track(hdrPanel, {});
+
+    // Audio: the clip's audio, the playback channels and matching; the sync tool in a panel of its own.
+    {
+        audioControlWidget = new AudioControlWidget;
+        audioChannelControlWidget = new AudioChannelControlWidget;
+        audioAutoMatchControlWidget = new AudioAutoMatchControlWidget;
+        auto wrapped = [](QWidget* widget) {
+            QWidget* wrapper = AccordionPanel::getFixedWidthWidget(widget, 0);
+            wrapper->setContentsMargins(0, 0, 10, 0);
+            return wrapper;
+        };
+        audioPanel = newPanel(tr("Audio"), QStringLiteral("audio"));
+        audioPanel->setLeftMargin(25);
+        audioPanel->addWidget(subPanel(tr("Control"), QStringLiteral("audio_control"), audioControlWidget, true));
+        audioPanel->addWidget(subPanel(tr("Playback Channels"), QStringLiteral("audio_channels"),
+                                       wrapped(audioChannelControlWidget), true));
+        audioPanel->addWidget(subPanel(tr("Auto Match"), QStringLiteral("audio_auto_match"),
+                                       wrapped(audioAutoMatchControlWidget), true));
+        track(audioPanel, {});
+
+        if (audioSyncTool)
+            audioSyncToolResizable = createResizableWidget(audioSyncTool);
+        audioSyncToolPanel = newPanel(tr("Audio Sync Tool"), QStringLiteral("audio_sync_tool"));
+        audioSyncToolPanel->setLeftMargin(25);
+        if (audioSyncToolResizable.widget)
+            audioSyncToolPanel->addWidget(audioSyncToolResizable.widget);
+        track(audioSyncToolPanel, audioSyncToolResizable);
+    }
 
     // Metadata, with its gear button in the title bar.
     metadataPanel = new MetadataPanel;

@@ -10,6 +10,10 @@
 #include <boost/shared_ptr.hpp>
 
 class AccordionResizeHandle;
+class AudioAutoMatchControlWidget;
+class AudioMatchHandler;
+class AudioChannelControlWidget;
+class AudioControlWidget;
 class AudioPlayer;
 class AudioSyncTool;
 class BrowserViewAggregate;
@@ -223,6 +227,8 @@ private:
                             boost::shared_ptr<K7QStreamServer::Camera> camera);
     void lookChanged(ClipLookSettingsPtr look, bool flag);
     AccordionSidePanel* newPanel(QString const& title, QString const& symbolicName);
+    // The audio panel's requests to the match handler and its values to the viewer and the player.
+    void connectAudio(QObject* videoWindow, AudioPlayer* audioPlayer, AudioMatchHandler* handler);
     void runSideMenu(PanelSide side);
     ResizableWidget const* resizableBodyOf(QString const& symbolicName) const;
 
@@ -266,6 +272,8 @@ private:
     AccordionSidePanel* commandHistoryPanel = nullptr;
     AccordionSidePanel* stereo3dPanel = nullptr;
     AccordionSidePanel* hdrPanel = nullptr;
+    AccordionSidePanel* audioPanel = nullptr;
+    AccordionSidePanel* audioSyncToolPanel = nullptr;
     AccordionSidePanel* metadataPanelPanel = nullptr;
     AccordionSidePanel* exportPresetsPanel = nullptr;
     AccordionSidePanel* exportStatusPanel = nullptr;
@@ -279,6 +287,9 @@ private:
     // The widgets the panels show.
     timeline_win* timelineWindow = nullptr;
     AudioSyncTool* audioSyncTool = nullptr;
+    AudioControlWidget* audioControlWidget = nullptr;
+    AudioChannelControlWidget* audioChannelControlWidget = nullptr;
+    AudioAutoMatchControlWidget* audioAutoMatchControlWidget = nullptr;
     QStackedWidget* projectStack = nullptr;
     QPushButton* refreshDirectoryButton = nullptr;
     CameraFilesWidget* cameraFilesWidget = nullptr;

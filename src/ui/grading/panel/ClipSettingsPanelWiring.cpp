@@ -1,5 +1,10 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
+#include "audio/AudioPlayer.h"
+#include "audio/ui/AudioAutoMatchControlWidget.h"
+#include "audio/ui/AudioChannelControlWidget.h"
+#include "audio/ui/AudioControlWidget.h"
+#include "audio/ui/AudioMatchHandler.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"
 #include "look/ClipLookSettings.h"
@@ -37,6 +42,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/browser/MetadataPanel.h"
 
+#include <QPointer>
 #include <QUndoView>
 
 void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mainWindow, QObject* videoWindow,
@@ -45,10 +51,6 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
                                   QObject* audioMatchHandler, StillFilmstripView* stills,
                                   ZarnTovaProjectFactory* projectFactory, LookMemoryBank* memoryBank)
 {
-    // The audio panels join with their own widgets.
-    (void)audioPlayer;
-    (void)audioMatchHandler;
-
     lookPresetWidget->setSource(lookSource);
     connect(lookPresetWidget, SIGNAL(applyLookToViewer(const ClipLookPresetPtr&)), colorCorrection,
             SLOT(loadLook(const ClipLookPresetPtr&)));
@@ -198,6 +200,8 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
 
     connect(videoWindow, SIGNAL(sigDisplayChangedCC(const Clipptr_t&)), metadataPanel, SLOT(setClip(const Clipptr_t&)));
 
+    connectAudio(videoWindow, audioPlayer, qobject_cast<AudioMatchHandler*>(audioMatchHandler));
+
     lookMemoriesWidget->setMemoryBank(memoryBank);
     lookMemoriesWidget->setThumbnailRenderQueue(projectFactory ? projectFactory->getThumbnailRenderQueue() : nullptr);
     connect(videoWindow, SIGNAL(sigDisplayChangedAudioSyncTool(const Clipptr_t&, nframe_t)), lookMemoriesWidget,
@@ -235,4 +239,47 @@ void ClipSettingsPanel::checkEnablePixelMasking2(bool pmEnable, bool k7qclipLoad
     framingWidget->setFitEnabled(enable);
     framingWidget->setFlipEnabled(enable);
     framingWidget->setRotationEnabled(enable);
+}
+
+void ClipSettingsPanel::connectAudio(QObject* videoWindow, AudioPlayer* audioPlayer, AudioMatchHandler* handler)
+{
+    connect(videoWindow, SIGNAL(sigDisplayChangedCC(const Clipptr_t&)), audioChannelControlWidget,
+            SLOT(onClipChanged(const Clipptr_t&)));
+    connect(videoWindow, SIGNAL(sigDisplayChangedAudioTracks(const QList<int>&, bool)), audioChannelControlWidget,
+            SLOT(onClipChangedAudioTracks(const QList<int>&, bool)));
+    // The player belongs to the viewer's scene widget; a guard keeps a late signal off a deleted one.
+    if (audioPlayer) {
+        QPointer<AudioPlayer> const player(audioPlayer);
+        audioChannelControlWidget->channelsChanged.connect([player](int64_t left, int64_t right) {
+            if (player)
+                player->audioChannelsChanged(left, right);
+        });
+        audioControlWidget->muteToggled.connect([player](bool muted) {
+            if (player)
+                player->setMuted(muted);
+        });
+    }
+    connect(videoWindow, SIGNAL(sigDisplayChangedCC(const Clipptr_t&)), audioControlWidget,
+            SLOT(onClipChanged(const Clipptr_t&)));
+    connect(audioControlWidget, SIGNAL(externalAudioChanged(Clipptr_t, bool)), videoWindow,
+            SLOT(onUpdateClipOnTimeline(Clipptr_t, bool)));
+    if (handler) {
+        connect(audioControlWidget, &AudioControlWidget::attachAudioRequested, handler,
+                &AudioMatchHandler::attachAudioOnSelectedClip);
+        connect(audioControlWidget, &AudioControlWidget::updateAttachedAudioTCRateOverride, handler,
+                &AudioMatchHandler::updateAttachedAudioTCRateOverrideOnSelectedClip);
+        connect(audioAutoMatchControlWidget, &AudioAutoMatchControlWidget::autoMatchCurrentBinRequested, handler,
+                qOverload<QString const&>(&AudioMatchHandler::autoMatchCurrentBin));
+        connect(audioAutoMatchControlWidget, &AudioAutoMatchControlWidget::autoMatchSelectedInCurrentBinRequested,
+                handler, qOverload<QString const&>(&AudioMatchHandler::autoMatchSelectedInCurrentBin));
+        connect(audioAutoMatchControlWidget, &AudioAutoMatchControlWidget::autoMatchClipInPlayerRequested, handler,
+                &AudioMatchHandler::autoMatchClipInPlayer);
+        connect(audioAutoMatchControlWidget, &AudioAutoMatchControlWidget::preferredAutoMatchFolderChanged, handler,
+                &AudioMatchHandler::onPreferredAutoMatchFolderChanged);
+        connect(audioAutoMatchControlWidget, &AudioAutoMatchControlWidget::preferredAutoMatchScanDepthChanged, handler,
+                &AudioMatchHandler::onPreferredAutoMatchScanDepthChanged);
+        connect(handler, &AudioMatchHandler::preferredAudioMatchDirectoryRemoved, audioAutoMatchControlWidget,
+                &AudioAutoMatchControlWidget::onPreferredAudioMatchDirectoryRemoved);
+    }
+    audioChannelControlWidget->sendChannelMasksToAudioPlayer();
 }
