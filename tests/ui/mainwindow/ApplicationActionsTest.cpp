@@ -1,6 +1,6 @@
 // The named keyboard actions over stand-in receivers, the recent-projects menu over the real project manager,
 // and the right panel in the real workspace window.
-#include "ConnectWarningGuard.h"
+#include "support/ConnectWarningGuard.h"
 #include "MainWindowStandIn.h"
 #include "core/ui/PlxTestApplication.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // The menu bar over a stand-in window: the whole tree against the table it is built from, the mode rules,
 // the keys shown only while a menu is open, the full-screen handshake, the mnemonics and the manual.
-#include "ConnectWarningGuard.h"
+#include "support/ConnectWarningGuard.h"
 #include "MainWindowStandIn.h"
 #include "core/ui/PlxTestApplication.h"
 #include "support/TempDir.h"

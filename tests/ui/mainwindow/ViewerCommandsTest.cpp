@@ -1,6 +1,8 @@
-// The viewer's in, out, slate and eye requests become undo steps on the active stack, and its keys are
-// served whatever has the focus: a real viewer panel over generated clips.
+// The viewer's in, out, slate and eye requests become undo steps on the active stack, its keys are served
+// whatever has the focus, and the action table reaches it by name: a real viewer panel over generated clips.
+#include "MainWindowStandIn.h"
 #include "core/ui/PlxTestApplication.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -9,8 +11,6 @@
 #include "core/TovaSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "ConnectWarningGuard.h"
-#include "MainWindowStandIn.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "ui/grading/hotkeys/HKeyWindow.h"
 #include "ui/grading/hotkeys/HKeyWindowLauncher.h"
