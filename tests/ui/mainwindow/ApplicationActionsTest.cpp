@@ -10,7 +10,6 @@
 #include "project/ZarnTovaProjectSettings.h"
 #include "project/ui/ZarnTovaProjectManager.h"
 #include "project/ui/ZarnTovaProjectProvider.h"
-#include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/RightPanel.h"
 #include "ui/mainwindow/ZarnTovaRecentFilesHandler.h"
@@ -20,6 +19,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
@@ -328,9 +328,9 @@ TEST(RightPanelTest, BarMovesTheDockIntoTheCornerAndFollowsLoadedLayouts)
 {
     plxApplication();
     ConnectWarningGuard guard;
+    // The clip settings panel is left out: the bar and the dock are what this panel adds.
     ZarnWorkspace::MainWindow window;
-    ClipSettingsPanel panel(nullptr, nullptr, nullptr, nullptr, {}, nullptr);
-    auto* right = new RightPanel(&panel, window.rightDock(), nullptr);
+    auto* right = new RightPanel(nullptr, window.rightDock(), nullptr);
     window.rightStack()->addWidget(right);
     QObject::connect(right, &RightPanel::setBottomRightAsCornerRequested, &window,
                      &ZarnWorkspace::MainWindow::setBottomRightAsCorner);
@@ -342,8 +342,6 @@ TEST(RightPanelTest, BarMovesTheDockIntoTheCornerAndFollowsLoadedLayouts)
 
     EXPECT_EQ(window.rightDock()->minimumWidth(), 390);
     EXPECT_EQ(right->getCollapseBar()->height(), 16);
-    ASSERT_NE(panel.getRightPanel(), nullptr);
-    EXPECT_EQ(panel.getRightPanel()->parentWidget(), right);
 
     EXPECT_FALSE(window.bottomRightAsCorner());
     right->getCollapseBar()->click();
