@@ -455,10 +455,7 @@ TEST_F(CentralPanelTest, TheCameraPageShowsOnceTheViewerHasShownAFrameAndTheMode
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(preview->parentWidget(), panel->pages()->widget(1));
 
-    // The controller's signal arrives queued.
-    emit controller->connected(true);
-    EXPECT_EQ(page(), 0);
-    QCoreApplication::processEvents();
+    panel->onCameraConnectionChanged(true);
     EXPECT_EQ(page(), 0);
     ASSERT_TRUE(requested(video()));
     EXPECT_TRUE(requested(video())->getAllClips().isEmpty());

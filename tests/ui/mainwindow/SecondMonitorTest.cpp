@@ -22,9 +22,11 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -38,31 +40,45 @@ namespace {
 char const* const ChildVariable = "PELLIX_SECOND_MONITOR_CHILD";
 char const* const SecondScreen = "640x480x24";
 
-// The share of non-black pixels on X screen 1 of the display, or -1 when it cannot be read.
-double litShareOfScreen1()
+// What X screen 1 of the display shows: the number of distinct colours and whether every pixel is black;
+// {-1, false} when it cannot be read.
+struct Screen1
+{
+    int colours = -1;
+    bool black = false;
+};
+Screen1 readScreen1()
 {
     QProcess grab;
     QString const display = qEnvironmentVariable("DISPLAY") + QStringLiteral(".1");
     grab.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-f", "x11grab", "-video_size", "640x480", "-i",
-                                          display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+                                          display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
-        return -1;
+        return {};
     QByteArray const pixels = grab.readAllStandardOutput();
-    if (pixels.size() != 640 * 480)
-        return -1;
-    int lit = 0;
-    for (char const value : pixels)
-        lit += static_cast<unsigned char>(value) > 16;
-    return double(lit) / pixels.size();
+    if (pixels.size() != 640 * 480 * 3)
+        return {};
+    QSet<quint32> colours;
+    bool black = true;
+    for (int i = 0; i < pixels.size(); i += 3) {
+        auto const r = static_cast<unsigned char>(pixels[i]);
+        auto const g = static_cast<unsigned char>(pixels[i + 1]);
+        auto const b = static_cast<unsigned char>(pixels[i + 2]);
+        colours.insert(quint32(r) << 16 | quint32(g) << 8 | b);
+        black = black && r == 0 && g == 0 && b == 0;
+    }
+    return {int(colours.size()), black};
 }
 
 // Waits for the condition while the event loop runs.
 template <typename Condition> bool settle(Condition condition, int milliseconds = 10000)
 {
-    for (int waited = 0; waited < milliseconds; waited += 20) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
         if (condition())
             return true;
-        QTest::qWait(20);
+        QTest::qWait(50);
     }
     return condition();
 }
@@ -113,7 +129,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     ASSERT_TRUE(settle([&] { return wanted && viewer->getFrame().source == wanted; }));
     QTest::qWait(300);
 
-    ASSERT_EQ(litShareOfScreen1(), 0.0);
+    ASSERT_TRUE(readScreen1().black);
 
     // Ctrl+Right as the user presses it: the picture fills screen 1.
     QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
@@ -124,7 +140,9 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_EQ(frame->windowHandle()->screen(), QGuiApplication::screens().at(1));
     EXPECT_EQ(frame->size(), QGuiApplication::screens().at(1)->size());
     EXPECT_EQ(picture->parentWidget(), frame);
-    EXPECT_TRUE(settle([] { return litShareOfScreen1() > 0.2; })) << litShareOfScreen1();
+    EXPECT_EQ(viewer->view()->screen(), QGuiApplication::screens().at(1));
+    // The clip's picture, not an empty frame.
+    EXPECT_TRUE(settle([] { return readScreen1().colours >= 3; })) << readScreen1().colours;
 
     // Escape in the picture brings it back into the viewer, in its place between the bars.
     QTest::keyClick(viewer->view(), Qt::Key_Escape);
@@ -132,7 +150,8 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_EQ(panel->secondMonitorWindow(), nullptr);
     EXPECT_EQ(picture->parentWidget(), viewer);
     EXPECT_EQ(static_cast<QBoxLayout*>(viewer->layout())->indexOf(picture), 1);
-    EXPECT_TRUE(settle([] { return litShareOfScreen1() == 0.0; })) << litShareOfScreen1();
+    EXPECT_EQ(viewer->view()->screen(), QGuiApplication::screens().at(0));
+    EXPECT_TRUE(settle([] { return readScreen1().black; }));
 
     // A new index while the picture is out moves the same picture widget to that display.
     action.setChecked(true);
@@ -142,7 +161,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(panel->secondMonitorWindow()));
     EXPECT_EQ(panel->secondMonitorWindow()->windowHandle()->screen(), QGuiApplication::screens().at(0));
     EXPECT_EQ(picture->parentWidget(), panel->secondMonitorWindow());
-    EXPECT_TRUE(settle([] { return litShareOfScreen1() == 0.0; })) << litShareOfScreen1();
+    EXPECT_TRUE(settle([] { return readScreen1().black; }));
 
     // Going with the picture out, the panel gives the picture back to the viewer and notes it.
     delete panel;
