@@ -2,6 +2,7 @@
 // real project, the timeline window, the stills strip, the viewer panel, the scopes and an idle camera
 // controller, offscreen. Any connection Qt cannot make fails the case that made it.
 #include "core/ui/PlxTestApplication.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -69,16 +70,6 @@ public:
 
 ::testing::Environment* const shutdown = ::testing::AddGlobalTestEnvironment(new SharedContextShutdown);
 
-QStringList g_connectWarnings;
-QtMessageHandler g_previousHandler = nullptr;
-void collectConnectWarnings(QtMsgType type, QMessageLogContext const& context, QString const& text)
-{
-    if (text.contains(QLatin1String("QObject::connect")))
-        g_connectWarnings << text;
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
-
 using ClipList = QList<boost::shared_ptr<TOVA::Clip>>;
 
 class MainWindowPanelsTest : public ::testing::Test
@@ -93,8 +84,6 @@ protected:
     void SetUp() override
     {
         TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
-        g_connectWarnings.clear();
-        g_previousHandler = qInstallMessageHandler(collectConnectWarnings);
         stack = new QUndoStack(plxApplication()->getUndoGroup());
         plxApplication()->getUndoGroup()->setActiveStack(stack);
         viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(), nullptr,
@@ -107,8 +96,6 @@ protected:
         aggregate.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete stack;
-        qInstallMessageHandler(g_previousHandler);
-        EXPECT_TRUE(g_connectWarnings.isEmpty()) << g_connectWarnings.join('\n').toStdString();
     }
 
     BrowserViewAggregate& browser()
@@ -154,6 +141,7 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), widget);
     }
 
+    ConnectWarningGuard connectWarnings;
     pellix::test::TempDir dir;
     QUndoStack* stack = nullptr;
     VideoWindow* viewer = nullptr;
