@@ -8,9 +8,13 @@
 #include "core/ui/StatusPanelToolbar.h"
 #include "core/ui/ZarnReportSaver.h"
 #include "core/ui/ZarnReportShowLogsFolder.h"
+#include "ui/mainwindow/LeftPanel.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFrame>
+#include <QShortcut>
+#include <QSplashScreen>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenuBar>
@@ -23,10 +27,30 @@ char const* const kTrackingId = "UA-60024-1";
 } // namespace
 
 TovaMainWindow::TovaMainWindow(QWidget* parent)
-    : QMainWindow(parent), m_statusPanel(new StatusPanel), m_console(new ConsoleWindow(this))
+    : ZarnWorkspace::MainWindow(parent), m_statusPanel(new StatusPanel), m_console(new ConsoleWindow(this))
 {
     setWindowTitle("Pellix");
     resize(1280, 800);
+
+    transitionScreenshot = new QSplashScreen(QPixmap());
+    workspaceNames << "motion_workspace" << "motion_export_workspace" << "stills_import_workspace"
+                   << "stills_color_workspace" << "stills_export_workspace" << "transcode_workspace";
+    for (int mode = 0; mode < workspaceNames.size(); ++mode)
+        defaultsPending.insert(mode, true);
+    settingsSaveTimer.setSingleShot(true);
+    settingsSaveTimer.setInterval(500);
+    connect(&settingsSaveTimer, &QTimer::timeout, this, qOverload<>(&TovaMainWindow::saveSettings));
+    connect(this, &ZarnWorkspace::MainWindow::saveSettingsTop, &settingsSaveTimer, qOverload<>(&QTimer::start));
+    settings.sync();
+    QStringList const groups = settings.childGroups();
+    for (int mode = 0; mode < workspaceNames.size(); ++mode) {
+        if (groups.contains(workspaceNames[mode], Qt::CaseSensitive))
+            defaultsPending[mode] = false;
+    }
+    fullscreenShortcut = new QShortcut(QKeySequence(QStringLiteral("CTRL+F")), this, nullptr, nullptr,
+                                       Qt::WindowShortcut);
+    fullscreenShortcut->setEnabled(false);
+    connect(fullscreenShortcut, &QShortcut::activated, this, &TovaMainWindow::endFullscreenShortcut);
 
     auto* dock = new QDockWidget("Status", this);
     auto* holder = new QWidget;
@@ -51,9 +75,56 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     help->addAction(saver->createSaveSystemInformationAction(this));
 
     setupAnalytics();
+    connect(modeTabBar(), &QTabBar::currentChanged, this, &TovaMainWindow::modeTabChanged);
+    setDefaultModeSettings();
 }
 
-TovaMainWindow::~TovaMainWindow() = default;
+TovaMainWindow::~TovaMainWindow()
+{
+    delete transitionScreenshot;
+    if (fullscreenVideoFrame != nullptr && fullscreenVideoFrame->parent() == nullptr)
+        delete fullscreenVideoFrame;
+}
+
+void TovaMainWindow::loadSettings(QSettings& store, QString const& group)
+{
+    ZarnWorkspace::MainWindow::loadSettings(store, group);
+    if (leftPanel != nullptr) {
+        store.beginGroup(group);
+        leftPanel->setExpandedWithoutUpdate(store.value(QStringLiteral("left_panel_expanded"), false).toBool());
+        leftPanel->setSidebarWidth(store.value(QStringLiteral("left_panel_sidebar_width"), 0).toInt());
+        store.endGroup();
+    }
+}
+
+void TovaMainWindow::saveSettings(QSettings& store, QString const& group)
+{
+    if (resettingLayout)
+        return;
+    store.beginGroup(QStringLiteral("window"));
+    store.beginGroup(QStringLiteral("mainwindow"));
+    store.setValue(QStringLiteral("fullscreen_state"), fullscreenState);
+    store.endGroup();
+    store.endGroup();
+    ZarnWorkspace::MainWindow::saveSettings(store, group);
+    if (leftPanel != nullptr) {
+        store.beginGroup(group);
+        store.setValue(QStringLiteral("left_panel_expanded"), leftPanel->isExpanded());
+        store.setValue(QStringLiteral("left_panel_sidebar_width"), leftPanel->getSidebarWidth());
+        store.endGroup();
+    }
+}
+
+void TovaMainWindow::saveSettings()
+{
+    saveSettings(settings, workspaceName(modeSettings));
+}
+
+void TovaMainWindow::resizeEvent(QResizeEvent* event)
+{
+    settingsSaveTimer.start();
+    QWidget::resizeEvent(event);
+}
 
 void TovaMainWindow::setupAnalytics()
 {
