@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/shared_ptr.hpp>
@@ -225,6 +226,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 exitCode = 1;
             }
             window.reset();
+            // Loads the window started on the global pool finish, and its idle threads go with them.
+            QThreadPool::globalInstance()->waitForDone();
         }
         Logger::Instance().cleanupAnalytics();
         ZarnWebSiteHandler::deinitialize();

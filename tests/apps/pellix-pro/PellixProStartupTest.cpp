@@ -373,9 +373,14 @@ private:
     QElapsedTimer m_waited;
 };
 
-int threadCount()
+QStringList threadNames()
 {
-    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    QStringList names;
+    for (QString const& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
+    }
+    return names;
 }
 
 TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
@@ -386,7 +391,7 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     QString const clip = QString::fromStdString(
         pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 2));
     QString const project = home.path() + "/Day1.plx";
-    int const threadsBefore = threadCount();
+    QStringList const threadsBefore = threadNames();
     std::vector<std::string> arguments{"PellixPro"};
     std::vector<char*> argv{arguments[0].data(), nullptr};
     int delivered = -1;
@@ -412,7 +417,7 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     EXPECT_EQ(projectOpened, project);
     EXPECT_EQ(QFileInfo(clipOpened).canonicalFilePath(), QFileInfo(clip).canonicalFilePath())
         << readLog(home.dataFolder()).toStdString();
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(threadNames(), threadsBefore);
 }
 
 // Checks the window as start-up leaves it on the screen, then ends the event loop.
