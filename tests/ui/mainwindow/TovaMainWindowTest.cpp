@@ -20,6 +20,8 @@
 #include "ui/mainwindow/GpuStartOptions.h"
 #include "ui/mainwindow/ModeTabChangeCommand.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "prefs/PluginManager.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include <QAction>
@@ -452,6 +454,28 @@ TEST_F(TovaMainWindowTest, ModeCommandSwitchesModesAndVersionGoesToTheClipboard)
     window.getVersionAction()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), window.getVersionAction()->text());
     EXPECT_FALSE(window.getVersionAction()->text().isEmpty());
+}
+
+TEST_F(TovaMainWindowTest, PluginsLoadOnceAndTheUpdateQuestionComesAtMostOnce)
+{
+    // A plug-in built for an older interface asks for an update of itself.
+    QString const folder = ZarnApplication::appSettingsPath() + "/Plugins/Old.zarnplugin/MacOS";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_PLUGIN_LIBRARIES "/api13.so"), folder + "/Old"));
+    TovaMainWindow window;
+    window.init();
+    TovaYesNoMessageBox* question = window.getPluginUpdateQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->isVisible());
+    question->hide();
+    for (int mode : {1, 0, 5, 2})
+        window.doModeTabChange(mode);
+    EXPECT_FALSE(question->isVisible());
+    std::vector<std::string> ids;
+    window.getPluginManager()->getPluginIds(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(window.getPluginManager()->pluginInstallFolder(),
+              (ZarnApplication::appSettingsPath() + "/Plugins/").toStdString());
 }
 
 } // namespace
