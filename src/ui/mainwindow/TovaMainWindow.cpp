@@ -4,16 +4,20 @@
 #include "camera/tether/CameraController.h"
 #include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
+#include "core/ZarnApplication.h"
 #include "core/ui/ConsoleWindow.h"
 #include "core/ui/StatusPanel.h"
 #include "core/ui/StatusPanelToolbar.h"
 #include "core/ui/ZarnReportSaver.h"
 #include "core/ui/ZarnReportShowLogsFolder.h"
 #include "imaging/core/Context.h"
+#include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
+#include "prefs/ZarnWebSiteHandler.h"
+#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "project/ui/ZarnTovaProjectManager.h"
@@ -25,6 +29,7 @@
 #include "viewer/sdi/SDIDiscovery.h"
 
 #include <QAction>
+#include <boost/make_shared.hpp>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDockWidget>
@@ -74,6 +79,13 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     if (crashed)
         disableGpusAfterCrash();
     initGpus();
+    webSiteHandler = boost::make_shared<ZarnWebSiteHandler>(
+        (ZarnApplication::appResourcesPath() + "/cacert.pem").toLocal8Bit().toStdString(), std::string());
+    // The launcher holds the manager as the boost pointer it takes; the window's own pointer owns it.
+    std::shared_ptr<PluginManager> const manager = pluginManager;
+    m_preferencesLauncher = new ZarnTovaPreferencesDialogLauncher(
+        boost::shared_ptr<PluginManager>(manager.get(), [manager](PluginManager*) {}), webSiteHandler, this);
+    m_preferencesLauncher->connectTo(preferences);
     ZarnSDI::InitializeSDI(preferences->getSDIOutputSettings());
 
     createProjectSide();
@@ -81,6 +93,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     createHelpMenu();
     connect(modeTabBar(), &QTabBar::currentChanged, this, &TovaMainWindow::modeTabChanged);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
+
+    // The application actions join the shell with the menu bar; until then no shortcut is compared.
+    askKeyboardShortcutQuestion({});
 
     pluginUpdateQuestion = new TovaYesNoMessageBox(
         tr("One of the plugins that are loaded require an update of PELLIX Pro.") + "  \n\n" +
@@ -187,4 +202,42 @@ void TovaMainWindow::createHelpMenu()
 QString TovaMainWindow::workspaceName(int mode) const
 {
     return mode >= 0 && mode < workspaceNames.size() ? workspaceNames[mode] : workspaceNames.first();
+}
+
+void TovaMainWindow::askKeyboardShortcutQuestion(QList<QAction*> const& actions)
+{
+    static struct
+    {
+        char const* name;
+        Qt::Key key;
+    } const changedDefaults[] = {
+        {"player.set_marker", Qt::Key_M},
+        {"player.active_eye_toggle", Qt::Key_T},
+        {"player.video_out_toggle", Qt::Key_V},
+    };
+    settings.beginGroup("keyboard_group");
+    if (settings.value("should_show_keyboard_shortuct_dialog_2", false).toBool()) {
+        bool changed = false;
+        for (QAction* action : actions) {
+            for (auto const& entry : changedDefaults)
+                changed = changed || (action && action->objectName() == QLatin1String(entry.name) &&
+                                      action->shortcut().matches(QKeySequence(entry.key)) == QKeySequence::NoMatch);
+            if (changed)
+                break;
+        }
+        if (changed) {
+            TovaYesNoMessageBox question(
+                tr("The default keyboard shortcuts have changed. Would you like to use the new defaults?"),
+                tr("PELLIX Keyboard Shortcuts Changed"));
+            if (question.exec() == 1) {
+                for (QAction* action : actions)
+                    KeyboardShortcutAction::resetToDefaultShortcuts(action);
+            } else if (m_preferencesLauncher) {
+                // Tab 10 is the Keyboard page; 11 would be the control devices.
+                m_preferencesLauncher->showDialogAtIndex(KeyboardPreferencesTab);
+            }
+        }
+    }
+    settings.setValue("should_show_keyboard_shortuct_dialog_2", false);
+    settings.endGroup();
 }

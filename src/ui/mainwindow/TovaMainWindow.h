@@ -27,6 +27,8 @@ class StatusPanel;
 class TovaYesNoMessageBox;
 class VideoWindow;
 class ZarnTovaPreferences;
+class ZarnTovaPreferencesDialogLauncher;
+class ZarnWebSiteHandler;
 class ZarnTovaProjectFactory;
 class ZarnTovaProjectManager;
 
@@ -60,12 +62,19 @@ public:
     // Switches to a mode (0 to 5): saves the layout of the one left and restores that of the new one.
     void doModeTabChange(int mode);
 
+    // Asks once whether to take the new default shortcuts when a changed default key is not in use; No
+    // opens the preferences at the Keyboard page. The question's flag is cleared in any case.
+    void askKeyboardShortcutQuestion(QList<QAction*> const& actions);
+    // The preferences page of the keyboard shortcuts.
+    static constexpr int KeyboardPreferencesTab = 10;
+
     // True when version a.b.c.d is at least e.f.g.h.
     static bool checkVersion(int a, int b, int c, int d, int e, int f, int g, int h);
 
     StatusPanel* statusPanel() const { return m_statusPanel; }
     ConsoleWindow* consoleWindow() const { return m_console; }
     ZarnTovaPreferences* getPreferences() const { return preferences; }
+    ZarnTovaPreferencesDialogLauncher* getPreferencesDialogLauncher() const { return m_preferencesLauncher; }
     ZarnTovaProjectManager* getProjectManager() const { return projectManager; }
     BrowserViewAggregate* getBrowserView() const { return browserView; }
     K7QStreamServer::StreamServer* getStreamServer() const { return streamServer; }
@@ -150,6 +159,8 @@ private:
     bool resettingLayout = false;
     QTimer settingsSaveTimer;
 
+    boost::shared_ptr<ZarnWebSiteHandler> webSiteHandler;
+    ZarnTovaPreferencesDialogLauncher* m_preferencesLauncher = nullptr;
     ZarnTovaProjectFactory* m_projectFactory = nullptr;
     QPointer<FileBrowserWidget> m_fileBrowser;
     BrowserViewAggregate* browserView = nullptr;

@@ -20,7 +20,9 @@
 #include "ui/mainwindow/GpuStartOptions.h"
 #include "ui/mainwindow/ModeTabChangeCommand.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
+#include "prefs/ui/ZarnTovaPreferencesDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
@@ -29,6 +31,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -476,6 +479,60 @@ TEST_F(TovaMainWindowTest, PluginsLoadOnceAndTheUpdateQuestionComesAtMostOnce)
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(window.getPluginManager()->pluginInstallFolder(),
               (ZarnApplication::appSettingsPath() + "/Plugins/").toStdString());
+}
+
+TEST_F(TovaMainWindowTest, ShortcutQuestionResetsOrOpensTheKeyboardPage)
+{
+    TovaMainWindow window;
+    // The three defaults that changed: M and T still in use, V moved to Ctrl+V by the user.
+    auto makeActions = [&window](QList<QAction*>& actions) {
+        for (auto const& [name, key] : {std::pair{"player.set_marker", "M"}, std::pair{"player.active_eye_toggle", "T"},
+                                        std::pair{"player.video_out_toggle", "V"}, std::pair{"other", "X"}}) {
+            auto* action = new QAction(&window);
+            action->setObjectName(name);
+            action->setShortcut(QKeySequence(key));
+            KeyboardShortcutAction::setCurrentShortcutsAsDefault(action);
+            actions << action;
+        }
+        actions[2]->setShortcut(QKeySequence("Ctrl+V"));
+        actions[3]->setShortcut(QKeySequence("Ctrl+X"));
+    };
+    for (QString const answer : {"Yes", "No"}) {
+        SCOPED_TRACE(answer.toStdString());
+        QList<QAction*> actions;
+        makeActions(actions);
+        TovaSettings().setValue("keyboard_group/should_show_keyboard_shortuct_dialog_2", true);
+        int page = -1;
+        QString pageName;
+        pellix::test::ModalScript script;
+        script.answer("PELLIX Keyboard Shortcuts Changed", answer);
+        if (answer == "No")
+            script.then([&](QWidget* dialog) {
+                auto* preferences = qobject_cast<ZarnTovaPreferencesDialog*>(dialog);
+                if (!preferences)
+                    return false;
+                page = preferences->tabList()->currentRow();
+                pageName = preferences->tabList()->currentItem() ? preferences->tabList()->currentItem()->text() : "";
+                preferences->reject();
+                return true;
+            });
+        window.askKeyboardShortcutQuestion(actions);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].text,
+                  "The default keyboard shortcuts have changed. Would you like to use the new defaults?");
+        bool const reset = answer == "Yes";
+        EXPECT_EQ(actions[2]->shortcut(), QKeySequence(reset ? "V" : "Ctrl+V"));
+        EXPECT_EQ(actions[3]->shortcut(), QKeySequence(reset ? "X" : "Ctrl+X"));
+        if (!reset) {
+            EXPECT_EQ(page, TovaMainWindow::KeyboardPreferencesTab);
+            EXPECT_TRUE(pageName.contains("Keyboard", Qt::CaseInsensitive)) << pageName.toStdString();
+        }
+        EXPECT_FALSE(TovaSettings().value("keyboard_group/should_show_keyboard_shortuct_dialog_2").toBool());
+        // The flag is cleared: a second call asks nothing.
+        pellix::test::ModalScript none;
+        window.askKeyboardShortcutQuestion(actions);
+    }
 }
 
 } // namespace
