@@ -53,11 +53,6 @@ void activateUnlessChecked(QAction* action)
 
 } // namespace
 
-QString TovaMainWindow::workspaceName(int mode) const
-{
-    return mode >= 0 && mode < workspaceNames.size() ? workspaceNames[mode] : workspaceNames.value(0);
-}
-
 void TovaMainWindow::doModeTabChange(int mode)
 {
     // Callers give 0 to 5; anything else would index past the tables.
@@ -120,19 +115,19 @@ void TovaMainWindow::modeTabChanged(int index)
 
 void TovaMainWindow::setModeMotionEdit()
 {
-    activateUnlessChecked(plxMenuBar != nullptr ? plxMenuBar->motionWorkspaceAction : nullptr);
+    activateUnlessChecked(motionWorkspaceAction());
     modeTabBar()->setCurrentIndex(ModeMotion);
 }
 
 void TovaMainWindow::setModeMotionExport()
 {
-    activateUnlessChecked(plxMenuBar != nullptr ? plxMenuBar->motionWorkspaceAction : nullptr);
+    activateUnlessChecked(motionWorkspaceAction());
     modeTabBar()->setCurrentIndex(ModeMotionExport);
 }
 
 void TovaMainWindow::setModeStillsExport()
 {
-    activateUnlessChecked(plxMenuBar != nullptr ? plxMenuBar->stillsWorkspaceAction : nullptr);
+    activateUnlessChecked(stillsWorkspaceAction());
     modeTabBar()->setCurrentIndex(ModeStillsExport);
 }
 

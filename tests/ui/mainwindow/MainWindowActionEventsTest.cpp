@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
-#include "timeline/SharedTimelineContext.h"
 
 #include "clip/kinds/K7QClip.h"
 #include "look/grading/ColorCorrection.h"
@@ -49,12 +48,6 @@ public:
 class MainWindowActionEventsTest : public MainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        MainWindowTest::SetUpTestSuite();
-        pellix::test::startSharedTimelineContext();
-    }
-
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -79,6 +72,7 @@ protected:
         PLXActionEventHandler::Instance().setActionEventTarget(nullptr);
         delete errorDialog;
         delete stack;
+        MainWindowTest::TearDown();
     }
 
     boost::shared_ptr<TOVA::K7QClip> makeClip(std::string const& name)

@@ -2,12 +2,16 @@
 // A main window with the panels its modes, full-screen and action paths reach: a real viewer in a real
 // centre panel, the scopes in the top panel and the application's menu bar, over a private preferences file.
 
+#include "core/ScopedEnvironment.h"
 #include "core/ui/PlxTestApplication.h"
 #include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "camera/tether/CameraController.h"
 #include "camera/stream/StreamServer.h"
+#include "core/Logger.h"
 #include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
 #include "ui/mainwindow/CentralPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TopPanel.h"
@@ -18,6 +22,7 @@
 #include "viewer/window/VideoWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QSplashScreen>
 #include <QStackedWidget>
 
@@ -55,8 +60,10 @@ struct WiredWindow
     {
         window = std::make_unique<TovaMainWindow>();
         TovaMainWindow& w = *window;
-        auto* menu = new PLXMenuBar({}, nullptr, {}, &w);
-        w.setMenuBar(menu);
+        // Not placed: the window's own menu bar holds its workspace actions until this one replaces it.
+        menuBar = std::make_unique<PLXMenuBar>(boost::shared_ptr<PluginManager>(), nullptr,
+                                               boost::shared_ptr<ZarnWebSiteHandler>(), &w);
+        PLXMenuBar* const menu = menuBar.get();
         Access::menuBar(w) = menu;
         viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(), nullptr,
                                  PlayerTypeMain, false, &w);
@@ -75,21 +82,10 @@ struct WiredWindow
         for (QStackedWidget* stack : {w.leftStack(), w.rightStack(), w.bottomStack()})
             stack->addWidget(new QWidget);
         QObject::connect(central, &CentralPanel::secondMonitorToggled, &w, &TovaMainWindow::onSecondMonitorToggled);
-        QObject::connect(menu->motionWorkspaceAction, &QAction::triggered, &w, &TovaMainWindow::setWorkspaceMotion);
-        QObject::connect(menu->stillsWorkspaceAction, &QAction::triggered, &w, &TovaMainWindow::setWorkspaceStills);
-        QObject::connect(menu->transcodeWorkspaceAction, &QAction::triggered, &w,
-                         &TovaMainWindow::setWorkspaceTranscode);
     }
 
-    // As the start-up does: mode 0's layout is in place and shown before the first switch.
-    void start()
-    {
-        TovaSettings store;
-        window->loadSettings(store, "motion_workspace");
-        window->show();
-        window->loadAfterShowSettings(store, "motion_workspace");
-        window->doModeTabChange(0);
-    }
+    // The start-up: mode 0's layout is in place and shown before the first switch.
+    void start() { window->init(); }
 
     TovaMainWindow* operator->() const { return window.get(); }
     PLXMenuBar* menu() const { return Access::menuBar(*window); }
@@ -97,6 +93,7 @@ struct WiredWindow
     // Outlives the window, whose camera controls hold it.
     std::unique_ptr<K7QStreamServer::StreamServer> stream;
     std::unique_ptr<TovaMainWindow> window;
+    std::unique_ptr<PLXMenuBar> menuBar;
     VideoWindow* viewer = nullptr;
     ScopesTool* scopes = nullptr;
     TopPanel* top = nullptr;
@@ -104,14 +101,29 @@ struct WiredWindow
     CameraController* camera = nullptr;
 };
 
-// Each case gets a preferences file of its own.
+// Each case gets data and configuration folders of its own (the preferences file and the GPU guard files
+// live there), and the stream server an ephemeral port.
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { plxApplication(); }
-    void SetUp() override { TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini")); }
+    static void SetUpTestSuite()
+    {
+        plxApplication();
+        pellix::test::startSharedTimelineContext();
+    }
+    void SetUp() override
+    {
+        environment.set("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+        environment.set("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.file("config")));
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        TovaSettings settings;
+        settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+    }
+    void TearDown() override { Logger::Instance().shutdownAnalyticsNoSubmit(); }
 
     pellix::test::TempDir dir;
+    ScopedEnvironment environment;
 };
 
 } // namespace mainwindowtest

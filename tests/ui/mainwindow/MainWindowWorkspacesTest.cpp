@@ -133,16 +133,16 @@ TEST_F(MainWindowWorkspacesTest, TheModeSlotsChooseTheirWorkspaceAndTab)
 {
     WiredWindow w;
     w.start();
-    w.menu()->motionWorkspaceAction->setChecked(true);
+    w->motionWorkspaceAction()->setChecked(true);
 
     w->setModeStillsExport();
-    EXPECT_TRUE(w.menu()->stillsWorkspaceAction->isChecked());
+    EXPECT_TRUE(w->stillsWorkspaceAction()->isChecked());
     EXPECT_EQ(w->getModeSettings(), ModeStillsExport);
     EXPECT_TRUE(w->modeTabBar()->isTabEnabled(4));
     EXPECT_FALSE(w->modeTabBar()->isTabEnabled(0));
 
     w->setModeMotionExport();
-    EXPECT_TRUE(w.menu()->motionWorkspaceAction->isChecked());
+    EXPECT_TRUE(w->motionWorkspaceAction()->isChecked());
     EXPECT_EQ(w->getModeSettings(), ModeMotionExport);
 
     w->setModeMotionEdit();

@@ -124,7 +124,9 @@ TEST_F(MainWindowOnXvfb, TwoLayoutChangesSaveOnceHalfASecondAfterTheSecond)
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     ASSERT_TRUE(saves.wait(3000));
-    EXPECT_GE(sinceSecond.elapsed(), 495);
+    // Restarted by the second change (the first alone would save 200 ms after it); a coarse timer may
+    // fire up to 5 % early.
+    EXPECT_GE(sinceSecond.elapsed(), 470);
     QTest::qWait(800);
     EXPECT_EQ(saves.count(), 1);
     TovaSettings store;
