@@ -3,6 +3,7 @@
 #include "apps/pellix-pro/SysInfo.h"
 #include "apps/pellix-pro/ZarnTovaStyle.h"
 
+#include "clip/Clip.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Application.h"
@@ -13,11 +14,18 @@
 #include "core/ui/PlxApplication.h"
 #include "core/ui/StatusPanel.h"
 #include "platform/avid/MediaProcessor.h"
+#include "platform/os/FileHandover.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "project/ProjectSaver.h"
+#include "project/ui/ZarnTovaProject.h"
+#include "project/ui/ZarnTovaProjectFactory.h"
+#include "project/ui/ZarnTovaProjectManager.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/TimelineContext.h"
+#include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/PanelLookCheck.h"
 
@@ -35,6 +43,7 @@
 
 #include <boost/make_shared.hpp>
 #include <csignal>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -314,6 +323,101 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
         EXPECT_TRUE(log.contains("Application::openFile(" + clip + ")")) << log.toStdString();
         EXPECT_TRUE(log.contains(QString("Received signal %1").arg(number))) << log.toStdString();
     }
+}
+
+// Hands a project and a clip to the running program through the per-user socket, from another thread
+// as the player or the launcher would, and ends the event loop once both arrived (or after 30 s).
+class HandoverWindow : public TovaMainWindow
+{
+public:
+    HandoverWindow(QString project, QString clip) : m_project(std::move(project)), m_clip(std::move(clip)) {}
+    ~HandoverWindow() override
+    {
+        if (m_sent.valid())
+            m_sent.wait();
+    }
+    void init() override
+    {
+        TovaMainWindow::init();
+        connect(getBrowserView(), &BrowserViewAggregate::openClipRequested, this,
+                [this](boost::shared_ptr<TOVA::Clip> const& clip) {
+                    if (clip)
+                        clipOpened = clip->path();
+                });
+        QStringList const files{m_project, m_clip};
+        m_sent = std::async(std::launch::async, [files] {
+            int delivered = 0;
+            for (QString const& file : files)
+                delivered += zarn::os::sendFileToRunningProgram("PellixPro", file) ? 1 : 0;
+            return delivered;
+        });
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
+            projectOpened = active ? active->getPath() : QString();
+            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000)
+                QCoreApplication::quit();
+        });
+        m_waited.start();
+        poll->start(50);
+    }
+    int delivered() { return m_sent.valid() ? m_sent.get() : 0; }
+
+    QString projectOpened;
+    QString clipOpened;
+
+private:
+    QString m_project;
+    QString m_clip;
+    std::future<int> m_sent;
+    QElapsedTimer m_waited;
+};
+
+QStringList threadNames()
+{
+    QStringList names;
+    for (QString const& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
+    }
+    return names;
+}
+
+TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild();
+    TemporaryHome home;
+    QString const clip = QString::fromStdString(
+        pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 2));
+    QString const project = home.path() + "/Day1.plx";
+    QStringList const threadsBefore = threadNames();
+    std::vector<std::string> arguments{"PellixPro"};
+    std::vector<char*> argv{arguments[0].data(), nullptr};
+    int delivered = -1;
+    QString projectOpened, clipOpened;
+    PellixProHooks hooks;
+    hooks.createMainWindow = [&] {
+        // The project file is written with the application's own project code once it runs.
+        ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                                       boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                                       ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+        EXPECT_TRUE(factory.createProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
+                                                    project));
+        auto* window = new HandoverWindow(project, clip);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
+            delivered = window->delivered();
+            projectOpened = window->projectOpened;
+            clipOpened = window->clipOpened;
+        });
+        return window;
+    };
+    EXPECT_EQ(pellixProMain(1, argv.data(), hooks), 0);
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(projectOpened, project);
+    EXPECT_EQ(QFileInfo(clipOpened).canonicalFilePath(), QFileInfo(clip).canonicalFilePath())
+        << readLog(home.dataFolder()).toStdString();
+    EXPECT_EQ(threadNames(), threadsBefore);
 }
 
 // Checks the window as start-up leaves it on the screen, then ends the event loop.
