@@ -16,8 +16,10 @@
 
 #include <memory>
 
+class AppClipSource;
 class BatchJob;
 class BatchListToolWidget;
+class BottomPanel;
 class BrowserViewAggregate;
 class CameraController;
 class CentralPanel;
@@ -25,22 +27,26 @@ class ClipSettingsPanel;
 class ConsoleWindow;
 class ExportViewAggregate;
 class FileBrowserWidget;
+class HKeyWindowLauncher;
 class LeftPanel;
 class LookMemoryBank;
 class PLXActionEvent;
 class PLXMenuBar;
 class PluginManager;
 class QAction;
-class QActionGroup;
 class QFrame;
 class QShortcut;
 class QSplashScreen;
+class RightPanel;
 class ScopesTool;
 class StatusPanel;
 class TopPanel;
+class timeline_win;
 class TovaNonModalErrorDialog;
 class TovaYesNoMessageBox;
 class VideoWindow;
+class VideoWindowKeyboardEventFilter;
+class ZarnTovaApplicationActions;
 class ZarnTovaPreferences;
 class ZarnTovaPreferencesDialogLauncher;
 class ZarnWebSiteHandler;
@@ -83,9 +89,6 @@ public:
     void loadSettings(QSettings& settings, QString const& group) override;
     void saveSettings(QSettings& settings, QString const& group) override;
 
-    // Switches to a mode (0 to 5): saves the layout of the one left and restores that of the new one.
-    void doModeTabChange(int mode);
-
     // Asks once whether to take the new default shortcuts when a changed default key is not in use; No
     // opens the preferences at the Keyboard page. The question's flag is cleared in any case.
     void askKeyboardShortcutQuestion(QList<QAction*> const& actions);
@@ -94,6 +97,9 @@ public:
 
     // True when version a.b.c.d is at least e.f.g.h.
     static bool checkVersion(int a, int b, int c, int d, int e, int f, int g, int h);
+
+    // The types that travel through queued signals; registering again is harmless.
+    static void registerMetaTypes();
 
     StatusPanel* statusPanel() const { return m_statusPanel; }
     ConsoleWindow* consoleWindow() const { return m_console; }
@@ -106,22 +112,28 @@ public:
     TovaYesNoMessageBox* getPluginUpdateQuestion() const { return pluginUpdateQuestion; }
     QAction* getVersionAction() const { return versionAction; }
     QAction* getUpdateAction() const { return updateAction; }
-    ModeSettings getModeSettings() const { return modeSettings; }
-    int getFullscreenState() const { return fullscreenState; }
+    PLXMenuBar* getMenuBar() const { return plxMenuBar; }
+    VideoWindow* getVideoWindow() const { return videoWindow; }
+    ZarnTovaApplicationActions* getApplicationActions() const { return applicationActions; }
     bool isClosing() const { return closing; }
-    QStringList const& getWorkspaceNames() const { return workspaceNames; }
-    QAction* motionWorkspaceAction() const { return m_motionWorkspaceAction; }
-    QAction* stillsWorkspaceAction() const { return m_stillsWorkspaceAction; }
-    QAction* transcodeWorkspaceAction() const { return m_transcodeWorkspaceAction; }
+    QAction* motionWorkspaceAction() const;
+    QAction* stillsWorkspaceAction() const;
+    QAction* transcodeWorkspaceAction() const;
     // The export batch list whose jobs the close asks about; set by the export view.
     void setBatchList(BatchListToolWidget* list) { batchList = list; }
 
-    // No viewer panel yet: the window shows no clip.
-    boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override { return {}; }
+    boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const override;
 
     // --- Workspaces and modes ---
+    // Switches to a mode (0 to 5): saves the layout of the one left and restores that of the new one.
+    void doModeTabChange(int mode);
     // Writes the per-mode defaults into the group of every mode whose workspace has no saved layout.
     virtual void setDefaultModeSettings();
+    ModeSettings getModeSettings() const { return modeSettings; }
+    QStringList const& getWorkspaceNames() const { return workspaceNames; }
+
+    // --- Full screen, panel toggles and second monitor ---
+    int getFullscreenState() const { return fullscreenState; }
 
     // --- Action events and window slots ---
     bool event(QEvent* event) override;
@@ -138,18 +150,19 @@ public slots:
     void saveSettings();
     void copyAppVersionClipboard();
     void aboutToQuit();
-    // Normal, frameless over the available area, full screen, and back.
-    void toggleFullscreenMode();
     void updateApplication();
     void onAnalyticsAccepted();
     void onAnalyticsRejected();
-    void modeTabChanged(int index);
+    // The Timeline menu's keys as window shortcuts, so they work while the menu is hidden. Runs once: a
+    // second call would double every key.
+    void finalizeMenuBar();
 
     // --- Workspaces and modes ---
     void showTransitionScreenshot();
     void closeTransitionScreenshot();
     void resetLayoutCurrentMode();
     void resetLayoutAllModes();
+    void modeTabChanged(int index);
     void setModeMotionEdit();
     void setModeMotionExport();
     void setModeStillsExport();
@@ -158,6 +171,8 @@ public slots:
     void onNewProjectOpened();
 
     // --- Full screen, panel toggles and second monitor ---
+    // Normal, frameless over the available area, full screen, and back.
+    void toggleFullscreenMode();
     void toggleSidePanels();
     void toggleAllPanels();
     void toggleFullscreenVideo(bool on);
@@ -177,8 +192,15 @@ protected:
     bool nativeEvent(QByteArray const& eventType, void* message, long* result) override;
 
 private:
-    void createWorkspaceMenu();
-    void createHelpMenu();
+    // Construction, in its order; the connections between the parts are made by wire*().
+    void createMenuBar();
+    void createViewer();
+    void createProjectSide();
+    void createTools();
+    void createPanels();
+    void wireViewer();
+    void wireProjectSide();
+    void wirePanels();
     void setupAnalytics();
     void startAnalyticsSession();
     void migratePreferences();
@@ -190,7 +212,6 @@ private:
     // The OpenCL devices and the SDI outputs, as usage-statistics events.
     static void logVideoCards();
     static void logSdiOutput();
-    void createProjectSide();
     void loadPlugins();
 
     QString workspaceName(int mode) const;
@@ -203,8 +224,18 @@ private:
     ZarnTovaProjectManager* projectManager = nullptr;
     ZarnTovaPreferences* preferences = nullptr;
     CentralPanel* centralPanel = nullptr;
+    TopPanel* topPanel = nullptr;
     LeftPanel* leftPanel = nullptr;
+    RightPanel* rightPanel = nullptr;
+    BottomPanel* bottomPanel = nullptr;
     ClipSettingsPanel* clipSettingsPanel = nullptr;
+    ScopesTool* scopesTool = nullptr;
+    timeline_win* timelineWindow = nullptr;
+    HKeyWindowLauncher* m_quickHelp = nullptr;
+    PLXMenuBar* plxMenuBar = nullptr;
+    ZarnTovaApplicationActions* applicationActions = nullptr;
+    VideoWindowKeyboardEventFilter* m_keyFilter = nullptr;
+    AppClipSource* appClipSource = nullptr;
     int fullscreenState = 0;
     std::shared_ptr<PluginManager> pluginManager;
     QAction* updateAction = nullptr;
@@ -225,18 +256,10 @@ private:
     ZarnTovaProjectFactory* m_projectFactory = nullptr;
     QPointer<FileBrowserWidget> m_fileBrowser;
     BrowserViewAggregate* browserView = nullptr;
-    QActionGroup* m_workspaceGroup = nullptr;
-    QAction* m_motionWorkspaceAction = nullptr;
-    QAction* m_stillsWorkspaceAction = nullptr;
-    QAction* m_transcodeWorkspaceAction = nullptr;
     bool m_streamServerStarted = false;
     bool m_pluginsLoaded = false;
     bool m_pluginUpdateAsked = false;
-
-    // Panels and tools the window reaches; null until the construction makes them.
-    PLXMenuBar* plxMenuBar = nullptr;
-    TopPanel* topPanel = nullptr;
-    ScopesTool* scopesTool = nullptr;
+    bool m_menuBarFinalized = false;
 
     // --- Workspaces and modes ---
     QSplashScreen* transitionScreenshot = nullptr;

@@ -15,6 +15,8 @@
 #include "project/ui/ZarnTovaProjectManager.h"
 #include "surfaces/ui/UserInterfaceDeviceHandler.h"
 #include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/mainwindow/LeftPanel.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "viewer/window/VideoWindow.h"
 
@@ -95,15 +97,15 @@ void TovaMainWindow::init()
     settings.endGroup();
     switch (workspace) {
     case WorkspaceMotion:
-        m_motionWorkspaceAction->trigger();
+        motionWorkspaceAction()->trigger();
         // The tab bar already stands on tab 0, so the action changes no tab.
         doModeTabChange(ModeMotion);
         break;
     case WorkspaceStills:
-        m_stillsWorkspaceAction->trigger();
+        stillsWorkspaceAction()->trigger();
         break;
     case WorkspaceTranscode:
-        m_transcodeWorkspaceAction->trigger();
+        transcodeWorkspaceAction()->trigger();
         break;
     default:
         break;
@@ -118,6 +120,12 @@ void TovaMainWindow::deinit()
 void TovaMainWindow::loadSettings(QSettings& store, QString const& group)
 {
     ZarnWorkspace::MainWindow::loadSettings(store, group);
+    if (leftPanel != nullptr) {
+        store.beginGroup(group);
+        leftPanel->setExpandedWithoutUpdate(store.value(QStringLiteral("left_panel_expanded"), false).toBool());
+        leftPanel->setSidebarWidth(store.value(QStringLiteral("left_panel_sidebar_width"), 0).toInt());
+        store.endGroup();
+    }
     loadPlugins();
 }
 
@@ -152,17 +160,23 @@ void TovaMainWindow::saveSettings(QSettings& store, QString const& group)
     settings.endGroup();
 
     int workspace = WorkspaceMotion;
-    if (m_motionWorkspaceAction->isChecked())
+    if (motionWorkspaceAction()->isChecked())
         workspace = WorkspaceMotion;
-    else if (m_stillsWorkspaceAction->isChecked())
+    else if (stillsWorkspaceAction()->isChecked())
         workspace = WorkspaceStills;
-    else if (m_transcodeWorkspaceAction->isChecked())
+    else if (transcodeWorkspaceAction()->isChecked())
         workspace = WorkspaceTranscode;
     settings.beginGroup("application_workspace");
     settings.setValue("workspace", workspace);
     settings.endGroup();
 
     ZarnWorkspace::MainWindow::saveSettings(store, group);
+    if (leftPanel != nullptr) {
+        store.beginGroup(group);
+        store.setValue(QStringLiteral("left_panel_expanded"), leftPanel->isExpanded());
+        store.setValue(QStringLiteral("left_panel_sidebar_width"), leftPanel->getSidebarWidth());
+        store.endGroup();
+    }
 }
 
 void TovaMainWindow::saveSettings()

@@ -62,8 +62,6 @@ protected:
         Access::lookMemoryBank(window) = bank;
         QObject::connect(&window, &TovaMainWindow::plxActionEventOccurred, &grading,
                          &ColorCorrection::plxActionEventOccurred);
-        QObject::connect(&window, &TovaMainWindow::plxActionEventOccurred, w.viewer,
-                         &VideoWindow::plxActionEventOccurred);
         QObject::connect(&window, &TovaMainWindow::plxActionEventOccurred,
                          [this](PLXActionEvent* event) { emitted.push_back(int(event->type())); });
     }

@@ -28,7 +28,7 @@
 
 #include <memory>
 
-// The window's members that its construction will hand the panels through.
+// The window's members that its construction makes.
 class TovaMainWindowTestAccess
 {
 public:
@@ -38,6 +38,9 @@ public:
     static TopPanel*& topPanel(TovaMainWindow& w) { return w.topPanel; }
     static ScopesTool*& scopesTool(TovaMainWindow& w) { return w.scopesTool; }
     static LookMemoryBank*& lookMemoryBank(TovaMainWindow& w) { return w.lookMemoryBank; }
+    static CameraController* cameraController(TovaMainWindow& w) { return w.cameraController; }
+    static timeline_win* timelineWindow(TovaMainWindow& w) { return w.timelineWindow; }
+    static ZarnTovaApplicationActions* applicationActions(TovaMainWindow& w) { return w.applicationActions; }
     static TovaNonModalErrorDialog*& errorDialog(TovaMainWindow& w) { return w.errorDialog; }
     static ExportViewAggregate*& exportView(TovaMainWindow& w) { return w.exportView; }
     static QMap<int, bool>& defaultsPending(TovaMainWindow& w) { return w.defaultsPending; }
@@ -53,35 +56,18 @@ namespace mainwindowtest {
 
 using Access = TovaMainWindowTestAccess;
 
-// The window and its panels, wired as the construction wires them for these paths.
+// The window as its constructor builds and wires it.
 struct WiredWindow
 {
     WiredWindow()
     {
         window = std::make_unique<TovaMainWindow>();
         TovaMainWindow& w = *window;
-        // Not placed: the window's own menu bar holds its workspace actions until this one replaces it.
-        menuBar = std::make_unique<PLXMenuBar>(boost::shared_ptr<PluginManager>(), nullptr,
-                                               boost::shared_ptr<ZarnWebSiteHandler>(), &w);
-        PLXMenuBar* const menu = menuBar.get();
-        Access::menuBar(w) = menu;
-        viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(), nullptr,
-                                 PlayerTypeMain, false, &w);
-        Access::videoWindow(w) = viewer;
-        scopes = new ScopesTool;
-        Access::scopesTool(w) = scopes;
-        top = new TopPanel(scopes);
-        Access::topPanel(w) = top;
-        camera = new CameraController(&w, "PellixPro", "1.0");
-        stream = std::make_unique<K7QStreamServer::StreamServer>(nullptr, camera->camera, 0);
-        central = new CentralPanel(viewer, viewer->displayWidget(), menu->videoOnSecondMonitorAction, camera,
-                                   stream.get(), nullptr, &w);
-        Access::centralPanel(w) = central;
-        w.topStack()->addWidget(top);
-        w.centerStack()->addWidget(central);
-        for (QStackedWidget* stack : {w.leftStack(), w.rightStack(), w.bottomStack()})
-            stack->addWidget(new QWidget);
-        QObject::connect(central, &CentralPanel::secondMonitorToggled, &w, &TovaMainWindow::onSecondMonitorToggled);
+        viewer = Access::videoWindow(w);
+        scopes = Access::scopesTool(w);
+        top = Access::topPanel(w);
+        central = Access::centralPanel(w);
+        camera = Access::cameraController(w);
     }
 
     // The start-up: mode 0's layout is in place and shown before the first switch.
@@ -90,10 +76,7 @@ struct WiredWindow
     TovaMainWindow* operator->() const { return window.get(); }
     PLXMenuBar* menu() const { return Access::menuBar(*window); }
 
-    // Outlives the window, whose camera controls hold it.
-    std::unique_ptr<K7QStreamServer::StreamServer> stream;
     std::unique_ptr<TovaMainWindow> window;
-    std::unique_ptr<PLXMenuBar> menuBar;
     VideoWindow* viewer = nullptr;
     ScopesTool* scopes = nullptr;
     TopPanel* top = nullptr;

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTest>
 
@@ -134,7 +135,11 @@ TEST_F(MainWindowFullscreenTest, TheSecondMonitorLendsTheTopTabInMode0AndAPlaceh
     QWidget* const tab = w.top->getTab();
     QSplitter* const splitter = w.central->videoPanel();
     int const viewerHeight = w.viewer->height();
-    w.menu()->videoOnSecondMonitorAction->setChecked(true);
+    {
+        // The window's own slot is driven below; the centre panel's move of the picture stays out.
+        QSignalBlocker const quiet(w.menu()->videoOnSecondMonitorAction);
+        w.menu()->videoOnSecondMonitorAction->setChecked(true);
+    }
     w.menu()->fullscreenVideoAction->setChecked(false);
 
     w->onSecondMonitorToggled(true);

@@ -92,7 +92,9 @@ TEST_F(MainWindowOnXvfb, AFreshStoreGivesModes0And3TheirStartingSizes)
     ASSERT_EQ(row.size(), 3);
     expectNear(row[0], int(750 * scale), "mode 0 left");
     expectNear(row[2], int(400 * scale), "mode 0 right");
-    expectNear(w->centerSplitter()->sizes().value(0), 200, "mode 0 top");
+    // The top and the centre share the column as 200 to 1080 - 200 - 350, whatever height the column has.
+    QList<int> const column = w->centerSplitter()->sizes();
+    EXPECT_NEAR(double(column.value(0)) / (column.value(0) + column.value(1)), 200.0 / 730, 0.005);
     EXPECT_TRUE(w->bottomDock()->isCollapsed());
 
     w->doModeTabChange(3);

@@ -283,11 +283,13 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
 {
     CountingWindow window;
     window.init();
+    // The first layout settles before the resizes start.
+    QTest::qWait(700);
     window.saves.clear();
     QElapsedTimer clock;
     clock.start();
-    for (int width : {900, 950, 1000, 1050}) {
-        window.resize(width, 700);
+    for (int width : {1400, 1450, 1500, 1550}) {
+        window.resize(width, 900);
         QTest::qWait(100);
     }
     qint64 const lastResize = clock.elapsed() - 100;
@@ -298,7 +300,7 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
     QTest::qWait(700);
     EXPECT_EQ(window.saves.size(), 1);
-    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(1050, 700));
+    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(1550, 900));
 }
 
 TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
