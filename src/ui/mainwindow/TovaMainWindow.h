@@ -213,6 +213,8 @@ private:
     static void logVideoCards();
     static void logSdiOutput();
     void loadPlugins();
+    // With PELLIX_UI_DUMP set, keeps that file up to date with what the window shows.
+    void startUiDump();
 
     QString workspaceName(int mode) const;
 
@@ -260,6 +262,8 @@ private:
     bool m_pluginsLoaded = false;
     bool m_pluginUpdateAsked = false;
     bool m_menuBarFinalized = false;
+    QTimer* m_uiDumpTimer = nullptr;
+    QByteArray m_uiDumpText;
 
     // --- Workspaces and modes ---
     QSplashScreen* transitionScreenshot = nullptr;

@@ -110,6 +110,7 @@ void TovaMainWindow::init()
     default:
         break;
     }
+    startUiDump();
 }
 
 void TovaMainWindow::deinit()

@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
+#include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/PreviewWidget.h"
@@ -60,7 +61,15 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// A camera that is never connected: the grading panel's camera files page stays empty.
+boost::shared_ptr<K7QStreamServer::Camera> idleCamera()
+{
+    return boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1);
+}
 
 class SharedContextShutdown : public ::testing::Environment
 {
@@ -243,7 +252,7 @@ protected:
     {
         MainWindowPanelsTest::SetUp();
         timeline = std::make_unique<timeline_win>(boost::make_shared<TimelineGuiSettings>(), nullptr);
-        grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, timeline.get(), nullptr);
+        grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, timeline.get(), idleCamera());
         panel = std::make_unique<BottomPanel>(nullptr, &browser(), timeline.get(), viewer, nullptr, nullptr,
                                               nullptr, nullptr, nullptr, grading.get(), false);
     }
@@ -572,7 +581,7 @@ TEST_F(CentralPanelTest, TheSecondMonitorKeysEndTheModeStepAndPlay)
 TEST_F(MainWindowPanelsTest, TheLeftPanelKeepsItsSizesViewStateAndCorner)
 {
     ZarnWorkspace::DockPanel dock(ZarnWorkspace::DockPanel::Left, new QWidget);
-    auto grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, nullptr, nullptr);
+    auto grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, nullptr, idleCamera());
     LeftPanel panel(&browser(), grading.get(), &dock);
     // The grading panel's containers live in the panel: the grading panel goes first.
     std::unique_ptr<ClipSettingsPanel> const goesFirst = std::move(grading);
@@ -580,7 +589,11 @@ TEST_F(MainWindowPanelsTest, TheLeftPanelKeepsItsSizesViewStateAndCorner)
     EXPECT_EQ(goesFirst->getLeftPanel()->parentWidget(), &panel);
 
     // Sidebar widths below 180 are ignored; both sidebars keep one width.
+    // The panel's own two, not those inside the grading panel's side it hosts.
     auto splitters = panel.findChildren<FixedSizeSplitter*>();
+    splitters.erase(std::remove_if(splitters.begin(), splitters.end(),
+                                   [&](QWidget* splitter) { return goesFirst->getLeftPanel()->isAncestorOf(splitter); }),
+                    splitters.end());
     ASSERT_EQ(splitters.size(), 2);
     auto firstSizes = [&] {
         return QList<int>{splitters[0]->widget(0)->maximumWidth(), splitters[1]->widget(0)->maximumWidth()};
