@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 using paneltest::KindClip;
@@ -277,7 +278,10 @@ TEST_F(ClipSettingsPanelTest, TheTimelineActivityIsReportedOnEveryVisibilityChan
     ASSERT_FALSE(active.isEmpty());
     EXPECT_FALSE(active.last().at(0).toBool());
     named("timeline")->setActive(true);
+    // The motion export mode's first bottom tab shows the export queue, not the timeline; its second does.
     panel().setModeSetting(ModeMotionExport);
+    EXPECT_FALSE(active.last().at(0).toBool());
+    panel().wholePanel(AccordionSidePanel::Bottom)->presetWidget()->getTabBar()->setCurrentIndex(1);
     EXPECT_TRUE(active.last().at(0).toBool());
 }
 
