@@ -324,10 +324,11 @@ TEST_F(MainMenuTest, AltKeysOpenFileAndAlternateWorkspaceAndWindow)
         return open != nullptr ? open->title() : QString();
     };
     QStringList opened;
+    opened << press(Qt::Key_F);
     for (int i = 0; i < 3; ++i)
         opened << press(Qt::Key_W);
     opened << press(Qt::Key_F);
-    EXPECT_EQ(opened, (QStringList{"&Workspace", "&Window", "&Workspace", "&File"}));
+    EXPECT_EQ(opened, (QStringList{"&File", "&Workspace", "&Window", "&Workspace", "&File"}));
     bar->fileMenu->hide();
 }
 

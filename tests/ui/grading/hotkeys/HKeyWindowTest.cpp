@@ -140,8 +140,8 @@ TEST_F(HKeyWindowTest, ReopensWhereLastClosedWithAKey)
     launchAnd(launcher, [&](HKeyWindow* window) {
         reopened = window->pos();
         window->move(400, 300);
-        // The title bar's close button rejects: the moved place is not kept.
-        window->reject();
+        // Closing from the title bar rejects: the moved place is not kept.
+        window->close();
     });
     EXPECT_EQ(reopened, first);
     QPoint third;
