@@ -2,6 +2,7 @@
 // window with the menu bar's Ctrl+Right action, and the second screen read back with ffmpeg's x11grab.
 #include "core/ui/PlxTestApplication.h"
 #include "MainWindowStandIn.h"
+#include "support/ChildRun.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -180,19 +181,12 @@ TEST(SecondMonitorTest, CtrlRightMovesThePictureToTheSecondScreenAndEscapeBrings
     pellix::test::XvfbDisplay xvfb("1280x720x24", SecondScreen);
     if (!xvfb.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(ChildVariable, "1");
-    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=SecondMonitorTest.OnThePrivateDisplay"});
-    bool const finished = child.waitForFinished(120000);
-    QByteArray const output = child.readAll();
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    auto const run = pellix::test::runCaseOnDisplay(xvfb.display(), ChildVariable,
+                                                    QStringLiteral("SecondMonitorTest.OnThePrivateDisplay"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
 }
 
 } // namespace
