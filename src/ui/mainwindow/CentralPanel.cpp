@@ -150,7 +150,6 @@ void CentralPanel::moveVideoToDisplay(int index)
     QRect const geometry = screen->geometry();
 
     m_secondMonitorWindow = new QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    m_secondMonitorWindow->setWindowTitle(window()->windowTitle());
     // Placed by geometry alone, a window on another X screen lands on screen 0: pick the screen first.
     m_secondMonitorWindow->createWinId();
     m_secondMonitorWindow->windowHandle()->setScreen(screen);

@@ -7,7 +7,6 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
-#include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/PreviewWidget.h"
@@ -28,7 +27,6 @@
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserWidget.h"
-#include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/AppClipSource.h"
 #include "ui/mainwindow/BottomPanel.h"
 #include "ui/mainwindow/CentralPanel.h"
@@ -50,6 +48,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -61,15 +60,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
-
-// A camera that is never connected: the grading panel's camera files page stays empty.
-boost::shared_ptr<K7QStreamServer::Camera> idleCamera()
-{
-    return boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1);
-}
 
 class SharedContextShutdown : public ::testing::Environment
 {
@@ -103,6 +94,7 @@ protected:
     {
         delete viewer;
         aggregate.reset();
+        delete files.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete stack;
     }
@@ -116,7 +108,7 @@ protected:
                 ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
             project = factory->createProject();
             aggregate = std::make_unique<BrowserViewAggregate>(project, factory.get(), nullptr, &names, nullptr,
-                                                               &files, nullptr, nullptr, nullptr,
+                                                               files.data(), nullptr, nullptr, nullptr,
                                                                [](auto&) { return true; });
         }
         return *aggregate;
@@ -155,7 +147,7 @@ protected:
     QUndoStack* stack = nullptr;
     VideoWindow* viewer = nullptr;
     QList<QString> names{QStringLiteral("motion_workspace")};
-    FileBrowserWidget files{nullptr, nullptr, &names, nullptr};
+    QPointer<FileBrowserWidget> files = new FileBrowserWidget(nullptr, nullptr, &names, nullptr);
     std::unique_ptr<ZarnTovaProjectFactory> factory;
     ZarnTovaProjectPtr project;
     std::unique_ptr<BrowserViewAggregate> aggregate;
@@ -251,17 +243,15 @@ protected:
     void SetUp() override
     {
         MainWindowPanelsTest::SetUp();
-        timeline = std::make_unique<timeline_win>(boost::make_shared<TimelineGuiSettings>(), nullptr);
-        grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, timeline.get(), idleCamera());
-        panel = std::make_unique<BottomPanel>(nullptr, &browser(), timeline.get(), viewer, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, grading.get(), false);
+        timeline = new timeline_win(boost::make_shared<TimelineGuiSettings>(), nullptr);
+        // Without the grading panel, whose own suite drives it: the routing is what is tested here.
+        panel = std::make_unique<BottomPanel>(nullptr, &browser(), timeline, viewer, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, false);
     }
     void TearDown() override
     {
-        // The grading panel's containers live in the panel: the grading panel goes first.
-        grading.reset();
         panel.reset();
-        timeline.reset();
+        delete timeline.data();
         MainWindowPanelsTest::TearDown();
     }
 
@@ -272,18 +262,16 @@ protected:
         return shown ? shown->getAllClips() : ClipList{};
     }
 
-    std::unique_ptr<timeline_win> timeline;
-    std::unique_ptr<ClipSettingsPanel> grading;
+    QPointer<timeline_win> timeline;
     std::unique_ptr<BottomPanel> panel;
 };
 
-TEST_F(BottomPanelTest, StartsOnThePlaceholderAndHostsTheGradingPanelsBottomContainer)
+TEST_F(BottomPanelTest, StartsOnThePlaceholder)
 {
     EXPECT_EQ(panel->clipSourceKind(), BottomPanel::NoClipSource);
     auto const start = panel->savedClipFrame();
     ASSERT_TRUE(start.source);
     EXPECT_EQ(requested(viewer), start.source);
-    EXPECT_EQ(grading->getBottomPanel()->parentWidget(), panel.get());
 }
 
 TEST_F(BottomPanelTest, PushedAndDroppedClipsBecomeTheViewersSource)
@@ -581,20 +569,13 @@ TEST_F(CentralPanelTest, TheSecondMonitorKeysEndTheModeStepAndPlay)
 TEST_F(MainWindowPanelsTest, TheLeftPanelKeepsItsSizesViewStateAndCorner)
 {
     ZarnWorkspace::DockPanel dock(ZarnWorkspace::DockPanel::Left, new QWidget);
-    auto grading = std::make_unique<ClipSettingsPanel>(&browser(), nullptr, nullptr, nullptr, idleCamera());
-    LeftPanel panel(&browser(), grading.get(), &dock);
-    // The grading panel's containers live in the panel: the grading panel goes first.
-    std::unique_ptr<ClipSettingsPanel> const goesFirst = std::move(grading);
+    LeftPanel panel(&browser(), nullptr, &dock);
     EXPECT_EQ(dock.minimumWidth(), 396);
-    EXPECT_EQ(goesFirst->getLeftPanel()->parentWidget(), &panel);
 
     // Sidebar widths below 180 are ignored; both sidebars keep one width.
-    // The panel's own two, not those inside the grading panel's side it hosts.
-    auto splitters = panel.findChildren<FixedSizeSplitter*>();
-    splitters.erase(std::remove_if(splitters.begin(), splitters.end(),
-                                   [&](QWidget* splitter) { return goesFirst->getLeftPanel()->isAncestorOf(splitter); }),
-                    splitters.end());
-    ASSERT_EQ(splitters.size(), 2);
+    QList<FixedSizeSplitter*> const splitters{panel.browserArea()->findChild<FixedSizeSplitter*>(),
+                                              panel.projectArea()->findChild<FixedSizeSplitter*>()};
+    ASSERT_TRUE(splitters[0] && splitters[1]);
     auto firstSizes = [&] {
         return QList<int>{splitters[0]->widget(0)->maximumWidth(), splitters[1]->widget(0)->maximumWidth()};
     };

@@ -1,6 +1,9 @@
 // The viewer's picture on a second display: a private X server with two screens, the central panel in a
-// window with the menu's Ctrl+Right action, and the second screen read back with ffmpeg's x11grab.
+// window with the menu bar's Ctrl+Right action, and the second screen read back with ffmpeg's x11grab.
 #include "core/ui/PlxTestApplication.h"
+#include "MainWindowStandIn.h"
+#include "support/ChildRun.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -15,6 +18,7 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/mainwindow/CentralPanel.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/window/VideoWindow.h"
@@ -29,7 +33,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <boost/make_shared.hpp>
@@ -99,21 +102,21 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     CameraController controller(nullptr, "Pellix test", "1.0");
     K7QStreamServer::StreamServer server(&pool, controller.camera, 0);
 
-    // The main window's part: the panel in a window and the menu's checkable Ctrl+Right action.
-    QWidget window;
-    QAction action(QStringLiteral("Video on Second &Monitor"), &window);
-    action.setCheckable(true);
-    action.setShortcut(QKeySequence(QStringLiteral("Ctrl+Right")));
-    window.addAction(&action);
+    // The main window's part: the panel in a window with the real menu bar and its Ctrl+Right action.
+    ConnectWarningGuard connectWarnings;
+    MainWindowStandIn window;
+    auto* bar = new PLXMenuBar(nullptr, nullptr, nullptr, &window);
+    window.setMenuBar(bar);
+    QAction& action = *bar->videoOnSecondMonitorAction;
+    ASSERT_TRUE(action.isEnabled());
     auto* viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(),
                                    nullptr, PlayerTypeMain, false);
     QWidget* const picture = viewer->displayWidget();
     auto* panel = new CentralPanel(viewer, picture, &action, &controller, &server, new PreviewWidget(&server, nullptr),
                                    nullptr);
     panel->connectTo(&preferences);
-    QObject::connect(&action, &QAction::toggled, panel, &CentralPanel::onMonitorButtonToggled);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(panel);
+    QObject::connect(&action, SIGNAL(toggled(bool)), panel, SLOT(onMonitorButtonToggled(bool)));
+    window.setCentralWidget(panel);
     window.resize(1000, 600);
     window.show();
     window.activateWindow();
@@ -178,19 +181,12 @@ TEST(SecondMonitorTest, CtrlRightMovesThePictureToTheSecondScreenAndEscapeBrings
     pellix::test::XvfbDisplay xvfb("1280x720x24", SecondScreen);
     if (!xvfb.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(ChildVariable, "1");
-    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=SecondMonitorTest.OnThePrivateDisplay"});
-    bool const finished = child.waitForFinished(120000);
-    QByteArray const output = child.readAll();
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    auto const run = pellix::test::runCaseOnDisplay(xvfb.display(), ChildVariable,
+                                                    QStringLiteral("SecondMonitorTest.OnThePrivateDisplay"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
 }
 
 } // namespace
