@@ -15,11 +15,8 @@
 class BatchListToolWidget;
 class BrowserViewAggregate;
 class CameraController;
-class CentralPanel;
-class ClipSettingsPanel;
 class ConsoleWindow;
 class FileBrowserWidget;
-class LeftPanel;
 class PluginManager;
 class QAction;
 class QActionGroup;
@@ -141,9 +138,6 @@ private:
     bool closing = false;
     ZarnTovaProjectManager* projectManager = nullptr;
     ZarnTovaPreferences* preferences = nullptr;
-    CentralPanel* centralPanel = nullptr;
-    LeftPanel* leftPanel = nullptr;
-    ClipSettingsPanel* clipSettingsPanel = nullptr;
     int fullscreenState = 0;
     std::shared_ptr<PluginManager> pluginManager;
     QAction* updateAction = nullptr;
