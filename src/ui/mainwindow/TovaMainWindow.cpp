@@ -21,10 +21,12 @@
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "project/ui/ZarnTovaProjectManager.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "timeline/TimelineContext.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "viewer/sdi/SDIDiscovery.h"
 
@@ -100,6 +102,11 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
                                        Qt::WindowShortcut);
     fullscreenShortcut->setEnabled(false);
     connect(fullscreenShortcut, &QShortcut::activated, this, &TovaMainWindow::endFullscreenShortcut);
+    for (ZarnWorkspace::DockPanel* dock : {topDock(), bottomDock(), rightDock(), leftDock()}) {
+        connect(dock, &ZarnWorkspace::DockPanel::mouseClickedDockBar, this, &TovaMainWindow::showTransitionScreenshot);
+        connect(dock, &ZarnWorkspace::DockPanel::doneClickedDockBar, this, &TovaMainWindow::closeTransitionScreenshot);
+    }
+    PLXActionEventHandler::Instance().setActionEventTarget(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
 
     // The application actions join the shell with the menu bar; until then no shortcut is compared.
@@ -119,6 +126,8 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
 
 TovaMainWindow::~TovaMainWindow()
 {
+    // The surfaces' threads post to the window for as long as it is their target.
+    PLXActionEventHandler::Instance().setActionEventTarget(nullptr);
     // Panels hold the projects and the browser's threads: they go before the managers they use.
     delete browserView;
     browserView = nullptr;

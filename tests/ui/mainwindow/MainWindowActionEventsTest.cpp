@@ -164,7 +164,7 @@ TEST_F(MainWindowActionEventsTest, OtherIdsReachTheGradingModelAndTheViewer)
 
 TEST_F(MainWindowActionEventsTest, EventsPostedFromSeveralThreadsAreEachHandledOnce)
 {
-    PLXActionEventHandler::Instance().setActionEventTarget(w.window.get());
+    // The construction made the window the surfaces' target.
     constexpr int Threads = 4;
     constexpr int PerThread = 50;
     std::vector<std::thread> posters;
@@ -180,6 +180,24 @@ TEST_F(MainWindowActionEventsTest, EventsPostedFromSeveralThreadsAreEachHandledO
     QCoreApplication::sendPostedEvents(w.window.get());
     EXPECT_EQ(int(emitted.size()), Threads * PerThread);
     EXPECT_EQ(markers.count(), Threads * PerThread);
+}
+
+TEST_F(MainWindowTest, AClosedWindowIsNoLongerTheSurfacesTarget)
+{
+    std::vector<int> seen;
+    {
+        TovaMainWindow window;
+        QObject::connect(&window, &TovaMainWindow::plxActionEventOccurred,
+                         [&](PLXActionEvent* event) { seen.push_back(int(event->type())); });
+        PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true);
+        QCoreApplication::sendPostedEvents(&window);
+    }
+    EXPECT_EQ(seen, std::vector<int>{H::PLXActionEvent_Player_Stop});
+    // A surface still sending finds no window to post to.
+    std::thread([] { PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true); })
+        .join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEventsPassThrough)

@@ -129,6 +129,36 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
     EXPECT_TRUE(w->topDock()->isCollapsed());
 }
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        return false;
+    }
+    int shows = 0;
+};
+
+TEST_F(MainWindowWorkspacesTest, AClickOnEachDocksBarIsCoveredByTheScreenshot)
+{
+    WiredWindow w;
+    w.start();
+    QSplashScreen* const screenshot = Access::transitionScreenshot(*w.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000));
+    ShowCounter counter;
+    screenshot->installEventFilter(&counter);
+    for (ZarnWorkspace::DockPanel* dock : {w->topDock(), w->bottomDock(), w->rightDock(), w->leftDock()}) {
+        bool const collapsed = dock->isCollapsed();
+        QWidget* const bar = dock->collapseBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+        EXPECT_NE(dock->isCollapsed(), collapsed);
+        EXPECT_FALSE(screenshot->isVisible());
+    }
+    EXPECT_EQ(counter.shows, 4);
+}
+
 TEST_F(MainWindowWorkspacesTest, TheModeSlotsChooseTheirWorkspaceAndTab)
 {
     WiredWindow w;
