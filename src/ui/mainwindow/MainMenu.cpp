@@ -21,6 +21,8 @@
 #include <QUndoGroup>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 char const* const FakeShortcut = "fake_shortcut";
@@ -316,10 +318,8 @@ void PLXMenuBar::initHelpMenu()
 QJsonArray PLXMenuBar::dumpMenuTree() const
 {
     QJsonArray menus;
-    for (QAction const* action : actions()) {
-        QJsonObject menu = dumpAction(action);
-        menus.append(menu);
-    }
+    for (QAction const* action : actions())
+        menus.append(dumpAction(action));
     return menus;
 }
 

@@ -62,6 +62,8 @@ HKeyWindow::HKeyWindow(QList<QAction*> const* actions, QWidget* parent)
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->horizontalHeader()->hide();
     m_table->verticalHeader()->hide();
+    // The style's minimum would otherwise hold the rows taller than 18.
+    m_table->verticalHeader()->setMinimumSectionSize(18);
     m_table->verticalHeader()->setDefaultSectionSize(18);
     m_table->setColumnCount(2);
 

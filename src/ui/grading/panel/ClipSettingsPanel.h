@@ -33,6 +33,7 @@ class ImageOutputTransformWidget;
 class ImageTestingWidget;
 class LiftGammaGainSliders;
 class LiftGammaGainWheelsWindow;
+class CdlSliderWidget;
 class LookManagerWidget;
 class LookMemoriesWidget;
 class LookMemoryBank;
@@ -98,7 +99,7 @@ public:
     QWidget* getRightPanel() const;
     QWidget* getLeftPanel() const;
     QWidget* getBottomPanel() const;
-    QList<QWidget*> getBiasSliders() const;
+    QList<CdlSliderWidget*> getBiasSliders() const;
     MarkerWidget* getMarkerWidget() const { return markerWidget; }
     QWidget* getMarkerThumbnailWidget() const;
     QList<AccordionSidePanel*> getPanels(PanelSide side) const;

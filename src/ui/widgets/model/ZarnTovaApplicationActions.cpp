@@ -120,7 +120,8 @@ QAction* ZarnTovaApplicationActions::addAction(QString const& name, QString cons
     action->setShortcutContext(Qt::WindowShortcut);
     action->setAutoRepeat(autoRepeat);
     for (QWidget* widget : widgets)
-        widget->addAction(action);
+        if (widget != nullptr)
+            widget->addAction(action);
     if (receiver != nullptr && slot != nullptr)
         connect(action, SIGNAL(triggered()), receiver, slot);
     m_actions.append(action);
