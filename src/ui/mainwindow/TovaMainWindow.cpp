@@ -103,8 +103,10 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     fullscreenShortcut->setEnabled(false);
     connect(fullscreenShortcut, &QShortcut::activated, this, &TovaMainWindow::endFullscreenShortcut);
     for (ZarnWorkspace::DockPanel* dock : {topDock(), bottomDock(), rightDock(), leftDock()}) {
-        connect(dock, &ZarnWorkspace::DockPanel::mouseClickedDockBar, this, &TovaMainWindow::showTransitionScreenshot);
-        connect(dock, &ZarnWorkspace::DockPanel::doneClickedDockBar, this, &TovaMainWindow::closeTransitionScreenshot);
+        connect(dock, &ZarnWorkspace::DockPanel::mouseClickedDockBar, this,
+                &TovaMainWindow::showTransitionScreenshot);
+        connect(dock, &ZarnWorkspace::DockPanel::doneClickedDockBar, this,
+                &TovaMainWindow::closeTransitionScreenshot);
     }
     PLXActionEventHandler::Instance().setActionEventTarget(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);

@@ -194,8 +194,9 @@ TEST_F(MainWindowTest, AClosedWindowIsNoLongerTheSurfacesTarget)
     }
     EXPECT_EQ(seen, std::vector<int>{H::PLXActionEvent_Player_Stop});
     // A surface still sending finds no window to post to.
-    std::thread([] { PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true); })
-        .join();
+    std::thread([] {
+        PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true);
+    }).join();
     QCoreApplication::processEvents();
     EXPECT_EQ(seen.size(), 1u);
 }
@@ -214,8 +215,9 @@ TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEven
         post(new QEvent(QEvent::Type(UserInterfaceDeviceHandler::MCColorInitErrorQEventId)));
         ASSERT_TRUE(script.done());
         ASSERT_EQ(script.seen().size(), 2u);
-        EXPECT_EQ(script.seen()[0].text, "The Euphonix MC Color Panel is sending invalid values.  Please start the "
-                                         "Euphonix MC Color device before running PELLIX.");
+        EXPECT_EQ(script.seen()[0].text,
+                  "The Euphonix MC Color Panel is sending invalid values.  Please start the "
+                  "Euphonix MC Color device before running PELLIX.");
         EXPECT_EQ(script.seen()[1].text,
                   "The Euphonix MC Color Panel interface software is frozen.  Please restart your machine.");
     }
@@ -229,7 +231,8 @@ TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEven
     for (QEvent::Type type : {QEvent::None, QEvent::Type(QEvent::registerEventType()), QEvent::StatusTip}) {
         QEvent ours(type);
         QEvent theirs(type);
-        EXPECT_EQ(QCoreApplication::sendEvent(w.window.get(), &ours), QCoreApplication::sendEvent(&plain, &theirs))
+        EXPECT_EQ(QCoreApplication::sendEvent(w.window.get(), &ours),
+                  QCoreApplication::sendEvent(&plain, &theirs))
             << int(type);
     }
     EXPECT_TRUE(emitted.empty());

@@ -7,8 +7,8 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
-#include "camera/tether/CameraController.h"
 #include "camera/stream/StreamServer.h"
+#include "camera/tether/CameraController.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -65,8 +65,8 @@ struct WiredWindow
                                                boost::shared_ptr<ZarnWebSiteHandler>(), &w);
         PLXMenuBar* const menu = menuBar.get();
         Access::menuBar(w) = menu;
-        viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(), nullptr,
-                                 PlayerTypeMain, false, &w);
+        viewer = new VideoWindow(nullptr, nullptr, nullptr, nullptr, QMap<ModeSettings, AppWorkspaces>(),
+                                 nullptr, PlayerTypeMain, false, &w);
         Access::videoWindow(w) = viewer;
         scopes = new ScopesTool;
         Access::scopesTool(w) = scopes;
@@ -81,7 +81,8 @@ struct WiredWindow
         w.centerStack()->addWidget(central);
         for (QStackedWidget* stack : {w.leftStack(), w.rightStack(), w.bottomStack()})
             stack->addWidget(new QWidget);
-        QObject::connect(central, &CentralPanel::secondMonitorToggled, &w, &TovaMainWindow::onSecondMonitorToggled);
+        QObject::connect(central, &CentralPanel::secondMonitorToggled, &w,
+                         &TovaMainWindow::onSecondMonitorToggled);
     }
 
     // The start-up: mode 0's layout is in place and shown before the first switch.

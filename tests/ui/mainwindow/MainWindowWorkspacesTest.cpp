@@ -32,8 +32,9 @@ DefaultsColumn const Columns[] = {
 void expectDefaults(QSettings& store, DefaultsColumn const& column, int sidebarWidth)
 {
     store.beginGroup(column.group);
-    QStringList expectedKeys{"bottom_left_as_corner", "bottom_right_as_corner", "left_collapsed", "right_collapsed",
-                             "top_collapsed", "bottom_collapsed", "left_panel_expanded", "left_panel_tab_state"};
+    QStringList expectedKeys{"bottom_left_as_corner", "bottom_right_as_corner", "left_collapsed",
+                             "right_collapsed",       "top_collapsed",          "bottom_collapsed",
+                             "left_panel_expanded",   "left_panel_tab_state"};
     if (column.sidebar)
         expectedKeys << "left_panel_sidebar_width";
     QStringList keys = store.childKeys();
@@ -111,7 +112,8 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
         int mode;
         bool top, left;
     };
-    for (Step const step : {Step{3, false, false}, Step{1, false, true}, Step{5, false, true}, Step{0, true, true}}) {
+    for (Step const step :
+         {Step{3, false, false}, Step{1, false, true}, Step{5, false, true}, Step{0, true, true}}) {
         modes.clear();
         w->doModeTabChange(step.mode);
         EXPECT_TRUE(screenshot->isVisible()) << step.mode;

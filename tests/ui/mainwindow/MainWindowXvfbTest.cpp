@@ -56,8 +56,8 @@ XReport report(QWidget* window)
         int const at = info.indexOf(label);
         return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
     };
-    seen.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                          number("Height:"));
+    seen.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
+                          number("Width:"), number("Height:"));
     seen.fullscreen = info.contains("Fullscreen");
     // The decorations field of the window's Motif hints: 0 asks for no frame.
     QString const hints = run("xprop", {"-id", id, "_MOTIF_WM_HINTS"});
@@ -215,7 +215,8 @@ void runOnPrivateDisplay(char const* suite, bool windowManager)
     environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess manager;
     if (windowManager) {
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
+        if (QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty() ||
             QStandardPaths::findExecutable("xprop").isEmpty())
             GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
         manager.setProcessEnvironment(environment);
