@@ -206,6 +206,8 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
 // Runs the cases of one suite in a child on a private display, with a window manager when asked.
 void runOnPrivateDisplay(char const* suite, bool windowManager)
 {
+    // The child is this very program, found through the application object.
+    plxApplication();
     pellix::test::XvfbDisplay display;
     if (!display.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
