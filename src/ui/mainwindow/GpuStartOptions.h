@@ -4,6 +4,7 @@
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
+#include "timeline/GpuDeviceSelection.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ enum class GpuBackend
 struct GpuStartOptions
 {
     // Strictly above these, the memory counts as enough for GPU decode and for display interop.
-    static constexpr std::int64_t GpuDecodeThreshold = 0xBF5FFFFF;
+    static constexpr std::int64_t GpuDecodeThreshold = std::int64_t(GpuDeviceSetup::kGpuDecodeMemoryThreshold);
     static constexpr std::int64_t InteropThreshold = 0xFF5FFFFF;
     static constexpr std::uint64_t MetalMemoryPerFrame = 1342177280ull;
 

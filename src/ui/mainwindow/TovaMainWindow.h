@@ -21,11 +21,9 @@ class BatchListToolWidget;
 class BrowserViewAggregate;
 class CameraController;
 class CentralPanel;
-class ClipSettingsPanel;
 class ConsoleWindow;
 class ExportViewAggregate;
 class FileBrowserWidget;
-class LeftPanel;
 class LookMemoryBank;
 class PLXActionEvent;
 class PLXMenuBar;
@@ -204,9 +202,6 @@ private:
     bool closing = false;
     ZarnTovaProjectManager* projectManager = nullptr;
     ZarnTovaPreferences* preferences = nullptr;
-    CentralPanel* centralPanel = nullptr;
-    LeftPanel* leftPanel = nullptr;
-    ClipSettingsPanel* clipSettingsPanel = nullptr;
     int fullscreenState = 0;
     std::shared_ptr<PluginManager> pluginManager;
     QAction* updateAction = nullptr;
@@ -237,6 +232,7 @@ private:
 
     // Panels and tools the window reaches; null until the construction makes them.
     PLXMenuBar* plxMenuBar = nullptr;
+    CentralPanel* centralPanel = nullptr;
     TopPanel* topPanel = nullptr;
     ScopesTool* scopesTool = nullptr;
 

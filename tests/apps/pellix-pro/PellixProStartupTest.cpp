@@ -11,6 +11,7 @@
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
+#include "core/ui/MacCmdHBugEventFilter.h"
 #include "core/ui/PlxApplication.h"
 #include "core/ui/StatusPanel.h"
 #include "platform/avid/MediaProcessor.h"
@@ -27,6 +28,7 @@
 #include "timeline/TimelineContext.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 
 #include <QCoreApplication>
@@ -150,6 +152,7 @@ struct Observed
     QString bannerAtWindow;
     QStringList opened;
     bool windowDestroyed = false;
+    bool floatingWindowFilter = false;
 };
 
 // A main window that records what start-up prepared before it, then ends the event loop or throws.
@@ -179,6 +182,10 @@ public:
         if (m_throw)
             throw std::runtime_error("window init failed on purpose");
         TovaMainWindow::init();
+        // A floating panel window gets the application's window behaviour through the hook start-up set.
+        QWidget floating;
+        FoldingPanelWindowUtilities::setAttributes(&floating);
+        m_observed.floatingWindowFilter = floating.findChild<MacCmdHBugEventFilter*>() != nullptr;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
@@ -217,6 +224,7 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
     EXPECT_TRUE(observed.timelineAlive);
     EXPECT_TRUE(observed.applicationAlive);
     EXPECT_EQ(observed.opened, QStringList{"last.k7q"});
+    EXPECT_TRUE(observed.floatingWindowFilter);
 
     QStringList const banner = observed.bannerAtWindow.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(banner.size(), 4);

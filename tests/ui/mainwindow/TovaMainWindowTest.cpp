@@ -4,6 +4,7 @@
 // server and mode commands.
 #include "core/ui/PlxTestApplication.h"
 #include "support/HttpTestServer.h"
+#include "ui/export/batch/BatchTestJob.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 
@@ -17,6 +18,8 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/export/batch/BatchListModel.h"
+#include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/GpuStartOptions.h"
 #include "ui/mainwindow/ModeTabChangeCommand.h"
 #include "ui/mainwindow/TovaMainWindow.h"
@@ -347,6 +350,44 @@ TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
     QCoreApplication::sendEvent(&window, &again);
     EXPECT_TRUE(again.isAccepted());
     EXPECT_EQ(window.saves.size(), 1);
+}
+
+TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
+{
+    CountingWindow window;
+    window.init();
+    BatchListToolWidget list;
+    window.setBatchList(&list);
+    std::vector<boost::shared_ptr<BatchTestJob>> jobs{boost::make_shared<BatchTestJob>(),
+                                                      boost::make_shared<BatchTestJob>()};
+    for (auto const& job : jobs)
+        list.model()->appendBatchJob(job);
+    ASSERT_EQ(list.getNumberOfBatchJobs(), 2);
+    // Cancelling the exports also skips the save question of the modified project.
+    window.getProjectManager()->getActiveProject()->getUndoStack()->push(new QUndoCommand("edit"));
+
+    {
+        pellix::test::ModalScript script;
+        script.answer("Cancel Export", "No");
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 2);
+    EXPECT_FALSE(window.isClosing());
+
+    window.saves.clear();
+    pellix::test::ModalScript script;
+    script.answer("Cancel Export", "Yes");
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text, "Do you wish to cancel export job(s)?");
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
+    EXPECT_TRUE(window.isClosing());
+    EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
+    for (auto const& job : jobs)
+        job->finish({BatchJob::Finished});
 }
 
 TEST_F(TovaMainWindowTest, StreamServerStartsOnceAcrossShowEvents)
