@@ -150,12 +150,13 @@ void CentralPanel::moveVideoToDisplay(int index)
     QRect const geometry = screen->geometry();
 
     m_secondMonitorWindow = new QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    m_secondMonitorWindow->setWindowTitle(window()->windowTitle());
     // Placed by geometry alone, a window on another X screen lands on screen 0: pick the screen first.
     m_secondMonitorWindow->createWinId();
     m_secondMonitorWindow->windowHandle()->setScreen(screen);
-    if (m_viewer->view())
+    if (m_viewer->view()) {
         m_viewer->view()->installEventFilter(m_eventFilter);
+        moveSceneToScreen(m_secondMonitorWindow);
+    }
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_displayWidget);
@@ -167,13 +168,28 @@ void CentralPanel::moveVideoToDisplay(int index)
     window()->activateWindow();
 }
 
+void CentralPanel::moveSceneToScreen(QWidget* host)
+{
+    // A native child window cannot follow its container to another X screen: it is recreated on the
+    // host's screen as a top-level and put under the host's window before the container moves.
+    QWindow* const scene = m_viewer->view();
+    QWindow* const target = host->windowHandle();
+    if (!target || scene->screen() == target->screen())
+        return;
+    scene->setParent(nullptr);
+    scene->setScreen(target->screen());
+    scene->setParent(target);
+}
+
 void CentralPanel::restoreVideoInPanel()
 {
     if (!m_secondMonitorWindow)
         return;
     m_displayWidget->setWindowFlags(Qt::Widget);
-    if (m_viewer->view())
+    if (m_viewer->view()) {
         m_viewer->view()->removeEventFilter(m_eventFilter);
+        moveSceneToScreen(m_viewer->window());
+    }
     if (auto* layout = qobject_cast<QBoxLayout*>(m_viewer->layout()))
         layout->insertWidget(1, m_displayWidget, 1);
     else

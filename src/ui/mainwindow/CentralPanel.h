@@ -57,6 +57,7 @@ public slots:
 
 private:
     void onScreensChanged();
+    void moveSceneToScreen(QWidget* host);
     int secondMonitorIndex() const;
     // Stores the index without announcing it and writes that one key to the preferences file.
     void resetSecondMonitorIndex();
