@@ -4,6 +4,7 @@
 #include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
 #include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserWidget.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -17,6 +18,8 @@
 
 TovaMainWindow::~TovaMainWindow()
 {
+    // The surfaces' threads post to the window for as long as it is their target.
+    PLXActionEventHandler::Instance().setActionEventTarget(nullptr);
     // Panels hold the projects and the browser's threads: they go before the managers they use.
     delete browserView;
     browserView = nullptr;

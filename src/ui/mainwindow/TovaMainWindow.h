@@ -217,6 +217,8 @@ private:
     void startUiDump();
 
     QString workspaceName(int mode) const;
+    // Removes the modes' workspace groups, writes their defaults and enters the current mode again.
+    void resetLayouts(QList<int> const& modes);
 
     BatchListToolWidget* batchList = nullptr;
     ConsoleWindow* m_console = nullptr;

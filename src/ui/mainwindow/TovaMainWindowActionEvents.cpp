@@ -22,8 +22,8 @@ namespace {
 int lookSlotOf(int type, bool paste)
 {
     using H = PLXActionEventHandler;
-    int const copies[] = {H::PLXActionEvent_Grade0_Copy, H::PLXActionEvent_Grade1_Copy, H::PLXActionEvent_Grade2_Copy,
-                          H::PLXActionEvent_Grade3_Copy};
+    int const copies[] = {H::PLXActionEvent_Grade0_Copy, H::PLXActionEvent_Grade1_Copy,
+                          H::PLXActionEvent_Grade2_Copy, H::PLXActionEvent_Grade3_Copy};
     int const pastes[] = {H::PLXActionEvent_Grade0_Paste, H::PLXActionEvent_Grade1_Paste,
                           H::PLXActionEvent_Grade2_Paste, H::PLXActionEvent_Grade3_Paste};
     int const* ids = paste ? pastes : copies;
@@ -56,7 +56,8 @@ bool TovaMainWindow::event(QEvent* event)
         } else if (int const pasteSlot = lookSlotOf(type, true); pasteSlot >= 0) {
             if (lookMemoryBank != nullptr)
                 lookMemoryBank->loadLook(pasteSlot);
-        } else if (isRegistered(H::PLXActionEvent_Log_Error, type) || isRegistered(H::PLXActionEvent_Log_Warning, type)) {
+        } else if (isRegistered(H::PLXActionEvent_Log_Error, type) ||
+                   isRegistered(H::PLXActionEvent_Log_Warning, type)) {
             // A plain action event may carry a log id too: only a real log event has a message.
             if (auto* log = dynamic_cast<ErrorLogEvent*>(event))
                 showLogErrorDialog(log->getMessage());
@@ -64,19 +65,23 @@ bool TovaMainWindow::event(QEvent* event)
         emit plxActionEventOccurred(action);
         return true;
     }
-    if (isRegistered(UserInterfaceDeviceHandler::MCColorErrorQEventId, type)) {
-        TovaMessageBox(QStringLiteral("The Euphonix MC Color Panel is sending invalid values.  Please start the "
-                                      "Euphonix MC Color device before running PELLIX."),
-                       QStringLiteral("Notification"), this)
-            .exec();
-        return true;
-    }
-    if (isRegistered(UserInterfaceDeviceHandler::MCColorInitErrorQEventId, type)) {
-        TovaMessageBox(QStringLiteral("The Euphonix MC Color Panel interface software is frozen.  Please restart "
-                                      "your machine."),
-                       QStringLiteral("Notification"), this)
-            .exec();
-        return true;
+    struct Notice
+    {
+        int id;
+        char const* text;
+    };
+    Notice const notices[] = {
+        {UserInterfaceDeviceHandler::MCColorErrorQEventId,
+         "The Euphonix MC Color Panel is sending invalid values.  Please start the Euphonix MC Color device "
+         "before running PELLIX."},
+        {UserInterfaceDeviceHandler::MCColorInitErrorQEventId,
+         "The Euphonix MC Color Panel interface software is frozen.  Please restart your machine."},
+    };
+    for (Notice const& notice : notices) {
+        if (isRegistered(notice.id, type)) {
+            TovaMessageBox(QString::fromLatin1(notice.text), QStringLiteral("Notification"), this).exec();
+            return true;
+        }
     }
     return QMainWindow::event(event);
 }

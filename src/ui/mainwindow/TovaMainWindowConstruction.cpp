@@ -23,6 +23,7 @@
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
 #include "project/ui/ZarnTovaProjectManager.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "timeline/TimelineContext.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
@@ -105,6 +106,8 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     setWindowTitle(QStringLiteral("PELLIX PROFESSIONAL - %1").arg(ZarnVersion::compactVersionString()));
 
+    // From here on control-surface actions arrive as events of the window.
+    PLXActionEventHandler::Instance().setActionEventTarget(this);
     preferences = new ZarnTovaPreferences(this);
     if (crashed)
         disableGpusAfterCrash();

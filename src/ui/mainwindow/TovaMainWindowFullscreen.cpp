@@ -45,7 +45,8 @@ void TovaMainWindow::toggleFullscreenMode()
 {
     // The signal toggles the action: only a checked one may be toggled, or the cycle would turn
     // full-screen video on.
-    if (fullscreenVideoFrame != nullptr && plxMenuBar != nullptr && plxMenuBar->fullscreenVideoAction->isChecked())
+    if (fullscreenVideoFrame != nullptr && plxMenuBar != nullptr &&
+        plxMenuBar->fullscreenVideoAction->isChecked())
         emit disableFullscreenVideo();
 
     switch (fullscreenState) {

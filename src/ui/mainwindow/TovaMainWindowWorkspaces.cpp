@@ -22,7 +22,7 @@ struct ModeLayout
 };
 
 ModeLayout const ModeLayouts[] = {
-    {"Motion Edit", 750, 400, 200, 350},   {"Motion Export", 1200, 600, 200, 500},
+    {"Motion Edit", 750, 400, 200, 350},    {"Motion Export", 1200, 600, 200, 500},
     {"Stills Import", 1200, 400, 200, 500}, {"Stills Color", 500, 400, 200, 325},
     {"Stills Export", 1200, 600, 200, 500}, {"Transcode", 1200, 600, 200, 550},
 };
@@ -40,8 +40,8 @@ struct ModeDefaults
 };
 
 ModeDefaults const Defaults[] = {
-    {false, false, false, true, 2, false}, {false, false, false, false, 2, false},
-    {false, false, true, false, 1, true},  {false, true, true, false, 2, true},
+    {false, false, false, true, 2, false},  {false, false, false, false, 2, false},
+    {false, false, true, false, 1, true},   {false, true, true, false, 2, true},
     {false, false, false, false, 2, false}, {true, false, false, false, 2, false},
 };
 
@@ -161,8 +161,8 @@ void TovaMainWindow::showTransitionScreenshot()
                               scopesTool->getWaveformViewSize().height());
             QPainter painter(&picture);
             painter.fillRect(where, Qt::black);
-            painter.drawImage(where.topLeft(), waveform->scaled(where.size(), Qt::IgnoreAspectRatio,
-                                                                Qt::FastTransformation));
+            painter.drawImage(where.topLeft(),
+                              waveform->scaled(where.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
         }
     }
     transitionScreenshot->setPixmap(picture);
@@ -178,20 +178,17 @@ void TovaMainWindow::closeTransitionScreenshot()
 
 void TovaMainWindow::resetLayoutCurrentMode()
 {
-    settings.beginGroup(workspaceName(modeSettings));
-    settings.remove(QString());
-    settings.endGroup();
-    firstShowPending[modeSettings] = true;
-    defaultsPending[modeSettings] = true;
-    setDefaultModeSettings();
-    resettingLayout = true;
-    doModeTabChange(modeSettings);
-    resettingLayout = false;
+    resetLayouts({int(modeSettings)});
 }
 
 void TovaMainWindow::resetLayoutAllModes()
 {
-    for (int mode = 0; mode < ModeCount; ++mode) {
+    resetLayouts({0, 1, 2, 3, 4, 5});
+}
+
+void TovaMainWindow::resetLayouts(QList<int> const& modes)
+{
+    for (int mode : modes) {
         settings.beginGroup(workspaceName(mode));
         settings.remove(QString());
         settings.endGroup();
@@ -199,6 +196,8 @@ void TovaMainWindow::resetLayoutAllModes()
         defaultsPending[mode] = true;
     }
     setDefaultModeSettings();
+    // Saving is off while the current mode is entered again: the layout on the screen must not be
+    // written over the fresh defaults.
     resettingLayout = true;
     doModeTabChange(modeSettings);
     resettingLayout = false;

@@ -162,7 +162,7 @@ TEST_F(MainWindowActionEventsTest, OtherIdsReachTheGradingModelAndTheViewer)
 
 TEST_F(MainWindowActionEventsTest, EventsPostedFromSeveralThreadsAreEachHandledOnce)
 {
-    PLXActionEventHandler::Instance().setActionEventTarget(w.window.get());
+    // The construction made the window the surfaces' target.
     constexpr int Threads = 4;
     constexpr int PerThread = 50;
     std::vector<std::thread> posters;
@@ -180,6 +180,25 @@ TEST_F(MainWindowActionEventsTest, EventsPostedFromSeveralThreadsAreEachHandledO
     EXPECT_EQ(markers.count(), Threads * PerThread);
 }
 
+TEST_F(MainWindowTest, AClosedWindowIsNoLongerTheSurfacesTarget)
+{
+    std::vector<int> seen;
+    {
+        TovaMainWindow window;
+        QObject::connect(&window, &TovaMainWindow::plxActionEventOccurred,
+                         [&](PLXActionEvent* event) { seen.push_back(int(event->type())); });
+        PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true);
+        QCoreApplication::sendPostedEvents(&window);
+    }
+    EXPECT_EQ(seen, std::vector<int>{H::PLXActionEvent_Player_Stop});
+    // A surface still sending finds no window to post to.
+    std::thread([] {
+        PLXActionEventHandler::Instance().dispatchButtonEvent(H::PLXActionEvent_Player_Stop, true);
+    }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEventsPassThrough)
 {
     using ZarnUiDevice::UserInterfaceDeviceHandler;
@@ -194,8 +213,9 @@ TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEven
         post(new QEvent(QEvent::Type(UserInterfaceDeviceHandler::MCColorInitErrorQEventId)));
         ASSERT_TRUE(script.done());
         ASSERT_EQ(script.seen().size(), 2u);
-        EXPECT_EQ(script.seen()[0].text, "The Euphonix MC Color Panel is sending invalid values.  Please start the "
-                                         "Euphonix MC Color device before running PELLIX.");
+        EXPECT_EQ(script.seen()[0].text,
+                  "The Euphonix MC Color Panel is sending invalid values.  Please start the "
+                  "Euphonix MC Color device before running PELLIX.");
         EXPECT_EQ(script.seen()[1].text,
                   "The Euphonix MC Color Panel interface software is frozen.  Please restart your machine.");
     }
@@ -209,7 +229,8 @@ TEST_F(MainWindowActionEventsTest, TheSurfaceNoticesAreModalBoxesAndOrdinaryEven
     for (QEvent::Type type : {QEvent::None, QEvent::Type(QEvent::registerEventType()), QEvent::StatusTip}) {
         QEvent ours(type);
         QEvent theirs(type);
-        EXPECT_EQ(QCoreApplication::sendEvent(w.window.get(), &ours), QCoreApplication::sendEvent(&plain, &theirs))
+        EXPECT_EQ(QCoreApplication::sendEvent(w.window.get(), &ours),
+                  QCoreApplication::sendEvent(&plain, &theirs))
             << int(type);
     }
     EXPECT_TRUE(emitted.empty());

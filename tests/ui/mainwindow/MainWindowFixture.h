@@ -7,8 +7,8 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
-#include "camera/tether/CameraController.h"
 #include "camera/stream/StreamServer.h"
+#include "camera/tether/CameraController.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"

@@ -122,8 +122,8 @@ TEST_F(MainWindowFullscreenTest, ThePanelTogglesFollowTheirModesTable)
         else
             w->toggleSidePanels();
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(docks[i]->isCollapsed(), c.after[i]) << "mode " << c.mode << (c.all ? " all" : " side")
-                                                          << ", dock " << i;
+            EXPECT_EQ(docks[i]->isCollapsed(), c.after[i])
+                << "mode " << c.mode << (c.all ? " all" : " side") << ", dock " << i;
     }
 }
 

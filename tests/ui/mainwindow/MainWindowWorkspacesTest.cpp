@@ -32,8 +32,9 @@ DefaultsColumn const Columns[] = {
 void expectDefaults(QSettings& store, DefaultsColumn const& column, int sidebarWidth)
 {
     store.beginGroup(column.group);
-    QStringList expectedKeys{"bottom_left_as_corner", "bottom_right_as_corner", "left_collapsed", "right_collapsed",
-                             "top_collapsed", "bottom_collapsed", "left_panel_expanded", "left_panel_tab_state"};
+    QStringList expectedKeys{"bottom_left_as_corner", "bottom_right_as_corner", "left_collapsed",
+                             "right_collapsed",       "top_collapsed",          "bottom_collapsed",
+                             "left_panel_expanded",   "left_panel_tab_state"};
     if (column.sidebar)
         expectedKeys << "left_panel_sidebar_width";
     QStringList keys = store.childKeys();
@@ -111,7 +112,8 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
         int mode;
         bool top, left;
     };
-    for (Step const step : {Step{3, false, false}, Step{1, false, true}, Step{5, false, true}, Step{0, true, true}}) {
+    for (Step const step :
+         {Step{3, false, false}, Step{1, false, true}, Step{5, false, true}, Step{0, true, true}}) {
         modes.clear();
         w->doModeTabChange(step.mode);
         EXPECT_TRUE(screenshot->isVisible()) << step.mode;
@@ -127,6 +129,36 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
     w->doModeTabChange(3);
     EXPECT_TRUE(w->leftDock()->isCollapsed());
     EXPECT_TRUE(w->topDock()->isCollapsed());
+}
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        return false;
+    }
+    int shows = 0;
+};
+
+TEST_F(MainWindowWorkspacesTest, AClickOnEachDocksBarIsCoveredByTheScreenshot)
+{
+    WiredWindow w;
+    w.start();
+    QSplashScreen* const screenshot = Access::transitionScreenshot(*w.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000));
+    ShowCounter counter;
+    screenshot->installEventFilter(&counter);
+    for (ZarnWorkspace::DockPanel* dock : {w->topDock(), w->bottomDock(), w->rightDock(), w->leftDock()}) {
+        bool const collapsed = dock->isCollapsed();
+        QWidget* const bar = dock->collapseBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+        EXPECT_NE(dock->isCollapsed(), collapsed);
+        EXPECT_FALSE(screenshot->isVisible());
+    }
+    EXPECT_EQ(counter.shows, 4);
 }
 
 TEST_F(MainWindowWorkspacesTest, TheModeSlotsChooseTheirWorkspaceAndTab)

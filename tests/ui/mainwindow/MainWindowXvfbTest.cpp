@@ -1,6 +1,7 @@
 // The main window on a private 1920 x 1080 X server: the starting sizes of the modes, the delayed save, the
 // layouts kept across a restart, and the window cycle as the X server's own tools report it.
 #include "MainWindowFixture.h"
+#include "support/ChildRun.h"
 #include "support/XvfbDisplay.h"
 
 #include "viewer/render/SceneMetalWidget.h"
@@ -56,8 +57,8 @@ XReport report(QWidget* window)
         int const at = info.indexOf(label);
         return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
     };
-    seen.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                          number("Height:"));
+    seen.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
+                          number("Width:"), number("Height:"));
     seen.fullscreen = info.contains("Fullscreen");
     // The decorations field of the window's Motif hints: 0 asks for no frame.
     QString const hints = run("xprop", {"-id", id, "_MOTIF_WM_HINTS"});
@@ -208,16 +209,17 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
 // Runs the cases of one suite in a child on a private display, with a window manager when asked.
 void runOnPrivateDisplay(char const* suite, bool windowManager)
 {
+    // The wait for the window manager runs the event loop.
+    plxApplication();
     pellix::test::XvfbDisplay display;
     if (!display.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELLIX_XVFB_CHILD", "1");
     environment.insert("DISPLAY", QString::fromStdString(display.display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess manager;
     if (windowManager) {
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
+        if (QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty() ||
             QStandardPaths::findExecutable("xprop").isEmpty())
             GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
         manager.setProcessEnvironment(environment);
@@ -237,23 +239,17 @@ void runOnPrivateDisplay(char const* suite, bool windowManager)
         }
         ASSERT_TRUE(owned);
     }
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=%1.*").arg(suite)});
-    bool const finished = child.waitForFinished(240000);
-    if (!finished)
-        child.kill();
-    child.waitForFinished(5000);
-    QByteArray const output = child.readAll();
+    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD",
+                                                                      QStringLiteral("%1.*").arg(suite));
+    std::string const output = run.output.toStdString();
     if (manager.state() != QProcess::NotRunning) {
         manager.terminate();
         if (!manager.waitForFinished(3000))
             manager.kill();
     }
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << output;
 }
 
 TEST(MainWindowXvfbRun, TheWorkspaceCasesPassOnAPrivateDisplay)
