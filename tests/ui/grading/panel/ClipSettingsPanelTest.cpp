@@ -62,6 +62,8 @@ CatalogueRow const kCatalogue[] = {
     {"pixelmasking", "Pixel Masking", R, true},
     {"markers", "Marker Table", R, true},
     {"marker_thumbnails", "Marker Thumbnails", B, true},
+    {"audio", "Audio", R, false},
+    {"audio_sync_tool", "Audio Sync Tool", B, false},
     {"metadata", "Metadata", R, false},
     {"export", "Export Presets", R, true},
     {"export_status", "Export Status", B, true},
