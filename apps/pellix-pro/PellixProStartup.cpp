@@ -13,24 +13,28 @@
 #include "core/ZarnApplication.h"
 #include "core/ZarnLocale.h"
 #include "core/ZarnResources.h"
+#include "core/ui/MacCmdHBugEventFilter.h"
 #include "core/ui/PlxApplication.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "lut/ui/LutGeneratorDialog.h"
 #include "platform/avid/MediaProcessor.h"
+#include "platform/os/FileHandover.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "timeline/TimelineContext.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/shared_ptr.hpp>
@@ -194,6 +198,12 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 
             std::set_terminate(convertUnexpected);
             addApplicationFonts();
+            FoldingPanelWindowUtilities::setAttributesHook(
+                [](QWidget* window) { MacCmdHBugEventFilter::install(window); });
+            // Files handed over while the program runs (by the player and the launcher) come in here.
+            zarn::os::FileHandoverListener handover(QStringLiteral("PellixPro"), &app);
+            if (!handover.listen())
+                logger.log(4, "WARNING: no hand-over listener: %s", handover.errorString().toLocal8Bit().constData());
 
             std::unique_ptr<TovaMainWindow> window;
             try {
@@ -216,6 +226,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 exitCode = 1;
             }
             window.reset();
+            // Loads the window started on the global pool finish, and its idle threads go with them.
+            QThreadPool::globalInstance()->waitForDone();
         }
         Logger::Instance().cleanupAnalytics();
         ZarnWebSiteHandler::deinitialize();

@@ -146,9 +146,20 @@ def slider_art():
     write_png("marker_hidden", 11, 7, layered(11, 7, [(edge, (150, 150, 150, 255)), (hollow, (0, 0, 0, 0))]))
 
 
+# The playback-channel markers, 12 x 12: a filled dot in a ring for a track with slugs, the ring alone else.
+def radio_buttons():
+    ring = ellipse(6, 6, 5.5, 5.5)
+    hollow = ellipse(6, 6, 4.2, 4.2)
+    dot = ellipse(6, 6, 2.6, 2.6)
+    write_png("radio_button_on", 12, 12, layered(12, 12, [(ring, (170, 170, 170, 255)), (hollow, (0, 0, 0, 0)),
+                                                          (dot, (90, 200, 90, 255))]))
+    write_png("radio_button_off", 12, 12, layered(12, 12, [(ring, (120, 120, 120, 255)), (hollow, (0, 0, 0, 0))]))
+
+
 notes()
 folder()
 zarn_logo()
 slug_tile()
 generic_file()
 slider_art()
+radio_buttons()

@@ -104,7 +104,7 @@ def icon(name, size, filled):
 horizontal("slider_grad_kelvin", [(0.0, (118, 183, 229)), (0.4, (249, 239, 105)), (0.7, (244, 124, 37)),
                                   (1.0, (237, 30, 36))])
 horizontal("slider_grad_tint", [(0.0, (157, 36, 140)), (0.5, (71, 48, 62)), (1.0, (20, 109, 55))])
-disc("status_button_neutral", 14, (120, 120, 120), 5)
+disc("status_button_neutral", 14, (185, 185, 185), 5)
 disc("status_button_yellow", 14, (240, 200, 40), 5)
 disc("status_button_red", 14, (225, 40, 40), 5)
 triangle("arrow_up", 7, 5, [(0, 5), (7, 5), (3.5, 0)])

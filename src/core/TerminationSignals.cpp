@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,16 @@
 #include <unistd.h>
 
 namespace {
+
+// A quit before the event loop runs is lost: a signal that arrives while start-up still builds the
+// window (which handles events on the way) waits for the loop.
+void quitOnceTheLoopRuns()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+    else
+        QTimer::singleShot(10, QCoreApplication::instance(), &quitOnceTheLoopRuns);
+}
 
 // The write end of the pipe, for the handler: a signal handler may only write to a descriptor.
 std::atomic<int> s_writeEnd{-1};
@@ -55,7 +67,7 @@ TerminationSignals::TerminationSignals() : d(new Private)
                 d->received = byte;
                 Logger::Instance().log(5, "Received signal %d (%s), shutting down", int(byte),
                                        strsignal(byte));
-                QCoreApplication::quit();
+                quitOnceTheLoopRuns();
             }
         }
     });

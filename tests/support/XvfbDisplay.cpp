@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <spawn.h>
@@ -13,16 +14,18 @@ extern char** environ;
 
 namespace pellix::test {
 
-XvfbDisplay::XvfbDisplay(std::string const& screen)
+XvfbDisplay::XvfbDisplay(std::string const& screen, std::string const& secondScreen)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
     std::string const fd = std::to_string(fds[1]);
     // -br: a black root window, so whatever a test shows stands out from it.
-    char const* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "-br", nullptr};
-    if (::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+    std::vector<char const*> args{"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str()};
+    if (!secondScreen.empty())
+        args.insert(args.end(), {"-screen", "1", secondScreen.c_str()});
+    args.insert(args.end(), {"-nolisten", "tcp", "-br", nullptr});
+    if (::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args.data()), environ) != 0) {
         m_pid = 0;
         ::close(fds[0]);
         ::close(fds[1]);

@@ -8,11 +8,11 @@ namespace pellix::test {
 
 // A private X server for the tests that need pixels or a window system: Xvfb picks a free display and
 // tells its number through -displayfd; the destructor ends it by its own pid. Not running when Xvfb is not
-// installed or does not start.
+// installed or does not start. With a second screen size the server has two X screens, :N.0 and :N.1.
 class XvfbDisplay
 {
 public:
-    explicit XvfbDisplay(std::string const& screen = "1920x1080x24");
+    explicit XvfbDisplay(std::string const& screen = "1920x1080x24", std::string const& secondScreen = {});
     ~XvfbDisplay();
     XvfbDisplay(XvfbDisplay const&) = delete;
     XvfbDisplay& operator=(XvfbDisplay const&) = delete;

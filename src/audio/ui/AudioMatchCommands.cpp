@@ -12,24 +12,23 @@ namespace AudioMatchCommands {
 
 namespace {
 
-// The dialog the auto match shows while it loads and matches; polled between files and clips.
-std::unique_ptr<TovaProgressDialog> progressDialog(QString const& label, int maximum)
-{
-    auto dialog = std::make_unique<TovaProgressDialog>(nullptr);
-    dialog->setWindowTitle(QObject::tr("Auto Matching Clips"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(100);
-    dialog->setLabelText(label);
-    dialog->setRange(0, maximum);
-    return dialog;
-}
-
 QByteArray pathOf(ClipPtr const& clip)
 {
     return clip->path().toLocal8Bit();
 }
 
 } // namespace
+
+std::unique_ptr<TovaProgressDialog> newProgressDialog(QString const& title, QString const& label, int maximum)
+{
+    auto dialog = std::make_unique<TovaProgressDialog>(nullptr);
+    dialog->setWindowTitle(title);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(100);
+    dialog->setLabelText(label);
+    dialog->setRange(0, maximum);
+    return dialog;
+}
 
 boost::shared_ptr<ClipExternalAudio> externalAudioOf(ClipPtr const& clip)
 {
@@ -126,7 +125,8 @@ AutoMatchCommand::AutoMatchCommand(QList<ClipPtr> const& clips, QStringList cons
 void AutoMatchCommand::redo()
 {
     auto const dialog =
-        progressDialog(QObject::tr("Loading audio files..."), int(m_files.size() + m_clips.size()));
+        newProgressDialog(QObject::tr("Auto Matching Clips"), QObject::tr("Loading audio files..."),
+                          int(m_files.size() + m_clips.size()));
     int step = 0;
     QList<boost::shared_ptr<AudioClipData>> loaded;
     for (QString const& path : m_files) {
@@ -171,7 +171,8 @@ void AutoMatchCommand::redo()
 void AutoMatchCommand::undo()
 {
     auto const dialog =
-        progressDialog(QObject::tr("Matching audio files to video clips..."), int(m_clips.size()));
+        newProgressDialog(QObject::tr("Auto Matching Clips"),
+                          QObject::tr("Matching audio files to video clips..."), int(m_clips.size()));
     for (int i = 0; i < m_clips.size(); ++i) {
         if (dialog->wasCanceled()) {
             Logger::Instance().log(Logger::LevelCaution,

@@ -9,8 +9,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 
 class ClipExternalAudio;
+class TovaProgressDialog;
 
 namespace TOVA {
 class Clip;
@@ -31,6 +33,10 @@ struct MatchInfo
     int32_t audioTCFrequencyOverride = 0;
     bool isSaved = false;
 };
+
+// The window-modal dialog of matching, shown after 100 ms; polled between files and clips.
+std::unique_ptr<TovaProgressDialog> newProgressDialog(QString const& title, QString const& label,
+                                                      int maximum);
 
 void saveMatchInfo(MatchInfo& info, ClipExternalAudio& audio);
 void restoreMatchInfo(MatchInfo const& info, ClipExternalAudio& audio);

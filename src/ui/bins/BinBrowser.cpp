@@ -17,7 +17,7 @@
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/BinMetadataWindow.h"
 #include "ui/bins/BinTreeView.h"
-#include "ui/bins/CopyAudioMetadataDialog.h"
+#include "ui/bins/model/CopyAudioMetadataDialog.h"
 #include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/Make3dClipDialog.h"
 #include "ui/bins/OLPFDialog.h"

@@ -1,6 +1,7 @@
 #include "ui/browser/BrowserViewAggregate.h"
 
 #include "clip/Clip.h"
+#include "core/MetaTypeNames.h"
 #include "clip/ClipFactory.h"
 #include "core/Logger.h"
 #include "export/catcher/ExportJobCatcher.h"
@@ -97,6 +98,12 @@ BrowserViewAggregate::~BrowserViewAggregate()
 void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObject* timeline, QObject* addSource)
 {
     BinBrowserWidget* const bins = m_binBrowserWidget;
+    // The viewer and the timeline spell their arguments by these names; the ties below compare the types
+    // they name, so each name must be known first.
+    registerMetaTypeNames<QList<boost::shared_ptr<TOVA::Clip>>>(
+        {"QList<boost::shared_ptr<TOVA::Clip>>", "QList<Clipptr_t>", "ClipptrList"});
+    registerMetaTypeNames<LazyClipList>({"QList<boost::shared_ptr<TOVA::LazyClip>>", "LazyClipList"});
+    registerMetaTypeNames<SequencePtr>({"boost::shared_ptr<TIMELINE::TimeLine_Core>", "SequencePtr"});
     if (viewer) {
         connect(viewer, SIGNAL(nextClipClicked()), this, SIGNAL(gotoNextClipRequested()));
         connect(viewer, SIGNAL(prevClipClicked()), this, SIGNAL(gotoPrevClipRequested()));
@@ -110,7 +117,7 @@ void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObj
     }
     connect(bins, &BinBrowserWidget::openClipsInViewerRequested, this, &BrowserViewAggregate::onClipListFromBin);
     if (viewer)
-        connect(viewer, SIGNAL(addClipsToBinRequested(QList<boost::shared_ptr<TOVA::Clip>>)), bins,
+        connect(viewer, SIGNAL(addClipsToBinRequested(QList<Clipptr_t>)), bins,
                 SLOT(addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>)));
     connect(bins, &BinBrowserWidget::generateQTWrappersRequested, this,
             qOverload<ClipList const&>(&BrowserViewAggregate::generateQTWrappers));
@@ -121,7 +128,7 @@ void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObj
                 &BrowserViewAggregate::onClipListFromBrowser);
     if (timeline)
         connect(this, SIGNAL(copyToTimelineRequested(QList<boost::shared_ptr<TOVA::LazyClip>>)), timeline,
-                SLOT(appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>>)));
+                SLOT(appendClipsAndNotify(LazyClipList)));
     connect(m_fileBrowserFilmstripView, &FileBrowserFilmstripView::openClipsInViewerRequested, this,
             &BrowserViewAggregate::onClipListFromBrowser);
     connect(m_binFilmstripView, &BinFilmstripView::openClipsInViewerRequested, this,
@@ -129,12 +136,12 @@ void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObj
     if (timeline)
         connect(m_binFilmstripView,
                 SIGNAL(openSequenceRequested(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)), timeline,
-                SLOT(openSequence(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)));
+                SLOT(openSequence(QModelIndex, SequencePtr)));
     connect(m_binFilmstripView, &BinFilmstripView::openSequenceRequested, this,
             &BrowserViewAggregate::onOpenSequence);
     if (timeline) {
         connect(bins, SIGNAL(openSequenceRequested(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)),
-                timeline, SLOT(openSequence(QModelIndex, boost::shared_ptr<TIMELINE::TimeLine_Core>)));
+                timeline, SLOT(openSequence(QModelIndex, SequencePtr)));
     }
     connect(bins, &BinBrowserWidget::openSequenceRequested, this, &BrowserViewAggregate::onOpenSequence);
     if (timeline) {
@@ -146,13 +153,12 @@ void BrowserViewAggregate::connectTo(QObject* viewerPanel, QObject* viewer, QObj
                 SIGNAL(addClipsToTrackRequested(boost::shared_ptr<TIMELINE::Track>,
                                                 QList<boost::shared_ptr<TOVA::LazyClip>>)),
                 timeline,
-                SLOT(appendClipReferences(boost::shared_ptr<TIMELINE::Track>,
-                                          QList<boost::shared_ptr<TOVA::LazyClip>>)));
+                SLOT(appendClipReferences(boost::shared_ptr<TIMELINE::Track>, LazyClipList)));
         connect(bins,
                 SIGNAL(removeClipsFromTrackRequested(boost::shared_ptr<TIMELINE::Track>,
                                                      QList<boost::shared_ptr<TOVA::LazyClip>>)),
                 timeline,
-                SLOT(removeClips(boost::shared_ptr<TIMELINE::Track>, QList<boost::shared_ptr<TOVA::LazyClip>>)));
+                SLOT(removeClips(boost::shared_ptr<TIMELINE::Track>, LazyClipList)));
     }
     if (addSource)
         connect(addSource, SIGNAL(addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>)), this,

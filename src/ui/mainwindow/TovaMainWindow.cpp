@@ -1,87 +1,101 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
-#include "core/AnalyticsUtils.h"
-#include "core/Logger.h"
-#include "core/TovaSettings.h"
-#include "core/ui/ConsoleWindow.h"
-#include "core/ui/StatusPanel.h"
-#include "core/ui/StatusPanelToolbar.h"
-#include "core/ui/ZarnReportSaver.h"
-#include "core/ui/ZarnReportShowLogsFolder.h"
+#include "camera/stream/StreamServer.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/PluginManager.h"
+#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "surfaces/PLXActionEventHandler.h"
+#include "ui/browser/BrowserViewAggregate.h"
+#include "ui/browser/FileBrowserWidget.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/timeline/timeline_win.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "viewer/window/VideoWindow.h"
 
 #include <QAction>
-#include <QDockWidget>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QMenuBar>
-#include <QScreen>
-#include <QVBoxLayout>
+#include <QFrame>
+#include <QSplashScreen>
 
-namespace {
-// The measurement-protocol property of the application.
-char const* const kTrackingId = "UA-60024-1";
-} // namespace
-
-TovaMainWindow::TovaMainWindow(QWidget* parent)
-    : QMainWindow(parent), m_statusPanel(new StatusPanel), m_console(new ConsoleWindow(this))
+TovaMainWindow::~TovaMainWindow()
 {
-    setWindowTitle("Pellix");
-    resize(1280, 800);
-
-    auto* dock = new QDockWidget("Status", this);
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->addWidget(m_statusPanel->createToolbar());
-    layout->addWidget(m_statusPanel);
-    dock->setWidget(holder);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
-
-    QMenu* window = menuBar()->addMenu("Window");
-    QAction* console = window->addAction("Console");
-    connect(console, &QAction::triggered, m_console, [this] {
-        m_console->show();
-        m_console->raise();
-    });
-
-    QMenu* help = menuBar()->addMenu("Help");
-    auto* logs = new ZarnReportShowLogsFolder(this);
-    auto* saver = new ZarnReportSaver(ZarnReportSaver::Pro, this);
-    help->addAction(logs->createShowLogsFolderAction(this));
-    help->addAction(saver->createSaveReportAction(this));
-    help->addAction(saver->createSaveSystemInformationAction(this));
-
-    setupAnalytics();
+    // The surfaces' threads post to the window for as long as it is their target.
+    PLXActionEventHandler::Instance().setActionEventTarget(nullptr);
+    // Panels hold the projects and the browser's threads: they go before the managers they use.
+    delete browserView;
+    browserView = nullptr;
+    if (m_fileBrowser && !m_fileBrowser->parent())
+        delete m_fileBrowser.data();
+    if (timelineWindow != nullptr && timelineWindow->parent() == nullptr)
+        delete timelineWindow;
+    delete streamServer;
+    streamServer = nullptr;
+    delete pluginUpdateQuestion;
+    delete transitionScreenshot;
+    if (fullscreenVideoFrame != nullptr && fullscreenVideoFrame->parent() == nullptr)
+        delete fullscreenVideoFrame;
+    if (pluginManager)
+        pluginManager->shutdown();
 }
 
-TovaMainWindow::~TovaMainWindow() = default;
-
-void TovaMainWindow::setupAnalytics()
+QAction* TovaMainWindow::motionWorkspaceAction() const
 {
-    TovaSettings settings;
-    settings.beginGroup("analytics");
-    QString clientId = settings.value("analytics_client_id").toString();
-    if (clientId.isEmpty()) {
-        clientId = QString::fromStdString(AnalyticsUtils::newClientId());
-        settings.setValue("analytics_client_id", clientId);
+    return plxMenuBar->motionWorkspaceAction;
+}
+
+QAction* TovaMainWindow::stillsWorkspaceAction() const
+{
+    return plxMenuBar->stillsWorkspaceAction;
+}
+
+QAction* TovaMainWindow::transcodeWorkspaceAction() const
+{
+    return plxMenuBar->transcodeWorkspaceAction;
+}
+
+boost::shared_ptr<TOVA::Clip> TovaMainWindow::getViewerCurrentClip() const
+{
+    return videoWindow != nullptr ? const_cast<VideoWindow*>(videoWindow)->getCurrentClip() : boost::shared_ptr<TOVA::Clip>();
+}
+
+QString TovaMainWindow::workspaceName(int mode) const
+{
+    return mode >= 0 && mode < workspaceNames.size() ? workspaceNames[mode] : workspaceNames.first();
+}
+
+void TovaMainWindow::askKeyboardShortcutQuestion(QList<QAction*> const& actions)
+{
+    static struct
+    {
+        char const* name;
+        Qt::Key key;
+    } const changedDefaults[] = {
+        {"player.set_marker", Qt::Key_M},
+        {"player.active_eye_toggle", Qt::Key_T},
+        {"player.video_out_toggle", Qt::Key_V},
+    };
+    settings.beginGroup("keyboard_group");
+    if (settings.value("should_show_keyboard_shortuct_dialog_2", false).toBool()) {
+        bool changed = false;
+        for (QAction* action : actions) {
+            for (auto const& entry : changedDefaults)
+                changed = changed || (action && action->objectName() == QLatin1String(entry.name) &&
+                                      action->shortcut().matches(QKeySequence(entry.key)) == QKeySequence::NoMatch);
+            if (changed)
+                break;
+        }
+        if (changed) {
+            TovaYesNoMessageBox question(
+                tr("The default keyboard shortcuts have changed. Would you like to use the new defaults?"),
+                tr("PELLIX Keyboard Shortcuts Changed"));
+            if (question.exec() == 1) {
+                for (QAction* action : actions)
+                    KeyboardShortcutAction::resetToDefaultShortcuts(action);
+            } else if (m_preferencesLauncher) {
+                // Tab 10 is the Keyboard page; 11 would be the control devices.
+                m_preferencesLauncher->showDialogAtIndex(KeyboardPreferencesTab);
+            }
+        }
     }
-    bool const consent = settings.value("analytics_consent_given", true).toBool();
+    settings.setValue("should_show_keyboard_shortuct_dialog_2", false);
     settings.endGroup();
-
-    QSize const screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
-    Logger& logger = Logger::Instance();
-    logger.setupAnalytics(kTrackingId, clientId.toStdString(), AnalyticsUtils::getUserAgent("PELLIX"),
-                          QLocale().bcp47Name().toStdString(), screen.width(), screen.height());
-    if (consent) {
-        logger.startAnalyticsSession();
-        logger.submitEvent(AnalyticsEventCategory::AppStart, "Application Started", "Pellix Pro", 0);
-    } else {
-        logger.shutdownAnalyticsNoSubmit();
-    }
-}
-
-void TovaMainWindow::init()
-{
-    show();
-    m_console->loadPanelStateTracker(m_console->pos());
 }

@@ -3,7 +3,7 @@
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/widgets/ZarnTovaApplicationActions.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -121,6 +121,10 @@ public:
     ~VideoWindow() override;
 
     SCENE::SceneMetalWidget* view() const { return mSceneWidget; }
+    // The widget that holds the picture; the main window moves it to a second display and back.
+    QWidget* displayWidget() const { return mSceneContainer; }
+    // One slug without a clip: what the viewer shows before anything is opened.
+    static TimelinePtr placeholderTimeline();
     void addGlobalConnection(boost::signals2::connection const& connection);
     SCENE::DisplayMode getViewMode(int viewMode) const;
 
@@ -420,7 +424,6 @@ private:
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
     TimelinePtr requestedTimeline() const;
-    static TimelinePtr placeholderTimeline();
 
     // Request signals of the commands the main window runs.
 public:

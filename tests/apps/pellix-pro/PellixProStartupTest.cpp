@@ -3,6 +3,7 @@
 #include "apps/pellix-pro/SysInfo.h"
 #include "apps/pellix-pro/ZarnTovaStyle.h"
 
+#include "clip/Clip.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Application.h"
@@ -10,31 +11,50 @@
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
+#include "core/ui/MacCmdHBugEventFilter.h"
 #include "core/ui/PlxApplication.h"
 #include "core/ui/StatusPanel.h"
 #include "platform/avid/MediaProcessor.h"
+#include "platform/os/FileHandover.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "project/ProjectSaver.h"
+#include "project/ui/ZarnTovaProject.h"
+#include "project/ui/ZarnTovaProjectFactory.h"
+#include "project/ui/ZarnTovaProjectManager.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/TimelineContext.h"
+#include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TovaPushButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 #include <csignal>
+#include <functional>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -141,6 +161,7 @@ struct Observed
     QString bannerAtWindow;
     QStringList opened;
     bool windowDestroyed = false;
+    bool floatingWindowFilter = false;
 };
 
 // A main window that records what start-up prepared before it, then ends the event loop or throws.
@@ -170,6 +191,10 @@ public:
         if (m_throw)
             throw std::runtime_error("window init failed on purpose");
         TovaMainWindow::init();
+        // A floating panel window gets the application's window behaviour through the hook start-up set.
+        QWidget floating;
+        FoldingPanelWindowUtilities::setAttributes(&floating);
+        m_observed.floatingWindowFilter = floating.findChild<MacCmdHBugEventFilter*>() != nullptr;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
@@ -208,6 +233,7 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
     EXPECT_TRUE(observed.timelineAlive);
     EXPECT_TRUE(observed.applicationAlive);
     EXPECT_EQ(observed.opened, QStringList{"last.k7q"});
+    EXPECT_TRUE(observed.floatingWindowFilter);
 
     QStringList const banner = observed.bannerAtWindow.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(banner.size(), 4);
@@ -316,6 +342,104 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
     }
 }
 
+// Hands a project and a clip to the running program through the per-user socket, from another thread
+// as the player or the launcher would, and ends the event loop once both arrived (or after 30 s).
+class HandoverWindow : public TovaMainWindow
+{
+public:
+    HandoverWindow(QString project, QString clip) : m_project(std::move(project)), m_clip(std::move(clip)) {}
+    ~HandoverWindow() override
+    {
+        if (m_sent.valid())
+            m_sent.wait();
+    }
+    void init() override
+    {
+        TovaMainWindow::init();
+        connect(getBrowserView(), &BrowserViewAggregate::openClipRequested, this,
+                [this](boost::shared_ptr<TOVA::Clip> const& clip) {
+                    if (clip)
+                        clipOpened = clip->path();
+                });
+        QStringList const files{m_project, m_clip};
+        m_sent = std::async(std::launch::async, [files] {
+            int delivered = 0;
+            for (QString const& file : files)
+                delivered += zarn::os::sendFileToRunningProgram("PellixPro", file) ? 1 : 0;
+            return delivered;
+        });
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
+            projectOpened = active ? active->getPath() : QString();
+            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000)
+                QCoreApplication::quit();
+        });
+        m_waited.start();
+        poll->start(50);
+    }
+    int delivered() { return m_sent.valid() ? m_sent.get() : 0; }
+
+    QString projectOpened;
+    QString clipOpened;
+
+private:
+    QString m_project;
+    QString m_clip;
+    std::future<int> m_sent;
+    QElapsedTimer m_waited;
+};
+
+QStringList threadNames()
+{
+    QStringList names;
+    for (QString const& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        QString const name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
+        // Qt's own D-Bus thread, which the toolkit's platform services start once and keep to the end.
+        if (name != QLatin1String("QDBusConnection"))
+            names << name;
+    }
+    return names;
+}
+
+TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild();
+    TemporaryHome home;
+    QString const clip = QString::fromStdString(
+        pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 2));
+    QString const project = home.path() + "/Day1.plx";
+    QStringList const threadsBefore = threadNames();
+    std::vector<std::string> arguments{"PellixPro"};
+    std::vector<char*> argv{arguments[0].data(), nullptr};
+    int delivered = -1;
+    QString projectOpened, clipOpened;
+    PellixProHooks hooks;
+    hooks.createMainWindow = [&] {
+        // The project file is written with the application's own project code once it runs.
+        ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                                       boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                                       ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+        EXPECT_TRUE(factory.createProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
+                                                    project));
+        auto* window = new HandoverWindow(project, clip);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
+            delivered = window->delivered();
+            projectOpened = window->projectOpened;
+            clipOpened = window->clipOpened;
+        });
+        return window;
+    };
+    EXPECT_EQ(pellixProMain(1, argv.data(), hooks), 0);
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(projectOpened, project);
+    EXPECT_EQ(QFileInfo(clipOpened).canonicalFilePath(), QFileInfo(clip).canonicalFilePath())
+        << readLog(home.dataFolder()).toStdString();
+    EXPECT_EQ(threadNames(), threadsBefore);
+}
+
 // Checks the window as start-up leaves it on the screen, then ends the event loop.
 class LookWindow : public TovaMainWindow
 {
@@ -326,7 +450,10 @@ public:
         QTimer::singleShot(0, this, [this] {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
             QTest::qWait(200);
-            QWidget* holder = statusPanel()->parentWidget();
+            // The row of the mode tabs and the status button shows the window's own background. The
+            // status icon turns red for any severe line the start-up logs; the style shows at rest.
+            statusButton()->setStatusIconNeutral();
+            QWidget* holder = statusButton()->parentWidget();
             panellook::checkLook(*this, "main", holder->mapTo(this, QPoint(2, 2)));
             // Its menus wear the style as well.
             for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
@@ -345,7 +472,8 @@ public:
 TEST(PellixProStartupTest, TheWindowOnScreenWearsTheStyleWithWholeTexts)
 {
     if (!isStartupChild()) {
-        pellix::test::XvfbDisplay xvfb;
+        // Large enough that at 1.5 the window still has the 1920 x 1080 its panels' minimum sizes ask for.
+        pellix::test::XvfbDisplay xvfb("2880x1620x24");
         if (!xvfb.running())
             GTEST_SKIP() << "Xvfb cannot be started here";
         for (char const* scale : {"1", "1.5"}) {
@@ -475,3 +603,118 @@ TEST(SysInfoTest, TextsHaveTheirShape)
 }
 
 } // namespace
+
+namespace {
+
+// Runs an outside tool on the given display and gives its standard output.
+QString runTool(QString const& program, QStringList const& arguments, QProcessEnvironment const& environment,
+                int timeoutMs = 20000)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(timeoutMs))
+        tool.kill();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+QJsonObject readDump(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+bool waitForDump(QString const& path, std::function<bool(QJsonObject const&)> const& wanted)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (wanted(readDump(path)))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+// As a user meets it: the program on a display of its own, found by its title, File opened with Alt+F,
+// the side docks folded and unfolded with Tab, and a picture grabbed from the screen.
+TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocksAndPaints)
+{
+    for (char const* tool : {"xdotool", "ffmpeg"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    TemporaryHome home;
+    {
+        // The camera stream takes an ephemeral port.
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        QSettings preferences(ZarnApplication::appPreferencesPath(), QSettings::IniFormat);
+        preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+    }
+    QString const dump = home.path() + "/ui.json";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("PELLIX_UI_DUMP", dump);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(pellixProBinary(), QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+
+    QString const window =
+        runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^PELLIX PROFESSIONAL - "}, environment, 60000)
+            .section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
+    ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
+
+    QJsonObject const first = readDump(dump);
+    QStringList menus;
+    for (QJsonValue const menu : first.value("menus").toArray())
+        menus << menu.toObject().value("text").toString();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Project", "&Timeline", "&Workspace", "&Window",
+                                  "&Help"}));
+    QByteArray const widgets = QJsonDocument(first.value("widgets").toArray()).toJson(QJsonDocument::Compact);
+    for (char const* panel : {"TopPanel", "LeftPanel", "CentralPanel", "VideoWindow"})
+        EXPECT_TRUE(widgets.contains(panel)) << panel;
+
+    runTool("xdotool", {"windowfocus", "--sync", window}, environment);
+    runTool("xdotool", {"key", "alt+f"}, environment);
+    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString() == "&File"; }));
+    runTool("xdotool", {"key", "Escape"}, environment);
+    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString().isEmpty(); }));
+
+    QJsonObject const before = readDump(dump).value("collapsed").toObject();
+    auto sidesAre = [](bool left, bool right) {
+        return [left, right](QJsonObject const& d) {
+            QJsonObject const docks = d.value("collapsed").toObject();
+            return docks.value("left").toBool() == left && docks.value("right").toBool() == right;
+        };
+    };
+    bool const left = before.value("left").toBool();
+    bool const right = before.value("right").toBool();
+    runTool("xdotool", {"key", "Tab"}, environment);
+    EXPECT_TRUE(waitForDump(dump, sidesAre(!left, !right)));
+    runTool("xdotool", {"key", "Tab"}, environment);
+    EXPECT_TRUE(waitForDump(dump, sidesAre(left, right)));
+
+    QString const shot = home.path() + "/shot.png";
+    runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
+                       QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
+            environment, 30000);
+    QImage const image(shot);
+    ASSERT_FALSE(image.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            colours.insert(image.pixel(x, y));
+    // A painted window: its panels, texts and icons give many colours; an unpainted screen one or two.
+    EXPECT_GT(colours.size(), 20);
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+}

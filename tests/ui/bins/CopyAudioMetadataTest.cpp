@@ -5,7 +5,7 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
 #include "clip/ClipZarnInfo.h"
-#include "ui/bins/CopyAudioMetadataDialog.h"
+#include "ui/bins/model/CopyAudioMetadataDialog.h"
 
 #include <QCheckBox>
 

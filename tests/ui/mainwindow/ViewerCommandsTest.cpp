@@ -1,6 +1,8 @@
-// The viewer's in, out, slate and eye requests become undo steps on the active stack, and its keys are
-// served whatever has the focus: a real viewer panel over generated clips.
+// The viewer's in, out, slate and eye requests become undo steps on the active stack, its keys are served
+// whatever has the focus, and the action table reaches it by name: a real viewer panel over generated clips.
+#include "MainWindowStandIn.h"
 #include "core/ui/PlxTestApplication.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -9,9 +11,16 @@
 #include "core/TovaSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "ui/grading/hotkeys/HKeyWindow.h"
+#include "ui/grading/hotkeys/HKeyWindowLauncher.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/VideoWindowCommandHandler.h"
 #include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
+#include "ui/timeline/timeline_win.h"
+#include "ui/tools/markers/MarkerWidget.h"
 #include "ui/widgets/model/InOutPointCommands.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/window/VideoWindow.h"
 
@@ -19,6 +28,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -302,6 +312,51 @@ TEST_F(KeyFilterTest, AltDigitsCopyTheLookAndEscapeEndsPickingButGoesOn)
     QSignalSpy masking(viewer->view(), &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
     EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Escape));
     EXPECT_EQ(masking.count(), 1);
+}
+
+// The action table over the real viewer, marker panel and timeline window: every slot is found by name,
+// the viewer's key filter finds the hold keys among the table's actions, and the quick help lists them.
+using ActionTableOverRealWidgetsTest = ViewerCommandsTest;
+
+TEST_F(ActionTableOverRealWidgetsTest, ActionsReachRealSlotsAndTheHoldKeysAreFoundByText)
+{
+    ConnectWarningGuard guard;
+    MainWindowStandIn window;
+    std::unique_ptr<VideoWindow> viewer = makeViewer();
+    MarkerWidget markers;
+    timeline_win timeline(boost::make_shared<TimelineGuiSettings>(), nullptr);
+    QWidget rightPanel;
+    HKeyWindowLauncher quickHelp;
+    auto* bar = new PLXMenuBar(nullptr, nullptr, nullptr, &window);
+    window.setMenuBar(bar);
+    ZarnTovaApplicationActions actions;
+    // The audio sync tool is not passed: its actions then go to no receiver and warn about nothing.
+    actions.connectTo(&window, viewer.get(), &quickHelp, &timeline, &rightPanel, &markers, nullptr, bar);
+    timeline.addToolActionsToAppActions(&actions);
+    quickHelp.setActions(actions.actionList());
+
+    VideoWindowKeyboardEventFilter filter(viewer.get());
+    filter.setActions(actions.actionList());
+    QObject target;
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Semicolon, Qt::NoModifier);
+    EXPECT_TRUE(filter.eventFilter(&target, &press));
+    EXPECT_TRUE(viewer->inMetaReset());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Semicolon, Qt::NoModifier);
+    EXPECT_TRUE(filter.eventFilter(&target, &release));
+    EXPECT_FALSE(viewer->inMetaReset());
+
+    HKeyWindow help(actions.actionList());
+    QStringList keys;
+    for (int row = 0; row < help.table()->rowCount(); ++row)
+        keys << help.table()->item(row, 0)->text() + QStringLiteral("=") + help.table()->item(row, 1)->text();
+    EXPECT_EQ(keys.first(), QStringLiteral("Space=Play-Stop Toggle"));
+    EXPECT_TRUE(keys.contains(QStringLiteral(";=Clip Look Metadata (Hold Key)")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("Alt+Right=Audio Sync Offset 1 Frame Right")));
+    for (QString const& key : keys) {
+        EXPECT_FALSE(key.contains(QLatin1String("Toggle Side Panels"))) << key.toStdString();
+        EXPECT_FALSE(key.contains(QLatin1String("Fit Timeline"))) << key.toStdString();
+        EXPECT_FALSE(key.endsWith(QLatin1String("=Quick Help"))) << key.toStdString();
+    }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "ui/timeline/TimelineToolDropDown.h"
 #include "ui/timeline/TimelineToolbar.h"
 #include "ui/widgets/TovaPushButton.h"
-#include "ui/widgets/ZarnTovaApplicationActions.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
 #include "TimelineUiTestSupport.h"
 

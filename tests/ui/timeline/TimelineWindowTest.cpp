@@ -6,7 +6,7 @@
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineToolbar.h"
-#include "ui/widgets/ZarnTovaApplicationActions.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
 #include "TimelineUiTestSupport.h"
 

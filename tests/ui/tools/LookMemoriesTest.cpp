@@ -4,7 +4,7 @@
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/BrowserThumbnailRenderJob.h"
 #include "ui/tools/LookToolsTestSupport.h"
-#include "ui/tools/look/AppClipSource.h"
+#include "ui/tools/look/LookClipSource.h"
 #include "ui/tools/look/LookMemoriesWidget.h"
 #include "ui/tools/look/LookMemoryBank.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
@@ -17,12 +17,13 @@ using namespace looktools;
 
 namespace {
 
-class FakeAppClipSource : public AppClipSource
+class FakeAppClipSource : public LookClipSource
 {
 public:
-    ClipptrList getClipsFromFocusedView(Source& source) const override
+    ClipptrList getClipsFromFocusedView(Source* source) const override
     {
-        source = kind;
+        if (source)
+            *source = kind;
         return clips;
     }
     Source kind = Viewer;
@@ -177,7 +178,7 @@ TEST_F(LookMemoriesTest, PasteOntoTwoBinClipsIsOneUndoEntry)
     Clipptr_t const b = rawClip();
     float const before = a->getLookSettings()->Saturation().get();
     m_bank->storeLook(1, presetFor(a, 1.7f));
-    m_clips.kind = AppClipSource::Bin;
+    m_clips.kind = LookClipSource::Bin;
     m_clips.clips = {a, b};
     m_bank->loadLook(1);
     ASSERT_EQ(stack().count(), 1);
@@ -199,25 +200,25 @@ TEST_F(LookMemoriesTest, PasteSkipsClipsOfAnotherColourVersion)
     struct Case
     {
         char const* what;
-        AppClipSource::Source kind;
+        LookClipSource::Source kind;
         ClipptrList clips;
         int entries;
         char const* line;
     };
     Case const cases[] = {
         {"one of three",
-         AppClipSource::Timeline,
+         LookClipSource::Timeline,
          {a, qlm2, b},
          1,
          "Incompatible Image Pipeline modes.  Only able to apply Look \"Memory 1\" onto 2 out of 3 Timeline "
          "Clips."},
         {"none",
-         AppClipSource::Stills,
+         LookClipSource::Stills,
          {qlm2},
          0,
          "Incompatible Image Pipeline mode.  Unable to apply Look \"Memory 1\" onto 1 Still."},
         {"empty viewer",
-         AppClipSource::Viewer,
+         LookClipSource::Viewer,
          {Clipptr_t()},
          0,
          "Incompatible Image Pipeline mode.  Unable to apply Look \"Memory 1\" onto the Viewer."},
@@ -235,7 +236,7 @@ TEST_F(LookMemoriesTest, PasteSkipsClipsOfAnotherColourVersion)
 
     // The viewer alone; an empty memory does nothing at all.
     stack().clear();
-    m_clips.kind = AppClipSource::Viewer;
+    m_clips.kind = LookClipSource::Viewer;
     m_clips.clips = {a};
     m_bank->loadLook(0);
     ASSERT_EQ(stack().count(), 1);

@@ -53,9 +53,12 @@ inline QRect deviceRect(QWidget* widget, QWidget* top, qreal ratio, QSize const&
     return device.toAlignedRect().adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), bounds));
 }
 
-// The buttons whose picture the application style sheet draws (our own art behind their object names).
+// The buttons whose picture a style sheet draws: the application's (our own art behind their object
+// names) or their own.
 inline bool styleSheetDrawsPicture(QWidget* widget)
 {
+    if (QRegularExpression("(background|border)-image\\s*:\\s*url").match(widget->styleSheet()).hasMatch())
+        return true;
     QString const name = widget->objectName();
     if (name.isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #include "VideoWindowTestSupport.h"
 
+#include "support/ChildRun.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -131,20 +132,13 @@ TEST(PanelLookTest, ButtonsShowPicturesOrWholeTextsAtEveryScale)
         GTEST_SKIP() << "Xvfb cannot be started here";
     for (char const* scale : {"1", "1.25", "1.5"}) {
         SCOPED_TRACE(scale);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(ChildVariable, "1");
-        environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("QT_SCALE_FACTOR", scale);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=PanelLookTest.OnThePrivateDisplay"});
-        bool const finished = child.waitForFinished(120000);
-        QByteArray const output = child.readAll();
-        ASSERT_TRUE(finished) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        auto const run = pellix::test::runCaseOnDisplay(xvfb.display(), ChildVariable,
+                                                        QStringLiteral("PanelLookTest.OnThePrivateDisplay"),
+                                                        {{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale)}});
+        std::string const output = run.output.toStdString();
+        ASSERT_TRUE(run.finished) << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "look/grading/ColorCorrection.h"
 #include "look/grading/GradingUndoCommands.h"
-#include "ui/tools/look/AppClipSource.h"
+#include "ui/tools/look/LookClipSource.h"
 
 #include <QAction>
 #include <QUndoCommand>
@@ -14,17 +14,17 @@
 
 namespace {
 
-QString pasteTarget(AppClipSource::Source source, int count)
+QString pasteTarget(LookClipSource::Source source, int count)
 {
     QString const suffix = count > 1 ? QStringLiteral("s") : QString();
     switch (source) {
-    case AppClipSource::Bin:
+    case LookClipSource::Bin:
         return QStringLiteral("%1 Bin Clip%2").arg(count).arg(suffix);
-    case AppClipSource::Timeline:
+    case LookClipSource::Timeline:
         return QStringLiteral("%1 Timeline Clip%2").arg(count).arg(suffix);
-    case AppClipSource::Stills:
+    case LookClipSource::Stills:
         return QStringLiteral("%1 Still%2").arg(count).arg(suffix);
-    case AppClipSource::Viewer:
+    case LookClipSource::Viewer:
         return QStringLiteral("the Viewer");
     default:
         return QString();
@@ -33,7 +33,7 @@ QString pasteTarget(AppClipSource::Source source, int count)
 
 } // namespace
 
-LookMemoryBank::LookMemoryBank(ColorCorrection* controller, AppClipSource* clipSource, QObject* parent)
+LookMemoryBank::LookMemoryBank(ColorCorrection* controller, LookClipSource* clipSource, QObject* parent)
     : QObject(parent), m_controller(controller), m_clipSource(clipSource), m_slots(SlotCount)
 {
 }
@@ -96,8 +96,8 @@ void LookMemoryBank::loadLook(int slot)
     Logger::Instance().log(11, "Loading look in memory bank at index %d", slot);
     QString const name = preset->getName();
     QString const namePart = name.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(name);
-    AppClipSource::Source source = AppClipSource::NoSource;
-    ClipptrList const clips = m_clipSource ? m_clipSource->getClipsFromFocusedView(source) : ClipptrList();
+    LookClipSource::Source source = LookClipSource::NoSource;
+    ClipptrList const clips = m_clipSource ? m_clipSource->getClipsFromFocusedView(&source) : ClipptrList();
     if (clips.isEmpty())
         return;
     QString const target = pasteTarget(source, int(clips.size()));

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class AppClipSource;
+class LookClipSource;
 class ColorCorrection;
 
 // The six look memories of a session: a look is stored from the clip being graded, a drop or a control
@@ -20,7 +20,7 @@ class LookMemoryBank : public QObject
 public:
     static constexpr int SlotCount = 6;
 
-    LookMemoryBank(ColorCorrection* controller, AppClipSource* clipSource, QObject* parent = nullptr);
+    LookMemoryBank(ColorCorrection* controller, LookClipSource* clipSource, QObject* parent = nullptr);
 
     boost::signals2::signal<void(int)> lookStored;
     boost::signals2::signal<void(int)> lookCleared;
@@ -42,6 +42,6 @@ private:
     static bool inRange(int slot) { return slot >= 0 && slot < SlotCount; }
 
     ColorCorrection* m_controller;
-    AppClipSource* m_clipSource;
+    LookClipSource* m_clipSource;
     std::vector<ClipLookPresetPtr> m_slots;
 };

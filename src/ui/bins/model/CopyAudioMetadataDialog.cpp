@@ -1,4 +1,4 @@
-#include "ui/bins/CopyAudioMetadataDialog.h"
+#include "ui/bins/model/CopyAudioMetadataDialog.h"
 
 #include "ui/bins/model/CopyAudioMetadata.h"
 #include "ui/widgets/TovaWidgetFactory.h"

@@ -1,0 +1,44 @@
+#include "ui/mainwindow/RightPanel.h"
+
+#include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/widgets/DockPanel.h"
+#include "ui/widgets/PixmapCache.h"
+
+#include <QVBoxLayout>
+
+RightPanel::RightPanel(ClipSettingsPanel* clipSettingsPanel, ZarnWorkspace::DockPanel* rightDock, QWidget* parent)
+    : QWidget(parent), clipSettingsPanel(clipSettingsPanel), rightDock(rightDock)
+{
+    if (rightDock != nullptr) {
+        rightDock->setMinimumSize(390, 10);
+        rightDock->setMinimumWidth(390);
+    }
+    collapseBar = new ZarnWorkspace::SimpleCollapseBar(
+        PixmapCache::get(QStringLiteral(":/images/window/collapse-arrow-down"), QString()),
+        PixmapCache::get(QStringLiteral(":/images/window/collapse-arrow-up"), QString()), this);
+    collapseBar->setFixedHeight(16);
+    connect(collapseBar, qOverload<>(&ZarnWorkspace::SimpleCollapseBar::clicked), this,
+            &RightPanel::onCollapseBarClicked);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (clipSettingsPanel != nullptr && clipSettingsPanel->getRightPanel() != nullptr)
+        layout->addWidget(clipSettingsPanel->getRightPanel());
+    layout->addWidget(collapseBar);
+}
+
+void RightPanel::onCollapseBarClicked()
+{
+    // The bar signals before it flips, so an open bar asks for the corner.
+    emit setBottomRightAsCornerRequested(!collapseBar->isCollapsed());
+}
+
+void RightPanel::onBottomRightAsCornerUpdated(bool corner)
+{
+    collapseBar->setCollapsedWithoutUpdate(corner);
+}
+
+void RightPanel::setModeRightPanel(ModeSettings const&)
+{
+}

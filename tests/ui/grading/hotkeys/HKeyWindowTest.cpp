@@ -1,0 +1,157 @@
+// The quick help lists the named actions' keys as this platform spells them, closes on H or Escape alone,
+// and reopens where the user last closed it that way.
+#include "core/ui/PlxTestApplication.h"
+
+#include "ui/grading/hotkeys/HKeyWindow.h"
+#include "ui/grading/hotkeys/HKeyWindowLauncher.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QStringList rows(HKeyWindow const& window)
+{
+    QStringList lines;
+    QTableWidget* table = window.table();
+    for (int row = 0; row < table->rowCount(); ++row)
+        lines << table->item(row, 0)->text() + QStringLiteral(" = ") + table->item(row, 1)->text();
+    return lines;
+}
+
+class HKeyWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { plxApplication(); }
+
+    QAction* add(char const* name, char const* text, QKeySequence const& key)
+    {
+        auto* action = new QAction(QString::fromLatin1(text), &owner);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        actions << action;
+        return action;
+    }
+
+    // Runs the launcher's modal showing and, inside it, the given steps.
+    void launchAnd(HKeyWindowLauncher& launcher, std::function<void(HKeyWindow*)> steps)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            steps(launcher.window());
+            // Whatever the steps did, the showing ends here.
+            if (launcher.window()->isVisible())
+                launcher.window()->reject();
+        });
+        launcher.launch();
+        EXPECT_TRUE(ran);
+    }
+
+    QObject owner;
+    QList<QAction*> actions;
+};
+
+TEST_F(HKeyWindowTest, RowsListTheActionsThenTheFixedKeys)
+{
+    add("player.play", "Play-Stop Toggle", QKeySequence(Qt::Key_Space));
+    add("player.none", "No Key", QKeySequence());
+    for (char const* name : {"timeline.razor", "file.open_clip", "window.toggle_side_panels", "app.show_quick_help",
+                             "edit.undo"})
+        add(name, "Hidden", QKeySequence(Qt::Key_F7));
+    add("player.grab", "&Grab &Still", QKeySequence(Qt::Key_G));
+    add("player.export", "Quick Export", QKeySequence(QStringLiteral("Ctrl+Alt+E"), QKeySequence::PortableText));
+    add("Timeline.case", "Other Case", QKeySequence(Qt::Key_F8));
+
+    HKeyWindow window(&actions);
+    QStringList const lines = rows(window);
+    ASSERT_EQ(lines.size(), 4 + 27);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Space = Play-Stop Toggle", "G = Grab Still",
+                                           "Ctrl+Alt+E = Quick Export", "F8 = Other Case"}));
+    EXPECT_EQ(lines.at(4), QStringLiteral("0  (Bin) = Give Clip a 0-star Rating"));
+    EXPECT_EQ(lines.at(10), QStringLiteral("0  (Viewer) = Create a marker with a 0-star Rating"));
+    EXPECT_EQ(lines.at(17), QStringLiteral("Ctrl+Shift+F = Toggle Fullscreen App Modes"));
+    EXPECT_EQ(lines.at(19), QStringLiteral("Alt+1 = Copy Look from Viewer into Memory 1"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Ctrl+6 = Paste Look from Memory 6"));
+    for (QString const& line : lines) {
+        EXPECT_FALSE(line.contains(QLatin1String("Cmd"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("Opt"))) << line.toStdString();
+    }
+
+    QTableWidget* table = window.table();
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(table->item(0, 1)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 18);
+    EXPECT_FALSE(table->showGrid());
+    EXPECT_EQ(table->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.size(), QSize(375, 800));
+    EXPECT_EQ(rows(HKeyWindow(nullptr)).size(), 27);
+}
+
+TEST_F(HKeyWindowTest, OnlyHOrEscapeAloneOrAClickClose)
+{
+    HKeyWindowLauncher launcher;
+    launcher.setActions(&actions);
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    for (Case const& c : {Case{Qt::Key_H, Qt::NoModifier, true}, Case{Qt::Key_Escape, Qt::NoModifier, true},
+                          Case{Qt::Key_H, Qt::ShiftModifier, false}, Case{Qt::Key_H, Qt::ControlModifier, false},
+                          Case{Qt::Key_Q, Qt::NoModifier, false}, Case{Qt::Key_Escape, Qt::AltModifier, false}}) {
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString());
+        bool closedByKey = false;
+        launchAnd(launcher, [&](HKeyWindow* window) {
+            QTest::keyClick(window, c.key, c.modifiers);
+            closedByKey = !window->isVisible() && window->result() == QDialog::Accepted;
+        });
+        EXPECT_EQ(closedByKey, c.closes);
+    }
+    bool clicked = false;
+    launchAnd(launcher, [&](HKeyWindow* window) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        clicked = !window->isVisible() && window->result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(clicked);
+}
+
+TEST_F(HKeyWindowTest, ReopensWhereLastClosedWithAKey)
+{
+    HKeyWindowLauncher launcher;
+    launcher.setActions(&actions);
+    QPoint first;
+    launchAnd(launcher, [&](HKeyWindow* window) {
+        window->move(140, 90);
+        first = window->pos();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QPoint reopened;
+    launchAnd(launcher, [&](HKeyWindow* window) {
+        reopened = window->pos();
+        window->move(400, 300);
+        // Closing from the title bar rejects: the moved place is not kept.
+        window->close();
+    });
+    EXPECT_EQ(reopened, first);
+    QPoint third;
+    HKeyWindow* same = nullptr;
+    launchAnd(launcher, [&](HKeyWindow* window) {
+        third = window->pos();
+        same = window;
+    });
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(same, launcher.window());
+}
+
+} // namespace

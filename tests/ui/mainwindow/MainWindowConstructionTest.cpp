@@ -1,0 +1,137 @@
+// The real constructor over private data folders and the shared processing context: every tie it makes
+// finds its signal and slot, the parts sit in their stacks, the menu actions carry their names, and each
+// Timeline key fires its action once, also after a second finalizeMenuBar().
+#include "MainWindowFixture.h"
+
+#include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
+#include "ui/mainwindow/LeftPanel.h"
+#include "ui/timeline/timeline_win.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+using namespace mainwindowtest;
+
+// Every message Qt gives about a connection, whatever its kind (no such signal, incompatible arguments,
+// a null object).
+class ConnectMessages
+{
+public:
+    ConnectMessages() { s_previous = qInstallMessageHandler(&ConnectMessages::handle); }
+    ~ConnectMessages() { qInstallMessageHandler(s_previous); }
+    QStringList take()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return std::exchange(s_lines, {});
+    }
+
+private:
+    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message)
+    {
+        if (message.contains(QLatin1String("QObject::connect"))) {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_lines << message;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QStringList s_lines;
+};
+
+class TieSink : public LogSink
+{
+public:
+    void log(int, char const* line, char const*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (std::string(line).find("no tie") != std::string::npos)
+            lines.push_back(line);
+    }
+    void flush() override {}
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+class MainWindowConstructionTest : public MainWindowTest
+{
+protected:
+    ScopedLoggerState loggerState;
+};
+
+TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitInTheirStacks)
+{
+    auto const sink = boost::make_shared<TieSink>();
+    Logger::Instance().addSink(sink);
+    ConnectMessages messages;
+    WiredWindow w;
+    TovaMainWindow& window = *w.window;
+
+    EXPECT_EQ(messages.take(), QStringList());
+    EXPECT_TRUE(sink->lines.empty()) << sink->lines.front();
+
+    EXPECT_TRUE(window.windowTitle().startsWith("PELLIX PROFESSIONAL - "));
+    EXPECT_EQ(window.menuBar(), w.menu());
+    ASSERT_NE(w.viewer, nullptr);
+    EXPECT_EQ(window.topStack()->indexOf(w.top), 0);
+    EXPECT_EQ(window.centerStack()->indexOf(w.central), 0);
+    EXPECT_EQ(window.leftStack()->count(), 1);
+    EXPECT_NE(qobject_cast<LeftPanel*>(window.leftStack()->widget(0)), nullptr);
+    EXPECT_EQ(window.topDock()->minimumHeight(), 110);
+    EXPECT_EQ(window.bottomDock()->minimumHeight(), 190);
+    EXPECT_EQ(w.menu()->scopesAction->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(w.menu()->statusAction->shortcut(), QKeySequence("Ctrl+Shift+U"));
+
+    // The named menu actions follow the application's own, in their order.
+    QStringList names;
+    for (QAction* action : Access::applicationActions(window)->actions())
+        names << action->objectName();
+    QStringList const menuNames{"file.close_project", "file.open_clip",   "file.open_folder",
+                                "file.open_project",  "file.save_project", "file.save_project_as",
+                                "file.export_edl",    "file.export_xml",   "file.send_xml_to_premiere",
+                                "file.save_camera_look", "edit.undo",      "edit.redo"};
+    int const first = names.indexOf("file.close_project");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(names.mid(first, menuNames.size()), menuNames);
+    EXPECT_EQ(w.menu()->closeProjectAction->objectName(), "file.close_project");
+}
+
+TEST_F(MainWindowConstructionTest, EachTimelineKeyFiresItsActionOnceAlsoAfterASecondFinalize)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QList<QAction*> keyed;
+    for (QAction* action : w.menu()->timelineMenu->actions())
+        if (!action->shortcut().isEmpty() && action->isEnabled())
+            keyed << action;
+    ASSERT_FALSE(keyed.isEmpty());
+
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            window.finalizeMenuBar();
+        for (QAction* action : keyed) {
+            SCOPED_TRACE(action->objectName().toStdString() + " " + action->shortcut().toString().toStdString() +
+                         (round ? " after a second finalize" : ""));
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keySequence(&window, action->shortcut());
+            EXPECT_EQ(triggered.count(), 1);
+        }
+    }
+}
+
+} // namespace

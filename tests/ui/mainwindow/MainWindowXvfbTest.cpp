@@ -1,0 +1,269 @@
+// The main window on a private 1920 x 1080 X server: the starting sizes of the modes, the delayed save, the
+// layouts kept across a restart, and the window cycle as the X server's own tools report it.
+#include "MainWindowFixture.h"
+#include "support/ChildRun.h"
+#include "support/XvfbDisplay.h"
+
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mainwindowtest;
+
+namespace {
+
+bool onPrivateDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("PELLIX_XVFB_CHILD");
+}
+
+// Sizes as the splitter gives them: the panes share the width less the handles.
+void expectNear(int actual, int wanted, char const* what)
+{
+    EXPECT_LE(std::abs(actual - wanted), 3) << what << ": " << actual << " for " << wanted;
+}
+
+QString run(QString const& program, QStringList const& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+struct XReport
+{
+    QRect geometry;
+    bool fullscreen = false;
+    bool frameless = false;
+    QString text;
+};
+
+XReport report(QWidget* window)
+{
+    QString const id = QString::number(window->winId());
+    XReport seen;
+    QString const info = run("xwininfo", {"-id", id, "-wm"}) + run("xwininfo", {"-id", id});
+    auto number = [&](QString const& label) {
+        int const at = info.indexOf(label);
+        return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    seen.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
+                          number("Width:"), number("Height:"));
+    seen.fullscreen = info.contains("Fullscreen");
+    // The decorations field of the window's Motif hints: 0 asks for no frame.
+    QString const hints = run("xprop", {"-id", id, "_MOTIF_WM_HINTS"});
+    QStringList const fields = hints.section('=', 1).split(',', Qt::SkipEmptyParts);
+    bool const decides = fields.size() >= 3 && (fields[0].trimmed().toUInt(nullptr, 0) & 2u) != 0;
+    seen.frameless = decides && fields[2].trimmed().toUInt(nullptr, 0) == 0;
+    seen.text = info + hints;
+    return seen;
+}
+
+class MainWindowOnXvfb : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!onPrivateDisplay())
+            GTEST_SKIP() << "only run on the private display";
+        MainWindowTest::SetUp();
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
+    }
+};
+
+TEST_F(MainWindowOnXvfb, AFreshStoreGivesModes0And3TheirStartingSizes)
+{
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QCoreApplication::processEvents();
+    int const handles = 2 * w->leftToRightSplitter()->handleWidth();
+    double const scale = double(1920 - handles) / 1920;
+    QList<int> const row = w->leftToRightSplitter()->sizes();
+    ASSERT_EQ(row.size(), 3);
+    expectNear(row[0], int(750 * scale), "mode 0 left");
+    expectNear(row[2], int(400 * scale), "mode 0 right");
+    // The top and the centre share the column as 200 to 1080 - 200 - 350, whatever height the column has.
+    QList<int> const column = w->centerSplitter()->sizes();
+    EXPECT_NEAR(double(column.value(0)) / (column.value(0) + column.value(1)), 200.0 / 730, 0.005);
+    EXPECT_TRUE(w->bottomDock()->isCollapsed());
+
+    w->doModeTabChange(3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->leftDock()->isVisible());
+    EXPECT_FALSE(w->topDock()->isVisible());
+    // The splitters share out the starting sizes among the panes they show: the hidden left dock's 500
+    // leaves the centre 1920 - 900 beside the right dock's 400, the bottom 325 of 1080.
+    QList<int> const row3 = w->leftToRightSplitter()->sizes();
+    QList<int> const column3 = w->topBottomSplitter()->sizes();
+    EXPECT_EQ(row3.value(0), 0);
+    EXPECT_NEAR(double(row3.value(2)) / (row3.value(1) + row3.value(2)), 400.0 / 1420, 0.005);
+    EXPECT_NEAR(double(column3.value(1)) / (column3.value(0) + column3.value(1)), 325.0 / 1080, 0.005);
+    TovaSettings store;
+    EXPECT_TRUE(store.value("stills_color_workspace/left_collapsed").toBool());
+    EXPECT_TRUE(store.value("stills_color_workspace/top_collapsed").toBool());
+}
+
+TEST_F(MainWindowOnXvfb, TwoLayoutChangesSaveOnceHalfASecondAfterTheSecond)
+{
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QTest::qWait(700);
+    QSignalSpy saves(&Access::settingsSaveTimer(*w.window), &QTimer::timeout);
+    w->leftToRightSplitter()->moveHandleTo(500, 1);
+    QTest::qWait(300);
+    w->leftToRightSplitter()->moveHandleTo(650, 1);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    ASSERT_TRUE(saves.wait(3000));
+    // Restarted by the second change (the first alone would save 200 ms after it); a coarse timer may
+    // fire up to 5 % early.
+    EXPECT_GE(sinceSecond.elapsed(), 470);
+    QTest::qWait(800);
+    EXPECT_EQ(saves.count(), 1);
+    TovaSettings store;
+    EXPECT_EQ(store.value("motion_workspace/left_to_right_splitter").toByteArray(),
+              w->leftToRightSplitter()->saveState());
+}
+
+TEST_F(MainWindowOnXvfb, EachModeRestoresItsLayoutAfterARestart)
+{
+    QList<int> mode0;
+    QList<int> mode3;
+    {
+        WiredWindow w;
+        w.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+        w->leftToRightSplitter()->moveHandleTo(600, 1);
+        mode0 = w->leftToRightSplitter()->sizes();
+        w->doModeTabChange(3);
+        QCoreApplication::processEvents();
+        w->leftToRightSplitter()->moveHandleTo(1300, 2);
+        mode3 = w->leftToRightSplitter()->sizes();
+        w->doModeTabChange(1);
+        ASSERT_NE(mode0, mode3);
+    }
+    WiredWindow w;
+    // Every group was written at the first start: none takes defaults again.
+    for (int mode = 0; mode < 6; ++mode)
+        EXPECT_FALSE(Access::defaultsPending(*w.window)[mode]) << mode;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->leftToRightSplitter()->sizes(), mode0);
+    w->doModeTabChange(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->leftToRightSplitter()->sizes(), mode3);
+}
+
+// Under a window manager, which alone clears the full-screen state of a shown window.
+class MainWindowCycleOnXvfb : public MainWindowOnXvfb
+{
+};
+
+TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEachRestartsThePrecache)
+{
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    boost::shared_ptr<SCENE::VideoQuadMetal> const quad = w.viewer->view()->videoQuad();
+    ASSERT_TRUE(quad);
+
+    struct Step
+    {
+        int state;
+        bool frameless, fullscreen;
+    };
+    for (Step const step : {Step{1, true, false}, Step{2, false, true}, Step{0, false, false}}) {
+        w->disableVideoCaching();
+        ASSERT_FALSE(quad->isCacheRunning());
+        w->toggleFullscreenMode();
+        EXPECT_EQ(w->getFullscreenState(), step.state);
+        EXPECT_TRUE(quad->isCacheRunning()) << step.state;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+        QTest::qWait(300);
+        XReport const seen = report(w.window.get());
+        EXPECT_EQ(seen.frameless, step.frameless) << step.state << "\n" << seen.text.toStdString();
+        EXPECT_EQ(seen.fullscreen, step.fullscreen) << step.state << "\n" << seen.text.toStdString();
+        if (step.state == 1) {
+            EXPECT_EQ(seen.geometry, area) << seen.text.toStdString();
+        }
+        if (step.state == 2) {
+            EXPECT_EQ(seen.geometry, QRect(0, 0, 1920, 1080)) << seen.text.toStdString();
+        }
+    }
+}
+
+// Runs the cases of one suite in a child on a private display, with a window manager when asked.
+void runOnPrivateDisplay(char const* suite, bool windowManager)
+{
+    // The wait for the window manager runs the event loop.
+    plxApplication();
+    pellix::test::XvfbDisplay display;
+    if (!display.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display.display()));
+    QProcess manager;
+    if (windowManager) {
+        if (QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty() ||
+            QStandardPaths::findExecutable("xprop").isEmpty())
+            GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
+        manager.setProcessEnvironment(environment);
+        manager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(manager.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        bool owned = false;
+        while (!owned && clock.elapsed() < 20000) {
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            probe.waitForFinished(5000);
+            owned = probe.readAllStandardOutput().contains("window id");
+            if (!owned)
+                QTest::qWait(100);
+        }
+        ASSERT_TRUE(owned);
+    }
+    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD",
+                                                                      QStringLiteral("%1.*").arg(suite));
+    std::string const output = run.output.toStdString();
+    if (manager.state() != QProcess::NotRunning) {
+        manager.terminate();
+        if (!manager.waitForFinished(3000))
+            manager.kill();
+    }
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << output;
+}
+
+TEST(MainWindowXvfbRun, TheWorkspaceCasesPassOnAPrivateDisplay)
+{
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnPrivateDisplay("MainWindowOnXvfb", false);
+}
+
+TEST(MainWindowXvfbRun, TheWindowCyclePassesOnAPrivateDisplayWithAWindowManager)
+{
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnPrivateDisplay("MainWindowCycleOnXvfb", true);
+}
+
+} // namespace

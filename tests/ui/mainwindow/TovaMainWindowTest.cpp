@@ -1,0 +1,581 @@
+// The main window's life over private data and configuration folders: the GPU crash guard and the
+// option blocks of the GPU start-up, the start from stored settings, the delayed layout save, the close
+// with a modified project, the consent answers, the one-time copy of the older store, and the stream
+// server and mode commands.
+#include "core/ui/PlxTestApplication.h"
+#include "support/HttpTestServer.h"
+#include "ui/export/batch/BatchTestJob.h"
+#include "support/ModalScript.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include "camera/stream/StreamServer.h"
+#include "core/Logger.h"
+#include "core/ScopedEnvironment.h"
+#include "core/ScopedLoggerState.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "prefs/ImageProcessingSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "project/ui/ZarnTovaProject.h"
+#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/export/batch/BatchListModel.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/mainwindow/GpuStartOptions.h"
+#include "ui/mainwindow/ModeTabChangeCommand.h"
+#include "ui/mainwindow/TovaMainWindow.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/PluginManager.h"
+#include "prefs/ui/ZarnTovaPreferencesDialog.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+class CaptureSink : public LogSink
+{
+public:
+    void log(int level, char const* line, char const*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back({level, line});
+    }
+    void flush() override {}
+    int count(int level, std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (auto const& [l, line] : lines)
+            n += (level < 0 || l == level) && line.find(text) != std::string::npos;
+        return n;
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> lines;
+};
+
+// Counts the layout writes of the named workspace group.
+class CountingWindow : public TovaMainWindow
+{
+public:
+    void saveSettings(QSettings& store, QString const& group) override
+    {
+        saves << group;
+        TovaMainWindow::saveSettings(store, group);
+    }
+    using TovaMainWindow::saveSettings;
+    QStringList saves;
+};
+
+class TovaMainWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        plxApplication();
+        pellix::test::startSharedTimelineContext();
+    }
+
+    void SetUp() override
+    {
+        m_environment.set("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+        m_environment.set("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        // The stream server takes an ephemeral port.
+        TovaSettings settings;
+        settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+        settings.sync();
+        m_sink = boost::make_shared<CaptureSink>();
+        Logger::Instance().addSink(m_sink);
+    }
+    void TearDown() override
+    {
+        Logger::Instance().shutdownAnalyticsNoSubmit();
+    }
+
+    QString guardFile() const { return ZarnApplication::appSettingsPath() + "/ocl_start.temp"; }
+    QString ignoreFile() const { return ZarnApplication::appSettingsPath() + "/ocl_start.ignore"; }
+    static void touch(QString const& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir m_home;
+    ScopedEnvironment m_environment;
+    ScopedLoggerState m_loggerState;
+    boost::shared_ptr<CaptureSink> m_sink;
+};
+
+TEST_F(TovaMainWindowTest, CrashGuardTurnsTheGpusOffOnlyAfterAnUnfinishedStart)
+{
+    struct Case
+    {
+        bool leftover;
+        bool ignore;
+        bool disabled;
+    };
+    for (Case const c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "leftover " << c.leftover << " ignore " << c.ignore);
+        QFile::remove(guardFile());
+        QFile::remove(ignoreFile());
+        QFile::remove(ZarnApplication::appPreferencesPath());
+        {
+            TovaSettings settings;
+            settings.setValue("image_processing/open_cl_enabled", true);
+            settings.setValue("image_processing/metal_enabled", true);
+        }
+        if (c.leftover)
+            touch(guardFile());
+        if (c.ignore)
+            touch(ignoreFile());
+        m_sink->lines.clear();
+        {
+            TovaMainWindow window;
+            auto const ips = window.getPreferences()->getImageProcessingSettings();
+            EXPECT_EQ(ips->openCLEnabled, !c.disabled);
+            EXPECT_EQ(ips->metalEnabled, !c.disabled);
+            if (c.disabled) {
+                EXPECT_FALSE(ips->cudaEnabled);
+            }
+            // Gone once the construction is through, whatever was found.
+            EXPECT_FALSE(QFileInfo::exists(guardFile()));
+            EXPECT_EQ(QFileInfo::exists(ignoreFile()), c.ignore);
+        }
+        // The change is stored, so the next start keeps the back ends off.
+        TovaSettings settings;
+        EXPECT_EQ(settings.value("image_processing/open_cl_enabled").toBool(), !c.disabled);
+        EXPECT_EQ(settings.value("image_processing/metal_enabled").toBool(), !c.disabled);
+        EXPECT_EQ(m_sink->count(2, "OpenCL and CUDA were disabled due to a crash on a previous attempt to start."),
+                  c.disabled ? 1 : 0);
+    }
+}
+
+TEST(GpuStartOptionsTest, BackEndChoiceAndMemoryThresholds)
+{
+    struct Case
+    {
+        bool openCL, cuda, metal;
+        std::int64_t gpuMemory;
+        GpuBackend backend;
+        bool decodeCapable, cudaInterop, openCLInterop;
+    };
+    std::int64_t const mib = 1 << 20;
+    Case const cases[] = {
+        {false, false, true, 3062 * mib, GpuBackend::Metal, true, false, false},
+        {false, false, true, 3062 * mib - 1, GpuBackend::Metal, false, false, false},
+        {true, false, false, 4086 * mib, GpuBackend::OpenCL, true, false, true},
+        {true, false, false, 4086 * mib - 1, GpuBackend::OpenCL, true, false, false},
+        {false, true, false, 4086 * mib, GpuBackend::Cuda, true, true, false},
+        {true, true, true, 8192 * mib, GpuBackend::None, false, false, false},
+        {false, false, false, 8192 * mib, GpuBackend::None, false, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openCL << c.cuda << c.metal << " " << c.gpuMemory);
+        ImageProcessingSettings ips;
+        ips.simultaneousRenders = 3;
+        ips.openCLEnabled = c.openCL;
+        ips.cudaEnabled = c.cuda;
+        ips.metalEnabled = c.metal;
+        ips.maxGpuMemory = c.gpuMemory;
+        ips.openCLDevices.resize(1);
+        ips.cudaDevices.resize(1);
+        ips.metalDevices.resize(1);
+        GpuStartOptions const o = makeGpuStartOptions(ips, 25, 999);
+        EXPECT_EQ(o.backend, c.backend);
+        EXPECT_EQ(o.decode.gpuDecodeCapable, c.decodeCapable);
+        EXPECT_EQ(o.decode.cudaOpenGLInteropCapable, c.cudaInterop);
+        EXPECT_EQ(o.decode.openCLOpenGLInteropCapable, c.openCLInterop);
+        EXPECT_EQ(o.openCL.queueCount, c.openCL ? 6u : 0u);
+        EXPECT_EQ(o.metal.numberOfCommandQueues, c.metal ? 8u : 0u);
+        EXPECT_FLOAT_EQ(o.processing.effectsThreadPct, 0.25f);
+        EXPECT_EQ(o.processing.simultaneousRenders, 3);
+        EXPECT_EQ(o.decode.asyncDecodeCount, 3u);
+        EXPECT_EQ(o.openCL.memoryPerQueue, 999u);
+        EXPECT_EQ(o.metal.gpuMemoryPerFrame, 1342177280u);
+    }
+    // Enabled but no device selected: nothing is chosen.
+    ImageProcessingSettings none;
+    none.openCLEnabled = true;
+    none.cudaEnabled = false;
+    none.maxGpuMemory = 8192 * mib;
+    EXPECT_EQ(makeGpuStartOptions(none, 25, 1).backend, GpuBackend::None);
+    EXPECT_FALSE(makeGpuStartOptions(none, 25, 1).decode.gpuDecodeCapable);
+}
+
+TEST(TovaMainWindowVersionTest, FirstThreePartsDecideThenTheFourth)
+{
+    struct Case
+    {
+        int v[8];
+        bool atLeast;
+    };
+    Case const cases[] = {
+        {{2, 0, 1, 5, 2, 0, 1, 5}, true},  {{2, 0, 1, 4, 2, 0, 1, 5}, false}, {{1, 9, 9, 9, 2, 0, 0, 0}, false},
+        {{2, 1, 0, 0, 2, 0, 9, 9}, true},  {{2, 0, 2, 0, 2, 0, 1, 9}, true},  {{3, 0, 0, 0, 2, 9, 9, 9}, true},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TovaMainWindow::checkVersion(c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7]),
+                  c.atLeast)
+            << c.v[0] << c.v[1] << c.v[2] << c.v[3] << " vs " << c.v[4] << c.v[5] << c.v[6] << c.v[7];
+}
+
+TEST_F(TovaMainWindowTest, StartRestoresTheWindowStateAndTheWorkspace)
+{
+    struct Case
+    {
+        QVariant fullscreen;
+        int workspace;
+        bool frameless, full;
+        ModeSettings mode;
+    };
+    Case const cases[] = {
+        {QVariant(), 0, false, false, ModeMotion},
+        {0, 2, false, false, ModeTranscode},
+        {1, 0, true, false, ModeMotion},
+        {2, 1, false, true, ModeStillsImport},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fullscreen.toString().toStdString() << " " << c.workspace);
+        {
+            TovaSettings settings;
+            settings.remove("window");
+            if (c.fullscreen.isValid())
+                settings.setValue("window/mainwindow/fullscreen_state", c.fullscreen);
+            settings.setValue("application_workspace/workspace", c.workspace);
+            settings.remove("motion_workspace");
+        }
+        CountingWindow window;
+        window.init();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(bool(window.windowFlags() & Qt::FramelessWindowHint), c.frameless);
+        EXPECT_EQ(window.isFullScreen(), c.full);
+        EXPECT_EQ(window.getModeSettings(), c.mode);
+        EXPECT_EQ(window.modeTabBar()->currentIndex(), int(c.mode));
+        // The layout of mode 0 is saved once on the way to the stored workspace, also when that is Motion.
+        EXPECT_EQ(window.saves.count("motion_workspace"), 1)
+            << window.saves.join(' ').toStdString();
+        window.deinit();
+        TovaSettings settings;
+        EXPECT_EQ(settings.value("window/mainwindow/fullscreen_state").toInt(), window.getFullscreenState());
+        EXPECT_EQ(settings.value("application_workspace/workspace").toInt(), c.workspace);
+    }
+}
+
+TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
+{
+    CountingWindow window;
+    window.init();
+    // The first layout settles before the resizes start.
+    QTest::qWait(700);
+    window.saves.clear();
+    QElapsedTimer clock;
+    clock.start();
+    for (int width : {1400, 1450, 1500, 1550}) {
+        window.resize(width, 900);
+        QTest::qWait(100);
+    }
+    qint64 const lastResize = clock.elapsed() - 100;
+    QTest::qWait(200);
+    EXPECT_TRUE(window.saves.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(window.saves.size(), 1, 2000);
+    EXPECT_GE(clock.elapsed(), lastResize + 500);
+    EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
+    QTest::qWait(700);
+    EXPECT_EQ(window.saves.size(), 1);
+    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(1550, 900));
+}
+
+TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
+{
+    CountingWindow window;
+    window.init();
+    ZarnTovaProjectPtr const project = window.getProjectManager()->getActiveProject();
+    ASSERT_TRUE(project);
+    project->getUndoStack()->push(new QUndoCommand("edit"));
+    ASSERT_TRUE(project->isModified());
+
+    auto answerSaveQuestion = [](char const* button) {
+        return [button](QWidget* dialog) {
+            if (!qobject_cast<TovaSaveDiscardCancelDialog*>(dialog))
+                return false;
+            QAbstractButton* target = pellix::test::findButton(dialog, button);
+            if (target)
+                target->click();
+            return target != nullptr;
+        };
+    };
+    {
+        pellix::test::ModalScript script;
+        script.then(answerSaveQuestion("Cancel"));
+        window.saves.clear();
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isClosing());
+    EXPECT_TRUE(window.getStreamServer());
+    EXPECT_TRUE(window.saves.isEmpty());
+    EXPECT_EQ(m_sink->count(5, "Ignoring Close Event ... "), 1);
+
+    {
+        pellix::test::ModalScript script;
+        script.then(answerSaveQuestion("Discard"));
+        EXPECT_TRUE(window.close());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(window.isClosing());
+    EXPECT_FALSE(window.getStreamServer());
+    EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
+    EXPECT_EQ(m_sink->count(5, "Closing App ... "), 1);
+
+    // A later close is taken as it comes: no question, no save.
+    pellix::test::ModalScript none;
+    QCloseEvent again;
+    QCoreApplication::sendEvent(&window, &again);
+    EXPECT_TRUE(again.isAccepted());
+    EXPECT_EQ(window.saves.size(), 1);
+}
+
+TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
+{
+    CountingWindow window;
+    window.init();
+    BatchListToolWidget list;
+    window.setBatchList(&list);
+    std::vector<boost::shared_ptr<BatchTestJob>> jobs{boost::make_shared<BatchTestJob>(),
+                                                      boost::make_shared<BatchTestJob>()};
+    for (auto const& job : jobs)
+        list.model()->appendBatchJob(job);
+    ASSERT_EQ(list.getNumberOfBatchJobs(), 2);
+    // Cancelling the exports also skips the save question of the modified project.
+    window.getProjectManager()->getActiveProject()->getUndoStack()->push(new QUndoCommand("edit"));
+
+    {
+        pellix::test::ModalScript script;
+        script.answer("Cancel Export", "No");
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 2);
+    EXPECT_FALSE(window.isClosing());
+
+    window.saves.clear();
+    pellix::test::ModalScript script;
+    script.answer("Cancel Export", "Yes");
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text, "Do you wish to cancel export job(s)?");
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
+    EXPECT_TRUE(window.isClosing());
+    EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
+    for (auto const& job : jobs)
+        job->finish({BatchJob::Finished});
+}
+
+TEST_F(TovaMainWindowTest, StreamServerStartsOnceAcrossShowEvents)
+{
+    TovaMainWindow window;
+    ASSERT_TRUE(window.getStreamServer());
+    // The preferences set the level from their verbose flag; the server's start is logged at the highest.
+    Logger::Instance().setLogLevel(11);
+    window.show();
+    window.hide();
+    window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(-1, "Starting Stream Server IO Service."), 1, 2000);
+    QTest::qWait(200);
+    EXPECT_EQ(m_sink->count(-1, "Starting Stream Server IO Service."), 1);
+    EXPECT_TRUE(window.getStreamServer()->isListening());
+    EXPECT_NE(window.getStreamServer()->port(), TovaMainWindow::DefaultStreamUdpPort);
+}
+
+TEST_F(TovaMainWindowTest, ConsentAnswersDecideWhetherAnythingIsSent)
+{
+    pellix::test::HttpTestServer server;
+    server.route("/collect", 200, "");
+    {
+        TovaSettings settings;
+        settings.setValue("analytics/analytics_host", QString::fromStdString(server.url("/collect")));
+        settings.setValue("analytics/analytics_account", "UA-TEST-1");
+        settings.setValue("analytics/analytics_consent_given", false);
+    }
+    {
+        TovaMainWindow window;
+        Logger::Instance().submitEvent(AnalyticsEventCategory::UI, "probe", "", 0);
+        window.onAnalyticsRejected();
+        TovaSettings settings;
+        EXPECT_TRUE(settings.value("analytics/user_asked_for_analytics_consent").toBool());
+        EXPECT_FALSE(settings.value("analytics/analytics_consent_given").toBool());
+        // Without consent no tracker is made, so not even a client id is stored.
+        EXPECT_TRUE(settings.value("analytics/analytics_client_id").toString().isEmpty());
+    }
+    Logger::Instance().cleanupAnalytics();
+    QTest::qWait(300);
+    EXPECT_EQ(server.hits("/collect"), 0);
+
+    {
+        TovaMainWindow window;
+        window.onAnalyticsAccepted();
+        TovaSettings settings;
+        EXPECT_TRUE(settings.value("analytics/analytics_consent_given").toBool());
+        EXPECT_FALSE(settings.value("analytics/analytics_client_id").toString().isEmpty());
+    }
+    Logger::Instance().cleanupAnalytics();
+    for (int i = 0; i < 100 && server.hits("/collect") == 0; ++i)
+        QTest::qWait(50);
+    EXPECT_GT(server.hits("/collect"), 0);
+    bool started = false;
+    for (auto const& request : server.requests())
+        started = started || request.body.find("PELLIX%20Started") != std::string::npos ||
+                  request.body.find("PELLIX+Started") != std::string::npos;
+    EXPECT_TRUE(started);
+}
+
+TEST_F(TovaMainWindowTest, OlderStoreIsCopiedOnceAndOnlyItIsCleared)
+{
+    ASSERT_TRUE(QFile::remove(ZarnApplication::appPreferencesPath()));
+    {
+        QSettings old(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                      QCoreApplication::applicationName());
+        old.setValue("outer/inner/count", 7);
+        old.setValue("top_key", "text");
+    }
+    {
+        TovaMainWindow window;
+    }
+    TovaSettings settings;
+    EXPECT_EQ(settings.value("outer/inner/count"), QVariant(7));
+    EXPECT_EQ(settings.value("outer/inner/count").toInt(), 7);
+    EXPECT_EQ(settings.value("top_key").toString(), QStringLiteral("text"));
+    QSettings old(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName());
+    EXPECT_TRUE(old.allKeys().isEmpty());
+    EXPECT_NE(QFileInfo(old.fileName()).absoluteFilePath(), QFileInfo(settings.fileName()).absoluteFilePath());
+
+    // With the INI file in place nothing is copied again, and the INI file keeps its keys.
+    old.setValue("outer/inner/count", 9);
+    old.sync();
+    {
+        TovaMainWindow window;
+    }
+    TovaSettings after;
+    EXPECT_EQ(after.value("outer/inner/count").toInt(), 7);
+    EXPECT_EQ(after.value("top_key").toString(), QStringLiteral("text"));
+}
+
+TEST_F(TovaMainWindowTest, ModeCommandSwitchesModesAndVersionGoesToTheClipboard)
+{
+    TovaMainWindow window;
+    window.init();
+    UndoCommand::ModeTabChangeCommand command(&window, 0, 5);
+    EXPECT_EQ(command.text(), QStringLiteral("Tab Change: Import to -"));
+    command.redo();
+    EXPECT_EQ(window.getModeSettings(), ModeTranscode);
+    EXPECT_EQ(window.modeTabBar()->currentIndex(), 5);
+    command.undo();
+    EXPECT_EQ(window.getModeSettings(), ModeMotion);
+    EXPECT_EQ(UndoCommand::ModeTabChangeCommand::getTabName(-1), QStringLiteral("-"));
+    EXPECT_EQ(UndoCommand::ModeTabChangeCommand::getTabName(2), QStringLiteral("Stills"));
+
+    window.getVersionAction()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window.getVersionAction()->text());
+    EXPECT_FALSE(window.getVersionAction()->text().isEmpty());
+}
+
+TEST_F(TovaMainWindowTest, PluginsLoadOnceAndTheUpdateQuestionComesAtMostOnce)
+{
+    // A plug-in built for an older interface asks for an update of itself.
+    QString const folder = ZarnApplication::appSettingsPath() + "/Plugins/Old.zarnplugin/MacOS";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_PLUGIN_LIBRARIES "/api13.so"), folder + "/Old"));
+    TovaMainWindow window;
+    window.init();
+    TovaYesNoMessageBox* question = window.getPluginUpdateQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->isVisible());
+    question->hide();
+    for (int mode : {1, 0, 5, 2})
+        window.doModeTabChange(mode);
+    EXPECT_FALSE(question->isVisible());
+    std::vector<std::string> ids;
+    window.getPluginManager()->getPluginIds(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(window.getPluginManager()->pluginInstallFolder(),
+              (ZarnApplication::appSettingsPath() + "/Plugins/").toStdString());
+}
+
+TEST_F(TovaMainWindowTest, ShortcutQuestionResetsOrOpensTheKeyboardPage)
+{
+    TovaMainWindow window;
+    // The three defaults that changed: M and T still in use, V moved to Ctrl+V by the user.
+    auto makeActions = [&window](QList<QAction*>& actions) {
+        for (auto const& [name, key] : {std::pair{"player.set_marker", "M"}, std::pair{"player.active_eye_toggle", "T"},
+                                        std::pair{"player.video_out_toggle", "V"}, std::pair{"other", "X"}}) {
+            auto* action = new QAction(&window);
+            action->setObjectName(name);
+            action->setShortcut(QKeySequence(key));
+            KeyboardShortcutAction::setCurrentShortcutsAsDefault(action);
+            actions << action;
+        }
+        actions[2]->setShortcut(QKeySequence("Ctrl+V"));
+        actions[3]->setShortcut(QKeySequence("Ctrl+X"));
+    };
+    for (QString const answer : {"Yes", "No"}) {
+        SCOPED_TRACE(answer.toStdString());
+        QList<QAction*> actions;
+        makeActions(actions);
+        TovaSettings().setValue("keyboard_group/should_show_keyboard_shortuct_dialog_2", true);
+        int page = -1;
+        QString pageName;
+        pellix::test::ModalScript script;
+        script.answer("PELLIX Keyboard Shortcuts Changed", answer);
+        if (answer == "No")
+            script.then([&](QWidget* dialog) {
+                auto* preferences = qobject_cast<ZarnTovaPreferencesDialog*>(dialog);
+                if (!preferences)
+                    return false;
+                page = preferences->tabList()->currentRow();
+                pageName = preferences->tabList()->currentItem() ? preferences->tabList()->currentItem()->text() : "";
+                preferences->reject();
+                return true;
+            });
+        window.askKeyboardShortcutQuestion(actions);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].text,
+                  "The default keyboard shortcuts have changed. Would you like to use the new defaults?");
+        bool const reset = answer == "Yes";
+        EXPECT_EQ(actions[2]->shortcut(), QKeySequence(reset ? "V" : "Ctrl+V"));
+        EXPECT_EQ(actions[3]->shortcut(), QKeySequence(reset ? "X" : "Ctrl+X"));
+        if (!reset) {
+            EXPECT_EQ(page, TovaMainWindow::KeyboardPreferencesTab);
+            EXPECT_TRUE(pageName.contains("Keyboard", Qt::CaseInsensitive)) << pageName.toStdString();
+        }
+        EXPECT_FALSE(TovaSettings().value("keyboard_group/should_show_keyboard_shortuct_dialog_2").toBool());
+        // The flag is cleared: a second call asks nothing.
+        pellix::test::ModalScript none;
+        window.askKeyboardShortcutQuestion(actions);
+    }
+}
+
+} // namespace
