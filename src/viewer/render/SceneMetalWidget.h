@@ -177,6 +177,10 @@ signals:
     void turnOffPixelMaskEditing();
     void checkEnablePixelMasking(bool enabled);
     void setPixelMaskingCheckboxEnabled(bool enable);
+    // Relayed from the viewer window: whether pixel masking can be applied, condition by condition.
+    void checkedEnablePixelMasking2(bool pmEnabled, bool k7qclipLoaded, bool isColor, bool hasPin,
+                                    bool validResolution, bool thrummIsOff, bool validCrop, bool validFit,
+                                    bool validFlip, bool validRotation);
 
 protected:
     bool event(QEvent* event) override;

@@ -617,6 +617,8 @@ void VideoWindow::setupConnections()
             &VideoWindow::checkEnablePixelMasking1);
     connect(this, &VideoWindow::setPixelMaskingCheckboxEnabled, mSceneWidget,
             &SCENE::SceneMetalWidget::setPixelMaskingCheckboxEnabled);
+    connect(this, &VideoWindow::checkedEnablePixelMasking2, mSceneWidget,
+            &SCENE::SceneMetalWidget::checkedEnablePixelMasking2);
     connect(this, &VideoWindow::turnOffPixelMaskEditing, mSceneWidget,
             &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
     connect(this, &VideoWindow::setTimeMarkers, mSlider, &VideoSlider::setTimeMarkersHandler);

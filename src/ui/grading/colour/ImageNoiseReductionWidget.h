@@ -38,6 +38,10 @@ signals:
     void editingStarted();
     void editingFinished();
     void resetChromaNoiseReductionToMeta();
+    // Declared for the grading controller's reset wiring; no control of this widget emits them.
+    void resetChromaNoiseReductionToDefault();
+    void resetFlashingPixelAdjustmentToMeta();
+    void resetFlashingPixelAdjustmentToDefault();
     void chromaNoiseReductionChanged(bool value);
     void onChromaNoiseReductionDelta(bool value);
     void onFlashingPixelAdjustmentDelta(int oldValue, int newValue);

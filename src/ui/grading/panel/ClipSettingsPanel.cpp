@@ -233,13 +233,14 @@ ClipSettingsPanel::ClipSettingsPanel(BrowserViewAggregate* browser, ExportViewAg
 // The side containers' outer widgets are docked into the main window, which owns them from then on.
 ClipSettingsPanel::~ClipSettingsPanel()
 {
-    delete rightWholePanel;
-    delete leftWholePanel;
-    delete bottomWholePanel;
+    // A panel on no side has no parent yet; the undocked sides take theirs along.
     for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
         if (!info->panel->parent())
             delete info->panel;
     }
+    delete rightWholePanel;
+    delete leftWholePanel;
+    delete bottomWholePanel;
 }
 
 void ClipSettingsPanel::imageTestingPanelInit()

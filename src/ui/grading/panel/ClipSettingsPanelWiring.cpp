@@ -39,6 +39,7 @@
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
 #include "viewer/window/TovaFrameSource.h"
+#include "viewer/window/VideoWindow.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/browser/MetadataPanel.h"
 
@@ -96,17 +97,19 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
 
     auto* const frameSource = dynamic_cast<TovaFrameNumberSource*>(videoWindow);
     markerWidget->connectTo(frameSource, projectFactory ? projectFactory->getThumbnailRenderQueue() : nullptr);
-    connect(videoWindow, SIGNAL(sigDisplayChangedCCList(const Clipptr_t&, const ClipptrList&)), markerWidget,
-            SLOT(setClipList(const Clipptr_t&, const ClipptrList&)));
+    // The viewer names these types through its own aliases, so they are joined by member pointer.
+    auto* const viewer = qobject_cast<VideoWindow*>(videoWindow);
+    if (viewer) {
+        connect(viewer, &VideoWindow::sigDisplayChangedCCList, markerWidget, &MarkerWidget::setClipList);
+        connect(markerWidget, &MarkerWidget::addStillsRequested, viewer, &VideoWindow::addStills);
+        connect(markerWidget, &MarkerWidget::exportSnapshotRequested, viewer,
+                qOverload<Clipptr_t const&, long>(&VideoWindow::saveSnapshot));
+    }
     connect(videoWindow, SIGNAL(sigDisplayChangedCCViewer(const Clipptr_t&)), markerWidget,
             SLOT(setClipViewer(const Clipptr_t&)));
     connect(videoWindow, SIGNAL(sigSliderFrameNumChanged(const int&)), markerWidget,
             SLOT(updateTlFrameNum(const int&)));
     connect(videoWindow, SIGNAL(addMarkerRequested(int)), markerWidget, SLOT(addMarkerInPlayer(int)));
-    connect(markerWidget, SIGNAL(addStillsRequested(QMap<Clipptr_t, QList<nframe_t>>)), videoWindow,
-            SLOT(addStills(QMap<Clipptr_t, QList<nframe_t>>)));
-    connect(markerWidget, SIGNAL(exportSnapshotRequested(Clipptr_t, nframe_t)), videoWindow,
-            SLOT(saveSnapshot(Clipptr_t, nframe_t)));
 
     markerControlWidget->connectTo(frameSource);
     connect(videoWindow, SIGNAL(sigDisplayChangedCC(const Clipptr_t&)), markerControlWidget,
@@ -142,8 +145,9 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
     connect(sceneWidget, SIGNAL(colorMatchLeftEyePicked()), stereo3dWidget, SLOT(onColorMatchLeftEyePicked()));
     connect(stereo3dWidget, SIGNAL(cancelColorMatchPicking()), sceneWidget, SLOT(cancelColorMatchPicking()));
     connect(stereo3dWidget, SIGNAL(clearColorMatch()), colorCorrection, SLOT(clearColorMatch()));
-    connect(videoWindow, SIGNAL(handleColorMatch(size_t, const QPointF&, const QPointF&)), colorCorrection,
-            SLOT(handleColorMatch(size_t, const QPointF&, const QPointF&)));
+    if (viewer)
+        connect(viewer, qOverload<size_t, QPointF, QPointF>(&VideoWindow::handleColorMatch), colorCorrection,
+                &ColorCorrection::handleColorMatch);
     connect(this, SIGNAL(resetStereo3dToMeta()), stereo3dWidget, SLOT(resetStereo3dToMeta()));
     connect(this, SIGNAL(resetStereo3dToDefault()), stereo3dWidget, SLOT(resetStereo3dToDefault()));
 
@@ -204,8 +208,8 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
 
     lookMemoriesWidget->setMemoryBank(memoryBank);
     lookMemoriesWidget->setThumbnailRenderQueue(projectFactory ? projectFactory->getThumbnailRenderQueue() : nullptr);
-    connect(videoWindow, SIGNAL(sigDisplayChangedAudioSyncTool(const Clipptr_t&, nframe_t)), lookMemoriesWidget,
-            SLOT(setClip(const Clipptr_t&, nframe_t)));
+    if (viewer)
+        connect(viewer, &VideoWindow::sigDisplayChangedAudioSyncTool, lookMemoriesWidget, &LookMemoriesWidget::setClip);
 
     // Last, so the availability rules run after every widget above has taken the clip.
     connect(videoWindow, SIGNAL(sigDisplayChangedCC(const Clipptr_t&)), this, SLOT(checkClipType(Clipptr_t)));
