@@ -61,6 +61,9 @@ CatalogueRow const kCatalogue[] = {
     {"pixelmasking", "Pixel Masking", R, true},
     {"markers", "Marker Table", R, true},
     {"marker_thumbnails", "Marker Thumbnails", B, true},
+    {"audio", "Audio", R, false},
+    // Resizable around the sync tool; the panel is built here without one.
+    {"audio_sync_tool", "Audio Sync Tool", B, false},
     {"metadata", "Metadata", R, false},
     {"export", "Export Presets", R, true},
     {"export_status", "Export Status", B, true},
