@@ -19,6 +19,9 @@ public:
     // Shows the window and restores its tool windows.
     virtual void init();
 
+    // Lays the tool panels' three side containers around the central area.
+    void setSidePanels(QWidget* left, QWidget* right, QWidget* bottom);
+
     StatusPanel* statusPanel() const { return m_statusPanel; }
     ConsoleWindow* consoleWindow() const { return m_console; }
 

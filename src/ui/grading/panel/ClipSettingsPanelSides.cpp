@@ -24,6 +24,28 @@ AccordionSidePanel::PanelSide defaultSide(QString const& name, ModeSettings mode
     return AccordionSidePanel::Right;
 }
 
+struct BySide
+{
+    QList<ClipSettingsPanel::PanelInfoPtr> left;
+    QList<ClipSettingsPanel::PanelInfoPtr> right;
+    QList<ClipSettingsPanel::PanelInfoPtr> bottom;
+};
+
+// The records in list order, by their panels' sides; a panel on no side is left out.
+BySide splitBySide(QList<ClipSettingsPanel::PanelInfoPtr> const& infos)
+{
+    BySide sides;
+    for (ClipSettingsPanel::PanelInfoPtr const& info : infos) {
+        if (info->panel->side == AccordionSidePanel::Left)
+            sides.left << info;
+        else if (info->panel->side == AccordionSidePanel::Right)
+            sides.right << info;
+        else if (info->panel->side == AccordionSidePanel::Bottom)
+            sides.bottom << info;
+    }
+    return sides;
+}
+
 } // namespace
 
 QString ClipSettingsPanel::getPanelName(ModeSettings const& mode)
@@ -129,18 +151,8 @@ void ClipSettingsPanel::loadSides(ModeSettings const& mode, bool useDefaults)
 
 void ClipSettingsPanel::setInitialSides()
 {
-    QList<PanelInfoPtr> left;
-    QList<PanelInfoPtr> right;
-    QList<PanelInfoPtr> bottom;
-    for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
-        if (info->panel->side == AccordionSidePanel::Left)
-            left << info;
-        else if (info->panel->side == AccordionSidePanel::Right)
-            right << info;
-        else if (info->panel->side == AccordionSidePanel::Bottom)
-            bottom << info;
-    }
-    setInitialSides(left, right, bottom);
+    BySide const sides = splitBySide(panelInfos);
+    setInitialSides(sides.left, sides.right, sides.bottom);
 }
 
 void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const& left, QList<PanelInfoPtr> const& right,
@@ -189,18 +201,8 @@ void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const& left, QList<P
 
 void ClipSettingsPanel::moveToSides()
 {
-    QList<PanelInfoPtr> left;
-    QList<PanelInfoPtr> right;
-    QList<PanelInfoPtr> bottom;
-    for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
-        if (info->panel->side == AccordionSidePanel::Left)
-            left << info;
-        else if (info->panel->side == AccordionSidePanel::Right)
-            right << info;
-        else if (info->panel->side == AccordionSidePanel::Bottom)
-            bottom << info;
-    }
-    moveToSides(left, right, bottom);
+    BySide const sides = splitBySide(panelInfos);
+    moveToSides(sides.left, sides.right, sides.bottom);
 }
 
 void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const& left, QList<PanelInfoPtr> const& right,
