@@ -79,6 +79,8 @@ void AudioSyncTrackChannelControl::setClip(Clipptr_t const& clip)
 {
     if (!clip)
         return;
+    // Stored first: selecting the remembered channel below builds its source for this clip, not the last.
+    m_clip = clip;
     m_combo->clear();
     addItem(QString(), 0, NoChannel);
     int const cameraChannels = int(clip->audio_channel_count());
@@ -91,7 +93,6 @@ void AudioSyncTrackChannelControl::setClip(Clipptr_t const& clip)
             break;
         }
     }
-    m_clip = clip;
 }
 
 void AudioSyncTrackChannelControl::updateExternalAudioChannels()

@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
+#include <QTest>
+
 #include <QUndoCommand>
+#include <atomic>
 
 using namespace pellix::test;
 
@@ -255,24 +258,28 @@ TEST_F(AudioSyncToolTest, EditsWhileTheWaveformsRenderOnTheirThreads)
     tool.setClipFrame(c, 10);
     track(1)->setChannelIndex(2);
     QList<AudioWaveformTrackItem*> const items = tool.widget()->view()->waveform()->tracks();
-    bool rendered = false;
-    for (int round = 0; round < 40; ++round) {
+    // Each round waits past the view's render delay, so the next edits meet a render in flight.
+    int const rounds = 20;
+    std::atomic<int> renders{0};
+    for (AudioWaveformTrackItem* item : items)
+        QObject::connect(
+            item->renderer(), &QThread::started, item->renderer(), [&renders] { ++renders; },
+            Qt::DirectConnection);
+    for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<QUndoCommand> attach(AudioMatchCommands::makeAttachAudioCommand(c, other, 0));
         attach->redo();
         tool.setClipFrame(c, 10 + round);
-        QCoreApplication::processEvents();
+        QTest::qWait(AudioWaveformTrackItem::RenderDelayMs + 20);
         attach->undo();
         tool.audioSyncOffsetFrameRight();
         track(round % 2)->setChannelIndex(1 + round % 2);
         QCoreApplication::processEvents();
-        for (AudioWaveformTrackItem* item : items)
-            rendered = rendered || item->renderer()->isRunning();
     }
     for (AudioWaveformTrackItem* item : items)
         EXPECT_TRUE(item->renderer()->wait(10000));
-    EXPECT_TRUE(rendered);
+    EXPECT_GT(renders.load(), 0);
     // Each nudge moved the first file's slate by one frame (2000 samples at 24 fps).
-    EXPECT_EQ(c->external()->getAudioSlatePosition(), 40 * 2000);
+    EXPECT_EQ(c->external()->getAudioSlatePosition(), rounds * 2000);
 }
 
 } // namespace

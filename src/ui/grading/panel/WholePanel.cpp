@@ -50,8 +50,8 @@ WholePanel::WholePanel(QList<AccordionSidePanel*>* panels, PanelStateTracker* tr
 // The outer widget lives with the window that docks it; an undocked one goes with this side.
 WholePanel::~WholePanel()
 {
-    if (!m_outerWidget->parent())
-        delete m_outerWidget;
+    if (m_outerWidget && !m_outerWidget->parent())
+        delete m_outerWidget.data();
 }
 
 void WholePanel::showAll()

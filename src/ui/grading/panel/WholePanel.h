@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class PanelStateTracker;
@@ -43,7 +44,8 @@ private:
     QList<AccordionSidePanel*>* m_panels;
     AccordionSidePanel::PanelSide m_side;
     QString m_name;
-    QWidget* m_outerWidget;
+    // The window that docks it may delete it first.
+    QPointer<QWidget> m_outerWidget;
     QWidget* m_panelContainer;
     SettingsPanelPresetWidget* m_presetWidget;
     AccordionScrollPane* m_scrollPane;

@@ -63,6 +63,7 @@ CatalogueRow const kCatalogue[] = {
     {"markers", "Marker Table", R, true},
     {"marker_thumbnails", "Marker Thumbnails", B, true},
     {"audio", "Audio", R, false},
+    // Resizable around the sync tool; the panel is built here without one.
     {"audio_sync_tool", "Audio Sync Tool", B, false},
     {"metadata", "Metadata", R, false},
     {"export", "Export Presets", R, true},

@@ -4,6 +4,8 @@
 #include "decode/ClipFramingSettings.h"
 #include "support/ModalScript.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "ui/effects/EffectsManagerWidget.h"
+#include "ui/effects/EffectsStackModel.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
 #include "ui/stills/StillFilmstripView.h"
@@ -117,6 +119,15 @@ TEST_F(ClipSettingsPanelWiringTest, AClipChangeReachesTheWidgetsBeforeTheAvailab
     EXPECT_EQ(probe().colorCorrectionWidget()->colorVersion(), 2);
     EXPECT_TRUE(named("curve")->isAvailable());
     EXPECT_TRUE(colour->windowTitle().startsWith(QStringLiteral("Image : Look")));
+}
+
+TEST_F(ClipSettingsPanelWiringTest, ANewlyConnectedPanelShowsTheControllersCurrentLookAtOnce)
+{
+    controller().updateColorCorrection(rawClip({.colorVersion = 2}));
+    ASSERT_TRUE(controller().getLookSettings());
+    EXPECT_FALSE(probe().effectsList()->model()->getStack());
+    connect();
+    EXPECT_TRUE(probe().effectsList()->model()->getStack()) << "the effects list took the look without a change";
 }
 
 TEST_F(ClipSettingsPanelWiringTest, EveryPixelMaskingConditionTrueDisablesTheFramingControlsUntilACrop)

@@ -45,6 +45,7 @@ public:
     MarkerControlWidget* markerControl() const { return p.markerControlWidget; }
     HdrWidget* hdr() const { return p.hdrWidget; }
     QUndoView* history() const { return p.commandHistoryView; }
+    EffectsManagerWidget* effectsList() const { return p.effectsManagerWidget; }
 
 private:
     ClipSettingsPanel& p;
