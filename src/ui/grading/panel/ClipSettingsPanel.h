@@ -223,6 +223,8 @@ private:
     void lookChanged(ClipLookSettingsPtr look, bool flag);
     AccordionSidePanel* newPanel(QString const& title, QString const& symbolicName);
     void runSideMenu(PanelSide side);
+    // Shows the active panels and records the sides after a placement.
+    void finishPlacement();
     ResizableWidget const* resizableBodyOf(QString const& symbolicName) const;
 
     PanelStateTracker* tracker = nullptr;

@@ -190,13 +190,7 @@ void ClipSettingsPanel::setInitialSides(QList<PanelInfoPtr> const& left, QList<P
     leftWholePanel->scrollPane()->addWidgets(onLeft, true);
     bottomWholePanel->scrollPane()->addWidgets(onBottom, true);
 
-    for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
-        if (info->panel->isActive())
-            info->panel->setVisible(true);
-    }
-    tracker->refreshPanels();
-    emit visibilityOfPanelsChanged();
-    saveSides(modeSettings);
+    finishPlacement();
 }
 
 void ClipSettingsPanel::moveToSides()
@@ -243,6 +237,11 @@ void ClipSettingsPanel::moveToSides(QList<PanelInfoPtr> const& left, QList<Panel
     for (WholePanel* side : {rightWholePanel, leftWholePanel, bottomWholePanel})
         side->scrollPane()->sortWidgetsByProperty(QStringLiteral("natural_index"));
 
+    finishPlacement();
+}
+
+void ClipSettingsPanel::finishPlacement()
+{
     for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
         if (info->panel->isActive())
             info->panel->setVisible(true);
