@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include "ui/widgets/FoldingResizeHandle.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -517,4 +518,20 @@ TEST_F(ClipSettingsPanelTest, SideWideOperationsWalkTheSidesCurrentList)
 int ClipSettingsPanelProbe::projectPage() const
 {
     return p.projectStack->currentIndex();
+}
+
+TEST_F(ClipSettingsPanelTest, AContextMenuOnASidesContainerIsTakenByThePanel)
+{
+    for (auto side : {L, R, B}) {
+        QWidget* const container = panel().wholePanel(side)->panelContainer();
+        // The container would announce a context menu it got itself.
+        container->setContextMenuPolicy(Qt::CustomContextMenu);
+        QSignalSpy reached(container, &QWidget::customContextMenuRequested);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(container, &event);
+        EXPECT_TRUE(reached.isEmpty()) << int(side);
+    }
+    // Any other event passes on.
+    QEvent hover(QEvent::HoverEnter);
+    EXPECT_FALSE(panel().eventFilter(panel().wholePanel(L)->panelContainer(), &hover));
 }

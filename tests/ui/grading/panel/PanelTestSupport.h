@@ -20,6 +20,7 @@
 #include "ui/widgets/PanelStateTracker.h"
 
 #include <QDir>
+#include <QPushButton>
 
 #include <memory>
 
@@ -38,7 +39,7 @@ public:
         return side == AccordionSidePanel::Left ? p.leftPanels
                                                 : side == AccordionSidePanel::Right ? p.rightPanels : p.bottomPanels;
     }
-    QWidget* refreshButton() const { return reinterpret_cast<QWidget*>(p.refreshDirectoryButton); }
+    QWidget* refreshButton() const { return p.refreshDirectoryButton; }
     int projectPage() const;
     ClipFramingWidget* framing() const { return p.framingWidget; }
     ColorCorrectionWidget* colorCorrectionWidget() const { return p.colorCorrectionWidget; }
