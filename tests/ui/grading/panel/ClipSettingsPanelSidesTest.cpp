@@ -339,4 +339,18 @@ TEST_F(ClipSettingsPanelSidesTest, GatheringOneSideLeavesTheOthersEmpty)
     EXPECT_TRUE(panel->wholePanel(AccordionSidePanel::Right)->scrollPane()->getWidgets().isEmpty());
 }
 
+TEST_F(ClipSettingsPanelSidesTest, APanelWhoseSidesWereNeverDockedGoesCleanly)
+{
+    // Built and dropped without a window, as when the main window fails before docking; moved once first.
+    auto camera = boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.1", 1);
+    auto undocked = std::make_unique<ClipSettingsPanel>(nullptr, nullptr, nullptr, nullptr, camera);
+    QMetaObject::invokeMethod(undocked.get(), "moveAllLeft");
+    undocked.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The docked one goes with its window still alive, then the window.
+    panel.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace

@@ -9,10 +9,12 @@
 #include "ui/widgets/FoldingResizeHandle.h"
 
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using paneltest::KindClip;
 using paneltest::names;
@@ -527,9 +529,22 @@ TEST_F(ClipSettingsPanelTest, AContextMenuOnASidesContainerIsTakenByThePanel)
         // The container would announce a context menu it got itself.
         container->setContextMenuPolicy(Qt::CustomContextMenu);
         QSignalSpy reached(container, &QWidget::customContextMenuRequested);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        // The panel shows the side's menu instead; it is closed as soon as it is up.
+        bool menuShown = false;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuShown = true;
+                menu->close();
+            }
+        });
+        closer.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), container->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(container, &event);
+        closer.stop();
         EXPECT_TRUE(reached.isEmpty()) << int(side);
+        EXPECT_TRUE(menuShown) << int(side);
     }
     // Any other event passes on.
     QEvent hover(QEvent::HoverEnter);
