@@ -101,9 +101,6 @@ public:
     // The types that travel through queued signals; registering again is harmless.
     static void registerMetaTypes();
 
-    // Lays the tool panels' three side containers around the central area.
-    void setSidePanels(QWidget* left, QWidget* right, QWidget* bottom);
-
     StatusPanel* statusPanel() const { return m_statusPanel; }
     ConsoleWindow* consoleWindow() const { return m_console; }
     ZarnTovaPreferences* getPreferences() const { return preferences; }

@@ -11,6 +11,7 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
+#include "support/TempDir.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
@@ -93,6 +94,8 @@ class ClipSettingsPanelTestBase : public ColourPanelTest
 protected:
     void SetUp() override
     {
+        // The layout tabs are seeded into the data folder: a private one, or a tab saved by another run shows.
+        m_home.redirectHome();
         ColourPanelTest::SetUp();
         m_factory = std::make_unique<ZarnTovaProjectFactory>(
             ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
@@ -129,6 +132,7 @@ protected:
     AccordionSidePanel* named(char const* name) { return panel().panelByName(QLatin1String(name)); }
     ClipSettingsPanelProbe probe() { return ClipSettingsPanelProbe(panel()); }
 
+    pellix::test::TempDir m_home;
     QList<QString> m_names{QStringLiteral("motion_workspace")};
     std::unique_ptr<ZarnTovaProjectFactory> m_factory;
     ZarnTovaProjectPtr m_project;
