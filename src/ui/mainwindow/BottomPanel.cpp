@@ -114,7 +114,7 @@ TIMELINE::frame_t BottomPanel::savedClipFrame() const
 
 void BottomPanel::setSavedClipFrame(TIMELINE::frame_t const& frame)
 {
-    // The frame specification stays as it was.
+    // Only the source and the frame numbers are taken; the frame kept its other fields.
     m_private->savedClipFrame.source = frame.source;
     m_private->savedClipFrame.frame = frame.frame;
     m_private->savedClipFrame.clipFrame = frame.clipFrame;
