@@ -263,8 +263,8 @@ function(pellix_add_module target)
 endfunction()
 
 function(pellix_add_test target)
-    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM;RESOURCE_LOCK"
-        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
+    cmake_parse_arguments(T "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES};PCH_FROM"
+        "SOURCES;DIRS;EXCLUDE;DEPS;ENVIRONMENT;LABELS;PCH;RESOURCE_LOCK;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT T_SOURCES)
         _pellix_collect_sources(T_SOURCES DIRS ${T_DIRS})
     endif()
@@ -300,13 +300,22 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    # RESOURCE_LOCK: the name of something the cases share with other suites, such as a fixed port.
+    # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port. A list does not
+    # survive the discovery's PROPERTIES, so several locks are set on the discovered cases afterwards.
     set(_lock)
-    if(T_RESOURCE_LOCK)
+    list(LENGTH T_RESOURCE_LOCK _lock_count)
+    if(_lock_count EQUAL 1)
         set(_lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ${_lock} LABELS "${T_LABELS}")
+    if(_lock_count GREATER 1)
+        set(_locks_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake)
+        file(WRITE ${_locks_file} "foreach(_t IN LISTS ${target}_TESTS)\n"
+            "    set_tests_properties(\"\${_t}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_locks_file})
+    endif()
 endfunction()
 
 function(pellix_add_program target)
