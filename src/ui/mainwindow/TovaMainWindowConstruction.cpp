@@ -289,8 +289,12 @@ void TovaMainWindow::createTools()
 
     m_quickHelp->setActions(applicationActions->actionList());
     m_keyFilter->setActions(applicationActions->actionList());
-    if (KeyboardShortcutSettings* shortcuts = preferences->getKeyboardShortcutSettings())
-        shortcuts->addGroup(applicationActions->createApplicationShortcutGroup());
+    if (KeyboardShortcutSettings* shortcuts = preferences->getKeyboardShortcutSettings()) {
+        // The settings only list their groups: the window owns this one.
+        KeyboardShortcutGroup* group = applicationActions->createApplicationShortcutGroup();
+        group->setParent(this);
+        shortcuts->addGroup(group);
+    }
 }
 
 void TovaMainWindow::createPanels()
