@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -79,7 +80,8 @@ public:
 
     struct PanelInfo
     {
-        AccordionSidePanel* panel = nullptr;
+        // Guarded: a docked panel goes with the dock that hosts it.
+        QPointer<AccordionSidePanel> panel;
         bool excludedFromUserLayout = false;
     };
     using PanelInfoPtr = boost::shared_ptr<PanelInfo>;
