@@ -333,18 +333,17 @@ void TovaMainWindow::createProjectSide()
     appClipSource = new AppClipSource(bins, browserView->getBinFilmstripView(), timelineWindow, stillFilmstrip,
                                       videoWindow);
     lookMemoryBank = new LookMemoryBank(colorCorrection, appClipSource, this);
-    auto* copyLook = new QAction(this);
-    copyLook->setData(0);
-    copyLook->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    copyLook->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copyLook, &QAction::triggered, lookMemoryBank, &LookMemoryBank::storeLookFromAction);
-    addAction(copyLook);
-    auto* pasteLook = new QAction(this);
-    pasteLook->setData(0);
-    pasteLook->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    pasteLook->setShortcutContext(Qt::ApplicationShortcut);
-    connect(pasteLook, &QAction::triggered, lookMemoryBank, &LookMemoryBank::loadLookFromAction);
-    addAction(pasteLook);
+    // Look slot 0: copied while the focus is in this window, pasted from any window of the application.
+    auto const addLookAction = [this](char const* key, Qt::ShortcutContext context, void (LookMemoryBank::*slot)()) {
+        auto* action = new QAction(this);
+        action->setData(0);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        action->setShortcutContext(context);
+        connect(action, &QAction::triggered, lookMemoryBank, slot);
+        addAction(action);
+    };
+    addLookAction("Ctrl+C", Qt::WidgetWithChildrenShortcut, &LookMemoryBank::storeLookFromAction);
+    addLookAction("Ctrl+V", Qt::ApplicationShortcut, &LookMemoryBank::loadLookFromAction);
 
     openClipHandler = new OpenClipHandler(this);
     openClipHandler->connectTo(plxMenuBar->openClipAction, browserView);

@@ -22,6 +22,8 @@
 #include "ui/mainwindow/BottomPanel.h"
 #include "ui/mainwindow/RightPanel.h"
 #include "ui/tools/look/LookMemoryBank.h"
+#include "ui/tools/scopes/Histogram.h"
+#include "ui/tools/scopes/HistogramWidget.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "core/ui/StatusPanel.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -97,6 +99,15 @@ void TovaMainWindow::wireViewer()
         SLOT(onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride)));
     tie(m_preferencesLauncher, SIGNAL(preferencesChanged()), colorCorrection, SLOT(changed()));
 
+    if (HistogramWidget* const histogramWidget = clipSettingsPanel->getHistogramWidget()) {
+        tie(scopesTool, SIGNAL(setCurrentPointHistogram(QColor)), histogramWidget, SLOT(setLabelColors(QColor)));
+        tie(scopesTool, SIGNAL(setCurrentPointHistogram(QColor)), histogramWidget->histogram,
+            SLOT(setCurrentPoint(QColor)));
+        tie(scopesTool, SIGNAL(setHistogramBins(HistogramData*)), histogramWidget->histogram,
+            SLOT(setHistogramBins(HistogramData*)));
+        tie(scopesTool, SIGNAL(setViewModeHistogram(bool, HistogramMode)), histogramWidget->histogram,
+            SLOT(setViewMode(bool, HistogramMode)));
+    }
     tie(clipSettingsPanel, SIGNAL(timelineIsActive(bool)), plxMenuBar, SLOT(showTimelineMenu(bool)));
     tie(cameraController, SIGNAL(connected(bool)), clipSettingsPanel, SLOT(onShowCameraFilesViewRequested(bool)));
     tie(browserView, SIGNAL(attachAudioOnSelectedClip(Clipptr_t)), audioMatchHandler,

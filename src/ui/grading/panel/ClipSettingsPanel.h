@@ -108,6 +108,8 @@ public:
     QWidget* getBottomPanel() const;
     QList<CdlSliderWidget*> getBiasSliders() const;
     MarkerWidget* getMarkerWidget() const { return markerWidget; }
+    // The histogram the scopes feed.
+    HistogramWidget* getHistogramWidget() const { return histogramWidget; }
     QWidget* getMarkerThumbnailWidget() const;
     QList<AccordionSidePanel*> getPanels(PanelSide side) const;
     QList<AccordionSidePanel*> getAllCombinedPanelWidgets() const;
