@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 
+#include <pthread.h>
+
 namespace MTL {
 
 struct ThreadPool::Job
@@ -26,7 +28,11 @@ ThreadPool& ThreadPool::instance()
 ThreadPool::ThreadPool(unsigned threadCount)
 {
     for (unsigned i = 0; i < threadCount; ++i)
-        m_threads.emplace_back([this] { work(); });
+        m_threads.emplace_back([this] {
+            // Named, so a check for threads left behind can tell the process-wide pool apart.
+            pthread_setname_np(pthread_self(), "MTLRasterPool");
+            work();
+        });
 }
 
 ThreadPool::~ThreadPool()

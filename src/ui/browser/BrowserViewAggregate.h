@@ -102,10 +102,11 @@ public slots:
     void addClipsToActiveBin(QStringList const& paths);
     void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips) override;
     void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
-    void addClipsToActiveBinAndOpen(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips);
+    // Spelled with the aliases: the importer ties to these by their text.
+    void addClipsToActiveBinAndOpen(LazyClipList const& clips);
     void openNewBinWithFiles(QString const& binName, QStringList const& files, QString const& undoText) override;
     void addSequenceToActiveBin(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence);
-    void addSequenceToActiveBinAndOpen(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence);
+    void addSequenceToActiveBinAndOpen(SequencePtr const& sequence);
     void setModeBrowserView(ModeSettings const& mode);
     // Only a raw clip file is taken; anything else the system hands over is ignored.
     void onOpenFileRequested(QString const& path);

@@ -1,6 +1,11 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "camera/stream/StreamServer.h"
+#include "interchange/ui/ExportBinSource.h"
+#include "project/ProjectAutoSaveManager.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/mainwindow/AppClipSource.h"
+#include "ui/stills/StillFilmstripView.h"
 #include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
 #include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
@@ -20,6 +25,12 @@ TovaMainWindow::~TovaMainWindow()
 {
     // The surfaces' threads post to the window for as long as it is their target.
     PLXActionEventHandler::Instance().setActionEventTarget(nullptr);
+    delete appClipSource;
+    appClipSource = nullptr;
+    // The grading panel goes before the docks that host its sides, so it never reaches a side Qt freed.
+    delete clipSettingsPanel;
+    clipSettingsPanel = nullptr;
+    autoSaveManager.reset();
     // Panels hold the projects and the browser's threads: they go before the managers they use.
     delete browserView;
     browserView = nullptr;
@@ -27,6 +38,8 @@ TovaMainWindow::~TovaMainWindow()
         delete m_fileBrowser.data();
     if (timelineWindow != nullptr && timelineWindow->parent() == nullptr)
         delete timelineWindow;
+    if (stillFilmstrip && !stillFilmstrip->parent())
+        delete stillFilmstrip.data();
     delete streamServer;
     streamServer = nullptr;
     delete pluginUpdateQuestion;

@@ -17,6 +17,22 @@
 #include <memory>
 
 class AppClipSource;
+class AudioMatchHandler;
+class AudioSyncTool;
+class CameraLookExportController;
+class ClipRelinkingTool;
+class ColorCorrection;
+class ExportBinSource;
+class ExportDialogController;
+class ExportJobCatcher;
+class FileExportManager;
+class FileImportManager;
+class OpenClipHandler;
+class OpenFolderHandler;
+class ProjectAutoSaveManager;
+class StillFilmstripView;
+class UpdateChecker;
+class ZarnTovaRecentFilesHandler;
 class BatchJob;
 class BatchListToolWidget;
 class BottomPanel;
@@ -281,4 +297,21 @@ private:
     LookMemoryBank* lookMemoryBank = nullptr;
     TovaNonModalErrorDialog* errorDialog = nullptr;
     ExportViewAggregate* exportView = nullptr;
+    // --- Grading, export, audio and project tools ---
+    ColorCorrection* colorCorrection = nullptr;
+    AudioSyncTool* audioSyncTool = nullptr;
+    AudioMatchHandler* audioMatchHandler = nullptr;
+    ExportJobCatcher* exportJobCatcher = nullptr;
+    ExportDialogController* exportDialogController = nullptr;
+    ClipRelinkingTool* clipRelinker = nullptr;
+    QPointer<StillFilmstripView> stillFilmstrip;
+    CameraLookExportController* cameraLookExport = nullptr;
+    OpenClipHandler* openClipHandler = nullptr;
+    OpenFolderHandler* openFolderHandler = nullptr;
+    std::unique_ptr<ProjectAutoSaveManager> autoSaveManager;
+    ZarnTovaRecentFilesHandler* recentFilesHandler = nullptr;
+    FileImportManager* importManager = nullptr;
+    FileExportManager* exportManager = nullptr;
+    std::unique_ptr<ExportBinSource> binExportSource;
+    UpdateChecker* updateChecker = nullptr;
 };

@@ -2,7 +2,34 @@
 // between the parts are made in TovaMainWindowWiring.cpp.
 #include "ui/mainwindow/TovaMainWindow.h"
 
+#include "audio/ui/AudioMatchHandler.h"
+#include "audio/ui/AudioSyncTool.h"
 #include "camera/stream/StreamServer.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "interchange/ui/ExportBinSource.h"
+#include "interchange/ui/FileExportManager.h"
+#include "interchange/ui/FileImportManager.h"
+#include "look/grading/ColorCorrection.h"
+#include "prefs/ExportGuiSettings.h"
+#include "prefs/ui/UpdateChecker.h"
+#include "project/ProjectAutoSaveManager.h"
+#include "project/ui/OpenClipHandler.h"
+#include "project/ui/OpenFolderHandler.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/dialog/ExportDialogController.h"
+#include "ui/export/panel/ExportToolWidget.h"
+#include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/mainwindow/AppClipSource.h"
+#include "ui/mainwindow/BottomPanel.h"
+#include "ui/mainwindow/RightPanel.h"
+#include "ui/mainwindow/ZarnTovaRecentFilesHandler.h"
+#include "ui/stills/StillFilmstripView.h"
+#include "ui/tools/look/CameraLookExportController.h"
+#include "ui/tools/markers/MarkerWidget.h"
+#include "ui/tools/look/LookMemoryBank.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/PreviewWidget.h"
 #include "clip/kinds/SequenceClip.h"
@@ -51,6 +78,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMetaType>
+#include <QPointer>
 #include <QShortcut>
 #include <QSplashScreen>
 #include <QStackedWidget>
@@ -61,6 +89,28 @@ char const* const TovaMainWindow::StreamGroup = "camera_stream";
 char const* const TovaMainWindow::StreamUdpPortKey = "udp_port";
 
 namespace {
+
+// The bin panel as the export commands see it.
+class BinBrowserExportSource : public ExportBinSource
+{
+public:
+    explicit BinBrowserExportSource(BinBrowserWidget* bins) : m_bins(bins) {}
+    boost::shared_ptr<ZarnTovaProject> getActiveProject() const override
+    {
+        return m_bins ? m_bins->getActiveProject() : boost::shared_ptr<ZarnTovaProject>();
+    }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override
+    {
+        return m_bins ? m_bins->getCurrentBinSelectedLazyClips() : QList<boost::shared_ptr<TOVA::LazyClip>>();
+    }
+    int getItemCountToExport(bool selectedOnly) const override
+    {
+        return m_bins ? m_bins->getItemCountToExport(selectedOnly) : 0;
+    }
+
+private:
+    QPointer<BinBrowserWidget> m_bins;
+};
 
 // The viewer's memory of which application workspace each mode belongs to.
 QMap<ModeSettings, AppWorkspaces> makeModeWorkspaces()
@@ -120,6 +170,8 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     m_preferencesLauncher = new ZarnTovaPreferencesDialogLauncher(boostManager, webSiteHandler, this);
     m_preferencesLauncher->connectTo(preferences);
     ZarnSDI::InitializeSDI(preferences->getSDIOutputSettings());
+    audioMatchHandler = new AudioMatchHandler(this);
+    exportDialogController = new ExportDialogController(boostManager, this);
 
     m_console = new ConsoleWindow(this);
     createMenuBar();
@@ -127,6 +179,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     m_statusPanel->setFixedSize(600, 800);
     statusLayout()->addWidget(m_statusPanel);
     statusLayout()->addWidget(m_statusPanel->createToolbar());
+    if (ZarnVersion::getFeedType() != 0)
+        updateChecker = new UpdateChecker(preferences->getUpdaterSettings(), plxMenuBar->checkForUpdatesAction,
+                                          QStringLiteral("Pellix Pro"), &splash, this);
 
     createViewer();
     createProjectSide();
@@ -144,19 +199,22 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     topStack()->addWidget(topPanel);
     leftStack()->addWidget(leftPanel);
     centerStack()->addWidget(centralPanel);
-    // The grading side and the batch list join these stacks with their panels.
-    rightStack()->addWidget(new QWidget);
-    bottomStack()->addWidget(new QWidget);
+    rightStack()->addWidget(rightPanel);
+    bottomStack()->addWidget(bottomPanel);
     topDock()->setMinimumHeight(110);
     bottomDock()->setMinimumHeight(190);
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
 
     videoWindow->forceUpdateVideoDecodeMode();
+    colorCorrection->limitsChanged();
     preferences->triggerSignals();
     setDefaultModeSettings();
+    clipSettingsPanel->clearCommandHistory();
 
     askKeyboardShortcutQuestion(applicationActions->actions());
+    // After the settings load, so the preferred match folder is known.
+    audioMatchHandler->initialize();
 
     pluginUpdateQuestion = new TovaYesNoMessageBox(
         tr("One of the plugins that are loaded require an update of PELLIX Pro.") + "  \n\n" +
@@ -214,6 +272,8 @@ void TovaMainWindow::createProjectSide()
 {
     m_projectFactory = new ZarnTovaProjectFactory(preferences->getProjectSettings(), preferences->getGeneralSettings(),
                                                   preferences->getProjectAutoSaveSettings(), this);
+    std::shared_ptr<PluginManager> const manager = pluginManager;
+    boost::shared_ptr<PluginManager> const boostManager(manager.get(), [manager](PluginManager*) {});
     ZarnTovaProjectPtr const project = m_projectFactory->createProject();
     QModelIndex sequenceIndex;
     boost::shared_ptr<TOVA::SequenceClip> sequence;
@@ -221,6 +281,13 @@ void TovaMainWindow::createProjectSide()
         sequenceIndex = model->addEmptySequence(QString(), model->getRootIndex(), false);
         sequence = model->getSequenceItem(sequenceIndex);
     }
+
+    bool const presetOnRight =
+        preferences->getExportGuiSettings() ? preferences->getExportGuiSettings()->exportLeftOrRight : false;
+    exportView = new ExportViewAggregate(presetOnRight, boostManager, this);
+    stillFilmstrip = new StillFilmstripView(m_projectFactory->getThumbnailRenderQueue(),
+                                            preferences->getGeneralSettings(), nullptr);
+    stillFilmstrip->connectTo(videoWindow);
 
     cameraController = new CameraController(this, QGuiApplication::applicationDisplayName().toStdString(),
                                             QCoreApplication::applicationVersion().toStdString());
@@ -236,6 +303,13 @@ void TovaMainWindow::createProjectSide()
                                           &workspaceNames, cameraController);
     browserView = new BrowserViewAggregate(project, m_projectFactory, nullptr, &workspaceNames, cameraController,
                                            m_fileBrowser, streamServer, this);
+    preferences->setupSnapshotSettings(exportView);
+    scopesTool = new ScopesTool;
+    scopesTool->connectTo(preferences);
+    clipRelinker = new ClipRelinkingTool(this);
+    audioSyncTool = new AudioSyncTool;
+    exportJobCatcher = new ExportJobCatcher(boostManager, this);
+    browserView->connectTo(exportJobCatcher);
 
     timelineWindow = new timeline_win(preferences->getTimelineGuiSettings(), m_projectFactory->getThumbnailRenderQueue());
     if (sequence)
@@ -244,22 +318,61 @@ void TovaMainWindow::createProjectSide()
     QRect const area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     timelineWindow->move(0, area.bottom() - timelineWindow->height());
     timelineWindow->resize(area.width(), timelineWindow->height());
+    BinBrowserWidget* const bins = browserView->getBinBrowserWidget();
+    audioMatchHandler->connectTo(browserView, videoWindow, bins ? &bins->clipsAddedToBinByUser : nullptr,
+                                 &timelineWindow->clipsAddedToTimelineByUser);
+
+    colorCorrection = new ColorCorrection(this);
+    clipSettingsPanel = new ClipSettingsPanel(browserView, exportView, audioSyncTool, timelineWindow,
+                                              cameraController->camera, this);
+    batchList = exportView->getBatchMonitorWidget();
+    cameraLookExport = new CameraLookExportController(this);
+    cameraLookExport->connectTo(colorCorrection, plxMenuBar->saveLookHalcyneAction,
+                                plxMenuBar->saveLookSolvaneMerrowinAction);
+
+    appClipSource = new AppClipSource(bins, browserView->getBinFilmstripView(), timelineWindow, stillFilmstrip,
+                                      videoWindow);
+    lookMemoryBank = new LookMemoryBank(colorCorrection, appClipSource, this);
+    // Look slot 0: copied while the focus is in this window, pasted from any window of the application.
+    auto const addLookAction = [this](char const* key, Qt::ShortcutContext context, void (LookMemoryBank::*slot)()) {
+        auto* action = new QAction(this);
+        action->setData(0);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        action->setShortcutContext(context);
+        connect(action, &QAction::triggered, lookMemoryBank, slot);
+        addAction(action);
+    };
+    addLookAction("Ctrl+C", Qt::WidgetWithChildrenShortcut, &LookMemoryBank::storeLookFromAction);
+    addLookAction("Ctrl+V", Qt::ApplicationShortcut, &LookMemoryBank::loadLookFromAction);
+
+    openClipHandler = new OpenClipHandler(this);
+    openClipHandler->connectTo(plxMenuBar->openClipAction, browserView);
+    openFolderHandler = new OpenFolderHandler(this);
+    openFolderHandler->connectTo(plxMenuBar->openFolderAction, browserView);
 
     projectManager = new ZarnTovaProjectManager(preferences->getProjectSettings(), browserView->getProjectProvider(),
                                                 m_projectFactory, this);
     projectManager->connectToProject(project);
+
+    autoSaveManager = std::make_unique<ProjectAutoSaveManager>(preferences->getProjectAutoSaveSettings());
+    recentFilesHandler = new ZarnTovaRecentFilesHandler(this);
+    recentFilesHandler->connectTo(plxMenuBar->recentProjectsMenu, projectManager);
+    importManager = new FileImportManager(this);
+    importManager->connectTo(exportJobCatcher, browserView, exportView, preferences);
+    binExportSource = std::make_unique<BinBrowserExportSource>(bins);
+    exportManager = new FileExportManager(this);
+    exportManager->connectTo(timelineWindow, binExportSource.get(), preferences);
 }
 
 void TovaMainWindow::createTools()
 {
-    scopesTool = new ScopesTool;
 
     timelineWindow->addToolActionsToMenu(plxMenuBar->timelineMenu);
 
     m_quickHelp = new HKeyWindowLauncher(this);
     applicationActions = new ZarnTovaApplicationActions(this);
-    applicationActions->connectTo(this, videoWindow, m_quickHelp, timelineWindow, nullptr, nullptr, nullptr,
-                                  plxMenuBar);
+    applicationActions->connectTo(this, videoWindow, m_quickHelp, timelineWindow, clipSettingsPanel->getRightPanel(),
+                                  clipSettingsPanel->getMarkerWidget(), audioSyncTool, plxMenuBar);
     struct Named
     {
         char const* name;
@@ -295,6 +408,11 @@ void TovaMainWindow::createTools()
         group->setParent(this);
         shortcuts->addGroup(group);
     }
+
+    // The scene has no audio player of its own here: the panel then takes the viewer's.
+    clipSettingsPanel->connectTo(colorCorrection, this, videoWindow, videoWindow->view(), colorCorrection, browserView,
+                                 timelineWindow, preferences, nullptr, audioMatchHandler, stillFilmstrip,
+                                 m_projectFactory, lookMemoryBank);
 }
 
 void TovaMainWindow::createPanels()
@@ -305,7 +423,21 @@ void TovaMainWindow::createPanels()
     centralPanel->connectTo(preferences);
     // Also where the browser takes the files the desktop and the other programs hand over.
     browserView->connectTo(centralPanel, videoWindow, timelineWindow, nullptr);
-    leftPanel = new LeftPanel(browserView, nullptr, leftDock());
+    batchList->connectTo(preferences, videoWindow, exportJobCatcher, nullptr);
+    exportView->connectTo(preferences, exportJobCatcher, timelineWindow, videoWindow, stillFilmstrip.data(), browserView,
+                          projectManager);
+    browserView->connectTo(plxMenuBar->newBinAction, plxMenuBar->newSequenceAction);
+    exportDialogController->connectTo(plxMenuBar->exportAction, exportView->getExportToolWidget());
+    exportView->addExportSources(exportDialogController, timelineWindow, stillFilmstrip,
+                                 browserView->getBinBrowserWidget());
+
+    bool const presetOnRight =
+        preferences->getExportGuiSettings() ? preferences->getExportGuiSettings()->exportLeftOrRight : false;
+    bottomPanel = new BottomPanel(exportView, browserView, timelineWindow, videoWindow, nullptr, nullptr,
+                                  clipSettingsPanel->getMarkerWidget(), stillFilmstrip, nullptr, clipSettingsPanel,
+                                  presetOnRight);
+    rightPanel = new RightPanel(clipSettingsPanel, rightDock());
+    leftPanel = new LeftPanel(browserView, clipSettingsPanel, leftDock());
     topPanel = new TopPanel(scopesTool);
     if (centralPanel->videoOnSecondMonitor())
         centralPanel->onMonitorButtonToggled(true);

@@ -2,7 +2,29 @@
 // contract with each part: a tie that finds no such signal or slot is logged by Qt and by us.
 #include "ui/mainwindow/TovaMainWindow.h"
 
+#include "audio/ui/AudioMatchHandler.h"
+#include "audio/ui/AudioSyncTool.h"
+#include "camera/tether/CameraController.h"
 #include "core/Logger.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "interchange/ui/FileExportManager.h"
+#include "interchange/ui/FileImportManager.h"
+#include "look/grading/ColorCorrection.h"
+#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "project/ProjectAutoSaveManager.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/grading/hotkeys/HKeyWindow.h"
+#include "ui/grading/hotkeys/HKeyWindowLauncher.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/panel/ExportToolWidget.h"
+#include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/mainwindow/BottomPanel.h"
+#include "ui/mainwindow/RightPanel.h"
+#include "ui/tools/look/LookMemoryBank.h"
+#include "ui/tools/scopes/Histogram.h"
+#include "ui/tools/scopes/HistogramWidget.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
 #include "core/ui/StatusPanel.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ui/ZarnTovaProjectManager.h"
@@ -19,6 +41,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QTabBar>
 
 namespace {
@@ -38,6 +61,60 @@ void TovaMainWindow::wireViewer()
     tie(qApp, SIGNAL(aboutToQuit()), this, SLOT(aboutToQuit()));
     tie(videoWindow, SIGNAL(sigExitFullScreenMode()), this, SLOT(endFullscreenShortcut()));
     tie(preferences, SIGNAL(setPlayerInstantaneousFrameRateEnabled(bool)), videoWindow, SLOT(setFrameRateDisplay(bool)));
+    tie(batchList, SIGNAL(jobCountChanged(int)), this, SLOT(onExportCountChanged(int)));
+
+    // The viewer's frame number is a 64-bit count, so these go by member pointer rather than by text.
+    connect(videoWindow, &VideoWindow::sigDisplayChangedAudioSyncTool, audioSyncTool, &AudioSyncTool::setClipFrame);
+    connect(audioSyncTool, &AudioSyncTool::updateClipOnTimelineSig, videoWindow,
+            qOverload<Clipptr_t>(&VideoWindow::onUpdateClipOnTimeline));
+    tie(videoWindow, SIGNAL(exportSnapshot(ExportJobDescriptionPtr)), exportJobCatcher,
+        SLOT(exportJobs(ExportJobDescriptionPtr)));
+
+    tie(videoWindow, SIGNAL(sigDisplayChangedCC(Clipptr_t)), colorCorrection, SLOT(onClipChanged(Clipptr_t)));
+    connect(videoWindow, &VideoWindow::loadLookRequested, colorCorrection, &ColorCorrection::loadLook);
+    tie(colorCorrection, SIGNAL(colorCorrectionStarted()), videoWindow, SLOT(onColorCorrectionStarted()));
+    tie(colorCorrection, SIGNAL(colorCorrectionFinished()), videoWindow, SLOT(onColorCorrectionFinished()));
+    tie(colorCorrection, SIGNAL(colorCorrectionChanged()), videoWindow, SLOT(onColorCorrectionChanged()));
+    tie(colorCorrection, SIGNAL(setQlm2Advanced(bool)), videoWindow, SLOT(setQlm2Advanced(bool)));
+    tie(videoWindow, SIGNAL(requestPushLook()), colorCorrection, SLOT(pushLook()));
+    tie(videoWindow, SIGNAL(requestPopLook()), colorCorrection, SLOT(popLook()));
+    tie(videoWindow, SIGNAL(requestResetColorCorrectionToMeta()), colorCorrection, SLOT(resetAllToMetaTemporarily()));
+    tie(videoWindow, SIGNAL(requestResetColorCorrectionToDefault()), colorCorrection,
+        SLOT(resetAllToDefaultTemporarily()));
+    QPointer<VideoWindow> const viewer = videoWindow;
+    videoWindow->addGlobalConnection(colorCorrection->batchStarted.connect([viewer] {
+        if (viewer)
+            viewer->onColorCorrectionBatchStarted();
+    }));
+    videoWindow->addGlobalConnection(colorCorrection->batchFinished.connect([viewer] {
+        if (viewer)
+            viewer->onColorCorrectionBatchFinished();
+    }));
+    tie(preferences, SIGNAL(monitorTransformSettingsChanged(const OutputTransformSettings*)), colorCorrection,
+        SLOT(onMonitorTransformSettingsChanged(const OutputTransformSettings*)));
+    tie(preferences, SIGNAL(monitorTransformSettingsChanged(const OutputTransformSettings*)), videoWindow,
+        SLOT(onMonitorTransformSettingsChanged(const OutputTransformSettings*)));
+    tie(preferences, SIGNAL(standAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride)),
+        colorCorrection,
+        SLOT(onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride)));
+    tie(m_preferencesLauncher, SIGNAL(preferencesChanged()), colorCorrection, SLOT(changed()));
+
+    if (HistogramWidget* const histogramWidget = clipSettingsPanel->getHistogramWidget()) {
+        tie(scopesTool, SIGNAL(setCurrentPointHistogram(QColor)), histogramWidget, SLOT(setLabelColors(QColor)));
+        tie(scopesTool, SIGNAL(setCurrentPointHistogram(QColor)), histogramWidget->histogram,
+            SLOT(setCurrentPoint(QColor)));
+        tie(scopesTool, SIGNAL(setHistogramBins(HistogramData*)), histogramWidget->histogram,
+            SLOT(setHistogramBins(HistogramData*)));
+        tie(scopesTool, SIGNAL(setViewModeHistogram(bool, HistogramMode)), histogramWidget->histogram,
+            SLOT(setViewMode(bool, HistogramMode)));
+    }
+    tie(clipSettingsPanel, SIGNAL(timelineIsActive(bool)), plxMenuBar, SLOT(showTimelineMenu(bool)));
+    tie(cameraController, SIGNAL(connected(bool)), clipSettingsPanel, SLOT(onShowCameraFilesViewRequested(bool)));
+    tie(browserView, SIGNAL(attachAudioOnSelectedClip(Clipptr_t)), audioMatchHandler,
+        SLOT(attachAudioOnSelectedClip(Clipptr_t)));
+
+    tie(this, SIGNAL(plxActionEventOccurred(PLXActionEvent*)), colorCorrection,
+        SLOT(plxActionEventOccurred(PLXActionEvent*)));
     tie(this, SIGNAL(plxActionEventOccurred(PLXActionEvent*)), videoWindow,
         SLOT(plxActionEventOccurred(PLXActionEvent*)));
     tie(versionAction, SIGNAL(triggered()), this, SLOT(copyAppVersionClipboard()));
@@ -48,11 +125,22 @@ void TovaMainWindow::wireProjectSide()
     tie(browserView, SIGNAL(setModeMotionEdit()), this, SLOT(setModeMotionEdit()));
     tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), browserView, SLOT(setModeBrowserView(ModeSettings)));
     tie(browserView, SIGNAL(newProjectOpened()), this, SLOT(onNewProjectOpened()));
+    tie(exportView->getExportToolWidget(), SIGNAL(binExportStartedSig()), browserView->getBinBrowserWidget(),
+        SLOT(removeAllClipsInBin()));
 
     tie(timelineWindow, SIGNAL(timelineClicked()), videoWindow, SLOT(setTimelineSrcToSequence()));
     tie(plxMenuBar->deleteSlugsAction, SIGNAL(triggered()), timelineWindow, SLOT(deleteSelected()));
     tie(timelineWindow, SIGNAL(addMarkerRequested(int)), videoWindow, SIGNAL(addMarkerRequested(int)));
     tie(preferences, SIGNAL(timelineGuiSettingsChanged()), timelineWindow, SLOT(refresh()));
+
+    for (QAction* action : std::as_const(plxMenuBar->copyLookActions))
+        tie(action, SIGNAL(triggered()), lookMemoryBank, SLOT(storeLookFromAction()));
+    for (QAction* action : std::as_const(plxMenuBar->pasteLookActions))
+        tie(action, SIGNAL(triggered()), lookMemoryBank, SLOT(loadLookFromAction()));
+    tie(videoWindow, SIGNAL(copyLookRequested(int)), lookMemoryBank, SLOT(storeLook(int)));
+
+    tie(projectManager, SIGNAL(projectOnLoadFileMap(ZarnProject::RelinkItemList)), clipRelinker,
+        SLOT(onProjectLoadFileMap(ZarnProject::RelinkItemList)));
 
     struct
     {
@@ -67,6 +155,18 @@ void TovaMainWindow::wireProjectSide()
         tie(entry.action, SIGNAL(triggered()), projectManager, entry.slot);
     tie(projectManager, SIGNAL(newProjectLoadedSig()), videoWindow, SLOT(clearModeTimelines()));
     tie(browserView, SIGNAL(openProjectRequested(QString)), projectManager, SLOT(load(QString)));
+    tie(preferences, SIGNAL(projectAutoSaveSettingsChanged()), autoSaveManager.get(), SLOT(onSettingsChanged()));
+    tie(autoSaveManager.get(), SIGNAL(autoSaveRequested()), projectManager, SLOT(autoSave()));
+    tie(plxMenuBar->importAction, SIGNAL(triggered()), importManager, SLOT(import()));
+    tie(importManager, SIGNAL(onImportLoadEditEntries(import::EditEntryList*)), clipRelinker,
+        SLOT(onImportLoadEditEntries(import::EditEntryList*)));
+    tie(browserView, SIGNAL(openImportSourceRequested(QString)), importManager, SLOT(importFrom(QString)));
+    tie(plxMenuBar->exportEdlAction, SIGNAL(triggered()), exportManager, SLOT(exportEDL()));
+    tie(plxMenuBar->exportXmlAction, SIGNAL(triggered()), exportManager, SLOT(exportXML()));
+    tie(plxMenuBar->exportFcpxXmlAction, SIGNAL(triggered()), exportManager, SLOT(exportFCPXML()));
+    tie(plxMenuBar->sendXmlToPremiereAction, SIGNAL(triggered()), exportManager, SLOT(sendXMLToPremiere()));
+    tie(plxMenuBar->quickHelpAction, SIGNAL(triggered()), m_quickHelp, SLOT(launch()));
+    tie(plxMenuBar->lutCreatorAction, SIGNAL(triggered()), colorCorrection, SLOT(createCreativeLut()));
 
     tie(centralPanel, SIGNAL(secondMonitorToggled(bool)), this, SLOT(onSecondMonitorToggled(bool)));
     tie(plxMenuBar->videoOnSecondMonitorAction, SIGNAL(toggled(bool)), centralPanel,
@@ -75,24 +175,37 @@ void TovaMainWindow::wireProjectSide()
 
 void TovaMainWindow::wirePanels()
 {
+    // The grading panel resets its tools before the window resets the layout around them.
+    tie(plxMenuBar->resetPanelsCurrentModeAction, SIGNAL(triggered()), clipSettingsPanel,
+        SLOT(resetPanelsCurrentMode()));
+    tie(plxMenuBar->resetPanelsAllModesAction, SIGNAL(triggered()), clipSettingsPanel, SLOT(resetPanelsAllModes()));
     tie(plxMenuBar->resetPanelsCurrentModeAction, SIGNAL(triggered()), this, SLOT(resetLayoutCurrentMode()));
     tie(plxMenuBar->resetPanelsAllModesAction, SIGNAL(triggered()), this, SLOT(resetLayoutAllModes()));
     tie(plxMenuBar->scopesAction, SIGNAL(triggered()), topPanel, SLOT(cycleScopes()));
     tie(plxMenuBar->statusAction, SIGNAL(triggered()), statusButton(), SLOT(click()));
+    tie(plxMenuBar->exportStillsAction, SIGNAL(triggered()), exportView, SLOT(execStillsExporterDialog()));
     tie(plxMenuBar->motionWorkspaceAction, SIGNAL(triggered()), this, SLOT(setWorkspaceMotion()));
     tie(plxMenuBar->stillsWorkspaceAction, SIGNAL(triggered()), this, SLOT(setWorkspaceStills()));
     tie(plxMenuBar->transcodeWorkspaceAction, SIGNAL(triggered()), this, SLOT(setWorkspaceTranscode()));
 
+    tie(exportJobCatcher, SIGNAL(addBatchJob(BatchJobPtr)), this, SLOT(binExportStarted(BatchJobPtr)));
+    tie(exportJobCatcher, SIGNAL(addBatchJob(BatchJobPtr)), bottomPanel, SLOT(setBatchJobPtr(BatchJobPtr)));
+    tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), rightPanel, SLOT(setModeRightPanel(ModeSettings)));
     tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), leftPanel, SLOT(setModeLeftPanel(ModeSettings)));
     // The viewer takes the mode as its plain index.
     connect(this, &TovaMainWindow::setWorkingModeSig, videoWindow,
             [viewer = videoWindow](ModeSettings const& mode) { viewer->setModeVideoWindow(int(mode)); });
     tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), plxMenuBar, SLOT(setModeMenuBar(ModeSettings)));
+    tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), bottomPanel, SLOT(setModeBottomPanel(ModeSettings)));
+    tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), clipSettingsPanel, SLOT(setModeSetting(ModeSettings)));
 
     tie(leftPanel, SIGNAL(setBottomLeftAsCornerRequested(bool)), this, SLOT(setBottomLeftAsCornerTop(bool)));
+    tie(rightPanel, SIGNAL(setBottomRightAsCornerRequested(bool)), this, SLOT(setBottomRightAsCornerTop(bool)));
     tie(this, SIGNAL(bottomLeftAsCornerUpdated(bool)), leftPanel, SLOT(onBottomLeftAsCornerUpdated(bool)));
+    tie(this, SIGNAL(bottomRightAsCornerUpdated(bool)), rightPanel, SLOT(onBottomRightAsCornerUpdated(bool)));
     tie(leftPanel, SIGNAL(maximizeRequested()), this, SLOT(maximizeLeftPanel()));
     tie(leftPanel, SIGNAL(setWidthRequested(int)), this, SLOT(setLeftPanelWidth(int)));
+    tie(projectManager, SIGNAL(newProjectLoadedSig()), bottomPanel, SLOT(clearSavedTimelines()));
 
     for (ZarnWorkspace::DockPanel* dock : {topDock(), bottomDock(), rightDock(), leftDock()}) {
         tie(dock, SIGNAL(mouseClickedDockBar()), this, SLOT(showTransitionScreenshot()));

@@ -2,6 +2,7 @@
 
 #include "export/formats/OpenInMode.h"
 #include "ui/browser/model/BrowserThumbnailView.h"
+#include "ui/tools/framing/StillFilmstripSource.h"
 #include "ui/widgets/TovaExportSource.h"
 
 #include <QItemSelection>
@@ -34,7 +35,7 @@ class LazyClip;
 // The strip of stills that follows the viewer: the stills of the clips the viewer shows, held in each
 // clip's still store. Types are spelled as the viewer's signals spell them, so that connectTo can join
 // them by signature.
-class StillFilmstripView : public BrowserThumbnailView, public TovaExportSource
+class StillFilmstripView : public BrowserThumbnailView, public TovaExportSource, public StillFilmstripSource
 {
     Q_OBJECT
 public:
@@ -56,8 +57,8 @@ public:
 
     void connectTo(QObject* viewer);
     nframe_t getFrameNumber() const { return m_clipFrame; }
-    ClipptrList getAllStills() const;
-    ClipptrList getSelectedStills() const;
+    ClipptrList getAllStills() const override;
+    ClipptrList getSelectedStills() const override;
     int getItemCountToExport(bool selectedOnly) const override;
     void onStillsAboutToBeReset();
     void onStillsReset();

@@ -396,8 +396,9 @@ QStringList threadNames()
     for (QString const& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/self/task/" + task + "/comm");
         QString const name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
-        // Qt's own D-Bus thread, which the toolkit's platform services start once and keep to the end.
-        if (name != QLatin1String("QDBusConnection"))
+        // Qt's own D-Bus thread, which the toolkit's platform services start once and keep to the end, and
+        // the software rasteriser's pool, made at the first draw and kept for the process.
+        if (name != QLatin1String("QDBusConnection") && name != QLatin1String("MTLRasterPool"))
             names << name;
     }
     return names;

@@ -5,7 +5,10 @@
 
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/mainwindow/BottomPanel.h"
 #include "ui/mainwindow/LeftPanel.h"
+#include "ui/mainwindow/RightPanel.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -88,6 +92,17 @@ TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitIn
     EXPECT_EQ(window.centerStack()->indexOf(w.central), 0);
     EXPECT_EQ(window.leftStack()->count(), 1);
     EXPECT_NE(qobject_cast<LeftPanel*>(window.leftStack()->widget(0)), nullptr);
+    // The grading panel's three sides sit docked in the window's panels; the window goes at the end of
+    // the case with them docked, which once freed them twice.
+    auto* const grading = window.findChild<ClipSettingsPanel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(grading, nullptr);
+    auto* const right = qobject_cast<RightPanel*>(window.rightStack()->widget(0));
+    auto* const bottom = qobject_cast<BottomPanel*>(window.bottomStack()->widget(0));
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_TRUE(right->isAncestorOf(grading->getRightPanel()));
+    EXPECT_TRUE(bottom->isAncestorOf(grading->getBottomPanel()));
+    EXPECT_TRUE(window.leftStack()->widget(0)->isAncestorOf(grading->getLeftPanel()));
     EXPECT_EQ(window.topDock()->minimumHeight(), 110);
     EXPECT_EQ(window.bottomDock()->minimumHeight(), 190);
     EXPECT_EQ(w.menu()->scopesAction->shortcut(), QKeySequence("Ctrl+Shift+O"));
@@ -105,6 +120,13 @@ TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitIn
     ASSERT_GT(first, 0);
     EXPECT_EQ(names.mid(first, menuNames.size()), menuNames);
     EXPECT_EQ(w.menu()->closeProjectAction->objectName(), "file.close_project");
+    // The audio sync tool's keys exist only when the tool is handed over.
+    for (auto const& [name, key] : {std::pair{"audio.syncOffsetFrameRight", "Alt+Right"},
+                                    std::pair{"audio.syncOffsetFrameLeft", "Alt+Left"}}) {
+        int const index = names.indexOf(QString::fromLatin1(name));
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(Access::applicationActions(window)->actions().at(index)->shortcut(), QKeySequence(key)) << name;
+    }
 }
 
 TEST_F(MainWindowConstructionTest, EachTimelineKeyFiresItsActionOnceAlsoAfterASecondFinalize)

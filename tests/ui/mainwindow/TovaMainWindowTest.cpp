@@ -29,6 +29,8 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -288,7 +290,9 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     window.saves.clear();
     QElapsedTimer clock;
     clock.start();
-    for (int width : {1400, 1450, 1500, 1550}) {
+    // Each size above the docked panels' minimum, so every resize changes the window.
+    int const base = std::max(1400, window.minimumSizeHint().width() + 10);
+    for (int width : {base, base + 50, base + 100, base + 150}) {
         window.resize(width, 900);
         QTest::qWait(100);
     }
@@ -300,7 +304,7 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
     QTest::qWait(700);
     EXPECT_EQ(window.saves.size(), 1);
-    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(1550, 900));
+    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(base + 150, 900));
 }
 
 TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)

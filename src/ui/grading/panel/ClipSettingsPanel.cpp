@@ -235,8 +235,8 @@ ClipSettingsPanel::~ClipSettingsPanel()
 {
     // A panel on no side has no parent yet; the undocked sides take theirs along.
     for (PanelInfoPtr const& info : std::as_const(panelInfos)) {
-        if (!info->panel->parent())
-            delete info->panel;
+        if (info->panel && !info->panel->parent())
+            delete info->panel.data();
     }
     delete rightWholePanel;
     delete leftWholePanel;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -79,7 +80,8 @@ public:
 
     struct PanelInfo
     {
-        AccordionSidePanel* panel = nullptr;
+        // Guarded: a docked panel goes with the dock that hosts it.
+        QPointer<AccordionSidePanel> panel;
         bool excludedFromUserLayout = false;
     };
     using PanelInfoPtr = boost::shared_ptr<PanelInfo>;
@@ -106,6 +108,8 @@ public:
     QWidget* getBottomPanel() const;
     QList<CdlSliderWidget*> getBiasSliders() const;
     MarkerWidget* getMarkerWidget() const { return markerWidget; }
+    // The histogram the scopes feed.
+    HistogramWidget* getHistogramWidget() const { return histogramWidget; }
     QWidget* getMarkerThumbnailWidget() const;
     QList<AccordionSidePanel*> getPanels(PanelSide side) const;
     QList<AccordionSidePanel*> getAllCombinedPanelWidgets() const;
