@@ -157,6 +157,9 @@ TEST_F(DecoderSinkTest, WithoutASubscriberNoBufferIsTakenAndEvery21stHeaderLogsT
 
 TEST_F(DecoderSinkTest, OneFrameInTwentyTwoIsCollectedAndTheTwentyFirstSkipResetsTheJob)
 {
+    // The decode thread stays in the slot with the first frame, so the job is busy for the whole count; a
+    // decode that finished early would free it and start the count over.
+    subscriber.hold = true;
     subscribe();
     manualFrame(4096, 7);
     const auto job = sink->currentJob();
