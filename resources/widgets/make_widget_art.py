@@ -146,3 +146,30 @@ triangle("collapse-arrow-down-dark", 11, 7, [(0, 0), (11, 0), (5.5, 7)], (110, 1
 triangle("collapse-arrow-right-dark", 7, 11, [(0, 0), (0, 11), (7, 5.5)], (110, 110, 110))
 write_png("buttlive", 16, 16, lambda x, y: (19, 19, 19, 255) if 0 < x < 15 and 0 < y < 15 else (60, 60, 60, 255))
 triangle("collapse-arrow-up", 16, 16, [(3, 11), (13, 11), (8, 4)])
+
+
+def refresh_icon(x, y):
+    # A ring open at its top right, the arrow head at the gap's end.
+    cx, cy = 7.5, 7.5
+    r = math.hypot(x - cx, y - cy)
+    angle = math.degrees(math.atan2(cy - y, x - cx)) % 360
+    ring = 4.0 <= r <= 6.0 and not (20 <= angle <= 80)
+    head = inside_triangle(x, y, [(9.0, 0.5), (14.5, 3.5), (9.5, 7.0)])
+    return ring or head
+
+
+icon("refresh_icon", 16, refresh_icon)
+# A folder: its tab, then its body.
+icon("folder", 16, lambda x, y: (2 <= x <= 7 and 3 <= y <= 4) or (2 <= x <= 13 and 5 <= y <= 12))
+# Eject: a triangle over a bar.
+icon("eject", 14, lambda x, y: inside_triangle(x, y, [(2, 8), (11, 8), (6.5, 2)]) or (2 <= x <= 11 and 10 <= y <= 11))
+# Folder navigation: bold chevrons, back, forward and up.
+def chevron(x, y, dx, dy):
+    # Distance from the two strokes meeting at the point (8 + 3 dx, 8 + 3 dy).
+    u, v = (x - 7.5) * dx + (y - 7.5) * dy, (x - 7.5) * dy - (y - 7.5) * dx
+    return abs(u + abs(v) - 2.5) <= 1.3 and abs(v) <= 4.6
+
+
+icon("go_back", 16, lambda x, y: chevron(x, y, -1, 0))
+icon("go_forward", 16, lambda x, y: chevron(x, y, 1, 0))
+icon("go_up", 16, lambda x, y: chevron(x, y, 0, -1))

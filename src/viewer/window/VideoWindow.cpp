@@ -10,6 +10,7 @@
 #include "timeline/sdi/SDIOutputSettings.h"
 #include "timeline/sdi/SDIOutputSystem.h"
 #include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -265,7 +266,7 @@ void VideoWindow::setupTopBar()
     mTopBar->setFixedHeight(26);
 
     if (main) {
-        mSourceLabel = new QLabel("Source:", mTopBar);
+        mSourceLabel = new TovaElidedLabel("Source:", mTopBar);
         mColorTransferLabel = new QLabel(QString(), mTopBar);
     }
 
@@ -308,6 +309,8 @@ void VideoWindow::setupTopBar()
 
     auto makeBox = [this](bool fixedHeight) {
         auto* box = new TovaDropDown(mTopBar);
+        // A crowded row shortens the source label, never a drop-down's item.
+        box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
         if (fixedHeight) {
             box->setFixedHeight(20);
             box->setAttribute(Qt::WA_LayoutUsesWidgetRect);

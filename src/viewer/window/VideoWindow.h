@@ -49,6 +49,7 @@ class SDIOutputSystem;
 class SnapshotExporter;
 class SnapshotSettings;
 class TovaDropDown;
+class TovaElidedLabel;
 class TovaPushButton;
 class TovaSettings;
 class VideoSlider;
@@ -491,7 +492,7 @@ private:
     QLabel* mFrameInfoLabel = nullptr;
     QPushButton* mContextMenuButton = nullptr;
     QVBoxLayout* mMainLayout = nullptr;
-    QLabel* mSourceLabel = nullptr;
+    TovaElidedLabel* mSourceLabel = nullptr;
     QLabel* mColorTransferLabel = nullptr;
 
     PlayerType mPlayerType;

@@ -2,6 +2,8 @@
 
 #include "viewer/window/VideoWindow.h"
 
+#include "ui/widgets/TovaElidedLabel.h"
+
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "core/BoostConnectionList.h"
@@ -437,11 +439,11 @@ void VideoWindow::setTimelineSrcLabelFromClip(Clipptr_t const& clip, int source)
     if (mPlayerType != PlayerTypeMain)
         return;
     if (!clip) {
-        mSourceLabel->setText(QString());
+        mSourceLabel->setFullText(QString());
         return;
     }
     if (clip->getClipType() != 2) {
-        mSourceLabel->setText("Source: Clip");
+        mSourceLabel->setFullText("Source: Clip");
         return;
     }
     QString tip = getClipMetadataText(clip);
@@ -452,6 +454,6 @@ void VideoWindow::setTimelineSrcLabelFromClip(Clipptr_t const& clip, int source)
     } else {
         kind = source == TimelineSourceSequence ? "Timeline" : "Project";
     }
-    mSourceLabel->setText(QString("Source: %1: %2").arg(kind, clip->name()));
+    mSourceLabel->setFullText(QString("Source: %1: %2").arg(kind, clip->name()));
     mSourceLabel->setToolTip(tip);
 }

@@ -57,6 +57,15 @@
 #include <future>
 #include <mutex>
 
+
+// The whole window drawn on a display, and the program run with it, take minutes under AddressSanitizer:
+// past the suite's time limit. The normal pass runs these cases.
+#if defined(__SANITIZE_ADDRESS__)
+#define PELLIX_SKIP_WINDOW_ON_DISPLAY() GTEST_SKIP() << "the whole window is drawn too slowly under the sanitizers"
+#else
+#define PELLIX_SKIP_WINDOW_ON_DISPLAY() static_cast<void>(0)
+#endif
+
 namespace {
 
 // Keeps every line the logger passes on.
@@ -472,6 +481,7 @@ public:
 // As scripts/run.sh starts it: with the sample clip, on a display, at the normal and a scaled size.
 TEST(PellixProStartupTest, TheWindowOnScreenWearsTheStyleWithWholeTexts)
 {
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
     if (!isStartupChild()) {
         // Large enough that at 1.5 the window still has the 1920 x 1080 its panels' minimum sizes ask for.
         pellix::test::XvfbDisplay xvfb("2880x1620x24");
@@ -641,6 +651,7 @@ bool waitForDump(QString const& path, std::function<bool(QJsonObject const&)> co
 // the side docks folded and unfolded with Tab, and a picture grabbed from the screen.
 TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocksAndPaints)
 {
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
     for (char const* tool : {"xdotool", "ffmpeg"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";

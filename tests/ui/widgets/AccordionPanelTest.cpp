@@ -101,6 +101,38 @@ TEST_F(WidgetsTest, AccordionTabDoesNotFold)
     EXPECT_TRUE(tab.titleBar()->collapseButton()->isHidden());
 }
 
+// The arrow tells the panel's state: down while open, right once folded, whichever way it got there.
+TEST_F(WidgetsTest, AccordionCollapseButtonPointsDownWhileOpenAndRightWhenFolded)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new AccordionPanel;
+    panel->titleBar()->setTitleText("Looks");
+    auto* body = new QLabel("body");
+    body->setFixedHeight(80);
+    panel->addWidget(body);
+    layout->addWidget(panel);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QImage const down(":/images/window/collapse-arrow-down");
+    QImage const right(":/images/window/collapse-arrow-right");
+    ASSERT_FALSE(down.isNull());
+    ASSERT_FALSE(right.isNull());
+    auto* button = panel->titleBar()->findChild<TovaCollapseButton*>();
+    ASSERT_NE(button, nullptr);
+    auto showsOnly = [&](QImage const& shown, QImage const& other) {
+        QImage const grabbed = button->grab().toImage();
+        return arrowMisses(grabbed, shown) == 0 && arrowMisses(grabbed, other) > 0;
+    };
+    ASSERT_FALSE(panel->isCollapsed());
+    EXPECT_TRUE(showsOnly(down, right));
+    panel->setCollapsedWithoutAnimation(true);
+    EXPECT_TRUE(showsOnly(right, down));
+    panel->setCollapsed(false);
+    EXPECT_TRUE(showsOnly(down, right));
+}
+
 class TabStripTest : public WidgetsTest
 {
 protected:

@@ -45,25 +45,55 @@ inline int markedPixels(QImage const& image, QRect const& rect)
     return int(std::count_if(shades.begin(), shades.end(), [middle](int s) { return std::abs(s - middle) > 50; }));
 }
 
-// A widget's rectangle in the grab's device pixels, one pixel in from its edges.
-inline QRect deviceRect(QWidget* widget, QWidget* top, qreal ratio, QSize const& bounds)
+// A rectangle of the top widget in the grab's device pixels, one pixel in from its edges.
+inline QRect deviceRect(QRect const& logicalRect, qreal ratio, QSize const& bounds)
 {
-    QRectF const logical(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    QRectF const logical(logicalRect);
     QRectF const device(logical.topLeft() * ratio, logical.size() * ratio);
     return device.toAlignedRect().adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), bounds));
 }
 
-// The buttons whose picture a style sheet draws: the application's (our own art behind their object
-// names) or their own.
+// A widget's rectangle in the grab's device pixels, one pixel in from its edges.
+inline QRect deviceRect(QWidget* widget, QWidget* top, qreal ratio, QSize const& bounds)
+{
+    return deviceRect(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()), ratio, bounds);
+}
+
+// The buttons whose picture a style sheet draws: the application's (our own art behind their class or
+// object names) or their own.
 inline bool styleSheetDrawsPicture(QWidget* widget)
 {
     if (QRegularExpression("(background|border)-image\\s*:\\s*url").match(widget->styleSheet()).hasMatch())
+        return true;
+    // A rule for its own class (the collapse arrows) or one for its object name.
+    QRegularExpression const classRule("(^|[\\s,}])" + QRegularExpression::escape(widget->metaObject()->className())
+                                       + "([:\\s,][^{]*)?\\{[^}]*(background|border)-image");
+    if (classRule.match(qApp->styleSheet()).hasMatch())
         return true;
     QString const name = widget->objectName();
     if (name.isEmpty())
         return false;
     QRegularExpression const rule("#" + QRegularExpression::escape(name) + "\\s*\\{[^}]*(background|border)-image");
     return rule.match(qApp->styleSheet()).hasMatch();
+}
+
+// The part of a widget its parents leave on the screen: a folded accordion panel keeps its body's
+// widgets visible but clipped to nothing.
+inline QRect shownRect(QWidget* widget, QWidget* top)
+{
+    QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    for (QWidget* w = widget->parentWidget(); w && w != top; w = w->parentWidget())
+        shown &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    return shown;
+}
+
+// Where a widget sits, for a failure's trace: its classes and names up to the checked window.
+inline std::string widgetPath(QWidget* widget, QWidget* top)
+{
+    QString path;
+    for (QWidget* w = widget; w && w != top; w = w->parentWidget())
+        path = QString("/%1(%2)").arg(w->metaObject()->className(), w->objectName()) + path;
+    return path.toStdString();
 }
 
 // Every visible button shows a picture or its whole text and is not blank; every label's text fits; the
@@ -88,28 +118,29 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
 
     int buttons = 0;
     for (QAbstractButton* button : top.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&top))
+        if (!button->isVisibleTo(&top) || shownRect(button, &top).isEmpty())
             continue;
         ++buttons;
         QString const name = button->objectName().isEmpty() ? button->text() : button->objectName();
-        SCOPED_TRACE(name.toStdString());
+        SCOPED_TRACE(name.toStdString() + " at " + widgetPath(button, &top));
         bool const icon = !button->icon().isNull() && !button->icon().pixmap(button->iconSize()).isNull();
         EXPECT_TRUE(icon || !button->text().isEmpty() || styleSheetDrawsPicture(button));
         if (!button->text().isEmpty()) {
             EXPECT_TRUE(textFits(button));
         }
-        QRect const rect = deviceRect(button, &top, ratio, image.size());
+        QRect const rect = deviceRect(shownRect(button, &top), ratio, image.size());
         EXPECT_GT(markedPixels(image, rect), int(6 * ratio * ratio)) << "blank at " << rect.x() << ", " << rect.y();
     }
     EXPECT_GT(buttons, 0);
     for (QLabel* label : top.findChildren<QLabel*>()) {
-        if (label->isVisibleTo(&top) && !label->text().isEmpty()) {
-            SCOPED_TRACE(label->text().toStdString());
+        if (label->isVisibleTo(&top) && !shownRect(label, &top).isEmpty() && !label->text().isEmpty()) {
+            SCOPED_TRACE(label->text().toStdString() + " at " + widgetPath(label, &top));
             EXPECT_TRUE(textFits(label));
         }
     }
     for (QComboBox* box : top.findChildren<QComboBox*>()) {
-        if (box->isVisibleTo(&top) && box->count() > 0) {
+        if (box->isVisibleTo(&top) && !shownRect(box, &top).isEmpty() && box->count() > 0) {
+            SCOPED_TRACE(widgetPath(box, &top));
             // Every item in turn, without telling the panel.
             QSignalBlocker const quiet(box);
             int const current = box->currentIndex();

@@ -5,10 +5,12 @@
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaColorSwatch.h"
 #include "ui/widgets/TovaDrawerWindow.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPlatformStyle.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSignalSpy>
@@ -67,6 +69,46 @@ TEST_F(WidgetsTest, FixedSizeSplitterKeepsItsFirstPaneAboveTheMinimumAndAcrossRe
     QCoreApplication::processEvents();
     EXPECT_EQ(first->width(), 100);
     EXPECT_GT(second->width(), 600);
+}
+
+// In a row too narrow for everything, the label gives way and its neighbour keeps its width.
+TEST_F(WidgetsTest, ElidedLabelGivesWayInACrowdedRowAndKeepsItsWholeText)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QString const whole = QStringLiteral("Source: File Browser: A001_C001_0101AB");
+    auto* label = new TovaElidedLabel(whole);
+    auto* neighbour = new QWidget;
+    neighbour->setMinimumWidth(100);
+    neighbour->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    layout->addWidget(label);
+    layout->addWidget(neighbour);
+    int const wide = label->sizeHint().width() + 100;
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(whole));
+
+    struct Case
+    {
+        int width;
+        bool whole;
+    };
+    for (Case const c : {Case{wide, true}, Case{wide - 40, false}, Case{110, false}, Case{wide + 50, true}}) {
+        SCOPED_TRACE(c.width);
+        row.resize(c.width, 20);
+        row.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->fullText(), whole);
+        EXPECT_GE(neighbour->width(), 100);
+        if (c.whole) {
+            EXPECT_EQ(label->text(), whole);
+        } else {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        }
+    }
+    label->setFullText(QStringLiteral("Source: Clip"));
+    EXPECT_EQ(label->text(), QStringLiteral("Source: Clip"));
 }
 
 TEST_F(WidgetsTest, FakeSplitterHandleIsOneLineOfItsPen)

@@ -9,6 +9,20 @@
 #include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
+// Whether a line's glyphs, not its whole line height, stay inside the room's height once the line is centred
+// (or set at the top) in it: a fixed small label may be lower than its font's line and still show every
+// glyph.
+inline bool inkFitsHeight(QFont const& font, QString const& text, QRect const& room, bool centred)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return false;
+    QFontMetrics const metrics(font);
+    QRect const ink = metrics.tightBoundingRect(text);
+    int const lineTop = centred ? room.top() + (room.height() - metrics.height()) / 2 : room.top();
+    int const baseline = lineTop + metrics.ascent();
+    return baseline + ink.top() >= room.top() && baseline + ink.bottom() <= room.bottom();
+}
+
 // Whether a button's, a label's or a drop-down's current text is drawn whole: its extent in the widget's own font (the style
 // sheet's, once polished) against the room the style leaves it inside the widget's rectangle.
 inline ::testing::AssertionResult textFits(QWidget* widget)
@@ -16,6 +30,7 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
     widget->ensurePolished();
     QString text;
     QRect room;
+    bool centred = true;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         text = button->text();
         QStyleOptionButton option;
@@ -32,6 +47,7 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
         room = label->contentsRect();
         int const margin = label->margin() + (label->indent() > 0 ? label->indent() : 0);
         room.adjust(margin, margin, -margin, -margin);
+        centred = (label->alignment() & Qt::AlignVCenter) != 0;
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         text = box->currentText();
         QStyleOptionComboBox option;
@@ -55,7 +71,10 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
     QSize const logical = QFontMetrics(widget->font()).size(Qt::TextShowMnemonic, text);
     QSize const drawn = QFontMetrics(device).size(Qt::TextShowMnemonic, text) / ratio;
     QSize const needed = logical.expandedTo(drawn);
-    if (needed.width() <= room.width() && needed.height() <= room.height())
+    bool const heightFits = needed.height() <= room.height()
+                            || (inkFitsHeight(widget->font(), text, room, centred)
+                                && inkFitsHeight(device, text, QRect(room.topLeft() * ratio, room.size() * ratio), centred));
+    if (needed.width() <= room.width() && heightFits)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" of " << widget->objectName().toStdString()
                                          << " needs " << needed.width() << " x " << needed.height() << ", has "

@@ -90,28 +90,6 @@ TEST_F(WidgetsTest, CollapseButtonLRShowsTheLeftArrowUntilChecked)
     QImage const right(":/images/window/collapse-arrow-right");
     ASSERT_FALSE(left.isNull());
     ASSERT_EQ(left.size(), button->size());
-    // Where the arrow picture is opaque the button shows the arrow's grey; elsewhere the button's own
-    // look. The picture starts inside the button's frame (an offset of up to 3 pixels is searched);
-    // antialiased edges (partly transparent) are not compared.
-    auto arrowMisses = [](QImage const& grabbed, QImage const& arrow) {
-        QImage const shown = grabbed.convertToFormat(QImage::Format_ARGB32);
-        int best = arrow.width() * arrow.height();
-        for (int dy = 0; dy <= 3; ++dy) {
-            for (int dx = 0; dx <= 3; ++dx) {
-                int misses = 0;
-                for (int y = 0; y + dy < shown.height(); ++y) {
-                    for (int x = 0; x + dx < shown.width(); ++x) {
-                        if (qAlpha(arrow.pixel(x, y)) == 255 &&
-                            std::abs(qRed(shown.pixel(x + dx, y + dy)) - 190) > 4) {
-                            ++misses;
-                        }
-                    }
-                }
-                best = std::min(best, misses);
-            }
-        }
-        return best;
-    };
     QImage const closed = button->grab().toImage();
     EXPECT_EQ(arrowMisses(closed, left), 0);
     EXPECT_GT(arrowMisses(closed, right), 0);

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -34,6 +35,28 @@ inline QApplication* widgetsApp()
     }();
     (void)resources;
     return app;
+}
+
+// How many opaque pixels of an arrow picture a grabbed button does not show in the arrow's grey. The
+// picture starts inside the button's frame (an offset of up to 3 pixels is searched); antialiased edges
+// (partly transparent) are not compared.
+inline int arrowMisses(QImage const& grabbed, QImage const& arrow)
+{
+    QImage const shown = grabbed.convertToFormat(QImage::Format_ARGB32);
+    int best = arrow.width() * arrow.height();
+    for (int dy = 0; dy <= 3; ++dy) {
+        for (int dx = 0; dx <= 3; ++dx) {
+            int misses = 0;
+            for (int y = 0; y + dy < shown.height() && y < arrow.height(); ++y) {
+                for (int x = 0; x + dx < shown.width() && x < arrow.width(); ++x) {
+                    if (qAlpha(arrow.pixel(x, y)) == 255 && std::abs(qRed(shown.pixel(x + dx, y + dy)) - 190) > 4)
+                        ++misses;
+                }
+            }
+            best = std::min(best, misses);
+        }
+    }
+    return best;
 }
 
 // The application exists before any widget member of a fixture is made.

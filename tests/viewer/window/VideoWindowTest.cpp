@@ -221,7 +221,7 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
         EXPECT_TRUE(w->findChild<QPushButton*>(name)->isCheckable()) << name;
 
     QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
-    QStringList const expectedTop = {"QLabel",
+    QStringList const expectedTop = {"TovaElidedLabel",
                                      "QLabel",
                                      "TovaPushButton",
                                      "TovaPushButton",

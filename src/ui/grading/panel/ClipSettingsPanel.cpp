@@ -475,7 +475,8 @@ void ClipSettingsPanel::createPanelWidgets(BrowserViewAggregate* browser, Export
 
     // Output transform; the flag is always clear while the panel is built.
     if (!qlm2Advanced) {
-        outputTransformWidget = new ImageOutputTransformWidget(new OutputTransformSettings);
+        outputTransformSettings = std::make_unique<OutputTransformSettings>();
+        outputTransformWidget = new ImageOutputTransformWidget(outputTransformSettings.get());
         outputTransformPanel = newPanel(joinedTitle({tr("Image"), tr("Output Transform")}),
                                         QStringLiteral("outputtransform"));
         outputTransformPanel->setWidgetAlignment(Qt::AlignLeft);

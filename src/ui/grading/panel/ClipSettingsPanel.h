@@ -10,6 +10,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
 class AccordionResizeHandle;
 class AudioAutoMatchControlWidget;
 class AudioMatchHandler;
@@ -47,6 +49,7 @@ class LookSettingsSource;
 class MarkerControlWidget;
 class MarkerWidget;
 class MetadataPanel;
+class OutputTransformSettings;
 class PanelStateTracker;
 class PixelMaskingWidget;
 class PluginManager;
@@ -308,6 +311,8 @@ private:
     ImageTestingWidget* imageTestingWidget = nullptr;
     ImageGradingWidget* imageGradingWidget = nullptr;
     ImageOutputTransformWidget* outputTransformWidget = nullptr;
+    // The widget only holds it: the panel keeps it for as long as the widget lives.
+    std::unique_ptr<OutputTransformSettings> outputTransformSettings;
     EffectsManagerWidget* effectsManagerWidget = nullptr;
     EffectsPanelManager* effectsPanelManager = nullptr;
     LookManagerWidget* lookManagerWidget = nullptr;

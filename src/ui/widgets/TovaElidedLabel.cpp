@@ -1,0 +1,55 @@
+#include "ui/widgets/TovaElidedLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+TovaElidedLabel::TovaElidedLabel(QString const& text, QWidget* parent) : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    setFullText(text);
+}
+
+void TovaElidedLabel::setFullText(QString const& text)
+{
+    m_fullText = text;
+    updateGeometry();
+    elide();
+}
+
+QSize TovaElidedLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    hint.setWidth(fontMetrics().horizontalAdvance(m_fullText) + 2 * margin() + 2);
+    return hint;
+}
+
+QSize TovaElidedLabel::minimumSizeHint() const
+{
+    QSize hint = QLabel::minimumSizeHint();
+    // Room for the ellipsis alone.
+    hint.setWidth(std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2));
+    return hint;
+}
+
+void TovaElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void TovaElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        elide();
+}
+
+void TovaElidedLabel::elide()
+{
+    int const room = contentsRect().width() - 2 * margin();
+    QString const shown = fontMetrics().horizontalAdvance(m_fullText) <= room
+                              ? m_fullText
+                              : fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
+    if (shown != text())
+        QLabel::setText(shown);
+}

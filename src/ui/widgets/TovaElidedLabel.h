@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that gives way in a crowded row: it asks for room for its whole text but takes less,
+// and then shows the text cut at the right with an ellipsis. The whole text stays readable as fullText().
+class TovaElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TovaElidedLabel(QString const& text = QString(), QWidget* parent = nullptr);
+
+    void setFullText(QString const& text);
+    QString fullText() const { return m_fullText; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+
+    QString m_fullText;
+};
