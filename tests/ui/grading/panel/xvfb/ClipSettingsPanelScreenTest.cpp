@@ -157,15 +157,16 @@ TEST_F(ClipSettingsPanelScreenTest, AWindowShowsTheThreeSidesWithTheirPanelsInMo
         EXPECT_GE(r.width(), 375);
         EXPECT_GT(b.top(), m_window->height() / 3) << "the bottom side sits below the viewer's area";
 
-        // Over a real browser view the left tab sometimes comes up without its browsers (not mended yet):
-        // there only the layout of what is shown is checked.
-        expectSideLaidOut(AccordionSidePanel::Left, left, false);
+        // The stills colour mode's factory left tab shows no panel.
+        expectSideLaidOut(AccordionSidePanel::Left, left, mode == ModeMotion);
         expectSideLaidOut(AccordionSidePanel::Right, right);
         expectSideLaidOut(AccordionSidePanel::Bottom, bottom);
 
         // The project panel stands on the left in motion and at the bottom in the stills modes.
         AccordionSidePanel* const project = named("binbrowser");
         EXPECT_EQ(project->side, mode == ModeMotion ? AccordionSidePanel::Left : AccordionSidePanel::Bottom);
+        EXPECT_TRUE(project->isVisible());
+        EXPECT_EQ(named("filebrowser")->isVisible(), mode == ModeMotion);
 
         QImage const grab = m_window->grab().toImage();
         ASSERT_EQ(grab.size(), m_window->size() * m_window->devicePixelRatioF());
