@@ -24,7 +24,9 @@
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
 #include "support/K7QFixture.h"
+#include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
+#include "ui/mainwindow/MenuTreeTable.h"
 #include "timeline/TimelineContext.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/TovaMainWindow.h"
@@ -34,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -58,12 +61,11 @@
 #include <mutex>
 
 
-// The whole window drawn on a display, and the program run with it, take minutes under AddressSanitizer:
-// past the suite's time limit. The normal pass runs these cases.
+// The whole window is built several times slower under AddressSanitizer; its starts get that much longer.
 #if defined(__SANITIZE_ADDRESS__)
-#define PELLIX_SKIP_WINDOW_ON_DISPLAY() GTEST_SKIP() << "the whole window is drawn too slowly under the sanitizers"
+constexpr int SlowFactor = 4;
 #else
-#define PELLIX_SKIP_WINDOW_ON_DISPLAY() static_cast<void>(0)
+constexpr int SlowFactor = 1;
 #endif
 
 namespace {
@@ -133,7 +135,7 @@ void runCurrentCaseInChild(QMap<QString, QString> const& extra = {})
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFile::symLinkTarget("/proc/self/exe"), {filter, "--gtest_repeat=1", "--gtest_shuffle=0"});
-    ASSERT_TRUE(child.waitForFinished(60000)) << filter.toStdString();
+    ASSERT_TRUE(child.waitForFinished(60000 * SlowFactor)) << filter.toStdString();
     QString const output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -335,13 +337,13 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
         ASSERT_TRUE(process.waitForStarted());
         // The banner is logged once the handlers are in place.
         QString log;
-        for (int i = 0; i < 400 && !log.contains("Using Qt version"); ++i) {
+        for (int i = 0; i < 400 * SlowFactor && !log.contains("Using Qt version"); ++i) {
             process.waitForFinished(50);
             log = readLog(home.dataFolder());
         }
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
         ::kill(pid_t(process.processId()), number);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(60000 * SlowFactor));
         const std::string output = process.readAll().toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(process.exitCode(), 0) << output;
@@ -381,7 +383,7 @@ public:
         connect(poll, &QTimer::timeout, this, [this] {
             ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
             projectOpened = active ? active->getPath() : QString();
-            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000)
+            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000 * SlowFactor)
                 QCoreApplication::quit();
         });
         m_waited.start();
@@ -652,7 +654,7 @@ bool waitForDump(QString const& path, std::function<bool(QJsonObject const&)> co
 TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocksAndPaints)
 {
     PELLIX_SKIP_WINDOW_ON_DISPLAY();
-    for (char const* tool : {"xdotool", "ffmpeg"})
+    for (char const* tool : {"xdotool", "ffmpeg", "xwininfo"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     pellix::test::XvfbDisplay xvfb;
@@ -660,9 +662,10 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         GTEST_SKIP() << "Xvfb cannot be started here";
     TemporaryHome home;
     {
-        // The camera stream takes an ephemeral port.
-        QDir().mkpath(ZarnApplication::appPreferencesDir());
-        QSettings preferences(ZarnApplication::appPreferencesPath(), QSettings::IniFormat);
+        // The camera stream takes an ephemeral port, not the fixed one the tether suites listen on. The
+        // program's own preferences file: this process has no application name to find it by.
+        QDir().mkpath(home.dataFolder() + "/Preferences");
+        QSettings preferences(home.dataFolder() + "/Preferences/Preferences.ini", QSettings::IniFormat);
         preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
     }
     QString const dump = home.path() + "/ui.json";
@@ -681,6 +684,8 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
             .section('\n', 0, 0);
     ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
     ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
+    EXPECT_FALSE(runTool("ss", {"-Hulpn", "sport", "=", ":1113"}, environment).contains("PellixPro"))
+        << "the stream listens on the port its setting names";
 
     QJsonObject const first = readDump(dump);
     QStringList menus;
@@ -688,6 +693,27 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         menus << menu.toObject().value("text").toString();
     EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Project", "&Timeline", "&Workspace", "&Window",
                                   "&Help"}));
+    // The bar's table in its order: each item where the table puts it, with the table's key where it names
+    // one. The window adds items, keys and action data of its own, and hides what its mode does not use;
+    // the standard keys follow the desktop's theme.
+    QStringList shownTree;
+    menutree::flatten(first.value("menus").toArray(), QString(), shownTree);
+    auto fields = [](QString const& line) { return line.split(" | "); };
+    int next = 0;
+    for (QString const& line : menutree::expectedTree(QString(), QString())) {
+        QStringList const wanted = fields(line);
+        int at = next;
+        while (at < shownTree.size() && fields(shownTree[at]).mid(0, 2) != wanted.mid(0, 2))
+            ++at;
+        EXPECT_LT(at, shownTree.size()) << "missing or out of order: " << line.toStdString() << "\nin\n"
+                                        << shownTree.join('\n').toStdString();
+        if (at == shownTree.size())
+            continue;
+        if (wanted.size() > 2 && !wanted[2].isEmpty()) {
+            EXPECT_EQ(fields(shownTree[at]).value(2).toStdString(), wanted[2].toStdString()) << line.toStdString();
+        }
+        next = at + 1;
+    }
     QByteArray const widgets = QJsonDocument(first.value("widgets").toArray()).toJson(QJsonDocument::Compact);
     for (char const* panel : {"TopPanel", "LeftPanel", "CentralPanel", "VideoWindow"})
         EXPECT_TRUE(widgets.contains(panel)) << panel;
@@ -711,6 +737,25 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     EXPECT_TRUE(waitForDump(dump, sidesAre(!left, !right)));
     runTool("xdotool", {"key", "Tab"}, environment);
     EXPECT_TRUE(waitForDump(dump, sidesAre(left, right)));
+
+    // Two steps of the window cycle (frameless, then full screen) leave the window over the whole screen.
+    runTool("xdotool", {"key", "ctrl+shift+f"}, environment);
+    QTest::qWait(500);
+    runTool("xdotool", {"key", "ctrl+shift+f"}, environment);
+    auto coversTheScreen = [&] {
+        QString const info = runTool("xwininfo", {"-id", window}, environment);
+        auto number = [&](QString const& label) {
+            int const at = info.indexOf(label);
+            return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+        };
+        return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                     number("Height:")) == QRect(0, 0, 1920, 1080);
+    };
+    QElapsedTimer cycle;
+    cycle.start();
+    while (!coversTheScreen() && cycle.elapsed() < 10000)
+        QTest::qWait(100);
+    EXPECT_TRUE(coversTheScreen()) << runTool("xwininfo", {"-id", window}, environment).toStdString();
 
     QString const shot = home.path() + "/shot.png";
     runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",

@@ -2,6 +2,7 @@
 // layouts kept across a restart, and the window cycle as the X server's own tools report it.
 #include "MainWindowFixture.h"
 #include "support/ChildRun.h"
+#include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
 
 #include "viewer/render/SceneMetalWidget.h"
@@ -254,6 +255,7 @@ void runOnPrivateDisplay(char const* suite, bool windowManager)
 
 TEST(MainWindowXvfbRun, TheWorkspaceCasesPassOnAPrivateDisplay)
 {
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
     if (onPrivateDisplay())
         GTEST_SKIP() << "already on the private display";
     runOnPrivateDisplay("MainWindowOnXvfb", false);
@@ -261,6 +263,7 @@ TEST(MainWindowXvfbRun, TheWorkspaceCasesPassOnAPrivateDisplay)
 
 TEST(MainWindowXvfbRun, TheWindowCyclePassesOnAPrivateDisplayWithAWindowManager)
 {
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
     if (onPrivateDisplay())
         GTEST_SKIP() << "already on the private display";
     runOnPrivateDisplay("MainWindowCycleOnXvfb", true);

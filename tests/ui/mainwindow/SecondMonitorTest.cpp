@@ -6,6 +6,7 @@
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/SharedTimelineContext.h"
 
@@ -174,6 +175,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
 
 TEST(SecondMonitorTest, CtrlRightMovesThePictureToTheSecondScreenAndEscapeBringsItBack)
 {
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
     if (qEnvironmentVariableIsSet(ChildVariable))
         GTEST_SKIP() << "the private display's own run";
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
