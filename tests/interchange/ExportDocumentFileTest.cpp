@@ -3,7 +3,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/AppleEvents.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include "ExportTestSupport.h"
 #include "InterchangeTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "clip/ClipZarnInfo.h"
 #include "core/Logger.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include "ExportTestSupport.h"
 #include "InterchangeTestSupport.h"

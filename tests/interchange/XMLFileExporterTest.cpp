@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "platform/os/AppleEvents.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include "ExportTestSupport.h"
 #include "InterchangeTestSupport.h"

@@ -30,6 +30,7 @@ class FileImportManager;
 class OpenClipHandler;
 class OpenFolderHandler;
 class ProjectAutoSaveManager;
+class SnapshotSettingsDialogLauncher;
 class StillFilmstripView;
 class UpdateChecker;
 class ZarnTovaRecentFilesHandler;
@@ -285,6 +286,9 @@ private:
 
     // --- Workspaces and modes ---
     QSplashScreen* transitionScreenshot = nullptr;
+    // Closes the screenshot 250 ms after the last switch: a new switch restarts it, so an earlier switch's
+    // close cannot hide the next one's picture while that switch still runs.
+    QTimer transitionScreenshotTimer;
 
     // --- Full screen, panel toggles and second monitor ---
     QFrame* fullscreenVideoFrame = nullptr;
@@ -306,6 +310,7 @@ private:
     ClipRelinkingTool* clipRelinker = nullptr;
     QPointer<StillFilmstripView> stillFilmstrip;
     CameraLookExportController* cameraLookExport = nullptr;
+    SnapshotSettingsDialogLauncher* snapshotSettingsLauncher = nullptr;
     OpenClipHandler* openClipHandler = nullptr;
     OpenFolderHandler* openFolderHandler = nullptr;
     std::unique_ptr<ProjectAutoSaveManager> autoSaveManager;

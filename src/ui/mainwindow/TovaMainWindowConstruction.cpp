@@ -46,6 +46,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/ZarnWebSiteHandler.h"
+#include "prefs/ui/SnapshotSettingsDialog.h"
 #include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
 #include "project/ui/ZarnTovaProject.h"
 #include "project/ui/ZarnTovaProjectFactory.h"
@@ -128,6 +129,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
 {
     errorDialog = TovaNonModalErrorDialog::dialogFactory(this, false);
     transitionScreenshot = new QSplashScreen(QPixmap());
+    transitionScreenshotTimer.setSingleShot(true);
+    transitionScreenshotTimer.setInterval(250);
+    connect(&transitionScreenshotTimer, &QTimer::timeout, this, &TovaMainWindow::closeTransitionScreenshot);
 
     QSplashScreen splash(QPixmap(QStringLiteral(":/images/window/zarn_logo"), "png"));
     splash.show();
@@ -266,6 +270,8 @@ void TovaMainWindow::createViewer()
     m_keyFilter = new VideoWindowKeyboardEventFilter(videoWindow, this);
     installEventFilter(m_keyFilter);
     videoWindow->resize(800, 600);
+    snapshotSettingsLauncher = new SnapshotSettingsDialogLauncher(this);
+    snapshotSettingsLauncher->connectTo(preferences);
 }
 
 void TovaMainWindow::createProjectSide()

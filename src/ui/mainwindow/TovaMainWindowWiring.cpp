@@ -11,6 +11,7 @@
 #include "interchange/ui/FileImportManager.h"
 #include "look/grading/ColorCorrection.h"
 #include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "prefs/ui/SnapshotSettingsDialog.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/grading/hotkeys/HKeyWindow.h"
@@ -60,6 +61,7 @@ void TovaMainWindow::wireViewer()
         SLOT(changeStatusPanelIcon(StatusPanelModel::Type)));
     tie(qApp, SIGNAL(aboutToQuit()), this, SLOT(aboutToQuit()));
     tie(videoWindow, SIGNAL(sigExitFullScreenMode()), this, SLOT(endFullscreenShortcut()));
+    tie(videoWindow, SIGNAL(showSnapshotSettingsRequested()), snapshotSettingsLauncher, SLOT(showDialog()));
     tie(preferences, SIGNAL(setPlayerInstantaneousFrameRateEnabled(bool)), videoWindow, SLOT(setFrameRateDisplay(bool)));
     tie(batchList, SIGNAL(jobCountChanged(int)), this, SLOT(onExportCountChanged(int)));
 

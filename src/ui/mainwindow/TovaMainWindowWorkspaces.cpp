@@ -58,8 +58,10 @@ void TovaMainWindow::doModeTabChange(int mode)
     // Callers give 0 to 5; anything else would index past the tables.
     if (mode < 0 || mode >= ModeCount)
         return;
-    if (previousMode != -1)
+    if (previousMode != -1) {
+        transitionScreenshotTimer.stop();
         showTransitionScreenshot();
+    }
     saveSettings(settings, workspaceName(modeSettings));
 
     modeSettings = ModeSettings(mode);
@@ -100,7 +102,7 @@ void TovaMainWindow::doModeTabChange(int mode)
     }
 
     emit setWorkingModeSig(modeSettings);
-    QTimer::singleShot(250, this, &TovaMainWindow::closeTransitionScreenshot);
+    transitionScreenshotTimer.start();
     previousMode = mode;
     modeTabBar()->setCurrentIndex(mode);
 }

@@ -23,6 +23,7 @@
 #include "project/ui/ZarnTovaProjectManager.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "sidecar/VmkConfig.h"
+#include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
@@ -70,24 +71,7 @@ constexpr int SlowFactor = 1;
 
 namespace {
 
-// Keeps every line the logger passes on.
-class CaptureSink : public LogSink
-{
-public:
-    void log(int level, char const* line, char const*) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.push_back({level, line});
-    }
-    void flush() override {}
-    std::vector<std::pair<int, std::string>> take()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return std::exchange(lines, {});
-    }
-    std::mutex mutex;
-    std::vector<std::pair<int, std::string>> lines;
-};
+using CaptureSink = pellix::test::CapturingSink;
 
 // Every per-user folder in a temporary home, for the life of the object.
 class TemporaryHome

@@ -1,7 +1,7 @@
 #include "CameraPackets.h"
 #include "camera/protocol/mvn_api.h"
 #include "tools/camera-sim/CameraSimDiscovery.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CameraHost.h"
 #include "camera/protocol/host/mvn_hooks.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <gtest/gtest.h>
 

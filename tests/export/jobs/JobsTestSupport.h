@@ -11,7 +11,7 @@
 #include "export/jobs/BatchJob.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QApplication>
 #include <QDir>

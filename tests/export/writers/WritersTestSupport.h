@@ -10,7 +10,7 @@
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "support/TempDir.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
 #include "support/TempDir.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <boost/make_shared.hpp>
 

@@ -8,7 +8,7 @@
 #include "surfaces/eucon/EuConDevice.h"
 #include "surfaces/eucon/EuphonixNode.h"
 #include "surfaces/eucon/ZarnColorProcessor.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QCoreApplication>
 

@@ -9,7 +9,7 @@
 #include "surfaces/ActionEventReceiver.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/ui/DeviceConfigPage.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "prefs/PreferencesTestSupport.h"
 #include "surfaces/tangent_panel/TangentCommand.h"
 #include "surfaces/ui/UserInterfaceDevice.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QDir>
 

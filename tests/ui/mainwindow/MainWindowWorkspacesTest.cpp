@@ -131,6 +131,26 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
     EXPECT_TRUE(w->topDock()->isCollapsed());
 }
 
+// A switch that runs long (its mode's handlers take 400 ms here) keeps its screenshot to its end: the close
+// the switch before it set up is no longer due in the middle of it.
+TEST_F(MainWindowWorkspacesTest, ASlowSwitchRightAfterAnotherKeepsItsScreenshotToItsEnd)
+{
+    WiredWindow w;
+    w.start();
+    QSplashScreen* const screenshot = Access::transitionScreenshot(*w.window);
+    bool slow = false;
+    QObject::connect(w.window.get(), &TovaMainWindow::setWorkingModeSig, [&](ModeSettings const&) {
+        if (slow)
+            QTest::qWait(400);
+    });
+    w->doModeTabChange(3);
+    EXPECT_TRUE(screenshot->isVisible());
+    slow = true;
+    w->doModeTabChange(0);
+    EXPECT_TRUE(screenshot->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000));
+}
+
 // Counts the times a widget is shown.
 class ShowCounter : public QObject
 {

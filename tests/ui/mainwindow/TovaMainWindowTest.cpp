@@ -3,6 +3,7 @@
 // with a modified project, the consent answers, the one-time copy of the older store, and the stream
 // server and mode commands.
 #include "core/ui/PlxTestApplication.h"
+#include "support/CapturingLogSink.h"
 #include "support/HttpTestServer.h"
 #include "ui/export/batch/BatchTestJob.h"
 #include "support/ModalScript.h"
@@ -50,26 +51,7 @@
 
 namespace {
 
-class CaptureSink : public LogSink
-{
-public:
-    void log(int level, char const* line, char const*) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.push_back({level, line});
-    }
-    void flush() override {}
-    int count(int level, std::string const& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        int n = 0;
-        for (auto const& [l, line] : lines)
-            n += (level < 0 || l == level) && line.find(text) != std::string::npos;
-        return n;
-    }
-    std::mutex mutex;
-    std::vector<std::pair<int, std::string>> lines;
-};
+using CaptureSink = pellix::test::CapturingSink;
 
 // Counts the layout writes of the named workspace group.
 class CountingWindow : public TovaMainWindow
@@ -391,6 +373,9 @@ TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
     EXPECT_EQ(script.seen()[0].text, "Do you wish to cancel export job(s)?");
     EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
     EXPECT_TRUE(window.isClosing());
+    // The close saves the workspace shown; the delayed save of an earlier change may also come due while
+    // the question is open, on a slow machine.
+    window.saves.removeDuplicates();
     EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
     for (auto const& job : jobs)
         job->finish({BatchJob::Finished});

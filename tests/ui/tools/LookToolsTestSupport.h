@@ -10,7 +10,7 @@
 #include "sidecar/ui/PresetTreeModel.h"
 #include "support/QtPrinters.h"
 #include "ui/tools/ToolsTestSupport.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QCoreApplication>
 #include <QDir>

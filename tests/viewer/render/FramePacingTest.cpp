@@ -1,4 +1,4 @@
-#include "CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 #include "SceneTestSupport.h"
 
 #include "viewer/render/FramePacing.h"

@@ -1,4 +1,4 @@
-#include "CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 #include "VideoQuadTestSupport.h"
 
 #include "core/Logger.h"

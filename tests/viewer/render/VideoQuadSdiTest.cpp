@@ -1,6 +1,6 @@
 // The quad's SDI path over simulated cards: requests carry a second frame in the card's own size and pixel
 // type, the upload thread hands it over with its time code, and switching output off returns promptly.
-#include "CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 #include "VideoQuadTestSupport.h"
 
 #include "viewer/sdi/SDIDiscovery.h"

@@ -1,7 +1,7 @@
 #include "export/formats/tokens/VoltrunClipLookConversions.h"
 
 #include "core/ScopedLoggerState.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <boost/make_shared.hpp>
 

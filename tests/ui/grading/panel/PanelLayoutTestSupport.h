@@ -8,7 +8,7 @@
 #include "core/ZarnApplication.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "support/FailingDisk.h"
 #include "ui/grading/pixelmask/PixelMaskingTableModel.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QDir>
 #include <QFile>

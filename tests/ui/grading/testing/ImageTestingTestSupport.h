@@ -4,7 +4,7 @@
 #include "core/Logger.h"
 #include "core/WidgetApplication.h"
 #include "support/TempDir.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QApplication>
 

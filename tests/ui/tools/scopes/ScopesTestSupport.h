@@ -3,7 +3,7 @@
 // decode marked as ended; and the log lines written meanwhile.
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
-#include "viewer/render/CapturingLogSink.h"
+#include "support/CapturingLogSink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #pragma once
-// A log sink that keeps every line it is given, for tests of the viewer's log texts.
+// A log sink that keeps every line it is given, for tests of what the program logs.
 
 #include "core/Logger.h"
 
@@ -26,6 +26,20 @@ public:
             if (line.second.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+    // The lines of the level (any level when negative) that hold the text.
+    int count(int level, std::string const& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (auto const& [l, line] : lines)
+            n += (level < 0 || l == level) && line.find(text) != std::string::npos;
+        return n;
+    }
+    std::vector<std::pair<int, std::string>> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(lines, {});
     }
     std::mutex mutex;
     std::vector<std::pair<int, std::string>> lines;
