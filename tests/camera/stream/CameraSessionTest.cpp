@@ -304,11 +304,14 @@ TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
     auto& camera = rig.camera;
     auto& probe = *rig.probe;
     std::atomic<int> values{0};
-    // A listener calling back into the session from the IO thread.
-    camera->intValueChanged.connect([&](const std::string& name, int, int, const std::string&) {
+    // A listener calling back into the session from the IO thread. It holds the session itself, not the
+    // rig's pointer: the rig's reset empties that pointer first, and the IO thread may still deliver while
+    // the session shuts down.
+    K7QStreamServer::Camera* const session = camera.get();
+    camera->intValueChanged.connect([&values, session](const std::string& name, int, int, const std::string&) {
         ++values;
         if (name == "MVN_PARAM_ISO")
-            camera->supportsCommand("ISO");
+            session->supportsCommand("ISO");
     });
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
