@@ -20,14 +20,12 @@
 #include "platform/metal/Texture.h"
 
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace mainwindowtest {
 namespace {
@@ -35,18 +33,6 @@ namespace {
 class MainWindowFirstRunTest : public MainWindowTest
 {
 };
-
-bool eventually(std::function<bool()> const& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        if (condition())
-            return true;
-        QTest::qWait(20);
-    }
-    return condition();
-}
 
 // The mean of the colour channels of the viewer's last presented picture, or -1 while there is none.
 double presentedMean(VideoWindow* viewer)
@@ -94,7 +80,7 @@ TEST_F(MainWindowFirstRunTest, AHandedOverClipShowsPlaysAtItsRateAndTheExposureD
 
     // As the desktop or the launcher hands a file over.
     ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, path)));
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             Clipptr_t const clip = w.viewer->getCurrentClip();
             return clip && QFileInfo(clip->path()) == QFileInfo(path) && decodedMean(w.viewer) >= 0 &&
@@ -121,7 +107,7 @@ TEST_F(MainWindowFirstRunTest, AHandedOverClipShowsPlaysAtItsRateAndTheExposureD
     // Two stops less light (the fixture is near white, so more would clip): the graph's frame and the
     // presented picture, which also holds the background around the frame, both get darker.
     double decodedAfter = -1, presentedAfter = -1;
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             decodedAfter = decodedMean(w.viewer);
             presentedAfter = presentedMean(w.viewer);
