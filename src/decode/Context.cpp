@@ -90,6 +90,12 @@ bool Context::getImage(boost::shared_ptr<ImageRequest> request)
     return false;
 }
 
+bool Context::isEnvironmentReady()
+{
+    boost::unique_lock<boost::mutex> lock(m_requestLock);
+    return m_environmentReady;
+}
+
 boost::shared_ptr<void> Context::allocHostBuffer(unsigned long size, unsigned long alignment)
 {
     if (!m_allocate) {

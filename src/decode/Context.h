@@ -88,6 +88,9 @@ public:
     bool initializeEnvironment(ContextOptions const& options);
     bool initializeDecoders(ContextOptions const& options);
     bool getImage(boost::shared_ptr<ImageRequest> request);
+    // Whether the environment is set up, so that requests are taken: after initializeEnvironment, until
+    // shutdown.
+    bool isEnvironmentReady();
     boost::shared_ptr<void> allocHostBuffer(unsigned long size, unsigned long alignment);
     boost::shared_ptr<void> _allocateHostBuffer(Context* context, unsigned long size,
                                                 unsigned long alignment);

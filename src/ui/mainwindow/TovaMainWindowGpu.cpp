@@ -9,6 +9,7 @@
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "decode/Context.h"
 #include "timeline/TimelineContext.h"
 #include "timeline/sdi/SDIContext.h"
 #include "timeline/sdi/SDIOutputDevice.h"
@@ -119,8 +120,9 @@ void TovaMainWindow::initGpus()
     options.openCL.cacheFolder = cacheFolder.toStdString();
 
     boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
-    // Once per process: a context that is already open keeps its devices.
-    if (context->isShutDown())
+    // Once per process: a context that is already open keeps its devices. The shared context is made
+    // ready for use but without its decode set-up, which only this takes.
+    if (context->isShutDown() || !context->decodeContext || !context->decodeContext->isEnvironmentReady())
         context->init(&options.processing, &options.decode, &options.openCL, ips->openCLDevices, &options.metal,
                       ips->metalDevices);
 

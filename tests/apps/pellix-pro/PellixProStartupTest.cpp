@@ -28,6 +28,8 @@
 #include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
 #include "ui/mainwindow/MenuTreeTable.h"
+#include "decode/Context.h"
+#include "imaging/opencl/Context.h"
 #include "timeline/TimelineContext.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/TovaMainWindow.h"
@@ -153,6 +155,7 @@ struct Observed
 {
     bool creatorSet = false, webInitialized = false, mediaInitialized = false, musicImage = false;
     bool loggingActive = false, openCLFolder = false, timelineAlive = false, applicationAlive = false;
+    bool decodeReady = false;
     QString bannerAtWindow;
     QStringList opened;
     bool windowDestroyed = false;
@@ -186,6 +189,9 @@ public:
         if (m_throw)
             throw std::runtime_error("window init failed on purpose");
         TovaMainWindow::init();
+        // The window's GPU start-up set the decoders up: without them every frame request is refused.
+        boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
+        m_observed.decodeReady = context->decodeContext && context->decodeContext->isEnvironmentReady();
         // A floating panel window gets the application's window behaviour through the hook start-up set.
         QWidget floating;
         FoldingPanelWindowUtilities::setAttributes(&floating);
@@ -226,6 +232,7 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
     EXPECT_TRUE(observed.loggingActive);
     EXPECT_TRUE(observed.openCLFolder);
     EXPECT_TRUE(observed.timelineAlive);
+    EXPECT_TRUE(observed.decodeReady);
     EXPECT_TRUE(observed.applicationAlive);
     EXPECT_EQ(observed.opened, QStringList{"last.k7q"});
     EXPECT_TRUE(observed.floatingWindowFilter);
@@ -407,6 +414,9 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     QString const clip = QString::fromStdString(
         pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 2));
     QString const project = home.path() + "/Day1.plx";
+    // The OpenCL driver starts its own workers at its first device query and keeps them to the end of the
+    // process; they are counted as there before.
+    OpenCL::Context().initPreContextInfo(false);
     QStringList const threadsBefore = threadNames();
     std::vector<std::string> arguments{"PellixPro"};
     std::vector<char*> argv{arguments[0].data(), nullptr};
@@ -433,7 +443,14 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     EXPECT_EQ(projectOpened, project);
     EXPECT_EQ(QFileInfo(clipOpened).canonicalFilePath(), QFileInfo(clip).canonicalFilePath())
         << readLog(home.dataFolder()).toStdString();
-    EXPECT_EQ(threadNames(), threadsBefore);
+    // Unnamed threads are the drivers' (ours all carry names); their workers may end, but none may be added.
+    QString const unnamed = QFileInfo("/proc/self/exe").canonicalFilePath().section('/', -1).left(15);
+    QStringList after = threadNames();
+    QStringList before = threadsBefore;
+    int const unnamedAfter = int(after.removeAll(unnamed));
+    int const unnamedBefore = int(before.removeAll(unnamed));
+    EXPECT_EQ(after.join(',').toStdString(), before.join(',').toStdString());
+    EXPECT_LE(unnamedAfter, unnamedBefore);
 }
 
 // Checks the window as start-up leaves it on the screen, then ends the event loop.

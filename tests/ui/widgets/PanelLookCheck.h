@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -32,7 +34,7 @@ inline int luminance(QRgb pixel)
 
 // Pixels that stand out from the rectangle's own middle shade: a glyph or a text, not the button's face,
 // gradient and border.
-inline int markedPixels(QImage const& image, QRect const& rect)
+inline int markedPixels(QImage const& image, QRect const& rect, int contrast = 50)
 {
     std::vector<int> shades;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -42,7 +44,7 @@ inline int markedPixels(QImage const& image, QRect const& rect)
         return 0;
     std::nth_element(shades.begin(), shades.begin() + shades.size() / 2, shades.end());
     int const middle = shades[shades.size() / 2];
-    return int(std::count_if(shades.begin(), shades.end(), [middle](int s) { return std::abs(s - middle) > 50; }));
+    return int(std::count_if(shades.begin(), shades.end(), [middle, contrast](int s) { return std::abs(s - middle) > contrast; }));
 }
 
 // A rectangle of the top widget in the grab's device pixels, one pixel in from its edges.
@@ -124,12 +126,15 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
         QString const name = button->objectName().isEmpty() ? button->text() : button->objectName();
         SCOPED_TRACE(name.toStdString() + " at " + widgetPath(button, &top));
         bool const icon = !button->icon().isNull() && !button->icon().pixmap(button->iconSize()).isNull();
-        EXPECT_TRUE(icon || !button->text().isEmpty() || styleSheetDrawsPicture(button));
+        // A check box's or radio button's indicator is its picture: a sunken square, drawn in softer
+        // shades than a glyph.
+        bool const indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+        EXPECT_TRUE(icon || indicator || !button->text().isEmpty() || styleSheetDrawsPicture(button));
         if (!button->text().isEmpty()) {
             EXPECT_TRUE(textFits(button));
         }
         QRect const rect = deviceRect(shownRect(button, &top), ratio, image.size());
-        EXPECT_GT(markedPixels(image, rect), int(6 * ratio * ratio)) << "blank at " << rect.x() << ", " << rect.y();
+        EXPECT_GT(markedPixels(image, rect, indicator ? 30 : 50), int(6 * ratio * ratio)) << "blank at " << rect.x() << ", " << rect.y();
     }
     EXPECT_GT(buttons, 0);
     for (QLabel* label : top.findChildren<QLabel*>()) {

@@ -50,7 +50,8 @@ ImageGradingWidget::ImageGradingWidget(QWidget* parent)
     m_grid->setContentsMargins(0, 10, 0, 0);
     m_grid->setSizeConstraint(QLayout::SetFixedSize);
     m_curveSettings->connectTo(m_curveTool, m_curveTool->getCurveWidget());
-    QString const buttonStyle = QStringLiteral("border: 1px solid rgb(60, 60, 60); padding: 1px");
+    // No padding above and below: the title bar's height leaves the text just its line.
+    QString const buttonStyle = QStringLiteral("border: 1px solid rgb(60, 60, 60); padding: 0px 1px");
     m_loadButton->setStyleSheet(buttonStyle);
     m_exportButton->setStyleSheet(buttonStyle);
 
