@@ -1,9 +1,9 @@
 #include "core/ShowInFolder.h"
 
+#include "core/DetachedProcess.h"
 #include "core/Logger.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -20,13 +20,13 @@ void showInFolder(QString const& path)
         QString const dbusSend = QStandardPaths::findExecutable("dbus-send");
         // Arguments go to the programs as they are, never through a shell.
         if (!dbusSend.isEmpty())
-            started = QProcess::startDetached(
+            started = DetachedProcess::start(
                 dbusSend, {"--session", "--dest=org.freedesktop.FileManager1", "--type=method_call",
                            "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
                            "array:string:" + uri, "string:"});
         QString const xdgOpen = QStandardPaths::findExecutable("xdg-open");
         if (!started && !xdgOpen.isEmpty())
-            started = QProcess::startDetached(xdgOpen, {info.absolutePath()});
+            started = DetachedProcess::start(xdgOpen, {info.absolutePath()});
     }
     if (!started)
         Logger::Instance().log(11, "File manager failed to select file %s", local.constData());

@@ -1,5 +1,6 @@
 #include "prefs/update/UpdateInstaller.h"
 
+#include "core/DetachedProcess.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "prefs/UnzipFile.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <filesystem>
 #include <sys/xattr.h>
@@ -181,8 +181,8 @@ bool launchAppBundle(QString const& relaunchTool, QString const& program)
 {
     if (!QFileInfo(relaunchTool).isExecutable())
         return false;
-    return QProcess::startDetached(relaunchTool,
-                                   {program, QString::number(QCoreApplication::applicationPid())});
+    return DetachedProcess::start(relaunchTool,
+                                  {program, QString::number(QCoreApplication::applicationPid())});
 }
 
 bool moveCurrentBundleToTrash(QString const& bundlePath)

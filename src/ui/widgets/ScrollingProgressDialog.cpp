@@ -1,5 +1,7 @@
 #include "ui/widgets/ScrollingProgressDialog.h"
 
+#include "core/DetachedProcess.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -252,7 +254,7 @@ bool ScrollingProgressDialog::eventFilter(QObject* watched, QEvent* event)
                 if (!arguments.isEmpty()) {
                     QString const program = arguments.takeFirst();
                     // Left running on its own; a program that cannot start is not reported.
-                    QProcess::startDetached(program, arguments);
+                    DetachedProcess::start(program, arguments);
                 }
             }
         }

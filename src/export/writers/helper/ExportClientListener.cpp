@@ -1,5 +1,6 @@
 #include "export/writers/helper/ExportClientListener.h"
 
+#include "core/DetachedProcess.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QProcess>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,7 +65,7 @@ int export_server_start_client(sock_environment*, QByteArray const& text1, QByte
                                 QString::fromLatin1(text3),
                                 QString::number(logLevel)};
     qint64 pid = 0;
-    if (!QProcess::startDetached(program, arguments, workingDir, &pid)) {
+    if (!DetachedProcess::start(program, arguments, workingDir, &pid)) {
         report_error("failed to start export process.");
         return -3;
     }
