@@ -110,6 +110,14 @@ void TovaMainWindow::wireViewer()
         tie(scopesTool, SIGNAL(setViewModeHistogram(bool, HistogramMode)), histogramWidget->histogram,
             SLOT(setViewMode(bool, HistogramMode)));
     }
+    // The pointer moving over the picture picks the scopes' point.
+    if (SCENE::SceneMetalWidget* const scene = videoWindow->view()) {
+        QPointer<ScopesTool> const scopes(scopesTool);
+        scene->pointCallback = [scopes](float x, float y) {
+            if (scopes)
+                scopes->setCurrentPoint(x, y);
+        };
+    }
     tie(clipSettingsPanel, SIGNAL(timelineIsActive(bool)), plxMenuBar, SLOT(showTimelineMenu(bool)));
     tie(cameraController, SIGNAL(connected(bool)), clipSettingsPanel, SLOT(onShowCameraFilesViewRequested(bool)));
     tie(browserView, SIGNAL(attachAudioOnSelectedClip(Clipptr_t)), audioMatchHandler,
@@ -131,6 +139,10 @@ void TovaMainWindow::wireProjectSide()
         SLOT(removeAllClipsInBin()));
 
     tie(timelineWindow, SIGNAL(timelineClicked()), videoWindow, SLOT(setTimelineSrcToSequence()));
+    tie(videoWindow, SIGNAL(stillHistogram(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, QSize)), scopesTool,
+        SLOT(setStillMode(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, QSize)));
+    tie(videoWindow, SIGNAL(setHistogramViewMode(bool, HistogramMode)), scopesTool,
+        SLOT(setHistogramViewMode(bool, HistogramMode)));
     tie(plxMenuBar->deleteSlugsAction, SIGNAL(triggered()), timelineWindow, SLOT(deleteSelected()));
     tie(timelineWindow, SIGNAL(addMarkerRequested(int)), videoWindow, SIGNAL(addMarkerRequested(int)));
     tie(preferences, SIGNAL(timelineGuiSettingsChanged()), timelineWindow, SLOT(refresh()));

@@ -5,6 +5,7 @@
 
 #include "viewer/render/FrameStore.h"
 #include "viewer/render/SceneMetalWidget.h"
+#include "viewer/window/HistogramMode.h"
 #include "viewer/window/ModeSettings.h"
 #include "viewer/window/TovaFrameSource.h"
 
@@ -328,9 +329,10 @@ signals:
     void sigSliderFrameNumChanged(int frame);
     void sigDisplayChangedFramingTool(Clipptr_t clip);
     void sigDisplayChangedAudioTracks(QList<int> tracks, bool isVideoWindowTimeline);
-    void stillHistogram(bool still, bool flag, int activeFrameType, TOVA::FrameList frames, QSize size);
+    void stillHistogram(bool still, bool flag, TOVA::Frame::FrameType activeFrameType, TOVA::FrameList frames,
+                        QSize size);
     void stillImageTesting(bool still, bool flag, int activeFrameType, TOVA::FrameList frames, QSize size);
-    void setHistogramViewMode(bool single, int mode);
+    void setHistogramViewMode(bool single, HistogramMode mode);
     void updateLevels(bool still, boost::shared_ptr<void> buffer);
     void requestPushLook();
     void requestPopLook();

@@ -362,16 +362,16 @@ void VideoWindow::onSetChannelSelection(int index)
     mSceneWidget->setChannelMode(channel);
     switch (channel) {
     case 1:
-        emit setHistogramViewMode(true, 1);
+        emit setHistogramViewMode(true, ModeR);
         break;
     case 2:
-        emit setHistogramViewMode(true, 2);
+        emit setHistogramViewMode(true, ModeG);
         break;
     case 3:
-        emit setHistogramViewMode(true, 4);
+        emit setHistogramViewMode(true, ModeB);
         break;
     default:
-        emit setHistogramViewMode(false, 8);
+        emit setHistogramViewMode(false, ModeParade);
         break;
     }
 }

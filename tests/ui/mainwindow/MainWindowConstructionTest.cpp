@@ -10,7 +10,12 @@
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/RightPanel.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/tools/scopes/HistogramWidget.h"
+#include "ui/tools/scopes/ScopesTestSupport.h"
+#include "ui/tools/scopes/ScopesTool.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/window/VideoWindow.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -127,6 +132,36 @@ TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitIn
         ASSERT_GE(index, 0) << name;
         EXPECT_EQ(Access::applicationActions(window)->actions().at(index)->shortcut(), QKeySequence(key)) << name;
     }
+}
+
+// What the viewer shows reaches the scopes: the frame it offers is analysed into the grading panel's
+// histogram, its channel choice sets the scopes' view, and the pointer over the picture picks their point.
+TEST_F(MainWindowConstructionTest, TheViewersFramesChannelAndPointerReachTheScopes)
+{
+    WiredWindow w;
+    ASSERT_NE(w.viewer, nullptr);
+    ASSERT_NE(w.scopes, nullptr);
+    QSignalSpy bins(w.scopes, &ScopesTool::setHistogramBins);
+    QSignalSpy view(w.scopes, &ScopesTool::setViewModeHistogram);
+    QSignalSpy point(w.scopes, &ScopesTool::setCurrentPointHistogram);
+
+    TOVA::Frame frame;
+    frame.frameType = 1;
+    frame.image = scopestest::makeFlat(4, 2, ZarnImage::BGR8, {200, 100, 50});
+    TOVA::FrameList frames;
+    frames << frame;
+    emit w.viewer->stillHistogram(true, false, 1, frames, QSize(4, 2));
+    EXPECT_TRUE(scopestest::processUntil([&] { return !bins.isEmpty() && !w.scopes->isBusy(); }));
+
+    emit w.viewer->setHistogramViewMode(true, ModeG);
+    ASSERT_EQ(view.size(), 1);
+    EXPECT_TRUE(view.at(0).at(0).toBool());
+    EXPECT_EQ(view.at(0).at(1).value<HistogramMode>(), ModeG);
+
+    ASSERT_TRUE(w.viewer->view()->pointCallback);
+    w.viewer->view()->pointCallback(0.5f, 0.5f);
+    ASSERT_EQ(point.size(), 1);
+    EXPECT_EQ(point.at(0).at(0).value<QColor>(), QColor(200, 100, 50));
 }
 
 TEST_F(MainWindowConstructionTest, EachTimelineKeyFiresItsActionOnceAlsoAfterASecondFinalize)
