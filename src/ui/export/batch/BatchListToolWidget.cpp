@@ -55,6 +55,7 @@ TovaPushButton* fixedButton(QString const& text, QWidget* parent)
 {
     TovaPushButton* const button = TovaWidgetFactory::newPushButton(text, parent);
     button->setFixedSize(65, 22);
+    button->setProperty("fixedCaption", true);
     return button;
 }
 

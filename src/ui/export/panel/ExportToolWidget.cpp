@@ -62,6 +62,7 @@ TovaPushButton* button(QString const& text, QString const& tooltip, int width, Q
 {
     TovaPushButton* const made = TovaWidgetFactory::newPushButton(text, parent);
     made->setFixedSize(width, 20);
+    made->setProperty("fixedCaption", true);
     made->setToolTip(tooltip);
     return made;
 }
