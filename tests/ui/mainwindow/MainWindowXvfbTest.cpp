@@ -120,7 +120,9 @@ TEST_F(MainWindowOnXvfb, TwoLayoutChangesSaveOnceHalfASecondAfterTheSecond)
     WiredWindow w;
     w.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
-    QTest::qWait(700);
+    // The start's own layout changes (the scopes' first picture among them) save on their own first.
+    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::settingsSaveTimer(*w.window).isActive(), 5000);
     QSignalSpy saves(&Access::settingsSaveTimer(*w.window), &QTimer::timeout);
     w->leftToRightSplitter()->moveHandleTo(500, 1);
     QTest::qWait(300);

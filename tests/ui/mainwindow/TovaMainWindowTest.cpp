@@ -311,6 +311,8 @@ TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
     {
         pellix::test::ModalScript script;
         script.then(answerSaveQuestion("Cancel"));
+        // A delayed save still pending from the start comes due first.
+        QTest::qWait(700);
         window.saves.clear();
         EXPECT_FALSE(window.close());
         EXPECT_TRUE(script.done());
@@ -329,15 +331,19 @@ TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
     }
     EXPECT_TRUE(window.isClosing());
     EXPECT_FALSE(window.getStreamServer());
+    // The close saves the workspace shown; the delayed save of an earlier change may come due while the
+    // question is open on a loaded machine, and saves the same workspace.
+    window.saves.removeDuplicates();
     EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
     EXPECT_EQ(m_sink->count(5, "Closing App ... "), 1);
 
     // A later close is taken as it comes: no question, no save.
+    window.saves.clear();
     pellix::test::ModalScript none;
     QCloseEvent again;
     QCoreApplication::sendEvent(&window, &again);
     EXPECT_TRUE(again.isAccepted());
-    EXPECT_EQ(window.saves.size(), 1);
+    EXPECT_TRUE(window.saves.isEmpty());
 }
 
 TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)

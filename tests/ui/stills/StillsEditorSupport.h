@@ -75,7 +75,10 @@ struct EditorHarness
     {
         editor->resize(size);
         editor->show();
-        settle();
+        // The first layout moves the rows into place over 200 ms; a press before that can miss them on a
+        // loaded machine.
+        static_cast<void>(QTest::qWaitForWindowExposed(editor.get()));
+        settle(260);
     }
     ~EditorHarness()
     {

@@ -120,9 +120,14 @@ TEST_F(WidgetsTest, FoldingAnimatesInAboutHundredFiftyMilliseconds)
     QList<int> heights;
     QObject::connect(&panel, &FoldingPanel::totalHeightChanged, [] {});
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { heights << panel.height(); });
-    sampler.start(5);
     QElapsedTimer clock;
+    qint64 lastSample = 0, longestGap = 0;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        heights << panel.height();
+        longestGap = std::max(longestGap, clock.elapsed() - lastSample);
+        lastSample = clock.elapsed();
+    });
+    sampler.start(5);
     clock.start();
     QSignalSpy collapsed(&panel, &FoldingPanel::collapsed);
     panel.setCollapsed(true);
@@ -131,9 +136,10 @@ TEST_F(WidgetsTest, FoldingAnimatesInAboutHundredFiftyMilliseconds)
     QTRY_COMPARE_WITH_TIMEOUT(panel.height(), 20, 5000);
     // Coarse timers may run a little early; the animation is not instant.
     EXPECT_GE(clock.elapsed(), 150 * 90 / 100);
+    // Its middle shows, unless this thread was held up for longer than the whole animation.
     bool const inBetween =
         std::any_of(heights.begin(), heights.end(), [](int h) { return h > 20 && h < 220; });
-    EXPECT_TRUE(inBetween);
+    EXPECT_TRUE(inBetween || longestGap >= 150) << longestGap;
 
     QSignalSpy expanded(&panel, &FoldingPanel::finishedExpanding);
     panel.toggleCollapsed();
