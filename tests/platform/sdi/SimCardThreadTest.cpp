@@ -8,6 +8,7 @@
 #include "platform/sdi/ntv2/NTV2Formats.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -56,6 +57,9 @@ TEST(SimCardThreads, TransfersGoOnWhileAnotherThreadChangesFormatsAndRestartsOut
             }
             sim->frames();
             SdiSim::SdiSimulation::instance().tick();
+            // At a user's pace rather than a spin, which could keep the output stopped for every
+            // transfer on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     upload.join();
