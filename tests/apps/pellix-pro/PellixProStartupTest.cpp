@@ -758,18 +758,26 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         QTest::qWait(100);
     EXPECT_TRUE(coversTheScreen()) << runTool("xwininfo", {"-id", window}, environment).toStdString();
 
+    // A painted window: its panels, texts and icons give many colours; an unpainted screen one or two. The
+    // window paints its new size a moment after the window manager gives it.
     QString const shot = home.path() + "/shot.png";
-    runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
-                       QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
-            environment, 30000);
-    QImage const image(shot);
-    ASSERT_FALSE(image.isNull());
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 8)
-        for (int x = 0; x < image.width(); x += 8)
-            colours.insert(image.pixel(x, y));
-    // A painted window: its panels, texts and icons give many colours; an unpainted screen one or two.
-    EXPECT_GT(colours.size(), 20);
+    QElapsedTimer painting;
+    painting.start();
+    do {
+        if (!colours.isEmpty())
+            QTest::qWait(250);
+        runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
+                           QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
+                environment, 30000);
+        QImage const image(shot);
+        ASSERT_FALSE(image.isNull());
+        colours.clear();
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                colours.insert(image.pixel(x, y));
+    } while (colours.size() <= 20 && painting.elapsed() < 10000);
+    EXPECT_GT(colours.size(), 20) << painting.elapsed();
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(60000));
