@@ -49,7 +49,15 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   # past the tests' time limit and CI's. The normal pass runs them.
   ctest_args=(-LE opengl-xvfb)
 fi
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}")
+if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
+  # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
+  echo "--- the end of each failed case's output:"
+  awk '/^[0-9]+\/[0-9]+ Testing: /{name=$0; n=0; next}
+       /^<end of output>$/{last=n; next}
+       /^Test Failed/{print name; for (i = (last > 60 ? last - 60 : 0); i < last; i++) print "  " lines[i]; next}
+       {lines[n++]=$0}' "$build/Testing/Temporary/LastTest.log"
+  exit 8
+fi
 
 # --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side. Input

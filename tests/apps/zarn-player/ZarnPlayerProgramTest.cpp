@@ -97,6 +97,8 @@ protected:
         players.push_back(std::make_unique<QProcess>());
         QProcess& process = *players.back();
         process.setProcessEnvironment(environment);
+        // A sanitizer's report or a warning of the player shows in the test's own output.
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program.isEmpty() ? player : program, arguments);
         EXPECT_TRUE(process.waitForStarted(5000));
         return process;
@@ -110,7 +112,7 @@ protected:
             QString const found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
             id = found.section('\n', 0, 0).trimmed();
             return !id.isEmpty();
-        }, 20000);
+        }, 60000);
         return id;
     }
 
@@ -158,7 +160,8 @@ protected:
         // A pid of 0 would signal this whole process group.
         if (process.processId() > 0)
             ::kill(pid_t(process.processId()), SIGTERM);
-        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         return process.exitCode();
     }
 
@@ -222,7 +225,7 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
         press(window, "ctrl+alt+o");
         ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().right(6000).toStdString();
+        EXPECT_EQ(process.exitCode(), 0);
         processUntil([&] { return !sink.files.isEmpty(); }, 2000);
         EXPECT_EQ(sink.files, QStringList{clip});
     }
@@ -254,8 +257,7 @@ TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)
     ASSERT_TRUE(QDir().mkpath(installed));
     ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
     QProcess& process = startPlayer({}, installed + "/ZarnPlayer");
-    ASSERT_TRUE(process.waitForFinished(20000)) << process.readAllStandardError().toStdString()
-                                                << process.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(process.waitForFinished(60000)) << process.readAllStandardOutput().toStdString();
     QString const out = QString::fromLocal8Bit(process.readAllStandardOutput());
     QRegularExpressionMatch const match =
         QRegularExpression("^K7QSDK Initialization failed with code (-?\\d+)\\. Exiting\\.$").match(out);

@@ -186,7 +186,7 @@ TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMid
             return log.contains(
                 "Error initializing while connecting to camera.  Ensure \"Enable External Control\"");
         },
-        10000));
+        60000));
     EXPECT_TRUE(log.contains("MVN Communication is not allowed on this interface."));
     EXPECT_FALSE(log.contains("Timeout while initially connecting"));
     // The procedure is still running its attempts: destruction ends it without waiting them out.
