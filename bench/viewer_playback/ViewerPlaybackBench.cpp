@@ -380,7 +380,7 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
         double const seconds = std::chrono::duration<double>(lastFrame - start).count();
         quad.stopCache();
         // The last frame drawn again with the precache stopped: the draw without decoding beside it.
-        constexpr int kAlonePasses = 8;
+        constexpr int kAlonePasses = 32;
         auto const alone = Clock::now();
         for (int i = 0; i < kAlonePasses; ++i)
             drawPass();

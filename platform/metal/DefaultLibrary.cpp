@@ -19,17 +19,19 @@ bool DefaultLibrary::add(const std::string& name, FunctionBody body)
 
 bool DefaultLibrary::registerKernel(const std::string& name, KernelFunction kernel)
 {
-    return kernel && add(name, FunctionBody{FunctionType::Kernel, std::move(kernel), {}, {}});
+    return kernel && add(name, FunctionBody{FunctionType::Kernel, std::move(kernel), {}, {}, {}});
 }
 
 bool DefaultLibrary::registerVertexFunction(const std::string& name, VertexFunction function)
 {
-    return function && add(name, FunctionBody{FunctionType::Vertex, {}, std::move(function), {}});
+    return function && add(name, FunctionBody{FunctionType::Vertex, {}, std::move(function), {}, {}});
 }
 
-bool DefaultLibrary::registerFragmentFunction(const std::string& name, FragmentFunction function)
+bool DefaultLibrary::registerFragmentFunction(const std::string& name, FragmentFunction function,
+                                              FragmentRunFunction run)
 {
-    return function && add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function)});
+    return function &&
+           add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function), std::move(run)});
 }
 
 std::shared_ptr<const DefaultLibrary::Entry> DefaultLibrary::find(const std::string& name)

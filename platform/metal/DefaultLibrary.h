@@ -26,7 +26,10 @@ public:
     // type) or the callable is empty.
     static bool registerKernel(const std::string& name, KernelFunction kernel);
     static bool registerVertexFunction(const std::string& name, VertexFunction function);
-    static bool registerFragmentFunction(const std::string& name, FragmentFunction function);
+    // With a run form, the rasteriser hands it whole runs of pixels; it must give what the per-pixel form
+    // gives each of them.
+    static bool registerFragmentFunction(const std::string& name, FragmentFunction function,
+                                         FragmentRunFunction run = {});
     // A kernel written per thread (see perThread).
     template <class F> static bool registerThreadKernel(const std::string& name, F perThreadFunction)
     {

@@ -22,6 +22,7 @@ struct FunctionBody
     KernelFunction kernel;
     VertexFunction vertex;
     FragmentFunction fragment;
+    FragmentRunFunction fragmentRun; // optional, beside fragment
 };
 
 // A named function of a library: a compute kernel, or a vertex or fragment function of a render pipeline.
@@ -39,6 +40,7 @@ public:
     const KernelFunction& kernel() const { return m_body.kernel; }
     const VertexFunction& vertex() const { return m_body.vertex; }
     const FragmentFunction& fragment() const { return m_body.fragment; }
+    const FragmentRunFunction& fragmentRun() const { return m_body.fragmentRun; }
 
 private:
     DevicePtr m_device;

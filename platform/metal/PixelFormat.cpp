@@ -6,20 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace MTL {
-
-namespace {
-
-// v / 255 for every 8-bit unorm value, made by the compiler with the same correctly rounded division: a
-// texel read then costs loads rather than four divisions.
-constexpr std::array<float, 256> kUnorm8 = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[size_t(i)] = float(i) / 255.0f;
-    return t;
-}();
-
-} // namespace
 
 PixelFormatInfo pixelFormatInfo(PixelFormat format)
 {
@@ -129,13 +120,32 @@ template <class T> T quantise(float value, float scale, double maximum)
     return T(std::nearbyint(v));
 }
 
-// quantise<uint8_t>(value, 255, 255) with the rounding done in line: adding and taking away 2^52 rounds a
-// double in [0, 255] to the nearest integer, ties to even, as nearbyint does in the default mode.
-inline uint8_t quantiseUnorm8(float value)
+// quantise<uint8_t>(value, 255, 255) for four channels at once, R, G, B, A placed as the format keeps
+// them. A float times 255 is exact in double; the max with 0 returns its second operand for NaN, so NaN
+// gives 0; the conversion rounds to nearest, ties to even, as nearbyint does in the default mode.
+inline void quantiseUnorm8x4(const Float4& value, bool bgra, unsigned char* bytes)
 {
-    const double v = std::isnan(value) ? 0.0 : std::clamp(double(value) * 255.0, 0.0, 255.0);
-    constexpr double kRound = 4503599627370496.0; // 2^52
-    return uint8_t((v + kRound) - kRound);
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(value.data());
+    const __m128d scale = _mm_set1_pd(255.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d low = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_cvtps_pd(v), scale), zero), scale);
+    const __m128d high =
+        _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale), zero), scale);
+    const __m128i words = _mm_unpacklo_epi64(_mm_cvtpd_epi32(low), _mm_cvtpd_epi32(high));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+    const auto q = uint32_t(_mm_cvtsi128_si32(packed));
+    const uint8_t channels[4] = {uint8_t(q), uint8_t(q >> 8), uint8_t(q >> 16), uint8_t(q >> 24)};
+#else
+    uint8_t channels[4];
+    for (int c = 0; c < 4; ++c)
+        channels[c] = quantise<uint8_t>(value[size_t(c)], 255.0f, 255.0);
+#endif
+    const int r = bgra ? 2 : 0;
+    bytes[r] = channels[0];
+    bytes[1] = channels[1];
+    bytes[2 - r] = channels[2];
+    bytes[3] = channels[3];
 }
 
 void encodeChannel(const PixelFormatInfo& info, float value, unsigned char* p)
@@ -178,16 +188,10 @@ Float4 decodeTexel(PixelFormat format, const void* texel)
     return decodeTexel(pixelFormatInfo(format), texel);
 }
 
-Float4 decodeTexel(const PixelFormatInfo& info, const void* texel)
+Float4 decodeOtherTexel(const PixelFormatInfo& info, const void* texel)
 {
     Float4 value{0.0f, 0.0f, 0.0f, 1.0f};
     const auto* bytes = static_cast<const unsigned char*>(texel);
-    // Four 8-bit unorm channels, what every drawable and video frame holds: the general path's
-    // arithmetic without its per-channel dispatch.
-    if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
-        const int r = info.bgra ? 2 : 0;
-        return {kUnorm8[bytes[r]], kUnorm8[bytes[1]], kUnorm8[bytes[2 - r]], kUnorm8[bytes[3]]};
-    }
     for (uint32_t c = 0; c < info.channels; ++c)
         value[c] = decodeChannel(info, bytes + memoryChannel(info, c) * info.bytesPerChannel);
     return value;
@@ -202,15 +206,23 @@ void encodeTexel(const PixelFormatInfo& info, const Float4& value, void* texel)
 {
     auto* bytes = static_cast<unsigned char*>(texel);
     if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
-        const int r = info.bgra ? 2 : 0;
-        bytes[r] = quantiseUnorm8(value[0]);
-        bytes[1] = quantiseUnorm8(value[1]);
-        bytes[2 - r] = quantiseUnorm8(value[2]);
-        bytes[3] = quantiseUnorm8(value[3]);
+        quantiseUnorm8x4(value, info.bgra, bytes);
         return;
     }
     for (uint32_t c = 0; c < info.channels; ++c)
         encodeChannel(info, value[c], bytes + memoryChannel(info, c) * info.bytesPerChannel);
+}
+
+void encodeTexels(const PixelFormatInfo& info, const Float4* values, size_t count, void* texels)
+{
+    auto* bytes = static_cast<unsigned char*>(texels);
+    if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
+        for (size_t i = 0; i < count; ++i, bytes += 4)
+            quantiseUnorm8x4(values[i], info.bgra, bytes);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, bytes += info.bytesPerPixel)
+        encodeTexel(info, values[i], bytes);
 }
 
 } // namespace MTL

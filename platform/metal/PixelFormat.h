@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace MTL {
@@ -46,12 +47,33 @@ PixelFormatInfo pixelFormatInfo(PixelFormat format);
 // as their integer value); channels a format lacks read as 0, alpha as 1.
 using Float4 = std::array<float, 4>;
 
+// v / 255 for every 8-bit unorm value, made by the compiler with the same correctly rounded division: a
+// texel read then costs loads rather than four divisions.
+inline constexpr std::array<float, 256> kUnorm8 = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = float(i) / 255.0f;
+    return t;
+}();
+
 Float4 decodeTexel(PixelFormat format, const void* texel);
 // Unorm and integer values are clamped to the format's range and rounded to nearest.
 void encodeTexel(PixelFormat format, const Float4& value, void* texel);
 // The same for a format looked up once, as the per-texel loops do.
-Float4 decodeTexel(const PixelFormatInfo& info, const void* texel);
+Float4 decodeOtherTexel(const PixelFormatInfo& info, const void* texel);
+// Four 8-bit unorm channels, what every drawable and video frame holds, are read in line.
+inline Float4 decodeTexel(const PixelFormatInfo& info, const void* texel)
+{
+    if (info.channels == 4 && info.bytesPerChannel == 1 && info.component == PixelComponent::Unorm) {
+        const auto* bytes = static_cast<const unsigned char*>(texel);
+        const int r = info.bgra ? 2 : 0;
+        return {kUnorm8[bytes[r]], kUnorm8[bytes[1]], kUnorm8[bytes[2 - r]], kUnorm8[bytes[3]]};
+    }
+    return decodeOtherTexel(info, texel);
+}
 void encodeTexel(const PixelFormatInfo& info, const Float4& value, void* texel);
+// Neighbouring texels of a row, each as encodeTexel writes it.
+void encodeTexels(const PixelFormatInfo& info, const Float4* values, size_t count, void* texels);
 
 // IEEE half precision, rounded to nearest even.
 float halfToFloat(uint16_t half);

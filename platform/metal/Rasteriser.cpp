@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace MTL {
@@ -165,6 +166,17 @@ Float4 blend(const RenderPipelineColorAttachmentDescriptor& a, Float4 src, const
     return out;
 }
 
+// Source over destination by the source's alpha, for colour and alpha alike: what the viewer's pipelines
+// blend with, worked out without blendChannel's dispatch in the same operations.
+bool blendsOver(const RenderPipelineColorAttachmentDescriptor& a)
+{
+    return a.blendingEnabled && a.rgbBlendOperation == BlendOperation::Add &&
+           a.alphaBlendOperation == BlendOperation::Add && a.sourceRGBBlendFactor == BlendFactor::SourceAlpha &&
+           a.sourceAlphaBlendFactor == BlendFactor::SourceAlpha &&
+           a.destinationRGBBlendFactor == BlendFactor::OneMinusSourceAlpha &&
+           a.destinationAlphaBlendFactor == BlendFactor::OneMinusSourceAlpha;
+}
+
 struct PreparedDraw
 {
     const DrawCommand* draw = nullptr;
@@ -227,9 +239,146 @@ PreparedDraw prepare(const DrawCommand& draw, const Texture& target)
     return prepared;
 }
 
+// The longest run handed to a run fragment function at once.
+constexpr size_t kRunPixels = 256;
+
+// Varyings of the pixel whose edge values are e, perspective-correct.
+template <class Store> inline void interpolate(const Triangle& t, const int64_t e[3], Store&& store)
+{
+    // Edge k is the barycentric weight of the vertex opposite it.
+    const double l[3] = {double(e[1]) / double(t.area), double(e[2]) / double(t.area),
+                         double(e[0]) / double(t.area)};
+    const double w = 1.0 / (l[0] * t.v[0].invW + l[1] * t.v[1].invW + l[2] * t.v[2].invW);
+    for (size_t i = 0; i < t.varyingCount; ++i)
+        store(i, float((l[0] * t.v[0].varyingsOverW[i] + l[1] * t.v[1].varyingsOverW[i] +
+                        l[2] * t.v[2].varyingsOverW[i]) *
+                       w));
+}
+
+inline bool covers(const Triangle& t, const int64_t e[3])
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(e[k] > 0 || (e[k] == 0 && t.topLeft[k])))
+            return false;
+    return true;
+}
+
+// Colours of a run written through the blend into the target.
+class RunWriter
+{
+public:
+    RunWriter(const DrawCommand& draw, Texture& target)
+        : m_draw(draw), m_target(target), m_format(pixelFormatInfo(target.pixelFormat())),
+          m_attachment(draw.pipeline->colorAttachment()), m_over(blendsOver(m_attachment)),
+          m_fragment(draw.pipeline->fragmentRunFunction())
+    {
+        for (size_t i = 0; i < MaxVaryings; ++i)
+            m_pointers[i] = m_varyings[i];
+    }
+
+    // Varyings at or past count stay zero, as the per-pixel form's.
+    void begin(size_t varyingCount)
+    {
+        for (size_t i = varyingCount; i < m_varyingCount; ++i)
+            std::fill_n(m_varyings[i], kRunPixels, 0.0f);
+        m_varyingCount = varyingCount;
+    }
+    float* slot(size_t varying) { return m_varyings[varying]; }
+
+    void flush(int64_t x0, int64_t y, size_t count)
+    {
+        if (count == 0)
+            return;
+        m_fragment(FragmentRun(m_draw.fragmentArguments, m_pointers, count, x0, y), m_colours);
+        auto* texel = static_cast<unsigned char*>(m_target.texel(uint64_t(x0), uint64_t(y)));
+        if (!m_attachment.blendingEnabled || m_over) {
+            // What blend gives: unorm colours clamped, then laid over the target's.
+            if (m_format.component == PixelComponent::Unorm)
+                for (size_t i = 0; i < count; ++i)
+                    for (float& c : m_colours[i])
+                        c = std::clamp(c, 0.0f, 1.0f);
+            if (m_over) {
+                const uint32_t size = m_format.bytesPerPixel;
+                const unsigned char* under = texel;
+                for (size_t i = 0; i < count; ++i, under += size) {
+                    const Float4 dst = decodeTexel(m_format, under);
+                    Float4& src = m_colours[i];
+                    const float alpha = src[3];
+                    const float rest = 1.0f - alpha;
+                    for (int c = 0; c < 4; ++c)
+                        src[c] = src[c] * alpha + dst[c] * rest;
+                }
+            }
+            encodeTexels(m_format, m_colours, count, texel);
+            return;
+        }
+        const uint32_t size = m_format.bytesPerPixel;
+        for (size_t i = 0; i < count; ++i, texel += size)
+            encodeTexel(m_format, blend(m_attachment, m_colours[i], m_format, texel), texel);
+    }
+
+private:
+    const DrawCommand& m_draw;
+    Texture& m_target;
+    const PixelFormatInfo m_format;
+    const RenderPipelineColorAttachmentDescriptor& m_attachment;
+    const bool m_over;
+    const FragmentRunFunction& m_fragment;
+    size_t m_varyingCount = MaxVaryings;
+    float m_varyings[MaxVaryings][kRunPixels] = {};
+    const float* m_pointers[MaxVaryings];
+    Float4 m_colours[kRunPixels];
+};
+
+void drawBandInRuns(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, int64_t rowEnd)
+{
+    auto writer = std::make_unique<RunWriter>(*prepared.draw, target);
+    for (const Triangle& t : prepared.triangles) {
+        writer->begin(t.varyingCount);
+        const int64_t y0 = std::max(rowBegin, t.minY);
+        const int64_t y1 = std::min(rowEnd - 1, t.maxY);
+        int64_t step[3];
+        for (int k = 0; k < 3; ++k)
+            step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
+        for (int64_t y = y0; y <= y1; ++y) {
+            const int64_t py = y * kSubpixel + kSubpixel / 2;
+            const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
+            int64_t rowEdge[3];
+            for (int k = 0; k < 3; ++k)
+                rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
+            int64_t runStart = 0;
+            size_t count = 0;
+            for (int64_t x = t.minX; x <= t.maxX; ++x) {
+                const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
+                for (int k = 0; k < 3; ++k)
+                    rowEdge[k] += step[k];
+                if (!covers(t, e)) {
+                    // A triangle covers one stretch of a row: past it nothing more comes.
+                    if (count > 0)
+                        break;
+                    continue;
+                }
+                if (count == kRunPixels) {
+                    writer->flush(runStart, y, count);
+                    count = 0;
+                }
+                if (count == 0)
+                    runStart = x;
+                interpolate(t, e, [&](size_t i, float value) { writer->slot(i)[count] = value; });
+                ++count;
+            }
+            writer->flush(runStart, y, count);
+        }
+    }
+}
+
 void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, int64_t rowEnd)
 {
     const DrawCommand& draw = *prepared.draw;
+    if (draw.pipeline->fragmentRunFunction()) {
+        drawBandInRuns(prepared, target, rowBegin, rowEnd);
+        return;
+    }
     const RenderPipelineColorAttachmentDescriptor& attachment = draw.pipeline->colorAttachment();
     const FragmentFunction& fragment = draw.pipeline->fragmentFunction();
     const PixelFormatInfo format = pixelFormatInfo(target.pixelFormat());
@@ -249,23 +398,18 @@ void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, i
             int64_t rowEdge[3];
             for (int k = 0; k < 3; ++k)
                 rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
+            bool entered = false;
             for (int64_t x = t.minX; x <= t.maxX; ++x) {
                 const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
                 for (int k = 0; k < 3; ++k)
                     rowEdge[k] += step[k];
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k)
-                    inside = e[k] > 0 || (e[k] == 0 && t.topLeft[k]);
-                if (!inside)
+                if (!covers(t, e)) {
+                    if (entered)
+                        break;
                     continue;
-                // Edge k is the barycentric weight of the vertex opposite it.
-                const double l[3] = {double(e[1]) / double(t.area), double(e[2]) / double(t.area),
-                                     double(e[0]) / double(t.area)};
-                const double w = 1.0 / (l[0] * t.v[0].invW + l[1] * t.v[1].invW + l[2] * t.v[2].invW);
-                for (size_t i = 0; i < t.varyingCount; ++i)
-                    varyings[i] = float((l[0] * t.v[0].varyingsOverW[i] + l[1] * t.v[1].varyingsOverW[i] +
-                                         l[2] * t.v[2].varyingsOverW[i]) *
-                                        w);
+                }
+                entered = true;
+                interpolate(t, e, [&](size_t i, float value) { varyings[i] = value; });
                 const Float4 colour = fragment(
                     FragmentContext(draw.fragmentArguments, varyings, float(x) + 0.5f, float(y) + 0.5f));
                 void* texel = target.texel(uint64_t(x), uint64_t(y));
@@ -275,16 +419,20 @@ void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, i
     }
 }
 
+// One row is filled texel by texel and copied to the others: a drawable is cleared every frame.
 void clear(Texture& target, const ClearColor& c)
 {
+    if (target.width() == 0 || target.height() == 0)
+        return;
     unsigned char texel[16];
     encodeTexel(target.pixelFormat(), {float(c.red), float(c.green), float(c.blue), float(c.alpha)}, texel);
     const uint32_t size = target.bytesPerPixel();
-    for (uint64_t y = 0; y < target.height(); ++y) {
-        auto* row = static_cast<unsigned char*>(target.texel(0, y));
-        for (uint64_t x = 0; x < target.width(); ++x)
-            std::memcpy(row + x * size, texel, size);
-    }
+    auto* first = static_cast<unsigned char*>(target.texel(0, 0));
+    for (uint64_t x = 0; x < target.width(); ++x)
+        std::memcpy(first + x * size, texel, size);
+    const uint64_t rowBytes = target.width() * size;
+    for (uint64_t y = 1; y < target.height(); ++y)
+        std::memcpy(target.texel(0, y), first, rowBytes);
 }
 
 } // namespace

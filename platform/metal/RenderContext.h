@@ -50,8 +50,33 @@ private:
     float m_y;
 };
 
+// Neighbouring pixels of one row that one triangle covers, for a fragment function written for runs: a
+// call per pixel costs more than a simple shader's own work. Varying v of pixel i is varying(v)[i], each
+// worked out as the per-pixel form's; pixel i has its centre at (x0 + i + 0.5, y + 0.5).
+class FragmentRun : public ArgumentAccess
+{
+public:
+    FragmentRun(const ArgumentTable& arguments, const float* const* varyings, size_t count, int64_t x0,
+                int64_t y)
+        : ArgumentAccess(arguments), m_varyings(varyings), m_count(count), m_x0(x0), m_y(y)
+    {
+    }
+    size_t count() const { return m_count; }
+    const float* varying(size_t v) const { return m_varyings[v]; }
+    int64_t x0() const { return m_x0; }
+    int64_t y() const { return m_y; }
+
+private:
+    const float* const* m_varyings; // MaxVaryings arrays of count values
+    size_t m_count;
+    int64_t m_x0;
+    int64_t m_y;
+};
+
 using VertexFunction = std::function<VertexOut(const VertexContext&)>;
 // Returns R, G, B, A.
 using FragmentFunction = std::function<Float4(const FragmentContext&)>;
+// Writes the run's colours, R, G, B, A, to colours[0 .. count): the same values its per-pixel form gives.
+using FragmentRunFunction = std::function<void(const FragmentRun&, Float4* colours)>;
 
 } // namespace MTL

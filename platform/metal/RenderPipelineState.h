@@ -66,6 +66,10 @@ public:
     const std::string& label() const { return m_descriptor.label; }
     const VertexFunction& vertexFunction() const { return m_descriptor.vertexFunction->vertex(); }
     const FragmentFunction& fragmentFunction() const { return m_descriptor.fragmentFunction->fragment(); }
+    const FragmentRunFunction& fragmentRunFunction() const
+    {
+        return m_descriptor.fragmentFunction->fragmentRun();
+    }
     const RenderPipelineColorAttachmentDescriptor& colorAttachment() const
     {
         return m_descriptor.colorAttachments[0];

@@ -102,19 +102,6 @@ void Texture::getBytes(void* bytes, uint64_t bytesPerRow, uint64_t bytesPerImage
                         texel(region.origin.x, region.origin.y + y, region.origin.z + z), rowBytes);
 }
 
-void* Texture::texel(uint64_t x, uint64_t y, uint64_t z) const
-{
-    if (x >= width() || y >= height() || z >= depth())
-        return nullptr;
-    return m_bytes + z * m_bytesPerImage + y * m_bytesPerRow + x * m_bytesPerPixel;
-}
-
-Float4 Texture::read(uint64_t x, uint64_t y, uint64_t z) const
-{
-    const void* p = texel(x, y, z);
-    return p ? decodeTexel(m_formatInfo, p) : Float4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-
 void Texture::write(const Float4& value, uint64_t x, uint64_t y, uint64_t z)
 {
     if (void* p = texel(x, y, z))

@@ -66,8 +66,17 @@ public:
     uint64_t bytesPerRow() const { return m_bytesPerRow; }
     uint64_t bytesPerImage() const { return m_bytesPerImage; }
     // The texel's bytes, or null outside the texture.
-    void* texel(uint64_t x, uint64_t y, uint64_t z = 0) const;
-    Float4 read(uint64_t x, uint64_t y, uint64_t z = 0) const;
+    void* texel(uint64_t x, uint64_t y, uint64_t z = 0) const
+    {
+        if (x >= width() || y >= height() || z >= depth())
+            return nullptr;
+        return m_bytes + z * m_bytesPerImage + y * m_bytesPerRow + x * m_bytesPerPixel;
+    }
+    Float4 read(uint64_t x, uint64_t y, uint64_t z = 0) const
+    {
+        const void* p = texel(x, y, z);
+        return p ? decodeTexel(m_formatInfo, p) : Float4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
     void write(const Float4& value, uint64_t x, uint64_t y, uint64_t z = 0);
 
 private:

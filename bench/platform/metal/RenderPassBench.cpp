@@ -1,5 +1,5 @@
 // The viewer's pass on the CPU device: a 4096 × 2160 BGRA frame, sampled nearest, drawn as a strip into a
-// 1920 × 1080 drawable; reports passes per second.
+// 1920 × 1080 drawable with the fragment called per pixel and per run; reports passes per second.
 #include "platform/metal/Metal.h"
 
 #include <benchmark/benchmark.h>
@@ -19,14 +19,26 @@ const bool vertexRegistered =
         return out;
     });
 
-const bool fragmentRegistered = MTL::DefaultLibrary::registerFragmentFunction(
-    "bench_texture_fragment", [](const MTL::FragmentContext& f) {
-        MTL::Texture& texture = f.texture(0);
-        const auto x =
-            std::min(uint64_t(std::max(0.0f, f.varyings()[0] * float(texture.width()))), texture.width() - 1);
-        const auto y = std::min(uint64_t(std::max(0.0f, f.varyings()[1] * float(texture.height()))),
-                                texture.height() - 1);
-        return texture.read(x, y);
+MTL::Float4 nearest(const MTL::Texture& texture, float u, float v)
+{
+    const auto x = std::min(uint64_t(std::max(0.0f, u * float(texture.width()))), texture.width() - 1);
+    const auto y = std::min(uint64_t(std::max(0.0f, v * float(texture.height()))), texture.height() - 1);
+    return texture.read(x, y);
+}
+
+MTL::Float4 nearestFragment(const MTL::FragmentContext& f)
+{
+    return nearest(f.texture(0), f.varyings()[0], f.varyings()[1]);
+}
+
+const bool fragmentRegistered =
+    MTL::DefaultLibrary::registerFragmentFunction("bench_texture_fragment", nearestFragment);
+// The same shader with its form for runs of pixels, as the viewer's video quad registers it.
+const bool runFragmentRegistered = MTL::DefaultLibrary::registerFragmentFunction(
+    "bench_texture_fragment_runs", nearestFragment, [](const MTL::FragmentRun& run, MTL::Float4* colours) {
+        const MTL::Texture& texture = run.texture(0);
+        for (size_t i = 0; i < run.count(); ++i)
+            colours[i] = nearest(texture, run.varying(0)[i], run.varying(1)[i]);
     });
 
 void BM_FrameIntoDrawable(benchmark::State& state)
@@ -49,7 +61,8 @@ void BM_FrameIntoDrawable(benchmark::State& state)
     MTL::RenderPipelineDescriptor d;
     d.label = "VideoQuadPipeline";
     d.vertexFunction = library->newFunction("bench_quad_vertex");
-    d.fragmentFunction = library->newFunction("bench_texture_fragment");
+    d.fragmentFunction =
+        library->newFunction(state.range(0) ? "bench_texture_fragment_runs" : "bench_texture_fragment");
     auto& a = d.colorAttachments[0];
     a.pixelFormat = MTL::PixelFormat::BGRA8Unorm;
     a.blendingEnabled = true;
@@ -79,6 +92,7 @@ void BM_FrameIntoDrawable(benchmark::State& state)
     state.counters["passes_per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameIntoDrawable)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: 0 a call per pixel, 1 runs of pixels.
+BENCHMARK(BM_FrameIntoDrawable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

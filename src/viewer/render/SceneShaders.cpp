@@ -66,17 +66,29 @@ MTL::Float4 imagePixel(unsigned char const* bytes, uint64_t length, int32_t pixe
     return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, size == 4 ? p[3] / 255.0f : 1.0f};
 }
 
-MTL::Float4 videoQuadFragment(MTL::FragmentContext const& f)
+// The frame's texel nearest to texture coordinate (u, v), shown in the block's channel mode, opaque.
+inline MTL::Float4 videoQuadColour(MTL::Texture const& texture, ImageBlock const& block, float u, float v)
 {
-    auto const block = f.value<ImageBlock>(1);
-    MTL::Texture& texture = f.texture(0);
-    auto const x =
-        uint64_t(std::clamp(f.varyings()[0] * float(texture.width()), 0.0f, float(texture.width() - 1)));
-    auto const y =
-        uint64_t(std::clamp(f.varyings()[1] * float(texture.height()), 0.0f, float(texture.height() - 1)));
+    auto const x = uint64_t(std::clamp(u * float(texture.width()), 0.0f, float(texture.width() - 1)));
+    auto const y = uint64_t(std::clamp(v * float(texture.height()), 0.0f, float(texture.height() - 1)));
     MTL::Float4 c = applyChannelMode(texture.read(x, y), block.channelMode);
     c[3] = 1.0f;
     return c;
+}
+
+MTL::Float4 videoQuadFragment(MTL::FragmentContext const& f)
+{
+    return videoQuadColour(f.texture(0), f.value<ImageBlock>(1), f.varyings()[0], f.varyings()[1]);
+}
+
+void videoQuadFragmentRun(MTL::FragmentRun const& run, MTL::Float4* colours)
+{
+    auto const block = run.value<ImageBlock>(1);
+    MTL::Texture const& texture = run.texture(0);
+    float const* u = run.varying(0);
+    float const* v = run.varying(1);
+    for (size_t i = 0; i < run.count(); ++i)
+        colours[i] = videoQuadColour(texture, block, u[i], v[i]);
 }
 
 MTL::Float4 tileFragment(MTL::FragmentContext const& f)
@@ -122,7 +134,8 @@ void registerSceneShaders()
         for (char const* name : {"videoQuad_vertexShader", "tileTexture_vertexShader", "simple_vertexShader",
                                  "pixelMask_vertexShader"})
             MTL::DefaultLibrary::registerVertexFunction(name, transformVertex);
-        MTL::DefaultLibrary::registerFragmentFunction("videoQuad_fragmentShader", videoQuadFragment);
+        MTL::DefaultLibrary::registerFragmentFunction("videoQuad_fragmentShader", videoQuadFragment,
+                                                      videoQuadFragmentRun);
         MTL::DefaultLibrary::registerFragmentFunction("tileTexture_fragmentShader", tileFragment);
         MTL::DefaultLibrary::registerFragmentFunction("simple_fragmentShader", simpleFragment);
         MTL::DefaultLibrary::registerFragmentFunction("pixelMask_fragmentShader", pixelMaskFragment);

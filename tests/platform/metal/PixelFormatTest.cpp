@@ -88,7 +88,9 @@ TEST(PixelFormatTest, FourByteTexelsRoundAsOneByteTexelsDo)
     }
     for (int i = 0; i <= 20000; ++i)
         values.push_back(-0.1f + 1.2f * float(i) / 20000.0f);
-    values.push_back(std::nanf(""));
+    values.insert(values.end(), {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY, -0.0f, 1e30f, -1e-30f,
+                                 std::numeric_limits<float>::denorm_min(), std::nextafter(1.0f, 2.0f),
+                                 std::nextafter(1.0f, 0.0f), std::nanf("")});
     for (const MTL::PixelFormat format : {MTL::PixelFormat::BGRA8Unorm, MTL::PixelFormat::RGBA8Unorm}) {
         SCOPED_TRACE(uint64_t(format));
         const bool bgra = format == MTL::PixelFormat::BGRA8Unorm;
@@ -103,6 +105,15 @@ TEST(PixelFormatTest, FourByteTexelsRoundAsOneByteTexelsDo)
                 ASSERT_EQ(four[at], one) << "value " << value[size_t(c)] << " channel " << c;
             }
         }
+        // A row written at once holds what texels written one by one hold.
+        std::vector<MTL::Float4> row;
+        for (size_t i = 0; i + 3 < values.size(); ++i)
+            row.push_back({values[i], values[i + 1], values[i + 2], values[i + 3]});
+        std::vector<uint8_t> atOnce(row.size() * 4, 0xEE), oneByOne(row.size() * 4, 0x11);
+        MTL::encodeTexels(MTL::pixelFormatInfo(format), row.data(), row.size(), atOnce.data());
+        for (size_t i = 0; i < row.size(); ++i)
+            MTL::encodeTexel(format, row[i], oneByOne.data() + 4 * i);
+        EXPECT_EQ(atOnce, oneByOne);
         for (int b = 0; b < 256; ++b) {
             const uint8_t four[4] = {uint8_t(b), uint8_t(255 - b), uint8_t(b ^ 0x5A), uint8_t(b / 2)};
             const MTL::Float4 got = MTL::decodeTexel(format, four);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <set>
 
 using namespace metaltest;
 
@@ -203,6 +204,90 @@ TEST_F(RenderCommandEncoderTest, SynchronousModeDrawsTheSameBytesOnOneThread)
         results.push_back(textureBytes(*target));
     }
     EXPECT_EQ(results[0], results[1]);
+}
+
+// x, y, u, v, w per vertex: the position is (x, y, 0, 1) times w, so that the varyings need the perspective
+// division. The fragment's colour comes from its varyings and its pixel position.
+const bool perspectiveVertexRegistered =
+    MTL::DefaultLibrary::registerVertexFunction("test_perspective_vertex", [](const MTL::VertexContext& v) {
+        const float* p = v.buffer<float>(0) + 5 * v.vertexID();
+        MTL::VertexOut out;
+        out.position = {p[0] * p[4], p[1] * p[4], 0.0f, p[4]};
+        out.varyings[0] = p[2];
+        out.varyings[1] = p[3];
+        return out;
+    });
+
+MTL::Float4 gradientColour(float u, float v, float x, float y)
+{
+    return {u, v, x * 0.37f - std::floor(x * 0.37f), y * 0.004f - 0.1f};
+}
+
+const bool gradientRegistered = MTL::DefaultLibrary::registerFragmentFunction(
+    "test_gradient_fragment",
+    [](const MTL::FragmentContext& f) { return gradientColour(f.varyings()[0], f.varyings()[1], f.x(), f.y()); });
+const bool gradientRunsRegistered = MTL::DefaultLibrary::registerFragmentFunction(
+    "test_gradient_fragment_runs",
+    [](const MTL::FragmentContext& f) { return gradientColour(f.varyings()[0], f.varyings()[1], f.x(), f.y()); },
+    [](const MTL::FragmentRun& run, MTL::Float4* colours) {
+        for (size_t i = 0; i < run.count(); ++i)
+            colours[i] = gradientColour(run.varying(0)[i], run.varying(1)[i], float(run.x0() + int64_t(i)) + 0.5f,
+                                        float(run.y()) + 0.5f);
+    });
+
+TEST_F(RenderCommandEncoderTest, AShaderWrittenForRunsDrawsWhatItsPerPixelFormDraws)
+{
+    // Overlapping triangles in perspective, several wider than a run, some reaching past the target.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> corner(-1.3f, 1.3f), texture(-0.2f, 1.2f), depth(0.5f, 2.0f);
+    std::vector<float> triangles;
+    for (int i = 0; i < 3 * 60; ++i)
+        triangles.insert(triangles.end(), {corner(random), corner(random), texture(random), texture(random),
+                                           depth(random)});
+    MTL::LibraryPtr library = device->newDefaultLibrary();
+    struct Blending
+    {
+        bool enabled;
+        MTL::BlendFactor source, destination;
+    };
+    for (const MTL::PixelFormat format : {MTL::PixelFormat::BGRA8Unorm, MTL::PixelFormat::RGBA16Float}) {
+        for (const Blending blending : {Blending{false, MTL::BlendFactor::One, MTL::BlendFactor::Zero},
+                                        Blending{true, MTL::BlendFactor::SourceAlpha,
+                                                 MTL::BlendFactor::OneMinusSourceAlpha},
+                                        Blending{true, MTL::BlendFactor::One, MTL::BlendFactor::One}}) {
+            SCOPED_TRACE(testing::Message() << uint64_t(format) << " blending " << blending.enabled << " "
+                                            << int(blending.source) << "/" << int(blending.destination));
+            std::vector<std::vector<uint8_t>> results;
+            for (const char* fragment : {"test_gradient_fragment", "test_gradient_fragment_runs"}) {
+                MTL::RenderPipelineDescriptor d;
+                d.vertexFunction = library->newFunction("test_perspective_vertex");
+                d.fragmentFunction = library->newFunction(fragment);
+                auto& a = d.colorAttachments[0];
+                a.pixelFormat = format;
+                a.blendingEnabled = blending.enabled;
+                a.sourceRGBBlendFactor = a.sourceAlphaBlendFactor = blending.source;
+                a.destinationRGBBlendFactor = a.destinationAlphaBlendFactor = blending.destination;
+                MTL::RenderPipelineStatePtr pipeline = device->newRenderPipelineState(d);
+                ASSERT_TRUE(pipeline);
+                auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(format, 700, 300);
+                descriptor.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
+                MTL::TexturePtr target = device->newTexture(descriptor);
+                MTL::CommandBufferPtr commandBuffer = queue->commandBuffer();
+                auto encoder = commandBuffer->renderCommandEncoder(clearingPass(target, {0.1, 0.5, 0.9, 0.6}));
+                encoder->setRenderPipelineState(pipeline);
+                encoder->setVertexBytes(triangles.data(), triangles.size() * 4, 0);
+                encoder->drawPrimitives(MTL::PrimitiveType::Triangle, 0, triangles.size() / 5);
+                encoder->endEncoding();
+                commandBuffer->commit();
+                commandBuffer->waitUntilCompleted();
+                ASSERT_EQ(commandBuffer->status(), MTL::CommandBufferStatus::Completed);
+                results.push_back(textureBytes(*target));
+            }
+            EXPECT_EQ(results[0], results[1]);
+            // The gradient was drawn, not only the clear colour.
+            EXPECT_GT(std::set<uint8_t>(results[0].begin(), results[0].end()).size(), 100u);
+        }
+    }
 }
 
 TEST_F(RenderCommandEncoderTest, MissingFunctionsGiveNoStateAndOversizedBytesAreRefused)
