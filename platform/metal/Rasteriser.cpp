@@ -330,34 +330,52 @@ private:
     Float4 m_colours[kRunPixels];
 };
 
+// Calls covered(x, y, e) for every pixel of rows [rowBegin, rowEnd) the triangle covers, with its edge
+// values, and rowDone(y) after each of those rows.
+template <class Covered, class RowDone>
+void forEachCovered(const Triangle& t, int64_t rowBegin, int64_t rowEnd, Covered&& covered, RowDone&& rowDone)
+{
+    const int64_t y0 = std::max(rowBegin, t.minY);
+    const int64_t y1 = std::min(rowEnd - 1, t.maxY);
+    // Along a row each edge value changes by a constant step, so it is added rather than worked out again;
+    // the sums are exact, so the coverage is the same.
+    int64_t step[3];
+    for (int k = 0; k < 3; ++k)
+        step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t py = y * kSubpixel + kSubpixel / 2;
+        const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
+        int64_t rowEdge[3];
+        for (int k = 0; k < 3; ++k)
+            rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
+        bool entered = false;
+        for (int64_t x = t.minX; x <= t.maxX; ++x) {
+            const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
+            for (int k = 0; k < 3; ++k)
+                rowEdge[k] += step[k];
+            if (!covers(t, e)) {
+                // A triangle covers one stretch of a row: past it nothing more comes.
+                if (entered)
+                    break;
+                continue;
+            }
+            entered = true;
+            covered(x, y, e);
+        }
+        rowDone(y);
+    }
+}
+
 void drawBandInRuns(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, int64_t rowEnd)
 {
     auto writer = std::make_unique<RunWriter>(*prepared.draw, target);
     for (const Triangle& t : prepared.triangles) {
         writer->begin(t.varyingCount);
-        const int64_t y0 = std::max(rowBegin, t.minY);
-        const int64_t y1 = std::min(rowEnd - 1, t.maxY);
-        int64_t step[3];
-        for (int k = 0; k < 3; ++k)
-            step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
-        for (int64_t y = y0; y <= y1; ++y) {
-            const int64_t py = y * kSubpixel + kSubpixel / 2;
-            const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
-            int64_t rowEdge[3];
-            for (int k = 0; k < 3; ++k)
-                rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
-            int64_t runStart = 0;
-            size_t count = 0;
-            for (int64_t x = t.minX; x <= t.maxX; ++x) {
-                const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
-                for (int k = 0; k < 3; ++k)
-                    rowEdge[k] += step[k];
-                if (!covers(t, e)) {
-                    // A triangle covers one stretch of a row: past it nothing more comes.
-                    if (count > 0)
-                        break;
-                    continue;
-                }
+        int64_t runStart = 0;
+        size_t count = 0;
+        forEachCovered(
+            t, rowBegin, rowEnd,
+            [&](int64_t x, int64_t y, const int64_t e[3]) {
                 if (count == kRunPixels) {
                     writer->flush(runStart, y, count);
                     count = 0;
@@ -366,9 +384,11 @@ void drawBandInRuns(const PreparedDraw& prepared, Texture& target, int64_t rowBe
                     runStart = x;
                 interpolate(t, e, [&](size_t i, float value) { writer->slot(i)[count] = value; });
                 ++count;
-            }
-            writer->flush(runStart, y, count);
-        }
+            },
+            [&](int64_t y) {
+                writer->flush(runStart, y, count);
+                count = 0;
+            });
     }
 }
 
@@ -385,41 +405,19 @@ void drawBand(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, i
     Varyings varyings{};
     for (const Triangle& t : prepared.triangles) {
         varyings.fill(0.0f); // those past the triangle's count stay zero
-        const int64_t y0 = std::max(rowBegin, t.minY);
-        const int64_t y1 = std::min(rowEnd - 1, t.maxY);
-        // Along a row each edge value changes by a constant step, so it is added rather than worked out
-        // again; the sums are exact, so the coverage is the same.
-        int64_t step[3];
-        for (int k = 0; k < 3; ++k)
-            step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
-        for (int64_t y = y0; y <= y1; ++y) {
-            const int64_t py = y * kSubpixel + kSubpixel / 2;
-            const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
-            int64_t rowEdge[3];
-            for (int k = 0; k < 3; ++k)
-                rowEdge[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
-            bool entered = false;
-            for (int64_t x = t.minX; x <= t.maxX; ++x) {
-                const int64_t e[3] = {rowEdge[0], rowEdge[1], rowEdge[2]};
-                for (int k = 0; k < 3; ++k)
-                    rowEdge[k] += step[k];
-                if (!covers(t, e)) {
-                    if (entered)
-                        break;
-                    continue;
-                }
-                entered = true;
+        forEachCovered(
+            t, rowBegin, rowEnd,
+            [&](int64_t x, int64_t y, const int64_t e[3]) {
                 interpolate(t, e, [&](size_t i, float value) { varyings[i] = value; });
                 const Float4 colour = fragment(
                     FragmentContext(draw.fragmentArguments, varyings, float(x) + 0.5f, float(y) + 0.5f));
                 void* texel = target.texel(uint64_t(x), uint64_t(y));
                 encodeTexel(format, blend(attachment, colour, format, texel), texel);
-            }
-        }
+            },
+            [](int64_t) {});
     }
 }
 
-// One row is filled texel by texel and copied to the others: a drawable is cleared every frame.
 void clear(Texture& target, const ClearColor& c)
 {
     if (target.width() == 0 || target.height() == 0)
