@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -42,6 +43,33 @@ QSize TovaDropDown::sizeHint() const
     }
     hint.rwidth() += std::max(0, widest + TextMargin - field.width());
     return hint;
+}
+
+QString TovaDropDown::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QRect const field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int room = field.width() - TextMargin;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + TextMargin;
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
+}
+
+// As the base paints, with the text it has room for.
+void TovaDropDown::paintEvent(QPaintEvent* event)
+{
+    if (currentIndex() < 0 || isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void TovaDropDown::mousePressEvent(QMouseEvent* event)

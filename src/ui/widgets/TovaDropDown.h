@@ -23,8 +23,12 @@ public slots:
 public:
     // Wide enough for its longest item in the style's font and padding: the base hint leaves some cut.
     QSize sizeHint() const override;
+    // The current item's text as the closed box shows it: cut at the right with an ellipsis when a
+    // crowded row leaves the box less room than the text needs.
+    QString shownText() const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

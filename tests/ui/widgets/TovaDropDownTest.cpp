@@ -3,6 +3,7 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -97,6 +98,35 @@ TEST_F(WidgetsTest, TheWheelOverADropDownIsLeftToItsParent)
     EXPECT_FALSE(sendWheel(dropDown, QPoint(0, -120)));
     EXPECT_FALSE(sendWheel(dropDown, QPoint(0, 120)));
     EXPECT_EQ(dropDown->currentIndex(), 1);
+}
+
+// A crowded row may leave the closed box less room than its text needs: the text then ends in an ellipsis
+// rather than being cut off mid-letter; with room it is drawn exactly as a plain box draws it.
+TEST_F(WidgetsTest, ADropDownWithTooLittleRoomShowsItsTextCutWithAnEllipsis)
+{
+    QString const whole = QStringLiteral("Timeline (separate clips)");
+    TovaDropDown box;
+    QComboBox plain;
+    for (QComboBox* b : {static_cast<QComboBox*>(&box), &plain}) {
+        b->addItem(whole);
+        b->addItem(QStringLiteral("Clips"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->resize(box.sizeHint());
+        b->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    }
+    EXPECT_EQ(box.shownText(), whole);
+    EXPECT_EQ(box.grab().toImage(), plain.grab().toImage());
+
+    box.resize(70, box.height());
+    QString const shown = box.shownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+    EXPECT_LT(shown.size(), whole.size());
+    EXPECT_EQ(box.currentText(), whole);
+    // The short item still fits whole.
+    box.setCurrentIndex(1);
+    EXPECT_EQ(box.shownText(), QStringLiteral("Clips"));
 }
 
 } // namespace
