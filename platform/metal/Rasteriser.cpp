@@ -324,7 +324,7 @@ private:
     const RenderPipelineColorAttachmentDescriptor& m_attachment;
     const bool m_over;
     const FragmentRunFunction& m_fragment;
-    size_t m_varyingCount = MaxVaryings;
+    size_t m_varyingCount = 0; // the arrays from this one on hold zeros
     float m_varyings[MaxVaryings][kRunPixels] = {};
     const float* m_pointers[MaxVaryings];
     Float4 m_colours[kRunPixels];
