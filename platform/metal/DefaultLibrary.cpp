@@ -1,5 +1,7 @@
 #include "platform/metal/DefaultLibrary.h"
 
+#include <algorithm>
+
 namespace MTL {
 
 DefaultLibrary& DefaultLibrary::instance()
@@ -28,10 +30,10 @@ bool DefaultLibrary::registerVertexFunction(const std::string& name, VertexFunct
 }
 
 bool DefaultLibrary::registerFragmentFunction(const std::string& name, FragmentFunction function,
-                                              FragmentRunFunction run)
+                                              FragmentRunFunction run, size_t runVaryings)
 {
-    return function &&
-           add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function), std::move(run)});
+    return function && add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function),
+                                              std::move(run), std::min(runVaryings, MaxVaryings)});
 }
 
 std::shared_ptr<const DefaultLibrary::Entry> DefaultLibrary::find(const std::string& name)

@@ -27,9 +27,10 @@ public:
     static bool registerKernel(const std::string& name, KernelFunction kernel);
     static bool registerVertexFunction(const std::string& name, VertexFunction function);
     // With a run form, the rasteriser hands it whole runs of pixels; it must give what the per-pixel form
-    // gives each of them.
+    // gives each of them. A run form that reads only the first `runVaryings` varyings says so: the others
+    // are then not worked out for it.
     static bool registerFragmentFunction(const std::string& name, FragmentFunction function,
-                                         FragmentRunFunction run = {});
+                                         FragmentRunFunction run = {}, size_t runVaryings = MaxVaryings);
     // A kernel written per thread (see perThread).
     template <class F> static bool registerThreadKernel(const std::string& name, F perThreadFunction)
     {

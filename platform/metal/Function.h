@@ -23,6 +23,7 @@ struct FunctionBody
     VertexFunction vertex;
     FragmentFunction fragment;
     FragmentRunFunction fragmentRun; // optional, beside fragment
+    size_t fragmentRunVaryings = MaxVaryings; // the varyings the run form reads, from the first
 };
 
 // A named function of a library: a compute kernel, or a vertex or fragment function of a render pipeline.
@@ -41,6 +42,7 @@ public:
     const VertexFunction& vertex() const { return m_body.vertex; }
     const FragmentFunction& fragment() const { return m_body.fragment; }
     const FragmentRunFunction& fragmentRun() const { return m_body.fragmentRun; }
+    size_t fragmentRunVaryings() const { return m_body.fragmentRunVaryings; }
 
 private:
     DevicePtr m_device;

@@ -5,6 +5,7 @@
 #include "platform/metal/ThreadPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@ struct Triangle
     bool topLeft[3] = {};
     size_t varyingCount = 0; // varyings past this are zero at every vertex, so everywhere
     int64_t minX = 0, maxX = -1, minY = 0, maxY = -1; // pixel indices, inclusive
+    bool edgesExactInDouble = false; // every edge value over the bounds is an integer below 2^52
 };
 
 int64_t floorDiv(int64_t a, int64_t b)
@@ -92,6 +94,9 @@ bool setUp(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, 
     const int64_t maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
     const int64_t minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
     const int64_t maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
+    // An edge value is at most 2·W·H for the vertices' bounds W × H, a step times a pixel count W·H.
+    constexpr int64_t kExactSide = int64_t(1) << 25;
+    t.edgesExactInDouble = maxX - minX < kExactSide && maxY - minY < kExactSide;
     // Pixel i has its centre at 256·i + 128.
     t.minX = std::max<int64_t>(0, -floorDiv(-(minX - kSubpixel / 2), kSubpixel));
     t.maxX = std::min<int64_t>(int64_t(width) - 1, floorDiv(maxX - kSubpixel / 2, kSubpixel));
@@ -255,6 +260,43 @@ template <class Store> inline void interpolate(const Triangle& t, const int64_t 
                        w));
 }
 
+// Doubles 0, 1, 2, ...: an index a vector loop converts without a 64-bit integer conversion.
+constexpr auto kRunIndex = [] {
+    std::array<double, kRunPixels> index{};
+    for (size_t i = 0; i < kRunPixels; ++i)
+        index[i] = double(i);
+    return index;
+}();
+
+// The first `varyings` varyings of n <= kRunPixels neighbouring pixels of a row, the first with edge values
+// e, each step pixels on: what interpolate() gives each pixel, in its operations and order. The edge
+// values stay exact integers in double (edgesExactInDouble), and the AVX2 build has no fused multiply-add
+// to contract them into, so every value is the same to the bit; the loops run over the pixels at once.
+[[gnu::target_clones("avx2", "default")]] void interpolateRun(const Triangle& t, const int64_t e[3],
+                                                              const int64_t step[3], size_t n,
+                                                              size_t varyings, float* const* out)
+{
+    alignas(32) double l[3][kRunPixels];
+    alignas(32) double w[kRunPixels];
+    const double area = double(t.area);
+    for (int k = 0; k < 3; ++k) {
+        // Edge k is the barycentric weight of the vertex opposite it.
+        const int of = (k + 1) % 3;
+        const double first = double(e[of]), by = double(step[of]);
+        for (size_t i = 0; i < n; ++i)
+            l[k][i] = (first + kRunIndex[i] * by) / area;
+    }
+    const double w0 = t.v[0].invW, w1 = t.v[1].invW, w2 = t.v[2].invW;
+    for (size_t i = 0; i < n; ++i)
+        w[i] = 1.0 / (l[0][i] * w0 + l[1][i] * w1 + l[2][i] * w2);
+    for (size_t v = 0; v < varyings; ++v) {
+        const double a = t.v[0].varyingsOverW[v], b = t.v[1].varyingsOverW[v], c = t.v[2].varyingsOverW[v];
+        float* values = out[v];
+        for (size_t i = 0; i < n; ++i)
+            values[i] = float((l[0][i] * a + l[1][i] * b + l[2][i] * c) * w[i]);
+    }
+}
+
 inline bool covers(const Triangle& t, const int64_t e[3])
 {
     for (int k = 0; k < 3; ++k)
@@ -284,6 +326,7 @@ public:
         m_varyingCount = varyingCount;
     }
     float* slot(size_t varying) { return m_varyings[varying]; }
+    float* const* slots() { return m_pointers; }
 
     void flush(int64_t x0, int64_t y, size_t count)
     {
@@ -300,7 +343,12 @@ public:
             if (m_over) {
                 const uint32_t size = m_format.bytesPerPixel;
                 const unsigned char* under = texel;
+                // Over a unorm target an opaque colour gives itself (its own value plus 0 times what lies
+                // under it), so the target is not read for it.
+                const bool unorm = m_format.component == PixelComponent::Unorm;
                 for (size_t i = 0; i < count; ++i, under += size) {
+                    if (unorm && m_colours[i][3] == 1.0f)
+                        continue;
                     const Float4 dst = decodeTexel(m_format, under);
                     Float4& src = m_colours[i];
                     const float alpha = src[3];
@@ -326,7 +374,7 @@ private:
     const FragmentRunFunction& m_fragment;
     size_t m_varyingCount = 0; // the arrays from this one on hold zeros
     float m_varyings[MaxVaryings][kRunPixels] = {};
-    const float* m_pointers[MaxVaryings];
+    float* m_pointers[MaxVaryings];
     Float4 m_colours[kRunPixels];
 };
 
@@ -366,29 +414,78 @@ void forEachCovered(const Triangle& t, int64_t rowBegin, int64_t rowEnd, Covered
     }
 }
 
+int64_t ceilDiv(int64_t a, int64_t b) // b > 0
+{
+    return -floorDiv(-a, b);
+}
+
+// Calls span(x0, y, e, count) for every row of [rowBegin, rowEnd) the triangle covers: the pixels
+// x0 .. x0 + count - 1, the first with edge values e; step gives the change of the edge values from one
+// pixel to the next. The stretch is worked out from the edges directly, the same pixels forEachCovered
+// finds one by one.
+template <class Span>
+void forEachCoveredSpan(const Triangle& t, int64_t rowBegin, int64_t rowEnd, const int64_t step[3], Span&& span)
+{
+    const int64_t y0 = std::max(rowBegin, t.minY);
+    const int64_t y1 = std::min(rowEnd - 1, t.maxY);
+    const int64_t last = t.maxX - t.minX;
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t py = y * kSubpixel + kSubpixel / 2;
+        const int64_t px0 = t.minX * kSubpixel + kSubpixel / 2;
+        int64_t e[3];
+        int64_t from = 0, to = last;
+        for (int k = 0; k < 3; ++k) {
+            e[k] = edge(t.v[k], t.v[(k + 1) % 3], px0, py);
+            // Pixel i is covered by edge k when e + i·step > threshold (>= 0 on a top or left edge).
+            const int64_t rest = (t.topLeft[k] ? -1 : 0) - e[k];
+            if (step[k] == 0) {
+                if (!(0 > rest))
+                    to = -1;
+            } else if (step[k] > 0) {
+                from = std::max(from, floorDiv(rest, step[k]) + 1);
+            } else {
+                to = std::min(to, ceilDiv(-rest, -step[k]) - 1);
+            }
+        }
+        if (from > to)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            e[k] += from * step[k];
+        span(t.minX + from, y, e, size_t(to - from + 1));
+    }
+}
+
 void drawBandInRuns(const PreparedDraw& prepared, Texture& target, int64_t rowBegin, int64_t rowEnd)
 {
     auto writer = std::make_unique<RunWriter>(*prepared.draw, target);
+    const size_t reads = prepared.draw->pipeline->fragmentRunVaryings();
     for (const Triangle& t : prepared.triangles) {
-        writer->begin(t.varyingCount);
-        int64_t runStart = 0;
-        size_t count = 0;
-        forEachCovered(
-            t, rowBegin, rowEnd,
-            [&](int64_t x, int64_t y, const int64_t e[3]) {
-                if (count == kRunPixels) {
-                    writer->flush(runStart, y, count);
-                    count = 0;
+        const size_t varyings = std::min(t.varyingCount, reads);
+        writer->begin(varyings);
+        int64_t step[3];
+        for (int k = 0; k < 3; ++k)
+            step[k] = -(t.v[(k + 1) % 3].y - t.v[k].y) * kSubpixel;
+        forEachCoveredSpan(t, rowBegin, rowEnd, step, [&](int64_t x0, int64_t y, int64_t e[3], size_t count) {
+            for (size_t done = 0; done < count; done += kRunPixels) {
+                const size_t n = std::min(kRunPixels, count - done);
+                if (t.edgesExactInDouble) {
+                    interpolateRun(t, e, step, n, varyings, writer->slots());
+                } else {
+                    int64_t at[3] = {e[0], e[1], e[2]};
+                    for (size_t i = 0; i < n; ++i) {
+                        interpolate(t, at, [&](size_t v, float value) {
+                            if (v < varyings)
+                                writer->slot(v)[i] = value;
+                        });
+                        for (int k = 0; k < 3; ++k)
+                            at[k] += step[k];
+                    }
                 }
-                if (count == 0)
-                    runStart = x;
-                interpolate(t, e, [&](size_t i, float value) { writer->slot(i)[count] = value; });
-                ++count;
-            },
-            [&](int64_t y) {
-                writer->flush(runStart, y, count);
-                count = 0;
-            });
+                writer->flush(x0 + int64_t(done), y, n);
+                for (int k = 0; k < 3; ++k)
+                    e[k] += int64_t(n) * step[k];
+            }
+        });
     }
 }
 

@@ -70,6 +70,7 @@ public:
     {
         return m_descriptor.fragmentFunction->fragmentRun();
     }
+    size_t fragmentRunVaryings() const { return m_descriptor.fragmentFunction->fragmentRunVaryings(); }
     const RenderPipelineColorAttachmentDescriptor& colorAttachment() const
     {
         return m_descriptor.colorAttachments[0];

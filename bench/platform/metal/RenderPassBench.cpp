@@ -39,7 +39,7 @@ const bool runFragmentRegistered = MTL::DefaultLibrary::registerFragmentFunction
         const MTL::Texture& texture = run.texture(0);
         for (size_t i = 0; i < run.count(); ++i)
             colours[i] = nearest(texture, run.varying(0)[i], run.varying(1)[i]);
-    });
+    }, 2);
 
 void BM_FrameIntoDrawable(benchmark::State& state)
 {

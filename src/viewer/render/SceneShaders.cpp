@@ -87,7 +87,14 @@ void videoQuadFragmentRun(MTL::FragmentRun const& run, MTL::Float4* colours)
     MTL::Texture const& texture = run.texture(0);
     float const* u = run.varying(0);
     float const* v = run.varying(1);
-    for (size_t i = 0; i < run.count(); ++i)
+    size_t const n = run.count();
+    // Every pixel of a run shows all channels in the common case: the channel choice is made once.
+    if (block.channelMode < 1 || block.channelMode > 3) {
+        for (size_t i = 0; i < n; ++i)
+            colours[i] = videoQuadColour(texture, ImageBlock{}, u[i], v[i]);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
         colours[i] = videoQuadColour(texture, block, u[i], v[i]);
 }
 
@@ -135,7 +142,7 @@ void registerSceneShaders()
                                  "pixelMask_vertexShader"})
             MTL::DefaultLibrary::registerVertexFunction(name, transformVertex);
         MTL::DefaultLibrary::registerFragmentFunction("videoQuad_fragmentShader", videoQuadFragment,
-                                                      videoQuadFragmentRun);
+                                                      videoQuadFragmentRun, 2);
         MTL::DefaultLibrary::registerFragmentFunction("tileTexture_fragmentShader", tileFragment);
         MTL::DefaultLibrary::registerFragmentFunction("simple_fragmentShader", simpleFragment);
         MTL::DefaultLibrary::registerFragmentFunction("pixelMask_fragmentShader", pixelMaskFragment);

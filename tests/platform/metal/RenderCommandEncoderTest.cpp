@@ -215,6 +215,9 @@ const bool perspectiveVertexRegistered =
         out.position = {p[0] * p[4], p[1] * p[4], 0.0f, p[4]};
         out.varyings[0] = p[2];
         out.varyings[1] = p[3];
+        // Varyings the fragments never read: a run form that says so is not given them.
+        out.varyings[2] = p[2] + p[3];
+        out.varyings[3] = p[2] - p[3];
         return out;
     });
 
@@ -233,14 +236,17 @@ const bool gradientRunsRegistered = MTL::DefaultLibrary::registerFragmentFunctio
         for (size_t i = 0; i < run.count(); ++i)
             colours[i] = gradientColour(run.varying(0)[i], run.varying(1)[i], float(run.x0() + int64_t(i)) + 0.5f,
                                         float(run.y()) + 0.5f);
-    });
+    },
+    2);
 
 TEST_F(RenderCommandEncoderTest, AShaderWrittenForRunsDrawsWhatItsPerPixelFormDraws)
 {
-    // Overlapping triangles in perspective, several wider than a run, some reaching past the target.
+    // Overlapping triangles in perspective, several wider than a run, some reaching past the target; the
+    // first reaches hundreds of thousands of pixels past it, beyond what a run works out in double.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> corner(-1.3f, 1.3f), texture(-0.2f, 1.2f), depth(0.5f, 2.0f);
-    std::vector<float> triangles;
+    std::vector<float> triangles = {-900, -700, 0.1f, 0.05f, 1.0f, 800, -650, 0.0f, 0.1f, 1.5f,
+                                    10,   900,  0.05f, 0.0f, 0.7f};
     for (int i = 0; i < 3 * 60; ++i)
         triangles.insert(triangles.end(), {corner(random), corner(random), texture(random), texture(random),
                                            depth(random)});
