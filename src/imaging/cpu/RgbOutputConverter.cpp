@@ -3,6 +3,7 @@
 #include "imaging/core/HostImageParameter.h"
 
 #include <boost/make_shared.hpp>
+#include <bit>
 #include <cstring>
 
 namespace ZarnImageProcessing {
@@ -151,9 +152,22 @@ void bgra8ToRgb8(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
     });
 }
 
+// What the viewer's frames go through: four pixels at a time as three words in, four out, where a byte
+// loop costs a load and a store for every byte.
 void bgr8ToBgra8(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
-    convertPixels<3, 4>(in, out, n, [](const std::uint8_t* i, std::uint8_t* o) {
+    std::size_t done = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint32_t opaque = 0xFF000000u;
+        for (; done + 4 <= n; done += 4) {
+            std::uint32_t w[3];
+            std::memcpy(w, in + 3 * done, sizeof w);
+            const std::uint32_t pixels[4] = {w[0] | opaque, (w[0] >> 24) | (w[1] << 8) | opaque,
+                                             (w[1] >> 16) | (w[2] << 16) | opaque, (w[2] >> 8) | opaque};
+            std::memcpy(out + 4 * done, pixels, sizeof pixels);
+        }
+    }
+    convertPixels<3, 4>(in + 3 * done, out + 4 * done, n - done, [](const std::uint8_t* i, std::uint8_t* o) {
         o[0] = i[0];
         o[1] = i[1];
         o[2] = i[2];

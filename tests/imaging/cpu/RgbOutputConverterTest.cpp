@@ -170,6 +170,22 @@ TEST_F(RgbOutputConverterTest, ConvertsTheReferencePixels)
     }
 }
 
+TEST_F(RgbOutputConverterTest, BgrRowsOfAnyLengthBecomeOpaqueBgraPixelForPixel)
+{
+    // Lengths around the four pixels the converter takes at once; every byte value in every position.
+    for (std::uint64_t width : {1u, 3u, 4u, 5u, 8u, 11u, 86u}) {
+        std::vector<std::uint8_t> in(3 * width), want;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = std::uint8_t(i * 37 + width);
+        for (std::size_t p = 0; p < width; ++p)
+            want.insert(want.end(), {in[3 * p], in[3 * p + 1], in[3 * p + 2], 255});
+        auto converter = make<PixelTypeConvert_ToBgra8_Component>()(&context);
+        auto result = run(*converter, bytesImage(PixelType_BGR8, width, 1, 3, in));
+        ASSERT_TRUE(result) << width;
+        EXPECT_EQ(bytesOf(*result), want) << width;
+    }
+}
+
 TEST_F(RgbOutputConverterTest, OutputImagesCarryTheLayoutOfTheirTarget)
 {
     struct Case
