@@ -397,7 +397,10 @@ QStringList threadNames()
     QStringList names;
     for (QString const& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/self/task/" + task + "/comm");
-        QString const name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task;
+        // A thread that ends while the list is read leaves its folder without a readable name: it is gone.
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        QString const name = QString::fromUtf8(comm.readAll()).trimmed();
         // Qt's own D-Bus thread, which the toolkit's platform services start once and keep to the end, and
         // the software rasteriser's pool, made at the first draw and kept for the process.
         if (name != QLatin1String("QDBusConnection") && name != QLatin1String("MTLRasterPool"))
