@@ -52,7 +52,8 @@ private:
 
 // Neighbouring pixels of one row that one triangle covers, for a fragment function written for runs: a
 // call per pixel costs more than a simple shader's own work. Varying v of pixel i is varying(v)[i], each
-// worked out as the per-pixel form's; pixel i has its centre at (x0 + i + 0.5, y + 0.5).
+// worked out as the per-pixel form's (those the function was registered to read); pixel i has its centre
+// at (x0 + i + 0.5, y + 0.5).
 class FragmentRun : public ArgumentAccess
 {
 public:
