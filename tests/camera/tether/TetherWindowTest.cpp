@@ -4,6 +4,7 @@
 #include "camera/stream/StreamRecorder.h"
 #include "camera/stream/StreamServer.h"
 #include "camera/tether/CameraBrowserView.h"
+#include "camera/tether/CameraControl.h"
 #include "camera/tether/CameraControlWidget.h"
 #include "camera/tether/CameraController.h"
 #include "camera/tether/ConnectionWidget.h"
@@ -265,13 +266,25 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
                                    spec, 3);
     EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
               output.path());
-    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7.
+    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7. The camera is
+    // put in each mode first: the session reports the camera's mode again whenever a report it follows
+    // comes in, and a camera still in another mode would take the panel out of the one under test.
     QPushButton* trigger = panel->frameTriggerButton();
-    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, 2)));
+    IntControl* recordMode = nullptr;
+    for (IntControl* control : panel->findChildren<IntControl*>())
+        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
+            recordMode = control;
+    ASSERT_TRUE(recordMode);
+    const auto cameraMode = [&](int mode) {
+        recordMode->setIntValue(mode);
+        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 3000));
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
+    };
+    cameraMode(2);
     QTest::mousePress(trigger, Qt::LeftButton);
     EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 3000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
-    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, 7)));
+    cameraMode(7);
     QTest::mousePress(trigger, Qt::LeftButton);
     EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 3000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
