@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -118,7 +122,7 @@ LookCase looks[] = {
 } // namespace
 
 // The log-domain LUT has 33 nodes over the 15 stops of LogM4P; the gamut matrix runs exactly and the
-// per-channel output tables have 4096 entries. Interpolation stays within 0.004 of full scale (one 8-bit
+// per-channel output tables have 256 entries an octave. Interpolation stays within 0.004 of full scale (one 8-bit
 // code) on these colours, except where saturation (a linear-light mix of the channels inside the LUT)
 // meets a strong white-balance shift: there the cells bend it by up to 0.02 (five 8-bit codes).
 constexpr double kTolerance = 0.004;
@@ -162,6 +166,95 @@ TEST(ColourPipelineTest, ShootingAndDevelopingAtTheSameSettingsRecoversTheScene)
         pipeline.processRow(px, 1);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(px[c], reference::logM4P(scene[c]), kTolerance);
+    }
+}
+
+// Pixels the pipeline may meet: black, out-of-gamut negatives, deep shadows, mid-tones, highlights up to
+// and past the LUT's top (linear 128) and the tables' top (about 2048), and values no camera gives.
+const std::vector<std::array<float, 3>> kEdgePixels = {
+    {0, 0, 0},
+    {-0.01f, 0.02f, 0.5f},
+    {1e-7f, 3e-5f, 0.002f},
+    {0.18f, 0.09f, 0.36f},
+    {4, 60, 127.9f},
+    {200, 1000, 5000},
+    {-70, -3, 1e-30f},
+    {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+     -std::numeric_limits<float>::infinity()},
+    {1e30f, -1e30f, 0.3f},
+};
+
+TEST(ColourPipelineTest, ANeutralGradeDevelopsAsItsLutWould)
+{
+    // A neutral grade skips the LUT; a contrast too small to change a value takes it.
+    struct Case
+    {
+        const char* name;
+        k7q::OutputEncoding encoding;
+        bool bypass;
+    };
+    const Case cases[] = {
+        {"display", k7q::OutputEncoding::Display, false},
+        {"display unclamped", k7q::OutputEncoding::DisplayUnclamped, false},
+        {"linear AP0", k7q::OutputEncoding::LinearAp0, false},
+        {"bypassed output transform", k7q::OutputEncoding::Display, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        k7q::DevelopSettings neutral;
+        neutral.bypassOutputTransform = c.bypass;
+        neutral.slope = {1, 1, 1};
+        k7q::DevelopSettings graded = neutral;
+        graded.contrast = 1e-7f;
+        const auto neutralLook = k7q::ColourPipeline::bake(neutral, c.encoding);
+        ASSERT_TRUE(neutralLook->neutralGrade);
+        ASSERT_FALSE(k7q::ColourPipeline::bake(graded, c.encoding)->neutralGrade);
+        const k7q::ColourPipeline a(neutral, {}, {1, 1, 1}, neutralLook);
+        const k7q::ColourPipeline b(graded, {}, {1, 1, 1}, k7q::ColourPipeline::bake(graded, c.encoding));
+        for (const auto& pixel : kEdgePixels) {
+            std::array<float, 3> x = pixel, y = pixel;
+            a.processRow(x.data(), 1);
+            b.processRow(y.data(), 1);
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_TRUE(std::isfinite(x[ch])) << pixel[ch];
+                EXPECT_NEAR(x[ch], y[ch], 2e-4 * std::max(1.0f, std::abs(y[ch]))) << "input " << pixel[ch];
+            }
+        }
+    }
+}
+
+TEST(ColourPipelineTest, OutputTablesFollowTheTransformThroughEveryOctave)
+{
+    // Greys from 9 stops under to 14 over 0.18, a quarter stop apart and between the tables' entries,
+    // against the exact development; once with the usual look and once unclamped with neither tone map
+    // nor roll-off, where the output keeps rising to the tables' top.
+    k7q::DevelopSettings usual;
+    k7q::DevelopSettings open;
+    open.toneMap = 3;
+    open.rollOff = 0;
+    for (const auto& [name, s, encoding] :
+         {std::tuple{"usual look", usual, k7q::OutputEncoding::Display},
+          std::tuple{"no tone map, no roll-off", open, k7q::OutputEncoding::DisplayUnclamped}}) {
+        SCOPED_TRACE(name);
+        const k7q::ColourPipeline pipeline(s, {}, {1, 1, 1}, k7q::ColourPipeline::bake(s, encoding));
+        const k7q::Mat3 gains = k7q::ColourPipeline::inputMatrix(s, {}, {1, 1, 1});
+        for (double stops = -9; stops <= 14; stops += 0.2537) {
+            const float grey = float(0.18 * std::exp2(stops));
+            std::array<float, 3> px;
+            k7q::Vec3 u;
+            for (int c = 0; c < 3; ++c) {
+                px[c] = grey / float(gains.m[4 * c]);
+                u[c] = k7q::colour::logM4P(grey);
+            }
+            // Past the LUT's top the pipeline holds the value there.
+            for (float& v : u)
+                v = std::min(v, 1.0f);
+            const k7q::Vec3 want = k7q::ColourPipeline::developLog(s, encoding, u);
+            pipeline.processRow(px.data(), 1);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(px[c], want[c], 1e-3 * std::max(1.0f, std::abs(want[c])))
+                    << stops << " stops, channel " << c;
+        }
     }
 }
 

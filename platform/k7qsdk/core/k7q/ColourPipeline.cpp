@@ -67,6 +67,23 @@ float signedPow(float x, float p)
     return x < 0.0f ? -std::pow(-x, p) : std::pow(x, p);
 }
 
+// The positive part of an output table starts at x + 1/256 = 2^-8; the float bits of x + 1/256 above
+// those of 2^-8, shifted down by kStepShift, give the entry, and the bits shifted out the fraction.
+constexpr uint32_t kTableBase = 0x3B800000u;
+static_assert(std::has_single_bit(unsigned(ColourPipeline::kOctaveSteps)));
+constexpr int kStepShift = 23 - std::countr_zero(unsigned(ColourPipeline::kOctaveSteps));
+constexpr uint32_t kStepMask = (1u << kStepShift) - 1;
+constexpr uint32_t kPositiveSpan = uint32_t(ColourPipeline::kTableOctaves) << 23;
+
+// Whether every step of the log-domain grading leaves its value as it is.
+bool isNeutralGrade(const DevelopSettings& s)
+{
+    const bool cdlNeutral = !s.cdlEnabled || (s.slope == Vec3{1, 1, 1} && s.offset == Vec3{0, 0, 0} &&
+                                              s.power == Vec3{1, 1, 1} && s.cdlSaturation == 1.0f);
+    return s.saturation == 1.0f && s.contrast == 0.0f && s.shadow == 0.0f && cdlNeutral &&
+           !(s.creativeLutEnabled && s.creativeLut);
+}
+
 template <typename T> void mix(uint64_t& h, const T& v)
 {
     unsigned char bytes[sizeof(T)];
@@ -210,15 +227,18 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
                 const Vec3 v = gradeLog(s, {r * step, g * step, b * step});
                 look->logLut[(size_t(b) * e + g) * e + r] = {{v[0], v[1], v[2], 0.0f}};
             }
+    look->neutralGrade = isNeutralGrade(s);
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
-            std::vector<float> t(kNegativeSize + 1 + kTableSize + 1);
+            constexpr int positive = kTableOctaves * kOctaveSteps;
+            std::vector<float> t(kNegativeSize + 1 + positive + 1);
             for (int i = 0; i <= kNegativeSize; ++i)
                 t[i] = finish(
                     s, enc, outputChannel(s, c, -kNegativeRange * float(kNegativeSize - i) / kNegativeSize));
-            for (int i = 0; i <= kTableSize; ++i) {
-                const float x = colour::logM4PInverse(kTableTop * float(i) / kTableSize);
-                t[kNegativeSize + 1 + i] = finish(s, enc, outputChannel(s, c, x));
+            // x + 1/256 is exact in a float here (at most 20 significant bits), so is x.
+            for (int i = 0; i <= positive; ++i) {
+                const float y = std::bit_cast<float>(kTableBase + (uint32_t(i) << kStepShift));
+                t[kNegativeSize + 1 + i] = finish(s, enc, outputChannel(s, c, y - 1.0f / 256.0f));
             }
             // Each entry carries its step to the next, so a lookup is one 8-byte read.
             auto& entries = look->outputTables[c];
@@ -427,42 +447,61 @@ struct RowInputs
     const DevelopSettings& settings;
 };
 
+// Values clamped to the LUT's domain as its lookup clamps them, NaN read as 0.
+[[gnu::always_inline]] inline void clampToLutDomain(const Planes& in, Planes& out, float top, size_t n)
+{
+    for (int c = 0; c < 3; ++c)
+        for (size_t k = 0; k < n; ++k) {
+            const float v = in.v[c][k];
+            out.v[c][k] = std::min(std::max(v == v ? v : 0.0f, 0.0f), top);
+        }
+}
+
 template <PipelineTail tail, RowIsa isa>
 [[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)
 {
     const auto& gains_ = in.gains;
     const BakedLook& look = in.look;
     const DevelopSettings& settings_ = in.settings;
-    constexpr int kTableSize = ColourPipeline::kTableSize;
     constexpr int kNegativeSize = ColourPipeline::kNegativeSize;
     constexpr float kNegativeRange = ColourPipeline::kNegativeRange;
-    constexpr float kTableTop = ColourPipeline::kTableTop;
+    constexpr float kNegativeScale = float(kNegativeSize) / kNegativeRange;
+    constexpr float kStepScale = 1.0f / float(kStepMask + 1);
+    // The linear values of LogM4P 0 and 1, the ends of the LUT's domain.
+    constexpr float kLinearTop = 128.0f - 1.0f / 256.0f;
     const LatticePoint* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
-    constexpr float kScale = float(kTableSize) / kTableTop;
-    constexpr float kNegativeScale = float(kNegativeSize) / kNegativeRange;
-    Planes linear, logs;
+    Planes linear, graded;
     for (size_t start = 0; start < n; start += kBlockPixels, rgb += kBlockValues) {
         const size_t count = std::min(kBlockPixels, n - start);
         for (int c = 0; c < 3; ++c)
             for (size_t k = 0; k < count; ++k)
                 linear.v[c][k] = gains_[c] * src.plane[c][start + k];
-        for (int c = 0; c < 3; ++c)
-            fastLogM4P(linear.v[c], logs.v[c], count);
-        tetrahedralBlock<isa>(lut, logs, logs, count);
-        if constexpr (tail == PipelineTail::Bypass) {
-            for (size_t k = 0; k < count; ++k)
-                for (int c = 0; c < 3; ++c)
-                    rgb[3 * k + c] = finish(settings_, look.encoding, logs.v[c][k]);
-            continue;
+        if (tail != PipelineTail::Bypass && look.neutralGrade) {
+            // A neutral grade gives back what the log shaper, the LUT and its inverse would: the linear
+            // value, clamped as the LUT clamps.
+            clampToLutDomain(linear, graded, kLinearTop, count);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                fastLogM4P(linear.v[c], graded.v[c], count);
+            if (look.neutralGrade)
+                clampToLutDomain(graded, graded, 1.0f, count);
+            else
+                tetrahedralBlock<isa>(lut, graded, graded, count);
+            if constexpr (tail == PipelineTail::Bypass) {
+                for (size_t k = 0; k < count; ++k)
+                    for (int c = 0; c < 3; ++c)
+                        rgb[3 * k + c] = finish(settings_, look.encoding, graded.v[c][k]);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                for (size_t k = 0; k < count; ++k)
+                    graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
         }
         for (int c = 0; c < 3; ++c)
             for (size_t k = 0; k < count; ++k)
-                logs.v[c][k] = fastmath::exp2(logs.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
-        for (int c = 0; c < 3; ++c)
-            for (size_t k = 0; k < count; ++k)
                 linear.v[c][k] =
-                    m[3 * c] * logs.v[0][k] + m[3 * c + 1] * logs.v[1][k] + m[3 * c + 2] * logs.v[2][k];
+                    m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] + m[3 * c + 2] * graded.v[2][k];
         if constexpr (tail == PipelineTail::Linear) {
             for (size_t k = 0; k < count; ++k)
                 for (int c = 0; c < 3; ++c)
@@ -473,8 +512,7 @@ template <PipelineTail tail, RowIsa isa>
             for (int c = 0; c < 3; ++c) {
                 const OutputTableEntry* table = look.outputTables[c].data();
                 const float* lx = linear.v[c];
-                float* lv = logs.v[c];
-                fastLogM4P(lx, lv, count);
+                float* lv = graded.v[c];
                 alignas(64) int32_t index[kBlockPixels];
                 alignas(64) float frac[kBlockPixels];
                 alignas(64) int32_t outside[kBlockPixels];
@@ -484,16 +522,17 @@ template <PipelineTail tail, RowIsa isa>
                 int32_t anyOutside = 0;
                 for (size_t k = 0; k < count; ++k) {
                     const float v = lx[k];
-                    const float p = lv[k] * kScale;
-                    const bool positive = (v >= 0.0f) & (p < float(kTableSize));
+                    const uint32_t d = std::bit_cast<uint32_t>(v + 1.0f / 256.0f) - kTableBase;
+                    const bool positive = (v >= 0.0f) & (d < kPositiveSpan);
                     const bool negative = (v < 0.0f) & (v >= -kNegativeRange);
                     // A negative value just below 0 may land on the part's last entry with fraction 0,
                     // which the joined table holds; no clamp is needed.
+                    // The fraction is taken of q itself: taken of the selected value, GCC 12 no longer
+                    // vectorises the loop.
                     const float q = (v + kNegativeRange) * kNegativeScale;
-                    const float x = positive ? p : (negative ? q : 0.0f);
-                    const int32_t i = int32_t(x);
-                    index[k] = i + (positive ? kNegativeSize + 1 : 0);
-                    frac[k] = x - float(i);
+                    const int32_t i = int32_t(negative ? q : 0.0f);
+                    index[k] = positive ? int32_t(d >> kStepShift) + kNegativeSize + 1 : i;
+                    frac[k] = positive ? float(int32_t(d & kStepMask)) * kStepScale : q - float(i);
                     outside[k] = !(positive | negative);
                     anyOutside |= outside[k];
                 }
@@ -511,7 +550,7 @@ template <PipelineTail tail, RowIsa isa>
             }
             for (size_t k = 0; k < count; ++k)
                 for (int c = 0; c < 3; ++c)
-                    rgb[3 * k + c] = logs.v[c][k];
+                    rgb[3 * k + c] = graded.v[c][k];
         }
     }
 }

@@ -83,9 +83,12 @@ struct BakedLook
     OutputEncoding encoding = OutputEncoding::Display;
     bool bypass = false;
     std::array<float, 9> outputMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    // Per channel: kNegativeSize + 1 entries over the linear value in [-kNegativeRange, 0], then
-    // kTableSize + 1 over LogM4P of the linear value in [0, kTableTop].
+    // Per channel: kNegativeSize + 1 entries over the linear value x in [-kNegativeRange, 0], then
+    // kTableOctaves * kOctaveSteps + 1 over x + 1/256 from 2^-8 to 2^(kTableOctaves - 8), spaced evenly
+    // within each octave: the entry of a positive value is read off the bits of its float.
     std::array<std::vector<OutputTableEntry>, 3> outputTables;
+    // The log-domain grading is the identity (a neutral look), so the LUT is skipped.
+    bool neutralGrade = false;
 };
 
 // One row of pixels as three planes of R, G and B.
@@ -98,8 +101,8 @@ class ColourPipeline
 {
 public:
     static constexpr int kLutEdge = 33;
-    static constexpr int kTableSize = 4096;
-    static constexpr float kTableTop = 1.25f; // LogM4P of about 1700 (x 0.18 grey: 13 stops over)
+    static constexpr int kOctaveSteps = 256;
+    static constexpr int kTableOctaves = 19; // up to about 2000 (x 0.18 grey: 13 stops over)
     // Out-of-gamut colours go below zero after the gamut matrix; their own table spares the exact path.
     static constexpr int kNegativeSize = 4096;
     static constexpr float kNegativeRange = 64.0f;
