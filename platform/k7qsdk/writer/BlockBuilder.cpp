@@ -1,12 +1,12 @@
 #include "platform/k7qsdk/writer/BlockBuilder.h"
 
 #include "k7q/ByteOrder.h"
+#include "k7q/Crc32.h"
 #include "k7q/R1Codec.h"
 #include "k7q/schema.h"
 
 #include <algorithm>
 #include <cstring>
-#include <zlib.h>
 
 namespace k7q {
 
@@ -124,8 +124,7 @@ std::vector<uint8_t> BlockBuilder::imageBlock(const ClipSpec& spec, const BlockI
     g.sliceRows = spec.sliceRows;
     const std::vector<uint8_t> payload =
         spec.codec == Codec::R1 ? encodeR1(mosaic, g) : encodePlain(mosaic, g);
-    items.setUInt(tag::PayloadCrc32,
-                  uint32_t(crc32(crc32(0L, Z_NULL, 0), payload.data(), uInt(payload.size()))));
+    items.setUInt(tag::PayloadCrc32, crc32Update(0, payload.data(), payload.size()));
     const std::vector<uint8_t> area = items.serialize();
     if (area.size() > kImageItemsLimit || payload.empty()) {
         return {};

@@ -1,5 +1,7 @@
 #include "k7q/ImageBlockDecoder.h"
 
+#include "k7q/Crc32.h"
+
 #include "k7q/schema.h"
 
 #include <algorithm>
@@ -15,14 +17,7 @@ constexpr size_t kCrcPiece = size_t(1) << 20;
 
 uint32_t crc32Of(const uint8_t* data, size_t length)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes at most 4 GiB a call.
-    for (size_t done = 0; done < length;) {
-        const size_t n = std::min<size_t>(length - done, size_t(1) << 30);
-        crc = crc32(crc, data + done, uInt(n));
-        done += n;
-    }
-    return uint32_t(crc);
+    return crc32Update(0, data, length);
 }
 
 } // namespace
