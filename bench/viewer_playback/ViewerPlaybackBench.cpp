@@ -120,6 +120,15 @@ uint64_t heldBytes(SCENE::VideoQuadEngine const& engine)
     return bytes;
 }
 
+// CPU time of the whole process so far, user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long peakRssKiB()
 {
     rusage usage{};
@@ -341,6 +350,7 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
             renderer->waitUntilIdle();
         };
         play(quad);
+        double const cpuStart = cpuSeconds();
         uint64_t frames = 0, outOfOrder = 0, last = ~0ull;
         double waitMs = 0, uploadMs = 0, drawMs = 0;
         int imageWidth = 0, imageHeight = 0;
@@ -378,6 +388,7 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
             lastFrame = Clock::now();
         }
         double const seconds = std::chrono::duration<double>(lastFrame - start).count();
+        double const cpuUsed = cpuSeconds() - cpuStart;
         quad.stopCache();
         // The last frame drawn again with the precache stopped: the draw without decoding beside it.
         constexpr int kAlonePasses = 32;
@@ -398,7 +409,11 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
         state.counters["wall_s"] = seconds;
         state.counters["peak_rss_MiB"] = double(peakRssKiB()) / 1024.0;
         cpu_set_t cpus;
-        state.counters["threads"] = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+        int const threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+        state.counters["threads"] = threads;
+        // What a frame costs in CPU over all threads, and how much of the CPUs given the playback kept busy.
+        state.counters["cpu_ms_per_frame"] = 1e3 * cpuUsed / double(std::max<uint64_t>(frames, 1));
+        state.counters["cpu_busy"] = seconds > 0 && threads > 0 ? cpuUsed / (seconds * threads) : 0;
         state.counters["image_w"] = imageWidth;
         state.counters["image_h"] = imageHeight;
         if (frames == 0 || outOfOrder) {

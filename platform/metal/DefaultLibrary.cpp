@@ -30,10 +30,14 @@ bool DefaultLibrary::registerVertexFunction(const std::string& name, VertexFunct
 }
 
 bool DefaultLibrary::registerFragmentFunction(const std::string& name, FragmentFunction function,
-                                              FragmentRunFunction run, size_t runVaryings)
+                                              FragmentRunFunction run, size_t runVaryings,
+                                              FragmentTexelRunFunction texels)
 {
+    if (texels && !run)
+        return false;
     return function && add(name, FunctionBody{FunctionType::Fragment, {}, {}, std::move(function),
-                                              std::move(run), std::min(runVaryings, MaxVaryings)});
+                                              std::move(run), std::min(runVaryings, MaxVaryings),
+                                              std::move(texels)});
 }
 
 std::shared_ptr<const DefaultLibrary::Entry> DefaultLibrary::find(const std::string& name)

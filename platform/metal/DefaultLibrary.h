@@ -28,9 +28,11 @@ public:
     static bool registerVertexFunction(const std::string& name, VertexFunction function);
     // With a run form, the rasteriser hands it whole runs of pixels; it must give what the per-pixel form
     // gives each of them. A run form that reads only the first `runVaryings` varyings says so: the others
-    // are then not worked out for it.
+    // are then not worked out for it. A texel form, beside a run form, may write a run's texels itself
+    // where it can give exactly the bytes the run form's colours would be written as.
     static bool registerFragmentFunction(const std::string& name, FragmentFunction function,
-                                         FragmentRunFunction run = {}, size_t runVaryings = MaxVaryings);
+                                         FragmentRunFunction run = {}, size_t runVaryings = MaxVaryings,
+                                         FragmentTexelRunFunction texels = {});
     // A kernel written per thread (see perThread).
     template <class F> static bool registerThreadKernel(const std::string& name, F perThreadFunction)
     {

@@ -24,6 +24,7 @@ struct FunctionBody
     FragmentFunction fragment;
     FragmentRunFunction fragmentRun; // optional, beside fragment
     size_t fragmentRunVaryings = MaxVaryings; // the varyings the run form reads, from the first
+    FragmentTexelRunFunction fragmentTexelRun{}; // optional, beside fragmentRun
 };
 
 // A named function of a library: a compute kernel, or a vertex or fragment function of a render pipeline.
@@ -43,6 +44,7 @@ public:
     const FragmentFunction& fragment() const { return m_body.fragment; }
     const FragmentRunFunction& fragmentRun() const { return m_body.fragmentRun; }
     size_t fragmentRunVaryings() const { return m_body.fragmentRunVaryings; }
+    const FragmentTexelRunFunction& fragmentTexelRun() const { return m_body.fragmentTexelRun; }
 
 private:
     DevicePtr m_device;

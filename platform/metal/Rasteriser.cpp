@@ -305,6 +305,8 @@ inline bool covers(const Triangle& t, const int64_t e[3])
     return true;
 }
 
+const FragmentTexelRunFunction kNoTexelRun;
+
 // Colours of a run written through the blend into the target.
 class RunWriter
 {
@@ -312,7 +314,11 @@ public:
     RunWriter(const DrawCommand& draw, Texture& target)
         : m_draw(draw), m_target(target), m_format(pixelFormatInfo(target.pixelFormat())),
           m_attachment(draw.pipeline->colorAttachment()), m_over(blendsOver(m_attachment)),
-          m_fragment(draw.pipeline->fragmentRunFunction())
+          m_fragment(draw.pipeline->fragmentRunFunction()),
+          // Opaque colours are written as they are without blending, and laid over a unorm target too.
+          m_texels(!m_attachment.blendingEnabled || (m_over && m_format.component == PixelComponent::Unorm)
+                       ? draw.pipeline->fragmentTexelRunFunction()
+                       : kNoTexelRun)
     {
         for (size_t i = 0; i < MaxVaryings; ++i)
             m_pointers[i] = m_varyings[i];
@@ -332,8 +338,11 @@ public:
     {
         if (count == 0)
             return;
-        m_fragment(FragmentRun(m_draw.fragmentArguments, m_pointers, count, x0, y), m_colours);
         auto* texel = static_cast<unsigned char*>(m_target.texel(uint64_t(x0), uint64_t(y)));
+        const FragmentRun run(m_draw.fragmentArguments, m_pointers, count, x0, y);
+        if (m_texels && m_texels(run, m_format, texel))
+            return;
+        m_fragment(run, m_colours);
         if (!m_attachment.blendingEnabled || m_over) {
             // What blend gives: unorm colours clamped, then laid over the target's.
             if (m_format.component == PixelComponent::Unorm)
@@ -372,6 +381,7 @@ private:
     const RenderPipelineColorAttachmentDescriptor& m_attachment;
     const bool m_over;
     const FragmentRunFunction& m_fragment;
+    const FragmentTexelRunFunction& m_texels;
     size_t m_varyingCount = 0; // the arrays from this one on hold zeros
     float m_varyings[MaxVaryings][kRunPixels] = {};
     float* m_pointers[MaxVaryings];

@@ -79,5 +79,10 @@ using VertexFunction = std::function<VertexOut(const VertexContext&)>;
 using FragmentFunction = std::function<Float4(const FragmentContext&)>;
 // Writes the run's colours, R, G, B, A, to colours[0 .. count): the same values its per-pixel form gives.
 using FragmentRunFunction = std::function<void(const FragmentRun&, Float4* colours)>;
+// Writes the run's texels straight in the target's format, for a function whose colours are all opaque:
+// the bytes its colours would encode to. False, with nothing written, leaves the run to the colour form.
+// Where the colours are texels the function only copies, this skips making floats of them and back.
+using FragmentTexelRunFunction =
+    std::function<bool(const FragmentRun&, const PixelFormatInfo& target, void* texels)>;
 
 } // namespace MTL

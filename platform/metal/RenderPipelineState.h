@@ -71,6 +71,10 @@ public:
         return m_descriptor.fragmentFunction->fragmentRun();
     }
     size_t fragmentRunVaryings() const { return m_descriptor.fragmentFunction->fragmentRunVaryings(); }
+    const FragmentTexelRunFunction& fragmentTexelRunFunction() const
+    {
+        return m_descriptor.fragmentFunction->fragmentTexelRun();
+    }
     const RenderPipelineColorAttachmentDescriptor& colorAttachment() const
     {
         return m_descriptor.colorAttachments[0];

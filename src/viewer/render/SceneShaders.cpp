@@ -66,11 +66,18 @@ MTL::Float4 imagePixel(unsigned char const* bytes, uint64_t length, int32_t pixe
     return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, size == 4 ? p[3] / 255.0f : 1.0f};
 }
 
+// The texel nearest to texture coordinate (u, v), inside the texture.
+inline void nearestTexel(MTL::Texture const& texture, float u, float v, uint64_t& x, uint64_t& y)
+{
+    x = uint64_t(std::clamp(u * float(texture.width()), 0.0f, float(texture.width() - 1)));
+    y = uint64_t(std::clamp(v * float(texture.height()), 0.0f, float(texture.height() - 1)));
+}
+
 // The frame's texel nearest to texture coordinate (u, v), shown in the block's channel mode, opaque.
 inline MTL::Float4 videoQuadColour(MTL::Texture const& texture, ImageBlock const& block, float u, float v)
 {
-    auto const x = uint64_t(std::clamp(u * float(texture.width()), 0.0f, float(texture.width() - 1)));
-    auto const y = uint64_t(std::clamp(v * float(texture.height()), 0.0f, float(texture.height() - 1)));
+    uint64_t x, y;
+    nearestTexel(texture, u, v, x, y);
     MTL::Float4 c = applyChannelMode(texture.read(x, y), block.channelMode);
     c[3] = 1.0f;
     return c;
@@ -96,6 +103,32 @@ void videoQuadFragmentRun(MTL::FragmentRun const& run, MTL::Float4* colours)
     }
     for (size_t i = 0; i < n; ++i)
         colours[i] = videoQuadColour(texture, block, u[i], v[i]);
+}
+
+// A frame shown with all its channels on a target of its own 8-bit format: each pixel is its nearest
+// texel's bytes, made opaque, which is what the colours encode back to.
+bool videoQuadTexelRun(MTL::FragmentRun const& run, MTL::PixelFormatInfo const& target, void* texels)
+{
+    auto const block = run.value<ImageBlock>(1);
+    MTL::Texture const& texture = run.texture(0);
+    MTL::PixelFormatInfo const source = MTL::pixelFormatInfo(texture.pixelFormat());
+    bool const copies = source.channels == 4 && source.bytesPerChannel == 1 &&
+                        source.component == MTL::PixelComponent::Unorm && target.channels == 4 &&
+                        target.bytesPerChannel == 1 && target.component == MTL::PixelComponent::Unorm &&
+                        source.bgra == target.bgra;
+    if (!copies || (block.channelMode >= 1 && block.channelMode <= 3) || texture.width() == 0 ||
+        texture.height() == 0)
+        return false;
+    float const* u = run.varying(0);
+    float const* v = run.varying(1);
+    auto* out = static_cast<unsigned char*>(texels);
+    for (size_t i = 0; i < run.count(); ++i, out += 4) {
+        uint64_t x, y;
+        nearestTexel(texture, u[i], v[i], x, y);
+        std::memcpy(out, texture.texel(x, y), 4);
+        out[3] = 255; // alpha is the fourth byte in both orders
+    }
+    return true;
 }
 
 MTL::Float4 tileFragment(MTL::FragmentContext const& f)
@@ -142,7 +175,7 @@ void registerSceneShaders()
                                  "pixelMask_vertexShader"})
             MTL::DefaultLibrary::registerVertexFunction(name, transformVertex);
         MTL::DefaultLibrary::registerFragmentFunction("videoQuad_fragmentShader", videoQuadFragment,
-                                                      videoQuadFragmentRun, 2);
+                                                      videoQuadFragmentRun, 2, videoQuadTexelRun);
         MTL::DefaultLibrary::registerFragmentFunction("tileTexture_fragmentShader", tileFragment);
         MTL::DefaultLibrary::registerFragmentFunction("simple_fragmentShader", simpleFragment);
         MTL::DefaultLibrary::registerFragmentFunction("pixelMask_fragmentShader", pixelMaskFragment);

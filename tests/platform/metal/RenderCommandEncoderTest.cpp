@@ -296,6 +296,82 @@ TEST_F(RenderCommandEncoderTest, AShaderWrittenForRunsDrawsWhatItsPerPixelFormDr
     }
 }
 
+// Colours opaque grey 0.2; the texel form, where the target is BGRA8, writes 0x66 instead, so that a test
+// sees which form drew.
+const bool texelRunsRegistered = MTL::DefaultLibrary::registerFragmentFunction(
+    "test_texel_run_fragment",
+    [](const MTL::FragmentContext&) {
+        return MTL::Float4{0.2f, 0.2f, 0.2f, 1.0f};
+    },
+    [](const MTL::FragmentRun& run, MTL::Float4* colours) {
+        std::fill_n(colours, run.count(), MTL::Float4{0.2f, 0.2f, 0.2f, 1.0f});
+    },
+    0,
+    [](const MTL::FragmentRun& run, const MTL::PixelFormatInfo& target, void* texels) {
+        if (!(target.bgra && target.bytesPerPixel == 4))
+            return false;
+        std::memset(texels, 0x66, 4 * run.count());
+        return true;
+    });
+
+TEST_F(RenderCommandEncoderTest, ATexelFormDrawsOnlyWhereOpaqueColoursWouldBeWrittenAsTheyAre)
+{
+    ASSERT_TRUE(texelRunsRegistered);
+    // Without a run form a texel form has nothing to stand beside.
+    EXPECT_FALSE(MTL::DefaultLibrary::registerFragmentFunction(
+        "test_texel_form_alone", [](const MTL::FragmentContext&) { return MTL::Float4{}; }, {}, 0,
+        [](const MTL::FragmentRun&, const MTL::PixelFormatInfo&, void*) { return true; }));
+    MTL::LibraryPtr library = device->newDefaultLibrary();
+    struct Case
+    {
+        const char* what;
+        MTL::PixelFormat format;
+        bool blending;
+        MTL::BlendFactor source, destination;
+        bool texels; // the texel form draws
+    };
+    const Case cases[] = {
+        {"no blending", MTL::PixelFormat::BGRA8Unorm, false, MTL::BlendFactor::One, MTL::BlendFactor::Zero,
+         true},
+        {"over", MTL::PixelFormat::BGRA8Unorm, true, MTL::BlendFactor::SourceAlpha,
+         MTL::BlendFactor::OneMinusSourceAlpha, true},
+        {"added", MTL::PixelFormat::BGRA8Unorm, true, MTL::BlendFactor::One, MTL::BlendFactor::One, false},
+        {"over a float target", MTL::PixelFormat::RGBA16Float, true, MTL::BlendFactor::SourceAlpha,
+         MTL::BlendFactor::OneMinusSourceAlpha, false},
+        {"declined", MTL::PixelFormat::RGBA8Unorm, false, MTL::BlendFactor::One, MTL::BlendFactor::Zero,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MTL::RenderPipelineDescriptor d;
+        d.vertexFunction = library->newFunction("test_quad_vertex");
+        d.fragmentFunction = library->newFunction("test_texel_run_fragment");
+        auto& a = d.colorAttachments[0];
+        a.pixelFormat = c.format;
+        a.blendingEnabled = c.blending;
+        a.sourceRGBBlendFactor = a.sourceAlphaBlendFactor = c.source;
+        a.destinationRGBBlendFactor = a.destinationAlphaBlendFactor = c.destination;
+        MTL::RenderPipelineStatePtr pipeline = device->newRenderPipelineState(d);
+        ASSERT_TRUE(pipeline);
+        auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(c.format, 37, 11);
+        descriptor.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
+        MTL::TexturePtr target = device->newTexture(descriptor);
+        MTL::CommandBufferPtr commandBuffer = queue->commandBuffer();
+        auto encoder = commandBuffer->renderCommandEncoder(clearingPass(target, {0, 0, 0, 1}));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBytes(kFullStrip.data(), kFullStrip.size() * 4, 0);
+        encoder->drawPrimitives(MTL::PrimitiveType::TriangleStrip, 0, 4);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        // Grey 0.2 with additive blending over black is still 0.2: 51 in 8 bits.
+        const MTL::Float4 got = target->read(20, 5);
+        const float want = c.texels ? 0x66 / 255.0f : 0.2f;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[size_t(i)], want, 1e-3f) << "channel " << i;
+    }
+}
+
 TEST_F(RenderCommandEncoderTest, MissingFunctionsGiveNoStateAndOversizedBytesAreRefused)
 {
     MTL::LibraryPtr library = device->newDefaultLibrary();
