@@ -154,6 +154,69 @@ TEST(R1Codec, MalformedPayloadsAreCorruptNeverACrash)
     EXPECT_EQ(k7q::decodePlain(raw.data(), raw.size() - 2, g, out.data()), DecodeStatus::Corrupt);
 }
 
+// Rows many times wider than the stretch read between checks for the end of a stream, with values from
+// the cheapest codes to the longest (white noise over the whole range escapes often): cut short by a few
+// words at a time, the last stream fails or, where only its padding went, still decodes exactly; it is
+// never read past its end (the sanitized build checks that).
+TEST(R1Codec, AStreamCutShortFailsOrDecodesExactlyNeverReadingPastItsEnd)
+{
+    struct Case
+    {
+        const char* what;
+        MosaicGeometry g;
+        double noise;
+    };
+    const Case cases[] = {
+        {"smooth bayer", {602, 6, 12, 0, 3}, 0.0005},
+        {"noisy mono", {602, 6, 16, 4, 3}, 0.005},
+        {"white noise", {602, 6, 16, 0, 3}, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint16_t> source;
+        if (c.noise < 0) {
+            std::mt19937 rng(11);
+            source.resize(c.g.sampleCount());
+            for (uint16_t& v : source) {
+                v = uint16_t(rng());
+            }
+        } else {
+            source = noisyMosaic(c.g, 4, c.noise);
+        }
+        const std::vector<uint8_t> payload = k7q::encodeR1(source.data(), c.g);
+        ASSERT_FALSE(payload.empty());
+        const size_t jobs = size_t(c.g.planeCount()) * c.g.sliceCount();
+        const size_t lastOffsetAt = 4 + 4 * jobs;
+        const uint32_t lastOffset = uint32_t(payload[lastOffsetAt]) << 24 |
+                                    uint32_t(payload[lastOffsetAt + 1]) << 16 |
+                                    uint32_t(payload[lastOffsetAt + 2]) << 8 | payload[lastOffsetAt + 3];
+        const uint32_t previousAt = uint32_t(lastOffsetAt - 4);
+        const uint32_t lastStart = uint32_t(payload[previousAt]) << 24 |
+                                   uint32_t(payload[previousAt + 1]) << 16 |
+                                   uint32_t(payload[previousAt + 2]) << 8 | payload[previousAt + 3];
+        int failed = 0;
+        for (uint32_t cut = 0; cut <= std::min<uint32_t>(lastOffset - lastStart, 400); cut += 4) {
+            // The directory made to match the shorter stream, in a buffer of exactly its bytes.
+            std::vector<uint8_t> shorter(payload.begin(), payload.end() - cut);
+            const uint32_t end = lastOffset - cut;
+            for (int i = 0; i < 4; ++i) {
+                shorter[lastOffsetAt + size_t(i)] = uint8_t(end >> (24 - 8 * i));
+            }
+            k7q::R1Decoder decoder;
+            ASSERT_EQ(decoder.init(shorter.data(), shorter.size(), c.g), DecodeStatus::Ok) << "cut " << cut;
+            std::vector<uint16_t> decoded(c.g.sampleCount());
+            const DecodeStatus s = decoder.decodeAll(decoded.data());
+            if (s == DecodeStatus::Ok) {
+                EXPECT_EQ(decoded, source) << "cut " << cut;
+            } else {
+                EXPECT_EQ(s, DecodeStatus::Corrupt) << "cut " << cut;
+                ++failed;
+            }
+        }
+        EXPECT_GT(failed, 0);
+    }
+}
+
 TEST(R1Codec, RejectsInvalidGeometry)
 {
     const std::vector<uint16_t> m(64, 0);

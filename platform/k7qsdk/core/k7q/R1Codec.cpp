@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cpuid.h>
 #include <cstring>
+#include <type_traits>
 
 namespace k7q {
 
@@ -27,6 +28,9 @@ struct RiceState
 
     // Least k with n·2^k ≥ a. n·2^d, with d the distance of the leading bits, has a's leading bit, so k
     // is d, or d + 1 when n·2^d is still short of a.
+    // Every error is below 2^16 (a sample and its prediction are both in range), so a stays below 2^22
+    // (1024 + 63 errors before the first halving, at most 2^21 + 32 errors after) and k at most 22: a
+    // value's bits never outgrow what the reader's fast path holds.
     unsigned k() const
     {
         if (a <= n) {
@@ -35,9 +39,10 @@ struct RiceState
         const unsigned d = unsigned(__builtin_clz(n) - __builtin_clz(a));
         return d + unsigned((uint64_t(n) << d) < a);
     }
-    void update(int32_t e)
+    // With the error's magnitude.
+    void update(uint32_t magnitude)
     {
-        a += uint32_t(e < 0 ? -e : e);
+        a += magnitude;
         if (++n == 64) {
             a >>= 1;
             n >>= 1;
@@ -61,45 +66,79 @@ inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
     return p;
 }
 
-// Walks one slice of one plane in coding order and hands each sample's prediction to `code`, which
-// answers the sample (the encoder reads it, the decoder reconstructs it). Returns false when `code` does.
-template <typename Code>
-[[gnu::always_inline]] inline bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice,
-                                             uint16_t* mosaic, Code&& code)
+// Samples of a plane row coded between checks for the end of the stream.
+constexpr uint32_t kRunSamples = 64;
+
+// Samples [x, end) of a plane row after its first, with the row above: `a` and `c` carry the left and
+// upper-left neighbours from sample to sample. Sample x of a row is row[x * step].
+template <size_t step, typename Checked, typename Code>
+[[gnu::always_inline]] inline bool codeRun(Checked checked, const uint16_t* up, uint16_t* cur, uint32_t x,
+                                           uint32_t end, int32_t& a, int32_t& c, Code& code)
 {
-    const uint32_t pw = g.planeWidth();
-    const uint32_t row0 = slice * g.sliceRows;
-    const uint32_t rows = std::min<uint32_t>(g.sliceRows, g.planeHeight() - row0);
-    const size_t step = g.planeCount() == 1 ? 1 : 2;
-    const unsigned sx = g.planeCount() == 1 ? 0 : kSiteX[plane];
-    const unsigned sy = g.planeCount() == 1 ? 0 : kSiteY[plane];
-    // Sample x of plane row y is row(y)[x * step].
-    auto row = [&](uint32_t y) { return mosaic + size_t((row0 + y) * step + sy) * g.width + sx; };
-    uint16_t* cur = row(0);
-    int32_t left = int32_t(1u << (g.bitDepth - 1));
+    for (; x < end; ++x) {
+        const int32_t b = up[x * step];
+        if (!code(checked, medianEdge(a, b, c), cur[x * step])) {
+            return false;
+        }
+        a = cur[x * step];
+        c = b;
+    }
+    return true;
+}
+
+// Walks `rows` plane rows of `pw` samples from `first`, rows `pitch` samples apart, in coding order, and
+// hands each sample's prediction to `code`, which answers the sample (the encoder reads it, the decoder
+// reconstructs it). `room(n)` tells whether the next n samples may be coded without checking for the end
+// of the stream; `code` takes that as a std::bool_constant. Returns false when `code` does.
+template <size_t step, typename Code, typename Room>
+[[gnu::always_inline]] inline bool walkRows(uint16_t* first, size_t pitch, uint32_t pw, uint32_t rows,
+                                            int32_t start, Code& code, Room& room)
+{
+    constexpr std::true_type checked{};
+    uint16_t* cur = first;
+    int32_t left = start;
     for (uint32_t x = 0; x < pw; ++x) {
-        if (!code(left, cur[x * step])) {
+        if (!code(checked, left, cur[x * step])) {
             return false;
         }
         left = cur[x * step];
     }
     for (uint32_t y = 1; y < rows; ++y) {
         const uint16_t* up = cur;
-        cur = row(y);
-        if (!code(int32_t(up[0]), cur[0])) {
+        cur += pitch;
+        if (!code(checked, int32_t(up[0]), cur[0])) {
             return false;
         }
         int32_t a = cur[0], c = up[0];
-        for (uint32_t x = 1; x < pw; ++x) {
-            const int32_t b = up[x * step];
-            if (!code(medianEdge(a, b, c), cur[x * step])) {
+        // In runs, so that all but a stream's last bytes are read without a check per sample.
+        for (uint32_t x = 1; x < pw;) {
+            const uint32_t end = std::min(pw, x + kRunSamples);
+            const bool ok = room(end - x) ? codeRun<step>(std::false_type{}, up, cur, x, end, a, c, code)
+                                          : codeRun<step>(checked, up, cur, x, end, a, c, code);
+            if (!ok) {
                 return false;
             }
-            a = cur[x * step];
-            c = b;
+            x = end;
         }
     }
     return true;
+}
+
+// One slice of one plane; the step between a plane's samples is a constant of each form, so that the
+// walk addresses them from one index.
+template <typename Code, typename Room>
+[[gnu::always_inline]] inline bool walkSlice(const MosaicGeometry& g, unsigned plane, uint32_t slice,
+                                             uint16_t* mosaic, Code&& code, Room&& room)
+{
+    const uint32_t pw = g.planeWidth();
+    const uint32_t row0 = slice * g.sliceRows;
+    const uint32_t rows = std::min<uint32_t>(g.sliceRows, g.planeHeight() - row0);
+    const int32_t start = int32_t(1u << (g.bitDepth - 1));
+    if (g.planeCount() == 1) {
+        return walkRows<1>(mosaic + size_t(row0) * g.width, g.width, pw, rows, start, code, room);
+    }
+    uint16_t* const first = mosaic + size_t(row0 * 2 + kSiteY[plane]) * g.width + kSiteX[plane];
+    return walkRows<2>(first, 2 * size_t(g.width), pw, rows, start, code, room);
 }
 
 class BitWriter
@@ -177,10 +216,12 @@ public:
     }
     // One Rice-coded value with parameter k (k <= 24): a run of q zeros, a one and k low bits give
     // (q << k) | low; a run of kEscapeZeros zeros is followed by `escapeBits` bits of the value itself.
-    // Most values take the first branch: one refill, one look at the word, no loop.
+    // Most values take the first branch: one refill, one look at the word, no loop. Unchecked, the caller
+    // has made sure (holds) that the refill's eight bytes are there.
+    template <bool checked = true>
     [[gnu::always_inline]] bool rice(unsigned k, unsigned escapeBits, uint32_t& u)
     {
-        if (pos_ + 8 <= size_) [[likely]] {
+        if (!checked || pos_ + 8 <= size_) [[likely]] {
             refillFast();
             // At least 56 bits are valid now, and a value of this branch takes at most 24 + 1 + 24.
             const unsigned lead = unsigned(__builtin_clzll(buf_ | 1));
@@ -201,6 +242,9 @@ public:
         *this = slow;
         return ok;
     }
+    // Whether n more values, each at most 49 bits (a run under kEscapeZeros, a one and k <= 24 bits, or an
+    // escape), leave the eight bytes the fast path loads inside the stream.
+    bool holds(uint32_t n) const { return pos_ + 16 + (size_t(n) * 49 + 7) / 8 <= size_; }
     // Escapes, long runs and the last bytes of the stream.
     [[gnu::noinline]] bool riceSlow(unsigned k, unsigned escapeBits, uint32_t& u)
     {
@@ -323,7 +367,7 @@ std::vector<uint8_t> encodeR1(const uint16_t* mosaic, const MosaicGeometry& g)
             offsets.push_back(uint32_t(streams.size()));
             BitWriter w(streams);
             RiceState rice(g.bitDepth);
-            walkSlice(g, plane, slice, source.data(), [&](int32_t pred, uint16_t& sample) {
+            const auto code = [&](auto, int32_t pred, uint16_t& sample) {
                 const int32_t e = int32_t(sample) - pred;
                 const uint32_t u = e >= 0 ? uint32_t(e) << 1 : (uint32_t(-e) << 1) - 1;
                 const unsigned k = rice.k();
@@ -336,9 +380,10 @@ std::vector<uint8_t> encodeR1(const uint16_t* mosaic, const MosaicGeometry& g)
                     w.put(1, 1);
                     w.put(u, k);
                 }
-                rice.update(e);
+                rice.update(uint32_t(e < 0 ? -e : e));
                 return true;
-            });
+            };
+            walkSlice(g, plane, slice, source.data(), code, [](uint32_t) { return true; });
             w.finish();
         }
     }
@@ -393,24 +438,25 @@ namespace {
     const int32_t maxValue = int32_t((1u << g.bitDepth) - 1);
     const unsigned escapeBits = g.bitDepth + 1u;
     // Inlined into the walk, so the reader and the Rice state stay in registers.
-    return walkSlice(
-        g, plane, slice, mosaic, [&](int32_t pred, uint16_t & sample) __attribute__((always_inline)) {
-            const unsigned k = rice.k();
-            uint32_t u;
-            if (k > 24 || !r.rice(k, escapeBits, u)) {
-                return false;
-            }
-            // Odd u is -(u + 1) / 2, even u is u / 2: as bit work, since the sign follows the noise and
-            // mispredicts as a branch.
-            const int32_t e = int32_t(u >> 1) ^ -int32_t(u & 1);
-            const int32_t v = pred + e;
-            if (uint32_t(v) > uint32_t(maxValue)) {
-                return false;
-            }
-            sample = uint16_t(v);
-            rice.update(e);
-            return true;
-        });
+    const auto code = [&](auto checked, int32_t pred, uint16_t& sample) __attribute__((always_inline))
+    {
+        const unsigned k = rice.k();
+        uint32_t u;
+        if (!r.template rice<decltype(checked)::value>(k, escapeBits, u)) {
+            return false;
+        }
+        // Odd u is -(u + 1) / 2, even u is u / 2: as bit work, since the sign follows the noise and
+        // mispredicts as a branch.
+        const int32_t e = int32_t(u >> 1) ^ -int32_t(u & 1);
+        const int32_t v = pred + e;
+        if (uint32_t(v) > uint32_t(maxValue)) {
+            return false;
+        }
+        sample = uint16_t(v);
+        rice.update(uint32_t(e < 0 ? -e : e));
+        return true;
+    };
+    return walkSlice(g, plane, slice, mosaic, code, [&](uint32_t n) { return r.holds(n); });
 }
 
 bool decodeSlicePlain(const uint8_t* stream, size_t size, const MosaicGeometry& g, unsigned plane,
