@@ -121,11 +121,17 @@ bool videoQuadTexelRun(MTL::FragmentRun const& run, MTL::PixelFormatInfo const& 
         return false;
     float const* u = run.varying(0);
     float const* v = run.varying(1);
+    auto const* first = static_cast<unsigned char const*>(texture.texel(0, 0));
+    uint64_t const width = texture.width(), height = texture.height(), rowBytes = texture.bytesPerRow();
     auto* out = static_cast<unsigned char*>(texels);
     for (size_t i = 0; i < run.count(); ++i, out += 4) {
         uint64_t x, y;
         nearestTexel(texture, u[i], v[i], x, y);
-        std::memcpy(out, texture.texel(x, y), 4);
+        // A coordinate that is not a number finds no texel, which reads as black.
+        if (x < width && y < height)
+            std::memcpy(out, first + y * rowBytes + x * 4, 4);
+        else
+            std::memset(out, 0, 4);
         out[3] = 255; // alpha is the fourth byte in both orders
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -23,6 +25,7 @@ struct Quad
     const char* what;
     uint64_t frameWidth, frameHeight;
     float left, top, right, bottom; // clip space
+    float u0 = 0;                   // the left edge's texture coordinate
 };
 
 // The video quad's pipeline drawn onto a target of `format`, blending as the viewer's renderer does.
@@ -47,9 +50,9 @@ std::vector<uint8_t> drawVideoQuad(const MTL::DevicePtr& device, const MTL::Text
     descriptor.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
     MTL::TexturePtr target = device->newTexture(descriptor);
 
-    const SCENE::MetalVertex strip[4] = {{{quad.left, quad.top, 0, 0}, {0, 0, 0, 0}, {}},
+    const SCENE::MetalVertex strip[4] = {{{quad.left, quad.top, 0, 0}, {quad.u0, 0, 0, 0}, {}},
                                          {{quad.right, quad.top, 0, 0}, {1, 0, 0, 0}, {}},
-                                         {{quad.left, quad.bottom, 0, 0}, {0, 1, 0, 0}, {}},
+                                         {{quad.left, quad.bottom, 0, 0}, {quad.u0, 1, 0, 0}, {}},
                                          {{quad.right, quad.bottom, 0, 0}, {1, 1, 0, 0}, {}}};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const ImageBlock block{float(quad.frameWidth), float(quad.frameHeight), 2, channelMode};
@@ -89,6 +92,8 @@ TEST(SceneShadersTest, TheVideoQuadCopyingTexelsShowsWhatItsColoursShow)
         {"shrunk", 1031, 577, -1.0f, 1.0f, 1.0f, -1.0f},
         {"enlarged", 61, 37, -0.9f, 0.8f, 0.7f, -0.95f},
         {"past the edges", 640, 360, -1.6f, 1.3f, 0.45f, -1.4f},
+        // Coordinates that are not numbers find no texel: black.
+        {"no coordinates", 64, 36, -1.0f, 1.0f, 1.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()},
     };
     for (const Quad& quad : quads) {
         SCOPED_TRACE(quad.what);
@@ -113,7 +118,10 @@ TEST(SceneShadersTest, TheVideoQuadCopyingTexelsShowsWhatItsColoursShow)
                 std::swap(coloured[i], coloured[i + 2]);
             EXPECT_EQ(copied, coloured);
             // The frame was drawn, opaque, not only the clear colour.
-            EXPECT_GT(std::set<uint8_t>(copied.begin(), copied.end()).size(), 200u);
+            if (!std::isnan(quad.u0))
+                EXPECT_GT(std::set<uint8_t>(copied.begin(), copied.end()).size(), 200u);
+            else
+                EXPECT_EQ(copied[4 * (93 * width + 166)], 0);
             for (size_t i = 3; i < copied.size(); i += 4)
                 ASSERT_EQ(copied[i], 255) << "pixel " << i / 4;
         }
