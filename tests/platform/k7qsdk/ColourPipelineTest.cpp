@@ -2,11 +2,15 @@
 // per-pixel reference.
 #include "k7q/ColourPipeline.h"
 #include "ReferenceDevelopment.h"
+#include "k7q/PixelPacker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -280,4 +284,107 @@ TEST(ColourPipelineTest, UnknownColourNumbersAreReportedAsUnknown)
     EXPECT_FALSE(known);
     EXPECT_EQ(k7q::gamutOfColourSpace(10, known), k7q::Gamut::AcesAp0);
     EXPECT_TRUE(known);
+}
+
+namespace {
+
+// Three planes of w pixels through the values a row may meet: a spread of stops either side of grey with
+// some negatives, and every few pixels one of the edge values, each channel in its own order.
+std::array<std::vector<float>, 3> rowPlanes(size_t w)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0,    -0.0f, 1,      -1,     0.5f, 0.99999994f, 1.5f, 127.9f, 128,
+                           3000, 1e30f, -1e30f, -0.01f, -70,  1e-30f,      inf,  -inf,   std::nanf("")};
+    constexpr size_t edgeCount = std::size(edges);
+    std::array<std::vector<float>, 3> planes;
+    uint32_t state = 0x9E3779B9u;
+    for (int c = 0; c < 3; ++c) {
+        planes[c].resize(w);
+        for (size_t x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const float stops = float(state >> 8) / float(1 << 24) * 26.0f - 16.0f;
+            const float v = 0.18f * std::exp2(stops) * ((state & 0xF) == 0 ? -1.0f : 1.0f);
+            planes[c][x] = x % 4 == size_t(c) ? edges[(x / 4 + 5 * size_t(c)) % edgeCount] : v;
+        }
+    }
+    return planes;
+}
+
+// Row 1 of two, with padding after each row, in a buffer preset to 0xEE: what the packing must not touch
+// shows up as changed bytes.
+struct PackedRow
+{
+    PackedRow(uint32_t type, int width)
+    {
+        out.pixelType = type;
+        out.width = width;
+        out.height = 2;
+        out.bytesPerRow = k7q::PixelPacker::minimumBytesPerRow(type, width) + 3;
+        bytes.assign(k7q::PixelPacker::rowCount(type, 2) * out.bytesPerRow, 0xEE);
+        out.data = bytes.data();
+        out.size = bytes.size();
+    }
+
+    k7q::OutputBuffer out;
+    std::vector<uint8_t> bytes;
+};
+
+// Index of the first byte where a and b differ, -1 if none.
+long firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? -1 : long(ia - a.begin());
+}
+
+} // namespace
+
+TEST(ColourPipelineTest, DevelopingIntoTheOutputRowGivesTheBytesOfTheInterleavedRow)
+{
+    // Every tail (bypass, linear, tables), neutral and graded, into every developed type, at widths
+    // around the row loop's blocks of 256.
+    struct Look
+    {
+        const char* name;
+        k7q::DevelopSettings settings;
+        k7q::OutputEncoding encoding;
+    };
+    k7q::DevelopSettings graded;
+    graded.saturation = 1.4f;
+    graded.contrast = 0.3f;
+    graded.slope = {1.1f, 0.95f, 1.05f};
+    graded.exposureCompensation = 1.5f;
+    k7q::DevelopSettings bypassed;
+    bypassed.bypassOutputTransform = true;
+    bypassed.restrictColorRange = true;
+    k7q::DevelopSettings bypassedGraded = graded;
+    bypassedGraded.bypassOutputTransform = true;
+    const Look looks[] = {
+        {"neutral display", {}, k7q::OutputEncoding::Display},
+        {"graded display", graded, k7q::OutputEncoding::Display},
+        {"graded display unclamped", graded, k7q::OutputEncoding::DisplayUnclamped},
+        {"neutral linear AP0", {}, k7q::OutputEncoding::LinearAp0},
+        {"graded linear AP0", graded, k7q::OutputEncoding::LinearAp0},
+        {"bypassed, restricted range", bypassed, k7q::OutputEncoding::Display},
+        {"bypassed, graded", bypassedGraded, k7q::OutputEncoding::Display},
+    };
+    namespace px = k7q::pixel;
+    const uint32_t types[] = {px::RB6I, px::RB6P, px::BRA8, px::BGR8, px::DP0B, px::BR12, px::RBHF, px::RBHA};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        const k7q::ColourPipeline pipeline(look.settings, {}, {1, 1, 1},
+                                           k7q::ColourPipeline::bake(look.settings, look.encoding));
+        for (const int width : {1, 7, 255, 256, 257, 4096 + 3}) {
+            const auto planes = rowPlanes(size_t(width));
+            const k7q::PlanarRow src{{planes[0].data(), planes[1].data(), planes[2].data()}};
+            std::vector<float> rgb(3 * size_t(width));
+            pipeline.processPlanarRow(src, rgb.data(), size_t(width));
+            for (const uint32_t type : types) {
+                PackedRow want(type, width), got(type, width);
+                k7q::PixelPacker::packRow(want.out, 1, rgb.data());
+                pipeline.developPlanarRow(src, got.out, 1);
+                EXPECT_EQ(firstDifference(got.bytes, want.bytes), -1)
+                    << "width " << width << ", type " << std::hex << type;
+            }
+        }
+    }
 }

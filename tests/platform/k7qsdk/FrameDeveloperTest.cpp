@@ -160,4 +160,49 @@ TEST(BandedDevelopmentSource, TooFewRowsOrNoFillIsRefused)
     EXPECT_EQ(k7q::FrameDeveloper::developBands(job, source, nullptr, cache), DecodeStatus::InvalidParameter);
 }
 
+TEST(FrameDevelopment, EveryTypeOnSeveralThreadsHasTheBytesOfInterleavedRows)
+{
+    // Each worker develops its bands' rows straight into the output; the bytes are those of every row
+    // developed into interleaved floats and packed, on one thread. The mosaic is normalised with values
+    // past white and below black, and a width of four row blocks and a few pixels.
+    constexpr int w = 4 * 256 + 6, h = 160;
+    std::vector<float> mosaic(size_t(w) * h);
+    uint32_t state = 7;
+    for (float& v : mosaic) {
+        state = state * 1664525u + 1013904223u;
+        v = float(state >> 8) / float(1 << 24) * 1.6f - 0.05f;
+    }
+    k7q::WorkerPool pool(4);
+    k7q::ColourLutCache cache;
+    namespace px = k7q::pixel;
+    for (const uint32_t type :
+         {px::RB6I, px::RB6P, px::BRA8, px::BGR8, px::DP0B, px::BR12, px::RBHF, px::RBHA}) {
+        k7q::DevelopJob job;
+        job.mosaic.normalised = mosaic.data();
+        job.mosaic.width = w;
+        job.mosaic.height = h;
+        job.mosaic.stride = w;
+        job.settings.contrast = 0.2f;
+        job.out.pixelType = type;
+        job.out.bytesPerRow = k7q::PixelPacker::minimumBytesPerRow(type, w) + 4;
+        std::vector<uint8_t> got(k7q::PixelPacker::rowCount(type, h) * job.out.bytesPerRow, 0xEE), want = got;
+        job.out.data = got.data();
+        job.out.size = got.size();
+        ASSERT_EQ(k7q::FrameDeveloper::develop(job, &pool, cache), DecodeStatus::Ok);
+
+        k7q::OutputBuffer out = job.out;
+        out.data = want.data();
+        const k7q::Demosaic demosaic(job.mosaic,
+                                     k7q::FrameDeveloper::methodOf(job.decodeMode, job.settings.detail), 0);
+        const k7q::ColourPipeline pipeline(job.settings, job.sensor, job.matchGains,
+                                           cache.get(job.settings, k7q::PixelPacker::encodingOf(type)));
+        std::vector<float> rgb(3 * size_t(w));
+        demosaic.developRowsEach(0, h, [&](int y, const float* const planes[3]) {
+            pipeline.processPlanarRow({{planes[0], planes[1], planes[2]}}, rgb.data(), size_t(w));
+            k7q::PixelPacker::packRow(out, y, rgb.data());
+        });
+        EXPECT_TRUE(got == want) << std::hex << type;
+    }
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using k7q::PixelPacker;
@@ -61,6 +64,40 @@ TEST(PixelPackerTest, PlanarRowsGoToThreePlanesAndPaddingIsLeftAlone)
     EXPECT_EQ(buf[24 + 6], 0x00);     // B plane, row 1, x 0
     EXPECT_EQ(buf[6 + 4], 0xEE);      // padding untouched
     EXPECT_EQ(buf[0], 0xEE);          // row 0 untouched
+}
+
+TEST(PixelPackerTest, RunsOfPlanesPackAsTheWholeRowInEitherOrder)
+{
+    // Runs that start and end at odd columns, where a BR12 byte holds the ends of two pixels, packed left
+    // to right and right to left, against the whole interleaved row.
+    constexpr int w = 13;
+    std::vector<float> rgb(3 * w), planes[3];
+    for (int i = 0; i < 3 * w; ++i)
+        rgb[i] = i == 7 ? std::nanf("") : float((i * 37) % 41) / 36.0f - 0.1f;
+    for (int c = 0; c < 3; ++c)
+        for (int x = 0; x < w; ++x)
+            planes[c].push_back(rgb[3 * x + c]);
+    const std::pair<int, int> runs[] = {{0, 1}, {1, 4}, {4, 5}, {5, 12}, {12, 13}};
+    for (const uint32_t type :
+         {px::RB6I, px::RB6P, px::BRA8, px::BGR8, px::DP0B, px::BR12, px::RBHF, px::RBHA})
+        for (const bool backwards : {false, true}) {
+            k7q::OutputBuffer out;
+            out.pixelType = type;
+            out.width = w;
+            out.height = 2;
+            out.bytesPerRow = PixelPacker::minimumBytesPerRow(type, w) + 2;
+            std::vector<uint8_t> want(PixelPacker::rowCount(type, 2) * out.bytesPerRow, 0xEE), got = want;
+            out.size = want.size();
+            out.data = want.data();
+            PixelPacker::packRow(out, 1, rgb.data());
+            out.data = got.data();
+            for (int r = 0; r < int(std::size(runs)); ++r) {
+                const auto [x0, x1] = runs[backwards ? std::size(runs) - 1 - r : r];
+                PixelPacker::packPlanes(out, 1, x0, {{&planes[0][x0], &planes[1][x0], &planes[2][x0]}},
+                                        x1 - x0);
+            }
+            EXPECT_EQ(got, want) << std::hex << type << (backwards ? " right to left" : " left to right");
+        }
 }
 
 TEST(PixelPackerTest, ChecksAnswerTheDecodeStatuses)

@@ -2,6 +2,7 @@
 
 #include "k7q/CubeLut.h"
 #include "k7q/FastMath.h"
+#include "k7q/PixelPacker.h"
 
 #include <algorithm>
 #include <bit>
@@ -292,9 +293,8 @@ namespace {
 
 // Pixels per block of the row loop: its scratch arrays stay in L1.
 constexpr size_t kBlockPixels = 256;
-constexpr size_t kBlockValues = 3 * kBlockPixels;
 
-// LogM4P over n <= kBlockValues values, as one loop the compiler vectorises: negative values take the
+// LogM4P over n <= kBlockPixels values, as one loop the compiler vectorises: negative values take the
 // linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare and go
 // through the exact function afterwards.
 [[gnu::always_inline]] inline void fastLogM4P(const float* x, float* out, size_t n)
@@ -457,8 +457,11 @@ struct RowInputs
         }
 }
 
-template <PipelineTail tail, RowIsa isa>
-[[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)
+// The row loop: n pixels from three planes, in blocks; emit(x0, planes, count) takes each block's output
+// values as three planes, while they are in L1.
+template <PipelineTail tail, RowIsa isa, typename Emit>
+[[gnu::always_inline]] inline void developRow(const RowInputs& in, const PlanarRow& src, size_t n,
+                                              const Emit& emit)
 {
     const auto& gains_ = in.gains;
     const BakedLook& look = in.look;
@@ -472,7 +475,7 @@ template <PipelineTail tail, RowIsa isa>
     const LatticePoint* lut = look.logLut.data();
     const auto& m = look.outputMatrix;
     Planes linear, graded;
-    for (size_t start = 0; start < n; start += kBlockPixels, rgb += kBlockValues) {
+    for (size_t start = 0; start < n; start += kBlockPixels) {
         const size_t count = std::min(kBlockPixels, n - start);
         for (int c = 0; c < 3; ++c)
             for (size_t k = 0; k < count; ++k)
@@ -489,9 +492,10 @@ template <PipelineTail tail, RowIsa isa>
             else
                 tetrahedralBlock<isa>(lut, graded, graded, count);
             if constexpr (tail == PipelineTail::Bypass) {
-                for (size_t k = 0; k < count; ++k)
-                    for (int c = 0; c < 3; ++c)
-                        rgb[3 * k + c] = finish(settings_, look.encoding, graded.v[c][k]);
+                for (int c = 0; c < 3; ++c)
+                    for (size_t k = 0; k < count; ++k)
+                        graded.v[c][k] = finish(settings_, look.encoding, graded.v[c][k]);
+                emit(start, graded, count);
                 continue;
             }
             for (int c = 0; c < 3; ++c)
@@ -503,9 +507,7 @@ template <PipelineTail tail, RowIsa isa>
                 linear.v[c][k] =
                     m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] + m[3 * c + 2] * graded.v[2][k];
         if constexpr (tail == PipelineTail::Linear) {
-            for (size_t k = 0; k < count; ++k)
-                for (int c = 0; c < 3; ++c)
-                    rgb[3 * k + c] = linear.v[c][k];
+            emit(start, linear, count);
             continue;
         }
         if constexpr (tail == PipelineTail::Tables) {
@@ -548,9 +550,7 @@ template <PipelineTail tail, RowIsa isa>
                         if (outside[k])
                             lv[k] = finish(settings_, look.encoding, outputChannel(settings_, c, lx[k]));
             }
-            for (size_t k = 0; k < count; ++k)
-                for (int c = 0; c < 3; ++c)
-                    rgb[3 * k + c] = graded.v[c][k];
+            emit(start, graded, count);
         }
     }
 }
@@ -558,50 +558,85 @@ template <PipelineTail tail, RowIsa isa>
 // Each tail is built for plain x86-64, for AVX2 with FMA and for AVX-512, picked once by what the
 // processor has: the vector loops then run eight or sixteen values wide and the polynomials fuse their
 // multiplies and adds. The two vector builds contract the same operations, so they give the same bits.
-#define K7Q_COLOUR_ROW(name, tail)                                                                           \
-    void name##Plain(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                        \
-    {                                                                                                        \
-        developRow<tail, RowIsa::Plain>(in, src, rgb, n);                                                    \
-    }                                                                                                        \
-    [[gnu::target("avx2,fma")]] void name##Avx2(const RowInputs& in, const PlanarRow& src, float* rgb,       \
-                                                size_t n)                                                    \
-    {                                                                                                        \
-        developRow<tail, RowIsa::Avx2>(in, src, rgb, n);                                                     \
-    }                                                                                                        \
-    [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw,avx2,fma")]] void name##Avx512(                        \
-        const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                                     \
-    {                                                                                                        \
-        developRow<tail, RowIsa::Avx512>(in, src, rgb, n);                                                   \
-    }                                                                                                        \
-    void name(const RowInputs& in, const PlanarRow& src, float* rgb, size_t n)                               \
-    {                                                                                                        \
-        static const auto row = [] {                                                                         \
-            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&                   \
-                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))                    \
-                return name##Avx512;                                                                         \
-            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))                             \
-                return name##Avx2;                                                                           \
-            return name##Plain;                                                                              \
-        }();                                                                                                 \
-        row(in, src, rgb, n);                                                                                \
+template <PipelineTail tail, typename Emit>
+void developRowPlain(const RowInputs& in, const PlanarRow& src, size_t n, const Emit& emit)
+{
+    developRow<tail, RowIsa::Plain>(in, src, n, emit);
+}
+
+template <PipelineTail tail, typename Emit>
+[[gnu::target("avx2,fma")]] void developRowAvx2(const RowInputs& in, const PlanarRow& src, size_t n,
+                                                const Emit& emit)
+{
+    developRow<tail, RowIsa::Avx2>(in, src, n, emit);
+}
+
+template <PipelineTail tail, typename Emit>
+[[gnu::target("avx512f,avx512vl,avx512dq,avx512bw,avx2,fma")]] void
+developRowAvx512(const RowInputs& in, const PlanarRow& src, size_t n, const Emit& emit)
+{
+    developRow<tail, RowIsa::Avx512>(in, src, n, emit);
+}
+
+template <PipelineTail tail, typename Emit>
+void developRowOnThisCpu(const RowInputs& in, const PlanarRow& src, size_t n, const Emit& emit)
+{
+    static const auto row = [] {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+            return &developRowAvx512<tail, Emit>;
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+            return &developRowAvx2<tail, Emit>;
+        return &developRowPlain<tail, Emit>;
+    }();
+    row(in, src, n, emit);
+}
+
+template <typename Emit>
+void developRowOfLook(const RowInputs& in, const PlanarRow& src, size_t n, const Emit& emit)
+{
+    if (in.look.bypass)
+        developRowOnThisCpu<PipelineTail::Bypass>(in, src, n, emit);
+    else if (in.look.encoding == OutputEncoding::LinearAp0)
+        developRowOnThisCpu<PipelineTail::Linear>(in, src, n, emit);
+    else
+        developRowOnThisCpu<PipelineTail::Tables>(in, src, n, emit);
+}
+
+// Blocks into a row of interleaved RGB triples.
+struct InterleaveInto
+{
+    float* rgb;
+    [[gnu::always_inline]] void operator()(size_t x0, const Planes& p, size_t count) const
+    {
+        float* block = rgb + 3 * x0;
+        for (size_t k = 0; k < count; ++k)
+            for (int c = 0; c < 3; ++c)
+                block[3 * k + c] = p.v[c][k];
     }
-K7Q_COLOUR_ROW(developRowBypass, PipelineTail::Bypass)
-K7Q_COLOUR_ROW(developRowLinear, PipelineTail::Linear)
-K7Q_COLOUR_ROW(developRowTables, PipelineTail::Tables)
-#undef K7Q_COLOUR_ROW
+};
+
+// Blocks straight into the packed output row.
+struct PackInto
+{
+    const OutputBuffer& out;
+    int y;
+    void operator()(size_t x0, const Planes& p, size_t count) const
+    {
+        PixelPacker::packPlanes(out, y, int(x0), {{p.v[0], p.v[1], p.v[2]}}, int(count));
+    }
+};
 
 } // namespace
 
 void ColourPipeline::processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const
 {
-    const BakedLook& look = *look_;
-    const RowInputs in{gains_, look, settings_};
-    if (look.bypass)
-        developRowBypass(in, src, rgb, n);
-    else if (look.encoding == OutputEncoding::LinearAp0)
-        developRowLinear(in, src, rgb, n);
-    else
-        developRowTables(in, src, rgb, n);
+    developRowOfLook({gains_, *look_, settings_}, src, n, InterleaveInto{rgb});
+}
+
+void ColourPipeline::developPlanarRow(const PlanarRow& src, const OutputBuffer& out, int y) const
+{
+    developRowOfLook({gains_, *look_, settings_}, src, size_t(std::max(out.width, 0)), PackInto{out, y});
 }
 
 void ColourPipeline::processRow(float* rgb, size_t n) const

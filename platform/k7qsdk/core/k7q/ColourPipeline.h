@@ -15,6 +15,7 @@
 namespace k7q {
 
 class CubeLut;
+struct OutputBuffer;
 
 // What the clip's image blocks say about the sensor.
 struct SensorModel
@@ -125,6 +126,9 @@ public:
     void processRow(float* rgb, size_t n) const;
     // n pixels from three planes into interleaved RGB triples.
     void processPlanarRow(const PlanarRow& src, float* rgb, size_t n) const;
+    // Output row y of `out` from three planes of out.width pixels, each block of pixels packed as soon as
+    // it is developed: the bytes of processPlanarRow and PixelPacker::packRow without the float row.
+    void developPlanarRow(const PlanarRow& src, const OutputBuffer& out, int y) const;
 
 private:
     std::array<float, 3> gains_;

@@ -70,17 +70,10 @@ public:
 
     void run(size_t band) const
     {
-        // The row buffer is the worker's own and kept: allocating (and clearing) it per band cost as much
-        // as the demosaic. Each row is coloured and packed as soon as it is demosaicked, while it is in
-        // cache.
-        const size_t w = size_t(demosaic_.outputWidth());
-        thread_local std::vector<float> row;
-        if (row.size() < w * 3)
-            row.resize(w * 3);
+        // Each row is coloured and packed as soon as it is demosaicked, while it is in cache.
         const int y0 = int(band) * kBandRows;
         demosaic_.developRowsEach(y0, y0 + kBandRows, [&](int y, const float* const planes[3]) {
-            pipeline_.processPlanarRow({{planes[0], planes[1], planes[2]}}, row.data(), w);
-            PixelPacker::packRow(out_, y, row.data());
+            pipeline_.developPlanarRow({{planes[0], planes[1], planes[2]}}, out_, y);
         });
     }
 

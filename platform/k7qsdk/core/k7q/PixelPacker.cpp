@@ -18,30 +18,167 @@ namespace {
     return uint32_t(int32_t(c * float(max) + 0.5f));
 }
 
-[[maybe_unused]] inline void putLe16(uint8_t* p, uint16_t v)
+// Pixels packed at a time: their converted channels stay in L1.
+constexpr size_t kRunPixels = 256;
+
+// Kept at 32 bits whatever the output: quantised straight to 8 or 16 bits, the vector loop narrows the
+// clamp's masks too, which costs about twice as much.
+using RunChannels = uint32_t[3][kRunPixels];
+
+// The three channels of n <= kRunPixels pixels through convert, one channel at a time: each loop reads one
+// stream of values and writes a local array, so it vectorises, and so do the loops that lay the channels
+// out in the row, whose bytes cannot alias them.
+template <typename Pixels, typename Convert>
+[[gnu::always_inline]] inline void convertChannels(RunChannels& to, Pixels px, size_t n, Convert convert)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
+    for (int c = 0; c < 3; ++c)
+        for (size_t k = 0; k < n; ++k)
+            to[c][k] = convert(px(c, k));
 }
 
-// Writes n 16-bit values from convert(i) little-endian. The values are made in a small local array
-// first: stored byte by byte into the row, whose bytes may alias the source, the loop would not vectorise.
-// Always inlined, so that it takes the instructions of the packer's variant.
-template <typename Convert>
-[[gnu::always_inline]] inline void putLe16Run(uint8_t* dst, size_t n, Convert convert)
+template <typename Pixels>
+[[gnu::always_inline]] inline void quantiseChannels(RunChannels& to, Pixels px, size_t n, uint32_t max)
 {
-    constexpr size_t kChunk = 256;
-    uint16_t values[kChunk];
-    for (size_t start = 0; start < n; start += kChunk) {
-        const size_t count = std::min(kChunk, n - start);
-        for (size_t i = 0; i < count; ++i)
-            values[i] = convert(start + i);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(dst + 2 * start, values, 2 * count);
-        } else {
-            for (size_t i = 0; i < count; ++i)
-                putLe16(dst + 2 * (start + i), values[i]);
+    convertChannels(to, px, n, [max](float v) { return quantise(v, max); });
+}
+
+// A 16- or 32-bit value little-endian, in one store: the loop of three 16-bit channels vectorises so,
+// and not with their bytes stored one by one.
+template <typename Word> [[gnu::always_inline]] inline void putLe(uint8_t* dst, uint32_t v)
+{
+    Word w = Word(v);
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(Word) == 2)
+            w = __builtin_bswap16(w);
+        else
+            w = __builtin_bswap32(w);
+    }
+    std::memcpy(dst, &w, sizeof w);
+}
+
+[[gnu::always_inline]] inline void putLe16Triples(uint8_t* dst, const RunChannels& v, size_t n)
+{
+    for (size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c)
+            putLe<uint16_t>(dst + 6 * k + 2 * c, v[c][k]);
+}
+
+// 12-bit values as an MSB-first bit stream from bit 36 * x0 of the row: nine bytes a pair of pixels, so a run
+// from an odd column starts with the low half of a byte whose high half is the pixel before.
+[[gnu::always_inline]] inline void putBits12(uint8_t* row, size_t x0, const RunChannels& v, size_t n,
+                                             bool rowEnd)
+{
+    uint8_t* p = row + 36 * x0 / 8;
+    uint64_t bits = 0;
+    int pending = 0;
+    if (x0 & 1) {
+        bits = *p >> 4;
+        pending = 4;
+    }
+    for (size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c) {
+            bits = (bits << 12) | v[c][k];
+            for (pending += 12; pending >= 8;) {
+                pending -= 8;
+                *p++ = uint8_t(bits >> pending);
+            }
         }
+    // The low half of the last byte is the next pixel's, or padding that a packed row leaves at 0.
+    if (pending)
+        *p = uint8_t(uint8_t(bits << 4) | (rowEnd ? 0 : (*p & 0x0F)));
+}
+
+// The pixels a packer reads: channel c of the run's pixel k.
+struct InterleavedPixels
+{
+    const float* rgb;
+    float operator()(int c, size_t k) const { return rgb[3 * k + c]; }
+    InterleavedPixels from(size_t k) const { return {rgb + 3 * k}; }
+};
+
+// The plane pointers are copies: read through the caller's array, which the row's bytes may alias, they
+// would be loaded again for every pixel.
+struct PlanarPixels
+{
+    const float* plane[3];
+    float operator()(int c, size_t k) const { return plane[c][k]; }
+    PlanarPixels from(size_t k) const { return {{plane[0] + k, plane[1] + k, plane[2] + k}}; }
+};
+
+// Pixels [x0, x0 + n) of `row`, n <= kRunPixels; rowEnd when they end the row.
+template <typename Pixels>
+[[gnu::always_inline]] inline void packRun(const OutputBuffer& out, uint8_t* row, size_t x0, size_t n,
+                                           bool rowEnd, Pixels px)
+{
+    RunChannels v;
+    switch (out.pixelType) {
+    case pixel::RB6I:
+        quantiseChannels(v, px, n, 65535);
+        putLe16Triples(row + 6 * x0, v, n);
+        break;
+    case pixel::RB6P: {
+        quantiseChannels(v, px, n, 65535);
+        const uint64_t plane = uint64_t(out.height) * out.bytesPerRow;
+        for (int c = 0; c < 3; ++c) {
+            uint8_t* p = row + c * plane + 2 * x0;
+            for (size_t k = 0; k < n; ++k)
+                putLe<uint16_t>(p + 2 * k, v[c][k]);
+        }
+        break;
+    }
+    case pixel::BRA8: {
+        quantiseChannels(v, px, n, 255);
+        uint8_t* p = row + 4 * x0;
+        for (size_t k = 0; k < n; ++k)
+            putLe<uint32_t>(p + 4 * k, v[2][k] | (v[1][k] << 8) | (v[0][k] << 16) | 0xFF000000u);
+        break;
+    }
+    case pixel::BGR8: {
+        quantiseChannels(v, px, n, 255);
+        uint8_t* p = row + 3 * x0;
+        for (size_t k = 0; k < n; ++k) {
+            p[3 * k + 0] = uint8_t(v[2][k]);
+            p[3 * k + 1] = uint8_t(v[1][k]);
+            p[3 * k + 2] = uint8_t(v[0][k]);
+        }
+        break;
+    }
+    case pixel::DP0B: {
+        quantiseChannels(v, px, n, 1023);
+        uint8_t* p = row + 4 * x0;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t word = (v[0][k] << 22) | (v[1][k] << 12) | (v[2][k] << 2);
+            p[4 * k + 0] = uint8_t(word >> 24);
+            p[4 * k + 1] = uint8_t(word >> 16);
+            p[4 * k + 2] = uint8_t(word >> 8);
+            p[4 * k + 3] = uint8_t(word);
+        }
+        break;
+    }
+    case pixel::BR12:
+        quantiseChannels(v, px, n, 4095);
+        putBits12(row, x0, v, n, rowEnd);
+        break;
+    case pixel::RBHF:
+    case pixel::RBHA:
+        convertChannels(v, px, n, [](float f) { return uint32_t(PixelPacker::floatToHalf(f)); });
+        putLe16Triples(row + 6 * x0, v, n);
+        break;
+    default:
+        break;
+    }
+}
+
+// Writes pixels [x0, x0 + n) of output row y from px, a run at a time. Always inlined, like the helpers
+// above, so that it takes the instructions of the packer's variant.
+template <typename Pixels>
+[[gnu::always_inline]] inline void packPixels(const OutputBuffer& out, int y, size_t x0, size_t n, Pixels px)
+{
+    uint8_t* row = out.data + uint64_t(y) * out.bytesPerRow;
+    const bool rowEnd = x0 + n == size_t(out.width);
+    for (size_t start = 0; start < n; start += kRunPixels) {
+        const size_t count = std::min(kRunPixels, n - start);
+        packRun(out, row, x0 + start, count, rowEnd && start + count == n, px.from(start));
     }
 }
 
@@ -108,69 +245,18 @@ OutputEncoding PixelPacker::encodingOf(uint32_t t)
 
 namespace {
 
-// Built for plain x86-64 and for AVX2, picked when the library loads. A free function: clang does not
-// emit the dispatcher of a cloned class member defined out of line.
+// Built for plain x86-64 and for AVX2, picked when the library loads. Free functions: clang does not emit
+// the dispatcher of a cloned class member defined out of line.
 [[gnu::target_clones("avx2", "default")]] void packRowCloned(const OutputBuffer& out, int y, const float* rgb)
 {
-    uint8_t* row = out.data + uint64_t(y) * out.bytesPerRow;
-    const int w = out.width;
-    switch (out.pixelType) {
-    case pixel::RB6I:
-        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return uint16_t(quantise(rgb[i], 65535)); });
-        break;
-    case pixel::RB6P: {
-        const uint64_t plane = uint64_t(out.height) * out.bytesPerRow;
-        for (int c = 0; c < 3; ++c) {
-            uint8_t* p = row + c * plane;
-            putLe16Run(p, size_t(w),
-                       [rgb, c](size_t x) { return uint16_t(quantise(rgb[3 * x + c], 65535)); });
-        }
-        break;
-    }
-    case pixel::BRA8:
-        for (int x = 0; x < w; ++x) {
-            row[4 * x + 0] = uint8_t(quantise(rgb[3 * x + 2], 255));
-            row[4 * x + 1] = uint8_t(quantise(rgb[3 * x + 1], 255));
-            row[4 * x + 2] = uint8_t(quantise(rgb[3 * x + 0], 255));
-            row[4 * x + 3] = 255;
-        }
-        break;
-    case pixel::BGR8:
-        for (int x = 0; x < w; ++x) {
-            row[3 * x + 0] = uint8_t(quantise(rgb[3 * x + 2], 255));
-            row[3 * x + 1] = uint8_t(quantise(rgb[3 * x + 1], 255));
-            row[3 * x + 2] = uint8_t(quantise(rgb[3 * x + 0], 255));
-        }
-        break;
-    case pixel::DP0B:
-        for (int x = 0; x < w; ++x) {
-            const uint32_t word = (quantise(rgb[3 * x], 1023) << 22) |
-                                  (quantise(rgb[3 * x + 1], 1023) << 12) |
-                                  (quantise(rgb[3 * x + 2], 1023) << 2);
-            row[4 * x + 0] = uint8_t(word >> 24);
-            row[4 * x + 1] = uint8_t(word >> 16);
-            row[4 * x + 2] = uint8_t(word >> 8);
-            row[4 * x + 3] = uint8_t(word);
-        }
-        break;
-    case pixel::BR12: {
-        std::memset(row, 0, PixelPacker::minimumBytesPerRow(pixel::BR12, w));
-        uint64_t bit = 0;
-        for (int x = 0; x < 3 * w; ++x) {
-            const uint32_t v = quantise(rgb[x], 4095);
-            for (int b = 11; b >= 0; --b, ++bit)
-                if ((v >> b) & 1)
-                    row[bit >> 3] |= uint8_t(0x80 >> (bit & 7));
-        }
-        break;
-    }
-    case pixel::RBHF:
-    case pixel::RBHA:
-        putLe16Run(row, size_t(3 * w), [rgb](size_t i) { return PixelPacker::floatToHalf(rgb[i]); });
-        break;
-    default:
-        break;
-    }
+    packPixels(out, y, 0, size_t(std::max(out.width, 0)), InterleavedPixels{rgb});
+}
+
+[[gnu::target_clones("avx2", "default")]] void packPlanesCloned(const OutputBuffer& out, int y, int x0,
+                                                                const PlanarRow& rgb, int n)
+{
+    packPixels(out, y, size_t(x0), size_t(std::max(n, 0)),
+               PlanarPixels{{rgb.plane[0], rgb.plane[1], rgb.plane[2]}});
 }
 
 } // namespace
@@ -178,6 +264,11 @@ namespace {
 void PixelPacker::packRow(const OutputBuffer& out, int y, const float* rgb)
 {
     packRowCloned(out, y, rgb);
+}
+
+void PixelPacker::packPlanes(const OutputBuffer& out, int y, int x0, const PlanarRow& rgb, int n)
+{
+    packPlanesCloned(out, y, x0, rgb, n);
 }
 
 uint16_t PixelPacker::floatToHalf(float f)

@@ -52,6 +52,9 @@ public:
 
     // Writes output row y from `width` interleaved developed RGB floats.
     static void packRow(const OutputBuffer& out, int y, const float* rgb);
+    // Writes the n pixels of output row y from column x0 on from three planes of n developed values, as
+    // packRow would write them.
+    static void packPlanes(const OutputBuffer& out, int y, int x0, const PlanarRow& rgb, int n);
 
     static uint16_t floatToHalf(float f);
     static float halfToFloat(uint16_t h);
