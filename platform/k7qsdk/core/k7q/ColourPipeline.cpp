@@ -447,14 +447,17 @@ struct RowInputs
     const DevelopSettings& settings;
 };
 
-// Values clamped to the LUT's domain as its lookup clamps them, NaN read as 0.
+// A value clamped to the LUT's domain as its lookup clamps it, NaN read as 0.
+[[gnu::always_inline]] inline float clampedToLutDomain(float v, float top)
+{
+    return std::min(std::max(v == v ? v : 0.0f, 0.0f), top);
+}
+
 [[gnu::always_inline]] inline void clampToLutDomain(const Planes& in, Planes& out, float top, size_t n)
 {
     for (int c = 0; c < 3; ++c)
-        for (size_t k = 0; k < n; ++k) {
-            const float v = in.v[c][k];
-            out.v[c][k] = std::min(std::max(v == v ? v : 0.0f, 0.0f), top);
-        }
+        for (size_t k = 0; k < n; ++k)
+            out.v[c][k] = clampedToLutDomain(in.v[c][k], top);
 }
 
 // The row loop: n pixels from three planes, in blocks; emit(x0, planes, count) takes each block's output
@@ -477,14 +480,21 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
     Planes linear, graded;
     for (size_t start = 0; start < n; start += kBlockPixels) {
         const size_t count = std::min(kBlockPixels, n - start);
-        for (int c = 0; c < 3; ++c)
-            for (size_t k = 0; k < count; ++k)
-                linear.v[c][k] = gains_[c] * src.plane[c][start + k];
         if (tail != PipelineTail::Bypass && look.neutralGrade) {
             // A neutral grade gives back what the log shaper, the LUT and its inverse would: the linear
-            // value, clamped as the LUT clamps.
-            clampToLutDomain(linear, graded, kLinearTop, count);
+            // value, clamped as the LUT clamps. With the gains and the gamut matrix in one pass, the
+            // block's values are stored once on their way.
+            for (size_t k = 0; k < count; ++k) {
+                float g[3];
+                for (int c = 0; c < 3; ++c)
+                    g[c] = clampedToLutDomain(gains_[c] * src.plane[c][start + k], kLinearTop);
+                for (int c = 0; c < 3; ++c)
+                    linear.v[c][k] = m[3 * c] * g[0] + m[3 * c + 1] * g[1] + m[3 * c + 2] * g[2];
+            }
         } else {
+            for (int c = 0; c < 3; ++c)
+                for (size_t k = 0; k < count; ++k)
+                    linear.v[c][k] = gains_[c] * src.plane[c][start + k];
             for (int c = 0; c < 3; ++c)
                 fastLogM4P(linear.v[c], graded.v[c], count);
             if (look.neutralGrade)
@@ -501,11 +511,11 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
             for (int c = 0; c < 3; ++c)
                 for (size_t k = 0; k < count; ++k)
                     graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+            for (int c = 0; c < 3; ++c)
+                for (size_t k = 0; k < count; ++k)
+                    linear.v[c][k] = m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] +
+                                     m[3 * c + 2] * graded.v[2][k];
         }
-        for (int c = 0; c < 3; ++c)
-            for (size_t k = 0; k < count; ++k)
-                linear.v[c][k] =
-                    m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] + m[3 * c + 2] * graded.v[2][k];
         if constexpr (tail == PipelineTail::Linear) {
             emit(start, linear, count);
             continue;
