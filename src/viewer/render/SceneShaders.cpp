@@ -119,20 +119,33 @@ bool videoQuadTexelRun(MTL::FragmentRun const& run, MTL::PixelFormatInfo const& 
     if (!copies || (block.channelMode >= 1 && block.channelMode <= 3) || texture.width() == 0 ||
         texture.height() == 0)
         return false;
+    // The texels nearest the coordinates as nearestTexel finds them, a stretch at a time: worked out in
+    // a loop of their own, the coordinates vectorise. A coordinate that is not a number finds no texel,
+    // which reads as black.
+    constexpr size_t kStretch = 64;
     float const* u = run.varying(0);
     float const* v = run.varying(1);
     auto const* first = static_cast<unsigned char const*>(texture.texel(0, 0));
-    uint64_t const width = texture.width(), height = texture.height(), rowBytes = texture.bytesPerRow();
+    uint64_t const rowBytes = texture.bytesPerRow();
+    float const width = float(texture.width()), height = float(texture.height());
+    float const lastX = float(texture.width() - 1), lastY = float(texture.height() - 1);
     auto* out = static_cast<unsigned char*>(texels);
-    for (size_t i = 0; i < run.count(); ++i, out += 4) {
-        uint64_t x, y;
-        nearestTexel(texture, u[i], v[i], x, y);
-        // A coordinate that is not a number finds no texel, which reads as black.
-        if (x < width && y < height)
-            std::memcpy(out, first + y * rowBytes + x * 4, 4);
-        else
-            std::memset(out, 0, 4);
-        out[3] = 255; // alpha is the fourth byte in both orders
+    for (size_t start = 0; start < run.count(); start += kStretch) {
+        size_t const count = std::min(kStretch, run.count() - start);
+        int32_t xs[kStretch], ys[kStretch];
+        for (size_t k = 0; k < count; ++k) {
+            float const x = std::clamp(u[start + k] * width, 0.0f, lastX);
+            float const y = std::clamp(v[start + k] * height, 0.0f, lastY);
+            xs[k] = x == x ? int32_t(x) : -1;
+            ys[k] = y == y ? int32_t(y) : -1;
+        }
+        for (size_t k = 0; k < count; ++k, out += 4) {
+            if ((xs[k] | ys[k]) >= 0)
+                std::memcpy(out, first + size_t(ys[k]) * rowBytes + size_t(xs[k]) * 4, 4);
+            else
+                std::memset(out, 0, 4);
+            out[3] = 255; // alpha is the fourth byte in both orders
+        }
     }
     return true;
 }
