@@ -29,14 +29,6 @@ template <class T> void setFragmentBlock(MTL::RenderCommandEncoder& encoder, T c
     encoder.setFragmentBytes(&block, sizeof block, 1);
 }
 
-struct ImageBlock
-{
-    float width;
-    float height;
-    int32_t pixelType;
-    int32_t channelMode;
-};
-
 } // namespace
 
 void transposeMatrix(float const* rows, float* columns)

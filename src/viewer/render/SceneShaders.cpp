@@ -11,14 +11,6 @@ namespace SCENE {
 
 namespace {
 
-struct ImageBlock
-{
-    float width;
-    float height;
-    int32_t pixelType;
-    int32_t channelMode;
-};
-
 struct TileBlock
 {
     int32_t tileWidth;

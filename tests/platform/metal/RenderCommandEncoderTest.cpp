@@ -275,9 +275,7 @@ TEST_F(RenderCommandEncoderTest, AShaderWrittenForRunsDrawsWhatItsPerPixelFormDr
                 a.destinationRGBBlendFactor = a.destinationAlphaBlendFactor = blending.destination;
                 MTL::RenderPipelineStatePtr pipeline = device->newRenderPipelineState(d);
                 ASSERT_TRUE(pipeline);
-                auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(format, 700, 300);
-                descriptor.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
-                MTL::TexturePtr target = device->newTexture(descriptor);
+                MTL::TexturePtr target = renderTarget(device, 700, 300, format);
                 MTL::CommandBufferPtr commandBuffer = queue->commandBuffer();
                 auto encoder = commandBuffer->renderCommandEncoder(clearingPass(target, {0.1, 0.5, 0.9, 0.6}));
                 encoder->setRenderPipelineState(pipeline);
@@ -353,9 +351,7 @@ TEST_F(RenderCommandEncoderTest, ATexelFormDrawsOnlyWhereOpaqueColoursWouldBeWri
         a.destinationRGBBlendFactor = a.destinationAlphaBlendFactor = c.destination;
         MTL::RenderPipelineStatePtr pipeline = device->newRenderPipelineState(d);
         ASSERT_TRUE(pipeline);
-        auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(c.format, 37, 11);
-        descriptor.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
-        MTL::TexturePtr target = device->newTexture(descriptor);
+        MTL::TexturePtr target = renderTarget(device, 37, 11, c.format);
         MTL::CommandBufferPtr commandBuffer = queue->commandBuffer();
         auto encoder = commandBuffer->renderCommandEncoder(clearingPass(target, {0, 0, 0, 1}));
         encoder->setRenderPipelineState(pipeline);

@@ -51,9 +51,10 @@ inline MTL::RenderPipelineStatePtr renderPipeline(const MTL::DevicePtr& device, 
     return device->newRenderPipelineState(d);
 }
 
-inline MTL::TexturePtr renderTarget(const MTL::DevicePtr& device, uint64_t width, uint64_t height)
+inline MTL::TexturePtr renderTarget(const MTL::DevicePtr& device, uint64_t width, uint64_t height,
+                                    MTL::PixelFormat format = MTL::PixelFormat::BGRA8Unorm)
 {
-    auto d = MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::BGRA8Unorm, width, height);
+    auto d = MTL::TextureDescriptor::texture2DDescriptor(format, width, height);
     d.usage = MTL::TextureUsageRenderTarget | MTL::TextureUsageShaderRead;
     return device->newTexture(d);
 }

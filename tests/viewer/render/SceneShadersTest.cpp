@@ -12,14 +12,6 @@
 
 namespace {
 
-struct ImageBlock
-{
-    float width;
-    float height;
-    int32_t pixelType;
-    int32_t channelMode;
-};
-
 struct Quad
 {
     const char* what;
@@ -55,7 +47,7 @@ std::vector<uint8_t> drawVideoQuad(const MTL::DevicePtr& device, const MTL::Text
                                          {{quad.left, quad.bottom, 0, 0}, {quad.u0, 1, 0, 0}, {}},
                                          {{quad.right, quad.bottom, 0, 0}, {1, 1, 0, 0}, {}}};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const ImageBlock block{float(quad.frameWidth), float(quad.frameHeight), 2, channelMode};
+    const SCENE::ImageBlock block{float(quad.frameWidth), float(quad.frameHeight), 2, channelMode};
     MTL::RenderPassDescriptor pass;
     auto& colour = pass.colorAttachments[0];
     colour.texture = target;
