@@ -58,19 +58,22 @@ MTL::Float4 imagePixel(unsigned char const* bytes, uint64_t length, int32_t pixe
     return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, size == 4 ? p[3] / 255.0f : 1.0f};
 }
 
-// The texel nearest to texture coordinate (u, v), inside the texture.
-inline void nearestTexel(MTL::Texture const& texture, float u, float v, uint64_t& x, uint64_t& y)
+// The column (or row) of the texel nearest to texture coordinate t across `size` texels, kept inside them;
+// -1 for a coordinate that is not a number, which finds no texel. Small, so that a loop of it vectorises.
+inline int32_t nearestTexel(float t, float size, float last)
 {
-    x = uint64_t(std::clamp(u * float(texture.width()), 0.0f, float(texture.width() - 1)));
-    y = uint64_t(std::clamp(v * float(texture.height()), 0.0f, float(texture.height() - 1)));
+    float const at = std::clamp(t * size, 0.0f, last);
+    return at == at ? int32_t(at) : -1;
 }
 
 // The frame's texel nearest to texture coordinate (u, v), shown in the block's channel mode, opaque.
 inline MTL::Float4 videoQuadColour(MTL::Texture const& texture, ImageBlock const& block, float u, float v)
 {
-    uint64_t x, y;
-    nearestTexel(texture, u, v, x, y);
-    MTL::Float4 c = applyChannelMode(texture.read(x, y), block.channelMode);
+    // Outside the texture (-1) reads as black.
+    auto const x = nearestTexel(u, float(texture.width()), float(texture.width() - 1));
+    auto const y = nearestTexel(v, float(texture.height()), float(texture.height() - 1));
+    MTL::Float4 c =
+        applyChannelMode(texture.read(uint64_t(int64_t(x)), uint64_t(int64_t(y))), block.channelMode);
     c[3] = 1.0f;
     return c;
 }
@@ -111,9 +114,8 @@ bool videoQuadTexelRun(MTL::FragmentRun const& run, MTL::PixelFormatInfo const& 
     if (!copies || (block.channelMode >= 1 && block.channelMode <= 3) || texture.width() == 0 ||
         texture.height() == 0)
         return false;
-    // The texels nearest the coordinates as nearestTexel finds them, a stretch at a time: worked out in
-    // a loop of their own, the coordinates vectorise. A coordinate that is not a number finds no texel,
-    // which reads as black.
+    // The texels nearest the coordinates, a stretch at a time: worked out in a loop of their own, the
+    // coordinates vectorise. No texel (-1) reads as black.
     constexpr size_t kStretch = 64;
     float const* u = run.varying(0);
     float const* v = run.varying(1);
@@ -126,10 +128,8 @@ bool videoQuadTexelRun(MTL::FragmentRun const& run, MTL::PixelFormatInfo const& 
         size_t const count = std::min(kStretch, run.count() - start);
         int32_t xs[kStretch], ys[kStretch];
         for (size_t k = 0; k < count; ++k) {
-            float const x = std::clamp(u[start + k] * width, 0.0f, lastX);
-            float const y = std::clamp(v[start + k] * height, 0.0f, lastY);
-            xs[k] = x == x ? int32_t(x) : -1;
-            ys[k] = y == y ? int32_t(y) : -1;
+            xs[k] = nearestTexel(u[start + k], width, lastX);
+            ys[k] = nearestTexel(v[start + k], height, lastY);
         }
         for (size_t k = 0; k < count; ++k, out += 4) {
             if ((xs[k] | ys[k]) >= 0)
