@@ -25,3 +25,19 @@ if(PELLIX_SANITIZE)
     # static libraries only carry them).
     link_libraries(pellix_sanitizer_defaults)
 endif()
+
+# A test program links against most of the libraries, and one link takes well over a gigabyte (several
+# under the sanitizers): on every core at once they run the machine out of memory and the kernel kills the
+# linker. Links share a pool sized by the machine's memory; compiling keeps every core.
+cmake_host_system_information(RESULT _pellix_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+if(PELLIX_SANITIZE)
+    set(_pellix_link_mib 4096)
+else()
+    set(_pellix_link_mib 2048)
+endif()
+math(EXPR _pellix_links "${_pellix_memory_mib} / ${_pellix_link_mib}")
+if(_pellix_links LESS 1)
+    set(_pellix_links 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS pellix_link=${_pellix_links})
+set(CMAKE_JOB_POOL_LINK pellix_link)
