@@ -5,6 +5,7 @@
 #include "support/K7QFixture.h"
 #include "support/FileOpenSink.h"
 #include "support/TempDir.h"
+#include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,9 @@ protected:
         home.redirectHome();
         if (!display.running())
             GTEST_SKIP() << "Xvfb does not start";
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty() ||
+        if (!pellix::test::WindowManager::available() || QStandardPaths::findExecutable("xdotool").isEmpty() ||
             QStandardPaths::findExecutable("xwininfo").isEmpty())
-            GTEST_SKIP() << "openbox, xdotool or xwininfo is missing";
+            GTEST_SKIP() << "openbox, xprop, xdotool or xwininfo is missing";
         char const* binary = std::getenv("ZARNPLAYER_BINARY");
         ASSERT_NE(binary, nullptr);
         player = QString::fromLocal8Bit(binary);
@@ -54,11 +55,8 @@ protected:
         environment.insert("PATH", "/usr/bin:/bin");
         // The player binds the SDK from its own folder only.
         environment.remove("K7QSDKPATH");
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(windowManager.waitForStarted(5000));
-        // The window manager owns the screen once it answers for the root window.
-        ASSERT_TRUE(processUntil([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }));
+        QString const failure = windowManager.start(environment);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     void TearDown() override
@@ -68,11 +66,6 @@ protected:
                 process->kill();
                 process->waitForFinished(5000);
             }
-        }
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            if (!windowManager.waitForFinished(3000))
-                windowManager.kill();
         }
     }
 
@@ -168,7 +161,7 @@ protected:
     pellix::test::TempDir home;
     pellix::test::XvfbDisplay display{"1280x800x24"};
     QProcessEnvironment environment;
-    QProcess windowManager;
+    pellix::test::WindowManager windowManager;
     QString player;
     std::vector<std::unique_ptr<QProcess>> players;
 };

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "support/ChildRun.h"
 #include "support/SanitizerSkips.h"
+#include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
 #include "viewer/render/SceneMetalWidget.h"
@@ -212,44 +213,22 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
 // Runs the cases of one suite in a child on a private display, with a window manager when asked.
 void runOnPrivateDisplay(char const* suite, bool windowManager)
 {
-    // The wait for the window manager runs the event loop.
     plxApplication();
     pellix::test::XvfbDisplay display;
     if (!display.running())
         GTEST_SKIP() << "Xvfb cannot be started here";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(display.display()));
-    QProcess manager;
+    pellix::test::WindowManager manager;
     if (windowManager) {
-        if (QStandardPaths::findExecutable("openbox").isEmpty() ||
-            QStandardPaths::findExecutable("xwininfo").isEmpty() ||
-            QStandardPaths::findExecutable("xprop").isEmpty())
+        if (!pellix::test::WindowManager::available() || QStandardPaths::findExecutable("xwininfo").isEmpty())
             GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
-        manager.setProcessEnvironment(environment);
-        manager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(manager.waitForStarted(5000));
-        QElapsedTimer clock;
-        clock.start();
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        bool owned = false;
-        while (!owned && clock.elapsed() < 20000) {
-            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            probe.waitForFinished(5000);
-            owned = probe.readAllStandardOutput().contains("window id");
-            if (!owned)
-                QTest::qWait(100);
-        }
-        ASSERT_TRUE(owned);
+        QString const failure = manager.start(environment);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
     pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD",
                                                                       QStringLiteral("%1.*").arg(suite));
     std::string const output = run.output.toStdString();
-    if (manager.state() != QProcess::NotRunning) {
-        manager.terminate();
-        if (!manager.waitForFinished(3000))
-            manager.kill();
-    }
     ASSERT_TRUE(run.finished) << output;
     EXPECT_EQ(run.exitCode, 0) << output;
     EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << output;

@@ -1,0 +1,46 @@
+#include "support/WindowManager.h"
+
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace pellix::test {
+
+WindowManager::~WindowManager()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool WindowManager::available()
+{
+    return !QStandardPaths::findExecutable("openbox").isEmpty() && !QStandardPaths::findExecutable("xprop").isEmpty();
+}
+
+QString WindowManager::start(QProcessEnvironment const& environment, int milliseconds)
+{
+    QDeadlineTimer const deadline(milliseconds);
+    m_process.setProcessEnvironment(environment);
+    m_process.start("openbox", {"--sm-disable"});
+    if (!m_process.waitForStarted(int(deadline.remainingTime())))
+        return "openbox does not start: " + m_process.errorString();
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    while (!deadline.hasExpired()) {
+        probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        probe.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (probe.readAllStandardOutput().contains("window id"))
+            return {};
+        if (m_process.state() == QProcess::NotRunning)
+            return "openbox ended before it took the screen: " + QString::fromLocal8Bit(m_process.readAllStandardError());
+        QThread::msleep(100);
+    }
+    return QString("openbox has not taken the screen in %1 ms").arg(milliseconds);
+}
+
+} // namespace pellix::test
