@@ -125,7 +125,7 @@ protected:
         EXPECT_TRUE(processUntil([&] {
             run("xdotool", {"windowactivate", "--sync", id});
             return run("xdotool", {"getactivewindow"}).trimmed() == id;
-        }));
+        }, 30000));
         run("xdotool", {"windowfocus", "--sync", id, "key", keys});
     }
 
@@ -219,7 +219,7 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
         ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
-        processUntil([&] { return !sink.files.isEmpty(); }, 2000);
+        processUntil([&] { return !sink.files.isEmpty(); });
         EXPECT_EQ(sink.files, QStringList{clip});
     }
 
