@@ -1,10 +1,10 @@
 #include "support/FailingDisk.h"
+#include "support/QuietFork.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 
 #include <fcntl.h>
@@ -47,8 +47,7 @@ void startFailing(FailingDisk kind, std::string const& folder)
 
 int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body)
 {
-    std::fflush(nullptr);
-    pid_t const child = ::fork();
+    pid_t const child = quietFork();
     if (child < 0)
         return -1;
     if (child == 0) {

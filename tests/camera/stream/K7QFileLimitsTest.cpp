@@ -6,6 +6,7 @@
 #include "k7q/ClipReader.h"
 #include "support/FailingDisk.h"
 #include "support/K7QFixture.h"
+#include "support/QuietFork.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -198,8 +199,7 @@ TEST(K7QFileLimits, ACrashMidSegmentLeavesWholeBlocks)
     pellix::test::TempDir temp;
     const std::string output = temp.path() + "/out";
     const k7q::ClipSpec spec = pellix::test::tinySpec();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
+    const pid_t child = pellix::test::quietFork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         StreamRecorder rec(256ul << 20, output);

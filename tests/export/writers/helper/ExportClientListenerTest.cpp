@@ -4,6 +4,7 @@
 
 #include "export/writers/helper/ExportClientListener.h"
 #include "export/writers/helper/ExportClientState.h"
+#include "support/QuietFork.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST_F(ExportClientListenerTest, AConnectionOfAnotherUserIsRefusedAndTheHelperSt
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to switch to another user";
-    pid_t const child = ::fork();
+    pid_t const child = pellix::test::quietFork();
     if (child == 0) {
         if (::setuid(65534) != 0)
             ::_exit(2);

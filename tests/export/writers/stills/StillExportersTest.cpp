@@ -2,6 +2,7 @@
 // job with Disk Full and leaves no file, skip mode writes and reports nothing, and a process killed in the
 // middle of an export leaves no truncated file under a final name.
 #include "support/FailingDisk.h"
+#include "support/QuietFork.h"
 #include "../ExporterFactories.h"
 
 #include <QFileInfo>
@@ -153,8 +154,7 @@ TEST_F(StillExportersTest, AProcessKilledMidExportLeavesNoTruncatedFinalFile)
 
         QString const out = folder(QString("killed-%1").arg(kind.name));
         emptySharedPools();
-        std::fflush(nullptr);
-        pid_t const child = ::fork();
+        pid_t const child = pellix::test::quietFork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             RecordingJob job;
