@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 namespace pellix::test {
 
 WindowManager::~WindowManager()
