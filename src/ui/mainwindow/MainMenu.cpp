@@ -3,8 +3,8 @@
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
-#include "core/ui/ZarnReportSaver.h"
-#include "core/ui/ZarnReportShowLogsFolder.h"
+#include "ui/app/ZarnReportSaver.h"
+#include "ui/app/ZarnReportShowLogsFolder.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
 

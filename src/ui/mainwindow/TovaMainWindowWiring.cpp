@@ -26,7 +26,7 @@
 #include "ui/tools/scopes/Histogram.h"
 #include "ui/tools/scopes/HistogramWidget.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
-#include "core/ui/StatusPanel.h"
+#include "ui/app/StatusPanel.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ui/ZarnTovaProjectManager.h"
 #include "ui/browser/BrowserViewAggregate.h"

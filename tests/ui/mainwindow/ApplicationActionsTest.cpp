@@ -2,7 +2,7 @@
 // and the right panel in the real workspace window.
 #include "support/ConnectWarningGuard.h"
 #include "MainWindowStandIn.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/TempDir.h"
 
 #include "prefs/KeyboardShortcutSettings.h"

@@ -3,7 +3,7 @@
 #include "support/ConnectWarningGuard.h"
 #include "MainWindowStandIn.h"
 #include "MenuTreeTable.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/TempDir.h"
 
 #include "core/ZarnApplication.h"

@@ -3,7 +3,7 @@
 // centre panel, the scopes in the top panel and the application's menu bar, over a private preferences file.
 
 #include "core/ScopedEnvironment.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 

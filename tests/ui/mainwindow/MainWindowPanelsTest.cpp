@@ -1,7 +1,7 @@
 // The main window's clip source and its panels around real neighbours: the bin panel and browser of a
 // real project, the timeline window, the stills strip, the viewer panel, the scopes and an idle camera
 // controller, offscreen. Any connection Qt cannot make fails the case that made it.
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // The viewer's picture on a second display: a private X server with two screens, the central panel in a
 // window with the menu bar's Ctrl+Right action, and the second screen read back with ffmpeg's x11grab.
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "MainWindowStandIn.h"
 #include "support/ChildRun.h"
 #include "support/ConnectWarningGuard.h"

@@ -2,7 +2,7 @@
 // option blocks of the GPU start-up, the start from stored settings, the delayed layout save, the close
 // with a modified project, the consent answers, the one-time copy of the older store, and the stream
 // server and mode commands.
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/CapturingLogSink.h"
 #include "support/HttpTestServer.h"
 #include "ui/export/batch/BatchTestJob.h"

@@ -1,7 +1,7 @@
 // The viewer's in, out, slate and eye requests become undo steps on the active stack, its keys are served
 // whatever has the focus, and the action table reaches it by name: a real viewer panel over generated clips.
 #include "MainWindowStandIn.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"

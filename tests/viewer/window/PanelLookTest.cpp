@@ -10,8 +10,8 @@
 #include "core/Logger.h"
 #include "core/StatusPanelModel.h"
 #include "core/TovaSettings.h"
-#include "core/ui/StatusPanel.h"
-#include "core/ui/StatusPanelToolbar.h"
+#include "ui/app/StatusPanel.h"
+#include "ui/app/StatusPanelToolbar.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/window/VideoWindow.h"
 

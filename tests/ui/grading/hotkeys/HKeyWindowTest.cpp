@@ -1,6 +1,6 @@
 // The quick help lists the named actions' keys as this platform spells them, closes on H or Escape alone,
 // and reopens where the user last closed it that way.
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include "ui/grading/hotkeys/HKeyWindow.h"
 #include "ui/grading/hotkeys/HKeyWindowLauncher.h"

@@ -8,7 +8,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "core/WidgetApplication.h"
 #include "core/ZarnResources.h"
-#include "core/ui/PlxApplication.h"
+#include "ui/app/PlxApplication.h"
 #include "decode/sdk/Sdk.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/ui/ZarnReportSaver.h"
+#include "ui/app/ZarnReportSaver.h"
 #include "core/AppleScriptExecutor.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
@@ -8,7 +8,7 @@
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnZipFile.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/ui/StatusPanelToolbar.h"
+#include "ui/app/StatusPanelToolbar.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "core/ui/ZarnReportShowLogsFolder.h"
+#include "ui/app/ZarnReportShowLogsFolder.h"
 
 #include "core/Logger.h"
 #include "core/ShowInFolder.h"

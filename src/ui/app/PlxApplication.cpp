@@ -1,4 +1,4 @@
-#include "core/ui/PlxApplication.h"
+#include "ui/app/PlxApplication.h"
 
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"

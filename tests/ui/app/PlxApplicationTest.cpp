@@ -1,7 +1,7 @@
-#include "core/ui/PlxApplication.h"
+#include "ui/app/PlxApplication.h"
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
-#include "core/ui/PlxTestApplication.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include <QFileOpenEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/WidgetApplication.h"
-#include "core/ui/PlxApplication.h"
+#include "ui/app/PlxApplication.h"
 
 // The program's one application object is the main application's own kind, so every suite runs under
 // what the suite of the application object tests.

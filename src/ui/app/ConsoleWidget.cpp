@@ -1,4 +1,4 @@
-#include "core/ui/ConsoleWidget.h"
+#include "ui/app/ConsoleWidget.h"
 
 #include "core/ConsoleWindowModel.h"
 

@@ -1,4 +1,4 @@
-#include "core/ui/MacCmdHBugEventFilter.h"
+#include "ui/app/MacCmdHBugEventFilter.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "core/ui/StatusPanel.h"
+#include "ui/app/StatusPanel.h"
 
-#include "core/ui/StatusPanelToolbar.h"
-#include "core/ui/ZarnReportShowLogsFolder.h"
+#include "ui/app/StatusPanelToolbar.h"
+#include "ui/app/ZarnReportShowLogsFolder.h"
 
 StatusPanel::StatusPanel(QWidget* parent)
     : QListWidget(parent), m_model(StatusPanelModel::instance()), m_errorIcon(":/images/palette/log_error"),

@@ -1,4 +1,4 @@
-#include "core/ui/ZarnReportSaver.h"
+#include "ui/app/ZarnReportSaver.h"
 
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"

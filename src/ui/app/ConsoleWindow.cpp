@@ -1,7 +1,7 @@
-#include "core/ui/ConsoleWindow.h"
+#include "ui/app/ConsoleWindow.h"
 
 #include "core/ZarnApplication.h"
-#include "core/ui/ConsoleWidget.h"
+#include "ui/app/ConsoleWidget.h"
 #include "ui/widgets/PanelStateTracker.h"
 
 #include <QVBoxLayout>
