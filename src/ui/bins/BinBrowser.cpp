@@ -1,6 +1,6 @@
 #include "ui/bins/BinBrowser.h"
 
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"

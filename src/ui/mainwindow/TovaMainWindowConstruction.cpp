@@ -2,8 +2,8 @@
 // between the parts are made in TovaMainWindowWiring.cpp.
 #include "ui/mainwindow/TovaMainWindow.h"
 
-#include "audio/ui/AudioMatchHandler.h"
-#include "audio/ui/AudioSyncTool.h"
+#include "ui/audio/AudioMatchHandler.h"
+#include "ui/audio/AudioSyncTool.h"
 #include "camera/stream/StreamServer.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "interchange/ui/ExportBinSource.h"

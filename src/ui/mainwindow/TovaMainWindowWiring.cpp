@@ -2,8 +2,8 @@
 // contract with each part: a tie that finds no such signal or slot is logged by Qt and by us.
 #include "ui/mainwindow/TovaMainWindow.h"
 
-#include "audio/ui/AudioMatchHandler.h"
-#include "audio/ui/AudioSyncTool.h"
+#include "ui/audio/AudioMatchHandler.h"
+#include "ui/audio/AudioSyncTool.h"
 #include "camera/tether/CameraController.h"
 #include "core/Logger.h"
 #include "export/catcher/ExportJobCatcher.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/VideoWindowCommandHandler.h"
 
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"

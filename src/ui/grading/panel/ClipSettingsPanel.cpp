@@ -1,9 +1,9 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
-#include "audio/ui/AudioAutoMatchControlWidget.h"
-#include "audio/ui/AudioChannelControlWidget.h"
-#include "audio/ui/AudioControlWidget.h"
-#include "audio/ui/AudioSyncTool.h"
+#include "ui/audio/AudioAutoMatchControlWidget.h"
+#include "ui/audio/AudioChannelControlWidget.h"
+#include "ui/audio/AudioControlWidget.h"
+#include "ui/audio/AudioSyncTool.h"
 #include "camera/tether/CameraFilesWidget.h"
 #include "clip/Clip.h"
 #include "look/ClipLookSettings.h"

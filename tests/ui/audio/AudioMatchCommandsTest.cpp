@@ -1,4 +1,4 @@
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "audio/AudioClipData.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/ClipExternalAudio.h"

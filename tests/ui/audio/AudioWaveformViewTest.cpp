@@ -1,4 +1,4 @@
-#include "audio/ui/AudioWaveformView.h"
+#include "ui/audio/AudioWaveformView.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/AudioWaveformRenderer.h"
 #include "audio/ClipExternalAudio.h"

@@ -1,7 +1,7 @@
-#include "audio/ui/AudioMatchHandler.h"
+#include "ui/audio/AudioMatchHandler.h"
 
 #include "audio/AudioTestSupport.h"
-#include "audio/ui/AudioUiTestSupport.h"
+#include "ui/audio/AudioUiTestSupport.h"
 #include "clip/kinds/LazyClip.h"
 #include "support/ModalScript.h"
 #include "ui/browser/model/ClipSelectionInterface.h"

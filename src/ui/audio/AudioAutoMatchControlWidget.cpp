@@ -1,4 +1,4 @@
-#include "audio/ui/AudioAutoMatchControlWidget.h"
+#include "ui/audio/AudioAutoMatchControlWidget.h"
 
 #include "audio/AudioMatchSettings.h"
 #include "core/TovaSettings.h"

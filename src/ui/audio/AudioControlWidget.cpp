@@ -1,7 +1,7 @@
-#include "audio/ui/AudioControlWidget.h"
+#include "ui/audio/AudioControlWidget.h"
 
 #include "audio/ClipBaseAudio.h"
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"

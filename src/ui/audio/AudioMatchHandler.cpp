@@ -1,9 +1,9 @@
-#include "audio/ui/AudioMatchHandler.h"
+#include "ui/audio/AudioMatchHandler.h"
 
 #include "audio/AudioClipData.h"
 #include "audio/AudioMatchSettings.h"
 #include "audio/ClipBaseAudio.h"
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"

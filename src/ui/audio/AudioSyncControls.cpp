@@ -1,9 +1,9 @@
-#include "audio/ui/AudioSyncControls.h"
+#include "ui/audio/AudioSyncControls.h"
 
 #include "audio/AudioClipData.h"
 #include "audio/AudioFrameRate.h"
 #include "audio/ClipExternalAudio.h"
-#include "audio/ui/AudioMatchCommands.h"
+#include "ui/audio/AudioMatchCommands.h"
 #include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"

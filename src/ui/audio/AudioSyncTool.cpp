@@ -1,7 +1,7 @@
-#include "audio/ui/AudioSyncTool.h"
+#include "ui/audio/AudioSyncTool.h"
 
-#include "audio/ui/AudioSyncControls.h"
-#include "audio/ui/AudioWaveformView.h"
+#include "ui/audio/AudioSyncControls.h"
+#include "ui/audio/AudioWaveformView.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "audio/ui/AudioAutoMatchControlWidget.h"
-#include "audio/ui/AudioChannelControlWidget.h"
-#include "audio/ui/AudioControlWidget.h"
-#include "audio/ui/AudioMatchHandler.h"
+#include "ui/audio/AudioAutoMatchControlWidget.h"
+#include "ui/audio/AudioChannelControlWidget.h"
+#include "ui/audio/AudioControlWidget.h"
+#include "ui/audio/AudioMatchHandler.h"
 
 #include "audio/AudioTestSupport.h"
-#include "audio/ui/AudioMatchCommands.h"
-#include "audio/ui/AudioUiTestSupport.h"
+#include "ui/audio/AudioMatchCommands.h"
+#include "ui/audio/AudioUiTestSupport.h"
 #include "support/ModalScript.h"
 #include "ui/widgets/TovaDropDown.h"
 

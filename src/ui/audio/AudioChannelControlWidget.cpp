@@ -1,4 +1,4 @@
-#include "audio/ui/AudioChannelControlWidget.h"
+#include "ui/audio/AudioChannelControlWidget.h"
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
