@@ -13,7 +13,7 @@
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/TovaSequenceSource.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/widgets/TovaMessageBox.h"

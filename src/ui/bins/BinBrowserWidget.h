@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ui/ZarnTovaProjectProvider.h"
+#include "ui/project/ZarnTovaProjectProvider.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/widgets/TovaExportSource.h"
 

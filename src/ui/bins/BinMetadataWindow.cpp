@@ -1,6 +1,6 @@
 #include "ui/bins/BinMetadataWindow.h"
 
-#include "project/ui/MetadataExportHandler.h"
+#include "ui/project/MetadataExportHandler.h"
 #include "ui/bins/BinMetadataFilterModel.h"
 #include "ui/bins/BinMetadataTableModel.h"
 #include "ui/bins/BinMetadataTableView.h"

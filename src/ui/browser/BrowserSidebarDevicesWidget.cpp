@@ -6,7 +6,7 @@
 #include "platform/os/MacMediaMountManager.h"
 #include "platform/os/MacRetinaDisplay.h"
 #include "platform/os/MountTable.h"
-#include "project/ui/OpenFolderDialog.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
 #include "ui/browser/model/BrowserSidebarIconSetter.h"
 #include "ui/widgets/TovaMenu.h"

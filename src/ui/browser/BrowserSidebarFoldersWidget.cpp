@@ -5,7 +5,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "core/ShowInFolder.h"
 #include "core/TovaSettings.h"
-#include "project/ui/OpenFolderDialog.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaWidgetFactory.h"

@@ -5,7 +5,7 @@
 #include "clip/ClipFactory.h"
 #include "core/Logger.h"
 #include "export/catcher/ExportJobCatcher.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinContextMenu.h"

@@ -1,7 +1,7 @@
 #include "ui/browser/DirectoryBrowserWidget.h"
 
 #include "core/ShowInFolder.h"
-#include "project/ui/OpenFolderDialog.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"
 #include "ui/browser/FileBrowserCameraDrops.h"
 #include "ui/widgets/TovaMenu.h"

@@ -12,7 +12,7 @@
 #include "prefs/ZarnVersion.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 #include "prefs/ui/UpdateChecker.h"
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "surfaces/ui/UserInterfaceDeviceHandler.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/LeftPanel.h"

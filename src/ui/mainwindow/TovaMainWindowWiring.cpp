@@ -28,7 +28,7 @@
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/app/StatusPanel.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/mainwindow/CentralPanel.h"
 #include "ui/mainwindow/LeftPanel.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/ZarnTovaRecentFilesHandler.h"
 
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 
 #include <QAction>
 #include <QFileInfo>

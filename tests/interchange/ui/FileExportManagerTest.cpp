@@ -9,7 +9,7 @@
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/TovaSequenceSource.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "ui/bins/model/BinTreeModel.h"

@@ -9,7 +9,7 @@
 #include "core/BoostConnectionList.h"
 #include "look/ClipLookSettings.h"
 #include "look/grading/ColorCorrection.h"
-#include "project/ui/ZarnTovaProjectFactory.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/effects/EffectsManagerWidget.h"

@@ -3,9 +3,9 @@
 
 #include "clip/kinds/SequenceClip.h"
 #include "project/TovaSequenceSource.h"
-#include "project/ui/ProjectSettingsProviderFactory.h"
-#include "project/ui/ProjectSettingsProviderManager.h"
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ProjectSettingsProviderFactory.h"
+#include "ui/project/ProjectSettingsProviderManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "timeline/TimeLine_Core.h"
 
 using namespace projectui;

@@ -3,7 +3,7 @@
 #include "project/ProjectSettingsProvider.h"
 #include "project/RelinkItem.h"
 #include "project/ZarnTovaProjectSettings.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include <QList>
 #include <QObject>

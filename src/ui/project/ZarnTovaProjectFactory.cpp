@@ -1,4 +1,4 @@
-#include "project/ui/ZarnTovaProjectFactory.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"

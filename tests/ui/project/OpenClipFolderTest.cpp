@@ -2,9 +2,9 @@
 #include "ProjectUiTestSupport.h"
 
 #include "clip/scan/FileFetcherThread.h"
-#include "project/ui/OpenClipHandler.h"
-#include "project/ui/OpenFolderDialog.h"
-#include "project/ui/OpenFolderHandler.h"
+#include "ui/project/OpenClipHandler.h"
+#include "ui/project/OpenFolderDialog.h"
+#include "ui/project/OpenFolderHandler.h"
 
 #include <QAction>
 #include <QFile>

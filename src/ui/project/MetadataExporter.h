@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ui/MetadataExportSettings.h"
+#include "ui/project/MetadataExportSettings.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "project/ui/OpenFolderHandler.h"
+#include "ui/project/OpenFolderHandler.h"
 
 #include "core/TovaSettings.h"
-#include "project/ui/OpenFolderDialog.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -4,7 +4,7 @@
 
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectSaver.h"
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 
 #include <QDirIterator>
 #include <QFile>

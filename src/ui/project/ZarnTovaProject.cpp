@@ -1,4 +1,4 @@
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -8,8 +8,8 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
-#include "project/ui/LegacyProjectRoute.h"
-#include "project/ui/ProjectUiLog.h"
+#include "ui/project/LegacyProjectRoute.h"
+#include "ui/project/ProjectUiLog.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/widgets/TovaMessageBox.h"

@@ -1,4 +1,4 @@
-#include "project/ui/OpenFolderDialog.h"
+#include "ui/project/OpenFolderDialog.h"
 
 #include "clip/scan/FileFetcherThread.h"
 #include "ui/widgets/SpinWheel.h"

@@ -1,4 +1,4 @@
-#include "project/ui/LegacyProjectRoute.h"
+#include "ui/project/LegacyProjectRoute.h"
 
 #include "project/legacy/XmlProject.h"
 #include "project/legacy/XmlProjectError.h"

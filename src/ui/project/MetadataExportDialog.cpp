@@ -1,4 +1,4 @@
-#include "project/ui/MetadataExportDialog.h"
+#include "ui/project/MetadataExportDialog.h"
 
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaPushButton.h"

@@ -2,7 +2,7 @@
 #include "ProjectUiTestSupport.h"
 
 #include "clip/kinds/ClipBase.h"
-#include "project/ui/ZarnTovaProjectManager.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaDialog.h"
 
 #include <QDateTime>

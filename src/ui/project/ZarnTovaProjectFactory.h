@@ -2,7 +2,7 @@
 
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "project/ui/ProjectSettingsProviderManager.h"
+#include "ui/project/ProjectSettingsProviderManager.h"
 
 #include "clip/kinds/BinClip.h"
 #include "project/ProjectSettings.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/bins/model/BinTreeModel.h"
 
 namespace ZarnProject {

@@ -1,4 +1,4 @@
-#include "project/ui/MetadataExporter.h"
+#include "ui/project/MetadataExporter.h"
 
 #include "clip/kinds/LazyClip.h"
 #include "core/AtomicSaveFile.h"

@@ -1,9 +1,9 @@
-#include "project/ui/MetadataExportHandler.h"
+#include "ui/project/MetadataExportHandler.h"
 
 #include "clip/kinds/LazyClip.h"
 #include "core/RecentPaths.h"
-#include "project/ui/MetadataExportDialog.h"
-#include "project/ui/MetadataExporter.h"
+#include "ui/project/MetadataExportDialog.h"
+#include "ui/project/MetadataExporter.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QStringList>

@@ -2,9 +2,9 @@
 #include "ProjectUiTestSupport.h"
 
 #include "core/RecentPaths.h"
-#include "project/ui/MetadataExportDialog.h"
-#include "project/ui/MetadataExportHandler.h"
-#include "project/ui/MetadataExporter.h"
+#include "ui/project/MetadataExportDialog.h"
+#include "ui/project/MetadataExportHandler.h"
+#include "ui/project/MetadataExporter.h"
 #include "ui/bins/model/BrowserTableColumn.h"
 
 #include <QCheckBox>

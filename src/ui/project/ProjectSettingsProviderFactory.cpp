@@ -1,10 +1,10 @@
-#include "project/ui/ProjectSettingsProviderFactory.h"
+#include "ui/project/ProjectSettingsProviderFactory.h"
 
 #include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "project/ProjectSettings.h"
 #include "project/TovaSequenceSource.h"
-#include "project/ui/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinTreeModel.h"
 

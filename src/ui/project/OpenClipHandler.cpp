@@ -1,4 +1,4 @@
-#include "project/ui/OpenClipHandler.h"
+#include "ui/project/OpenClipHandler.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
