@@ -1,6 +1,6 @@
 #include "ui/tools/framing/ClipFramingPresetWidget.h"
 #include "project/legacy/FramingXml.h"
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetTreeView.h"
 #include "ui/tools/LookToolsTestSupport.h"
 #include "ui/tools/framing/ClipFramingSource.h"
 

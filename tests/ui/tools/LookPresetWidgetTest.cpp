@@ -2,7 +2,7 @@
 #include "look/DummyClipLookSettings.h"
 #include "look/grading/LookSettingsSource.h"
 #include "sidecar/VmkLookPresetSidecar.h"
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetTreeView.h"
 #include "support/ModalScript.h"
 #include "ui/tools/LookToolsTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "core/ZarnApplication.h"
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/LookXml.h"
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 #include "support/QtPrinters.h"
 #include "ui/tools/ToolsTestSupport.h"
 #include "support/CapturingLogSink.h"

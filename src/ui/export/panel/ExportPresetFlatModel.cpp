@@ -1,6 +1,6 @@
 #include "ui/export/panel/ExportPresetFlatModel.h"
 
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 
 ExportPresetFlatModel::ExportPresetFlatModel(QObject* parent) : QAbstractItemModel(parent) {}
 

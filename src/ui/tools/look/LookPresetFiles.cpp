@@ -8,7 +8,7 @@
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/LookSettingsConversions.h"
 #include "sidecar/VmkSaver.h"
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 
 #include <QFile>
 

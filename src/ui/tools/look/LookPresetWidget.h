@@ -2,7 +2,7 @@
 
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
-#include "sidecar/ui/PresetInternalMimeData.h"
+#include "ui/presets/PresetInternalMimeData.h"
 #include "viewer/window/ModeSettings.h"
 
 #include <QModelIndex>

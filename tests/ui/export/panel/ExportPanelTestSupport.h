@@ -5,8 +5,8 @@
 #include "export/jobs/JobsTestSupport.h"
 
 #include "export/formats/ExportPresetWriter.h"
-#include "sidecar/ui/PresetTreeModel.h"
-#include "sidecar/ui/PresetTreeViewExport.h"
+#include "ui/presets/PresetTreeModel.h"
+#include "ui/presets/PresetTreeViewExport.h"
 #include "ui/export/panel/ExportPresetFiles.h"
 #include "ui/export/panel/ExportToolWidget.h"
 

@@ -9,7 +9,7 @@
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/formats/ExportPresetsParser.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "sidecar/ui/PresetTreeModelExport.h"
+#include "ui/presets/PresetTreeModelExport.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogController.h"

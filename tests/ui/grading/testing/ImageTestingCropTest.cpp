@@ -1,8 +1,8 @@
 #include "ImageTestingTestSupport.h"
 
 #include "decode/ClipFramingSettings.h"
-#include "sidecar/ui/PresetTreeModel.h"
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetTreeModel.h"
+#include "ui/presets/PresetTreeView.h"
 #include "ui/grading/testing/ImageTestingWidget.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaSpinBox.h"

@@ -1,4 +1,4 @@
-#include "sidecar/ui/PresetTreeModelExport.h"
+#include "ui/presets/PresetTreeModelExport.h"
 
 #include "sidecar/PresetFileDataPersister.h"
 

@@ -5,7 +5,7 @@
 #include "sidecar/PresetFileDataPersister.h"
 #include "sidecar/PresetIndexFile.h"
 #include "sidecar/PresetTreeNode.h"
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

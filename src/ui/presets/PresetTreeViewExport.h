@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetTreeView.h"
 
 // The export presets' view: several items can be selected and deleted at once.
 class PresetTreeViewExport : public PresetTreeView

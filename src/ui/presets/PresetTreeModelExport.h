@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 
 // The export presets' tree: four more columns with the format, resolution, frame rate and output folder.
 class PresetTreeModelExport : public PresetTreeModel

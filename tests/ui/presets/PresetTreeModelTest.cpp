@@ -1,8 +1,8 @@
 #include "PresetUiTestSupport.h"
 
 #include "sidecar/PresetFactoryInstaller.h"
-#include "sidecar/ui/PresetTreeModelExport.h"
-#include "sidecar/ui/PresetTreeViewExport.h"
+#include "ui/presets/PresetTreeModelExport.h"
+#include "ui/presets/PresetTreeViewExport.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
-#include "sidecar/ui/PresetTreeViewExport.h"
+#include "ui/presets/PresetTreeViewExport.h"
 
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

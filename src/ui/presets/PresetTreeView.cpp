@@ -1,6 +1,6 @@
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetTreeView.h"
 
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAbstractProxyModel>

@@ -1,4 +1,4 @@
-#include "sidecar/ui/PresetTreeModel.h"
+#include "ui/presets/PresetTreeModel.h"
 
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
@@ -12,7 +12,7 @@
 #include "sidecar/PresetLegacyLoadJob.h"
 #include "sidecar/PresetLoadJob.h"
 #include "sidecar/PresetTreeNodeFactory.h"
-#include "sidecar/ui/PresetInternalMimeData.h"
+#include "ui/presets/PresetInternalMimeData.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "PresetUiTestSupport.h"
 
 #include "sidecar/PresetFactoryInstaller.h"
-#include "sidecar/ui/PresetInternalMimeData.h"
-#include "sidecar/ui/PresetTreeView.h"
+#include "ui/presets/PresetInternalMimeData.h"
+#include "ui/presets/PresetTreeView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
