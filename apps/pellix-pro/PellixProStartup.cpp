@@ -18,7 +18,7 @@
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPresetXmlHooks.h"
-#include "lut/ui/LutGeneratorDialog.h"
+#include "ui/lut/LutGeneratorDialog.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/FileHandover.h"
 #include "platform/os/VOSFile.h"

@@ -1,9 +1,9 @@
 #include "ui/grading/imagegrading/ImageGradingWidget.h"
 
-#include "lut/ui/CdlFileWidget.h"
-#include "lut/ui/CdlSliders.h"
-#include "lut/ui/CdlWheels.h"
-#include "lut/ui/LutManagerWidget.h"
+#include "ui/lut/CdlFileWidget.h"
+#include "ui/lut/CdlSliders.h"
+#include "ui/lut/CdlWheels.h"
+#include "ui/lut/LutManagerWidget.h"
 #include "ui/grading/curves/CurveSettingsWidget.h"
 #include "ui/grading/curves/CurveToolWidget.h"
 #include "ui/grading/imagegrading/ContrastWidget.h"

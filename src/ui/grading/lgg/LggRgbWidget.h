@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lut/ui/CdlSliders.h"
+#include "ui/lut/CdlSliders.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
 
 // One lift, gamma or gain section: the Global bias slider, red, green and blue sliders and the section

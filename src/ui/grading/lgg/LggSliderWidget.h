@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lut/ui/CdlSliderWidget.h"
+#include "ui/lut/CdlSliderWidget.h"
 
 // One labelled lift, gamma or gain control: the same control as a CDL value's, slider and spin box laid
 // out in the host grid and kept in step with a wheel and the grading controller.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lut/ui/BiasColorWheel.h"
+#include "ui/lut/BiasColorWheel.h"
 #include "ui/grading/lgg/LggTypes.h"
 
 // The colour wheel of a lift, gamma or gain triple: the dot's direction is the hue of the correction, its

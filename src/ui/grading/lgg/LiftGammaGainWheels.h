@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lut/ui/CdlWheels.h"
+#include "ui/lut/CdlWheels.h"
 #include "ui/grading/lgg/LggSliderWidget.h"
 #include "ui/grading/lgg/LggTypes.h"
 

@@ -1,0 +1,115 @@
+#include "ui/lut/CdlFileWidget.h"
+
+#include "tests/ui/lut/CdlGradingFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+char const* const TwoCorrections = R"(<ColorCorrectionCollection>
+  <ColorCorrection id="b"><SOPNode><Description>Day</Description><Slope>1.1 1.2 1.3</Slope>
+    <Offset>0.01 0.02 0.03</Offset><Power>0.9 0.8 0.7</Power></SOPNode>
+    <SATNode><Saturation>1.4</Saturation></SATNode></ColorCorrection>
+  <ColorCorrection id="a"><SOPNode><Slope>2 2 2</Slope><Offset>0 0 0</Offset><Power>1 1 1</Power></SOPNode>
+  </ColorCorrection>
+  <ColorCorrection id="c"></ColorCorrection>
+</ColorCorrectionCollection>
+)";
+
+class CdlFileWidgetTest : public CdlGradingTest
+{
+protected:
+    void wire() override
+    {
+        panel = std::make_unique<CdlFileWidget>(true);
+        panel->connectTo(controller.get(), nullptr, nullptr);
+    }
+    void unwire() override { panel.reset(); }
+
+    QString write(QString const& name, QByteArray const& text)
+    {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
+    std::unique_ptr<CdlFileWidget> panel;
+};
+
+TEST_F(CdlFileWidgetTest, ListsByIdAppliesTheFirstAndThenTheChosenOne)
+{
+    QSignalSpy applied(panel.get(), &CdlFileWidget::cdlChanged);
+    panel->loadCdlFile(write("grade.ccc", TwoCorrections));
+    QComboBox* const ids = panel->idBox();
+    ASSERT_EQ(ids->count(), 3);
+    EXPECT_EQ(ids->itemText(0), "a");
+    EXPECT_EQ(ids->itemText(1), "Day");
+    EXPECT_EQ(ids->itemText(2), "c");
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeGreen().get(), 2.0f);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), "CDL Changed");
+
+    ids->setCurrentIndex(1);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), 1.1f);
+    EXPECT_FLOAT_EQ(clip->raw().OffsetBlue().get(), 0.03f);
+    EXPECT_FLOAT_EQ(clip->raw().PowerGreen().get(), 0.8f);
+    EXPECT_FLOAT_EQ(clip->raw().SaturationCDL().get(), 1.4f);
+
+    // No values: the loader's neutral ones.
+    ids->setCurrentIndex(2);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), 1.0f);
+    EXPECT_FLOAT_EQ(clip->raw().OffsetBlue().get(), 0.0f);
+    EXPECT_FLOAT_EQ(clip->raw().SaturationCDL().get(), 1.0f);
+    EXPECT_EQ(stack().count(), 3);
+    stack().undo();
+    EXPECT_FLOAT_EQ(clip->raw().SaturationCDL().get(), 1.4f);
+
+    panel->loadCdlFile(folder.filePath("grade.ccc"));
+    EXPECT_EQ(ids->currentIndex(), 0);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeGreen().get(), 2.0f);
+}
+
+TEST_F(CdlFileWidgetTest, FailedLoadsAndResetsKeepWhatIsThere)
+{
+    panel->loadCdlFile(write("grade.ccc", TwoCorrections));
+    int const steps = stack().count();
+    for (QString const& path : {QString(), folder.filePath("missing.ccc"), write("bad.ccc", "<not xml"),
+                                write("grade.txt", TwoCorrections), write("empty.ccc", "<ColorCorrectionCollection/>")})
+    {
+        panel->loadCdlFile(path);
+        EXPECT_EQ(panel->idBox()->count(), 3) << path.toStdString();
+    }
+    EXPECT_EQ(stack().count(), steps);
+
+    panel->onResetCDL();
+    EXPECT_EQ(panel->idBox()->count(), 0);
+    EXPECT_EQ(stack().count(), steps);
+}
+
+TEST_F(CdlFileWidgetTest, EnableBoxEmitsOnlyForTheUser)
+{
+    QSignalSpy enabled(panel.get(), &CdlFileWidget::cdlEnabledChanged);
+    EXPECT_TRUE(panel->getCdlEnabled());
+    panel->enableBox()->click();
+    ASSERT_EQ(enabled.count(), 1);
+    EXPECT_FALSE(enabled.first().at(0).toBool());
+    EXPECT_FALSE(clip->raw().CdlEnabled().get());
+    panel->setCdlEnabled(false);
+    EXPECT_FALSE(panel->idBox()->isEnabled());
+    panel->setCdlEnabled(true);
+    EXPECT_TRUE(panel->getCdlEnabled());
+    EXPECT_EQ(enabled.count(), 1);
+
+    CdlFileWidget passive;
+    EXPECT_EQ(passive.enableBox(), nullptr);
+    EXPECT_FALSE(passive.getCdlEnabled());
+}
+
+} // namespace

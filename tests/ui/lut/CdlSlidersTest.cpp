@@ -1,0 +1,158 @@
+#include "ui/lut/CdlSliders.h"
+
+#include "ui/lut/CdlSliderWidget.h"
+#include "tests/ui/lut/CdlGradingFixture.h"
+#include "ui/widgets/GridLayoutRowCollapser.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaPushButton.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The slider panel wired to a real grading controller that shows a clip.
+class CdlSlidersTest : public CdlGradingTest
+{
+protected:
+    void wire() override
+    {
+        sliders = std::make_unique<CdlSliders>();
+        sliders->connectTo(controller.get(), nullptr);
+    }
+    void unwire() override { sliders.reset(); }
+
+    std::unique_ptr<CdlSliders> sliders;
+};
+
+TEST_F(CdlSlidersTest, LimitsSetRangeDecimalsAndValue)
+{
+    struct Case
+    {
+        float minimum, maximum, value;
+        int low, high;
+    } const cases[] = {{-1.0f, 1.0f, 0.0f, -1000, 1000}, {0.0f, 4.0f, 1.0f, 0, 4000}};
+    CdlSliderWidget slider("Red", SliderTypes::Red);
+    QSignalSpy other(&slider, &CdlSliderWidget::notifyOtherBiasSlider);
+    QSignalSpy model(&slider, &CdlSliderWidget::notifyColorCorrectionValueChanged);
+    for (Case const& c : cases)
+    {
+        slider.setLimits(c.minimum, c.maximum, c.value);
+        EXPECT_EQ(slider.getSlider()->minimum(), c.low);
+        EXPECT_EQ(slider.getSlider()->maximum(), c.high);
+        EXPECT_EQ(slider.getSpinBox()->decimals(), 3);
+        EXPECT_FLOAT_EQ(slider.getValue(), c.value);
+        EXPECT_FLOAT_EQ(other.last().at(0).toFloat(), c.value);
+    }
+    EXPECT_TRUE(model.isEmpty());
+
+    CdlSliderWidget* const sat = sliders->saturation()->slider();
+    EXPECT_FLOAT_EQ(sat->getValue(), 1.0f);
+    EXPECT_EQ(sat->getSlider()->minimum(), 0);
+    EXPECT_EQ(sat->getSlider()->maximum(), 2000);
+}
+
+TEST_F(CdlSlidersTest, ModelValuesReachTheSlidersSilently)
+{
+    K7QClipLookSettings& look = clip->raw();
+    look.SlopeGreen().set(1.25f);
+    look.OffsetBlue().set(-0.125f);
+    QSignalSpy wheel(sliders->slope(), &CdlRgbWidget::rgbChanged);
+    controller->updateColorCorrection(clip);
+    EXPECT_FLOAT_EQ(sliders->slope()->green()->getValue(), 1.25f);
+    EXPECT_FLOAT_EQ(sliders->offset()->blue()->getValue(), -0.125f);
+    ASSERT_FALSE(wheel.isEmpty());
+    EXPECT_FLOAT_EQ(wheel.last().at(1).toFloat(), 1.25f);
+    EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(CdlSlidersTest, AWheelBurstIsOneUndoStepFromTheStoredTriple)
+{
+    K7QClipLookSettings& look = clip->raw();
+    QSignalSpy deltas(sliders->slope(), &CdlRgbWidget::rgbDelta);
+    sliders->onSlopeChanged(1.1f, 1.0f, 0.9f);
+    QTest::qWait(100);
+    sliders->onSlopeChanged(1.2f, 1.0f, 0.8f);
+    EXPECT_FLOAT_EQ(look.SlopeRed().get(), 1.2f); // live
+    EXPECT_FLOAT_EQ(sliders->slope()->red()->getValue(), 1.2f);
+    EXPECT_TRUE(deltas.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deltas.isEmpty(); }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(deltas.count(), 1);
+    EXPECT_EQ(deltas.first().at(0).value<QVector<float>>(), (QVector<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(deltas.first().at(1).value<QVector<float>>(), (QVector<float>{1.2f, 1.0f, 0.8f}));
+    ASSERT_EQ(stack().count(), 1);
+    stack().undo();
+    EXPECT_FLOAT_EQ(look.SlopeRed().get(), 1.0f);
+    EXPECT_FLOAT_EQ(look.SlopeBlue().get(), 1.0f);
+}
+
+TEST_F(CdlSlidersTest, AltClickOnAChannelResetsItToMetadata)
+{
+    K7QClipLookSettings& look = clip->raw();
+    look.OffsetRed().set(0.3f);
+    float const metaValue = look.OffsetRed().getMeta();
+    ASSERT_NE(metaValue, 0.3f);
+    controller->updateColorCorrection(clip);
+    sliders->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sliders.get()));
+    TovaSlider* const red = sliders->offset()->red()->getSlider();
+    QTest::mouseClick(red, Qt::LeftButton, Qt::AltModifier, red->rect().center());
+    EXPECT_FLOAT_EQ(look.OffsetRed().get(), metaValue);
+    EXPECT_FLOAT_EQ(sliders->offset()->red()->getValue(), metaValue);
+    EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(CdlSlidersTest, CollapsingPowerKeepsItsGlobalRow)
+{
+    sliders->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sliders.get()));
+    int const before = sliders->height();
+    sliders->power()->getCollapser()->collapse(true);
+    EXPECT_FALSE(sliders->power()->red()->getSlider()->isVisible());
+    EXPECT_FALSE(sliders->power()->blue()->getSpinBox()->isVisible());
+    EXPECT_TRUE(sliders->power()->getBiasSlider()->getSlider()->isVisible());
+    EXPECT_TRUE(sliders->slope()->red()->getSlider()->isVisible());
+    EXPECT_LT(sliders->height(), before);
+    sliders->power()->getCollapser()->collapse(false);
+    EXPECT_TRUE(sliders->power()->red()->getSlider()->isVisible());
+}
+
+TEST_F(CdlSlidersTest, DisablingReachesEverySliderLabelAndResetButton)
+{
+    sliders->setEnabled(false);
+    QList<CdlSliderWidget*> all = sliders->getBiasSliders();
+    for (CdlRgbWidget* section : {sliders->offset(), sliders->power(), sliders->slope()})
+    {
+        all << section->red() << section->green() << section->blue();
+        EXPECT_FALSE(section->divider()->metaButton()->isEnabled());
+        EXPECT_FALSE(section->divider()->defaultButton()->isEnabled());
+        EXPECT_FALSE(section->divider()->label()->isEnabled());
+    }
+    all << sliders->saturation()->slider();
+    EXPECT_FALSE(sliders->saturation()->divider()->metaButton()->isEnabled());
+    for (CdlSliderWidget* slider : all)
+    {
+        EXPECT_FALSE(slider->getSlider()->isEnabled());
+        EXPECT_FALSE(slider->getSpinBox()->isEnabled());
+        EXPECT_FALSE(slider->getLabel()->isEnabled());
+    }
+    sliders->setEnabled(true);
+    EXPECT_TRUE(sliders->offset()->red()->getSpinBox()->isEnabled());
+}
+
+TEST_F(CdlSlidersTest, SectionResetButtonsReachTheModel)
+{
+    K7QClipLookSettings& look = clip->raw();
+    look.PowerBlue().set(1.5f);
+    controller->updateColorCorrection(clip);
+    sliders->power()->divider()->defaultButton()->click();
+    EXPECT_FLOAT_EQ(look.PowerBlue().get(), 1.0f);
+    EXPECT_FLOAT_EQ(sliders->power()->blue()->getValue(), 1.0f);
+}
+
+} // namespace
