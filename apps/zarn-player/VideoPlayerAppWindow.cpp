@@ -17,7 +17,7 @@
 #include "platform/os/FileHandover.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnVersion.h"
-#include "prefs/ui/UpdateChecker.h"
+#include "ui/prefs/UpdateChecker.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineContext.h"

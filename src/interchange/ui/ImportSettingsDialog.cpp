@@ -1,7 +1,7 @@
 #include "interchange/ui/ImportSettingsDialog.h"
 
 #include "prefs/ZarnTovaPreferences.h"
-#include "prefs/ui/ZarnTovaPreferencesImportPage.h"
+#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QAbstractButton>

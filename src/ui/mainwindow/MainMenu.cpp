@@ -6,7 +6,7 @@
 #include "ui/app/ZarnReportSaver.h"
 #include "ui/app/ZarnReportShowLogsFolder.h"
 #include "prefs/ZarnVersion.h"
-#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,7 +8,7 @@
 #include "ui/stills/StillFilmstripView.h"
 #include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
-#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserWidget.h"

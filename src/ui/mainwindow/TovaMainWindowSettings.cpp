@@ -11,7 +11,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
-#include "prefs/ui/UpdateChecker.h"
+#include "ui/prefs/UpdateChecker.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "surfaces/ui/UserInterfaceDeviceHandler.h"
 #include "ui/export/batch/BatchListToolWidget.h"

@@ -9,7 +9,7 @@
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "prefs/ui/ZarnTovaPreferencesExportPage.h"
+#include "ui/prefs/ZarnTovaPreferencesExportPage.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 

@@ -5,7 +5,7 @@
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "interchange/ui/ImportProjectSelectionDialog.h"
 #include "interchange/ui/ImportSettingsDialog.h"
-#include "prefs/ui/ZarnTovaPreferencesImportPage.h"
+#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "support/ModalScript.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "support/TempDir.h"
 
 #include "prefs/KeyboardShortcutSettings.h"
-#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 #include "project/ZarnTovaProjectSettings.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/project/ZarnTovaProjectProvider.h"

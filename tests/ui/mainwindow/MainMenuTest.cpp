@@ -7,7 +7,7 @@
 #include "support/TempDir.h"
 
 #include "core/ZarnApplication.h"
-#include "prefs/ui/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 #include "ui/mainwindow/MainMenu.h"
 
 #include <QApplication>

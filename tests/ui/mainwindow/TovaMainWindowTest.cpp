@@ -26,7 +26,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/PluginManager.h"
-#include "prefs/ui/ZarnTovaPreferencesDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 

@@ -1,7 +1,7 @@
 #include "export/jobs/ui/ExportSettingsDialog.h"
 
 #include "prefs/ZarnTovaPreferences.h"
-#include "prefs/ui/ZarnTovaPreferencesExportPage.h"
+#include "ui/prefs/ZarnTovaPreferencesExportPage.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QAbstractButton>

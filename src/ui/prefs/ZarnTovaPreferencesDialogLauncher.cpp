@@ -1,0 +1,86 @@
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+
+#include "core/ZarnApplication.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/prefs/ZarnTovaPreferencesDialog.h"
+#include "ui/mainwindow/TovaMainWindow.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QSettings>
+
+namespace {
+
+QString const kGroup = QStringLiteral("window");
+QString const kSize = QStringLiteral("size");
+
+// Lives for one showing; writes the dialog's size when it ends, accepted or not.
+class DialogSettings
+{
+public:
+    explicit DialogSettings(QWidget* dialog)
+        : mDialog(dialog),
+          mSettings(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"),
+                    QSettings::IniFormat)
+    {
+        mSettings.beginGroup(kGroup);
+        QSize const size = mSettings.value(kSize, QSize(-1, -1)).toSize();
+        mSettings.endGroup();
+        if (size.width() >= 0 && size.height() >= 0)
+            mDialog->resize(size);
+    }
+    ~DialogSettings()
+    {
+        if (!mDialog)
+            return;
+        mSettings.beginGroup(kGroup);
+        mSettings.setValue(kSize, mDialog->size());
+        mSettings.endGroup();
+        mSettings.sync();
+    }
+    DialogSettings(DialogSettings const&) = delete;
+    DialogSettings& operator=(DialogSettings const&) = delete;
+
+private:
+    QPointer<QWidget> mDialog;
+    QSettings mSettings;
+};
+
+} // namespace
+
+ZarnTovaPreferencesDialogLauncher::ZarnTovaPreferencesDialogLauncher(
+    boost::shared_ptr<PluginManager> const& pluginManager, boost::shared_ptr<ZarnWebSiteHandler> const& webSiteHandler,
+    TovaMainWindow* mainWindow)
+    : QObject(mainWindow), mParent(mainWindow), mPluginManager(pluginManager), mWebSiteHandler(webSiteHandler)
+{
+}
+
+ZarnTovaPreferencesDialogLauncher::~ZarnTovaPreferencesDialogLauncher() = default;
+
+QAction* ZarnTovaPreferencesDialogLauncher::createAction(QWidget* parent)
+{
+    auto* action = new QAction(tr("Preferences..."), parent);
+    connect(action, &QAction::triggered, this, &ZarnTovaPreferencesDialogLauncher::showDialog);
+    return action;
+}
+
+void ZarnTovaPreferencesDialogLauncher::showDialog()
+{
+    showDialogAtIndex(0);
+}
+
+void ZarnTovaPreferencesDialogLauncher::showDialogAtIndex(int index)
+{
+    if (!mPreferences)
+        return;
+    ZarnTovaPreferencesDialog dialog(mPluginManager, mWebSiteHandler, mParent);
+    DialogSettings const layout(&dialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setupWidgets(mPreferences);
+    dialog.setTab(index);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.apply(*mPreferences);
+        mPreferences->saveSettings();
+        emit preferencesChanged();
+    }
+}

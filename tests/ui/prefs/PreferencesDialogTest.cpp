@@ -1,0 +1,228 @@
+#include "prefs/PreferencesTestSupport.h"
+
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "prefs/TranscodeGuiSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/prefs/ZarnTovaPreferencesDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesInputDevicesPage.h"
+#include "ui/prefs/ZarnTovaPreferencesPage.h"
+#include "ui/prefs/ZarnTovaPreferencesSDIPage.h"
+#include "ui/prefs/ZarnTovaPreferencesTimelinePage.h"
+#include "support/ModalScript.h"
+#include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/widgets/TovaDropDown.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <memory>
+
+namespace {
+
+using pellix::test::ModalScript;
+
+class PreferencesDialogTest : public PreferencesTest
+{
+protected:
+    static QStringList tabTexts(ZarnTovaPreferencesDialog const& dialog)
+    {
+        QStringList texts;
+        for (int i = 0; i < dialog.tabList()->count(); ++i)
+            texts << dialog.tabList()->item(i)->text();
+        return texts;
+    }
+
+    static QList<int> builtPages(ZarnTovaPreferencesDialog const& dialog)
+    {
+        QList<int> built;
+        for (int i = 0; i < dialog.pages().size(); ++i)
+            if (dialog.pages()[i]->areWidgetsCreated())
+                built << i;
+        return built;
+    }
+
+    static QSize storedSize()
+    {
+        QSettings layout(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"),
+                         QSettings::IniFormat);
+        return layout.value(QStringLiteral("window/size")).toSize();
+    }
+
+    // The dialog the launcher opens, as the step sees it.
+    static ModalScript::Step onDialog(std::function<void(ZarnTovaPreferencesDialog&)> action)
+    {
+        return [action](QWidget* widget) {
+            auto* dialog = qobject_cast<ZarnTovaPreferencesDialog*>(widget);
+            if (!dialog)
+                return false;
+            action(*dialog);
+            return true;
+        };
+    }
+
+    template <typename Page> static Page* page(ZarnTovaPreferencesDialog& dialog, int index)
+    {
+        return dynamic_cast<Page*>(dialog.pages().at(index));
+    }
+};
+
+TEST_F(PreferencesDialogTest, TabsFollowTheProgramsFeed)
+{
+    QStringList const twelve = {"General", "Image Pipeline", "Monitoring Out", "System", "Snapshot", "Timeline",
+                                "Import",  "Export",         "Transcode",      "Cache",  "Keyboard", "UI Devices"};
+    ZarnTovaPreferencesDialog withoutFeed({}, {}, nullptr, ZarnVersion::NoUpdater);
+    EXPECT_EQ(tabTexts(withoutFeed), twelve);
+    EXPECT_EQ(withoutFeed.pageStack()->count(), 12);
+    EXPECT_EQ(withoutFeed.windowTitle(), QStringLiteral("Preferences"));
+
+    ZarnTovaPreferencesDialog withFeed({}, {}, nullptr, ZarnVersion::BetaFeed);
+    EXPECT_EQ(tabTexts(withFeed), twelve + QStringList{"Updates"});
+    for (int i = 0; i < withFeed.pages().size(); ++i)
+        EXPECT_EQ(withFeed.pageStack()->widget(i), withFeed.pages()[i]->getWidget()) << i;
+    EXPECT_TRUE(builtPages(withFeed).isEmpty()) << "nothing is built before a model is attached";
+}
+
+TEST_F(PreferencesDialogTest, PagesAreBuiltWhenFirstChosenAndFilledOnce)
+{
+    ZarnTovaPreferences preferences;
+    preferences.getTimelineGuiSettings()->thumbnailStyle = 2;
+    ZarnTovaPreferencesDialog dialog({}, {}, nullptr, ZarnVersion::NoUpdater);
+    dialog.setTab(5);
+    EXPECT_TRUE(builtPages(dialog).isEmpty()) << "no model, no building";
+
+    dialog.setupWidgets(&preferences);
+    EXPECT_EQ(builtPages(dialog), QList<int>{0});
+    dialog.setTab(5);
+    EXPECT_EQ(builtPages(dialog), (QList<int>{0, 5}));
+    EXPECT_EQ(dialog.pageStack()->currentIndex(), 5);
+    auto* timeline = page<ZarnTovaPreferencesTimelinePage>(dialog, 5);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->thumbnailStyleBox()->currentIndex(), 2);
+
+    // The model changes under the open dialog; the page keeps what the user chose and is not refilled.
+    timeline->thumbnailStyleBox()->setCurrentIndex(1);
+    preferences.getTimelineGuiSettings()->thumbnailStyle = 0;
+    dialog.setTab(0);
+    dialog.setTab(5);
+    EXPECT_EQ(timeline->thumbnailStyleBox()->currentIndex(), 1);
+    EXPECT_EQ(builtPages(dialog), (QList<int>{0, 5}));
+    dialog.onTabChanged(-1);
+    dialog.onTabChanged(99);
+    EXPECT_EQ(builtPages(dialog), (QList<int>{0, 5}));
+}
+
+TEST_F(PreferencesDialogTest, OkAppliesTheBuiltPagesAndSavesTheModel)
+{
+    ZarnTovaPreferences preferences;
+    preferences.getTimelineGuiSettings()->thumbnailStyle = 2;
+    // A value the transcode page would raise to 1 if it were applied.
+    preferences.getTranscodeGuiSettings()->maxExportJobs = 0;
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    QSignalSpy changed(&launcher, &ZarnTovaPreferencesDialogLauncher::preferencesChanged);
+    launcher.showDialog();
+    EXPECT_FALSE(QFile::exists(path())) << "no model: nothing opens, nothing is written";
+    launcher.connectTo(&preferences);
+
+    QList<int> built;
+    ModalScript script;
+    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.pageStack()->currentIndex(), 5);
+        page<ZarnTovaPreferencesTimelinePage>(dialog, 5)->thumbnailStyleBox()->setCurrentIndex(1);
+        built = builtPages(dialog);
+        dialog.accept();
+    }));
+    launcher.showDialogAtIndex(5);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(built, (QList<int>{0, 5}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(preferences.getTimelineGuiSettings()->thumbnailStyle, 1);
+    EXPECT_EQ(preferences.getTranscodeGuiSettings()->maxExportJobs, 0) << "a page never shown is not applied";
+
+    // Read back from the store the launcher saved.
+    ZarnTovaPreferences reread;
+    reread.loadSettings();
+    EXPECT_EQ(reread.getTimelineGuiSettings()->thumbnailStyle, 1);
+}
+
+TEST_F(PreferencesDialogTest, TheMonitoringPagesTransformIsTheOneKept)
+{
+    ZarnTovaPreferences preferences;
+    auto general = preferences.getGeneralSettings();
+    OutputTransformSettings const bt1886(QStringLiteral("Default"), 1, 1005, 18, 1000, true);
+    general->setMonitorTransformSettings(&bt1886);
+    ZarnTovaPreferencesDialog dialog({}, {}, nullptr, ZarnVersion::NoUpdater);
+    dialog.setupWidgets(&preferences);
+    dialog.setTab(1);
+    dialog.setTab(2);
+    TovaDropDown* gamma = page<ZarnTovaPreferencesSDIPage>(dialog, 2)->transformBox()->getGammaCurveWidget();
+    gamma->setCurrentIndex(gamma->findText(QStringLiteral("Gamma 2.6")));
+    dialog.apply(preferences);
+    EXPECT_EQ(general->getMonitorTransformSettings()->getGamma(), 1002);
+    EXPECT_EQ(general->getMonitorTransformSettings()->getMidGreyNitsPercent(), 18);
+}
+
+TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSize)
+{
+    QAction play(QStringLiteral("Play"));
+    play.setShortcut(QKeySequence(Qt::Key_Space));
+    // The settings keep the group without owning it.
+    auto const owned = std::make_unique<KeyboardShortcutGroup>(QStringLiteral("Tests"));
+    KeyboardShortcutGroup* const group = owned.get();
+    ZarnTovaPreferences preferences;
+    group->setActions({&play});
+    preferences.getKeyboardShortcutSettings()->addGroup(group);
+    preferences.getTimelineGuiSettings()->thumbnailStyle = 2;
+
+    QWidget actionOwner; // outlives the launcher, as the main window does
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    QAction* action = launcher.createAction(&actionOwner);
+    EXPECT_EQ(action->text(), QStringLiteral("Preferences..."));
+    launcher.connectTo(&preferences);
+    QSignalSpy changed(&launcher, &ZarnTovaPreferencesDialogLauncher::preferencesChanged);
+
+    ModalScript script;
+    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        EXPECT_EQ(dialog.pageStack()->currentIndex(), 0) << "the action opens the first page";
+        dialog.setTab(5);
+        page<ZarnTovaPreferencesTimelinePage>(dialog, 5)->thumbnailStyleBox()->setCurrentIndex(0);
+        dialog.setTab(10);
+        play.setShortcut(QKeySequence(QStringLiteral("Ctrl+P"))); // as the shortcut editor does
+        dialog.setTab(11);
+        // The surfaces switch is written at once, whatever the dialog does next.
+        page<ZarnTovaPreferencesInputDevicesPage>(dialog, 11)->enabledCheckBox()->click();
+        dialog.resize(900, 700);
+        dialog.reject();
+    }));
+    action->trigger();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(play.shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(preferences.getTimelineGuiSettings()->thumbnailStyle, 2);
+    EXPECT_TRUE(TovaSettings().value(QStringLiteral("external_surfaces_enabled")).toBool());
+    EXPECT_EQ(storedSize(), QSize(900, 700)) << "the size of a cancelled showing is kept";
+
+    // A new launcher, as after a restart, opens at the kept size.
+    ZarnTovaPreferencesDialogLauncher next({}, {}, nullptr);
+    next.connectTo(&preferences);
+    QSize opened;
+    ModalScript again;
+    again.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        opened = dialog.size();
+        dialog.reject();
+    }));
+    next.showDialogAtIndex(5);
+    EXPECT_EQ(opened, QSize(900, 700));
+    delete action;
+}
+
+} // namespace

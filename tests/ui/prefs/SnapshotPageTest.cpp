@@ -1,0 +1,94 @@
+#include "prefs/PreferencesTestSupport.h"
+
+#include "prefs/SnapshotSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "ui/prefs/SnapshotSettingsDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesSnapshotPage.h"
+#include "support/ModalScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class SnapshotPageTest : public PreferencesTest
+{
+};
+
+TEST_F(SnapshotPageTest, ThePresetChoiceDisablesTheOwnSettingsButApplyStillWritesThem)
+{
+    ZarnTovaPreferences preferences;
+    auto settings = preferences.getSnapshotSettings();
+    settings->format = SnapshotSettings::JPEG;
+    settings->quality = SnapshotSettings::Quarter;
+    settings->directory = QStringLiteral("/media/stills");
+    ZarnTovaPreferencesSnapshotPage page(MainApplication);
+    EXPECT_EQ(page.getName(), QStringLiteral("Snapshot"));
+    page.createWidgets();
+    page.setupWidgets(preferences);
+    EXPECT_EQ(page.folderLabel()->text(), QStringLiteral("Save snapshot to\n/media/stills"));
+    EXPECT_EQ(page.formatBox()->currentText(), QStringLiteral("JPEG"));
+
+    page.presetBox()->setCurrentIndex(1);
+    QList<QWidget*> const own{page.formatBox(), page.qualityBox(), page.promptCheckBox(), page.changeButton()};
+    for (QWidget* control : own)
+        EXPECT_FALSE(control->isEnabled());
+    page.apply(preferences);
+    EXPECT_TRUE(settings->useExportPreset);
+    EXPECT_EQ(settings->format, SnapshotSettings::JPEG);
+    EXPECT_EQ(settings->quality, SnapshotSettings::Quarter);
+    page.presetBox()->setCurrentIndex(0);
+    for (QWidget* control : own)
+        EXPECT_TRUE(control->isEnabled());
+
+    // A cancelled folder choice keeps the folder.
+    pellix::test::ModalScript script;
+    script.chooseFile(QString());
+    page.changeButton()->click();
+    ASSERT_TRUE(script.done());
+    page.apply(preferences);
+    EXPECT_EQ(settings->directory, QStringLiteral("/media/stills"));
+
+    // Without a preset list the own settings always apply.
+    ZarnTovaPreferencesSnapshotPage player(PlayerApplication);
+    player.createWidgets();
+    player.setupWidgets(preferences);
+    EXPECT_EQ(player.presetBox(), nullptr);
+    EXPECT_TRUE(player.formatBox()->isEnabled());
+}
+
+TEST_F(SnapshotPageTest, TheDialogSavesOnOkOnly)
+{
+    ZarnTovaPreferences preferences;
+    preferences.saveSettings();
+    QByteArray const before = fileBytes();
+    pellix::test::ModalScript script;
+    {
+        SnapshotSettingsDialog dialog(&preferences);
+        ASSERT_NE(dialog.page(), nullptr);
+        dialog.page()->formatBox()->setCurrentIndex(1);
+        script.answer(QStringLiteral("Snapshot"), QStringLiteral("Cancel"));
+        EXPECT_FALSE(dialog.run());
+    }
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(preferences.getSnapshotSettings()->format, SnapshotSettings::TIFF);
+    {
+        SnapshotSettingsDialog dialog(&preferences);
+        dialog.page()->formatBox()->setCurrentIndex(1);
+        script.answer(QStringLiteral("Snapshot"), QStringLiteral("OK"));
+        EXPECT_TRUE(dialog.run());
+    }
+    ASSERT_TRUE(script.done());
+    ZarnTovaPreferences reread;
+    EXPECT_EQ(reread.getSnapshotSettings()->format, SnapshotSettings::DPX);
+
+    // No model: nothing opens.
+    SnapshotSettingsDialogLauncher launcher;
+    launcher.showDialog();
+    SnapshotSettingsDialog empty(nullptr);
+    EXPECT_EQ(empty.page(), nullptr);
+}
+
+} // namespace
