@@ -1,7 +1,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "camera/stream/StreamServer.h"
-#include "interchange/ui/ExportBinSource.h"
+#include "ui/interchange/ExportBinSource.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/AppClipSource.h"

@@ -3,8 +3,8 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
-#include "interchange/ui/ImportProjectSelectionDialog.h"
-#include "interchange/ui/ImportSettingsDialog.h"
+#include "ui/interchange/ImportProjectSelectionDialog.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "support/ModalScript.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/ZarnApplication.h"
 #include "interchange/EDLFileExporter.h"
-#include "interchange/ui/ExportBinSource.h"
-#include "interchange/ui/FileExportManager.h"
+#include "ui/interchange/ExportBinSource.h"
+#include "ui/interchange/FileExportManager.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/TovaSequenceSource.h"

@@ -10,7 +10,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/ExportPresetSource.h"
-#include "interchange/ui/FileImportManager.h"
+#include "ui/interchange/FileImportManager.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"

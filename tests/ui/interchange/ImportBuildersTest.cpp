@@ -3,7 +3,7 @@
 
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/SequenceClip.h"
-#include "interchange/ui/FileImportManager.h"
+#include "ui/interchange/FileImportManager.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
 

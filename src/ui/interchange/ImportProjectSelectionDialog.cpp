@@ -1,4 +1,4 @@
-#include "interchange/ui/ImportProjectSelectionDialog.h"
+#include "ui/interchange/ImportProjectSelectionDialog.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "interchange/ui/ImportSettingsDialog.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"

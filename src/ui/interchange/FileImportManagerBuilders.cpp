@@ -1,5 +1,5 @@
 // The builders of the import manager: edit entries into clips, bins, timelines and export jobs.
-#include "interchange/ui/FileImportManager.h"
+#include "ui/interchange/FileImportManager.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"

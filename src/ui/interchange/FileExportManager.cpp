@@ -1,4 +1,4 @@
-#include "interchange/ui/FileExportManager.h"
+#include "ui/interchange/FileExportManager.h"
 
 #include "clip/kinds/LazyClip.h"
 #include "core/AdobeInterop.h"
@@ -9,7 +9,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/FileExporterException.h"
 #include "interchange/XMLFileExporter.h"
-#include "interchange/ui/ExportBinSource.h"
+#include "ui/interchange/ExportBinSource.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/TovaSequenceSource.h"

@@ -2,7 +2,7 @@
 // relinked under the media folder and built into a timeline that is sent to the browser.
 #include "core/TovaSettings.h"
 #include "decode/sdk/Sdk.h"
-#include "interchange/ui/FileImportManager.h"
+#include "ui/interchange/FileImportManager.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"

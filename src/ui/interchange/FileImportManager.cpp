@@ -1,4 +1,4 @@
-#include "interchange/ui/FileImportManager.h"
+#include "ui/interchange/FileImportManager.h"
 
 #include "core/TovaSettings.h"
 #include "export/jobs/ExportJobDescription.h"
@@ -7,8 +7,8 @@
 #include "interchange/FcpXmlFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/XMLFileImporter.h"
-#include "interchange/ui/ImportProjectSelectionDialog.h"
-#include "interchange/ui/ImportSettingsDialog.h"
+#include "ui/interchange/ImportProjectSelectionDialog.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/widgets/TovaMessageBox.h"
