@@ -4,7 +4,7 @@
 #include "core/AdobeInterop.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
-#include "export/jobs/ui/ExportSettingsDialog.h"
+#include "ui/export/jobs/ExportSettingsDialog.h"
 #include "interchange/EDLFileExporter.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/FileExporterException.h"

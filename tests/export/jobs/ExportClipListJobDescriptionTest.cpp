@@ -7,7 +7,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/TovaSettings.h"
 #include "export/formats/ExportPreset.h"
-#include "export/jobs/ui/WidgetExportPathDialogs.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 

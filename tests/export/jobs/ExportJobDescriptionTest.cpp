@@ -10,7 +10,7 @@
 #include "export/jobs/ExportProjectJobDescriptionConcrete.h"
 #include "export/jobs/ExportSnapshotJobDescriptionConcrete.h"
 #include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
-#include "export/jobs/ui/WidgetExportPathDialogs.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "timeline/TimeLine_Core.h"

@@ -5,7 +5,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/TovaSettings.h"
 #include "export/formats/ExportPreset.h"
-#include "export/jobs/ui/ExportSettingsDialog.h"
+#include "ui/export/jobs/ExportSettingsDialog.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"

@@ -1,4 +1,4 @@
-#include "export/jobs/ui/WidgetExportPathDialogs.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

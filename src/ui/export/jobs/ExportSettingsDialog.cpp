@@ -1,4 +1,4 @@
-#include "export/jobs/ui/ExportSettingsDialog.h"
+#include "ui/export/jobs/ExportSettingsDialog.h"
 
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/ZarnTovaPreferencesExportPage.h"
