@@ -4,7 +4,7 @@
 #include "core/TovaSettings.h"
 #include "prefs/EuSettings.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/eucon/EuConfigPage.h"
+#include "ui/surfaces/EuConfigPage.h"
 #include "surfaces/eucon/EuphonixNode.h"
 #include "surfaces/eucon/ZarnColorProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "surfaces/eucon/EuControlLine.h"
 
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaDropDown.h"

@@ -4,7 +4,7 @@
 #include "core/ThreadName.h"
 #include "core/ZarnApplication.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/tangent_hub/TUBEConfigPage.h"
+#include "ui/surfaces/TUBEConfigPage.h"
 #include "surfaces/tangent_hub/TUBEReactor.h"
 
 #include <QDir>

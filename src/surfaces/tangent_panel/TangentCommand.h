@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surfaces/ui/OSDevice.h"
+#include "ui/surfaces/OSDevice.h"
 
 #include <array>
 #include <cstdint>

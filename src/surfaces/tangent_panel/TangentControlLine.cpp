@@ -1,6 +1,6 @@
 #include "surfaces/tangent_panel/TangentControlLine.h"
 
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaDropDown.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surfaces/ui/ControlLine.h"
+#include "ui/surfaces/ControlLine.h"
 
 #include <QByteArray>
 

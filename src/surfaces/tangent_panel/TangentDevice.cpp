@@ -5,7 +5,7 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentCommand.h"
-#include "surfaces/tangent_panel/TangentConfigPage.h"
+#include "ui/surfaces/TangentConfigPage.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
 
 #include <algorithm>

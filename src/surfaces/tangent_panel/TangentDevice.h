@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surfaces/ui/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "core/PLXActionEvent.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/export/panel/ExportToolWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/tools/look/LookMemoryBank.h"

@@ -13,7 +13,7 @@
 #include "prefs/keys/ZarnPreferenceKeys.h"
 #include "ui/prefs/UpdateChecker.h"
 #include "ui/project/ZarnTovaProjectManager.h"
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"

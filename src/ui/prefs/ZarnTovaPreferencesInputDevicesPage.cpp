@@ -2,9 +2,9 @@
 
 #include "core/TovaSettings.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
-#include "surfaces/ui/DeviceConfigPage.h"
-#include "surfaces/ui/UserInterfaceDevice.h"
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/DeviceConfigPage.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "prefs/KeyboardShortcutSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "surfaces/ui/KeyboardShortcutTableModel.h"
-#include "surfaces/ui/KeyboardShortcutTableView.h"
+#include "ui/surfaces/KeyboardShortcutTableModel.h"
+#include "ui/surfaces/KeyboardShortcutTableView.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 // The EuCon page offscreen, driven as the user does: choosing actions, copying them to all pages, adding
 // and deleting pages, a store without pages, and applying with the surfaces switch off and on.
-#include "surfaces/eucon/EuConfigPage.h"
+#include "ui/surfaces/EuConfigPage.h"
 
 #include "EuConFixture.h"
 #include "prefs/ZarnTovaPreferences.h"

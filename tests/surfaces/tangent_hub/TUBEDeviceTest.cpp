@@ -8,7 +8,7 @@
 #include "core/ZarnApplication.h"
 #include "surfaces/ActionEventReceiver.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/ui/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPage.h"
 #include "support/CapturingLogSink.h"
 
 #include <QApplication>

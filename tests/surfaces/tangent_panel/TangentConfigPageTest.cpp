@@ -1,6 +1,6 @@
 // The Tangent page offscreen, driven as the user does: choosing actions, copying them to all pages,
 // adding and deleting pages, and applying, which writes the preferences file and refreshes the panel.
-#include "surfaces/tangent_panel/TangentConfigPage.h"
+#include "ui/surfaces/TangentConfigPage.h"
 
 #include "PanelNode.h"
 #include "prefs/PreferencesTestSupport.h"

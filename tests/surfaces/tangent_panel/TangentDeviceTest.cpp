@@ -9,7 +9,7 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
-#include "surfaces/ui/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPage.h"
 
 #include <set>
 

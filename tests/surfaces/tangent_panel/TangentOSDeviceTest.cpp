@@ -6,7 +6,7 @@
 #include "core/TovaSettings.h"
 #include "prefs/PreferencesTestSupport.h"
 #include "surfaces/tangent_panel/TangentCommand.h"
-#include "surfaces/ui/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
 #include "support/CapturingLogSink.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "look/grading/ColorCorrection.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/tools/look/LookClipSource.h"
 #include "ui/tools/look/LookMemoryBank.h"
 #include "ui/widgets/ErrorLogEvent.h"

@@ -9,7 +9,7 @@
 #include "ui/prefs/ZarnTovaPreferencesKeyboardPage.h"
 #include "ui/prefs/ZarnTovaPreferencesTimelinePage.h"
 #include "ui/prefs/ZarnTovaPreferencesTranscodePage.h"
-#include "surfaces/ui/KeyboardShortcutTableModel.h"
+#include "ui/surfaces/KeyboardShortcutTableModel.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaSpinBox.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPage.h"
 
 namespace ZarnUiDevice {
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 
 #include "surfaces/PLXActionEventHandler.h"
 

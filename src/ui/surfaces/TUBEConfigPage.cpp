@@ -1,4 +1,4 @@
-#include "surfaces/tangent_hub/TUBEConfigPage.h"
+#include "ui/surfaces/TUBEConfigPage.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/ControlLine.h"
+#include "ui/surfaces/ControlLine.h"
 
 #include "surfaces/PLXActionEventHandler.h"
 #include "ui/widgets/TovaCorrectionControl.h"

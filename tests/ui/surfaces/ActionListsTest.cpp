@@ -1,7 +1,7 @@
 // The assignable action lists and the control rows that surface pages build their tables from.
-#include "surfaces/ui/ActionListModel.h"
-#include "surfaces/ui/ControlLine.h"
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/ActionListModel.h"
+#include "ui/surfaces/ControlLine.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 
 #include "core/WidgetApplication.h"
 #include "surfaces/PLXActionEventHandler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surfaces/ui/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPage.h"
 
 namespace TangentTUBE {
 

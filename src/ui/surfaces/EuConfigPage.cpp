@@ -1,4 +1,4 @@
-#include "surfaces/eucon/EuConfigPage.h"
+#include "ui/surfaces/EuConfigPage.h"
 
 #include "core/TovaSettings.h"
 #include "prefs/EuSettings.h"
@@ -6,7 +6,7 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConDevice.h"
 #include "surfaces/eucon/EuControlLine.h"
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,9 +1,9 @@
 // The shortcut editor driven as a user drives it: rows selected in the table, keys pressed in the capture
 // field, "+", "-", the reset buttons and the conflict dialog answered while it is open.
-#include "surfaces/ui/KeyboardShortcutConflictDialog.h"
-#include "surfaces/ui/KeyboardShortcutInputWidget.h"
-#include "surfaces/ui/KeyboardShortcutTableModel.h"
-#include "surfaces/ui/KeyboardShortcutTableView.h"
+#include "ui/surfaces/KeyboardShortcutConflictDialog.h"
+#include "ui/surfaces/KeyboardShortcutInputWidget.h"
+#include "ui/surfaces/KeyboardShortcutTableModel.h"
+#include "ui/surfaces/KeyboardShortcutTableView.h"
 
 #include "core/WidgetApplication.h"
 #include "prefs/KeyboardShortcutSettings.h"

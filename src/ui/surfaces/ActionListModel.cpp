@@ -1,6 +1,6 @@
-#include "surfaces/ui/ActionListModel.h"
+#include "ui/surfaces/ActionListModel.h"
 
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 
 namespace InputPreferencesUi {
 

@@ -1,6 +1,6 @@
 // What every surface device shares: its id, its key and control records, and the empty lists of a device
 // that lists none.
-#include "surfaces/ui/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The device handler as the main window drives it: nothing with the surfaces switched off; the EuCon device
 // and then the hub device or, without a hub on 127.0.0.1:64246, the directly attached panel; the factory;
 // and the table from device controls to actions.
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 
 #include "TangentHubSimulator.h"
 #include "surfaces/eucon/EuConFixture.h"
 #include "surfaces/tangent_hub/TUBEDevice.h"
-#include "surfaces/ui/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/UserInterfaceDevice.h"
+#include "ui/surfaces/UserInterfaceDevice.h"
 
 namespace ZarnUiDevice {
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/KeyboardShortcutInputWidget.h"
+#include "ui/surfaces/KeyboardShortcutInputWidget.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/KeyboardShortcutTableModel.h"
+#include "ui/surfaces/KeyboardShortcutTableModel.h"
 
 #include "prefs/KeyboardShortcutSettings.h"
 

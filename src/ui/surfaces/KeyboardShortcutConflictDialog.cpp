@@ -1,4 +1,4 @@
-#include "surfaces/ui/KeyboardShortcutConflictDialog.h"
+#include "ui/surfaces/KeyboardShortcutConflictDialog.h"
 
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/tangent_panel/TangentConfigPage.h"
+#include "ui/surfaces/TangentConfigPage.h"
 
 #include "core/TovaSettings.h"
 #include "prefs/TangentSettings.h"
@@ -8,7 +8,7 @@
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentControlLine.h"
 #include "surfaces/tangent_panel/TangentDevice.h"
-#include "surfaces/ui/UnusedActionListModel.h"
+#include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/ui/UserInterfaceDeviceHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConDevice.h"
