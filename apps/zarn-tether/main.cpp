@@ -1,7 +1,7 @@
 // ZarnTether [-h] [-c ADDRESS]: one tether window; with -c it connects to the camera at that address and
 // records automatically.
 #include "camera/stream/CameraRecords.h"
-#include "camera/tether/TetherWindow.h"
+#include "ui/tether/TetherWindow.h"
 #include "core/Logger.h"
 #include "core/TerminationSignals.h"
 #include "core/ZarnResources.h"

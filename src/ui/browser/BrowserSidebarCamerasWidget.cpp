@@ -2,7 +2,7 @@
 
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "core/Logger.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaWidgetFactory.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/tether/CameraFilesPathSource.h"
+#include "ui/tether/CameraFilesPathSource.h"
 #include "ui/browser/TreeViewWithoutScrollbars.h"
 
 #include <QStringList>

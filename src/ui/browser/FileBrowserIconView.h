@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/tether/CameraFilesPathSource.h"
+#include "ui/tether/CameraFilesPathSource.h"
 #include "ui/bins/BinThumbnailScrub.h"
 #include "ui/browser/FileBrowserView.h"
 #include "ui/browser/model/BrowserThumbnailView.h"

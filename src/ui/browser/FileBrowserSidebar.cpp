@@ -1,6 +1,6 @@
 #include "ui/browser/FileBrowserSidebar.h"
 
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "core/ZarnApplication.h"
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "ui/browser/BrowserSidebarDevicesWidget.h"

@@ -1,6 +1,6 @@
 #include "ui/browser/FileBrowserWidget.h"
 
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "core/TovaSettings.h"
 #include "ui/browser/FileBrowser.h"
 #include "ui/browser/FileBrowserToolBar.h"

@@ -1,9 +1,9 @@
 #include "ui/mainwindow/CentralPanel.h"
 
-#include "camera/tether/CameraControlWidget.h"
-#include "camera/tether/CameraController.h"
-#include "camera/tether/PreviewWidget.h"
-#include "camera/tether/TopBar.h"
+#include "ui/tether/CameraControlWidget.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/PreviewWidget.h"
+#include "ui/tether/TopBar.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"

@@ -4,7 +4,7 @@
 
 #include "ui/audio/AudioMatchHandler.h"
 #include "ui/audio/AudioSyncTool.h"
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "core/Logger.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "ui/interchange/FileExportManager.h"

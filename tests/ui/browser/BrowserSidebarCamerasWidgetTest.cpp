@@ -1,8 +1,8 @@
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "BrowserTestSupport.h"
 #include "camera/stream/Camera.h"
-#include "camera/tether/CameraController.h"
-#include "camera/tether/TetherTestSupport.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/TetherTestSupport.h"
 #include "core/CapturedLog.h"
 #include "tools/camera-sim/CameraSimulator.h"
 

@@ -11,7 +11,7 @@
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/OLPFFixer.h"
 #include "ui/bins/OLPFDialog.h"
-#include "camera/tether/CameraFilesPathSource.h"
+#include "ui/tether/CameraFilesPathSource.h"
 #include "ui/browser/FileBrowser.h"
 #include "ui/browser/FileBrowserView.h"
 #include "ui/browser/MetadataWindow.h"

@@ -1,6 +1,6 @@
 #include "ui/browser/FileBrowserWidget.h"
 #include "BrowserTestSupport.h"
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/SharedTimelineContext.h"

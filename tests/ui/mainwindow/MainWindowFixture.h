@@ -8,7 +8,7 @@
 #include "timeline/SharedTimelineContext.h"
 
 #include "camera/stream/StreamServer.h"
-#include "camera/tether/CameraController.h"
+#include "ui/tether/CameraController.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"

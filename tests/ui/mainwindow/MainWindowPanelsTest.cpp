@@ -8,8 +8,8 @@
 #include "timeline/SharedTimelineContext.h"
 
 #include "camera/stream/StreamServer.h"
-#include "camera/tether/CameraController.h"
-#include "camera/tether/PreviewWidget.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/PreviewWidget.h"
 #include "clip/ClipStillStore.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/TovaSettings.h"

@@ -4,7 +4,7 @@
 #include "ui/audio/AudioChannelControlWidget.h"
 #include "ui/audio/AudioControlWidget.h"
 #include "ui/audio/AudioSyncTool.h"
-#include "camera/tether/CameraFilesWidget.h"
+#include "ui/tether/CameraFilesWidget.h"
 #include "clip/Clip.h"
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"

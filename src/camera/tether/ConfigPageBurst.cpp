@@ -1,6 +1,0 @@
-#include "camera/tether/ConfigPageBurst.h"
-
-ConfigPageBurst::ConfigPageBurst(CameraController* controller, QWidget* parent, Qt::WindowFlags flags)
-    : RecordCountPage(controller, parent, flags)
-{
-}

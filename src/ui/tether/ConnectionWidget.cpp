@@ -1,0 +1,97 @@
+#include "ui/tether/ConnectionWidget.h"
+
+#include "ui/tether/CameraController.h"
+#include "core/Logger.h"
+#include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QVBoxLayout>
+
+ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags), m_controller(controller)
+{
+    connect(m_controller, &CameraController::busyCursor, this, &ConnectionWidget::onBusyCursor,
+            Qt::QueuedConnection);
+    connect(m_controller, &CameraController::connected, this, &ConnectionWidget::onConnectionStateChanged,
+            Qt::QueuedConnection);
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(new QLabel("Camera IP Address:"));
+    m_address = new QLineEdit;
+    m_address->setMinimumWidth(100);
+    m_address->setPlaceholderText("Select a camera or enter an IP address...");
+    layout->addWidget(m_address);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    m_connect = TovaWidgetFactory::newPushButton("Connect");
+    m_connect->setEnabled(false);
+    m_connect->setMinimumSize(80, 25);
+    connect(m_connect, &QPushButton::pressed, this, &ConnectionWidget::onConnectPressed);
+    row->addWidget(m_connect);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    setLayout(layout);
+
+    connect(m_address, &QLineEdit::returnPressed, m_connect, [this] { m_connect->animateClick(); });
+    connect(m_address, &QLineEdit::textChanged, this, &ConnectionWidget::onCameraIPChanged);
+}
+
+void ConnectionWidget::setCameraIp(const QString& addr)
+{
+    m_address->setText(addr);
+}
+
+void ConnectionWidget::setCameraIpAndConnect(const QString& addr)
+{
+    m_address->setText(addr);
+    m_connect->animateClick(100);
+}
+
+void ConnectionWidget::onCameraIPChanged(const QString& addr)
+{
+    // Only dotted IPv4: an IPv6 text parses too but has no dots.
+    bool const valid = !QHostAddress(addr).isNull() && addr.count('.') == 3;
+    if (!valid) {
+        m_connect->setEnabled(false);
+        return;
+    }
+    QSettings settings;
+    settings.beginGroup("k7qtether");
+    settings.setValue("last_ip_addr", addr);
+    settings.endGroup();
+    settings.sync();
+    m_connect->setEnabled(true);
+    m_controller->setCameraIPAddress(addr.toUtf8().toStdString());
+}
+
+void ConnectionWidget::onConnectPressed()
+{
+    Logger::Instance().log(8, "Connect Pressed!");
+    if (!isConnected)
+        m_controller->connect();
+    else if (m_controller->isCameraConnected())
+        m_controller->disconnect();
+    else
+        onConnectionStateChanged(false);
+}
+
+void ConnectionWidget::onBusyCursor(bool enable)
+{
+    if (enable)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void ConnectionWidget::onConnectionStateChanged(bool connected)
+{
+    isConnected = connected;
+    m_address->setEnabled(!connected);
+    m_connect->setText(connected ? "Disconnect" : "Connect");
+}

@@ -1,0 +1,218 @@
+#include "ui/tether/TetherWindow.h"
+
+#include "camera/stream/Camera.h"
+#include "camera/stream/StreamServer.h"
+#include "ui/tether/CameraBrowserView.h"
+#include "ui/tether/CameraControl.h"
+#include "ui/tether/CameraControlWidget.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/ConnectionWidget.h"
+#include "ui/tether/PreviewWidget.h"
+#include "ui/tether/TetherSettings.h"
+#include "ui/tether/TopBar.h"
+#include "core/Logger.h"
+#include "imaging/core/CpuMemoryPool.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr unsigned long kPoolCap = 0x80000000ul;
+constexpr int kStreamPort = 1113;
+constexpr int kCommunicationSection = 0x10000;
+
+const char* yesNo(bool v)
+{
+    return v ? "true" : "false";
+}
+
+} // namespace
+
+int TetherWindow::registerMetaTypes()
+{
+    return qRegisterMetaType<QMap<int, K7QStreamServer::ListEntry>>("K7QStreamValueMap");
+}
+
+TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags), m_pool(pool)
+{
+    m_controller =
+        new CameraController(nullptr, QGuiApplication::applicationDisplayName().toUtf8().toStdString(),
+                             QCoreApplication::applicationVersion().toUtf8().toStdString());
+    registerMetaTypes();
+
+    QSettings settings;
+    settings.beginGroup(kTetherSettingsGroup);
+    const bool verbose = settings.value("verbose_logging_enabled", false).toBool();
+    const bool communication = settings.value("com_logging_enabled", false).toBool();
+    const bool autoPreview = settings.value("preview_enabled", true).toBool();
+    settings.endGroup();
+    Logger::Instance().setLogLevel(verbose ? 11 : 8);
+    Logger::Instance().setLogSectionFlags(communication ? kCommunicationSection : 0);
+    Logger::Instance().log(0x40000008, "Settings = %s", settings.fileName().toUtf8().constData());
+
+    auto* menuBar = new QMenuBar(this);
+    QMenu* help = menuBar->addMenu(tr("Help"));
+    QAction* manual = help->addAction(tr("PELLIX Manual"));
+    QAction* streaming = help->addAction(tr("Enable Streaming"));
+    m_verboseLogging = help->addAction(tr("Enable Verbose Logging"));
+    m_autoPreview = help->addAction(tr("Enable Auto Preview"));
+    m_autoPreview->setCheckable(true);
+    m_autoPreview->setChecked(autoPreview);
+    m_verboseLogging->setCheckable(true);
+    m_verboseLogging->setChecked(Logger::Instance().logLevel() == 11);
+    connect(manual, &QAction::triggered, this, &TetherWindow::onTetherGuide);
+    connect(streaming, &QAction::triggered, this, &TetherWindow::onEnableStreaming);
+    connect(m_verboseLogging, &QAction::triggered, this, &TetherWindow::onVerboseLoggingTriggered);
+    connect(m_autoPreview, &QAction::triggered, this, &TetherWindow::onAutoPreviewChanged);
+
+    if (!m_pool) {
+        m_pool = new ZarnImageProcessing::CpuMemoryPool(kPoolCap);
+        ownsPool = true;
+    }
+    m_server = new K7QStreamServer::StreamServer(m_pool, m_controller->camera, kStreamPort);
+    m_server->setAutoPreviewEnabled(autoPreview);
+    m_preview = new PreviewWidget(m_server, nullptr);
+    m_panel = new CameraControlWidget(CameraControlWidget::TetherWindowMode, m_controller, m_server,
+                                      m_preview, nullptr);
+    m_panel->setAutoPreviewEnabled(autoPreview);
+    m_topBar = new TopBar(nullptr);
+    m_topBar->connectTo(m_panel, m_preview);
+    setMinimumWidth(940);
+    m_server->start();
+    connect(m_panel, &CameraControlWidget::autoPreviewChanged, this,
+            &TetherWindow::onAutoPreviewEnabledRemotely, Qt::QueuedConnection);
+
+    auto* layout = new QVBoxLayout;
+    layout->setMenuBar(menuBar);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_preview);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    m_connection = new ConnectionWidget(m_controller, nullptr, Qt::WindowFlags());
+    m_cameraList = new CameraBrowserView(nullptr, Qt::WindowFlags());
+    left->addWidget(m_cameraList);
+    left->addWidget(m_connection);
+    row->addLayout(left, 1);
+    row->addWidget(m_panel, 2);
+    layout->addLayout(row);
+    connect(m_cameraList, &CameraBrowserView::onCameraClicked, m_connection, &ConnectionWidget::setCameraIp);
+    connect(m_cameraList, &CameraBrowserView::onCameraDoubleClicked, m_connection,
+            &ConnectionWidget::setCameraIpAndConnect);
+    connect(m_controller, &CameraController::connected, m_cameraList,
+            &CameraBrowserView::onConnectionStateChanged, Qt::QueuedConnection);
+    setLayout(layout);
+}
+
+TetherWindow::~TetherWindow()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    // The server's threads end here, so no notification reaches the panel or the preview after this.
+    delete m_server;
+    m_server = nullptr;
+    // Frames still queued for the preview hold pool blocks; they go with it, before the pool.
+    delete m_panel;
+    m_panel = nullptr;
+    delete m_preview;
+    m_preview = nullptr;
+    if (ownsPool)
+        delete m_pool;
+}
+
+void TetherWindow::setAutoConnectAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    m_controller->enableAutoReconnect(true);
+    m_controller->setCameraIPAddress(address.toUtf8().toStdString());
+    m_controller->connect();
+    m_panel->setAutoRecord(true);
+}
+
+std::list<std::string> TetherWindow::getRecordedFileList() const
+{
+    return m_server->getRecordedFileList();
+}
+
+void TetherWindow::saveSettings()
+{
+    QSettings settings;
+    settings.beginGroup(kTetherSettingsGroup);
+    settings.setValue("preview_enabled", m_autoPreview->isChecked());
+    settings.setValue("verbose_logging_enabled", m_verboseLogging->isChecked());
+    settings.endGroup();
+    settings.sync();
+}
+
+void TetherWindow::onTetherGuide()
+{
+    QDirIterator it(QCoreApplication::applicationDirPath() + "/../Resources", QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.suffix() == "pdf" && file.fileName().contains("PELLIX")) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+void TetherWindow::onEnableStreaming()
+{
+    Logger::Instance().log(11, "AP: TWW: Enable Streaming Selected, sending messages.");
+    m_panel->onEnableStreaming();
+}
+
+void TetherWindow::onVerboseLoggingTriggered(bool checked)
+{
+    Logger::Instance().setLogLevel(checked ? 11 : 8);
+    saveSettings();
+}
+
+void TetherWindow::onAutoPreviewChanged(bool checked)
+{
+    Logger::Instance().log(11, "AP: TWW: Auto Preview Changed, Checked = %s, sending messages.",
+                           yesNo(checked));
+    m_server->setAutoPreviewEnabled(checked);
+    m_panel->setAutoPreviewEnabled(checked);
+    saveSettings();
+}
+
+void TetherWindow::onAutoPreviewEnabledRemotely(bool enabled)
+{
+    Logger::Instance().log(11, "AP: TWW: Auto Preview Enabled Remotely, Enabled = %s", yesNo(enabled));
+    m_autoPreview->setChecked(enabled);
+    onAutoPreviewChanged(enabled);
+}
+
+void TetherWindow::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    Logger::Instance().submitEvent(AnalyticsEventCategory::Tether, "Tether Window Shown", "", 0);
+}
+
+void TetherWindow::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    Logger::Instance().submitEvent(AnalyticsEventCategory::Tether, "Tether Window Hidden", "", 0);
+}
+
+void TetherWindow::closeEvent(QCloseEvent* event)
+{
+    m_controller->disconnect();
+    emit windowClosed();
+    event->accept();
+}

@@ -1,0 +1,198 @@
+#include "ui/tether/CameraControlWidget.h"
+
+#include "camera/stream/Camera.h"
+#include "camera/stream/StreamRecorder.h"
+#include "camera/stream/StreamServer.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/PreviewWidget.h"
+#include "ui/tether/TetherTestSupport.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PanelTest : ::testing::Test
+{
+    pellix::test::TempDir settingsDir;
+    pellix::test::TempDir output;
+    ZarnImageProcessing::CpuMemoryPool pool{64ul << 20};
+    std::unique_ptr<CameraController> controller;
+    std::unique_ptr<K7QStreamServer::StreamServer> server;
+    std::unique_ptr<PreviewWidget> preview;
+    std::unique_ptr<CameraControlWidget> panel;
+
+    void SetUp() override
+    {
+        ensureApplication();
+        QCoreApplication::setOrganizationName("pellix-test");
+        QCoreApplication::setApplicationName("tether-control-panel");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsDir.path()));
+        QSettings().clear();
+        QSettings settings;
+        settings.setValue("k7qtether/output_dir", QString::fromStdString(output.path()));
+        settings.sync();
+        controller = std::make_unique<CameraController>(nullptr, "Pellix test", "1.0");
+        server = std::make_unique<K7QStreamServer::StreamServer>(&pool, controller->camera, 0);
+        preview = std::make_unique<PreviewWidget>(server.get(), nullptr);
+        panel = std::make_unique<CameraControlWidget>(CameraControlWidget::TetherWindowMode, controller.get(),
+                                                      server.get(), preview.get(), nullptr);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        preview.reset();
+        server.reset();
+        controller.reset();
+    }
+    // What the camera reports, as the bindings deliver it.
+    void report(const char* slot, int value)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), slot, Q_ARG(int, value)));
+    }
+};
+
+TEST_F(PanelTest, ButtonsAndStateLineFollowRecordModeAndStorage)
+{
+    EXPECT_EQ(panel->outputFolderLine()->text().toStdString(), output.path());
+    EXPECT_EQ(server->outputPath(), output.path());
+    for (int storage : {0, 1, 2}) {
+        for (int mode = 0; mode <= 10; ++mode) {
+            SCOPED_TRACE("record mode " + std::to_string(mode) + ", storage " + std::to_string(storage));
+            report("onPrimaryStorageChanged", storage);
+            report("onCameraRecordModeChanged", mode);
+            const bool network = storage == 1;
+            const bool previewAllowed = mode == 0 || mode == 9;
+            EXPECT_EQ(panel->frameTriggerButton()->isEnabled(), mode == 2 || mode == 6 || mode == 7);
+            EXPECT_EQ(panel->settingsButton()->isEnabled(), mode == 1 || mode == 2 || mode == 6);
+            EXPECT_EQ(panel->previewButton()->isEnabled(), previewAllowed && network);
+            EXPECT_EQ(panel->previewButton()->text(), "Preview");
+            EXPECT_TRUE(preview->isLogoEnabled());
+            EXPECT_EQ(panel->recordButton()->text(), "Record w/o Preview");
+            EXPECT_EQ(panel->recordButton()->isEnabled(), mode != 3 && mode != 5);
+            EXPECT_EQ(panel->stateLabel()->text(), network ? "" : " (not streaming)");
+            EXPECT_EQ(panel->stateLabel()->styleSheet(),
+                      network ? "QLabel {color : gray; }" : "QLabel {color : red; }");
+            EXPECT_EQ(panel->stateLabel()->toolTip(),
+                      network ? "" : "Enable the camera's network storage mode");
+        }
+    }
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 0);
+    panel->setAutoPreviewEnabled(true);
+    EXPECT_EQ(panel->recordButton()->text(), "Record / Preview");
+    const struct
+    {
+        int state;
+        const char* text;
+    } states[] = {{1, "Recording"}, {2, "Finalizing"}, {3, "Pre-Recording"},
+                  {4, "Encoding"},  {0, ""},           {7, ""}};
+    for (const auto& s : states) {
+        report("onRecordStateChanged", s.state);
+        EXPECT_EQ(panel->stateLabel()->text(), s.text) << s.state;
+    }
+}
+
+TEST_F(PanelTest, RecordInModeZeroStartsAndStopsTheServersRecordingAndPreview)
+{
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 0);
+    pellix::test::CapturedStreamLog log;
+    Logger::Instance().setLogLevel(11);
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isRecording());
+    EXPECT_EQ(panel->recordButton()->text(), "Stop Recording");
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_EQ(log->count("Triggering record"), 0);
+
+    // With auto preview a press also switches the server's preview on.
+    panel->setAutoPreviewEnabled(true);
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isPreviewing());
+    EXPECT_TRUE(server->isPreviewEnabled());
+
+    // Mode 2 triggers on every press, the stop included.
+    report("onCameraRecordModeChanged", 2);
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    EXPECT_EQ(log->count("Triggering record"), 2);
+    for (int mode : {3, 4, 5}) {
+        report("onCameraRecordModeChanged", mode);
+        if (panel->isRecording())
+            QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+        panel->recordButton()->setEnabled(true);
+        QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+        EXPECT_FALSE(panel->isRecording()) << mode;
+    }
+    Logger::Instance().setLogLevel(8);
+}
+
+TEST_F(PanelTest, WithoutAnOutputFolderTheRecordPressShowsTheErrorAndWithdraws)
+{
+    server->setOutputPath("");
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 0);
+    pellix::test::ModalScript script;
+    script.answer("Tether Error", "OK");
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              "Please select an output directory in the file browser: No output path specified");
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_EQ(panel->recordButton()->text(), "Record w/o Preview");
+}
+
+TEST_F(PanelTest, InModeSevenARefusedStartOutsideAClickIsLoggedAndShown)
+{
+    server->setOutputPath("");
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 7);
+    pellix::test::CapturedStreamLog log;
+    report("onRecordStateChanged", 4);
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("No output path specified"); }, 2000));
+    EXPECT_TRUE(log->has(3, "No output path specified"));
+    EXPECT_EQ(panel->stateLabel()->text(), "Encoding  Not recorded: No output path specified");
+}
+
+TEST_F(PanelTest, TheServersAbortAndDroppedFramesReachTheStateLineFromItsThread)
+{
+    report("onPrimaryStorageChanged", 1);
+    std::thread fromServer([this] { panel->abortRecord(); });
+    fromServer.join();
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text() == "The stream stopped"; }, 2000));
+}
+
+TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
+{
+    report("onPrimaryStorageChanged", 1);
+    panel->setAutoRecord(true);
+    panel->setAutoPreviewEnabled(true);
+    panel->show();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(panel->isRecording());
+    ASSERT_TRUE(spin([&] { return panel->isRecording(); }, 8000));
+    EXPECT_GE(clock.elapsed(), 4500);
+    EXPECT_TRUE(panel->isPreviewing());
+    EXPECT_TRUE(server->isPreviewEnabled());
+    // The server's abort ends the recording; with auto-record the restart asks the server again, which
+    // without an output folder refuses, and the state line says so.
+    server->setOutputPath("");
+    panel->abortRecord();
+    ASSERT_TRUE(spin([&] { return !panel->isRecording(); }, 2000));
+    EXPECT_TRUE(spin(
+        [&] { return panel->stateLabel()->text().contains("Not recorded: No output path specified"); }, 2000))
+        << panel->stateLabel()->text().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,593 @@
+#include "camera/CameraTestFiles.h"
+#include "camera/stream/Camera.h"
+#include "ui/tether/CameraDirectoryTree.h"
+#include "ui/tether/CameraFileBrowserIconView.h"
+#include "ui/tether/CameraFileBrowserTableView.h"
+#include "ui/tether/CameraFilesPathSource.h"
+#include "ui/tether/CameraFilesWidget.h"
+#include "ui/tether/FileTransfersWidget.h"
+#include "core/CapturedLog.h"
+#include "core/QStringGlue.h"
+#include "ui/widgets/TovaMessageBox.h"
+#include "TetherTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <boost/make_shared.hpp>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+using namespace K7QStreamServer;
+
+namespace {
+
+class FakePathSource : public CameraFilesPathSource
+{
+public:
+    FakePathSource(Kind kind, QStringList paths) : m_kind(kind), m_paths(std::move(paths)) {}
+    Kind pathSourceKind() const override { return m_kind; }
+    QStringList selectedSourcePaths() const override { return m_paths; }
+
+private:
+    Kind m_kind;
+    QStringList m_paths;
+};
+
+// Answers the next yes/no question with the button of the given caption and keeps what it asked.
+class QuestionAnswerer
+{
+public:
+    explicit QuestionAnswerer(QString caption) : m_caption(std::move(caption))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<TovaYesNoMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_timer.stop();
+            ++asked;
+            title = box->windowTitle();
+            text = box->findChild<QLabel*>()->text();
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                if (button->text() == m_caption)
+                    button->click();
+        });
+        m_timer.start();
+    }
+
+    int asked = 0;
+    QString title, text;
+
+private:
+    QString m_caption;
+    QTimer m_timer;
+};
+
+// A camera whose media folder holds the given files, a session to it and the panel over that session.
+struct PanelRig
+{
+    explicit PanelRig(const std::map<QString, std::string>& files,
+                      const std::function<void(CameraSimScenario&)>& tweak = {})
+    {
+        ensureApplication();
+        for (const auto& [path, data] : files)
+            writeFile(media.path() + path, data);
+        CameraSimScenario scenario;
+        scenario.address = "127.0.0.2";
+        scenario.values["TETHERING_SUPPORTED"] = "1";
+        scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+        scenario.transfers.mediaFolder = media.path().toStdString();
+        if (tweak)
+            tweak(scenario);
+        sim = std::make_unique<CameraSimulator>(scenario);
+        EXPECT_TRUE(sim->start());
+        camera = boost::make_shared<Camera>("Pellix test", "1.0", "127.0.0.2", int(sim->port()));
+        panel = std::make_unique<CameraFilesWidget>(camera, nullptr);
+        panel->resize(900, 500);
+        panel->show();
+    }
+    ~PanelRig()
+    {
+        panel.reset();
+        camera.reset();
+        sim.reset();
+    }
+
+    // Connects and waits until the whole tree has been walked and "/" is shown.
+    bool connectAndWalk()
+    {
+        camera->connect();
+        return spin([&] { return panel->navigationHistory() == QList<QString>{"/"} && panel->directoryTree()->isEnabled(); },
+                    15000);
+    }
+    QStandardItem* modelItem(const QString& path, QStandardItem* start = nullptr) const
+    {
+        start = start ? start : panel->model()->invisibleRootItem();
+        for (int r = 0; r < start->rowCount(); ++r) {
+            QStandardItem* child = start->child(r);
+            if (child->data(Qt::UserRole + 2).toString() == path)
+                return child;
+            if (QStandardItem* found = modelItem(path, child))
+                return found;
+        }
+        return nullptr;
+    }
+    QStringList modelChildren(const QString& path) const
+    {
+        QStringList names;
+        if (QStandardItem* item = modelItem(path))
+            for (int r = 0; r < item->rowCount(); ++r)
+                names << item->child(r)->text();
+        return names;
+    }
+    QStringList treeChildren(const QString& path) const
+    {
+        QStringList names;
+        if (QTreeWidgetItem* item = panel->directoryTree()->itemForPath(path))
+            for (int i = 0; i < item->childCount(); ++i)
+                names << item->child(i)->text(0);
+        return names;
+    }
+    QString label() const { return panel->toolbar()->findChild<QLabel*>()->text(); }
+    QAbstractButton* button(const char* name) const { return panel->toolbar()->findChild<QAbstractButton*>(name); }
+    void pressTreeItem(const QString& path)
+    {
+        panel->directoryTree()->onItemPressed(panel->directoryTree()->itemForPath(path), 0);
+    }
+    bool stored(const QString& cameraPath, const std::string& data, int ms = 10000)
+    {
+        return spin([&] { return readFile(media.path() + cameraPath) == data && camera->allQueuedFileTransfersComplete(); },
+                    ms);
+    }
+    QString local(const QString& name) const { return QDir(work.path()).filePath(name); }
+
+    QTemporaryDir media;
+    QTemporaryDir work;
+    std::unique_ptr<CameraSimulator> sim;
+    boost::shared_ptr<Camera> camera;
+    std::unique_ptr<CameraFilesWidget> panel;
+};
+
+const std::map<QString, std::string>& cameraMedia()
+{
+    static const std::map<QString, std::string> files = {
+        {"/DCIM/A001/A001_C001_001.K7Q", pattern(9000, 1)},
+        {"/DCIM/A001/A001_C001_002.K7Q", pattern(5000, 2)},
+        {"/DCIM/readme.txt", "camera notes"},
+        {"/DCIM/thumbnails/t.jpg", "jpg"},
+        {"/DCIM/forced/f.bin", "f"},
+        {"/luts/old.cube", "old lut"},
+        {"/luts/second.cube", "second lut"},
+        {"/looks/grade.VMK", "look"},
+        {"/thumbnails/t1.jpg", "thumb"},
+        {"/forced/f.bin", "forced"},
+        {"/forceX.bin", "x"},
+    };
+    return files;
+}
+
+} // namespace
+
+TEST(CameraFilesWidget, ConnectingWalksTheTreeAndShowsFoldersOnly)
+{
+    PanelRig rig(cameraMedia());
+    EXPECT_EQ(rig.modelChildren("/"), QStringList());
+    EXPECT_FALSE(rig.button("goBackButton")->isEnabled());
+
+    // Right after the connection is reported the walk has begun and not yet ended.
+    QString loadingLabel;
+    bool treeEnabledWhileLoading = true;
+    QObject::connect(rig.panel.get(), &CameraFilesWidget::camConnectionStateChanged, rig.panel.get(), [&](bool up) {
+        if (up) {
+            loadingLabel = rig.label();
+            treeEnabledWhileLoading = rig.panel->directoryTree()->isEnabled();
+        }
+    });
+    ASSERT_TRUE(rig.connectAndWalk());
+    EXPECT_EQ(loadingLabel, "Loading camera tree...");
+    EXPECT_FALSE(treeEnabledWhileLoading);
+
+    // "thumbnails" and names that begin with "force" are skipped only in "/".
+    EXPECT_EQ(rig.modelChildren("/"), (QStringList{"DCIM", "looks", "luts"}));
+    EXPECT_EQ(rig.modelChildren("/DCIM"), (QStringList{"A001", "forced", "readme.txt", "thumbnails"}));
+    EXPECT_EQ(rig.modelChildren("/DCIM/A001"), (QStringList{"A001_C001_001.K7Q", "A001_C001_002.K7Q"}));
+    QStandardItem* clip = rig.modelItem("/DCIM/A001/A001_C001_001.K7Q");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->data(Qt::UserRole + 3).toString(), "A001_C001_001.K7Q");
+    EXPECT_EQ(clip->data(Qt::UserRole + 1).toInt(), 6);
+    EXPECT_EQ(rig.modelItem("/DCIM/A001")->data(Qt::UserRole + 1).toInt(), 7);
+
+    // The tree has the folders only; a folder of files only has no children there.
+    EXPECT_EQ(rig.treeChildren("/"), (QStringList{"DCIM", "looks", "luts"}));
+    EXPECT_EQ(rig.treeChildren("/DCIM"), (QStringList{"A001", "forced", "thumbnails"}));
+    EXPECT_EQ(rig.treeChildren("/DCIM/A001"), QStringList());
+    EXPECT_TRUE(rig.panel->directoryTree()->itemForPath("/")->isExpanded());
+    EXPECT_EQ(rig.panel->directoryTree()->selectedDirectoryPath(), "/");
+
+    // "/" is shown: three items in both views, the count in the toolbar.
+    EXPECT_EQ(rig.label(), "3 items");
+    EXPECT_EQ(rig.panel->fileBrowser()->iconView()->model()->rowCount(), 3);
+    QAbstractItemModel* table = rig.panel->fileBrowser()->tableView()->model();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->index(0, 1).data().toString(), "Directory / Read / Write");
+
+    // A second request while the first is outstanding is refused and leaves the walk to end once.
+    {
+        CapturedLog log;
+        rig.panel->onRefreshCurrentDirectory();
+        rig.panel->onRefreshCurrentDirectory();
+        EXPECT_TRUE(log.contains("ERROR: Not requesting list for \"/\" because there is already a list traversal "
+                                 "entry for that path"));
+        ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/\""); }));
+        spin([] { return false; }, 100);
+        EXPECT_EQ(log.count("KFTP list traversal complete for"), 1);
+        EXPECT_EQ(rig.treeChildren("/"), (QStringList{"DCIM", "looks", "luts"}));
+    }
+
+    // Disconnecting empties everything down to the camera root.
+    rig.camera->disconnect();
+    ASSERT_TRUE(spin([&] { return rig.modelChildren("/").isEmpty(); }));
+    EXPECT_EQ(rig.treeChildren("/"), QStringList());
+    EXPECT_EQ(rig.panel->fileBrowser()->iconView()->model()->rowCount(), 0);
+    EXPECT_EQ(rig.panel->navigationPosition(), -1);
+}
+
+TEST(CameraFilesWidget, HistoryBackForwardUpAndRemovedFolders)
+{
+    PanelRig rig(cameraMedia());
+    ASSERT_TRUE(rig.connectAndWalk());
+    auto buttons = [&] {
+        return std::make_tuple(rig.button("goBackButton")->isEnabled(), rig.button("goForwardButton")->isEnabled(),
+                               rig.button("gotoEnclosingFolderButton")->isEnabled());
+    };
+    EXPECT_EQ(buttons(), std::make_tuple(false, false, false));
+
+    rig.pressTreeItem("/DCIM");
+    EXPECT_EQ(rig.label(), "4 items");
+    // Pressing the current folder again pushes nothing.
+    rig.pressTreeItem("/DCIM");
+    EXPECT_EQ(rig.panel->navigationHistory(), (QList<QString>{"/", "/DCIM"}));
+    // Activating a folder in the file view goes into it; a file does nothing.
+    auto* icons = rig.panel->fileBrowser()->iconView();
+    QModelIndex const readme = icons->model()->match(icons->model()->index(0, 0), Qt::DisplayRole, "readme.txt").value(0);
+    icons->onActivated(readme);
+    EXPECT_EQ(rig.panel->navigationHistory().size(), 2);
+    QModelIndex const a001 = icons->model()->match(icons->model()->index(0, 0), Qt::DisplayRole, "A001").value(0);
+    icons->onActivated(a001);
+    EXPECT_EQ(rig.panel->navigationHistory(), (QList<QString>{"/", "/DCIM", "/DCIM/A001"}));
+    EXPECT_EQ(rig.panel->directoryTree()->selectedDirectoryPath(), "/DCIM/A001");
+    EXPECT_EQ(buttons(), std::make_tuple(true, false, true));
+    EXPECT_EQ(rig.label(), "2 items");
+
+    rig.button("goBackButton")->click();
+    rig.button("goBackButton")->click();
+    EXPECT_EQ(rig.panel->navigationPosition(), 0);
+    EXPECT_EQ(buttons(), std::make_tuple(false, true, false));
+    EXPECT_EQ(rig.panel->directoryTree()->selectedDirectoryPath(), "/");
+    rig.button("goForwardButton")->click();
+    EXPECT_EQ(rig.panel->navigationPosition(), 1);
+    EXPECT_EQ(buttons(), std::make_tuple(true, true, true));
+
+    // Selecting another folder drops the forward entries.
+    rig.pressTreeItem("/looks");
+    EXPECT_EQ(rig.panel->navigationHistory(), (QList<QString>{"/", "/DCIM", "/looks"}));
+    EXPECT_EQ(buttons(), std::make_tuple(true, false, true));
+    rig.button("gotoEnclosingFolderButton")->click();
+    EXPECT_EQ(rig.panel->navigationHistory(), (QList<QString>{"/", "/DCIM", "/looks", "/"}));
+    EXPECT_EQ(rig.panel->directoryTree()->selectedDirectoryPath(), "/");
+
+    // "/looks" loses its only file on the camera; the next walk of "/" no longer finds it, and its
+    // history entry goes.
+    CapturedLog log;
+    ASSERT_TRUE(rig.camera->deleteFile("/looks/grade.VMK"));
+    // The delete's report lists the file's folder again.
+    ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/looks\""); }));
+    EXPECT_TRUE(log.contains("Deleted \"/looks/grade.VMK\" from camera"));
+    EXPECT_EQ(rig.modelChildren("/looks"), QStringList());
+    rig.panel->onRefreshCurrentDirectory();
+    ASSERT_TRUE(spin([&] { return log.contains("KFTP list traversal complete for \"/\""); }));
+    EXPECT_EQ(rig.modelChildren("/"), (QStringList{"DCIM", "luts"}));
+    EXPECT_EQ(rig.treeChildren("/"), (QStringList{"DCIM", "luts"}));
+    EXPECT_EQ(rig.panel->navigationHistory(), (QList<QString>{"/", "/DCIM", "/"}));
+    EXPECT_EQ(rig.panel->navigationPosition(), 2);
+}
+
+TEST(CameraFilesWidget, DroppedLocalFilesGoToTheirCameraFolders)
+{
+    PanelRig rig(cameraMedia());
+    ASSERT_TRUE(rig.connectAndWalk());
+    std::string const lut = pattern(7000, 5);
+    writeFile(rig.local("new.cube"), lut);
+    writeFile(rig.local("notes.txt"), "not for the camera");
+    CapturedLog log;
+
+    FakePathSource lutAndText(CameraFilesPathSource::DirectoryTree, {rig.local("new.cube"), rig.local("notes.txt")});
+    rig.panel->onDropEventFromPathSourceOccurred(&lutAndText);
+    ASSERT_TRUE(rig.stored("/luts/new.cube", lut));
+    EXPECT_TRUE(log.contains("WARNING: \"" + rig.local("notes.txt").toStdString() + "\" cannot be sent to the camera"));
+    EXPECT_FALSE(QFile::exists(rig.media.path() + "/luts/notes.txt"));
+    EXPECT_FALSE(QFile::exists(rig.media.path() + "/notes.txt"));
+    // The queue brought the transfers list to front; the finished send lists "/luts" again.
+    EXPECT_EQ(rig.panel->stackedWidget()->currentIndex(), 1);
+    EXPECT_TRUE(rig.button("fileTransfersViewToolButton")->isChecked());
+    ASSERT_TRUE(spin([&] { return rig.modelChildren("/luts").contains("new.cube"); }));
+    auto* transfers = rig.panel->transfersWidget()->findChild<QTableView*>();
+    ASSERT_TRUE(spin([&] { return transfers->model()->index(0, 3).data().toString() == "Complete"; }));
+
+    // A file view's folder entry: its files are sent by their endings, case-sensitively.
+    writeFile(rig.local("looks/deep/warm.VMK"), "warm look");
+    writeFile(rig.local("looks/cold.vmk"), "lower case");
+    writeFile(rig.local("looks/show.cms"), "cms");
+    FakePathSource folder(CameraFilesPathSource::FileView, {rig.local("looks") + ".folder"});
+    rig.panel->onDropEventFromPathSourceOccurred(&folder);
+    ASSERT_TRUE(rig.stored("/looks/warm.VMK", "warm look"));
+    ASSERT_TRUE(rig.stored("/luts/show.cms", "cms"));
+    EXPECT_FALSE(QFile::exists(rig.media.path() + "/looks/cold.vmk"));
+    EXPECT_TRUE(log.contains("looks/cold.vmk\" cannot be sent to the camera"));
+
+    // Only unsupported files: nothing is sent and nothing asked.
+    FakePathSource textOnly(CameraFilesPathSource::FileView, {rig.local("notes.txt") + ".file"});
+    auto const stores = [&] {
+        int n = 0;
+        for (const CameraSimPacket& p : rig.sim->received())
+            n += p.type == "S" && p.name == "KFTPSTOR";
+        return n;
+    };
+    int const before = stores();
+    rig.panel->onDropEventFromPathSourceOccurred(&textOnly);
+    spin([] { return false; }, 200);
+    EXPECT_EQ(stores(), before);
+    rig.panel->onDropEventFromPathSourceOccurred(nullptr);
+}
+
+TEST(CameraFilesWidget, SendingOverCameraFilesAsksFirst)
+{
+    struct Case
+    {
+        QStringList names;
+        const char* answer;
+        const char* title;
+        const char* text;
+        bool sent;
+    };
+    const Case cases[] = {
+        {{"old.cube", "second.cube", "fresh.cube"}, "No", "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", false},
+        {{"old.cube", "second.cube"}, "Yes", "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", true},
+        {{"old.cube", "fresh.cube"}, "Yes", "Overwrite File",
+         "There is a file with a duplicate name on the camera. Do you want to overwrite it?", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(",").toStdString());
+        PanelRig rig(cameraMedia());
+        ASSERT_TRUE(rig.connectAndWalk());
+        QStringList paths;
+        for (const QString& name : c.names) {
+            writeFile(rig.local(name), "new " + name.toStdString());
+            paths << rig.local(name);
+        }
+        FakePathSource source(CameraFilesPathSource::DirectoryTree, paths);
+        QuestionAnswerer answer(c.answer);
+        rig.panel->onDropEventFromPathSourceOccurred(&source);
+        ASSERT_TRUE(spin([&] { return answer.asked == 1; }));
+        EXPECT_EQ(answer.title, c.title);
+        EXPECT_EQ(answer.text, c.text);
+        if (c.sent) {
+            for (const QString& name : c.names)
+                EXPECT_TRUE(rig.stored("/luts/" + name, "new " + name.toStdString()));
+        } else {
+            // No drops the whole send, also the file without a conflict.
+            EXPECT_FALSE(rig.sim->waitFor("S", "KFTPSTOR", 300));
+            EXPECT_EQ(readFile(rig.media.path() + "/luts/old.cube"), "old lut");
+            EXPECT_FALSE(QFile::exists(rig.media.path() + "/luts/fresh.cube"));
+            EXPECT_EQ(rig.panel->stackedWidget()->currentIndex(), 0);
+        }
+        EXPECT_EQ(answer.asked, 1);
+    }
+}
+
+TEST(CameraFilesWidget, FetchingACameraFolderRebuildsItLocally)
+{
+    PanelRig rig(cameraMedia(), [](CameraSimScenario& s) {
+        // Listed without the readable flag: left out of a fetch with all it holds.
+        s.transfers.entryFlags["/DCIM/forced"] = 5;
+        s.transfers.entryFlags["/DCIM/readme.txt"] = 4;
+    });
+    ASSERT_TRUE(rig.connectAndWalk());
+    QString const target = rig.local("fetched");
+    QDir().mkpath(target);
+    rig.pressTreeItem("/DCIM");
+    rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
+    ASSERT_TRUE(spin([&] {
+        return readFile(target + "/DCIM/thumbnails/t.jpg") == "jpg" && rig.camera->allQueuedFileTransfersComplete();
+    }));
+    EXPECT_EQ(readFile(target + "/DCIM/A001/A001_C001_001.K7Q"), pattern(9000, 1));
+    EXPECT_EQ(readFile(target + "/DCIM/A001/A001_C001_002.K7Q"), pattern(5000, 2));
+    EXPECT_FALSE(QFile::exists(target + "/DCIM/readme.txt"));
+    EXPECT_FALSE(QFileInfo::exists(target + "/DCIM/forced"));
+
+    // Fetching single files from the file view into a folder that holds one of them asks with "computer".
+    writeFile(target + "/A001_C001_002.K7Q", "local copy");
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/DCIM/A001");
+    auto* table = rig.panel->fileBrowser()->tableView();
+    table->selectAll();
+    EXPECT_EQ(rig.label(), "2 of 2 selected");
+    {
+        QuestionAnswerer answer("No");
+        rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target + "/");
+        ASSERT_EQ(answer.asked, 1);
+        EXPECT_EQ(answer.title, "Overwrite File");
+        EXPECT_EQ(answer.text, "There is a file with a duplicate name on the computer. Do you want to overwrite it?");
+        spin([] { return false; }, 200);
+        EXPECT_EQ(readFile(target + "/A001_C001_002.K7Q"), "local copy");
+        EXPECT_FALSE(QFile::exists(target + "/A001_C001_001.K7Q"));
+    }
+    {
+        QuestionAnswerer answer("Yes");
+        rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target + "/");
+        ASSERT_EQ(answer.asked, 1);
+        // The destination ends with "/": the separator is doubled, and the file still lands inside.
+        ASSERT_TRUE(spin([&] {
+            return readFile(target + "/A001_C001_002.K7Q") == pattern(5000, 2) &&
+                   rig.camera->allQueuedFileTransfersComplete();
+        }));
+        EXPECT_EQ(readFile(target + "/A001_C001_001.K7Q"), pattern(9000, 1));
+    }
+}
+
+TEST(CameraFilesWidget, AFetchThatWouldLandOutsideItsFolderIsRefused)
+{
+    PanelRig rig(cameraMedia());
+    ASSERT_TRUE(rig.connectAndWalk());
+    // The chosen folder already holds a "DCIM" that links elsewhere.
+    QString const target = rig.local("target");
+    QString const elsewhere = rig.local("elsewhere");
+    QDir().mkpath(target);
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, target + "/DCIM"));
+    CapturedLog log;
+    rig.pressTreeItem("/DCIM");
+    rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
+    spin([] { return false; }, 300);
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(log.contains("ERROR: Not retrieving \"/DCIM/readme.txt\""));
+    EXPECT_FALSE(rig.sim->waitFor("S", "KFTPRETR", 0));
+}
+
+TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
+{
+    struct Case
+    {
+        const char* name;
+        std::string rootListing;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"dot entries", "0|-1|7|..|7|.|7|a/b|7||7|DCIM|6|ok.txt|", {"DCIM", "ok.txt"}},
+        {"not a list", "garbage", {}},
+        {"escaped bar", "0|-1|6|a%|b|", {"a|b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelRig rig({{"/DCIM/x.K7Q", "x"}}, [&](CameraSimScenario& s) { s.transfers.listings["/"] = c.rootListing; });
+        ASSERT_TRUE(rig.connectAndWalk());
+        EXPECT_EQ(rig.modelChildren("/"), c.shown);
+        EXPECT_EQ(rig.treeChildren("/"), c.shown.contains("DCIM") ? QStringList{"DCIM"} : QStringList());
+        // Only real folders were listed.
+        std::vector<std::string> listed;
+        for (const CameraSimPacket& p : rig.sim->received())
+            if (p.type == "G" && p.name == "KFTPLIST")
+                listed.push_back(p.tokens.at(1));
+        std::vector<std::string> const expected =
+            c.shown.contains("DCIM") ? std::vector<std::string>{"/", "/DCIM"} : std::vector<std::string>{"/"};
+        EXPECT_EQ(listed, expected);
+    }
+
+    // A camera whose folders go on and on: the walk stops listing at depth 32 and still completes.
+    QString deep;
+    for (int i = 0; i < 40; ++i)
+        deep += "/d";
+    PanelRig rig({{deep + "/end.bin", "e"}});
+    CapturedLog log;
+    ASSERT_TRUE(rig.connectAndWalk());
+    QString depth32, depth33;
+    for (int i = 0; i < 32; ++i)
+        depth32 += "/d";
+    depth33 = depth32 + "/d";
+    ASSERT_TRUE(rig.modelItem(depth33));
+    EXPECT_EQ(rig.modelChildren(depth32), QStringList{"d"});
+    EXPECT_EQ(rig.modelChildren(depth33), QStringList());
+    EXPECT_TRUE(log.contains("ERROR: Not listing \"" + depth33.toStdString() + "\""));
+}
+
+TEST(CameraFilesWidget, ProgressShowsRunningAndFinishedTransfersOnly)
+{
+    PanelRig rig({});
+    QList<generic_file_transfer_info> queue;
+    generic_file_transfer_info running;
+    running.uuid = "u1";
+    running.fileName = "a.cube";
+    running.state = TRANSFER_IN_PROGRESS;
+    queue.append(running);
+    rig.panel->onCamKFTPTransferQueueUpdated(queue);
+    EXPECT_EQ(rig.panel->stackedWidget()->currentIndex(), 1);
+    EXPECT_EQ(rig.label(), "1 item");
+    QProgressBar* bar = rig.panel->progressBar();
+    auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
+
+    struct Case
+    {
+        kftp_error_t error;
+        int percent;
+        bool shown;
+        const char* format;
+    };
+    const Case cases[] = {{KFTP_ERROR_BUSY, 10, false, ""},
+                          {KFTP_ERROR_NONE, 45, true, "2 of 3: a.cube"},
+                          {KFTP_ERROR_GENERIC, 70, true, "2 of 3: a.cube"},
+                          {KFTP_ERROR_COMPLETE, 100, true, "2 of 3: a.cube"}};
+    int shownPercent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.error));
+        kftp_transfer_status_info_t status;
+        status.uuid = "u1";
+        status.fileName = "a.cube";
+        status.error = c.error;
+        status.percent = c.percent;
+        status.finishedCount = 1;
+        status.totalCount = 3;
+        rig.panel->onCamKFTPTransferStatusUpdated(status);
+        if (c.error <= KFTP_ERROR_COMPLETE)
+            shownPercent = c.percent;
+        EXPECT_EQ(bar->isVisible(), c.shown);
+        EXPECT_EQ(bar->value(), c.shown ? shownPercent : -1);
+        if (c.shown) {
+            EXPECT_EQ(bar->format(), c.format);
+        }
+        EXPECT_EQ(table->model()->index(0, 3).data().toString(),
+                  shownPercent ? QString("%1 %").arg(shownPercent) : QString("In Progress"));
+    }
+    // The session has nothing queued: a state change hides the bar.
+    running.state = TRANSFER_COMPLETE;
+    rig.panel->onCamKFTPTransferStateUpdated(running);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(table->model()->index(0, 3).data().toString(), "Complete");
+}
+
+TEST(CameraFilesWidget, ReportsFromTheSessionThreadsWhileThePanelComesAndGoes)
+{
+    // The session reports on its own threads while the panel is built, walks and is destroyed; no report
+    // may reach a destroyed panel.
+    for (int round = 0; round < 6; ++round) {
+        PanelRig rig(cameraMedia());
+        rig.camera->connect();
+        std::atomic<bool> stop{false};
+        std::thread other([&] {
+            while (!stop) {
+                rig.camera->getKFTPList("/DCIM");
+                rig.camera->allQueuedFileTransfersComplete();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        spin([] { return false; }, 20 * round);
+        rig.panel.reset();
+        spin([] { return false; }, 50);
+        stop = true;
+        other.join();
+    }
+}

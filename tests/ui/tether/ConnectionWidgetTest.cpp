@@ -1,0 +1,149 @@
+#include "ui/tether/ConnectionWidget.h"
+#include "TetherTestSupport.h"
+#include "camera/stream/Camera.h"
+#include "ui/tether/ComboBoxControl.h"
+#include "tools/camera-sim/CameraSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+
+namespace {
+
+struct WidgetRig
+{
+    WidgetRig()
+    {
+        ensureApplication();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QCoreApplication::setOrganizationName("PellixTest");
+        QCoreApplication::setApplicationName("ConnectionWidgetTest");
+        widget = std::make_unique<ConnectionWidget>(&controller, nullptr, Qt::WindowFlags());
+        line = widget->findChild<QLineEdit*>();
+        button = widget->findChild<QPushButton*>();
+        QObject::connect(
+            &controller, &CameraController::busyCursor, qApp,
+            [this](bool busy) {
+                // The widget's own queued slot ran just before: the cursor must match the attempt.
+                QCursor* cursor = QGuiApplication::overrideCursor();
+                cursorDuringAttempt.push_back(busy ? cursor && cursor->shape() == Qt::WaitCursor : !cursor);
+                attempts += busy;
+            },
+            Qt::QueuedConnection);
+    }
+
+    QTemporaryDir settingsDir;
+    CameraController controller{nullptr, "Pellix test", "1.0"};
+    std::unique_ptr<ConnectionWidget> widget;
+    QLineEdit* line = nullptr;
+    QPushButton* button = nullptr;
+    std::vector<bool> cursorDuringAttempt;
+    int attempts = 0;
+};
+
+} // namespace
+
+TEST(ConnectionWidget, OnlyDottedIpv4AddressesEnableConnectAndAreStored)
+{
+    WidgetRig rig;
+    ASSERT_TRUE(rig.line && rig.button);
+    EXPECT_FALSE(rig.button->isEnabled());
+    struct Case
+    {
+        const char* text;
+        bool valid;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.2", true}, Case{"10.0.5", false}, Case{"::1", false}, Case{"camera.local", false},
+          Case{"300.1.2.3", false}, Case{"192.168.0.10", true}, Case{"", false}}) {
+        rig.widget->setCameraIp(c.text);
+        EXPECT_EQ(rig.button->isEnabled(), c.valid) << c.text;
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value("k7qtether/last_ip_addr").toString(), "192.168.0.10");
+    EXPECT_EQ(rig.controller.camera->cameraIP(), "192.168.0.10");
+}
+
+TEST(ConnectionWidget, ReturnConnectsAndTheDisplayFollowsTheReports)
+{
+    CameraSimulator first(cameraOnControlPort("127.0.0.2"));
+    CameraSimulator second(cameraOnControlPort("127.0.0.3"));
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    WidgetRig rig;
+    rig.widget->show();
+    QTest::keyClicks(rig.line, "127.0.0.2");
+    QTest::keyClick(rig.line, Qt::Key_Return);
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, 15000));
+    EXPECT_FALSE(rig.line->isEnabled());
+    ASSERT_TRUE(spin([&] { return rig.cursorDuringAttempt.size() == 2; }, 3000));
+    EXPECT_EQ(rig.cursorDuringAttempt, (std::vector<bool>{true, true}));
+    EXPECT_EQ(rig.attempts, 1);
+
+    // A camera picked in the list while connected: the controller disconnects first.
+    rig.widget->setCameraIp("127.0.0.3");
+    EXPECT_FALSE(rig.controller.isCameraConnected());
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    rig.widget->setCameraIpAndConnect("127.0.0.3");
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, 15000));
+    EXPECT_TRUE(second.waitFor("G", "TETSUP", 0));
+
+    QTest::mouseClick(rig.button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    EXPECT_TRUE(rig.line->isEnabled());
+}
+
+TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)
+{
+    WidgetRig rig;
+    rig.widget->setCameraIp("127.0.0.2");
+    // The widget believes a connection the session no longer has.
+    ASSERT_TRUE(QMetaObject::invokeMethod(rig.widget.get(), "onConnectionStateChanged", Q_ARG(bool, true)));
+    EXPECT_EQ(rig.button->text(), "Disconnect");
+    QTest::mouseClick(rig.button, Qt::LeftButton);
+    EXPECT_EQ(rig.button->text(), "Connect");
+    EXPECT_TRUE(rig.line->isEnabled());
+    spin([] { return false; }, 300);
+    EXPECT_EQ(rig.attempts, 0);
+}
+
+TEST(ComboBoxControl, ChoosingAnItemWritesItAndOpeningTheMenuAsksForAFreshList)
+{
+    ensureApplication();
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.lists.emplace("ISO", "0|0|400|f/zarniso;400|800|f/zarniso;800|");
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    CameraController controller(nullptr, "Pellix test", "1.0");
+    controller.setCameraIPAddress("127.0.0.2");
+    std::atomic<bool> up{false};
+    controller.camera->connectionStateChanged.connect([&](bool c) { up = c; });
+    controller.connect();
+    ASSERT_TRUE(spin([&] { return up.load(); }, 15000));
+    ComboBoxControl control("MVN_PARAM_ISO", "ISO", &controller, ComboBoxControl::Int, nullptr,
+                            Qt::WindowFlags());
+    control.setEnabled(true, false, false, QString());
+    QMenu* menu = control.findChild<QPushButton*>()->menu();
+    ASSERT_TRUE(spin([&] { return menu->actions().size() == 2; }, 5000));
+    // The library answers a list it holds from its cache; each opening still gets one.
+    int lists = 0;
+    QObject::connect(control.findChild<CameraControl*>(), &CameraControl::listChanged, qApp,
+                     [&](const K7QStreamValueMap&) { ++lists; });
+    emit menu->aboutToShow();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(spin([&] { return lists == 2; }, 3000)) << lists;
+    QAction* eight = menu->actions().at(1);
+    ASSERT_EQ(eight->text(), "ISO 800");
+    emit menu->triggered(eight);
+    EXPECT_TRUE(spin([&] { return sim.value("ISO") == "800"; }, 3000));
+    EXPECT_TRUE(spin([&] { return control.findChild<QPushButton*>()->text() == "ISO 800"; }, 3000))
+        << control.findChild<QPushButton*>()->text().toStdString();
+}

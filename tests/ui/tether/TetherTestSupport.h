@@ -1,0 +1,43 @@
+#pragma once
+// A QApplication for the tether tests and an event loop that runs until a condition holds.
+#include "ui/tether/CameraControl.h"
+#include "ui/tether/CameraController.h"
+#include "tools/camera-sim/CameraSimulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <string>
+
+inline void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_camera_tether";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's thread storage is gone by the time statics are.
+    new QApplication(argc, argv);
+    qRegisterMetaType<K7QStreamValueMap>("K7QStreamValueMap");
+    qRegisterMetaType<std::string>("std::string");
+}
+
+template <typename Done> bool spin(Done done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A camera ready for tethering on the fixed control port the controller's session uses.
+inline CameraSimScenario cameraOnControlPort(const std::string& address = "127.0.0.2")
+{
+    CameraSimScenario s;
+    s.address = address;
+    s.port = 1111;
+    s.values.emplace("TETHERING_SUPPORTED", "1");
+    s.values.emplace("TETHERING_SUPPORTED_ON_THIS_INTERFACE", "1");
+    return s;
+}

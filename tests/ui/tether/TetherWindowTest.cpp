@@ -1,0 +1,351 @@
+#include "ui/tether/TetherWindow.h"
+
+#include "camera/stream/Camera.h"
+#include "camera/stream/StreamRecorder.h"
+#include "camera/stream/StreamServer.h"
+#include "ui/tether/CameraBrowserView.h"
+#include "ui/tether/CameraControl.h"
+#include "ui/tether/CameraControlWidget.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/ConnectionWidget.h"
+#include "ui/tether/PreviewWidget.h"
+#include "ui/tether/TetherSettings.h"
+#include "ui/tether/TetherTestSupport.h"
+#include "ui/tether/TopBar.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+#include "tools/camera-sim/CameraSimStream.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+struct TetherWindowTest : ::testing::Test
+{
+    pellix::test::TempDir settingsDir;
+
+    void SetUp() override
+    {
+        ensureApplication();
+        QCoreApplication::setOrganizationName("pellix-test");
+        QCoreApplication::setApplicationName("tether-window");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsDir.path()));
+        QSettings().clear();
+    }
+    void TearDown() override
+    {
+        Logger::Instance().setLogLevel(8);
+        Logger::Instance().setLogSectionFlags(0);
+    }
+
+    static QVariant stored(const char* key)
+    {
+        QSettings settings;
+        settings.beginGroup(kTetherSettingsGroup);
+        return settings.value(key);
+    }
+    static void store(const char* key, const QVariant& value)
+    {
+        QSettings settings;
+        settings.beginGroup(kTetherSettingsGroup);
+        settings.setValue(key, value);
+        settings.sync();
+    }
+};
+
+constexpr int kCommunication = 0x10000;
+
+TEST_F(TetherWindowTest, AnEmptyStoreGivesTheDefaultsAndTheToggleItemsStoreAtOnce)
+{
+    {
+        TetherWindow window;
+        EXPECT_EQ(Logger::Instance().logLevel(), 8);
+        EXPECT_FALSE(Logger::Instance().LogThisEntriesSection(kCommunication | 8));
+        EXPECT_TRUE(window.autoPreviewAction()->isChecked());
+        EXPECT_FALSE(window.verboseLoggingAction()->isChecked());
+        EXPECT_TRUE(window.streamServer()->isAutoPreviewEnabled());
+        EXPECT_FALSE(window.getAppendToActiveBin());
+        EXPECT_EQ(window.pool()->maxSize(), 0x80000000ul);
+        EXPECT_TRUE(window.streamServer()->isListening()) << "UDP port 1113";
+
+        window.verboseLoggingAction()->trigger();
+        EXPECT_EQ(Logger::Instance().logLevel(), 11);
+        EXPECT_EQ(stored("verbose_logging_enabled"), true);
+        EXPECT_EQ(stored("preview_enabled"), true);
+
+        window.autoPreviewAction()->trigger();
+        EXPECT_FALSE(window.streamServer()->isAutoPreviewEnabled());
+        EXPECT_EQ(stored("preview_enabled"), false);
+        EXPECT_FALSE(stored("com_logging_enabled").isValid()) << "the window never writes it";
+
+        // The panel switching auto preview off reaches the menu, the server and the store.
+        window.autoPreviewAction()->trigger();
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onAutoPreviewEnabledRemotely", Q_ARG(bool, false)));
+        EXPECT_FALSE(window.autoPreviewAction()->isChecked());
+        EXPECT_FALSE(window.streamServer()->isAutoPreviewEnabled());
+        EXPECT_EQ(stored("preview_enabled"), false);
+    }
+    store("com_logging_enabled", true);
+    TetherWindow again;
+    EXPECT_EQ(Logger::Instance().logLevel(), 11);
+    EXPECT_TRUE(again.verboseLoggingAction()->isChecked());
+    EXPECT_FALSE(again.autoPreviewAction()->isChecked());
+    EXPECT_TRUE(Logger::Instance().LogThisEntriesSection(kCommunication | 8));
+    again.verboseLoggingAction()->trigger();
+    EXPECT_EQ(stored("com_logging_enabled"), true);
+}
+
+TEST_F(TetherWindowTest, AGivenPoolIsLeftToItsOwner)
+{
+    ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
+    {
+        TetherWindow window(&pool);
+        EXPECT_EQ(window.pool(), &pool);
+    }
+    void* block = pool.get(4096, 16);
+    EXPECT_NE(block, nullptr);
+    pool.release(block);
+}
+
+TEST_F(TetherWindowTest, FramesStillQueuedForThePreviewGoBeforeTheWindowsOwnPool)
+{
+    auto window = std::make_unique<TetherWindow>();
+    window->preview()->enableZarnLogo(false);
+    std::thread decoder([&] {
+        for (int i = 0; i < 4; ++i)
+            window->preview()->onDecodeComplete(window->pool()->getAuto(64 * 32 * 4, 16), 64 * 32 * 4, 64, 32,
+                                                boost::make_shared<K7QStreamServer::PerFrameMetadata>(),
+                                                false);
+    });
+    decoder.join();
+    // No event loop ran: the four frames are still queued when the window and its pool go.
+    window.reset();
+    SUCCEED();
+}
+
+// Receives the files the Help item opens.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(TetherWindowTest, TheManualIsThePdfWithPellixInItsName)
+{
+    // The build's Resources folder also holds other programs' files; only the PDFs made here are removed.
+    const QString resources = QCoreApplication::applicationDirPath() + "/../Resources";
+    QDir().mkpath(resources);
+    ASSERT_TRUE(QDir(resources).entryList({"*.pdf", "*.PDF"}, QDir::Files).isEmpty());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    TetherWindow window;
+    struct Case
+    {
+        QStringList files;
+        QString opened;
+    };
+    const Case cases[] = {
+        {{"guide.pdf", "PELLIX Manual.pdf"}, "PELLIX Manual.pdf"},
+        {{"pellix manual.pdf", "PELLIX notes.PDF"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const QString& f : c.files) {
+            QFile file(resources + "/" + f);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        catcher.urls.clear();
+        window.onTetherGuide();
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(catcher.urls.isEmpty()) << c.files.join(", ").toStdString();
+        } else {
+            EXPECT_EQ(catcher.urls.size(), 1);
+            for (const QUrl& url : catcher.urls)
+                EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), c.opened);
+        }
+        for (const QString& f : c.files)
+            QFile::remove(resources + "/" + f);
+    }
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+bool sdkBound()
+{
+    static const int code = [] {
+        const char* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    return code == 0;
+}
+
+QImage grab(PreviewWidget* preview)
+{
+    return preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The user connects to a camera on 127.0.0.2, presses Preview, then Record: the preview shows the
+// stream's frames instead of the logo, and the clip lands in the output folder bit for bit.
+TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
+{
+    ASSERT_TRUE(sdkBound());
+    pellix::test::TempDir output;
+    store("output_dir", QString::fromStdString(output.path()));
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "0";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    TetherWindow window;
+    window.resize(1000, 800);
+    window.show();
+    window.controller()->setCameraIPAddress("127.0.0.2");
+    window.controller()->connect();
+    CameraControlWidget* panel = window.controlPanel();
+    ASSERT_TRUE(
+        spin([&] { return window.controller()->isCameraConnected() && panel->previewButton()->isEnabled(); },
+             15000));
+    const QImage logo = grab(window.preview());
+
+    QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->previewButton()->text(), "Stop Preview");
+    EXPECT_TRUE(window.streamServer()->isPreviewEnabled());
+
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 256;
+    spec.height = 128;
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam(1113, "127.0.0.2");
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
+    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
+    ASSERT_TRUE(spin([&] { return grab(window.preview()) != logo; }, 10000))
+        << "decoded frames replace the logo";
+
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isRecording());
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000))
+        << "the camera is told to record";
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000))
+        << "the release sends its key action";
+    // The camera's report of its new state arrives before the user stops.
+    EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 3000));
+    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 32));
+    ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 10000));
+    pellix::test::expectClipFrames(fs::path(window.getRecordedFileList().front()).parent_path().string(),
+                                   spec, 3);
+    EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
+              output.path());
+    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7. The camera is
+    // put in each mode first: the session reports the camera's mode again whenever a report it follows
+    // comes in, and a camera still in another mode would take the panel out of the one under test.
+    QPushButton* trigger = panel->frameTriggerButton();
+    IntControl* recordMode = nullptr;
+    for (IntControl* control : panel->findChildren<IntControl*>())
+        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
+            recordMode = control;
+    ASSERT_TRUE(recordMode);
+    const auto cameraMode = [&](int mode) {
+        recordMode->setIntValue(mode);
+        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 3000));
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
+    };
+    cameraMode(2);
+    QTest::mousePress(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 3000));
+    QTest::mouseRelease(trigger, Qt::LeftButton);
+    cameraMode(7);
+    QTest::mousePress(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 3000));
+    QTest::mouseRelease(trigger, Qt::LeftButton);
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000));
+    window.close();
+    EXPECT_FALSE(window.controller()->isCameraConnected());
+}
+
+// Run by the next case in a child on a private Xvfb display.
+TEST_F(TetherWindowTest, XvfbWindowScreenshot)
+{
+    const QByteArray target = qgetenv("PELLIX_TETHER_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run on the private display";
+    TetherWindow window;
+    window.resize(1000, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
+    const QWidget* const parts[] = {window.topBar(), window.preview(), window.cameraList(),
+                                    window.connectionWidget(), window.controlPanel()};
+    for (const QWidget* part : parts) {
+        ASSERT_TRUE(part->isVisible());
+        const QRect area(part->mapTo(&window, QPoint(0, 0)), part->size());
+        ASSERT_TRUE(shot.rect().contains(area)) << part->metaObject()->className();
+        QSet<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); y += 3)
+            for (int x = area.left(); x <= area.right(); x += 3)
+                colours << shot.pixel(x, y);
+        EXPECT_GT(colours.size(), 2) << part->metaObject()->className() << " is painted";
+    }
+}
+
+TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
+{
+    ensureApplication();
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    pellix::test::TempDir dir;
+    const QString shot = QString::fromStdString(dir.path() + "/tether-window.png");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("PELLIX_TETHER_SCREENSHOT", shot);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TetherWindowTest.XvfbWindowScreenshot"});
+    const bool finished = child.waitForFinished(60000);
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+} // namespace
+
+#include "TetherWindowTest.moc"
