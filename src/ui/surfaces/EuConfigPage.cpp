@@ -5,7 +5,7 @@
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConDevice.h"
-#include "surfaces/eucon/EuControlLine.h"
+#include "ui/surfaces/EuControlLine.h"
 #include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"

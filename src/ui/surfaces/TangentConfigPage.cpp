@@ -6,7 +6,7 @@
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
-#include "surfaces/tangent_panel/TangentControlLine.h"
+#include "ui/surfaces/TangentControlLine.h"
 #include "surfaces/tangent_panel/TangentDevice.h"
 #include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaPushButton.h"

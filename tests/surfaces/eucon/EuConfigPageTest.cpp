@@ -5,7 +5,7 @@
 #include "EuConFixture.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
-#include "surfaces/eucon/EuControlLine.h"
+#include "ui/surfaces/EuControlLine.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "surfaces/tangent_panel/TangentControlLine.h"
+#include "ui/surfaces/TangentControlLine.h"
 #include "surfaces/tangent_panel/TangentDevice.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
 

@@ -1,4 +1,4 @@
-#include "surfaces/eucon/EuControlLine.h"
+#include "ui/surfaces/EuControlLine.h"
 
 #include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaCorrectionControl.h"

@@ -1,4 +1,4 @@
-#include "surfaces/tangent_panel/TangentControlLine.h"
+#include "ui/surfaces/TangentControlLine.h"
 
 #include "ui/surfaces/UnusedActionListModel.h"
 #include "ui/widgets/TovaCorrectionControl.h"
