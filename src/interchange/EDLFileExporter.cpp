@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <utility>
 
 namespace fileexport {
@@ -35,9 +36,21 @@ bool EDLFileExporter::save(QString const& path)
         out << "FCM: NON-DROP FRAME\n";
         out << '\n';
         if (TIMELINE::TrackPtr const track = m_sequence->getTrack(0)) {
-            for (unsigned long i = 1; i - 1 < track->numSlugs(); ++i) {
-                createEditLine(out, i, track->getSlug(i - 1));
+            // Empty space becomes black events, so that a reader laying events end to end keeps every cut.
+            std::uint64_t event = 1;
+            std::int64_t end = 0;
+            for (unsigned long i = 0; i < track->numSlugs(); ++i) {
+                boost::shared_ptr<TIMELINE::Slug> const slug = track->getSlug(i);
+                if (!slug)
+                    continue;
+                std::int64_t const start = std::int64_t(slug->Start());
+                if (start > end) {
+                    createBlackLine(out, event++, end, start);
+                    out << '\n';
+                }
+                createEditLine(out, event++, slug);
                 out << '\n';
+                end = std::max(end, std::int64_t(slug->End()));
             }
         }
         out.flush();
@@ -59,14 +72,43 @@ QString EDLFileExporter::reelOf(QString const& baseName) const
     return QString(baseName).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
+float EDLFileExporter::rate() const
+{
+    float const rate = m_sequence->getFrameRate();
+    return rate > 0.0f ? rate : 24.0f;
+}
+
+void EDLFileExporter::writeEventLine(QTextStream& out, std::uint64_t eventNumber, QString const& reel,
+                                     QString const& sourceIn, QString const& sourceOut,
+                                     QString const& recordIn, QString const& recordOut)
+{
+    // One substitution pass: a reel that holds "%1" stays as it is.
+    out << QStringLiteral("%1 %2 %3\t%4\t%5 %6 %7 %8")
+               .arg(QString::number(eventNumber).rightJustified(3, QLatin1Char('0')),
+                    reel.leftJustified(16, QLatin1Char(' ')), QStringLiteral("V"), QStringLiteral("C"),
+                    sourceIn, sourceOut, recordIn, recordOut)
+        << '\n';
+}
+
+void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumber, std::int64_t start,
+                                      std::int64_t end) const
+{
+    float const rate = this->rate();
+    bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
+    TimeCode sourceIn, sourceOut, recordIn, recordOut;
+    sourceOut.setFromFrameNum(rate, int32_t(end - start - 1 + (exclusive ? 1 : 0)));
+    recordIn.setFromFrameNum(rate, int32_t(start));
+    recordOut.setFromFrameNum(rate, int32_t(end));
+    writeEventLine(out, eventNumber, QStringLiteral("BL"), sourceIn.toString(), sourceOut.toString(),
+                   recordIn.toString(), recordOut.toString());
+}
+
 void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
                                      boost::shared_ptr<TIMELINE::Slug> const& slug) const
 {
     if (!slug)
         return;
-    float rate = m_sequence->getFrameRate();
-    if (!(rate > 0.0f))
-        rate = 24.0f;
+    float const rate = this->rate();
     bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
 
     TimeCode sourceIn, sourceOut, recordIn, recordOut;
@@ -100,12 +142,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
     recordIn.setFromFrameNum(rate, int32_t(slug->Start()));
     recordOut.setFromFrameNum(rate, int32_t(slug->End()));
 
-    // One substitution pass: a reel that holds "%1" stays as it is.
-    out << QStringLiteral("%1 %2 %3\t%4\t%5 %6 %7 %8")
-               .arg(QString::number(eventNumber).rightJustified(3, QLatin1Char('0')),
-                    reel.leftJustified(16, QLatin1Char(' ')), QStringLiteral("V"), QStringLiteral("C"),
-                    sourceIn.toString(), sourceOut.toString(), recordIn.toString(), recordOut.toString())
-        << '\n';
+    writeEventLine(out, eventNumber, reel, sourceIn.toString(), sourceOut.toString(), recordIn.toString(),
+                   recordOut.toString());
     out << "* FROM CLIP NAME: " << fromClip << '\n';
 }
 

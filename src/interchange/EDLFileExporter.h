@@ -53,6 +53,13 @@ public:
 
 private:
     QString reelOf(QString const& baseName) const;
+    // A black event for the empty frames from `start` up to `end` of the track.
+    void createBlackLine(QTextStream& out, std::uint64_t eventNumber, std::int64_t start,
+                         std::int64_t end) const;
+    float rate() const;
+    static void writeEventLine(QTextStream& out, std::uint64_t eventNumber, QString const& reel,
+                               QString const& sourceIn, QString const& sourceOut, QString const& recordIn,
+                               QString const& recordOut);
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_sequence;
     ExportTimeCode m_timecodeType = ExportTimeCode::Absolute;

@@ -72,8 +72,10 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
         return;
     if (startsWith(line, QLatin1String("title:"))) {
         processTitle(line);
-    } else if (startsWith(line, QLatin1String("fcm:")) || startsWith(line, QLatin1String("*fcm:"))) {
-        // Frame count mode: the timecode texts are kept as written, so nothing is read from it.
+    } else if (startsWith(line, QLatin1String("fcm:"))) {
+        processFrameCountMode(line);
+    } else if (startsWith(line, QLatin1String("*fcm:"))) {
+        // A commented-out mode line changes nothing.
     } else if (!line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9')) {
         inEdit = true;
         if (!processMainEditLine(line, lineNumber))
@@ -81,9 +83,20 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
     } else if (startsWith(line, QLatin1String("*")) || startsWith(line, QLatin1String("FINAL CUT PRO"))) {
         if (inEdit)
             processSupplementaryEditLine(line);
-    } else {
+    } else if (line.isEmpty() || line.at(0).isSpace()) {
         inEdit = false;
     }
+    // Any other line (a speed line "M2", "AUD", "SPLIT:" and the like) belongs to the open event and
+    // is passed over: the comments after it still name the event's clip.
+}
+
+void EDLFileImporter::processFrameCountMode(QString const& line)
+{
+    const QString mode = valueAfter(line, QStringLiteral("fcm:")).toUpper();
+    if (mode.startsWith(QLatin1String("DROP")))
+        dropFrame = true;
+    else if (mode.startsWith(QLatin1String("NON")))
+        dropFrame = false;
 }
 
 void EDLFileImporter::processTitle(QString const& line)
@@ -129,6 +142,9 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     entry->sourceInTimecode = fields[n - 4];
     entry->sourceOutTimecode = fields[n - 3];
     entry->useTimecodes = true;
+    // A ";" before the frames is the drop-frame label, whatever the list's mode line said.
+    entry->dropFrame = dropFrame || entry->sourceInTimecode.contains(QLatin1Char(';')) ||
+                       entry->sourceOutTimecode.contains(QLatin1Char(';'));
     entry->file = boost::make_shared<ImporterFileResource>();
     edits[number] = entry;
     return true;

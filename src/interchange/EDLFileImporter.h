@@ -21,6 +21,7 @@ public:
 private:
     void processLine(QString const& line, int lineNumber);
     void processTitle(QString const& line);
+    void processFrameCountMode(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line);
     void setBaseName(QString const& name, int edit);
@@ -29,6 +30,8 @@ private:
     QStringList searchPaths;
     QString title;
     bool inEdit = false;
+    // The frame count mode of the last "FCM:" line; it holds for the events after it.
+    bool dropFrame = false;
     int currentEdit = 0;
     std::map<int, boost::shared_ptr<EditEntry>> edits;
     Progress const* progress;

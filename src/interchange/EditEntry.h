@@ -41,6 +41,8 @@ struct EditEntry
     std::int64_t sourceOut = 0;
     QString sourceInTimecode;
     QString sourceOutTimecode;
+    // The source time codes are drop-frame labels (counted so at 29.97 and 59.94 frames per second).
+    bool dropFrame = false;
     std::int32_t recordIn = -1;
     std::int32_t recordOut = 0;
     QList<boost::shared_ptr<K7QMarker>> markers;

@@ -129,10 +129,11 @@ QString frameToTime(long long frames, TOVA::framerate_t const& rate)
                                         QString::number(rate.numerator));
 }
 
+// The absolute time code, as the Final Cut 7 and EDL writers use: the three documents of one timeline agree.
 std::int32_t timecodeFrame(TOVA::Clip const& clip, long frame)
 {
     TimeCode code;
-    clip.getPreferredTimeCode(code, frame);
+    clip.getAbsoluteTimeCode(code, frame);
     return code.getFrameNum(float(clip.frame_rate().fps));
 }
 

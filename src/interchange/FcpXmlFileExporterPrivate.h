@@ -83,12 +83,13 @@ public:
     void writeSequence(TimelinePtr const& timeline);
     void writeTimeline(TimelinePtr const& timeline, QStringList const& keywords);
     void writeTrack(boost::shared_ptr<TIMELINE::Track> const& track, TimelinePtr const& timeline);
-    void writeTimelineClip(SlugPtr const& slug, TimelinePtr const& timeline);
-    void writeGap(SlugPtr const& slug, TimelinePtr const& timeline);
+    // `frames` is the item's length on its lane: the slug's, or less where the next slug cuts it.
+    void writeTimelineClip(SlugPtr const& slug, std::int64_t frames, TimelinePtr const& timeline);
+    void writeGap(std::int64_t frames, TimelinePtr const& timeline);
     void writeClipNode(LazyClipPtr const& entry);
     void writeBin(TOVA::BinClip const& bin);
     void writeClip(ClipPtr const& clip, QStringList const& keywords, SlugPtr const& slug,
-                   TimelinePtr const& timeline);
+                   TimelinePtr const& timeline, std::int64_t frames = -1);
     void writeConformRate(TOVA::framerate_t const& rate);
     void writeVideoAudio(ClipPtr const& clip);
     void writeRating(TOVA::Clip const& clip, QString const& duration);

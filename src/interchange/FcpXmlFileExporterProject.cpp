@@ -14,6 +14,9 @@
 
 #include <boost/rational.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace fileexport {
 
 namespace {
@@ -99,35 +102,58 @@ void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QSt
 void FcpXmlFileExporter::Private::writeTrack(boost::shared_ptr<TIMELINE::Track> const& track,
                                              TimelinePtr const& timeline)
 {
-    QList<SlugPtr> items;
-    std::int32_t position = 0;
+    struct Item
+    {
+        SlugPtr slug; // none for a gap
+        std::int64_t frames;
+    };
+    std::vector<Item> items;
+    std::int64_t position = 0;
     for (SlugPtr const& slug : track->getSortedSlugs()) {
         const std::int64_t start = std::int64_t(slug->Start());
         if (start > position) {
-            items.append(SlugPtr(new TIMELINE::Slug(ClipPtr(), static_cast<unsigned long>(position), 0,
-                                                    static_cast<unsigned long>(start - position - 1))));
-            position = std::int32_t(start);
+            items.push_back({SlugPtr(), start - position});
+        } else if (start < position && !items.empty()) {
+            // A spine lays its items end to end: an overlap (a dissolve) would move every later clip.
+            // The outgoing clip ends at the cut instead.
+            Item& outgoing = items.back();
+            const std::int64_t kept = std::max<std::int64_t>(0, outgoing.frames - (position - start));
+            const ClipPtr clip = outgoing.slug ? outgoing.slug->getClip() : ClipPtr();
+            Logger::Instance().log(
+                Logger::LevelCaution,
+                "FCPXML export: \"%s\" overlaps the next clip by %lld frames; it is trimmed "
+                "to the cut.",
+                clip ? clip->name().toUtf8().constData() : "Slug",
+                static_cast<long long>(outgoing.frames - kept));
+            outgoing.frames = kept;
+            if (kept == 0)
+                items.pop_back();
         }
-        items.append(slug);
-        position = std::int32_t(position + std::int64_t(slug->Duration()));
+        items.push_back({slug, std::int64_t(slug->Duration())});
+        position = start + std::int64_t(slug->Duration());
     }
-    for (SlugPtr const& item : items)
-        writeTimelineClip(item, timeline);
+    for (Item const& item : items) {
+        if (item.slug)
+            writeTimelineClip(item.slug, item.frames, timeline);
+        else
+            writeGap(item.frames, timeline);
+    }
 }
 
-void FcpXmlFileExporter::Private::writeTimelineClip(SlugPtr const& slug, TimelinePtr const& timeline)
+void FcpXmlFileExporter::Private::writeTimelineClip(SlugPtr const& slug, std::int64_t frames,
+                                                    TimelinePtr const& timeline)
 {
     if (const ClipPtr clip = slug->getClip())
-        writeClip(clip, QStringList(), slug, timeline);
+        writeClip(clip, QStringList(), slug, timeline, frames);
     else
-        writeGap(slug, timeline);
+        writeGap(frames, timeline);
 }
 
-void FcpXmlFileExporter::Private::writeGap(SlugPtr const& slug, TimelinePtr const& timeline)
+void FcpXmlFileExporter::Private::writeGap(std::int64_t frames, TimelinePtr const& timeline)
 {
     writer.writeEmptyElement(QStringLiteral("gap"));
     writer.writeAttribute(QStringLiteral("duration"),
-                          frameToTime(static_cast<long long>(slug->Duration()), timelineRates.of(*timeline)));
+                          frameToTime(static_cast<long long>(frames), timelineRates.of(*timeline)));
 }
 
 void FcpXmlFileExporter::Private::writeClipNode(LazyClipPtr const& entry)
@@ -147,7 +173,8 @@ void FcpXmlFileExporter::Private::writeBin(TOVA::BinClip const& bin)
 }
 
 void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList const& keywords,
-                                            SlugPtr const& slug, TimelinePtr const& timeline)
+                                            SlugPtr const& slug, TimelinePtr const& timeline,
+                                            std::int64_t frames)
 {
     const auto format = formats.find(clipFormat(*clip));
     if (format == formats.end()) {
@@ -157,7 +184,8 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
     const TOVA::framerate_t clipRate = clip->frame_rate_ex();
     const TOVA::framerate_t sequenceRate = timeline ? timelineRates.of(*timeline) : clipRate;
     const QString duration =
-        slug ? frameToTime(static_cast<long long>(slug->Duration()), sequenceRate)
+        slug ? frameToTime(static_cast<long long>(frames >= 0 ? frames : std::int64_t(slug->Duration())),
+                           sequenceRate)
              : frameToTime(static_cast<long long>(clip->getOut() - clip->getIn() + 1), sequenceRate);
     writer.writeStartElement(QStringLiteral("clip"));
     writer.writeAttribute(QStringLiteral("name"), clip->name());

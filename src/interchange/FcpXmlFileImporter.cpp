@@ -95,15 +95,39 @@ std::int64_t toFrameCount(QString const& text, Ratio const& rate)
     return std::int64_t((__int128(t.num) * rate.num) / d);
 }
 
-float toFrameCountF(QString const& text, Ratio const& rate)
+// A frame count kept as the exact quotient `num` / `den` (`den` above 0).
+struct ExactFrames
+{
+    __int128 num = 0;
+    __int128 den = 1;
+};
+
+// The time value in frames at the rate, not truncated: the fraction of a frame stays exact.
+ExactFrames toExactFrames(QString const& text, Ratio const& rate)
 {
     Ratio t;
     convertDurationToRatio(text, t);
     t = reduced(t);
     const __int128 d = __int128(t.den) * rate.den;
     if (d <= 0)
-        return 0.0f;
-    return float(__int128(t.num) * rate.num) / float(d);
+        return {};
+    return {__int128(t.num) * rate.num, d};
+}
+
+// a × b / c truncated toward zero, within 64 bits; saturates where the exact result does not fit.
+std::int64_t mulDivTruncated(__int128 a, __int128 b, __int128 c)
+{
+    constexpr __int128 max = std::numeric_limits<std::int64_t>::max();
+    constexpr __int128 min = std::numeric_limits<std::int64_t>::min();
+    __int128 product = 0;
+    if (c == 0)
+        return 0;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        const long double approximate = (long double)a * (long double)b / (long double)c;
+        return approximate >= (long double)max ? std::int64_t(max) : std::int64_t(min);
+    }
+    const __int128 q = product / c;
+    return q > max ? std::int64_t(max) : q < min ? std::int64_t(min) : std::int64_t(q);
 }
 
 QString toString(Ratio const& ratio) { return QStringLiteral("%1/%2").arg(ratio.num).arg(ratio.den); }
@@ -113,16 +137,16 @@ float fps(Format const& format)
     return format.rate.den <= 0 ? 0.0f : float(format.rate.num) / float(format.rate.den);
 }
 
-// Float to integer, saturating, so that a hostile value converts without undefined behaviour.
-template <typename Int> Int truncated(double value)
+// start − frames, truncated toward zero, without forming start × den (which may not fit).
+__int128 startLessFramesTruncated(std::int64_t start, ExactFrames const& frames)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    if (value >= double(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    return Int(value);
+    const __int128 whole = __int128(start) - frames.num / frames.den;
+    const __int128 rest = frames.num % frames.den;
+    if (rest > 0 && whole > 0)
+        return whole - 1;
+    if (rest < 0 && whole < 0)
+        return whole + 1;
+    return whole;
 }
 
 // Frame arithmetic on 32-bit context fields wraps as the 64-bit results are kept in their low bits.
@@ -342,6 +366,9 @@ private:
 
     void raiseUnexpectedElementError(QString const& parent);
     void raiseUnexpectedElementWarning(QString const& parent);
+    // A clip this reader does not import (a multicam or compound reference, a connected audio or video
+    // element on a spine): named among the warnings, so that no media goes missing unannounced.
+    void skipUnimportedMedia(QString const& parent);
     void printWarnings(QString const& heading);
     void checkCancel();
     void relinkFiles();
@@ -531,7 +558,7 @@ void FcpXmlFileImporter::Private::readEvent(BinPtr& bin, SequencePtr sequence)
                 else if (child == QLatin1String("audition"))
                     readAudition(*bin, container, ctx, sequence);
                 else if (child == QLatin1String("mc-clip") || child == QLatin1String("ref-clip"))
-                    reader.skipCurrentElement();
+                    skipUnimportedMedia(QStringLiteral("project"));
                 else
                     raiseUnexpectedElementWarning(QStringLiteral("project"));
             });
@@ -561,7 +588,7 @@ void FcpXmlFileImporter::Private::readProject(BinPtr& bin, SequencePtr sequence)
         else if (name == QLatin1String("audition"))
             readAudition(*bin, container, ctx, sequence);
         else if (name == QLatin1String("mc-clip") || name == QLatin1String("ref-clip"))
-            reader.skipCurrentElement();
+            skipUnimportedMedia(QStringLiteral("project"));
         else
             raiseUnexpectedElementWarning(QStringLiteral("project"));
     });
@@ -624,8 +651,9 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         else if (name == QLatin1String("gap"))
             readGap(bin, container, copy, sequence);
         else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
-                 name == QLatin1String("title") || name == QLatin1String("mc-clip") ||
-                 name == QLatin1String("transition"))
+                 name == QLatin1String("mc-clip"))
+            skipUnimportedMedia(QStringLiteral("spine"));
+        else if (name == QLatin1String("title") || name == QLatin1String("transition"))
             reader.skipCurrentElement();
         else
             raiseUnexpectedElementWarning(QStringLiteral("spine"));
@@ -651,8 +679,11 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
         copy.start = 0;
     else
         readFrames("start", ctx.format, copy.start);
-    if (readFrames("duration", ctx.format, copy.duration))
+    if (readFrames("duration", ctx.format, copy.duration)) {
         ctx.position += copy.duration;
+        // Asset clips are laid from the storyline's offset: the gap moves them on too.
+        ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
+    }
     readChildren({"gap"}, [&](QStringRef const& name) {
         if (name == QLatin1String("audio"))
             readVideoAudio(bin, container, copy, false, sequence);
@@ -664,8 +695,10 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
             readAudition(bin, container, copy, sequence);
         else if (name == QLatin1String("spine"))
             readSpine(bin, container, copy, sequence);
+        else if (name == QLatin1String("mc-clip"))
+            skipUnimportedMedia(QStringLiteral("gap"));
         else if (name == QLatin1String("note") || name == QLatin1String("marker") ||
-                 name == QLatin1String("title") || name == QLatin1String("mc-clip"))
+                 name == QLatin1String("title"))
             reader.skipCurrentElement();
         else
             raiseUnexpectedElementWarning(QStringLiteral("gap"));
@@ -707,6 +740,8 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
             readVideoAudio(bin, container, copy, true, sequence);
         else if (name == QLatin1String("clip"))
             readClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("mc-clip"))
+            skipUnimportedMedia(QStringLiteral("audition"));
         else
             reader.skipCurrentElement();
     });
@@ -793,6 +828,8 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
         readAudition(bin, container, copy, sequence);
     else if (name == QLatin1String("gap"))
         readGap(bin, container, copy, sequence);
+    else if (name == QLatin1String("mc-clip"))
+        skipUnimportedMedia(QStringLiteral("clip"));
     else if (isSkippedClipChild(name))
         reader.skipCurrentElement();
     else
@@ -869,8 +906,9 @@ void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Contex
     if (!hasAttribute("offset")) {
         copy.offset = ctx.start;
     } else if (ctx.format) {
-        const QString offset = attribute("offset");
-        float o = toFrameCountF(offset, ctx.format->rate);
+        // Exact arithmetic: at 23.976 a time code an hour in is past what a float holds to the frame.
+        const ExactFrames o = toExactFrames(attribute("offset"), ctx.format->rate);
+        __int128 result = 0;
         if (cf) {
             const Ratio a = reduced(cf->rate);
             const Ratio b = reduced(ctx.format->rate);
@@ -880,18 +918,24 @@ void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Contex
                     "Warning: clip framerate of %.3f fps for clip \"%s\" doesn't match project framerate of %.3f fps.",
                     double(fps(*clipFormat)), entry.name.toLocal8Bit().constData(), double(fps(*projectFormat)));
             Ratio t;
-            t.num = truncated<std::int64_t>(double(o * float(cf->rate.den)));
+            t.num = mulDivTruncated(o.num, cf->rate.den, o.den);
             t.den = cf->rate.num;
             const QString seconds = toString(t);
+            std::int64_t frames = 0;
             if (isModernVersion()) {
-                o = float(toFrameCount(seconds, cf->rate));
+                frames = toFrameCount(seconds, cf->rate);
             } else {
-                o = float(toFrameCount(seconds, ctx.format->rate));
-                if (float(ctx.start) - o < 0)
-                    o = float(toFrameCount(seconds, cf->rate));
+                frames = toFrameCount(seconds, ctx.format->rate);
+                if (std::int64_t(ctx.start) - frames < 0)
+                    frames = toFrameCount(seconds, cf->rate);
             }
+            result = __int128(ctx.start) - frames;
+        } else {
+            result = startLessFramesTruncated(ctx.start, o);
         }
-        copy.offset = truncated<int>(double(float(ctx.start) - o));
+        copy.offset = result > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                      : result < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                                 : int(result);
         if (!clampAlways && !isModernVersion() && copy.offset < 0)
             copy.offset = 0;
     }
@@ -998,6 +1042,8 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
             readClip(bin, container, copy, sequence);
         else if (name == QLatin1String("audition"))
             readAudition(bin, container, copy, sequence);
+        else if (name == QLatin1String("mc-clip"))
+            skipUnimportedMedia(QStringLiteral("video"));
         else if (isSkippedVideoChild(name))
             reader.skipCurrentElement();
         else
@@ -1017,6 +1063,15 @@ void FcpXmlFileImporter::Private::raiseUnexpectedElementWarning(QString const& p
 {
     warnings.append(
         QStringLiteral("    Unexpected element %1 within the element %2").arg(reader.name().toString(), parent));
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::skipUnimportedMedia(QString const& parent)
+{
+    const QString ref = attribute("ref");
+    const QString name = attribute("name");
+    warnings.append(QStringLiteral("    Element %1 \"%2\" (ref %3) within the element %4 is not imported")
+                        .arg(reader.name().toString(), name, ref, parent));
     reader.skipCurrentElement();
 }
 

@@ -102,6 +102,22 @@ void logMissing(char const* what)
     Logger::Instance().log(Logger::LevelInfo, "XML - \"%s\" element expected, not found", what);
 }
 
+// The local file a "pathurl" names: a "file:" URL on this machine (no host or "localhost") or a plain
+// absolute path, percent escapes decoded; empty for anything else.
+QString localPathOf(QString const& text)
+{
+    const QUrl url = QUrl::fromEncoded(text.trimmed().toUtf8(), QUrl::TolerantMode);
+    QString path;
+    if (url.scheme() == QLatin1String("file")) {
+        if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+            return {};
+        path = url.path(QUrl::FullyDecoded);
+    } else if (url.scheme().isEmpty()) {
+        path = url.path(QUrl::FullyDecoded);
+    }
+    return QFileInfo(path).isAbsolute() ? path : QString();
+}
+
 } // namespace
 
 XMLFileImporter::XMLFileImporter(QStringList const& searchPaths, Progress const& progress)
@@ -502,6 +518,14 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
         if (progress.checkCanceled())
             return;
         parseMetadataElement(metadata, entry);
+    }
+    // Media the editor names by location (music, sound, other cameras) links where it is, when it is there.
+    if (!entry.file->linked && textChild(element, QStringLiteral("pathurl"), text)) {
+        const QString local = localPathOf(text);
+        if (!local.isEmpty() && QFileInfo(local).isFile()) {
+            entry.file->setPath(local);
+            entry.file->linked = true;
+        }
     }
     const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
     const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));

@@ -72,6 +72,26 @@ int32_t TimeCode::getFrameNum(float rate) const
     return n;
 }
 
+bool TimeCode::isDropFrameRate(float rate)
+{
+    const int32_t r = roundedRate(rate);
+    return (r == 30 || r == 60) && std::fabs(rate - float(r)) > 0.001f;
+}
+
+int32_t TimeCode::getDropFrameNum(float rate) const
+{
+    if (!isDropFrameRate(rate))
+        return getFrameNum(rate);
+    const int32_t r = roundedRate(rate);
+    const int32_t s = hours * 3600 + minutes * 60 + seconds;
+    const int32_t totalMinutes = hours * 60 + minutes;
+    // Two labels a minute, in frame pairs above 30 frames per second as the fields count them.
+    const int32_t dropped = 2 * (totalMinutes - totalMinutes / 10);
+    if (doubleRate)
+        return (frames + s * (r / 2) - dropped) * 2 + field;
+    return s * r + frames - dropped;
+}
+
 void TimeCode::setFromFrameNum(float rate, int32_t frameNumber)
 {
     int32_t c = roundedRate(rate);

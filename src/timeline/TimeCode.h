@@ -17,6 +17,10 @@ public:
 
     bool parse(float rate, QString const& text, bool swapSeparators = false);
     int32_t getFrameNum(float rate) const;
+    // The frame number of the fields read as a drop-frame label: at 29.97 and 59.94 frames per second the
+    // labels of the first two frames (frame pairs above 30) of every minute not divisible by ten are
+    // skipped. Any other rate counts as `getFrameNum` does.
+    int32_t getDropFrameNum(float rate) const;
     void setFromFrameNum(float rate, int32_t frameNumber);
 
     QString toString() const;
@@ -25,6 +29,8 @@ public:
 
     // The rate rounded to a whole number, halves upward.
     static int32_t roundedRate(float rate);
+    // 29.97 or 59.94 frames per second: the rates whose time codes may drop labels.
+    static bool isDropFrameRate(float rate);
 
     int32_t hours = 0;
     int32_t minutes = 0;

@@ -39,8 +39,15 @@ bool openable(QString const& path)
     return !path.isEmpty() && !QFileInfo(path).isRelative();
 }
 
+// The frame number of a parsed time code, by the drop-frame rule when the edit's labels drop frames.
+std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame)
+{
+    return dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
+}
+
 // The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
-bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame)
+bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame,
+                    bool dropFrame = false)
 {
     auto const metadata = clip.getMetadata();
     if (!metadata)
@@ -50,7 +57,7 @@ bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool s
     TimeCode code;
     if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
         return false;
-    frame = code.getFrameNum(rate);
+    frame = frameOf(code, rate, dropFrame);
     return true;
 }
 
@@ -276,6 +283,15 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
         } else {
             auto const& clip = built[size_t(i)];
+            if (!clip && useTimecodes) {
+                // An edit read from time codes carries its length only there: without a clip it is
+                // the empty slug it would be with relinking off.
+                if (auto empty = buildSlug(entry, useTimecodes, int(position), trackRate)) {
+                    slugs.append(empty);
+                    position = long(empty->End());
+                }
+                continue;
+            }
             long in = long(std::max<std::int64_t>(0, entry.sourceIn));
             long out = long(std::max<std::int64_t>(in, entry.sourceOut));
             if (clip) {
@@ -306,17 +322,18 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
     long in = 0;
     long out = 0;
     if (useTimecodes) {
+        bool const dropFrame = entry.dropFrame && TimeCode::isDropFrameRate(rate);
         TimeCode code;
         if (!code.parse(rate, entry.sourceInTimecode, false)) {
             Logger::Instance().log(8, "Invalid source in timecode detected.");
             return {};
         }
-        in = code.getFrameNum(rate);
+        in = long(frameOf(code, rate, dropFrame));
         if (!code.parse(rate, entry.sourceOutTimecode, false)) {
             Logger::Instance().log(8, "Invalid source out timecode detected.");
             return {};
         }
-        out = code.getFrameNum(rate);
+        out = long(frameOf(code, rate, dropFrame));
         if (s.tcSourceOut == 1 && out > 0)
             out = in < out ? out - 1 : in;
     } else {
@@ -374,28 +391,30 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
     std::int64_t in = 0;
     std::int64_t out = 0;
     if (useTimecodes) {
+        // The clip's start is counted as the edit's labels are, so that the two subtract.
+        bool const dropFrame = entry.dropFrame && TimeCode::isDropFrameRate(rate);
         std::int64_t start = 0;
-        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start))
+        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame))
             start = 0;
         TimeCode day;
         day.hours = 23;
         day.minutes = 59;
         day.seconds = 59;
         day.frames = TimeCode::roundedRate(rate);
-        std::int64_t const dayLength = day.getFrameNum(rate);
+        std::int64_t const dayLength = frameOf(day, rate, dropFrame);
         TimeCode code;
         if (!code.parse(rate, entry.sourceInTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             return {};
         }
-        std::int64_t inFrame = code.getFrameNum(rate);
+        std::int64_t inFrame = frameOf(code, rate, dropFrame);
         if (!code.parse(rate, entry.sourceOutTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             return {};
         }
-        std::int64_t outFrame = code.getFrameNum(rate);
+        std::int64_t outFrame = frameOf(code, rate, dropFrame);
         if (inFrame < start)
             inFrame += dayLength;
         if (outFrame < start)
