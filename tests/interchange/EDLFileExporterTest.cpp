@@ -121,6 +121,36 @@ TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)
     }
 }
 
+TEST(EDLFileExporterTest, EmptySpaceOnTheTrackIsABlackEventAndReadsBackAsOne)
+{
+    FileTree tree;
+    auto timeline = exportTimeline(QStringLiteral("Space"), 1, 0);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100, 0, 47), 12);
+    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C002_0101AB_001.K7Q"), 100, 0, 35), 84);
+    EDLFileExporter exporter(timeline);
+    exporter.setTimecodeInterpretation(ExportTimeCodeInterpretation::Exclusive);
+    QStringList const lines = linesOf(exporter, tree);
+    // Space before the first clip and between the two, numbered among the clips' events.
+    EXPECT_EQ(lines.value(3),
+              QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:00:12 00:00:00:00 00:00:00:12"));
+    EXPECT_EQ(lines.value(4), QString());
+    EXPECT_EQ(lines.value(5).left(24), QStringLiteral("002 A001_C001_0101AB_001"));
+    EXPECT_EQ(lines.value(8),
+              QStringLiteral("003 BL               V\tC\t00:00:00:00 00:00:01:00 00:00:02:12 00:00:03:12"));
+    EXPECT_EQ(lines.value(10).left(24), QStringLiteral("004 A001_C002_0101AB_001"));
+
+    // Read back, the black events are slugs of their length.
+    TestProgress progress;
+    import::EDLFileImporter importer({}, progress.progress);
+    importer.load(tree.path(QStringLiteral("cut.edl")), QString());
+    import::EditEntryList const entries = importer.getEditEntryList();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_TRUE(entries[0]->isSlug);
+    EXPECT_FALSE(entries[1]->isSlug);
+    EXPECT_TRUE(entries[2]->isSlug);
+    EXPECT_EQ(entries[2]->sourceOutTimecode, QStringLiteral("00:00:01:00"));
+}
+
 TEST(EDLFileExporterTest, ReelNamesInBothWidths)
 {
     struct Case

@@ -269,4 +269,31 @@ TEST(EDLFileImporterTest, OnlyARegularFileIsOpened)
     }
 }
 
+TEST(EDLFileImporterTest, SupplementaryLinesBelongToTheOpenEvent)
+{
+    // A speed line, a split, an audio-channel line and a source line between an event and its comments.
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl(pellix::test::interchangeFixture(QStringLiteral("speed-and-split.edl")), progress);
+    ASSERT_EQ(edl.entries.size(), 2);
+    EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A001_C001_0101AB"));
+    EXPECT_EQ(edl.entries[0]->sourceInTimecode, QStringLiteral("10:00:00:00"));
+    EXPECT_EQ(edl.entries[1]->name, QStringLiteral("A001_C002_0101AB"));
+    EXPECT_EQ(edl.entries[1]->sourceOutTimecode, QStringLiteral("10:00:01:12"));
+}
+
+TEST(EDLFileImporterTest, DropFrameIsTheModeLinesOrTheLabelsWord)
+{
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl(pellix::test::interchangeFixture(QStringLiteral("drop-frame.edl")), progress);
+    ASSERT_EQ(edl.entries.size(), 3);
+    // "FCM: DROP FRAME", then "FCM: NON-DROP FRAME" for the events after it, where ";" still marks a label.
+    EXPECT_TRUE(edl.entries[0]->dropFrame);
+    EXPECT_FALSE(edl.entries[1]->dropFrame);
+    EXPECT_TRUE(edl.entries[2]->dropFrame);
+    EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A001_C001_0101AB"));
+    EXPECT_EQ(edl.entries[0]->sourceInTimecode, QStringLiteral("01:11:00;02"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 
 #include "clip/ClipZarnInfo.h"
+#include "core/CapturedLog.h"
 #include "core/Logger.h"
 #include "support/CapturingLogSink.h"
 
@@ -305,6 +306,56 @@ TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
     EXPECT_EQ(empty.attribute("duration"), "0/1s");
     EXPECT_EQ(childNames(empty), QStringList({"spine", "spine"}));
     EXPECT_FALSE(empty.firstChildElement("spine").hasChildNodes());
+}
+
+// A spine lays its items end to end; a dissolve read from another editor overlaps two slugs.
+TEST_F(FcpXmlFileExporterTest, AnOverlapIsTrimmedToTheCutSoLaterClipsKeepTheirPlace)
+{
+    auto timeline = exportTimeline("Dissolve", 1, 0);
+    const ExportClipPtr a = mediaClip("a.K7Q", 1000);
+    a->out = 119;
+    const ExportClipPtr b = mediaClip("b.K7Q", 1000);
+    b->out = 71;
+    const ExportClipPtr c = mediaClip("c.K7Q", 1000);
+    c->out = 23;
+    place(*timeline, 0, a, 0);
+    place(*timeline, 0, b, 96); // 24 frames over the end of a
+    place(*timeline, 0, c, 168);
+    const CapturedLog log;
+    const QDomElement spine = compoundClip(writeSequence(timeline)).firstChildElement("spine");
+    QStringList durations;
+    for (QDomElement item = spine.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+        durations.append(item.tagName() + " " + item.attribute("duration"));
+    // Starts 0, 96 and 168, as on the timeline.
+    EXPECT_EQ(durations, QStringList({"clip 96/24s", "clip 72/24s", "clip 24/24s"}));
+    EXPECT_TRUE(log.contains("overlaps the next clip by 24 frames; it is trimmed to the cut."));
+}
+
+// The three writers name a clip's source by one time code, the absolute one, whatever the clip prefers.
+TEST_F(FcpXmlFileExporterTest, AssetsAndClipsStartAtTheAbsoluteTimeCode)
+{
+    class EdgePreferred : public ExportTestClip
+    {
+    public:
+        using ExportTestClip::ExportTestClip;
+        bool getPreferredTimeCode(TimeCode& code, long frame) const override
+        {
+            code.setFromFrameNum(24.0f, std::int32_t(frame + 3600 * 24));
+            return true;
+        }
+    };
+    auto clip = boost::make_shared<EdgePreferred>(tree.make("edge.K7Q"), 100);
+    clip->startFrame = 10 * 3600 * 24;
+    clip->in = 5;
+    clip->out = 20;
+    auto timeline = exportTimeline("Start", 1, 0);
+    place(*timeline, 0, clip, 0);
+    const QDomDocument doc = writeSequence(timeline);
+    ASSERT_EQ(elementsNamed(doc, "asset").size(), 1);
+    EXPECT_EQ(elementsNamed(doc, "asset")[0].attribute("start"), "864000/24s");
+    const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
+    EXPECT_EQ(node.attribute("start"), "864005/24s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("start"), "864000/24s");
 }
 
 TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetadata)

@@ -429,4 +429,44 @@ TEST(FcpXmlFileImporterTest, MovieAssetsGiveTheirStartTimecode)
     EXPECT_EQ(log.count("Unable to load QuickTime file"), 1);
 }
 
+// Fixtures as the editor writes them: every spine item carries its own offset, gaps among asset clips.
+TEST(FcpXmlFileImporterTest, AGapOnASpineOfAssetClipsMovesTheClipsAfterIt)
+{
+    const Loaded loaded =
+        load(pellix::test::interchangeFixture(QStringLiteral("asset-clip-gaps-1.6.fcpxml")));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
+    const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
+    ASSERT_EQ(lane.size(), 3);
+    // 48 frames, a gap of 24, then 36 and 24: the cuts at 0, 72 and 108.
+    expectRange(lane[0], {0, 0, 47});
+    expectRange(lane[1], {72, 24, 59});
+    expectRange(lane[2], {108, 12, 35});
+}
+
+// An hour in at 23.976 a float no longer holds the frame: the in point must come out exact.
+TEST(FcpXmlFileImporterTest, ClipInPointsAnHourInAt23976AreFrameExact)
+{
+    const Loaded loaded = load(pellix::test::interchangeFixture(QStringLiteral("clip-23976-1.2.fcpxml")));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 2);
+    // The media starts at 01:00:10:00, the clip 12 frames later, for 36 frames.
+    expectRange(loaded.entries[0], {0, 12, 47});
+    ASSERT_EQ(loaded.sequence()->tracks.size(), 2);
+    EXPECT_EQ(loaded.sequence()->tracks[0]->entries.value(0), loaded.entries[0]);
+}
+
+TEST(FcpXmlFileImporterTest, CompoundAndMulticamClipsAreNamedInTheWarnings)
+{
+    const CapturedLog log;
+    const Loaded loaded =
+        load(pellix::test::interchangeFixture(QStringLiteral("unimported-clips-1.6.fcpxml")));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.entries.size(), 1);
+    EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
+    EXPECT_TRUE(log.contains("Unexpected element ref-clip within the element spine"));
+    EXPECT_TRUE(
+        log.contains("Element mc-clip \"Two cameras\" (ref r5) within the element spine is not imported"));
+}
+
 } // namespace

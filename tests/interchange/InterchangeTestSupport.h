@@ -85,4 +85,12 @@ inline QString nestedFolders(int levels)
     return path;
 }
 
+// The bytes of a fixture under tests/interchange/data, written as another editing application writes it.
+inline QByteArray interchangeFixture(QString const& name)
+{
+    QFile file(QStringLiteral(INTERCHANGE_TEST_DATA "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
 } // namespace pellix::test

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -496,6 +497,54 @@ TEST(XMLFileImporterTest, ImportersOnSeveralThreadsReadAlike)
         thread.join();
     for (QString const& path : paths)
         EXPECT_EQ(path, media.path(QStringLiteral("A001_C002_0101AB.VDF/A001_C002_0101AB_001.K7Q")));
+}
+
+// The sound as the editor names it: by the location in its "pathurl", not by a camera clip name.
+TEST(XMLFileImporterTest, AudioItemsLinkToTheFileTheirPathUrlNames)
+{
+    FileTree media;
+    const QString wav = media.make(QStringLiteral("Sound Roll 3/music bed.wav"), 64);
+    QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
+    xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
+    const CapturedLog log;
+    const auto loaded = loadXml(xml);
+    const import::EditEntryList entries = loaded->entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->file->linked);
+    EXPECT_EQ(entries[0]->file->getPath(), wav);
+    EXPECT_EQ(entries[0]->sourceOut, 47);
+    // Not there: left unlinked, and said so.
+    EXPECT_FALSE(entries[1]->file->linked);
+    EXPECT_TRUE(entries[1]->file->getPath().isEmpty());
+    EXPECT_TRUE(log.contains("XML - could not relink clipitem room tone.wav."));
+    EXPECT_EQ(log.count("XML - could not relink clipitem"), 1);
+}
+
+TEST(XMLFileImporterTest, OnlyALocalRegularFileLinksFromAPathUrl)
+{
+    FileTree media;
+    const QString folder = media.folder(QStringLiteral("music bed.wav"));
+    const QString file = media.make(QStringLiteral("take.wav"));
+    const QByteArray encodedFile = QUrl::toPercentEncoding(file, "/");
+    const struct
+    {
+        QByteArray url;
+        bool linked;
+    } cases[] = {
+        {"file://localhost" + encodedFile, true},
+        {"file://" + encodedFile, true},
+        {encodedFile, true},
+        {"file://fileserver" + encodedFile, false},
+        {"file://localhost" + QUrl::toPercentEncoding(folder, "/"), false},
+        {"take.wav", false},
+        {"http://localhost" + encodedFile, false},
+    };
+    for (auto const& c : cases) {
+        QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
+        xml.replace("file://localhost@MEDIA@/music%20bed.wav", c.url);
+        const auto loaded = loadXml(xml);
+        EXPECT_EQ(loaded->entries().value(0)->file->linked, c.linked) << c.url.toStdString();
+    }
 }
 
 } // namespace

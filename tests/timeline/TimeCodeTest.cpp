@@ -116,6 +116,31 @@ TEST(TimeCode, SettingFromFrameNumbers)
     }
 }
 
+TEST(TimeCode, DropFrameLabelsSkipTwoLabelsAMinuteExceptEveryTenth)
+{
+    const auto frame = [](char const* text, float rate) {
+        TimeCode code;
+        EXPECT_TRUE(code.parse(rate, QString::fromLatin1(text))) << text;
+        return code.getDropFrameNum(rate);
+    };
+    // Ten minutes at 29.97 hold 17982 frames, not 18000.
+    EXPECT_EQ(frame("01:10:00;02", 29.97f) - frame("01:00:00;00", 29.97f), 17984);
+    EXPECT_EQ(frame("00:01:00;02", 29.97f), 1800);
+    EXPECT_EQ(frame("00:00:59;29", 29.97f), 1799);
+    EXPECT_EQ(frame("00:10:00;00", 29.97f), 17982);
+    // A day at 29.97 is 2589408 frames.
+    EXPECT_EQ(frame("23:59:59;29", 29.97f) + 1, 2589408);
+    // At 59.94 the fields count frame pairs: two pairs a minute go.
+    EXPECT_EQ(frame("00:01:00;02", 59.94f), frame("00:01:00;02", 60.0f) - 4);
+    // Whole rates never drop.
+    EXPECT_EQ(frame("01:10:00;02", 30.0f), frame("01:10:00:02", 30.0f));
+    EXPECT_EQ(frame("00:01:00:02", 25.0f), 1502);
+    EXPECT_TRUE(TimeCode::isDropFrameRate(30000.0f / 1001.0f));
+    EXPECT_TRUE(TimeCode::isDropFrameRate(59.94f));
+    EXPECT_FALSE(TimeCode::isDropFrameRate(30.0f));
+    EXPECT_FALSE(TimeCode::isDropFrameRate(23.976f));
+}
+
 TEST(TimeCode, FileCompatibleText)
 {
     EXPECT_EQ(TimeCode("01:02:03:04", 24.0f).toFileCompatibleString().toStdString(), "01;02;03;04");

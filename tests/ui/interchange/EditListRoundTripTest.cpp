@@ -1,6 +1,8 @@
 // Timelines and clips written by our EDL and ALE writers come back through the import command unchanged.
 #include "InterchangeUiTestSupport.h"
 
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/SequenceClip.h"
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
@@ -44,7 +46,12 @@ TEST_P(EditListRoundTripTest, AnExportedEdlImportsAsTheSameClipsPointsAndSlugs)
     // 48 frames read at 24 instead of 25 would come back as 46.
     pellix::test::placeGap(*timeline, 0, 25, 48);
     pellix::test::place(*timeline, 0, second, 73);
-    const std::vector<SlugView> written = slugsOf(*timeline->getTrack(0));
+    // Empty space, not a slug, before the third: it comes back as a black event's slug.
+    auto third = ClipFactory::clip(f.makeClip(3, tenHours + 3, c.fps, 80), 0);
+    ASSERT_TRUE(third && third->is_loaded());
+    third->setInAndOut(0, 11);
+    pellix::test::place(*timeline, 0, third, 160);
+    std::vector<SlugView> written = slugsOf(*timeline->getTrack(0));
 
     fileexport::EDLFileExporter exporter(timeline);
     exporter.setTimecodeInterpretation(c.interpretation);
@@ -56,6 +63,8 @@ TEST_P(EditListRoundTripTest, AnExportedEdlImportsAsTheSameClipsPointsAndSlugs)
     f.settings().tcSourceOut = c.interpretation == ExportTimeCodeInterpretation::Exclusive ? 1 : 0;
     f.manager->importFrom(path);
     ASSERT_EQ(f.receiver.sequences.size(), 1);
+    // The space from 133 to 160 becomes an empty slug there.
+    written.insert(written.end() - 1, SlugView{133, 27, QString(), 0, 26});
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), written)
         << pellix::test::readFileBytes(path).toStdString();
 }
@@ -65,6 +74,88 @@ INSTANTIATE_TEST_SUITE_P(RatesAndInterpretations, EditListRoundTripTest,
                                          RoundTripCase{24, ExportTimeCodeInterpretation::Exclusive},
                                          RoundTripCase{25, ExportTimeCodeInterpretation::Inclusive},
                                          RoundTripCase{25, ExportTimeCodeInterpretation::Exclusive}));
+
+// Another editor's list, imported, written by us and imported again, keeps every cut: an fcpxml spine of
+// asset clips with a gap, and an EDL of drop-frame labels at 29.97.
+struct OutsideListCase
+{
+    char const* fixture;
+    unsigned fps;
+    unsigned fpsDenominator;
+    std::int64_t clipStart;
+    int tcSourceOut;
+    std::vector<SlugView> expected;
+};
+
+void PrintTo(OutsideListCase const& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class OutsideListRoundTripTest : public testing::TestWithParam<OutsideListCase>
+{
+};
+
+TEST_P(OutsideListRoundTripTest, ImportedThenWrittenAsAnEdlImportsAsTheSameTimeline)
+{
+    OutsideListCase const c = GetParam();
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, c.clipStart, c.fps, 60, c.fpsDenominator);
+    f.settings().fps = 0;
+    f.settings().tcSourceOut = c.tcSourceOut;
+    f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
+                                  pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
+    ASSERT_EQ(f.receiver.received(), 1);
+    SequencePtr imported;
+    if (!f.receiver.sequences.isEmpty()) {
+        imported = f.receiver.sequences[0];
+    } else {
+        // The document's bin, holding its sequence first.
+        ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
+        auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(f.receiver.clipLists[0][0]->getClip());
+        ASSERT_TRUE(bin && !bin->getContents().isEmpty());
+        auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(bin->getContents()[0]->getClip());
+        ASSERT_TRUE(clip);
+        imported = clip->getSequence();
+    }
+    const std::vector<SlugView> first = slugsOf(*imported->getTrack(0));
+    ASSERT_EQ(first, c.expected);
+
+    fileexport::EDLFileExporter exporter(imported);
+    const QString path = f.tree.path(QStringLiteral("ours.edl"));
+    ASSERT_TRUE(exporter.save(path));
+    f.settings().destination = 1;
+    f.settings().tcSourceOut = 0;
+    f.manager->importFrom(path);
+    ASSERT_EQ(f.receiver.sequences.size(), imported == f.receiver.sequences.value(0) ? 2 : 1);
+    std::vector<SlugView> again = slugsOf(*f.receiver.sequences.last()->getTrack(0));
+    // Empty space comes back as an empty slug; the clips keep their places and points.
+    std::vector<SlugView> clips;
+    for (SlugView const& slug : again)
+        if (!slug.clip.isEmpty())
+            clips.push_back(slug);
+    EXPECT_EQ(clips, c.expected) << pellix::test::readFileBytes(path).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideLists, OutsideListRoundTripTest,
+    testing::Values(OutsideListCase{"asset-clip-gaps-1.6.fcpxml",
+                                    24,
+                                    1,
+                                    10 * 3600 * 24,
+                                    0,
+                                    {{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {72, 36, QStringLiteral("A001_C002_0101AB"), 24, 59},
+                                     {108, 24, QStringLiteral("A001_C003_0101AB"), 12, 35}}},
+                    OutsideListCase{"drop-frame.edl",
+                                    30000,
+                                    1001,
+                                    (3600 + 10 * 60 + 59) * 30 + 28,
+                                    1,
+                                    {{0, 10, QStringLiteral("A001_C001_0101AB"), 2, 11},
+                                     {10, 10, QStringLiteral("A001_C001_0101AB"), 4, 13},
+                                     {20, 10, QStringLiteral("A001_C001_0101AB"), 4, 13}}}));
 
 class AleRoundTripTest : public testing::TestWithParam<unsigned>
 {

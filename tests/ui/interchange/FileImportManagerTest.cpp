@@ -2,16 +2,19 @@
 // and cancelling, with the dialogs answered as a user would.
 #include "InterchangeUiTestSupport.h"
 
+#include "clip/kinds/SequenceClip.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "support/ModalScript.h"
+#include "tests/audio/WavFileBuilder.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +341,70 @@ TEST(FileImportManagerTest, TheProjectDialogOpensOnTheFirstNameAndAnswersTheCurr
     EXPECT_EQ(dialog.getSelectedProject(), QStringLiteral("Three"));
     ImportProjectSelectionDialog none({});
     EXPECT_EQ(none.getSelectedProject(), QString());
+}
+
+// Edit lists as other editing applications write them, through the import command.
+TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundKeepsItsLengthWithRelinkingOn)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    f.makeClip(2, 10 * 3600 * 24);
+    f.settings().relink = true;
+    f.settings().tcSourceOut = 1;
+    // Nobody answers the relinker here: B007_C013_0622ZZ stays unlinked.
+    f.manager->importFrom(f.write(QStringLiteral("offline.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("unlinked-event.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
+                                     {24, 48, QString(), 1241520, 1241567},
+                                     {72, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}}));
+
+    // With relinking off the same event is the same slug.
+    f.settings().relink = false;
+    f.manager->importFrom(f.tree.path(QStringLiteral("offline.edl")));
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), slugsOf(*f.receiver.sequences[0]->getTrack(0)));
+}
+
+TEST(FileImportManagerTest, DropFrameLabelsAt2997CountByTheDropFrameRule)
+{
+    ImportFixture f;
+    // The clip's own time code text 01:10:59:28; the labels 01:11:00;00 and ;01 do not exist.
+    f.makeClip(1, (3600 + 10 * 60 + 59) * 30 + 28, 30000, 60, 1001);
+    f.settings().fps = 0;
+    f.settings().tcSourceOut = 1;
+    f.manager->importFrom(f.write(QStringLiteral("df.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("drop-frame.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    const QString clip = QStringLiteral("A001_C001_0101AB");
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 10, clip, 2, 11}, {10, 10, clip, 4, 13}, {20, 10, clip, 4, 13}}));
+}
+
+TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudioTrack)
+{
+    ImportFixture f;
+    const QString wav = f.tree.write(QStringLiteral("Sound Roll 3/music bed.wav"),
+                                     pellix::test::WavFileBuilder()
+                                         .fmt(1, 1, 48000, 16)
+                                         .data(pellix::test::WavFileBuilder::samples(48000 * 4, 1, 2))
+                                         .bytes());
+    QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
+    xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
+    f.manager->importFrom(f.write(QStringLiteral("music.xml"), xml));
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
+    auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
+    ASSERT_TRUE(sequence);
+    auto timeline = sequence->getSequence();
+    ASSERT_EQ(timeline->getTracks().size(), 2);
+    auto slugs = timeline->getTrack(1)->getSlugs();
+    ASSERT_EQ(slugs.size(), 1);
+    ASSERT_TRUE(slugs[0]->getClip());
+    EXPECT_EQ(slugs[0]->getClip()->path(), wav);
+    EXPECT_EQ(slugs[0]->Start(), 0u);
+    EXPECT_EQ(slugs[0]->Duration(), 48u);
 }
 
 } // namespace

@@ -89,12 +89,15 @@ public:
 
     ImportGuiSettings& settings() { return *preferences->getImportGuiSettings(); }
 
-    // A raw clip of `frames` frames whose absolute time code starts at `start` frames.
-    QString makeClip(unsigned number, std::int64_t start, unsigned fps = 24, std::uint64_t frames = 60)
+    // A raw clip of `frames` frames whose absolute time code starts at `start` frames (counted at the
+    // rounded rate, as the clip's own time code text is).
+    QString makeClip(unsigned number, std::int64_t start, unsigned fps = 24, std::uint64_t frames = 60,
+                     unsigned fpsDenominator = 1)
     {
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.clip = number;
         format.fpsNumerator = fps;
+        format.fpsDenominator = fpsDenominator;
         format.absTimecodeStart = start;
         return QString::fromStdString(
             pellix::test::makeK7QClip(tree.folder(QStringLiteral("media")).toStdString(), format, frames));
