@@ -680,9 +680,11 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
     else
         readFrames("start", ctx.format, copy.start);
     if (readFrames("duration", ctx.format, copy.duration)) {
+        // Asset clips lay a storyline from its offset, which then runs with its position: there the gap
+        // moves the clips after it on too. A storyline of clips keeps its offset as it was.
+        if (ctx.offset == low32(ctx.position))
+            ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
         ctx.position += copy.duration;
-        // Asset clips are laid from the storyline's offset: the gap moves them on too.
-        ctx.offset = low32(std::int64_t(ctx.offset) + copy.duration);
     }
     readChildren({"gap"}, [&](QStringRef const& name) {
         if (name == QLatin1String("audio"))
