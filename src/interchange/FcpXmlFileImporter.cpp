@@ -928,7 +928,7 @@ void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Contex
                 frames = toFrameCount(seconds, cf->rate);
             } else {
                 frames = toFrameCount(seconds, ctx.format->rate);
-                if (std::int64_t(ctx.start) - frames < 0)
+                if (__int128(ctx.start) - frames < 0)
                     frames = toFrameCount(seconds, cf->rate);
             }
             result = __int128(ctx.start) - frames;
