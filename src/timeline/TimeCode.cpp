@@ -48,16 +48,17 @@ bool TimeCode::parse(float rate, QString const& text, bool swapSeparators)
     if (parts.size() != 4)
         return false;
     hours = parts[0].toInt();
-    if (hours > 23)
+    if (hours < 0 || hours > 23)
         return false;
     minutes = parts[1].toInt();
-    if (minutes > 59)
+    if (minutes < 0 || minutes > 59)
         return false;
     seconds = parts[2].toInt();
-    if (seconds > 59)
+    if (seconds < 0 || seconds > 59)
         return false;
     frames = parts[3].toInt();
-    return frames < r;
+    // A negative field is out of range too: an edit list's "-2147483648" would overflow every count.
+    return frames >= 0 && frames < r;
 }
 
 int32_t TimeCode::getFrameNum(float rate) const
