@@ -42,8 +42,7 @@ Context::~Context()
 bool Context::initialize(ContextOptions const& options)
 {
     initializeEnvironment(options);
-    initializeDecoders(options);
-    return true;
+    return initializeDecoders(options);
 }
 
 bool Context::initializeEnvironment(ContextOptions const& options)
@@ -60,16 +59,20 @@ bool Context::initializeDecoders(ContextOptions const& options)
 {
     boost::shared_ptr<SoftwareDecoder> software(new SoftwareDecoder());
     software->jobCompletedSignal.connect(boost::bind(&Context::softwareJobCompleted, this, _1));
-    software->initialize(4);
+    bool const softwareStarted = software->initialize(4);
     m_softwareDecoder = software;
     m_recommendedSoftwareDecodeCount = 4;
 
     boost::shared_ptr<RawAsyncSoftwareDecoder> async(new RawAsyncSoftwareDecoder());
     async->jobCompletedSignal.connect(boost::bind(&Context::asyncSoftwareJobCompleted, this, _1));
-    async->initialize(options.asyncDecodeCount, false, isGpuDecodeCapable() && m_options.gpuDecodeEnabled);
+    bool const asyncStarted = async->initialize(options.asyncDecodeCount, false,
+                                                isGpuDecodeCapable() && m_options.gpuDecodeEnabled);
     m_asyncDecoder = async;
     m_recommendedAsyncDecodeCount = options.asyncDecodeCount;
-    return true;
+    if (softwareStarted && asyncStarted)
+        return true;
+    Logger::Instance().log(Logger::LevelError, "K7Q::Context - the decoders could not start their threads");
+    return false;
 }
 
 bool Context::getImage(boost::shared_ptr<ImageRequest> request)

@@ -86,6 +86,7 @@ public:
 
     bool initialize(ContextOptions const& options);
     bool initializeEnvironment(ContextOptions const& options);
+    // False when a decoder's thread could not be started.
     bool initializeDecoders(ContextOptions const& options);
     bool getImage(boost::shared_ptr<ImageRequest> request);
     // Whether the environment is set up, so that requests are taken: after initializeEnvironment, until

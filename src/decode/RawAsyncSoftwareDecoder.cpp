@@ -117,11 +117,15 @@ bool RawAsyncSoftwareDecoder::initialize(unsigned long jobCount, bool accelerato
         m_gpuDecoder->Open();
         m_gpuDecoderOpen = true;
     }
-    m_cpuDecoder->Open(openThreadCount(jobCount, K7QSDK::AsyncDecoder::ThreadsAvailable()), accelerator);
-    m_completions.start(
+    // Out of memory: the library could start none of its decode threads.
+    if (m_cpuDecoder->Open(openThreadCount(jobCount, K7QSDK::AsyncDecoder::ThreadsAvailable()),
+                           accelerator) == K7QSDK::DecodeOutOfMemory) {
+        Logger::Instance().log(Logger::LevelError, "RASD: the raw-clip library's decoder could not start");
+        return false;
+    }
+    return m_completions.start(
         "AsyncDecodeComplete", [this] { return m_jobs.isBusy(); },
         [this](boost::shared_ptr<ImageRequest> const& request) { jobCompletedSignal(request); });
-    return true;
 }
 
 bool RawAsyncSoftwareDecoder::setNumJobs(unsigned long jobCount)

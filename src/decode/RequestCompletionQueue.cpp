@@ -1,5 +1,6 @@
 #include "decode/RequestCompletionQueue.h"
 
+#include "core/Logger.h"
 #include "decode/ImageRequest.h"
 #include "decode/ThreadSetName.h"
 
@@ -10,15 +11,22 @@ RequestCompletionQueue::~RequestCompletionQueue()
     stop();
 }
 
-void RequestCompletionQueue::start(char const* threadName, BusyCheck busy, Handler beforeHandBack)
+bool RequestCompletionQueue::start(char const* threadName, BusyCheck busy, Handler beforeHandBack)
 {
     if (m_thread.joinable())
-        return;
+        return true;
     m_threadName = threadName;
     m_busy = std::move(busy);
     m_beforeHandBack = std::move(beforeHandBack);
     m_stop = false;
-    m_thread = boost::thread(&RequestCompletionQueue::run, this);
+    try {
+        m_thread = boost::thread(&RequestCompletionQueue::run, this);
+    } catch (boost::thread_resource_error const& e) {
+        Logger::Instance().log(Logger::LevelError, "%s: the completion thread did not start: %s", threadName,
+                               e.what());
+        return false;
+    }
+    return true;
 }
 
 void RequestCompletionQueue::push(boost::shared_ptr<ImageRequest> request)

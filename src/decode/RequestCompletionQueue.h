@@ -28,7 +28,8 @@ public:
 
     // Starts the thread unless it runs. `busy` tells whether jobs are still out, so that stopping waits
     // for their requests; `beforeHandBack` runs on the thread for each request before it is handed back.
-    void start(char const* threadName, BusyCheck busy, Handler beforeHandBack = Handler());
+    // False when the thread cannot be started (the system has no room for another).
+    bool start(char const* threadName, BusyCheck busy, Handler beforeHandBack = Handler());
     void push(boost::shared_ptr<ImageRequest> request);
     // Hands back what is queued and what the busy jobs still complete, then ends the thread.
     void stop();

@@ -1,5 +1,6 @@
 #include "decode/SoftwareDecoder.h"
 
+#include "core/Logger.h"
 #include "decode/ImageRequest.h"
 #include "decode/ThreadSetName.h"
 #include "decode/sdk/Clip.h"
@@ -26,9 +27,7 @@ bool SoftwareDecoder::initialize(unsigned long jobCount)
 {
     boost::unique_lock<boost::mutex> lock(m_setupLock);
     updateNumJobs(jobCount);
-    m_completions.start("SoftDecodeComplete", [this] { return m_jobs.isBusy(); });
-    startDecoding();
-    return true;
+    return m_completions.start("SoftDecodeComplete", [this] { return m_jobs.isBusy(); }) && startDecoding();
 }
 
 bool SoftwareDecoder::setNumJobs(unsigned long jobCount)
@@ -36,9 +35,7 @@ bool SoftwareDecoder::setNumJobs(unsigned long jobCount)
     boost::unique_lock<boost::mutex> lock(m_setupLock);
     stopDecoding();
     updateNumJobs(jobCount);
-    if (jobCount != 0)
-        startDecoding();
-    return true;
+    return jobCount == 0 || startDecoding();
 }
 
 void SoftwareDecoder::updateNumJobs(unsigned long jobCount)
@@ -46,13 +43,21 @@ void SoftwareDecoder::updateNumJobs(unsigned long jobCount)
     m_jobs.update(jobCount, boost::bind(&SoftwareDecoder::jobCompleted, this, boost::placeholders::_1));
 }
 
-void SoftwareDecoder::startDecoding()
+bool SoftwareDecoder::startDecoding()
 {
     boost::unique_lock<boost::mutex> lock(m_pendingLock);
     if (m_decodeThread.joinable())
-        return;
+        return true;
     m_running = true;
-    m_decodeThread = boost::thread(&SoftwareDecoder::softwareDecodeThread, this);
+    try {
+        m_decodeThread = boost::thread(&SoftwareDecoder::softwareDecodeThread, this);
+    } catch (boost::thread_resource_error const& e) {
+        m_running = false;
+        Logger::Instance().log(Logger::LevelError, "SoftwareDecoder: the decode thread did not start: %s",
+                               e.what());
+        return false;
+    }
+    return true;
 }
 
 void SoftwareDecoder::stopDecoding()

@@ -28,9 +28,10 @@ public:
     SoftwareDecoder(const SoftwareDecoder&) = delete;
     SoftwareDecoder& operator=(const SoftwareDecoder&) = delete;
 
+    // False when a thread could not be started.
     bool initialize(unsigned long jobCount);
     bool setNumJobs(unsigned long jobCount);
-    void startDecoding();
+    bool startDecoding();
     void stopDecoding();
     bool handleRequest(boost::shared_ptr<ImageRequest> request);
     void jobCompleted(boost::shared_ptr<ImageRequest> request);

@@ -158,12 +158,12 @@ void TimelineContext::initZimpContext(ZarnImageProcessing::ContextOptions* proce
     effectContext->setThreadThrottle(processing->effectsThreadPct);
 }
 
-void TimelineContext::initK7qContextDecoders(K7Q::ContextOptions* decode)
+bool TimelineContext::initK7qContextDecoders(K7Q::ContextOptions* decode)
 {
-    decodeContext->initializeDecoders(*decode);
+    return decodeContext->initializeDecoders(*decode);
 }
 
-void TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
+bool TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
                            OpenCL::ContextOptions* openCL,
                            const std::vector<OpenCLDeviceInfo>& openCLSelection, Metal::ContextOptions* metal,
                            std::vector<MetalDeviceInfo>& metalSelection)
@@ -173,10 +173,10 @@ void TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q:
     initOCLDevices(processing, decode, openCL, openCLSelection);
     initMetalDevices(processing, decode, metal, metalSelection);
     initGpuDecodeOptions(processing, decode);
-    initK7qContextDecoders(decode);
+    return initK7qContextDecoders(decode);
 }
 
-void TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
+bool TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
                            OpenCL::ContextOptions* openCL,
                            const std::vector<OpenCLDeviceInfo>& openCLSelection)
 {
@@ -184,7 +184,7 @@ void TimelineContext::init(ZarnImageProcessing::ContextOptions* processing, K7Q:
     initZimpContext(processing, decode);
     initOCLDevices(processing, decode, openCL, openCLSelection);
     initGpuDecodeOptions(processing, decode);
-    initK7qContextDecoders(decode);
+    return initK7qContextDecoders(decode);
 }
 
 void TimelineContext::setFrameCache(const ZarnImageProcessing::ContextOptions* processing,

@@ -55,15 +55,16 @@ public:
     // Created on first use; safe against concurrent first calls.
     static boost::shared_ptr<TimelineContext> shared();
 
-    void init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
+    // False when the decoders could not start their threads.
+    bool init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
               OpenCL::ContextOptions* openCL, const std::vector<OpenCLDeviceInfo>& openCLSelection,
               Metal::ContextOptions* metal, std::vector<MetalDeviceInfo>& metalSelection);
     // Without the Metal step (the standalone player).
-    void init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
+    bool init(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
               OpenCL::ContextOptions* openCL, const std::vector<OpenCLDeviceInfo>& openCLSelection);
     void initK7qContextEnvironment(K7Q::ContextOptions* decode);
     void initZimpContext(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode);
-    void initK7qContextDecoders(K7Q::ContextOptions* decode);
+    bool initK7qContextDecoders(K7Q::ContextOptions* decode);
 
     void initOCLDevices(ZarnImageProcessing::ContextOptions* processing, K7Q::ContextOptions* decode,
                         OpenCL::ContextOptions* openCL, const std::vector<OpenCLDeviceInfo>& selection);

@@ -3,8 +3,10 @@
 #include "decode/Context.h"
 #include "decode/ImageRequest.h"
 #include "decode/RawAsyncSoftwareDecoder.h"
+#include "decode/RequestCompletionQueue.h"
 #include "decode/SoftwareDecoder.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "support/NoRoomForThreads.h"
 
 #include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
@@ -259,3 +261,22 @@ TEST(PixelMaskFactory, MakesTheMaskItIsGiven)
 }
 
 } // namespace
+
+// Where no thread can start (a tight "ulimit -v"), the completion queue and the context's decoders say so
+// instead of ending the process.
+TEST_F(ContextTest, DecodersWhoseThreadsCannotStartReportIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    int const code = pellix::test::runWithoutRoomForThreads([this] {
+        RequestCompletionQueue queue;
+        if (queue.start("NoRoom", [] { return false; }))
+            return 2;
+        if (context.initialize(options))
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(code, 0)
+        << "2: the queue said it started, 3: the context said it started, -1: the process died";
+}

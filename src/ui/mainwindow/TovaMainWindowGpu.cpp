@@ -122,9 +122,10 @@ void TovaMainWindow::initGpus()
     boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
     // Once per process: a context that is already open keeps its devices. The shared context is made
     // ready for use but without its decode set-up, which only this takes.
-    if (context->isShutDown() || !context->decodeContext || !context->decodeContext->isEnvironmentReady())
-        context->init(&options.processing, &options.decode, &options.openCL, ips->openCLDevices, &options.metal,
-                      ips->metalDevices);
+    if ((context->isShutDown() || !context->decodeContext || !context->decodeContext->isEnvironmentReady()) &&
+        !context->init(&options.processing, &options.decode, &options.openCL, ips->openCLDevices,
+                       &options.metal, ips->metalDevices))
+        Logger::Instance().log(1, "The raw-clip decoders could not start: clips will not play or export");
 
     Logger& logger = Logger::Instance();
     if (context->openCLContext && context->openCLContext->isEnabled()) {

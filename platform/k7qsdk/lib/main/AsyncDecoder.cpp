@@ -6,6 +6,7 @@
 #include "k7q/WorkerPool.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace k7qlib {
 
@@ -28,8 +29,17 @@ int AsyncDecoder::open(unsigned threads)
     std::lock_guard lock(mutex_);
     draining_ = false;
     open_ = true;
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { workerLoop(); });
+    // A worker the system cannot start is left out; with none the decoder is not open.
+    try {
+        threads_.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { workerLoop(); });
+    } catch (std::exception const&) {
+    }
+    if (threads_.empty()) {
+        open_ = false;
+        return K7QSDK::DecodeOutOfMemory;
+    }
     return K7QSDK::DecodeOK;
 }
 
