@@ -7,8 +7,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -81,6 +85,93 @@ struct RgbToYuv
     static std::uint16_t chroma(double c) { return std::uint16_t(std::clamp(512 + 896 * c + 0.5, 4.0, 1019.0)); }
 };
 
+// The helpers that convert bands of a frame's rows with the calling thread. They start once, with the
+// first frame, and stay for every later frame. A helper the system cannot start is left out: the bands
+// go to those that run, down to the calling thread alone.
+class BandWorkers
+{
+public:
+    BandWorkers() = default;
+    BandWorkers(BandWorkers const&) = delete;
+    BandWorkers& operator=(BandWorkers const&) = delete;
+    ~BandWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_all();
+        for (auto& thread : mThreads)
+            thread.join();
+    }
+
+    // Starts up to `count` helpers the first time; later calls change nothing.
+    void start(int count)
+    {
+        if (mStarted)
+            return;
+        mStarted = true;
+        try {
+            mThreads.reserve(std::size_t(std::max(0, count)));
+            for (int i = 0; i < count; ++i)
+                mThreads.emplace_back([this] { serve(); });
+        } catch (std::system_error const&) {
+        } catch (std::bad_alloc const&) {
+        }
+    }
+
+    // Runs `task` for every band from 0 to `bands` - 1 and returns when all are done.
+    void run(int bands, std::function<void(int)> const& task)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mTask = &task;
+        mBands = bands;
+        mNext = 0;
+        mFinished = 0;
+        lock.unlock();
+        mWake.notify_all();
+        lock.lock();
+        while (mNext < mBands) {
+            int const band = mNext++;
+            lock.unlock();
+            task(band);
+            lock.lock();
+            ++mFinished;
+        }
+        mDone.wait(lock, [this] { return mFinished == mBands; });
+        mTask = nullptr;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mWake.wait(lock, [this] { return mStopping || (mTask && mNext < mBands); });
+            if (mStopping)
+                return;
+            int const band = mNext++;
+            std::function<void(int)> const& task = *mTask;
+            lock.unlock();
+            task(band);
+            lock.lock();
+            if (++mFinished == mBands)
+                mDone.notify_all();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    std::vector<std::thread> mThreads;
+    std::function<void(int)> const* mTask = nullptr;
+    int mBands = 0;
+    int mNext = 0;
+    int mFinished = 0;
+    bool mStopping = false;
+    bool mStarted = false;
+};
+
 } // namespace
 
 struct PREncoder
@@ -94,6 +185,7 @@ struct PREncoder
     AVCodecContext* context = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
+    BandWorkers workers;
 
     ~PREncoder() { reset(); }
     void reset()
@@ -148,15 +240,11 @@ int PREncoder::prepare(Settings const& s)
 // The conversion runs over bands of rows on the encoder's threads.
 void PREncoder::fill(PRSourceFrame const& source, bool is444)
 {
+    workers.start(threads - 1);
     int const bands = std::max(1, std::min(threads, source.height / 16));
-    std::vector<std::thread> workers;
-    for (int b = 1; b < bands; ++b)
-        workers.emplace_back([this, &source, is444, b, bands] {
-            fillRows(source, is444, source.height * b / bands, source.height * (b + 1) / bands);
-        });
-    fillRows(source, is444, 0, source.height / bands);
-    for (auto& worker : workers)
-        worker.join();
+    workers.run(bands, [this, &source, is444, bands](int b) {
+        fillRows(source, is444, source.height * b / bands, source.height * (b + 1) / bands);
+    });
 }
 
 void PREncoder::fillRows(PRSourceFrame const& source, bool is444, int first, int last)

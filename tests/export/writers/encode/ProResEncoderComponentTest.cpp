@@ -3,6 +3,8 @@
 #include "export/writers/WritersTestSupport.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
 #include "imaging/core/Context.h"
+#include "platform/prores/ProResEncoder.h"
+#include "support/NoRoomForThreads.h"
 #include "timeline/EncoderComponents.h"
 
 #include <QJsonArray>
@@ -12,7 +14,9 @@
 #include <boost/make_shared.hpp>
 
 #include <cstring>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 using namespace ZarnImageProcessing;
 using writertest::runTool;
@@ -235,4 +239,48 @@ TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
     EXPECT_NEAR(sample(0), y, 2);
     EXPECT_NEAR(sample(w * h), cb, 2);
     EXPECT_NEAR(sample(w * h + w * h / 2), cr, 2);
+}
+
+// The encoder's helper threads start with its first frame and stay: frames after it encode, to the same
+// bytes, also when the process has no room left for a thread (a tight "ulimit -v" on a many-core host).
+TEST(ProResEncoder, FramesEncodeOnceNoFurtherThreadCanStart)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    int const code = pellix::test::runWithoutRoomForThreads(
+        [] {
+            PREncoderRef const encoder = PROpenEncoder(8, nullptr);
+            auto const frame = solidFrame(PixelType_r210, 320, 192, 700, 400, 100);
+            PRSourceFrame const source{frame->buffer.get(), std::int32_t(frame->stride), kPRFormat_r210, 320,
+                                       192};
+            PRCodecHeader const header{PRFourCC('a', 'p', 'c', 'h'), 0, 0};
+            int const bound = PRGetCompressedFrameSize(header.codec, 0, 320, 192, nullptr);
+            std::vector<std::uint8_t> first(static_cast<std::size_t>(bound)),
+                next(static_cast<std::size_t>(bound));
+            int firstSize = 0;
+            if (PREncodeFrame(encoder, &header, &source, first.data(), bound, &firstSize, true) != kPRNoErr)
+                return 2;
+            // What the first frame took is there again; nothing more.
+            if (!pellix::test::holdAddressSpace(std::size_t(4) << 20))
+                return 77;
+            for (int i = 0; i < 3; ++i) {
+                int size = 0;
+                if (PREncodeFrame(encoder, &header, &source, next.data(), bound, &size, true) != kPRNoErr)
+                    return 3;
+                if (size != firstSize || std::memcmp(first.data(), next.data(), std::size_t(size)) != 0)
+                    return 4;
+            }
+            // A thread of its own cannot start here, which is what the held child is for.
+            try {
+                std::thread([] {}).join();
+                return 5;
+            } catch (std::system_error const&) {
+                return 0;
+            }
+        },
+        std::size_t(1) << 30);
+    EXPECT_EQ(code, 0)
+        << "2: first frame failed, 3: later frame failed, 4: bytes differ, 5: threads still start, "
+           "-1: the process died";
 }
