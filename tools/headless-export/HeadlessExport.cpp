@@ -48,8 +48,8 @@ bool HeadlessExport::initialise()
     Metal::ContextOptions metal;
     std::vector<OpenCLDeviceInfo> openCLSelection;
     std::vector<MetalDeviceInfo> metalSelection;
-    TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal, metalSelection);
-    return true;
+    return TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
+                                           metalSelection);
 }
 
 void HeadlessExport::finish()
@@ -71,8 +71,7 @@ BatchJob::JobStatus HeadlessExport::run()
     }
     auto pixelType = ZarnImage::PixelType(format->pixelType);
     std::string exporterName;
-    auto const exporter =
-        ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
+    auto exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
     if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
         return BatchJob::Error;
     auto filename = boost::make_shared<ExportJobDescription::Filename>();
@@ -82,7 +81,8 @@ BatchJob::JobStatus HeadlessExport::run()
     // The job makes the encoder context a movie of encoded frames needs.
     auto job = boost::make_shared<ExportJobTimeLine>(mTimeline, description);
     auto stack = std::make_unique<ZarnImageProcessorList>();
-    stack->addImageProcessor(exporter);
+    // The chain owns the exporter alone: it goes with the chain, before the job.
+    stack->addImageProcessor(std::move(exporter));
     job->outputWidth = format->width;
     job->outputHeight = format->height;
     job->exportPixelType = int(pixelType);
@@ -102,6 +102,7 @@ BatchJob::JobStatus HeadlessExport::run()
     // The batch thread's body, run here: the caller's thread is the job's.
     job->run();
     mOutput = job->getFolder();
+    mDescription = job->getDescription();
     BatchJob::JobStatus const status = job->getStatus();
     QMutexLocker lock(&mJobMutex);
     mJob.reset();

@@ -30,16 +30,19 @@ public:
     void abort();
     // The movie the exporter wrote, or the output folder of an image sequence.
     QString output() const { return mOutput; }
+    // The job's description at the end: what failed, or why the run stopped.
+    QString description() const { return mDescription; }
 
     // Sets the process up for exports: the preset codec, the raw-clip library and the shared decode and
-    // processing context on the CPU; finish shuts the context down again.
+    // processing context on the CPU; false when the library does not load or the decoders cannot start.
+    // finish shuts the context down again.
     static bool initialise();
     static void finish();
 
 private:
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<ExportPreset> mPreset;
-    QString mName, mFolder, mOutput;
+    QString mName, mFolder, mOutput, mDescription;
     boost::shared_ptr<ExportJobTimeLine> mJob;
     mutable QMutex mJobMutex;
     bool mAborted = false;

@@ -8,6 +8,8 @@ ExportJob::ExportJob(QObject* parent) : BatchJob(parent) {}
 ExportJob::~ExportJob()
 {
     stopThread();
+    // A run frees its chain when it ends; a chain that never ran has no writes to wait for.
+    releaseExportStack(false);
 }
 
 void ExportJob::run()
@@ -68,13 +70,22 @@ void ExportJob::exportClipFinished()
     JobStatus const status = getStatus();
     bool const abandoned =
         status == Aborted || status == Error || status == FinishedWithError || shouldAbort();
+    releaseExportStack(abandoned);
+}
+
+void ExportJob::releaseExportStack(bool cancel)
+{
     std::unique_ptr<ZarnImageProcessorList> stack;
     {
         QMutexLocker lock(&mStackMutex);
         stack = std::move(mExportStack);
     }
-    if (stack && abandoned)
+    if (!stack)
+        return;
+    // A cancel returns once the writers are done, so none reports to the job after it is gone.
+    if (cancel)
         stack->cancel();
+    stack->setExportJob(nullptr);
 }
 
 void ExportJob::enableCrop(std::uint64_t originX, std::uint64_t originY, std::uint64_t sourceResX,

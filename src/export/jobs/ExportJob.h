@@ -40,7 +40,7 @@ public:
                               DrawTextFont font, QString const& lowerLeft, QString const& upperLeft,
                               QString const& lowerRight, QString const& upperRight);
     virtual bool isBurnInEnabled() const { return mBurnInEnabled; }
-    // Cancels the chain of an aborted or failed job, then frees it.
+    // Cancels the chain of an aborted or failed job, which waits for its writers, then frees it.
     virtual void exportClipFinished();
 
     void enableCrop(std::uint64_t originX, std::uint64_t originY, std::uint64_t sourceResX,
@@ -66,6 +66,9 @@ protected:
                   mCropY = 0;
 
 private:
+    // Frees the chain, after its writers are done when `cancel`, and detached from the job.
+    void releaseExportStack(bool cancel);
+
     mutable QMutex mStackMutex;
     std::unique_ptr<ZarnImageProcessorList> mExportStack;
     std::atomic<float> mProgress{0.0f};

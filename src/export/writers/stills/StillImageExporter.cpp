@@ -85,6 +85,13 @@ bool PooledStillExporter::preProcessing(SettingsGroup& group)
     return true;
 }
 
+void PooledStillExporter::cancel()
+{
+    StillImageExporter::cancel();
+    // Tasks are only handed to a free writer, so none waits unstarted.
+    mWriterPool.waitForDone();
+}
+
 bool PooledStillExporter::postProcessing(SettingsGroup& group)
 {
     mWriterPool.waitForDone();

@@ -64,6 +64,8 @@ public:
 
     bool preProcessing(SettingsGroup& group) override;
     bool postProcessing(SettingsGroup& group) override;
+    // Returns once the writes under way are done; the job may go after it.
+    void cancel() override;
     int maxWriters() const { return mMaxWriters; }
 
     // The body of one writer task: counts the writes in progress, logs, writes, then reports the frame.
@@ -73,6 +75,8 @@ public:
 
 protected:
     PooledStillExporter(char const* logName, int offerSleepMicroseconds);
+    // Each kind waits in its own destructor, before its members go.
+    void waitForWriters() { mWriterPool.waitForDone(); }
 
     // Names the frame's file and hands the task made for it to the pool; a frame without image is refused
     // here when `refuseWithoutImage`, else its task reports it.
@@ -95,4 +99,12 @@ template <typename Queue> void finishQueuedWrites(Queue& queue, bool restart)
     queue.endAndWait();
     if (restart)
         queue.start();
+}
+
+// A cancel: the queued frames are dropped unwritten and the writers finish the frames they hold. The
+// writers start again with the next frame handed over.
+template <typename Queue> void dropQueuedWrites(Queue& queue)
+{
+    queue.takeQueuedJobs();
+    queue.endAndWait();
 }

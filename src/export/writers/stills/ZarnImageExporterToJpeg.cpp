@@ -232,8 +232,16 @@ bool ZarnImageExporterToJpeg::process(MediaFrame const& frame)
     job->iccProfile = mIccProfile;
     job->exportJob = exportJob();
     job->exporter = this;
+    // The writers stopped by a cancel start again here; otherwise this does nothing.
+    mWriterQueue.start();
     mWriterQueue.addJob(job);
     return true;
+}
+
+void ZarnImageExporterToJpeg::cancel()
+{
+    StillImageExporter::cancel();
+    dropQueuedWrites(mWriterQueue);
 }
 
 bool ZarnImageExporterToJpeg::postProcessing(SettingsGroup& group)

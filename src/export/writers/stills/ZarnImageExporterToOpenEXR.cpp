@@ -255,8 +255,16 @@ bool ZarnImageExporterToOpenEXR::process(MediaFrame const& frame)
     data->useAces = mUseAces;
     data->exportJob = exportJob();
     data->exporter = this;
+    // The writers stopped by a cancel start again here; otherwise this does nothing.
+    mWriterQueue.start();
     mWriterQueue.addJob(data);
     return true;
+}
+
+void ZarnImageExporterToOpenEXR::cancel()
+{
+    StillImageExporter::cancel();
+    dropQueuedWrites(mWriterQueue);
 }
 
 bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)

@@ -42,6 +42,8 @@ public:
     bool process(MediaFrame const& frame) override;
     // Waits until every queued frame is written; false when one of them failed.
     bool postProcessing(SettingsGroup& group) override;
+    // Drops the queued frames and returns once the writes under way are done.
+    void cancel() override;
     QString getOutputFileSuffix() override { return QStringLiteral(".exr"); }
 
     int maxWriters() const { return mMaxWriters; }

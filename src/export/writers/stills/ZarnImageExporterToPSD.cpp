@@ -15,7 +15,10 @@ std::atomic<int> PSDWriterThread::mCurrentWrites{0};
 
 ZarnImageExporterToPSD::ZarnImageExporterToPSD() : PooledStillExporter("ZarnImageExporterToPSD", 50000) {}
 
-ZarnImageExporterToPSD::~ZarnImageExporterToPSD() = default;
+ZarnImageExporterToPSD::~ZarnImageExporterToPSD()
+{
+    waitForWriters();
+}
 
 void ZarnImageExporterToPSD::setExporterData(QString const& data)
 {

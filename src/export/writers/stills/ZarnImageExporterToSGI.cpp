@@ -14,7 +14,10 @@ std::atomic<int> SGIWriterThread::mCurrentWrites{0};
 
 ZarnImageExporterToSGI::ZarnImageExporterToSGI() : PooledStillExporter("ZarnImageExporterToSGI", 50000) {}
 
-ZarnImageExporterToSGI::~ZarnImageExporterToSGI() = default;
+ZarnImageExporterToSGI::~ZarnImageExporterToSGI()
+{
+    waitForWriters();
+}
 
 void ZarnImageExporterToSGI::setExporterData(QString const& data)
 {

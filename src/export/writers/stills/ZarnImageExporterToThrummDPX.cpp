@@ -20,7 +20,10 @@ ZarnImageExporterToThrummDPX::ZarnImageExporterToThrummDPX()
 {
 }
 
-ZarnImageExporterToThrummDPX::~ZarnImageExporterToThrummDPX() = default;
+ZarnImageExporterToThrummDPX::~ZarnImageExporterToThrummDPX()
+{
+    waitForWriters();
+}
 
 void ZarnImageExporterToThrummDPX::setExporterData(QString const& data)
 {

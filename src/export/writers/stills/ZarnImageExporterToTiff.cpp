@@ -22,7 +22,10 @@ std::atomic<int> TIFFWriterThread::mCurrentWrites{0};
 
 ZarnImageExporterToTiff::ZarnImageExporterToTiff() : PooledStillExporter("ZarnImageExporterToTiff", 1000) {}
 
-ZarnImageExporterToTiff::~ZarnImageExporterToTiff() = default;
+ZarnImageExporterToTiff::~ZarnImageExporterToTiff()
+{
+    waitForWriters();
+}
 
 void ZarnImageExporterToTiff::setExporterData(QString const& data)
 {
