@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,9 +50,11 @@ std::string narrow(std::wstring const& text)
     return out;
 }
 
-[[noreturn]] void fail(std::string const& what)
+// `code`: the FFmpeg result behind the failure, when there is one.
+[[noreturn]] void fail(std::string const& what, int code = 0)
 {
-    throw Exception(wide(what));
+    bool const full = code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
+    throw Exception(wide(what), full);
 }
 
 // A folder of our own beside the asset's path: its name, or its name with a number when that is taken, so
@@ -195,13 +198,16 @@ struct ChainManager::Muxer
         int const rc = av_write_frame(format, packet);
         av_packet_free(&packet);
         if (rc < 0)
-            fail("Cannot write a sample to " + std::string(format->url));
+            fail("Cannot write a sample to " + std::string(format->url), rc);
     }
 
     void finish()
     {
-        if (av_write_trailer(format) < 0 || avio_closep(&format->pb) < 0)
-            fail("Cannot finish the MXF file " + std::string(format->url));
+        int rc = av_write_trailer(format);
+        if (rc >= 0)
+            rc = avio_closep(&format->pb);
+        if (rc < 0)
+            fail("Cannot finish the MXF file " + std::string(format->url), rc);
     }
 };
 
@@ -300,6 +306,7 @@ void ChainManager::processing()
     lock.unlock();
     // Every file is finished even when one fails; a track that received nothing leaves no file.
     std::string failure;
+    bool failureFull = false;
     for (auto& muxer : muxers) {
         try {
             if (muxer->position > 0) {
@@ -311,12 +318,14 @@ void ChainManager::processing()
             std::error_code error;
             std::filesystem::remove(path, error);
         } catch (Exception const& e) {
-            if (failure.empty())
+            if (failure.empty()) {
                 failure = e.what();
+                failureFull = e.diskFull();
+            }
         }
     }
     if (!failure.empty())
-        fail(failure);
+        throw Exception(wide(failure), failureFull);
     if (m_notifier) {
         struct Count : IProgress
         {

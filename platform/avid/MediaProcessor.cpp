@@ -23,7 +23,8 @@ bool isInitialized()
     return initialized;
 }
 
-Exception::Exception(std::wstring message) : m_message(std::move(message))
+Exception::Exception(std::wstring message, bool diskFull)
+    : m_message(std::move(message)), m_diskFull(diskFull)
 {
     for (wchar_t const c : m_message)
         m_narrow.push_back(c < 128 ? char(c) : '?');

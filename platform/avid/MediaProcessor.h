@@ -30,13 +30,16 @@ template <typename T> using SharedPtr = std::shared_ptr<T>;
 class Exception : public std::exception
 {
 public:
-    explicit Exception(std::wstring message);
+    // `diskFull`: the failure was a write that found no room.
+    explicit Exception(std::wstring message, bool diskFull = false);
     std::wstring const& message() const { return m_message; }
     char const* what() const noexcept override { return m_narrow.c_str(); }
+    bool diskFull() const { return m_diskFull; }
 
 private:
     std::wstring m_message;
     std::string m_narrow;
+    bool m_diskFull = false;
 };
 
 struct ProductVersion

@@ -252,8 +252,20 @@ TOVA::FrameList ExportJobTimeLine::requestFrameList(TIMELINE::frame_t const& fra
 
 void ExportJobTimeLine::processingComplete(int, bool ok)
 {
+    // A failed write is no cancel by the user: the run stops at its next step and says what failed.
     if (!ok)
-        abortJob();
+        mWriterFailed.store(true);
+}
+
+bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
+{
+    ZarnImageProcessor::ProcessingError const error = chain.getLastError();
+    QString const text = error == ZarnImageProcessor::NoError
+                             ? QStringLiteral("Exporter finalize tasks failed!")
+                             : ZarnImageProcessor::getErrorString(error);
+    Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
+    abortJob();
+    return finishRun(FinishedWithError, text, false);
 }
 
 void ExportJobTimeLine::bufferComplete(int, bool)
@@ -329,6 +341,7 @@ bool ExportJobTimeLine::startJob()
     ZarnImageProcessorList* const chain = exportStack();
     if (!chain || !mTimeline || !mDescription)
         return false;
+    mWriterFailed.store(false);
     releaseIdleMemory(true);
     // Keeps the clips open while frames are read from them.
     boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline = mTimeline;
@@ -515,6 +528,8 @@ bool ExportJobTimeLine::startJob()
         Logger::Instance().log(11, "Export Job: Before Pause Frame: %d", int(i));
         pauseLogic();
         Logger::Instance().log(11, "Export Job: After Pause Frame: %d", int(i));
+        if (mWriterFailed.load())
+            return endOnWriterFailure(*chain);
         if (shouldAbort())
             return finishRun(Aborted, QString(), true);
 
@@ -570,9 +585,12 @@ bool ExportJobTimeLine::startJob()
         }
         // Waits in slices so an abort is seen while a frame still decodes.
         for (auto const& entry : list) {
-            while (entry.image && !entry.image->waitForAsync(100) && !shouldAbort()) {
+            while (entry.image && !entry.image->waitForAsync(100) && !shouldAbort() &&
+                   !mWriterFailed.load()) {
             }
         }
+        if (mWriterFailed.load())
+            return endOnWriterFailure(*chain);
         if (shouldAbort())
             return finishRun(Aborted, QString(), true);
         boost::shared_ptr<TOVA::TovaZarnImage> image = list.isEmpty() ? nullptr : list.front().image;
@@ -632,10 +650,8 @@ bool ExportJobTimeLine::startJob()
     }
 
     setPausable(false);
-    if (!chain->postProcessing(group)) {
-        abortJob();
-        return finishRun(FinishedWithError, QStringLiteral("Exporter finalize tasks failed!"), false);
-    }
+    if (!chain->postProcessing(group) || mWriterFailed.load())
+        return endOnWriterFailure(*chain);
     pauseLogic();
     for (auto const& exporter : chain->processors()) {
         if (!exporter->getArbitraryFilename().isEmpty())

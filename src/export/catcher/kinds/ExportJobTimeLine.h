@@ -25,6 +25,7 @@ class Clip;
 }
 class ExportContext;
 class ExportFormat;
+class ZarnImageProcessorList;
 
 class ExportJobTimeLine;
 // Sets the job's progress to done / (total + 2); false, which stops the decode, once an abort is asked.
@@ -98,6 +99,8 @@ protected:
 private:
     // Ends a run: drops the window, frees the chain, then sets the status and description given.
     bool finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst = true);
+    // Ends a run whose exporter failed a frame: Finished with Error, described by the exporter's error.
+    bool endOnWriterFailure(ZarnImageProcessorList& chain);
     void dropPrefetch();
     class ClipAdjustments;
 
@@ -108,6 +111,8 @@ private:
     std::map<std::uint64_t, TOVA::FrameList> mPrefetch;
     // Writer threads decrement it while the job thread increments it.
     std::atomic<int> mOutstanding{0};
+    // Set by writer threads when a frame could not be written.
+    std::atomic<bool> mWriterFailed{false};
     mutable QMutex mTimeMutex;
     QElapsedTimer mSegment;
     int mAccumulated = 0;

@@ -223,7 +223,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         mChain->registerEventNotifier(mNotifier.get(), 600000, 1000);
     } catch (MediaProcessor::Exception const& e) {
         Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
-        setLastError(InvalidSetting);
+        keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
         return false;
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
@@ -236,13 +236,13 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
             chain->processing();
         } catch (MediaProcessor::Exception const& e) {
             Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
-            setLastError(InvalidSetting);
+            keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
             mChainFailed = true;
             // Nothing reads the tracks any more: writing to them fails from now on.
             chain->stop();
         } catch (std::exception const& e) {
             Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
-            setLastError(InvalidSetting);
+            keepFirstError(InvalidSetting);
             mChainFailed = true;
             chain->stop();
         }
@@ -330,7 +330,7 @@ void AvidMediaExporter::run()
         lock.lock();
         if (!ok) {
             mStop = true;
-            setLastError(InternalError);
+            keepFirstError(InternalError);
             mRoom.notify_all();
             mWriterFinished.notify_all();
             return;
@@ -343,6 +343,13 @@ void AvidMediaExporter::run()
     mWriterFinished.notify_all();
 }
 
+void AvidMediaExporter::keepFirstError(ProcessingError error)
+{
+    // The writer's and the library's threads fail in turn after one cause: the cause is what counts.
+    std::int32_t none = NoError;
+    mLastError.compare_exchange_strong(none, error);
+}
+
 bool AvidMediaExporter::processFrame(ImageProcessingData& record, bool last)
 {
     try {
@@ -353,11 +360,11 @@ bool AvidMediaExporter::processFrame(ImageProcessingData& record, bool last)
         pushSample(0, pixels, size);
     } catch (MediaProcessor::Exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
-        setLastError(InvalidSetting);
+        keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
         return false;
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
-        setLastError(InvalidSetting);
+        keepFirstError(InvalidSetting);
         return false;
     }
     // The pixels may go once their last copy is with the library.
@@ -440,7 +447,8 @@ bool AvidMediaExporter::postProcessing(SettingsGroup& group)
         finishChain();
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::postProcessing - exportAudio Exception! %s", e.what());
-        setLastError(InvalidSetting);
+        auto const* library = dynamic_cast<MediaProcessor::Exception const*>(&e);
+        keepFirstError(library && library->diskFull() ? DiskFull : InvalidSetting);
         finishChain();
         return false;
     }

@@ -113,6 +113,8 @@ protected:
     // Pushes the sound tracks and ends them; called before the picture track ends.
     virtual void exportAudio() {}
 
+    // Sets the error unless one is set already.
+    void keepFirstError(ProcessingError error);
     // Pushes one sample of `bytes` to a track; throws what the library throws.
     void pushSample(std::size_t track, void const* bytes, std::size_t size);
     void endTrack(std::size_t track);

@@ -71,11 +71,20 @@ bool QuickTimeWriter::writeBytes(void const* data, std::uint64_t n)
         return false;
     if (n != 0 && m_file->write(static_cast<char const*>(data), qint64(n)) != qint64(n)) {
         m_failed = true;
+        noteFullDisk();
         Logger::Instance().log(3, "Unable to write output file: %s", m_info.outputPath.c_str());
         return false;
     }
     m_filePosition += n;
     return true;
+}
+
+void QuickTimeWriter::noteFullDisk()
+{
+    // Qt reports a full disk as a resource error; a write that fell short without one ran out of room too.
+    QFileDevice::FileError const error = m_file ? m_file->error() : QFileDevice::NoError;
+    if (error == QFileDevice::ResourceError || (error == QFileDevice::NoError && m_failed))
+        m_diskFull = true;
 }
 
 int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
@@ -275,6 +284,7 @@ int QuickTimeWriter::close()
               m_file->write(reinterpret_cast<char const*>(size), 8) == 8 &&
               m_file->seek(qint64(m_filePosition)) && m_file->commit();
     if (!ok) {
+        noteFullDisk();
         Logger::Instance().log(3, "Unable to write output file: %s", m_info.outputPath.c_str());
         m_file->cancelWriting();
     }

@@ -49,6 +49,8 @@ public:
     int addAudioSamples(void const* bytes, std::uint32_t byteCount, std::uint32_t sampleCount);
     // 0 only when the whole movie was written and renamed into place.
     int close();
+    // Whether a failed write or close ran out of disk space.
+    bool diskFull() const { return m_diskFull; }
 
     qt_format_descriptor_t const* getFormatDescriptor() const;
     static std::uint32_t getTime();
@@ -72,12 +74,14 @@ private:
     int writeQueuedVideoChunk();
     int writeTimecodeSample();
     bool writeBytes(void const* data, std::uint64_t n);
+    void noteFullDisk();
     // Adds a chunk of `samples` at the file position to the track's tables; false, logged, on a failure.
     bool addChunk(QuickTimeTrack& track, std::uint32_t chunk, std::uint32_t samples);
 
     proxy_rec_info_t m_info;
     std::unique_ptr<AtomicSaveFile> m_file;
     bool m_failed = false;
+    bool m_diskFull = false;
     std::unique_ptr<QuickTimeMovie> m_movie;
     QuickTimeMovieHeader* m_header = nullptr;
     QuickTimeTrack* m_timecodeTrack = nullptr;

@@ -202,8 +202,8 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
 
     mWriter = std::make_unique<QuickTimeWriter>();
     if (mWriter->initialize(info) != 0) {
+        setLastError(mWriter->diskFull() ? DiskFull : UnableToSave);
         mWriter.reset();
-        setLastError(UnableToSave);
         return false;
     }
     return true;
@@ -242,7 +242,7 @@ bool ZarnImageExporterToProRes::process(MediaFrame const& frame)
     boost::shared_ptr<TOVA::TovaZarnImage> const image = frame.image;
     std::shared_ptr<void const> const buffer(bytes, [image](void const*) {});
     if (mWriter->addVideoFrame(buffer, count) != 0) {
-        setLastError(UnableToSave);
+        setLastError(mWriter->diskFull() ? DiskFull : UnableToSave);
         return false;
     }
     ++mFramesWritten;
@@ -302,9 +302,10 @@ bool ZarnImageExporterToProRes::postProcessing(SettingsGroup& group)
         return false;
     }
     int const closed = mWriter->close();
+    bool const diskFull = mWriter->diskFull();
     mWriter.reset();
     if (closed != 0) {
-        setLastError(UnableToSave);
+        setLastError(diskFull ? DiskFull : UnableToSave);
         return false;
     }
     Logger::Instance().log(8, "Export took %llu ms",
