@@ -45,7 +45,8 @@ void startFailing(FailingDisk kind, std::string const& folder)
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body)
+int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body,
+                     char const* size)
 {
     pid_t const child = quietFork();
     if (child < 0)
@@ -54,7 +55,7 @@ int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<
         if (kind == FailingDisk::FullTmpfs) {
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
                 ::_exit(77);
         }
         int const code = body();

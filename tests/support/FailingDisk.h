@@ -18,9 +18,10 @@ enum class FailingDisk
     FileSizeLimit
 };
 
-// The exit code of `body`, run in a child; for FullTmpfs `folder` is a fresh private tmpfs there. 77 when
-// the child could not mount it (no rights), -1 when it died.
-int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body);
+// The exit code of `body`, run in a child; for FullTmpfs `folder` is a fresh private tmpfs of `size` bytes
+// there ("1m", "20m"). 77 when the child could not mount it (no rights), -1 when it died.
+int runOnFailingDisk(FailingDisk kind, std::string const& folder, std::function<int()> const& body,
+                     char const* size = "1m");
 
 // Called by the body once its old files are in place: from now on writes in `folder` fail.
 void startFailing(FailingDisk kind, std::string const& folder);

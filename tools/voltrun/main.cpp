@@ -1,7 +1,8 @@
 // VOLTrun: renders frames -s to -e of a clip (--i PATH, or --i3d LEFT RIGHT) into --outDir with the export
 // preset named by --exportPreset, found in the export preset tree (a 16-bit TIFF sequence when none has
 // that name). The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame
-// done prints "Export Job frame complete. <frame> <progress>" on standard error; a failure exits non-zero.
+// done prints "Export Job frame complete. <frame> <progress>" on standard error; a failure, a cancel or a
+// range outside the clip exits non-zero with a line saying why.
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
@@ -57,8 +58,9 @@ void onSignal(int)
     gStop = true;
 }
 
-boost::shared_ptr<ExportPreset> findPreset(QString const& name)
+boost::shared_ptr<ExportPreset> findPreset(QString const& name, bool& found)
 {
+    found = true;
     QString const tree = ZarnApplication::appSettingsPath() + QStringLiteral("/Presets/ExportPresets");
     QDirIterator it(tree, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -69,6 +71,7 @@ boost::shared_ptr<ExportPreset> findPreset(QString const& name)
             if (preset && preset->name == name && !preset->formats.isEmpty())
                 return preset;
     }
+    found = false;
     auto fallback = boost::make_shared<ExportPreset>();
     fallback->name = name;
     auto format = boost::make_shared<ExportFormat>();
@@ -158,10 +161,22 @@ int main(int argc, char** argv)
         if (QFileInfo::exists(own))
             clip->loadVmk(own);
     }
+    long const frames = long(clip->frame_count());
+    if (last >= frames) {
+        std::fprintf(stderr, "VOLTrun: frames %ld-%ld lie outside the clip, which has frames 0-%ld\n", first,
+                     last, frames - 1);
+        HeadlessExport::finish();
+        return 2;
+    }
     clip->setInAndOut(first, last);
     QDir().mkpath(outDir);
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
-    HeadlessExport render(timeline, findPreset(presetName), clip->base_name(),
+    bool presetFound = false;
+    boost::shared_ptr<ExportPreset> const preset = findPreset(presetName, presetFound);
+    if (!presetFound)
+        std::fprintf(stderr, "VOLTrun: no export preset is named \"%s\"; writing a 16-bit TIFF sequence\n",
+                     presetName.toLocal8Bit().constData());
+    HeadlessExport render(timeline, preset, clip->base_name(),
                           QDir(outDir).absolutePath() + QLatin1Char('/'));
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -179,7 +194,10 @@ int main(int argc, char** argv)
     HeadlessExport::finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
-        std::fprintf(stderr, "VOLTrun: the render ended with status %d\n", int(status));
+        QString const why = render.description();
+        std::fprintf(stderr, "VOLTrun: the render ended %s%s%s\n",
+                     BatchJob::statusText(status).toLocal8Bit().constData(), why.isEmpty() ? "" : ": ",
+                     why.toLocal8Bit().constData());
         return 1;
     }
     return 0;

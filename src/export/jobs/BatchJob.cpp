@@ -48,6 +48,29 @@ QString BatchJob::durationText(qint64 milliseconds)
         .toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
+QString BatchJob::statusText(JobStatus status)
+{
+    switch (status) {
+    case NotQueued:
+        return QStringLiteral("Not Queued");
+    case Queued:
+        return QStringLiteral("Queued");
+    case Running:
+        return QStringLiteral("Running");
+    case Paused:
+        return QStringLiteral("Paused");
+    case Aborted:
+        return QStringLiteral("Aborted");
+    case Error:
+        return QStringLiteral("Error");
+    case FinishedWithError:
+        return QStringLiteral("Finished with Error");
+    case Finished:
+        return QStringLiteral("Finished");
+    }
+    return QString();
+}
+
 void BatchJob::setStatus(JobStatus status)
 {
     JobStatus old;

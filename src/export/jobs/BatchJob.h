@@ -86,6 +86,8 @@ public:
     bool isPausable() const { return mPausable; }
     // The running time as the completion line shows it: a time of day, so it wraps after 24 hours.
     static QString durationText(qint64 milliseconds);
+    // The status as the batch list and the renderers show it ("Finished with Error").
+    static QString statusText(JobStatus status);
 
 signals:
     void statusChanged(int id, BatchJob::JobStatus oldStatus, BatchJob::JobStatus newStatus);

@@ -65,17 +65,7 @@ BatchJobPtr BatchListModel::jobAt(int row) const
 
 QString BatchListModel::batchJobStatusToString(BatchJob::JobStatus status)
 {
-    switch (status) {
-    case BatchJob::NotQueued: return QStringLiteral("Not Queued");
-    case BatchJob::Queued: return QStringLiteral("Queued");
-    case BatchJob::Running: return QStringLiteral("Running");
-    case BatchJob::Paused: return QStringLiteral("Paused");
-    case BatchJob::Aborted: return QStringLiteral("Aborted");
-    case BatchJob::Error: return QStringLiteral("Error");
-    case BatchJob::FinishedWithError: return QStringLiteral("Finished with Error");
-    case BatchJob::Finished: return QStringLiteral("Finished");
-    }
-    return QString();
+    return BatchJob::statusText(status);
 }
 
 QString BatchListModel::etaText(float progress, qint64 elapsedMs)

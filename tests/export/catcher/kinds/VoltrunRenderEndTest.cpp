@@ -1,0 +1,219 @@
+// Our renderer where a render ends early: a range outside the clip, a SIGTERM while the writers still hold
+// frames, a disk that fills up. Each ends the process normally, non-zero, with a line that says why, and
+// leaves no temporary file beside the frames.
+#include "RendererTestSupport.h"
+
+#include "clip/ClipMetadataStore.h"
+#include "export/formats/ExportPresetWriter.h"
+#include "support/FailingDisk.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace renderertest;
+
+namespace {
+
+QString renderer()
+{
+    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
+}
+
+// Hidden files left in the folder or below it: temporaries of unfinished frames.
+QStringList hiddenFiles(QString const& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        if (QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+            found << path;
+    }
+    return found;
+}
+
+class VoltrunRenderEndTest : public RendererTest
+{
+protected:
+    // Puts a preset of that name with one format into the preset tree the renderer reads.
+    void addPreset(QString const& name, ExportFormatPtr const& format)
+    {
+        QString const tree =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets");
+        QDir().mkpath(tree);
+        auto preset = boost::make_shared<ExportPreset>();
+        preset->name = name;
+        preset->formats.append(format);
+        ExportPresetWriter writer(tree + QLatin1Char('/') + name + QStringLiteral(".xml"));
+        writer.addPresets({preset});
+        ASSERT_TRUE(writer.save());
+    }
+
+    // DNx media take the clip's frame rate.
+    static ExportFormatPtr formatOf(int type, TOVA::Clip const* clip = nullptr)
+    {
+        auto format = boost::make_shared<ExportFormat>();
+        format->formatType = ExportFormat::FormatType(type);
+        if (type == ExportFormat::AppleProRes)
+            format->proResCodecType = 0x61706368u; // apch
+        if (type == ExportFormat::AvidDNX)
+            format->exporterData =
+                QStringLiteral("<AVIDDNX><Codec value=\"1272\"/><Framerate value=\"%1\"/></AVIDDNX>")
+                    .arg(clip ? clip->getMetadata()->getItem(ClipMetadata::Framerate).value.toDouble()
+                              : 24.0);
+        return format;
+    }
+
+    static QStringList arguments(QString const& preset, QString const& clip, QString const& out, int first,
+                                 int last)
+    {
+        return {QStringLiteral("--exportPreset"),
+                preset,
+                QStringLiteral("--i"),
+                clip,
+                QStringLiteral("--outDir"),
+                out,
+                QStringLiteral("-s"),
+                QString::number(first),
+                QStringLiteral("-e"),
+                QString::number(last)};
+    }
+};
+
+// Runs the renderer with its standard error going to `log`; its exit code, or -1 when a signal ended it.
+int spawnRenderer(QStringList const& args, QString const& log)
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(renderer())};
+    for (QString const& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    QByteArray const logPath = QFile::encodeName(log);
+    posix_spawn_file_actions_addopen(&actions, 2, logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -2;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
+{
+    JobsClipOptions options;
+    options.frames = 12;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Dpx"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("range"));
+    QProcess run;
+    run.start(renderer(), arguments(QStringLiteral("Dpx"), clip->path(), out, 9, 20));
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const error = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(error.contains("frames 9-20 lie outside the clip, which has frames 0-11"))
+        << error.toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A preset the tree does not hold is said, before the fallback sequence is written.
+    QString const fallback = folder(QStringLiteral("fallback"));
+    run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), fallback, 0, 1));
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(run.readAllStandardError().contains("no export preset is named \"Nowhere\""));
+}
+
+TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
+{
+    JobsClipOptions options;
+    options.frames = 8;
+    options.width = 4096;
+    options.height = 2160;
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Kind%1").arg(type);
+        addPreset(name, formatOf(type));
+        QString const out = folder(QStringLiteral("term%1").arg(type));
+        QProcess run;
+        run.start(renderer(), arguments(name, clip->path(), out, 0, 7));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        // Once the first frame is handed to the writers, more are on their way to them.
+        while (!error.contains("Export Job frame complete. 1 ") && run.state() == QProcess::Running) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
+        ::kill(pid_t(run.processId()), SIGTERM);
+        ASSERT_TRUE(run.waitForFinished(120000));
+        error += run.readAllStandardError();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
+        EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
+        EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
+        EXPECT_EQ(hiddenFiles(out), QStringList());
+    }
+}
+
+TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull)
+{
+    JobsClipOptions options;
+    options.frames = 12;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        int type;
+        char const* size;
+    };
+    // Room for a frame or two, so that the disk fills while the writers hold more.
+    for (Case const& c :
+         {Case{ExportFormat::DPX, "20m"}, Case{ExportFormat::TIFF, "20m"}, Case{ExportFormat::OpenEXR, "12m"},
+          Case{ExportFormat::JPEG, "1m"}, Case{ExportFormat::PSD, "20m"}, Case{ExportFormat::SGI, "20m"},
+          Case{ExportFormat::AppleProRes, "3m"}, Case{ExportFormat::AvidDNX, "3m"}}) {
+        SCOPED_TRACE(c.type);
+        QString const name = QStringLiteral("Full%1").arg(c.type);
+        addPreset(name, formatOf(c.type, clip.get()));
+        QString const out = folder(QStringLiteral("full%1").arg(c.type));
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/%1.txt").arg(c.type);
+        QStringList const args = arguments(name, clip->path(), out, 0, 11);
+        int const code = pellix::test::runOnFailingDisk(
+            pellix::test::FailingDisk::FullTmpfs, out.toStdString(),
+            [&] {
+                int const exit = spawnRenderer(args, log);
+                // The folder is gone with the child's mount: look at it here.
+                if (exit != 1)
+                    return exit < 0 ? 120 : 101 + exit;
+                return hiddenFiles(out).isEmpty() ? 0 : 100;
+            },
+            c.size);
+        if (code == 77)
+            GTEST_SKIP() << "no rights to mount a private tmpfs";
+        QFile file(log);
+        file.open(QIODevice::ReadOnly);
+        QByteArray const error = file.readAll();
+        EXPECT_EQ(code, 0) << "100: temporaries left, 120: killed, 101 + exit otherwise\n"
+                           << error.right(2000).toStdString();
+        EXPECT_TRUE(error.contains("VOLTrun: the render ended Finished with Error: Disk Full"))
+            << error.right(2000).toStdString();
+    }
+}
