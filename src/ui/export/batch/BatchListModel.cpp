@@ -297,8 +297,11 @@ void BatchListModel::toggleBatchJobPauseState(QModelIndex const& index)
 void BatchListModel::cancelBatchJob(QModelIndex const& index)
 {
     BatchJobPtr const job = index.isValid() ? jobAt(index.row()) : BatchJobPtr();
-    if (job && !isDone(job->getStatus()))
-        job->abortJobAndWait();
+    if (!job || isDone(job->getStatus()))
+        return;
+    job->abortJobAndWait();
+    // The row shows the job's end now, not at the next tick of the queue.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
 }
 
 void BatchListModel::cancelAllBatchJobs(bool force)
@@ -319,6 +322,8 @@ void BatchListModel::cancelAllBatchJobs(bool force)
     }
     m_runningSequential = 0;
     m_runningParallel = 0;
+    if (!m_jobs.isEmpty())
+        emit dataChanged(index(0, 0), index(m_jobs.size() - 1, ColumnCount - 1));
 }
 
 void BatchListModel::clearProcessedBatchJobs()

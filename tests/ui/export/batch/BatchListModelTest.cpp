@@ -347,3 +347,24 @@ TEST_F(BatchListModelTest, ForcedCancelAllTerminatesAJobThatDoesNotStop)
     model.jobUpdateTimeout();
     EXPECT_EQ(next->getStatus(), S::Running);
 }
+
+TEST_F(BatchListModelTest, ACancelledRowShowsAbortedAsSoonAsItsJobHasStopped)
+{
+    JobPtr const job = append();
+    JobPtr const other = append(BatchJob::Parallel);
+    model.jobUpdateTimeout();
+    ASSERT_EQ(statuses(), (std::vector<S>{S::Running, S::Running}));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.cancelBatchJob(model.index(0, 0));
+    // Without a tick of the queue or an event: the view repaints the row from this signal.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_LE(changed.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_GE(changed.at(0).at(1).toModelIndex().row(), 0);
+    EXPECT_GE(changed.at(0).at(1).toModelIndex().column(), 7);
+    EXPECT_EQ(model.data(model.index(0, 7)).toString(), QStringLiteral("Aborted"));
+
+    model.cancelAllBatchJobs(false);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(model.data(model.index(1, 7)).toString(), QStringLiteral("Aborted"));
+}
