@@ -443,7 +443,9 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
-    if (kind == ExportFormat::AvidDNX)
+    // The Y'CbCr the DNx codecs take comes out of a video-range matrix already: only RGB is restricted here.
+    if (kind == ExportFormat::AvidDNX && TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(
+                                             pixelType)) == ZarnImageProcessing::PixelType_RB6I)
         preset->restrictColorRange = 1;
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
     bool const shared =
