@@ -107,8 +107,8 @@ void ZarnImageExporterToProRes::setExporterData(QString const& data, std::uint32
     int value = 0;
     mFrameRateFlag = integerProperty(settings, QStringLiteral("FrameRate"), value) && value == 2;
     mForceMono = !integerProperty(settings, QStringLiteral("ForceMonoAudioChannels"), value) || value == 1;
-    mCodec = integerProperty(settings, QStringLiteral("ProResCodecType"), value) ? std::uint32_t(value)
-                                                                                 : fourCC("apcn");
+    // The movie is tagged with the format's codec, the one the encoder writes its frames with; the
+    // exporter data's own "ProResCodecType" could name another.
 }
 
 void ZarnImageExporterToProRes::setAudioChannelMask(std::uint32_t mask)

@@ -162,13 +162,15 @@ TEST(ZarnImageExporterToProResSettings, ExporterDataChoosesCodecAndChannelLayout
         bool forceMono;
         bool frameRateFlag;
     };
+    // The codec is always the format's, which the encoder writes the frames with.
     for (Case const& c : {
-             Case{"<QuickTime/>", code("apcn"), true, false},
+             Case{"<QuickTime/>", code("ap4x"), true, false},
              Case{"<QuickTime><ProResCodecType value=\"1634755432\"/><ForceMonoAudioChannels value=\"0\"/>"
                   "<FrameRate value=\"2\"/></QuickTime>",
-                  code("apch"), false, true},
-             Case{"<QuickTime><ProResCodecType value=\"hq\"/><ForceMonoAudioChannels value=\"x\"/></QuickTime>",
-                  code("apcn"), true, false},
+                  code("ap4x"), false, true},
+             Case{"<QuickTime><ProResCodecType value=\"hq\"/><ForceMonoAudioChannels "
+                  "value=\"x\"/></QuickTime>",
+                  code("ap4x"), true, false},
              Case{"<QuickTime><unclosed>", code("ap4x"), false, false},
          }) {
         ZarnImageExporterToProRes exporter;
@@ -205,7 +207,7 @@ TEST_F(ZarnImageExporterToProResTest, HqExportOfARawClipReadsBackFrameForFrameWi
         exporter.setTimeLine(timeline);
         exporter.setExporterData("<QuickTime><ProResCodecType value=\"1634755432\"/>"
                                  "<ForceMonoAudioChannels value=\"0\"/></QuickTime>",
-                                 code("apcn"));
+                                 code("apch"));
         exporter.setAudioChannelMask(0x3);
         ASSERT_EQ(exporter.channelCount(), 2);
         QString const name = QStringLiteral("hq%1").arg(c.num);
@@ -293,7 +295,7 @@ TEST_F(ZarnImageExporterToProResTest, SoundChunksFollowTheFrameRuleFrameByFrame)
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(raw, false);
     ZarnImageExporterToProRes exporter;
     exporter.setTimeLine(timeline);
-    exporter.setExporterData("<QuickTime/>", 0);
+    exporter.setExporterData("<QuickTime/>", code("apcn"));
     exporter.setAudioChannelMask(0x1);
     SettingsGroup g = group("chunks");
     ASSERT_TRUE(exportMovie(exporter, g, timeline, 16, code("apcn")));
@@ -314,7 +316,7 @@ TEST_F(ZarnImageExporterToProResTest, TimecodeStartsAtTheFirstFramesSourceTimeco
     for (int edge : {0, 1}) {
         ZarnImageExporterToProRes exporter;
         exporter.setTimeLine(timeline);
-        exporter.setExporterData("<QuickTime/>", 0);
+        exporter.setExporterData("<QuickTime/>", code("apcn"));
         exporter.setAudioChannelMask(0);
         QString const name = QStringLiteral("tc%1").arg(edge);
         SettingsGroup g = group(name, 30, edge);
@@ -339,7 +341,7 @@ TEST_F(ZarnImageExporterToProResTest, FailedRunsLeaveNoMovie)
         // An unknown codec fails the first frame; later frames find no writer.
         ZarnImageExporterToProRes exporter;
         exporter.setTimeLine(timeline);
-        exporter.setExporterData("<QuickTime/>", 0);
+        exporter.setExporterData("<QuickTime/>", code("apcn"));
         exporter.setExporterData("<bad", code("avc1"));
         SettingsGroup g = group("unknown");
         ASSERT_TRUE(exporter.preProcessing(g));
@@ -353,7 +355,7 @@ TEST_F(ZarnImageExporterToProResTest, FailedRunsLeaveNoMovie)
         // A frame without an encoded picture fails its process.
         ZarnImageExporterToProRes exporter;
         exporter.setTimeLine(timeline);
-        exporter.setExporterData("<QuickTime/>", 0);
+        exporter.setExporterData("<QuickTime/>", code("apcn"));
         SettingsGroup g = group("raw");
         ASSERT_TRUE(exporter.preProcessing(g));
         auto const plain = writertest::rgb16Image(kWidth, kHeight, [](int, int, int) { return std::uint16_t(0); });
@@ -366,7 +368,7 @@ TEST_F(ZarnImageExporterToProResTest, FailedRunsLeaveNoMovie)
         // A cancelled run drops its movie.
         ZarnImageExporterToProRes exporter;
         exporter.setTimeLine(timeline);
-        exporter.setExporterData("<QuickTime/>", 0);
+        exporter.setExporterData("<QuickTime/>", code("apcn"));
         exporter.setAudioChannelMask(1);
         SettingsGroup g = group("cancelled");
         ASSERT_TRUE(exporter.preProcessing(g));
@@ -379,7 +381,7 @@ TEST_F(ZarnImageExporterToProResTest, FailedRunsLeaveNoMovie)
         // A name that climbs out of the folder gives no path.
         ZarnImageExporterToProRes exporter;
         exporter.setTimeLine(timeline);
-        exporter.setExporterData("<QuickTime/>", 0);
+        exporter.setExporterData("<QuickTime/>", code("apcn"));
         SettingsGroup g = group("../../escape");
         ASSERT_TRUE(exporter.preProcessing(g));
         EXPECT_FALSE(exporter.process(make_mediaframe(raw, g, encodedFrame(context, 0), 0, 0, ots)));
