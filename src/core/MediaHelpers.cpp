@@ -21,7 +21,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace MediaHelpers {
 namespace {
@@ -134,6 +136,7 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
         int const fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
             path = candidate;
             return fd;
         }
@@ -141,6 +144,29 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
             break;
     }
     return -1;
+}
+
+int removeStaleFilesBeside(QString const& folder, QString const& infix,
+                           std::function<bool(QString const& target)> const& own)
+{
+    QDir const dir(folder);
+    int removed = 0;
+    for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        int const targetLength = int(name.size()) - 1 - int(infix.size()) - FileBesideRandomLength;
+        if (targetLength <= 0 || !name.startsWith(QLatin1Char('.')) ||
+            name.mid(1 + targetLength, infix.size()) != infix || !own(name.mid(1, targetLength)))
+            continue;
+        QByteArray const path = QFile::encodeName(dir.filePath(name));
+        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) {
+            Logger::Instance().log(11, "Removed the unfinished file %s", path.constData());
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool moveFile(QString const& source, QString const& destination, QString& error)

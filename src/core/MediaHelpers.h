@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QPixmap;
 
 // File and volume services for the browser, presets and preferences.
@@ -15,8 +17,13 @@ bool moveFile(QString const& source, QString const& destination, QString& error)
 constexpr int FileBesideRandomLength = 8;
 // Makes a new, empty file beside the target, named "." + its file name + the infix + random characters,
 // with the mode any new file gets; a file that is later renamed over the target stays on its file system.
-// Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set.
+// Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set. The file is
+// locked (flock) until the descriptor closes, which tells it from one a killed process left.
 int createFileBeside(QString const& target, QString const& infix, QString& path);
+// Removes, in the folder, the files createFileBeside made with the infix for a target whose name `own`
+// accepts, which no process holds any more. Returns how many it removed.
+int removeStaleFilesBeside(QString const& folder, QString const& infix,
+                           std::function<bool(QString const& target)> const& own);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
 bool eject(QString const& path);

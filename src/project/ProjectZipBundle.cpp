@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace ZarnProject {
@@ -41,19 +40,9 @@ constexpr char const* TemporaryInfix = ".saving-";
 // temporary file, which a process loses only by ending.
 void removeStaleTemporaries(QFileInfo const& target)
 {
-    QDir const folder(target.absolutePath());
-    QString const prefix = "." + target.fileName() + QLatin1String(TemporaryInfix);
-    for (QString const& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + MediaHelpers::FileBesideRandomLength)
-            continue;
-        QByteArray const path = QFile::encodeName(folder.filePath(name));
-        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            Logger::Instance().log(11, "Removed the unfinished save %s", path.constData());
-        ::close(fd);
-    }
+    MediaHelpers::removeStaleFilesBeside(
+        target.absolutePath(), QLatin1String(TemporaryInfix),
+        [&target](QString const& name) { return name == target.fileName(); });
 }
 
 } // namespace
@@ -98,10 +87,8 @@ bool ProjectZipBundle::openWriter()
     }
     removeStaleTemporaries(target);
     // The name matches no project pattern.
+    // Its lock is held until the save ends, so that another save of the target leaves this file alone.
     m_temporaryLock = MediaHelpers::createFileBeside(m_path, QLatin1String(TemporaryInfix), m_temporaryPath);
-    // Held until the save ends, so that another save of the target leaves this file alone.
-    if (m_temporaryLock >= 0)
-        ::flock(m_temporaryLock, LOCK_EX | LOCK_NB);
     if (m_temporaryPath.isEmpty()) {
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         return false;

@@ -102,7 +102,7 @@ QByteArray fileNameBytes(QString const& path, int limit)
 
 void buildHeader(DpxHeader& h, unsigned long width, unsigned long height, QString const& path,
                  char const* creationTime, char const* sourceTime, char const* timecode, char const* reelName,
-                 float frameRate, int transfer, int bitDepth, std::uint32_t dataSize)
+                 float frameRate, int transfer, int colorimetric, int bitDepth, std::uint32_t dataSize)
 {
     // File information.
     h.u32(0, 0x53445058u);
@@ -129,7 +129,7 @@ void buildHeader(DpxHeader& h, unsigned long width, unsigned long height, QStrin
     h.u32(792, bitDepth == 10 ? 1023u : 65535u);
     h.u8(800, 50);
     h.u8(801, unsigned(transfer));
-    h.u8(802, 2);
+    h.u8(802, unsigned(colorimetric));
     h.u8(803, unsigned(bitDepth));
     h.u16(804, 1);
     h.u16(806, 0);
@@ -248,7 +248,8 @@ bool writeBody(int fd, unsigned char const* pixels, std::size_t pixelCount, bool
 
 int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const* pixels, QString const& path,
                   bool bigEndian, char const* creationTime, char const* sourceTime, char const* timecode,
-                  char const* reelName, float frameRate, int transfer, int sourceBitDepth, int bitDepth)
+                  char const* reelName, float frameRate, int transfer, int sourceBitDepth, int bitDepth,
+                  int colorimetric)
 {
     if (bitDepth != 10 && bitDepth != 16)
         return 1;
@@ -270,10 +271,10 @@ int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const
 
     DpxHeader header(bigEndian);
     buildHeader(header, width, height, path, creationTime, sourceTime, timecode, reelName, frameRate,
-                transfer, bitDepth, std::uint32_t(dataSize));
+                transfer, colorimetric, bitDepth, std::uint32_t(dataSize));
 
     QString temporary;
-    int const fd = MediaHelpers::createFileBeside(path, QStringLiteral(".dpx-"), temporary);
+    int const fd = MediaHelpers::createFileBeside(path, QLatin1String(DPXTemporaryInfix), temporary);
     if (fd < 0) {
         log("ERROR: DPX - File: %s could not be opened!\n", localPath);
         return 1;

@@ -4,6 +4,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "export/formats/DPXWriteComps.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
@@ -12,6 +13,7 @@
 #include "look/ClipLookSettings.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 std::atomic<int> DPXWriterThread::mCurrentDPXWrites{0};
 
@@ -59,11 +61,32 @@ int ZarnImageExporterToThrummDPX::getDPXTransferCharacteristic(int gammaCurve)
     }
 }
 
+void ZarnImageExporterToThrummDPX::dpxColourCodes(MediaFrame const& frame, std::int32_t& transfer,
+                                                  std::int32_t& colorimetric)
+{
+    constexpr int Rec709 = 6;
+    colorimetric = 2;
+    transfer = 0;
+    OutputTransformSettings::OutputTransformSettings_t const& output = frame.outputTransform;
+    if (output.enabled) {
+        // The picture is in the output transform's space, whatever the clip's own gamma curve.
+        bool const rec709Gamma = output.gamma == 1005 || output.gamma == 1;
+        transfer = rec709Gamma ? Rec709 : getDPXTransferCharacteristic(output.gamma);
+        if (output.colorSpace == 1)
+            colorimetric = Rec709;
+        return;
+    }
+    if (frame.clip)
+        if (auto const look = frame.clip->getLookSettings())
+            transfer = getDPXTransferCharacteristic(int(look->GammaCurve().get()));
+}
+
 bool ZarnImageExporterToThrummDPX::preProcessing(SettingsGroup& group)
 {
     if (!PooledStillExporter::preProcessing(group))
         return false;
     Logger::Instance().log(11, "Using ThrummDPX Exporter");
+    mStaleRemoved = false;
     return canExportWithPixelType(group.outputOptions ? unsigned(group.outputOptions->exportPixelType) : 0u);
 }
 
@@ -83,13 +106,26 @@ bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
         if (!ok)
             header.frameRate = 0;
     }
-    if (frame.clip)
-        if (auto const look = frame.clip->getLookSettings())
-            header.transfer = getDPXTransferCharacteristic(int(look->GammaCurve().get()));
+    dpxColourCodes(frame, header.transfer, header.colorimetric);
     return queueFrame(frame, frame.clipFrame, false, [&](QString const& path) {
+        if (!mStaleRemoved)
+            removeStaleTemporaries(frame, path);
         return new DPXWriterThread(this, frame.image, path, std::uint64_t(frame.exportFrameIndex),
                                    mSourceDepth, mOutputDepth, mBigEndian, header);
     });
+}
+
+void ZarnImageExporterToThrummDPX::removeStaleTemporaries(MediaFrame const& frame, QString const& path)
+{
+    mStaleRemoved = true;
+    QFileInfo const first(path);
+    QString const suffix = getOutputFileSuffix();
+    QString const number = frameNumToString(frame.settings, frame.clipFrame) + suffix;
+    QString const name = first.fileName();
+    QString const stem = name.left(name.size() - (name.endsWith(number) ? number.size() : suffix.size()));
+    MediaHelpers::removeStaleFilesBeside(
+        first.absolutePath(), QLatin1String(DPXTemporaryInfix),
+        [&](QString const& target) { return target.startsWith(stem) && target.endsWith(suffix); });
 }
 
 DPXWriterThread::DPXWriterThread(StillImageExporter* exporter, boost::shared_ptr<TOVA::TovaZarnImage> image,
@@ -108,11 +144,11 @@ ZarnImageProcessor::ProcessingError DPXWriterThread::write()
                             std::uint64_t(mHeight)))
         return ZarnImageProcessor::InternalError;
     QByteArray const time = mHeader.creationTime.toUtf8();
-    int const result = DPXWriteComps(static_cast<unsigned long>(mHeight), static_cast<unsigned long>(mWidth),
-                                     reinterpret_cast<unsigned char const*>(mImage->getImageBuffer()), mPath,
-                                     mBigEndian, time.constData(), time.constData(),
-                                     mHeader.timecode.toUtf8().constData(), mHeader.reel.toUtf8().constData(),
-                                     mHeader.frameRate, mHeader.transfer, mSourceDepth, mOutputDepth);
+    int const result = DPXWriteComps(
+        static_cast<unsigned long>(mHeight), static_cast<unsigned long>(mWidth),
+        reinterpret_cast<unsigned char const*>(mImage->getImageBuffer()), mPath, mBigEndian, time.constData(),
+        time.constData(), mHeader.timecode.toUtf8().constData(), mHeader.reel.toUtf8().constData(),
+        mHeader.frameRate, mHeader.transfer, mSourceDepth, mOutputDepth, mHeader.colorimetric);
     return result == 0   ? ZarnImageProcessor::NoError
            : result == 2 ? ZarnImageProcessor::DiskFull
                          : ZarnImageProcessor::UnableToSave;

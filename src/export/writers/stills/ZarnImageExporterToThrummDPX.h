@@ -35,12 +35,19 @@ public:
     int getExportPixelType() const { return mOutputDepth == 16 ? 0 : 3; }
     void setSourcePixelType(int pixelType);
     static int getDPXTransferCharacteristic(int gammaCurve);
+    // The transfer and colorimetric codes of a frame: those of its output transform when one is in force,
+    // else the clip's gamma curve with a linear colorimetric code.
+    static void dpxColourCodes(MediaFrame const& frame, std::int32_t& transfer, std::int32_t& colorimetric);
 
     int sourceDepth() const { return mSourceDepth; }
     int outputDepth() const { return mOutputDepth; }
     bool bigEndian() const { return mBigEndian; }
 
 private:
+    // Removes what killed runs left while writing frames of this run's name.
+    void removeStaleTemporaries(MediaFrame const& frame, QString const& path);
+
+    bool mStaleRemoved = false;
     std::int32_t mRequiredWidth = 0;
     std::int32_t mRequiredHeight = 0;
     std::int32_t mSourceDepth = 10;
@@ -57,6 +64,7 @@ public:
         QString timecode;
         QString reel;
         std::int32_t transfer = 0;
+        std::int32_t colorimetric = 2;
         float frameRate = 0;
     };
 

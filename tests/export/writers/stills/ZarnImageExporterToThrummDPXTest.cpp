@@ -90,7 +90,10 @@ TEST_F(ZarnImageExporterToThrummDPXTest, FfprobeReadsBothDepthsAndByteOrdersWith
         RecordingJob job;
         exporter.setExportJob(&job);
         ASSERT_TRUE(exporter.preProcessing(group));
-        ASSERT_TRUE(exporter.process(make_mediaframe(clip, group, image, 0, 3, {})));
+        // Without an output transform the clip's gamma curve names the transfer.
+        OutputTransformSettings::OutputTransformSettings_t none;
+        none.enabled = false;
+        ASSERT_TRUE(exporter.process(make_mediaframe(clip, group, image, 0, 3, none)));
         ASSERT_TRUE(exporter.postProcessing(group));
         EXPECT_EQ(job.results(), (std::map<int, bool>{{0, true}}));
         EXPECT_TRUE(job.buffers.empty());
@@ -104,5 +107,47 @@ TEST_F(ZarnImageExporterToThrummDPXTest, FfprobeReadsBothDepthsAndByteOrdersWith
         EXPECT_EQ(file.left(4), QByteArray(c.bigEndian ? "SDPX" : "XPDS"));
         EXPECT_EQ(QByteArray(file.constData() + 1556), QByteArray(c.reel));
         EXPECT_EQ(static_cast<unsigned char>(file[801]), 1u) << "transfer of the clip's gamma curve";
+        EXPECT_EQ(static_cast<unsigned char>(file[802]), 2u);
+    }
+}
+
+TEST_F(ZarnImageExporterToThrummDPXTest, TheOutputTransformNamesTheTransferAndColorimetricCodes)
+{
+    auto const clip = boost::make_shared<TimedClip>();
+    // The clip's own curve (PDLog 985) no longer describes a picture made by an output transform.
+    clip->getLookSettings()->GammaCurve().set(ClipLookTypes::GammaCurveType(5));
+    struct Case
+    {
+        bool enabled;
+        int colorSpace, gamma;
+        unsigned transfer, colorimetric;
+    };
+    Case const cases[] = {{true, 1, 1005, 6, 6},   // Rec. 709 with BT.1886
+                          {true, 1, 1, 6, 6},      // Rec. 709 with its own curve
+                          {true, 1, 0, 2, 6},      // Rec. 709 primaries, linear light
+                          {true, 106, 1005, 6, 2}, // Rec. 2020: the linear colorimetric code of the format
+                          {true, 1001, 3, 3, 2},   // a log curve
+                          {false, 1, 1005, 1, 2}}; // no transform: the clip's curve
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(n);
+        ZarnImageExporterToThrummDPX exporter;
+        exporter.setExporterData(QStringLiteral("<DPXS><BitDepth value=\"16\"/></DPXS>"));
+        QString const out = folder(QStringLiteral("codes%1").arg(n++));
+        SettingsGroup group = groupFor(out, "dpx");
+        group.outputOptions->exportPixelType = exporter.getExportPixelType();
+        OutputTransformSettings::OutputTransformSettings_t transform;
+        transform.enabled = c.enabled;
+        transform.colorSpace = c.colorSpace;
+        transform.gamma = c.gamma;
+        RecordingJob job;
+        exporter.setExportJob(&job);
+        ASSERT_TRUE(exporter.preProcessing(group));
+        ASSERT_TRUE(exporter.process(make_mediaframe(clip, group, rgb16Image(8, 4, ramp), 0, 3, transform)));
+        ASSERT_TRUE(exporter.postProcessing(group));
+        QByteArray const file = readAll(out + "/dpx.0003.dpx");
+        ASSERT_GT(file.size(), 802);
+        EXPECT_EQ(static_cast<unsigned char>(file[801]), c.transfer);
+        EXPECT_EQ(static_cast<unsigned char>(file[802]), c.colorimetric);
     }
 }
