@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -48,15 +50,10 @@ bool isInside(QString const& file, QString const& folder)
     return path.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
-} // namespace
-
-ZarnImageProcessor::ZarnImageProcessor() = default;
-ZarnImageProcessor::~ZarnImageProcessor() = default;
-
-QString ZarnImageProcessor::frameNumToString(SettingsGroup const& group, std::int64_t frame)
+// The frame-number part of a name at that width, for the numberings that give a number.
+QString frameNumberText(ExportOutputOptions const& options, SettingsGroup const& group, std::int64_t frame,
+                        int width)
 {
-    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
-    int const width = options.frameNumberWidth;
     if (!options.renumberEnabled)
         return padded(frame, width);
     switch (options.renumberOffset) {
@@ -70,16 +67,32 @@ QString ZarnImageProcessor::frameNumToString(SettingsGroup const& group, std::in
                     true);
         return padded(frame + start.getFrameNum(rate), width);
     }
-    case -3: {
-        TimeCode code;
-        code.setFromFrameNum(metadataFloat(group, ClipMetadata::Framerate), std::int32_t(frame));
-        return code.toFileCompatibleString();
-    }
     default: {
         auto const number = std::uint64_t(frame + options.renumberOffset - std::int64_t(options.clipIn));
         return QStringLiteral(".%1").arg(qulonglong(number), width, 10, QChar('0'));
     }
     }
+}
+
+} // namespace
+
+ZarnImageProcessor::ZarnImageProcessor() = default;
+ZarnImageProcessor::~ZarnImageProcessor() = default;
+
+QString ZarnImageProcessor::frameNumToString(SettingsGroup const& group, std::int64_t frame)
+{
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    if (options.renumberEnabled && options.renumberOffset == -3) {
+        TimeCode code;
+        code.setFromFrameNum(metadataFloat(group, ClipMetadata::Framerate), std::int32_t(frame));
+        return code.toFileCompatibleString();
+    }
+    // Without a width of its own, every name gets the digits of the last frame's, the run's or its clip's,
+    // so that the files sort in frame order, also those that runs over parts of a clip write.
+    int width = options.frameNumberWidth;
+    if (width <= 0 && mRunNameFrames)
+        width = int(frameNumberText(options, group, mLastNameFrame, 0).size()) - 1;
+    return frameNumberText(options, group, frame, width);
 }
 
 bool ZarnImageProcessor::canExportWithPixelType(unsigned pixelType) const
@@ -100,6 +113,7 @@ QByteArray ZarnImageProcessor::getDescription() const
 bool ZarnImageProcessor::preProcessing(SettingsGroup&)
 {
     mUniqueNames.clear();
+    mRunNameFrames.reset();
     return true;
 }
 
@@ -225,8 +239,11 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     // The suffix chosen at the first frame names the whole run, so a sequence keeps one name.
     QString const key = folder + QChar(0) + name;
     auto const kept = mUniqueNames.constFind(key);
-    QString keptName = kept == mUniqueNames.constEnd() ? name : kept.value();
+    QString keptName = kept == mUniqueNames.constEnd()
+                           ? firstFreeName(group, folder, name, frame, noFrameNumber)
+                           : kept.value();
     QString candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
+    // Only a file made while the run goes on is in the way here.
     if (QFileInfo::exists(candidate)) {
         int k = 0;
         if (keptName != name)
@@ -245,9 +262,46 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     return candidate;
 }
 
+QString ZarnImageProcessor::firstFreeName(SettingsGroup const& group, QString const& folder,
+                                          QString const& name, std::int64_t frame, bool noFrameNumber)
+{
+    QStringList const listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QSet<QString> const present(listed.begin(), listed.end());
+    std::int64_t first = frame, last = frame;
+    if (mRunNameFrames && !noFrameNumber && frame >= 0) {
+        first = std::min(frame, mRunNameFrames->first);
+        last = std::max(frame, mRunNameFrames->second);
+    }
+    auto const taken = [&](QString const& candidate) {
+        for (std::int64_t f = first; f <= last; ++f)
+            if (present.contains(
+                    QFileInfo(constructRawFilename(group, folder, candidate, f, noFrameNumber)).fileName()))
+                return true;
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    int k = 0;
+    QString candidate = uniqueCandidate(name, k);
+    while (taken(candidate)) {
+        candidate = uniqueCandidate(name, ++k);
+        logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+    }
+    logPath(11, "Constructed unique filename: %s",
+            constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+    return candidate;
+}
+
 QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,
                                               bool& skipped, std::int64_t clipFrame)
 {
+    // The frames of the run are named from the same offset as this one.
+    if (clipFrame >= 0 && frame.exportFrameIndex >= 0) {
+        std::int64_t const offset = clipFrame - frame.exportFrameIndex;
+        mRunNameFrames = std::make_pair(std::int64_t(mInPoint) + offset, std::int64_t(mOutPoint) + offset);
+        mLastNameFrame =
+            std::max(mRunNameFrames->second, frame.clip ? std::int64_t(frame.clip->getLastFrame()) : 0);
+    }
     bool noFrameNumber = false;
     if (mFilenameProvider.tokenInFilename(name)) {
         noFrameNumber = mFilenameProvider.hasUniqueToken(name);

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class ExportJob;
 class MediaFrame;
@@ -101,6 +103,14 @@ protected:
     ExportFilenameProvider mFilenameProvider;
 
 private:
+    // The name, or the first "_S" name, under which no file of the run's frames exists.
+    QString firstFreeName(SettingsGroup const& group, QString const& folder, QString const& name,
+                          std::int64_t frame, bool noFrameNumber);
+
     // The name the unique mode chose for a folder and name at the run's first frame.
     QHash<QString, QString> mUniqueNames;
+    // The numbers of the run's first and last frames in file names, once a frame has been named.
+    std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;
+    // The largest of the run's last name frame and its clip's last frame.
+    std::int64_t mLastNameFrame = 0;
 };

@@ -19,6 +19,11 @@
 #include <QDirIterator>
 #include <QProcess>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -159,9 +164,10 @@ protected:
     // run.
     boost::shared_ptr<ExportJobTimeLine>
     exportGenerated(int kind, QString const& out,
-                    std::function<void(ExportFormat&, TIMELINE::TimeLine_Core const&)> const& configure = {})
+                    std::function<void(ExportFormat&, TIMELINE::TimeLine_Core const&)> const& configure = {},
+                    JobsClipOptions const& clipOptions = JobsClipOptions())
     {
-        generated = generatedClip();
+        generated = generatedClip(clipOptions);
         if (!generated)
             return {};
         ExportPresetPtr const preset = presetOf(kind, 0, out);
@@ -589,8 +595,10 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsAProResMovieThatFfprobeRead
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
     QString const out = folder("prores") + QLatin1Char('/');
+    // HQ asked for by the format, with exporter data that names no codec: frames and tag agree.
     auto const job = exportGenerated(ExportFormat::AppleProRes, out, [](ExportFormat& format, auto const&) {
         format.proResCodecType = fourCC("apch");
+        format.exporterData = QStringLiteral("<QuickTime><ForceMonoAudioChannels value=\"1\"/></QuickTime>");
     });
     ASSERT_TRUE(job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
@@ -598,8 +606,8 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsAProResMovieThatFfprobeRead
     QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
     ASSERT_EQ(movies.size(), 1) << movies.join(' ').toStdString();
     EXPECT_EQ(probeStream(movies.first(),
-                          QStringLiteral("codec_name,codec_tag_string,width,height,nb_read_frames")),
-              QStringLiteral("prores,apch,256,128,%1").arg(generatedFrames()));
+                          QStringLiteral("codec_name,profile,codec_tag_string,width,height,nb_read_frames")),
+              QStringLiteral("prores,HQ,apch,256,128,%1").arg(generatedFrames()));
 }
 
 TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
@@ -748,4 +756,142 @@ TEST_F(ExportJobTimeLineTest, TwoPausesAreLeftOutOfTheElapsedTime)
     EXPECT_EQ(job->getStatus(), BatchJob::Finished);
     EXPECT_GT(job->getElapsedTime(), 0);
     EXPECT_LE(job->getElapsedTime(), wall - 550) << "wall " << wall;
+}
+
+TEST_F(ExportJobTimeLineTest, ASequenceKeepsOneNameAndPadsItsFrameNumbersToTheLastOnesDigits)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    struct Case
+    {
+        std::uint64_t frames;
+        char const* stray;
+        char const* pattern;
+    };
+    // A stray file under one of the run's names moves every frame of the run to the first free suffix.
+    for (Case const& c : {Case{5, "shot.2.dpx", "shot_S000.%1.dpx"}, Case{12, nullptr, "shot.%1.dpx"},
+                          Case{12, "shot.11.dpx", "shot_S000.%1.dpx"}}) {
+        SCOPED_TRACE(c.frames);
+        QString const out = folder(QStringLiteral("names%1%2").arg(c.frames).arg(c.stray ? 1 : 0)) + '/';
+        QStringList expected;
+        if (c.stray) {
+            QFile stray(out + QLatin1String(c.stray));
+            ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+            stray.write("not a frame");
+            expected << QLatin1String(c.stray);
+        }
+        JobsClipOptions options;
+        options.frames = c.frames;
+        auto const job = exportGenerated(ExportFormat::DPX, out, {}, options);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        int const digits = int(QString::number(c.frames - 1).size());
+        for (std::uint64_t f = 0; f < c.frames; ++f)
+            expected << QString::fromLatin1(c.pattern).arg(f, digits, 10, QChar('0'));
+        expected.sort();
+        QStringList written = QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(written, expected);
+        // Sorted by name, the frames come in frame order.
+        written.removeAll(QLatin1String(c.stray ? c.stray : ""));
+        for (int f = 0; f < written.size(); ++f)
+            EXPECT_EQ(written.at(f), QString::fromLatin1(c.pattern).arg(f, digits, 10, QChar('0')));
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, ADpxRunRemovesWhatKilledRunsLeftOfItsFramesAndNothingStillBeingWritten)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const out = folder(QStringLiteral("stale")) + '/';
+    auto const make = [&](QString const& name) {
+        QFile file(out + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    };
+    // Left by killed runs of this name, and of another name.
+    make(QStringLiteral(".shot.1.dpx.dpx-0a1b2c3d"));
+    make(QStringLiteral(".shot_S000.3.dpx.dpx-9f8e7d6c"));
+    make(QStringLiteral(".other.1.dpx.dpx-11223344"));
+    // One another process still writes: it holds its lock.
+    make(QStringLiteral(".shot.2.dpx.dpx-55667788"));
+    int const held = ::open(QFile::encodeName(out + QStringLiteral(".shot.2.dpx.dpx-55667788")).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    auto const job = exportGenerated(ExportFormat::DPX, out);
+    ::close(held);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    QStringList const hidden =
+        QDir(out).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(hidden, (QStringList{QStringLiteral(".other.1.dpx.dpx-11223344"),
+                                   QStringLiteral(".shot.2.dpx.dpx-55667788")}));
+    EXPECT_EQ(filesBelow(out, QStringLiteral("shot.*.dpx")).size(), generatedFrames());
+}
+
+namespace {
+
+// YMIN, YAVG and YMAX of a movie's first frame as ffmpeg's signalstats measures them in 8 bits.
+std::vector<double> lumaStats(QString const& path)
+{
+    QProcess measure;
+    measure.start(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                   QStringLiteral("format=yuv422p,signalstats,metadata=print:file=-"), QStringLiteral("-f"),
+                   QStringLiteral("null"), QStringLiteral("-")});
+    if (!measure.waitForFinished(60000) || measure.exitCode() != 0)
+        return {};
+    QString const text = QString::fromUtf8(measure.readAllStandardOutput());
+    std::vector<double> values;
+    for (char const* key :
+         {"lavfi.signalstats.YMIN=", "lavfi.signalstats.YAVG=", "lavfi.signalstats.YMAX="}) {
+        int const at = int(text.indexOf(QLatin1String(key)));
+        if (at < 0)
+            return {};
+        values.push_back(text.mid(at + int(std::strlen(key))).section(QLatin1Char('\n'), 0, 0).toDouble());
+    }
+    return values;
+}
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, DnxAndProResExportsOfOneFrameHaveTheSameLumaLevels)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const proResOut = folder(QStringLiteral("levels-prores")) + '/';
+    auto const proRes =
+        exportGenerated(ExportFormat::AppleProRes, proResOut,
+                        [](ExportFormat& format, auto const&) { format.proResCodecType = fourCC("apch"); });
+    ASSERT_TRUE(proRes);
+    ASSERT_EQ(proRes->getStatus(), BatchJob::Finished) << proRes->getDescription().toStdString();
+    QStringList const movies = filesBelow(proResOut, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1);
+    std::vector<double> const reference = lumaStats(movies.first());
+    ASSERT_EQ(reference.size(), 3u);
+    // The chart spans dark to bright, so both ends of the range show.
+    EXPECT_LT(reference[0], 40.0);
+    EXPECT_GT(reference[2], 150.0);
+
+    for (char const* codec : {"1272", "1271"}) {
+        SCOPED_TRACE(codec);
+        QString const out = folder(QStringLiteral("levels-dnx%1").arg(QLatin1String(codec))) + '/';
+        auto const dnx =
+            exportGenerated(ExportFormat::AvidDNX, out, [codec](ExportFormat& format, auto const& timeline) {
+                format.exporterData = dnxData(codec, double(timeline.getFrameRate()));
+            });
+        ASSERT_TRUE(dnx);
+        ASSERT_EQ(dnx->getStatus(), BatchJob::Finished) << dnx->getDescription().toStdString();
+        QStringList media;
+        for (QString const& file : filesBelow(out, QStringLiteral("*.mxf")))
+            if (probeStream(file, QStringLiteral("codec_name")) == QLatin1String("dnxhd"))
+                media << file;
+        ASSERT_EQ(media.size(), 1);
+        std::vector<double> const levels = lumaStats(media.first());
+        ASSERT_EQ(levels.size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(levels[std::size_t(k)], reference[std::size_t(k)], 1.0)
+                << std::array<char const*, 3>{"YMIN", "YAVG", "YMAX"}[std::size_t(k)];
+    }
 }
