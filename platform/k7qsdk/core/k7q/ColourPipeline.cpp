@@ -17,50 +17,91 @@ namespace {
 constexpr float kToneContrast[4] = {0.15f, 0.30f, 0.45f, 0.0f};
 constexpr float kRollOffKnee[5] = {0.0f, 0.9f, 0.8f, 0.7f, 0.6f};
 
-// Monotone cubic (Fritsch-Carlson) through the five points; straight lines beyond the ends. A curve whose
-// x values do not rise is treated as the identity.
+struct CurvePoint
+{
+    double x, y;
+};
+
+CurvePoint lerp(const CurvePoint& a, const CurvePoint& b, double wa, double wb)
+{
+    return {wa * a.x + wb * b.x, wa * a.y + wb * b.y};
+}
+
+using BezierSegment = std::array<CurvePoint, 4>; // from p[0] to p[3], handles p[1] and p[2]
+
+CurvePoint bezierAt(const BezierSegment& p, double t)
+{
+    const double u = 1.0 - t;
+    const double w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+    return {w0 * p[0].x + w1 * p[1].x + w2 * p[2].x + w3 * p[3].x,
+            w0 * p[0].y + w1 * p[1].y + w2 * p[2].y + w3 * p[3].y};
+}
+
+double bezierSlopeX(const BezierSegment& p, double t)
+{
+    const double u = 1.0 - t;
+    return 3.0 * (u * u * (p[1].x - p[0].x) + 2.0 * u * t * (p[2].x - p[1].x) + t * t * (p[3].x - p[2].x));
+}
+
+// The curve the curve widget draws through the five control points: a uniform cubic B-spline clamped at
+// both ends, four cubic Bezier segments between its knots, flat from the end points to the edges of the
+// square. Beyond the square it goes on with the slope it has at the edge. A curve whose x values do not
+// rise is the identity.
 float evalCurve(const Curve& c, float v)
 {
-    float x[5], y[5];
-    for (int i = 0; i < 5; ++i) {
-        x[i] = c[2 * i];
-        y[i] = c[2 * i + 1];
-    }
+    if (c == kIdentityCurve)
+        return v;
+    CurvePoint p[5];
+    for (int i = 0; i < 5; ++i)
+        p[i] = {c[2 * i], c[2 * i + 1]};
     for (int i = 0; i < 4; ++i)
-        if (!(x[i + 1] > x[i]))
+        if (!(p[i + 1].x > p[i].x))
             return v;
-    float d[4], m[5];
-    for (int i = 0; i < 4; ++i)
-        d[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
-    m[0] = d[0];
-    m[4] = d[3];
+    CurvePoint knot[5];
+    knot[0] = p[0];
+    knot[4] = p[4];
     for (int i = 1; i < 4; ++i)
-        m[i] = d[i - 1] * d[i] <= 0.0f ? 0.0f : 0.5f * (d[i - 1] + d[i]);
-    for (int i = 0; i < 4; ++i) {
-        if (d[i] == 0.0f) {
-            m[i] = m[i + 1] = 0.0f;
-            continue;
-        }
-        const float a = m[i] / d[i], b = m[i + 1] / d[i];
-        const float s = a * a + b * b;
-        if (s > 9.0f) {
-            const float t = 3.0f / std::sqrt(s);
-            m[i] = t * a * d[i];
-            m[i + 1] = t * b * d[i];
-        }
+        knot[i] = {(p[i - 1].x + 4.0 * p[i].x + p[i + 1].x) / 6.0,
+                   (p[i - 1].y + 4.0 * p[i].y + p[i + 1].y) / 6.0};
+    // The widget's handles, with its six-digit weights.
+    auto segment = [&](int i) {
+        return BezierSegment{knot[i], lerp(p[i], p[i + 1], 0.666667, 0.333333),
+                             lerp(p[i], p[i + 1], 0.333333, 0.666667), knot[i + 1]};
+    };
+    const double x = v;
+    if (x <= knot[0].x) {
+        if (x >= 0.0 || knot[0].x > 0.0)
+            return float(knot[0].y);
+        const auto s = segment(0);
+        return float(knot[0].y + (s[1].y - s[0].y) / (s[1].x - s[0].x) * (x - knot[0].x));
     }
-    if (v <= x[0])
-        return y[0] + m[0] * (v - x[0]);
-    if (v >= x[4])
-        return y[4] + m[4] * (v - x[4]);
+    if (x >= knot[4].x) {
+        if (x <= 1.0 || knot[4].x < 1.0)
+            return float(knot[4].y);
+        const auto s = segment(3);
+        return float(knot[4].y + (s[3].y - s[2].y) / (s[3].x - s[2].x) * (x - knot[4].x));
+    }
     int i = 0;
-    while (i < 3 && v > x[i + 1])
+    while (i < 3 && x > knot[i + 1].x)
         ++i;
-    const float h = x[i + 1] - x[i];
-    const float t = (v - x[i]) / h;
-    const float t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * y[i] + (t3 - 2 * t2 + t) * h * m[i] + (-2 * t3 + 3 * t2) * y[i + 1] +
-           (t3 - t2) * h * m[i + 1];
+    const BezierSegment s = segment(i);
+    // x(t) rises on the segment: Newton's steps kept inside a shrinking bracket.
+    double lo = 0.0, hi = 1.0;
+    double t = (x - s[0].x) / (s[3].x - s[0].x);
+    for (int step = 0; step < 60; ++step) {
+        const double f = bezierAt(s, t).x - x;
+        if (std::abs(f) < 1e-13)
+            break;
+        (f > 0.0 ? hi : lo) = t;
+        const double d = bezierSlopeX(s, t);
+        double next = d > 0.0 ? t - f / d : lo - 1.0;
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        t = next;
+        if (hi - lo < 1e-15)
+            break;
+    }
+    return float(bezierAt(s, t).y);
 }
 
 float signedPow(float x, float p)

@@ -165,10 +165,15 @@ void BezierCurve::paintLine(QPainter& painter, QColor const& colour, double alph
                      QPoint(static_cast<int>(first.x()), static_cast<int>(first.y())));
     painter.drawLine(QPoint(static_cast<int>(m_range), static_cast<int>(last.y())),
                      QPoint(static_cast<int>(last.x()), static_cast<int>(last.y())));
+    painter.drawPath(curvePath());
+}
+
+QPainterPath BezierCurve::curvePath() const
+{
     QPainterPath path(m_dataPoints.first());
     for (int i = 1; i < static_cast<int>(m_count); ++i)
         path.cubicTo(m_divisionPoints[2 * i - 2], m_divisionPoints[2 * i - 1], m_dataPoints[i]);
-    painter.drawPath(path);
+    return path;
 }
 
 void BezierCurve::paintControlPoints(QPainter& painter, double radius) const

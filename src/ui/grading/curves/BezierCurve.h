@@ -5,6 +5,7 @@
 
 class QColor;
 class QPainter;
+class QPainterPath;
 class QPoint;
 
 // One editable five-point tone curve: the control points the user moves, the knots the drawn curve passes
@@ -43,6 +44,8 @@ public:
     bool isCloseToPoint(QPointF const& p, double maximumDistance) const;
 
     void paintLine(QPainter& painter, QColor const& colour, double alpha, double width) const;
+    // The drawn curve between the end points, segment by segment (the flat ends are drawn apart).
+    QPainterPath curvePath() const;
     void paintControlPoints(QPainter& painter, double radius) const;
 
 private:

@@ -113,6 +113,8 @@ struct RawClipOptions
     unsigned imageTracks = 1;
     uint64_t frames = 1;
     int hdrMode = 0;
+    bool scene = false;             // the synthetic chart instead of a noise mosaic
+    uint32_t width = 0, height = 0; // 0: the small spec's size
 };
 
 class ColourPanelTest : public ::testing::Test
@@ -170,8 +172,15 @@ protected:
         if (options.hdrMode) {
             EXPECT_TRUE(format.setItem("hdr_mode", std::to_string(options.hdrMode)));
         }
+        if (options.width)
+            format.width = options.width;
+        if (options.height)
+            format.height = options.height;
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
-        m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, format, options.frames));
+        pellix::test::K7QFixtureOptions fixture;
+        fixture.frames = options.frames;
+        fixture.scene = options.scene;
+        m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, format, fixture));
         auto clip =
             boost::make_shared<TOVA::K7QClip>(m_lastPath, true, options.colorVersion, __FILE__, __LINE__);
         EXPECT_TRUE(clip->is_loaded());
