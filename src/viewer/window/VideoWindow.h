@@ -439,6 +439,10 @@ public:
 private:
     int64_t mLastUpdatedFrame = 0;
     TimelinePtr mLastUpdatedTimeLine;
+    // The frame last shown, as the scopes and levels were offered it.
+    SCENE::FrameType mShownFrameType = 0;
+    TOVA::FrameList mShownFrames;
+    QSize mShownSourceSize{-1, -1};
     SCENE::FrameStore mFrameStore;
     QActionGroup* mViewModeGroup = nullptr;
     int m3dControlState = 0;

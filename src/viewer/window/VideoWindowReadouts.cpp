@@ -298,6 +298,9 @@ void VideoWindow::updateHistogramAndImageTesting(SCENE::FrameType activeFrameTyp
                                                  TOVA::FrameList const& frames, QSize const& sourceSize,
                                                  Clipptr_t, int)
 {
+    mShownFrameType = activeFrameType;
+    mShownFrames = frames;
+    mShownSourceSize = sourceSize;
     emit stillHistogram(mStillMode, false, activeFrameType, frames, sourceSize);
     emit stillImageTesting(mStillMode, false, activeFrameType, frames, sourceSize);
     boost::shared_ptr<TOVA::TovaZarnImage> const image = chooseImage(activeFrameType, frames);

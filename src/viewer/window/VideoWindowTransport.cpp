@@ -84,6 +84,9 @@ void VideoWindow::setStillMode(bool still)
         framestore_showLive();
     mStillMode = still;
     emit stillModeChanged(still);
+    // Played frames were not analysed: the frame left on screen is, as after a step.
+    if (still && !mShownFrames.isEmpty())
+        updateHistogramAndImageTesting(mShownFrameType, mShownFrames, mShownSourceSize, Clipptr_t(), 0);
 }
 
 void VideoWindow::_on_right_clicked(bool checked)

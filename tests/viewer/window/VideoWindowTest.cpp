@@ -971,4 +971,39 @@ TEST_F(VideoWindowTest, FullScreenFloatsTheStripsAndPutsThemBack)
     EXPECT_TRUE(a.topBar()->isVisible());
 }
 
+// With "Update Scopes on Playback" off the played frames go to the scopes as playing (greyed out); the
+// frame left on screen when the user stops is offered as still, as after a step.
+TEST_F(VideoWindowTest, StoppingPlaybackOffersTheShownFrameToTheScopes)
+{
+    auto w = makeShown(PlayerTypeMain);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("scopes", 40)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    auto* play = w->findChild<QPushButton*>("pushButton_playFwd");
+    ASSERT_NE(play, nullptr);
+    struct Offer
+    {
+        bool still;
+        int frames;
+    };
+    std::vector<Offer> offers;
+    QObject guard;
+    QObject::connect(w.get(), &VideoWindow::stillHistogram, &guard,
+                     [&](bool still, bool, TOVA::Frame::FrameType, TOVA::FrameList frames, QSize) {
+                         offers.push_back({still, int(frames.size())});
+                     });
+
+    play->click();
+    for (int i = 0; i < 1000 && w->getFrame().frame < 5; ++i)
+        QTest::qWait(10);
+    ASSERT_GE(w->getFrame().frame, 5u) << "nothing played";
+    ASSERT_FALSE(offers.empty());
+    EXPECT_FALSE(offers.back().still);
+
+    play->click(); // the same button stops
+    ASSERT_TRUE(w->isStillMode());
+    ASSERT_FALSE(offers.empty());
+    EXPECT_TRUE(offers.back().still) << "the frame shown is offered at once, with no step";
+    EXPECT_GT(offers.back().frames, 0);
+}
+
 } // namespace

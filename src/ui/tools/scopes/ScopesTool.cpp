@@ -68,7 +68,6 @@ void ScopesTool::createWaveform()
 void ScopesTool::setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::FrameType activeFrameType,
                               TOVA::FrameList frames, const QSize& size)
 {
-    stillChanged = is_still != still;
     still = is_still;
     bool const gray = (!realTimeEnabled && !is_still) || (realTimeEnabled && is_mon_out);
     histogramWidget->histogram->setGrayOut(gray);
@@ -80,9 +79,15 @@ void ScopesTool::setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::Frame
         return frame.frameType == activeFrameType;
     });
     latestImage = match != frames.crend() ? match->image : frames.first().image;
+    ++offered;
     if (busy)
         return;
     busy = true;
+    analysedOffer = offered;
+    if (pendingScale) {
+        analyzer->setHistogramScale(*pendingScale);
+        pendingScale.reset();
+    }
     analysedImage = latestImage;
     frameSize = size;
     analyzer->setImage(latestImage, realTimeEnabled && !is_still, frameSize);
@@ -102,9 +107,9 @@ void ScopesTool::offerLatestImage(bool isStill)
 void ScopesTool::onFinished()
 {
     busy = false;
-    // A still frame that arrived while a playback frame was analysed gets its run now; the second call
-    // leaves stillChanged false, so frames stepped during a still run are not re-offered.
-    if (still && stillChanged)
+    // While still, the scopes end on the frame shown: what was offered during the run (a step, a grade, a
+    // new scale) gets one more run, with the newest frame.
+    if (still && (offered != analysedOffer || pendingScale))
         offerLatestImage(true);
 }
 
@@ -150,6 +155,11 @@ void ScopesTool::onUpdateScopesRealTimeEnabled(bool enabled)
 
 void ScopesTool::onHistogramScaleChanged(HistogramScale scale)
 {
+    // The running analysis reads the scale: a new one waits for the next run.
+    if (busy) {
+        pendingScale = scale;
+        return;
+    }
     analyzer->setHistogramScale(scale);
     offerLatestImage(still);
 }

@@ -10,6 +10,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <optional>
+
 class HistogramWidget;
 class ImageAnalyzer;
 class OutputTransformSettings;
@@ -74,7 +76,10 @@ private:
     QColor currentColor;
     bool busy = false;
     bool still = false;
-    bool stillChanged = false;
+    // Frames offered, and the count when the running analysis started.
+    quint64 offered = 0;
+    quint64 analysedOffer = 0;
+    std::optional<HistogramScale> pendingScale;
     bool realTimeEnabled = false;
     QSize frameSize{-1, -1};
     boost::shared_ptr<TOVA::TovaZarnImage> latestImage;

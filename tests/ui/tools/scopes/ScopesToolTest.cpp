@@ -60,13 +60,13 @@ protected:
     }
 
     HistogramData* data() { return tool->getAnalyzer()->getHistogramData(); }
-    // The viewer has been paused for a while: the switch to still (which analyses its frame twice) is over.
+    // The viewer has been paused for a while: the switch to still is over.
     void primeStill()
     {
         tool->setStillMode(true, false, 1, listOf({{1, makeFlat(2, 2, ZarnImage::BGR8, {0, 0, 0})}}),
                            QSize(2, 2));
         ASSERT_TRUE(settle());
-        ASSERT_TRUE(processUntil([&] { return runs == 2; }));
+        ASSERT_TRUE(processUntil([&] { return runs == 1; }));
         ASSERT_TRUE(settle());
         runs = 0;
     }
@@ -131,7 +131,6 @@ TEST_F(ScopesToolTest, GreyOutTable)
                            QSize(1920, 1));
         EXPECT_EQ(histogram()->isGrayOut(), test.gray);
         ASSERT_TRUE(settle());
-        // A pause analyses the frame once more after the run (the still state changed).
         EXPECT_EQ(runs > before, !test.gray);
         if (!test.gray) {
             EXPECT_EQ(flatLevel(), int(level));
@@ -179,28 +178,49 @@ TEST_F(ScopesToolTest, PauseDuringARunIsAnalysedRightAfterIt)
     EXPECT_EQ(flatLevel(), 30);
 }
 
-TEST_F(ScopesToolTest, FramesSteppedDuringARunAreNotAnalysed)
+// Steps and grades offered while a run is busy: when it ends, the newest frame has one more run, so the
+// scopes end on the frame shown.
+TEST_F(ScopesToolTest, TheNewestFrameOfferedDuringARunIsAnalysedWhenItEnds)
 {
     primeStill();
     data()->mutex.lock();
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {10, 10, 10})}}),
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {120, 120, 120})}}),
                        QSize(8, 2));
-    for (unsigned level : {20u, 30u})
+    for (unsigned level : {80u, 40u})
         tool->setStillMode(true, false, 1,
                            listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {level, level, level})}}),
                            QSize(8, 2));
     data()->mutex.unlock();
+    ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
     ASSERT_TRUE(settle());
     QCoreApplication::processEvents();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(flatLevel(), 10);
-    // The next frame offered after the run is.
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {40, 40, 40})}}),
+    EXPECT_EQ(runs, 2) << "one more run, not one per frame offered";
+    EXPECT_EQ(flatLevel(), 40);
+
+    // Nothing offered during the run: no further run.
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {60, 60, 60})}}),
                        QSize(8, 2));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(flatLevel(), 40);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(flatLevel(), 60);
+}
+
+// A scale chosen while a run is busy is not lost: the run that follows uses it.
+TEST_F(ScopesToolTest, AScaleChosenDuringARunIsAppliedWhenItEnds)
+{
+    primeStill();
+    data()->mutex.lock();
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(16, 4, ZarnImage::BGR8, {0, 0, 0})}}),
+                       QSize(-1, -1));
+    ASSERT_TRUE(tool->isBusy());
+    emit histogram()->histogramScaleChanged(ScalePeak);
+    data()->mutex.unlock();
+    ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(data()->scale, 1.0f / 64);
 }
 
 TEST_F(ScopesToolTest, PickReadsTheClampedPixel)
