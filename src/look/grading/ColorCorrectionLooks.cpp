@@ -13,6 +13,11 @@
 #include "look/grading/LutCreatorHooks.h"
 #include "lut/CDLSaver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include <boost/make_shared.hpp>
 
 // Whole looks, colour versions, CDL values and the LUT preview.
@@ -29,6 +34,55 @@ QVector<float> rgbOf(ClipLookSettings& look, ClipLookSettings::FloatProperty& (C
                      ClipLookSettings::FloatProperty& (ClipLookSettings::*blue)())
 {
     return {(look.*red)().get(), (look.*green)().get(), (look.*blue)().get()};
+}
+
+// Writes the chosen LUT as a new file in the chosen folder; the text tells the user the outcome.
+QString writeCreativeLut(LutCreatorChoice const& choice)
+{
+    QDir const folder(choice.location);
+    if (choice.location.isEmpty() || !folder.exists()) {
+        Logger::Instance().log(1, "Saving the 3D LUT failed: no folder %s",
+                               choice.location.toLocal8Bit().constData());
+        return ColorCorrection::tr("The 3D LUT could not be saved: the folder \"%1\" does not exist.")
+            .arg(choice.location);
+    }
+    // The library writes a temporary file, which takes its name only once complete.
+    QTemporaryFile part(folder.filePath(QStringLiteral(".lut-XXXXXX.cube")));
+    if (!part.open()) {
+        Logger::Instance().log(1, "Saving the 3D LUT into %s failed: %s",
+                               choice.location.toLocal8Bit().constData(),
+                               part.errorString().toLocal8Bit().constData());
+        return ColorCorrection::tr("The 3D LUT could not be saved in \"%1\": %2")
+            .arg(choice.location, part.errorString());
+    }
+    part.close();
+    int const status =
+        TOVA::K7QClip::saveCreativeLut(choice.colorSpace, choice.gamma, choice.toneMap, choice.rollOff,
+                                       choice.hdrPeakNits, choice.cubeSize, part.fileName());
+    // Success is only claimed when the library wrote the file.
+    if (status != 0) {
+        Logger::Instance().log(1, "Saving the 3D LUT into %s failed: %d",
+                               choice.location.toLocal8Bit().constData(), status);
+        return ColorCorrection::tr("The 3D LUT could not be saved (error %1).").arg(status);
+    }
+    // Named from the transform and the cube size; an existing file is never replaced.
+    QString const base = QStringLiteral("%1 %2 %3")
+                             .arg(OutputTransformSettings::getColorSpaceName(choice.colorSpace),
+                                  OutputTransformSettings::getGammaName(choice.gamma))
+                             .arg(choice.cubeSize)
+                             .replace(QLatin1Char('/'), QLatin1Char('-'));
+    for (int n = 1; n < 1000; ++n) {
+        QString const name = n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
+        QString const path = folder.filePath(name + QStringLiteral(".cube"));
+        if (QFileInfo::exists(path))
+            continue;
+        if (QFile::rename(part.fileName(), path))
+            return ColorCorrection::tr("3D LUT saved successfully.") + QLatin1Char('\n') + path;
+        if (!QFileInfo::exists(path))
+            break;
+    }
+    Logger::Instance().log(1, "Naming the 3D LUT in %s failed", choice.location.toLocal8Bit().constData());
+    return ColorCorrection::tr("The 3D LUT could not be saved in \"%1\".").arg(choice.location);
 }
 
 } // namespace
@@ -249,18 +303,7 @@ void ColorCorrection::createCreativeLut()
     auto const gamma = m_currentLook ? m_currentLook->GammaCurve().get() : choice.gamma;
     if (!runDialog(colorSpace, gamma, choice))
         return;
-    int const status =
-        TOVA::K7QClip::saveCreativeLut(choice.colorSpace, choice.gamma, choice.toneMap, choice.rollOff,
-                                       choice.hdrPeakNits, choice.cubeSize, choice.location);
-    // Success is only claimed when the library wrote the file.
-    QString text;
-    if (status == 0) {
-        text = tr("3D LUT saved successfully.");
-    } else {
-        Logger::Instance().log(1, "Saving the 3D LUT %s failed: %d",
-                               choice.location.toLocal8Bit().constData(), status);
-        text = tr("The 3D LUT could not be saved (error %1).").arg(status);
-    }
+    QString const text = writeCreativeLut(choice);
     if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
         showMessage(text, choice.title);
 }

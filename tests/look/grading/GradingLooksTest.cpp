@@ -6,6 +6,7 @@
 #include "look/grading/GradingUndoCommands.h"
 #include "look/grading/LutCreatorHooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -255,28 +256,35 @@ TEST_F(GradingLooksTest, CreatedLutIsWrittenByTheLibraryAndOnlySuccessIsReported
     // Without a registered dialog nothing is written.
     cc.createCreativeLut();
 
+    // The dialog's location is a folder; the file is named from the transform and the cube size.
     LutCreatorHooksFixture hooks;
-    hooks.answer.location = QString::fromStdString(m_folder.file("created.cube"));
+    QString const lutFolder = QString::fromStdString(m_folder.path());
+    hooks.answer.location = lutFolder;
     hooks.answer.cubeSize = 17;
     hooks.answer.title = QStringLiteral("Create 3D LUT");
     cc.createCreativeLut();
     EXPECT_EQ(hooks.preselected,
               std::make_pair(int(ClipLookTypes::ColorSpaceRec2020), int(ClipLookTypes::GammaSRGB)));
-    QFile written(hooks.answer.location);
+    QStringList const cubes =
+        QDir(lutFolder).entryList({QStringLiteral("*.cube")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(cubes.size(), 1);
+    EXPECT_TRUE(cubes.first().endsWith(QLatin1String(" 17.cube"))) << cubes.first().toStdString();
+    QString const path = QDir(lutFolder).filePath(cubes.first());
+    QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the library wrote the file";
     EXPECT_TRUE(written.readAll().contains("LUT_3D_SIZE 17"));
     ASSERT_EQ(hooks.messages.size(), 1);
     EXPECT_EQ(hooks.messages.at(0),
-              (QStringList{QStringLiteral("3D LUT saved successfully."), hooks.answer.title}));
+              (QStringList{QStringLiteral("3D LUT saved successfully.\n") + path, hooks.answer.title}));
     EXPECT_EQ(clip->look->CreativeLUT().get(), nullptr) << "the new file is not loaded into the look";
     EXPECT_FALSE(clip->look->EnableCreativeLUT().get());
     EXPECT_EQ(stack().count(), 0);
 
-    // A file the library cannot write is reported as a failure.
-    hooks.answer.location = QString::fromStdString(m_folder.file("missing/folder/created.cube"));
+    // A folder that is not there is reported as a failure.
+    hooks.answer.location = QString::fromStdString(m_folder.file("missing/folder"));
     cc.createCreativeLut();
     ASSERT_EQ(hooks.messages.size(), 2);
-    EXPECT_NE(hooks.messages.at(1).at(0), QStringLiteral("3D LUT saved successfully."));
+    EXPECT_FALSE(hooks.messages.at(1).at(0).startsWith(QStringLiteral("3D LUT saved successfully.")));
     EXPECT_TRUE(hooks.messages.at(1).at(0).contains(QLatin1String("could not be saved")));
     EXPECT_FALSE(QFile::exists(hooks.answer.location));
 

@@ -1,17 +1,32 @@
 #include "ui/lut/LutGeneratorDialog.h"
 
+#include "core/TovaSettings.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/Context.h"
+#include "look/grading/ColorCorrection.h"
 #include "look/grading/LutCreatorHooks.h"
+#include "lut/LUTLoader.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
+#include "tests/lut/LutTestFiles.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaDropDown.h"
 
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -130,6 +145,77 @@ TEST(LutGeneratorHooksTest, TheControllersHookRunsThePreselectedDialog)
         }
     }
     LutCreatorHooks::setHooks({}, {});
+}
+
+// The user's way: the grading controller's command opens the real dialog, the user picks a folder and a
+// cube size and presses OK; a new file appears in the folder, beside (not over) the one already there,
+// and it reads in OpenColorIO as in our loader.
+TEST(LutGeneratorHooksTest, TheDialogsFolderGetsANewCubeThatOpenColorIoReads)
+{
+    lutUiApplication();
+    char const* sdkFolder = std::getenv("K7QSDKPATH");
+    ASSERT_EQ(K7QSDK::InitializeSdk(sdkFolder ? sdkFolder : "", K7QSDK::ApplicationOptions), 0);
+    pellix::test::TempDir home;
+    TovaSettings::App_Preferences_Path = QString::fromStdString(home.file("preferences.ini"));
+    pellix::test::TempDir luts;
+    QString const folder = QString::fromStdString(luts.path());
+    QString const taken = QDir(folder).filePath(QStringLiteral("REC 709 BT1886 17.cube"));
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    LutGeneratorDialog::registerHooks();
+    ColorCorrection controller;
+
+    pellix::test::ModalScript script;
+    script.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<LutGeneratorDialog*>(widget);
+        if (!dialog)
+            return false;
+        dialog->cubeSizeBox()->setCurrentIndex(dialog->cubeSizeBox()->findText(QStringLiteral("17")));
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+            if (field->text() == dialog->location())
+                edit = field;
+        if (!edit)
+            return false;
+        edit->selectAll();
+        QTest::keyClicks(edit, folder);
+        QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return false;
+        ok->click();
+        return true;
+    });
+    script.answer(QStringLiteral("QLM2 LUT Creator"), QStringLiteral("OK"));
+    controller.createCreativeLut();
+    EXPECT_TRUE(script.done());
+
+    QString const written = QDir(folder).filePath(QStringLiteral("REC 709 BT1886 17 (2).cube"));
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text.toStdString(), ("3D LUT saved successfully.\n" + written).toStdString());
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("REC 709 BT1886 17 (2).cube"), QStringLiteral("REC 709 BT1886 17.cube")}))
+        << "no temporary file is left";
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+
+    ZarnImageProcessing::Context context{2};
+    boost::shared_ptr<void> const table = LUTLoader::load3DLUT(&context, written.toStdString(), 17, false);
+    ASSERT_TRUE(table);
+    std::vector<float> const expected =
+        luttest::applyFiles({written.toStdString()}, luttest::latticeGrid(17));
+    float const* const ours = static_cast<float const*>(table.get());
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        worst = std::max(worst, std::fabs(ours[i] - expected[i]));
+    EXPECT_LE(worst, 1e-5f);
+
+    LutCreatorHooks::setHooks({}, {});
+    TovaSettings::App_Preferences_Path.clear();
 }
 
 } // namespace
