@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Logger.h"
+#include "core/RawFileNames.h"
 #include "ui/lut/LutManagerCommands.h"
 
 #include <QBrush>
@@ -42,6 +43,14 @@ void LutManagerTableModel::loadLuts()
     {
         QString const path = QDir::cleanPath(m_lutPath + QLatin1Char('/') + name);
         addLut(LutEntry::fromPath(path));
+    }
+    // A name that does not decode cannot be reached by its path: it is left out, and the log says so.
+    for (QByteArray const& raw : RawFileNames::entries(m_lutPath)) {
+        if (!raw.toLower().endsWith(".cube") || RawFileNames::decodesLosslessly(raw))
+            continue;
+        Logger::Instance().log(Logger::LevelWarning,
+                               "The LUT file \"%s\" in %s is not listed: its name is not valid UTF-8.",
+                               RawFileNames::printable(raw).toUtf8().constData(), qPrintable(m_lutPath));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/lut/LutManagerCommands.h"
 #include "ui/lut/LutManagerTableModel.h"
 
+#include "support/CapturingLogSink.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
 
 #include <QDir>
@@ -11,13 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
 
 QByteArray cubeBytes(QString const& tag)
 {
-    return "TITLE \"" + tag.toUtf8() + "\"\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    return "TITLE \"" + tag.toUtf8() +
+           "\"\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
 }
 
 QByteArray readAll(QString const& path)
@@ -77,6 +84,26 @@ TEST_F(LutModelTest, ListsCubeFilesInCollatedOrderByBaseName)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A name that is not UTF-8 cannot be reached through a QString path: the list leaves it out and the log
+// names it, byte by byte.
+TEST_F(LutModelTest, ANameThatIsNotUtf8IsLeftOutAndLogged)
+{
+    write(library, "good.cube");
+    QByteArray const raw = QFile::encodeName(library.path()) + "/caf\xe9 night.cube";
+    int const fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    auto const sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    LutManagerTableModel model;
+    load(model, library);
+    Logger::Instance().removeAllSinks();
+    EXPECT_EQ(names(model), QStringList{"good"});
+    EXPECT_EQ(sink->count(Logger::LevelWarning, "The LUT file \"caf\\xe9 night.cube\" in "), 1);
+    EXPECT_EQ(sink->count(-1, "good.cube"), 0);
+    ::unlink(raw.constData()); // the folder's own clean-up cannot name it
+}
+
 TEST_F(LutModelTest, WithoutAFolderTheListStaysEmptyAndRefusesFiles)
 {
     QString const source = write(outside, "Stray.cube");
@@ -98,7 +125,8 @@ TEST_F(LutModelTest, AddingCopiesOnceAndKeepsTheCheckedRow)
     load(model, library);
     model.setCheckedLut("B.cube");
     ASSERT_EQ(model.checkedRow(), 0);
-    EXPECT_EQ(model.data(model.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(234, 168, 49));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(234, 168, 49));
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
 
     model.addLut(write(outside, "A.cube"), false);
@@ -134,8 +162,7 @@ TEST_F(LutModelTest, CheckingByFileNameOrPath)
     model.setChecked(1);
     EXPECT_EQ(changed.count(), 1); // already checked: nothing announced
 
-    for (QString const& key : {QString(), QString("Two"), QString("three.cube")})
-    {
+    for (QString const& key : {QString(), QString("Two"), QString("three.cube")}) {
         model.setCheckedLut("One.cube");
         model.setCheckedLut(key);
         EXPECT_EQ(model.checkedRow(), -1) << key.toStdString();
@@ -278,8 +305,7 @@ TEST_F(LutRemoveCommandTest, NoBackupMeansNothingIsDeleted)
     LutManagerTableModel model;
     load(model, library);
     QByteArray const oldTmp = qgetenv("TMPDIR");
-    for (QString const& tmp : {outside.filePath("no/such/folder"), write(outside, "a-file")})
-    {
+    for (QString const& tmp : {outside.filePath("no/such/folder"), write(outside, "a-file")}) {
         qputenv("TMPDIR", QFile::encodeName(tmp));
         model.removeLut(model.index(0, 0));
     }
