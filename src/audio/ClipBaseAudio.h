@@ -37,6 +37,24 @@ public:
     virtual void setPlaybackAudioChannelMask(unsigned long mask) { m_playbackAudioChannelMask = mask; }
     // 0: no usable file or time code; -1: no overlap; 1: overlap.
     virtual int checkAudioFileForMatch(boost::shared_ptr<AudioClipData> const& file, int frequency);
+    // The best overlap matching has adopted and the range it covers; a new match request starts from an
+    // empty record, and undo puts the old one back.
+    struct MatchRecord
+    {
+        std::int32_t overlappingFrames = 0;
+        std::int32_t matchedStartTimeCode = 0;
+        std::int32_t matchedEndTimeCode = 0;
+    };
+    MatchRecord matchRecord() const
+    {
+        return {m_overlappingFrames, m_matchedStartTimeCode, m_matchedEndTimeCode};
+    }
+    void setMatchRecord(MatchRecord const& record)
+    {
+        m_overlappingFrames = record.overlappingFrames;
+        m_matchedStartTimeCode = record.matchedStartTimeCode;
+        m_matchedEndTimeCode = record.matchedEndTimeCode;
+    }
     virtual int getPrimaryAudioClipOverlappingFrames() { return m_overlappingFrames; }
     virtual int getMatchedStartTimeCode() { return m_matchedStartTimeCode; }
     virtual int getMatchedEndTimeCode() { return m_matchedEndTimeCode; }

@@ -46,6 +46,7 @@ void saveMatchInfo(MatchInfo& info, ClipExternalAudio& audio)
     } else {
         info.fileName.clear();
     }
+    info.record = audio.matchRecord();
     info.isSaved = true;
 }
 
@@ -57,6 +58,7 @@ void restoreMatchInfo(MatchInfo const& info, ClipExternalAudio& audio)
     if (!info.fileName.isEmpty())
         audio.setExternalAudioFile(info.fileName, info.fileId, info.slatePosition, info.audioOffset,
                                    info.audioTCFrequencyOverride);
+    audio.setMatchRecord(info.record);
     audio.audioChanged();
 }
 
@@ -122,8 +124,28 @@ AutoMatchCommand::AutoMatchCommand(QList<ClipPtr> const& clips, QStringList cons
     }
 }
 
+bool AutoMatchCommand::matchNow()
+{
+    match();
+    m_matchedAhead = true;
+    return m_matched > 0;
+}
+
 void AutoMatchCommand::redo()
 {
+    if (m_matchedAhead) {
+        m_matchedAhead = false;
+        return;
+    }
+    match();
+}
+
+void AutoMatchCommand::match()
+{
+    m_matched = 0;
+    m_validFiles = 0;
+    m_anyTimeReference = false;
+    m_cancelled = false;
     auto const dialog =
         newProgressDialog(QObject::tr("Auto Matching Clips"), QObject::tr("Loading audio files..."),
                           int(m_files.size() + m_clips.size()));
@@ -132,6 +154,7 @@ void AutoMatchCommand::redo()
     for (QString const& path : m_files) {
         if (dialog->wasCanceled()) {
             Logger::Instance().log(Logger::LevelCaution, "Auto matching canceled -- no files matched!");
+            m_cancelled = true;
             return;
         }
         dialog->setValue(step);
@@ -151,6 +174,7 @@ void AutoMatchCommand::redo()
         if (dialog->wasCanceled()) {
             Logger::Instance().log(Logger::LevelCaution,
                                    "Auto matching canceled -- some files were not matched!");
+            m_cancelled = true;
             break;
         }
         dialog->setValue(step);
@@ -162,9 +186,19 @@ void AutoMatchCommand::redo()
             continue;
         saveMatchInfo(data->info, *audio);
         audio->initAudioData();
-        for (boost::shared_ptr<AudioClipData> const& file : loaded)
-            audio->checkAudioFileForMatch(file->copy(), m_rateOverride);
+        // Each request compares its own files afresh, not against what the clip once had.
+        audio->setMatchRecord({});
+        for (boost::shared_ptr<AudioClipData> const& file : loaded) {
+            // A reference of 0 is a recorder that set none, not midnight.
+            bool const referenced =
+                file->isBWF() && (file->GetTimeCodeHigh() != 0 || file->GetTimeCodeLow() != 0);
+            if (audio->checkAudioFileForMatch(file->copy(), m_rateOverride) != 0 && referenced)
+                m_anyTimeReference = true;
+        }
+        if (audio->getAudioClip())
+            ++m_matched;
     }
+    m_validFiles = int(loaded.size());
     dialog->close();
 }
 
@@ -302,8 +336,8 @@ QUndoCommand* makeAttachAudioCommand(ClipPtr const& clip, QString const& path, i
     return new AttachAudioCommand(clip, path, rateOverride, parent);
 }
 
-QUndoCommand* makeAutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files,
-                                   int32_t rateOverride, bool override, QUndoCommand* parent)
+AutoMatchCommand* makeAutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files,
+                                       int32_t rateOverride, bool override, QUndoCommand* parent)
 {
     return new AutoMatchCommand(clips, files, rateOverride, override, parent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ClipBaseAudio.h"
 #include "look/PLXUndoCommand.h"
 
 #include <QList>
@@ -31,6 +32,7 @@ struct MatchInfo
     int32_t slatePosition = 0;
     int32_t audioOffset = 0;
     int32_t audioTCFrequencyOverride = 0;
+    ClipBaseAudio::MatchRecord record;
     bool isSaved = false;
 };
 
@@ -73,10 +75,26 @@ public:
     void undo() override;
     int clipCount() const { return m_clips.size(); }
 
+    // Matches at once, before the command goes onto the stack: the stack's first redo then keeps the
+    // result. Says whether any clip took a file.
+    bool matchNow();
+    // What the last match found.
+    int matchedClips() const { return m_matched; }
+    int validFiles() const { return m_validFiles; }
+    bool anyTimeReference() const { return m_anyTimeReference; }
+    bool wasCancelled() const { return m_cancelled; }
+
 private:
+    void match();
+
     QList<boost::shared_ptr<ClipData>> m_clips;
     QStringList m_files;
     int32_t m_rateOverride;
+    bool m_matchedAhead = false;
+    int m_matched = 0;
+    int m_validFiles = 0;
+    bool m_anyTimeReference = false;
+    bool m_cancelled = false;
 };
 
 class ClearAudioCommand : public UndoCommand::PLXUndoCommand
@@ -140,8 +158,8 @@ public:
 
 QUndoCommand* makeAttachAudioCommand(ClipPtr const& clip, QString const& path, int32_t rateOverride,
                                      QUndoCommand* parent = nullptr);
-QUndoCommand* makeAutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files,
-                                   int32_t rateOverride, bool override, QUndoCommand* parent = nullptr);
+AutoMatchCommand* makeAutoMatchCommand(QList<ClipPtr> const& clips, QStringList const& files,
+                                       int32_t rateOverride, bool override, QUndoCommand* parent = nullptr);
 QUndoCommand* makeClearAudioCommand(ClipPtr const& clip, QUndoCommand* parent = nullptr);
 QUndoCommand* makeClearAudioCommand(QList<ClipPtr> const& clips, QUndoCommand* parent = nullptr);
 QUndoCommand* makeSetAudioSlatePointCommand(ClipPtr const& clip, int32_t position,

@@ -195,6 +195,33 @@ QStringList AudioMatchHandler::findWavFiles(QString const& directory, QProgressD
     return files;
 }
 
+namespace {
+
+// Why a match the user asked for attached nothing, in a message box and the log.
+void tellNothingMatched(AudioMatchCommands::AutoMatchCommand const& match)
+{
+    QString why;
+    if (match.clipCount() == 0)
+        why = AudioMatchHandler::tr("No clip can take external audio.");
+    else if (match.validFiles() == 0)
+        why = AudioMatchHandler::tr("None of the audio files found is a valid broadcast WAV file.");
+    else if (!match.anyTimeReference())
+        why = AudioMatchHandler::tr("None of the %n audio file(s) has a time reference.", nullptr,
+                                    match.validFiles());
+    else
+        why = AudioMatchHandler::tr(
+            "The time references of the %n audio file(s) do not overlap the clips' time codes.", nullptr,
+            match.validFiles());
+    QString const text = AudioMatchHandler::tr("No audio file matched.") + QLatin1Char('\n') + why;
+    Logger::Instance().log(Logger::LevelCaution, "Auto match audio: %s", text.toLocal8Bit().constData());
+    std::unique_ptr<TovaMessageBox> box(
+        TovaWidgetFactory::newMessageBox(text, AudioMatchHandler::tr("Auto Match Audio")));
+    box->setModal(true);
+    box->exec();
+}
+
+} // namespace
+
 void AudioMatchHandler::autoMatchClips(QString const& directory, ClipptrList const& clips, bool scan,
                                        bool override)
 {
@@ -211,11 +238,22 @@ void AudioMatchHandler::autoMatchClips(QString const& directory, ClipptrList con
         progress->reset();
     }
     AudioMatchSettings const& settings = AudioMatchSettings::instance();
-    auto* parent = new QUndoCommand(tr("Auto Match Audio"));
-    AudioMatchCommands::makeAutoMatchCommand(clips, candidates, settings.matchRateOverride, override, parent);
+    auto parent = std::make_unique<QUndoCommand>(tr("Auto Match Audio"));
+    AudioMatchCommands::AutoMatchCommand* const match = AudioMatchCommands::makeAutoMatchCommand(
+        clips, candidates, settings.matchRateOverride, override, parent.get());
+    // Matched before the step is made, so a match that attaches nothing leaves no step behind.
+    if (!match->matchNow()) {
+        match->undo();
+        // Matching on a clip's arrival only logs; a match the user asked for tells why.
+        if (!match->wasCancelled() && scan)
+            tellNothingMatched(*match);
+        else
+            Logger::Instance().log(Logger::LevelInfo, "Auto match audio: no file matched.");
+        return;
+    }
     if (settings.copyMetadata)
-        BrowserActions::copyAudioMetadataCommand(clips, settings.copyMetadataFields, parent);
-    execute(parent);
+        BrowserActions::copyAudioMetadataCommand(clips, settings.copyMetadataFields, parent.get());
+    execute(parent.release());
 }
 
 void AudioMatchHandler::attachAudioOnSelectedClip(Clipptr_t const& clip)

@@ -215,3 +215,55 @@ TEST_F(AudioMatchCommandsTest, ClearAndSlateCommandsUndoExactly)
     rate->undo();
     EXPECT_EQ(withFile->external()->getAudioTCFrequencyOverride(), before);
 }
+
+// A match request weighs its own files only: what the clip once had, cleared or undone, does not make a
+// shorter overlap lose; undo puts back the record the clip had.
+TEST_F(AudioMatchCommandsTest, EachMatchComparesAfreshAndUndoRestoresTheRecord)
+{
+    // The clip runs 10:00:00:00 for 100 frames at 24 fps; 2000 samples a frame.
+    auto const from = [this](std::string const& name, uint64_t frame) {
+        std::string const path = dir.file(name);
+        WavFileBuilder()
+            .fmt(1, 1, 48000, 16)
+            .bext("", "2026-01-01", uint64_t(10) * 3600 * 48000 + frame * 2000)
+            .data(WavFileBuilder::samples(48000 * 6, 1, 2))
+            .write(path);
+        return QString::fromStdString(path);
+    };
+    QString const longer = from("longer.wav", 6);    // overlaps 94 frames
+    QString const shorter = from("shorter.wav", 25); // overlaps 75 frames
+    auto const c = clip();
+
+    AutoMatchCommand first(QList<ClipPtr>() << c, QStringList() << longer, 0, true, nullptr);
+    first.redo();
+    ASSERT_EQ(fileOf(c), longer);
+    EXPECT_EQ(c->external()->getPrimaryAudioClipOverlappingFrames(), 94);
+    first.undo();
+    EXPECT_EQ(fileOf(c), QString());
+    EXPECT_EQ(c->external()->getPrimaryAudioClipOverlappingFrames(), 0) << "undo gives back the record";
+
+    AutoMatchCommand second(QList<ClipPtr>() << c, QStringList() << shorter, 0, true, nullptr);
+    second.redo();
+    EXPECT_EQ(fileOf(c), shorter) << "a fresh clip would take it";
+    EXPECT_EQ(c->external()->getPrimaryAudioClipOverlappingFrames(), 75);
+    EXPECT_EQ(second.matchedClips(), 1);
+
+    // Replacing the longer file's match with the shorter one: the clip ends with the shorter one.
+    second.undo();
+    first.redo();
+    ASSERT_EQ(fileOf(c), longer);
+    AutoMatchCommand replace(QList<ClipPtr>() << c, QStringList() << shorter, 0, true, nullptr);
+    replace.redo();
+    EXPECT_EQ(fileOf(c), shorter);
+    replace.undo();
+    EXPECT_EQ(fileOf(c), longer);
+    EXPECT_EQ(c->external()->getPrimaryAudioClipOverlappingFrames(), 94);
+    EXPECT_EQ(c->external()->getMatchedStartTimeCode(), 10 * 3600 * 24 + 6);
+    EXPECT_EQ(c->external()->getMatchedEndTimeCode(), 10 * 3600 * 24 + 100);
+
+    // Within one request the larger overlap still wins, whatever the order.
+    AutoMatchCommand both(QList<ClipPtr>() << c, QStringList() << longer << shorter, 0, true, nullptr);
+    both.redo();
+    EXPECT_EQ(fileOf(c), longer);
+    both.undo();
+}

@@ -291,12 +291,49 @@ TEST_F(AudioMatchHandlerTest, ClipsAddedByTheUserAreMatchedOnlyWithPreferredMatc
     binAdded(LazyList{lazy(dropped)});
     EXPECT_EQ(fileOf(dropped), ten);
 
-    // No replacing: a clip that has valid audio keeps it.
+    // No replacing: a clip that has valid audio keeps it, and no empty step is made.
     auto const kept = boost::make_shared<ExternalAudioClip>(QStringLiteral("B001"));
     kept->external()->setExternalAudioFile(twelve, QString(), 0, 0, 0);
     timelineAdded(ClipList{kept});
     EXPECT_EQ(fileOf(kept), twelve);
-    EXPECT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().count(), 1);
+}
+
+// A match the user asks for that attaches nothing says why, leaves the clip as it was and makes no step.
+TEST_F(AudioMatchHandlerTest, AMatchThatAttachesNothingSaysWhyAndMakesNoStep)
+{
+    QString const twelve = bwfIn(QStringLiteral("late/twelve.wav"), 12);
+    QString const untimed = QString::fromStdString(dir.file("untimed/untimed.wav"));
+    QDir().mkpath(QFileInfo(untimed).absolutePath());
+    WavFileBuilder()
+        .fmt(1, 1, 48000, 16)
+        .data(WavFileBuilder::samples(48000, 1, 2))
+        .write(untimed.toStdString());
+    QString const zero = bwfIn(QStringLiteral("zero/zero.wav"), 0);
+    auto const clip = boost::make_shared<ExternalAudioClip>();
+    QString const own = bwfIn(QStringLiteral("own.wav"), 10);
+    clip->external()->setExternalAudioFile(own, QStringLiteral("own"), 0, 0, 0);
+
+    struct Case
+    {
+        char const* folder;
+        char const* why;
+    } const cases[] = {
+        {"late", "do not overlap"}, {"untimed", "has a time reference"}, {"zero", "has a time reference"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ModalScript script;
+        script.answer(QStringLiteral("Auto Match Audio"), QStringLiteral("OK"));
+        handler.autoMatchClip(folder(QLatin1String(c.folder)), clip);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.contains(QLatin1String("No audio file matched.")))
+            << script.seen()[0].text.toStdString();
+        EXPECT_TRUE(script.seen()[0].text.contains(QLatin1String(c.why)))
+            << script.seen()[0].text.toStdString();
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(fileOf(clip), own) << "search and replace gave the clip's audio back";
+    }
 }
 
 TEST_F(AudioMatchHandlerTest, WatchedPreferredFolderFollowsChangesAndReportsItsRemoval)
