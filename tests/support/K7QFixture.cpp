@@ -65,6 +65,8 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
                 k7q::synth::SensorModel sensor;
                 sensor.seed = 11 + t;
                 mosaics[t] = k7q::synth::undevelop(scene, spec, sensor, f);
+            } else if (options.mosaic) {
+                mosaics[t] = options.mosaic(spec, t, f);
             } else {
                 mosaics[t] = fixtureMosaic(spec, t, f);
             }

@@ -4,6 +4,7 @@
 #include "platform/k7qsdk/writer/ClipSpec.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct K7QFixtureOptions
     std::set<uint64_t> markers; // frames with a still-frame marker
     std::set<uint64_t> dropped; // frames written as dropped stubs
     bool scene = false;         // the synthetic chart instead of a noise mosaic
+    // A mosaic of the test's own for (spec, track, frame) instead of the noise mosaic.
+    std::function<std::vector<uint16_t>(const k7q::ClipSpec&, unsigned, uint64_t)> mosaic;
 };
 
 // A small spec: 64×32, 16 bits, RGGB, K7Q-R1, 24 fps, 10:00:00:00, no audio.

@@ -105,8 +105,9 @@ protected:
     void TearDown() override { m_stack.reset(); }
 
     // A generated raw clip of its own; an empty PIN writes none.
+    // `mosaic`, when given, is the sensor data of every frame.
     boost::shared_ptr<TOVA::Clip> rawClip(std::string const& pin = "PIN42", uint32_t width = 64,
-                                          uint32_t height = 32)
+                                          uint32_t height = 32, pellix::test::K7QFixtureOptions options = {})
     {
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.width = width;
@@ -116,8 +117,9 @@ protected:
             EXPECT_TRUE(format.setItem("camera_pin", pin));
         }
         std::string const folder = m_dir.path() + "/c" + std::to_string(m_clips);
+        options.frames = 1;
         boost::shared_ptr<TOVA::Clip> clip = ClipFactory::clipWithoutVmk(
-            QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 2);
+            QString::fromStdString(pellix::test::makeK7QClip(folder, format, options)), 2);
         EXPECT_TRUE(clip && clip->is_loaded());
         return clip;
     }

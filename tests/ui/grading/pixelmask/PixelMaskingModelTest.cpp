@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -163,24 +165,50 @@ std::vector<uint16_t> decodeFirstFrame(TOVA::K7QClip const& clip)
     return pixels;
 }
 
+// A flat field with one saturated photosite: the mask at that photosite gives back the field around it,
+// within a code; without it (or disabled) the hot photosite shows.
 TEST_F(PixelMaskingModel, EnabledMasksReachTheDecoder)
 {
+    constexpr uint16_t field = 9000;
+    constexpr int hotX = 21, hotY = 13;
+    pellix::test::K7QFixtureOptions options;
+    options.mosaic = [=](k7q::ClipSpec const& spec, unsigned, uint64_t) {
+        std::vector<uint16_t> m(size_t(spec.width) * spec.height, field);
+        m[size_t(hotY) * spec.width + hotX] = uint16_t((1u << spec.bitDepth) - 1);
+        return m;
+    };
     PixelMaskingTableModel model;
-    auto clip = rawClip();
+    auto clip = rawClip("PIN42", 64, 32, options);
     auto const* raw = dynamic_cast<TOVA::K7QClip const*>(clip.get());
     ASSERT_NE(raw, nullptr);
     model.setViewerClip(clip);
     std::vector<uint16_t> const plain = decodeFirstFrame(*raw);
 
     size_t const width = raw->getClip()->Width();
-    auto changedAt = [&](std::vector<uint16_t> const& frame, int x, int y) {
-        size_t const at = (size_t(y) * width + size_t(x)) * 3;
-        return frame[at] != plain[at] || frame[at + 1] != plain[at + 1] || frame[at + 2] != plain[at + 2];
+    auto sample = [&](std::vector<uint16_t> const& frame, int x, int y, int c) {
+        return int(frame[(size_t(y) * width + size_t(x)) * 3 + size_t(c)]);
     };
-    model.addPixelMask(QPointF(21, 13));
+    // The developed field, far from the photosite, and not clipped.
+    int level[3];
+    for (int c = 0; c < 3; ++c) {
+        level[c] = sample(plain, 5, 25, c);
+        EXPECT_GT(level[c], 2000) << c;
+        EXPECT_LT(level[c], 63000) << c;
+    }
+    // The largest distance from the field over the 7 x 7 pixels around the photosite.
+    auto offField = [&](std::vector<uint16_t> const& frame) {
+        int worst = 0;
+        for (int y = hotY - 3; y <= hotY + 3; ++y)
+            for (int x = hotX - 3; x <= hotX + 3; ++x)
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(sample(frame, x, y, c) - level[c]));
+        return worst;
+    };
+    EXPECT_GT(offField(plain), 1000) << "the hot photosite shows without a mask";
+
+    model.addPixelMask(QPointF(hotX, hotY));
     std::vector<uint16_t> const masked = decodeFirstFrame(*raw);
-    EXPECT_TRUE(changedAt(masked, 21, 13));
-    EXPECT_FALSE(changedAt(masked, 5, 25)) << "far from the mask the picture is untouched";
+    EXPECT_LE(offField(masked), 1) << "the masked neighbourhood is the field";
 
     model.enablePixelMaskChecked(0, false);
     EXPECT_EQ(decodeFirstFrame(*raw), plain) << "a disabled mask is not handed over";
