@@ -17,11 +17,14 @@
 #include "ui/lut/CdlSliderWidget.h"
 #include "ui/lut/CdlSliders.h"
 #include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaSlider.h"
 
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -224,77 +227,118 @@ TEST_F(DevelopedGradeTest, TheLumaCurveDevelopsAsTheWidgetDrawsIt)
         double low = 0, high = 0;
         double const worst = worstDifference(
             ungraded, graded, [&](double in, int) { return drawnCurve(shown, in); }, &low, &high);
-        EXPECT_LT(worst, 2e-3);
+        EXPECT_LT(worst, 1e-3);
         EXPECT_LT(low, 0.2);
         EXPECT_GT(high, 0.6);
         widget->reset();
     }
 }
 
-// Lift, gamma and gain from their sliders: out = (gain (lift + in (1 - lift)))^(1 / gamma) per channel on
-// the output signal; the CDL from its sliders: out = max(0, in slope + offset)^power, then the saturation
-// about Rec. 709 luma, on the log signal (output transform bypassed).
+// What a control sets, read back from the look: lift, gamma and gain, and the CDL.
+struct Grade
+{
+    float lift[3], gamma[3], gain[3];
+    float slope[3], offset[3], power[3];
+    float saturation;
+};
+
+Grade gradeOf(K7QClipLookSettings& look)
+{
+    return {{look.LiftRed().get(), look.LiftGreen().get(), look.LiftBlue().get()},
+            {look.GammaRed().get(), look.GammaGreen().get(), look.GammaBlue().get()},
+            {look.LGGainRed().get(), look.LGGainGreen().get(), look.LGGainBlue().get()},
+            {look.SlopeRed().get(), look.SlopeGreen().get(), look.SlopeBlue().get()},
+            {look.OffsetRed().get(), look.OffsetGreen().get(), look.OffsetBlue().get()},
+            {look.PowerRed().get(), look.PowerGreen().get(), look.PowerBlue().get()},
+            look.SaturationCDL().get()};
+}
+
+// Lift, gamma and gain on the output signal, per channel.
+double liftGammaGain(Grade const& g, double in, int c)
+{
+    return std::pow(g.gain[c] * (g.lift[c] + in * (1.0 - g.lift[c])), 1.0 / g.gamma[c]);
+}
+
+// The ASC CDL on the log signal: slope, offset and power per channel, then the saturation about
+// Rec. 709 luma.
+std::array<double, 3> cdl(Grade const& g, float const* in)
+{
+    std::array<double, 3> u;
+    for (int c = 0; c < 3; ++c)
+        u[c] = std::pow(std::max(0.0, double(in[c]) * g.slope[c] + g.offset[c]), double(g.power[c]));
+    double const luma = 0.2126 * u[0] + 0.7152 * u[1] + 0.0722 * u[2];
+    for (int c = 0; c < 3; ++c)
+        u[c] = luma + g.saturation * (u[c] - luma);
+    return u;
+}
+
+// Each slider moved as a user moves it, the frame developed, and every sample held to the formula; the
+// CDL cases develop with the output transform bypassed, so the frame is the graded log signal.
 TEST_F(DevelopedGradeTest, LiftGammaGainAndCdlDevelopAsTheirFormulas)
 {
     auto const clip = showChart();
     K7QClipLookSettings& look = *clip->getK7QLookSettings();
     Frame const ungraded = develop(*clip);
     Frame const ungradedLog = develop(*clip, true);
+    CdlSliders* const cdlSliders = grading->cdlSliders();
+    auto control = [](auto* slider) { return slider->getControl(); };
 
-    lgg->lift()->red()->getControl()->setValue(100);
-    lgg->gamma()->green()->getControl()->setValue(1400);
-    lgg->gain()->blue()->getControl()->setValue(800);
-    float const lift[3] = {look.LiftRed().get(), look.LiftGreen().get(), look.LiftBlue().get()};
-    float const gamma[3] = {look.GammaRed().get(), look.GammaGreen().get(), look.GammaBlue().get()};
-    float const gain[3] = {look.LGGainRed().get(), look.LGGainGreen().get(), look.LGGainBlue().get()};
-    EXPECT_FLOAT_EQ(lift[0], 0.1f);
-    EXPECT_FLOAT_EQ(gamma[1], 1.4f);
-    EXPECT_FLOAT_EQ(gain[2], 0.8f);
-    Frame const lifted = develop(*clip);
-    double const lggWorst = worstDifference(ungraded, lifted, [&](double in, int c) {
-        return std::pow(gain[c] * (lift[c] + in * (1.0 - lift[c])), 1.0 / gamma[c]);
-    });
-    EXPECT_LT(lggWorst, 1e-3);
-    lgg->lift()->red()->getControl()->setValue(0);
-    lgg->gamma()->green()->getControl()->setValue(1000);
-    lgg->gain()->blue()->getControl()->setValue(1000);
-
-    CdlSliders* const cdl = grading->cdlSliders();
-    cdl->slope()->red()->getControl()->setValue(1200);
-    cdl->offset()->green()->getControl()->setValue(-50);
-    cdl->power()->blue()->getControl()->setValue(1300);
-    float const slope[3] = {look.SlopeRed().get(), look.SlopeGreen().get(), look.SlopeBlue().get()};
-    float const offset[3] = {look.OffsetRed().get(), look.OffsetGreen().get(), look.OffsetBlue().get()};
-    float const power[3] = {look.PowerRed().get(), look.PowerGreen().get(), look.PowerBlue().get()};
-    EXPECT_NE(slope[0], 1.0f);
-    EXPECT_NE(offset[1], 0.0f);
-    EXPECT_NE(power[2], 1.0f);
-    float const saturation = look.SaturationCDL().get();
-    Frame const graded = develop(*clip, true);
-    double worst = 0.0;
-    size_t compared = 0;
-    for (size_t p = 0; p < ungradedLog.size(); p += 3) {
-        double u[3];
-        bool inside = true;
-        for (int c = 0; c < 3; ++c) {
-            u[c] =
-                std::pow(std::max(0.0, double(ungradedLog[p + c]) * slope[c] + offset[c]), double(power[c]));
-            // Away from the kink at 0, which the lattice of the log grading rounds off.
-            inside = inside && ungradedLog[p + c] * slope[c] + offset[c] > 0.04 && ungradedLog[p + c] < 0.998;
+    struct Move
+    {
+        char const* what;
+        std::function<TovaCorrectionControl*()> control;
+        int position; // of the slider
+        bool logDomain;
+    };
+    std::vector<Move> const moves = {
+        {"lift red", [&] { return control(lgg->lift()->red()); }, 100, false},
+        {"gamma green", [&] { return control(lgg->gamma()->green()); }, 1400, false},
+        {"gain blue", [&] { return control(lgg->gain()->blue()); }, 800, false},
+        {"gain green", [&] { return control(lgg->gain()->green()); }, 1300, false},
+        {"slope red", [&] { return control(cdlSliders->slope()->red()); }, 1200, true},
+        {"offset green", [&] { return control(cdlSliders->offset()->green()); }, -50, true},
+        {"power blue", [&] { return control(cdlSliders->power()->blue()); }, 1300, true},
+        {"saturation", [&] { return control(cdlSliders->saturation()->slider()); }, 600, true},
+    };
+    for (Move const& move : moves) {
+        SCOPED_TRACE(move.what);
+        TovaCorrectionControl* const slider = move.control();
+        int const before = slider->getSlider()->value();
+        Grade const neutral = gradeOf(look);
+        slider->setValue(move.position);
+        Grade const graded = gradeOf(look);
+        EXPECT_NE(std::memcmp(&neutral, &graded, sizeof(Grade)), 0) << "the control reached the look";
+        Frame const developed = develop(*clip, move.logDomain);
+        double worst = 0.0;
+        size_t compared = 0;
+        Frame const& in = move.logDomain ? ungradedLog : ungraded;
+        for (size_t p = 0; p < in.size(); p += 3) {
+            std::array<double, 3> want{};
+            bool inside = true;
+            for (int c = 0; c < 3; ++c) {
+                if (move.logDomain) {
+                    // Away from the kink at 0, which the lattice of the log grading rounds off.
+                    inside = inside && in[p + c] * graded.slope[c] + graded.offset[c] > 0.04;
+                } else {
+                    want[c] = liftGammaGain(graded, in[p + c], c);
+                    // Away from the deepest blacks, where the output tables are coarse for a steep gamma.
+                    inside = inside && in[p + c] > 0.02;
+                }
+            }
+            if (move.logDomain)
+                want = cdl(graded, &in[p]);
+            for (int c = 0; c < 3; ++c)
+                inside = inside && in[p + c] < 0.998 && want[c] > 0.002 && want[c] < 0.998;
+            if (!inside)
+                continue;
+            ++compared;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(double(developed[p + c]) - want[c]));
         }
-        double const luma = 0.2126 * u[0] + 0.7152 * u[1] + 0.0722 * u[2];
-        for (int c = 0; c < 3; ++c) {
-            double const want = luma + saturation * (u[c] - luma);
-            inside = inside && want > 0.002 && want < 0.998;
-        }
-        if (!inside)
-            continue;
-        ++compared;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(graded[p + c] - (luma + saturation * (u[c] - luma))));
+        EXPECT_GT(compared, in.size() / 3 / 4);
+        EXPECT_LT(worst, 1e-3);
+        slider->setValue(before);
     }
-    EXPECT_GT(compared, ungradedLog.size() / 3 / 4);
-    EXPECT_LT(worst, 2e-3);
 }
 
 } // namespace
