@@ -169,9 +169,15 @@ void PLXMenuBar::initFileMenu()
     exportFcpxXmlAction = makeAction(shallowExportMenu, tr("FCP-X XML"));
     sendXmlToPremiereAction = makeAction(shallowExportMenu, tr("Send FCP XML to Pr"));
     exportAction = makeAction(fileMenu, tr("&Export..."), QStringLiteral("Ctrl+E"));
-    exportStillsAction = makeAction(fileMenu, tr("&Export Stills..."), QStringLiteral("Ctrl+E"));
+    // Ctrl+E belongs to whichever export item the workspace shows; until the first workspace, to Export.
+    exportStillsAction = makeAction(fileMenu, tr("&Export Stills..."));
     fileMenu->addSeparator();
     quitAction = makeAction(fileMenu, tr("&Quit"));
+    // The desktop's Quit key; a platform without one (offscreen, as on Windows) still gets the Linux key.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys << QKeySequence(QStringLiteral("Ctrl+Q"), QKeySequence::PortableText);
+    quitAction->setShortcuts(quitKeys);
     // Only where menus are native does the role move the item.
     quitAction->setMenuRole(QAction::QuitRole);
 }
@@ -356,8 +362,12 @@ void PLXMenuBar::setModeMenuBar(ModeSettings const& mode)
     if (fitTimelineAction != nullptr)
         fitTimelineAction->setEnabled(motion);
     shallowExportMenu->setEnabled(motion);
+    bool const stills = inModes(m, {2, 3, 4});
     exportAction->setVisible(inModes(m, {0, 1}));
-    exportStillsAction->setVisible(inModes(m, {2, 3, 4}));
+    exportStillsAction->setVisible(stills);
+    QKeySequence const exportKey(QStringLiteral("Ctrl+E"), QKeySequence::PortableText);
+    exportAction->setShortcut(stills ? QKeySequence() : exportKey);
+    exportStillsAction->setShortcut(stills ? exportKey : QKeySequence());
 }
 
 void PLXMenuBar::onTimelineMenuAboutToShow()

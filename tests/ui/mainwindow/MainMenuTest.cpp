@@ -106,6 +106,10 @@ TEST_F(MainMenuTest, ModeRulesHideAndDisableTheirItems)
         bar->setModeMenuBar(ModeSettings(c.mode));
         EXPECT_EQ(bar->exportAction->isVisible(), c.exportVisible);
         EXPECT_EQ(bar->exportStillsAction->isVisible(), c.stillsVisible);
+        // One item holds Ctrl+E at a time, the stills one in the stills modes.
+        QKeySequence const key(QStringLiteral("Ctrl+E"));
+        EXPECT_EQ(bar->exportAction->shortcut() == key, !c.stillsVisible);
+        EXPECT_EQ(bar->exportStillsAction->shortcut() == key, c.stillsVisible);
         EXPECT_EQ(bar->scopesAction->isEnabled(), c.scopes);
         EXPECT_EQ(bar->copyLookMenu->isEnabled(), c.looks);
         EXPECT_EQ(bar->pasteLookMenu->isEnabled(), c.looks);

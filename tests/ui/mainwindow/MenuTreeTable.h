@@ -73,9 +73,10 @@ inline QStringList expectedTree(QString const& undo, QString const& redo)
         "&File > Export (shallow) | FCP-X XML |  | ",
         "&File > Export (shallow) | Send FCP XML to Pr |  | ",
         "&File | &Export... | Ctrl+E | ",
-        "&File | &Export Stills... | Ctrl+E | ",
+        // Ctrl+E goes over to the stills item in the stills workspace.
+        "&File | &Export Stills... |  | ",
         "&File | —",
-        "&File | &Quit |  | ",
+        "&File | &Quit | Ctrl+Q | ",
         " | &Edit |  | ",
         "&Edit | Undo | " + undo + " | disabled",
         "&Edit | Redo | " + redo + " | disabled",
