@@ -451,7 +451,8 @@ void TovaMainWindow::createPanels()
 
 void TovaMainWindow::finalizeMenuBar()
 {
-    // The menu bar hides the Timeline menu outside the timeline's focus; its keys stay as window shortcuts.
+    // The menu bar hides the Timeline menu outside the timeline's focus; its keys stay with their actions,
+    // which their own widget carries too. A second shortcut on the same key would make both ambiguous.
     if (m_menuBarFinalized || plxMenuBar == nullptr || plxMenuBar->timelineMenu == nullptr)
         return;
     m_menuBarFinalized = true;
@@ -460,7 +461,6 @@ void TovaMainWindow::finalizeMenuBar()
         if (action->shortcut().isEmpty())
             continue;
         QWidget* const owner = action->parentWidget() ? action->parentWidget() : this;
-        auto* shortcut = new QShortcut(action->shortcut(), owner, nullptr, nullptr, Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+        owner->addAction(action);
     }
 }

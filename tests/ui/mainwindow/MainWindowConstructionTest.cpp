@@ -9,6 +9,7 @@
 #include "ui/mainwindow/BottomPanel.h"
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/RightPanel.h"
+#include "ui/timeline/TimelineView.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/tools/scopes/HistogramWidget.h"
 #include "ui/tools/scopes/ScopesTestSupport.h"
@@ -18,12 +19,15 @@
 #include "viewer/window/VideoWindow.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -189,6 +193,105 @@ TEST_F(MainWindowConstructionTest, EachTimelineKeyFiresItsActionOnceAlsoAfterASe
             EXPECT_EQ(triggered.count(), 1);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Qt's word for a key that two shortcuts of the active window claim at once.
+class AmbiguityMessages
+{
+public:
+    AmbiguityMessages() { s_previous = qInstallMessageHandler(&AmbiguityMessages::handle); }
+    ~AmbiguityMessages() { qInstallMessageHandler(s_previous); }
+    QStringList take()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return std::exchange(s_lines, {});
+    }
+
+private:
+    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message)
+    {
+        if (message.contains(QLatin1String("Ambiguous shortcut"))) {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_lines << message;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QStringList s_lines;
+};
+
+// Every key that the window's enabled actions and window-wide shortcuts hold while it is active, with the
+// names of what holds it. Keys of a widget's own (focus) shortcuts and of hidden widgets do not count.
+QMap<QString, QStringList> keyHolders(TovaMainWindow& window)
+{
+    QSet<QAction*> actions;
+    for (QAction* action : window.findChildren<QAction*>())
+        actions.insert(action);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QAction* action : top->findChildren<QAction*>() + top->actions())
+            actions.insert(action);
+    auto shown = [&window](QWidget* widget) {
+        return qobject_cast<QMenu*>(widget) != nullptr ||
+               (widget->isVisible() && widget->window() == &window);
+    };
+    QMap<QString, QStringList> holders;
+    for (QAction* action : actions) {
+        if (!action->isEnabled() || !action->isVisible())
+            continue;
+        QList<QWidget*> const widgets = action->associatedWidgets();
+        if (std::none_of(widgets.begin(), widgets.end(), shown))
+            continue;
+        for (QKeySequence const& key : action->shortcuts())
+            holders[key.toString(QKeySequence::PortableText)] << action->text();
+    }
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+        bool const windowWide =
+            shortcut->context() == Qt::WindowShortcut || shortcut->context() == Qt::ApplicationShortcut;
+        if (shortcut->isEnabled() && windowWide && !shortcut->key().isEmpty() &&
+            shown(shortcut->parentWidget()))
+            holders[shortcut->key().toString(QKeySequence::PortableText)]
+                << QStringLiteral("shortcut on ") + shortcut->parentWidget()->metaObject()->className();
+    }
+    return holders;
+}
+
+TEST_F(MainWindowConstructionTest, TheTimelineKeysChangeZoomAndSnappingAndEachKeyHasOneHolder)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The bottom panel with the timeline up, the timeline in focus, so its menu is up too.
+    window.toggleAllPanels();
+    window.toggleAllPanels();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Access::timelineWindow(window)->isVisible());
+    ASSERT_TRUE(QMetaObject::invokeMethod(w.menu(), "showTimelineMenu", Q_ARG(bool, true)));
+
+    QMap<QString, QStringList> const holders = keyHolders(window);
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1)
+            << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
+
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    TimelineView* const view = timeline->findChild<TimelineView*>();
+    ASSERT_NE(view, nullptr);
+    AmbiguityMessages ambiguity;
+    int const level = view->zoomLevel();
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+=")));
+    EXPECT_NE(view->zoomLevel(), level);
+    bool const snapping = timeline->isSnappingEnabled();
+    QTest::keyClick(&window, Qt::Key_S);
+    EXPECT_NE(timeline->isSnappingEnabled(), snapping);
+    EXPECT_EQ(ambiguity.take(), QStringList());
 }
 
 } // namespace
