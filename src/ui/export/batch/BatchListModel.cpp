@@ -68,11 +68,13 @@ QString BatchListModel::batchJobStatusToString(BatchJob::JobStatus status)
     return BatchJob::statusText(status);
 }
 
-QString BatchListModel::etaText(float progress, qint64 elapsedMs)
+QString BatchListModel::etaText(float progress, qint64 elapsedMs, float startProgress, qint64 startElapsedMs)
 {
-    double const p = std::max(0.001, double(progress));
-    double const rate = p / double(elapsedMs);
-    double const remainingMs = (1.0 - p) / rate;
+    double const done = double(progress) - double(startProgress);
+    double const took = double(elapsedMs - startElapsedMs);
+    if (!(done > 0.0) || !(took > 0.0))
+        return QString();
+    double const remainingMs = (1.0 - double(progress)) * took / done;
     std::uint32_t const remaining =
         std::isfinite(remainingMs) && remainingMs > 0 ? std::uint32_t(std::min(remainingMs, 4294967295.0)) : 0u;
     std::uint32_t const seconds = remaining / 1000;
@@ -91,9 +93,14 @@ QVariant BatchListModel::createModelData(BatchJob const& job, int column) const
     case 3: return job.getPresetName();
     case 4: return job.getLookPresetName();
     case 5: return QStringLiteral("%1 %").arg(int(job.getProgress() * 100.0f));
-    case 6:
-        return job.getStatus() == BatchJob::Running ? etaText(job.getProgress(), job.getElapsedTime())
-                                                    : QStringLiteral("-");
+    case 6: {
+        if (job.getStatus() != BatchJob::Running)
+            return QStringLiteral("-");
+        auto const start = m_etaStarts.constFind(job.getJobId());
+        if (start == m_etaStarts.constEnd())
+            return QString();
+        return etaText(job.getProgress(), job.getElapsedTime(), start->progress, start->elapsedMs);
+    }
     case 7: return batchJobStatusToString(job.getStatus());
     case 8: return job.getDescription();
     default: return QVariant();
@@ -226,6 +233,9 @@ void BatchListModel::jobUpdateTimeout()
         BatchJob::JobStatus const status = job->getStatus();
         if (status == BatchJob::Running) {
             batchOver = false;
+            float const progress = job->getProgress();
+            if (progress > 0.0f && !m_etaStarts.contains(job->getJobId()))
+                m_etaStarts.insert(job->getJobId(), {progress, qint64(job->getElapsedTime())});
             continue;
         }
         if (status != BatchJob::Queued)
@@ -334,6 +344,7 @@ void BatchListModel::clearProcessedBatchJobs()
         if (job && job->getStatus() >= BatchJob::Aborted && !job->isRunning()) {
             job->quit();
             disconnect(job.get(), nullptr, this, nullptr);
+            m_etaStarts.remove(job->getJobId());
             beginRemoveRows(QModelIndex(), row, row);
             m_jobs.removeAt(row);
             endRemoveRows();

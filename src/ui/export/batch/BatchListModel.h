@@ -35,8 +35,10 @@ public:
     QString getBatchJobDescription(int row) const;
     BatchJobPtr jobAt(int row) const;
     static QString batchJobStatusToString(BatchJob::JobStatus status);
-    // The ETA text of a running job: remaining time as "HH:mm:ss", empty at 24 hours or more.
-    static QString etaText(float progress, qint64 elapsedMs);
+    // The ETA text of a running job: remaining time as "HH:mm:ss" at the pace of the work done since the
+    // start sample (the job's set-up before its first frames does not count); empty while no work was
+    // done since then, and at 24 hours or more.
+    static QString etaText(float progress, qint64 elapsedMs, float startProgress, qint64 startElapsedMs);
 
     // How long a forced cancel waits for a job's thread before it terminates it.
     static constexpr int ForcedCancelWaitMs = 5000;
@@ -72,7 +74,15 @@ private:
     void swapRows(int upper);
     void startJob(int row, BatchJob& job);
 
+    struct EtaStart
+    {
+        float progress = 0.0f;
+        qint64 elapsedMs = 0;
+    };
+
     QList<BatchJobPtr> m_jobs;
+    // Per job id: the first tick that saw the running job with work done.
+    QMap<int, EtaStart> m_etaStarts;
     QMap<int, int> m_startedRows;
     QList<int> m_pausedIds;
     int m_runningSequential = 0;

@@ -286,23 +286,40 @@ TEST_F(BatchListModelTest, ProgressEtaAndStatusCells)
     EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("99 %"));
     EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("-"));
     model.jobUpdateTimeout();
+    // Ten seconds of set-up before the first frames, then 10 % of the work in two seconds: no estimate
+    // until a second tick has seen work done since the first.
+    job->progress = 0.0f;
+    job->elapsed = 10000;
+    model.jobUpdateTimeout();
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QString());
+    job->progress = 0.1f;
+    job->elapsed = 12000;
+    model.jobUpdateTimeout();
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QString());
+    // 15 % more in three seconds: 75 % left at that pace, not at the pace the set-up dragged down.
     job->progress = 0.25f;
-    job->elapsed = 60000;
-    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("00:03:00"));
+    job->elapsed = 15000;
+    model.jobUpdateTimeout();
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("00:00:15"));
 
     struct Case
     {
         float progress;
         qint64 elapsed;
+        float startProgress;
+        qint64 startElapsed;
         char const* text;
     } const cases[] = {
-        {0.0f, 1000, "00:16:39"},   // 0.001 of the work in a second
-        {0.5f, 3600000, "01:00:00"},
-        {0.01f, 3600000, ""},       // 99 hours left
-        {1.0f, 5000, "00:00:00"},
+        {0.0f, 1000, 0.0f, 0, ""},    // nothing done yet: no guess
+        {0.2f, 5000, 0.2f, 4000, ""}, // nothing done since the start sample
+        {0.5f, 3600000, 0.0f, 0, "01:00:00"},
+        {0.01f, 3600000, 0.0f, 0, ""}, // 99 hours left
+        {1.0f, 5000, 0.5f, 1000, "00:00:00"},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(BatchListModel::etaText(c.progress, c.elapsed), QString::fromLatin1(c.text)) << c.progress;
+        EXPECT_EQ(BatchListModel::etaText(c.progress, c.elapsed, c.startProgress, c.startElapsed),
+                  QString::fromLatin1(c.text))
+            << c.progress;
 
     EXPECT_EQ(model.data(model.index(0, 7)).toString(), QStringLiteral("Running"));
     EXPECT_EQ(model.data(model.index(0, 7), Qt::BackgroundRole).value<QColor>(), QColor(128, 128, 0, 50));
