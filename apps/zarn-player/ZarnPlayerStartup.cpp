@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -69,6 +70,23 @@ void startUsageStatistics()
     logger.startAnalyticsSession();
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+std::atomic<bool> soundOffReported{false};
+
+// The viewer's shutter sound asks Qt's sound back end for a server at start; without one the back end
+// warns on every attempt. The user hears of it once, in the log.
+void playerMessageHandler(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    if (message.startsWith(QLatin1String("PulseAudioService:"))) {
+        if (!soundOffReported.exchange(true))
+            Logger::Instance().log(Logger::LevelWarning, "Sound is off: no sound server answers (%s)",
+                                   message.toLocal8Bit().constData());
+        return;
+    }
+    if (previousMessageHandler != nullptr)
+        previousMessageHandler(type, context, message);
+}
+
 } // namespace
 
 rlim_t playerOpenFileLimit(rlim_t current, rlim_t hardLimit)
@@ -109,6 +127,7 @@ int zarnPlayerMain(int argc, char** argv)
                                         QLatin1String(kWordSize), QLatin1String(kDistribution),
                                         QLatin1String(kBuildKind));
         Logger::Instance().log(5, "%s", banner.toLocal8Bit().constData());
+        previousMessageHandler = qInstallMessageHandler(playerMessageHandler);
 
         QApplication::setStyle(new ZarnTovaStyle);
         QStringList const arguments = QCoreApplication::arguments();
@@ -133,6 +152,7 @@ int zarnPlayerMain(int argc, char** argv)
         delete window;
         TimelineContext::shared()->shutdown();
         Logger::Instance().endAnalyticsSession();
+        qInstallMessageHandler(previousMessageHandler);
     }
     K7QSDK::FinalizeSdk();
     return exitCode;

@@ -85,13 +85,14 @@ protected:
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
 
-    QProcess& startPlayer(QStringList const& arguments, QString const& program = QString())
+    QProcess& startPlayer(QStringList const& arguments, QString const& program = QString(),
+                          QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         players.push_back(std::make_unique<QProcess>());
         QProcess& process = *players.back();
         process.setProcessEnvironment(environment);
         // A sanitizer's report or a warning of the player shows in the test's own output.
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(channels);
         process.start(program.isEmpty() ? player : program, arguments);
         EXPECT_TRUE(process.waitForStarted(5000));
         return process;
@@ -242,6 +243,19 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
     EXPECT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", other));
     EXPECT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(other).baseName()).isEmpty());
     EXPECT_EQ(stop(process), 0);
+}
+
+TEST_F(ZarnPlayerProgramTest, WithoutASoundServerItSaysOnceInTheLogThatSoundIsOff)
+{
+    // A server address where nothing listens, whatever runs on the machine.
+    environment.insert("PULSE_SERVER", "unix:" + QString::fromStdString(home.file("no-sound-server")));
+    QProcess& process = startPlayer({}, QString(), QProcess::SeparateChannels);
+    EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
+    EXPECT_EQ(stop(process), 0);
+    QString const errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_FALSE(errors.contains("PulseAudio")) << errors.toStdString();
+    QString const log = logText();
+    EXPECT_EQ(log.count("Sound is off"), 1) << log.toStdString();
 }
 
 TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)
