@@ -473,6 +473,13 @@ QString SelectExporterFormatPage::currentPluginId() const
     return m_pluginNames.value(m_format->currentText());
 }
 
+void SelectExporterFormatPage::takeShownSettingsIfNotSetUp(FormatSettingsDialog* dialog)
+{
+    // A new preset carries the chosen format's own defaults, so it exports without a visit to Setup...
+    if (dialog->getExporterData().isEmpty())
+        dialog->storeShownSettings();
+}
+
 FormatSettingsDialog* SelectExporterFormatPage::dialogFor(int t) const
 {
     switch (t) {
@@ -806,7 +813,8 @@ void SelectExporterFormatPage::getFormat(ExportFormat& format) const
         if (hasPluginSettings())
             format.exporterData = pluginExporterData();
         format.pluginFilename = currentPluginId();
-    } else if (FormatSettingsDialog const* dialog = dialogFor(t)) {
+    } else if (FormatSettingsDialog* dialog = dialogFor(t)) {
+        takeShownSettingsIfNotSetUp(dialog);
         format.exporterData = dialog->getExporterData();
     }
     int const pixelType = pixelTypeFor(t);
@@ -931,9 +939,10 @@ bool SelectExporterFormatPage::checkValid()
         return false;
     }
     QString const subject = subjectFor(t);
-    FormatSettingsDialog const* dialog = dialogFor(t);
+    FormatSettingsDialog* dialog = dialogFor(t);
     if (subject.isEmpty() || !dialog)
         return true;
+    takeShownSettingsIfNotSetUp(dialog);
     if (!dialog->getExporterData().isEmpty())
         return true;
     TovaWidgetFactory::showMessageBox(notSetUpText(subject), QStringLiteral("Notification"), this);

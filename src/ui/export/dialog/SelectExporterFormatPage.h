@@ -81,6 +81,7 @@ public:
     OutputSettingsDialog* outputSettingsDialog() const { return m_outputSettings; }
     PluginSettingsDialog* pluginDialog() const { return m_pluginDialog; }
     // The settings dialog whose exporter data the format type uses, or null.
+    static void takeShownSettingsIfNotSetUp(FormatSettingsDialog* dialog);
     FormatSettingsDialog* dialogFor(int type) const;
 
     // Case-blind, byte by byte; a text that begins the other sorts first.

@@ -56,12 +56,18 @@ void AvidDNXExportSettingsDialog::setExporterData(QString const& text)
     setFrameRate(rate);
 }
 
-void AvidDNXExportSettingsDialog::accept()
+bool AvidDNXExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(QStringLiteral("AVIDDNX"));
     data.addProperty(QStringLiteral("Codec"), QString::number(chosenValue(m_codec)));
     data.addProperty(QStringLiteral("Framerate"), m_frameRate->currentData().toString());
     storeDocument(data);
+    return true;
+}
+
+void AvidDNXExportSettingsDialog::accept()
+{
+    storeShownSettings();
     announceResolution(QSize(1920, 1080));
     QDialog::accept();
 }

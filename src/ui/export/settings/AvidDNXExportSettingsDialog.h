@@ -20,6 +20,7 @@ public:
     QComboBox* frameRateBox() const { return m_frameRate; }
 
 public slots:
+    bool storeShownSettings() override;
     void accept() override;
 
 private:

@@ -221,9 +221,8 @@ void AvidExportSettingsDialog::setExporterData(QString const& text)
     setListIndex(readInt(data, QStringLiteral("GuiSetting"), 0));
 }
 
-void AvidExportSettingsDialog::accept()
+bool AvidExportSettingsDialog::storeShownSettings()
 {
-    updateAvidExportGuiSettings();
     ExportFormatExporterData data(QStringLiteral("AVID"));
     data.addProperty(QStringLiteral("Codec"), m_codecName);
     data.addProperty(QStringLiteral("Framerate"), m_frameRateText);
@@ -232,6 +231,13 @@ void AvidExportSettingsDialog::accept()
     data.addProperty(QStringLiteral("BitWidth"), static_cast<int>(m_componentBitsValue));
     data.addProperty(QStringLiteral("GuiSetting"), chosenValue(m_codec));
     storeDocument(data);
+    return true;
+}
+
+void AvidExportSettingsDialog::accept()
+{
+    updateAvidExportGuiSettings();
+    storeShownSettings();
     announceResolution(QSize(m_widthValue, m_heightValue));
     QDialog::accept();
 }

@@ -35,6 +35,7 @@ public:
     TovaTextBox* heightBox() const { return m_height; }
 
 public slots:
+    bool storeShownSettings() override;
     void accept() override;
     void onCodecComboBoxChanged(int index);
 

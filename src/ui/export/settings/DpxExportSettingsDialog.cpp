@@ -48,12 +48,12 @@ bool DpxExportSettingsDialog::use10Bit() const
     return chosenValue(m_bitDepth) == 10;
 }
 
-void DpxExportSettingsDialog::accept()
+bool DpxExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(dpxRoot);
     data.addProperty(QStringLiteral("BitDepth"), chosenValue(m_bitDepth));
     data.addProperty(QStringLiteral("Endianness"), chosenValue(m_endianness));
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

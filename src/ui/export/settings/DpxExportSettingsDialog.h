@@ -20,7 +20,7 @@ public:
     SettingsNumberControl* writersControl() const { return m_writers; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     QComboBox* m_bitDepth;

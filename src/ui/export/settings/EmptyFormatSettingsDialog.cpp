@@ -15,10 +15,10 @@ void EmptyFormatSettingsDialog::setExporterData(QString const& text)
     loadDocument(text, data);
 }
 
-void EmptyFormatSettingsDialog::accept()
+bool EmptyFormatSettingsDialog::storeShownSettings()
 {
     storeDocument(ExportFormatExporterData(m_root));
-    QDialog::accept();
+    return true;
 }
 
 IntelMediaExportSettingsDialog::IntelMediaExportSettingsDialog(QWidget* parent)

@@ -12,7 +12,7 @@ public:
     void setExporterData(QString const& text) override;
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     QString m_root;

@@ -77,3 +77,9 @@ void FormatSettingsDialog::finishLayout()
     column()->addWidget(TovaWidgetFactory::newOkCancelConnectedButtonBox(this, this));
     setFixedSize();
 }
+
+void FormatSettingsDialog::accept()
+{
+    if (storeShownSettings())
+        QDialog::accept();
+}

@@ -25,6 +25,11 @@ public:
 
     virtual void setExporterData(QString const& text) = 0;
     QString getExporterData() const { return m_exporterData; }
+    // Stores what the controls show as the exporter data, without asking anything: a format never set up
+    // so carries the settings its dialog opens with. False where the controls make no complete setting.
+    virtual bool storeShownSettings() = 0;
+    // OK stores the settings shown.
+    void accept() override;
 
     // The property as an integer; the fallback when it is missing or no integer, with *present false.
     static int readInt(ExportFormatExporterData const& data, QString const& name, int missing,

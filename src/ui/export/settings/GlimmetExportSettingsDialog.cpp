@@ -96,7 +96,7 @@ void GlimmetExportSettingsDialog::setExporterData(QString const& text)
     setStoredText(text);
 }
 
-void GlimmetExportSettingsDialog::accept()
+bool GlimmetExportSettingsDialog::storeShownSettings()
 {
     setStoredText(PluginSettingsDocument::write(
         {{QStringLiteral("FrameRate"), m_frameRate->currentText()}},
@@ -106,5 +106,5 @@ void GlimmetExportSettingsDialog::accept()
          {QStringLiteral("posterFrameOption"), trueOrFalse(m_posterFrame)},
          {QStringLiteral("hdcpOption"), trueOrFalse(m_hdcp)},
          {QStringLiteral("uncompressedOption"), trueOrFalse(m_uncompressed)}}));
-    QDialog::accept();
+    return true;
 }

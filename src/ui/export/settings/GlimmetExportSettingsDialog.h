@@ -22,7 +22,7 @@ public:
     QCheckBox* uncompressedCheckBox() const { return m_uncompressed; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onDistributionChanged(int) {}
 
 private:

@@ -46,7 +46,7 @@ void JpegExportSettingsDialog::setExporterData(QString const& text)
     m_profile.select(data.getProperty(QStringLiteral("ProfileName")).toString());
 }
 
-void JpegExportSettingsDialog::accept()
+bool JpegExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(jpegRoot);
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
@@ -54,5 +54,5 @@ void JpegExportSettingsDialog::accept()
     data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
     m_profile.write(data);
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

@@ -22,7 +22,7 @@ public:
     QCheckBox* xmpCheckBox() const { return m_xmp; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,11 +25,11 @@ void K7QSnapshotExportSettingsDialog::setExporterData(QString const& text)
     m_framing->setChecked(readFlag(data, QStringLiteral("Framing"), false));
 }
 
-void K7QSnapshotExportSettingsDialog::accept()
+bool K7QSnapshotExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(QStringLiteral("K7QSNAPSHOT"));
     data.addProperty(QStringLiteral("VMKSidecar"), flagValue(m_sidecar->isChecked()));
     data.addProperty(QStringLiteral("Framing"), flagValue(m_framing->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

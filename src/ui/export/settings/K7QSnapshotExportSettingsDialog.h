@@ -16,7 +16,7 @@ public:
     QCheckBox* framingCheckBox() const { return m_framing; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     QCheckBox* m_sidecar;

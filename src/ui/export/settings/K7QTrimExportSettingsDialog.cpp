@@ -92,7 +92,7 @@ void K7QTrimExportSettingsDialog::onLinkToChanged(int)
     m_xml.sendToFcp->setEnabled(false);
 }
 
-void K7QTrimExportSettingsDialog::accept()
+bool K7QTrimExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(QStringLiteral("TRIM"));
     data.addProperty(QStringLiteral("VMKSidecar"), flagValue(m_sidecar->isChecked()));
@@ -104,5 +104,5 @@ void K7QTrimExportSettingsDialog::accept()
     data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     data.addProperty(QStringLiteral("IgnoreFrameRate"), flagValue(m_ignoreFrameRate->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

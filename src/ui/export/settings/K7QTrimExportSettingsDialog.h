@@ -26,7 +26,7 @@ public:
     TovaDropDown* linkToBox() const { return m_linkTo; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onIncludeXml();
     void onLinkToChanged(int index);
 

@@ -38,7 +38,7 @@ void OS2EncodeExportSettingsDialog::onIncludeXml()
     m_xml.apply();
 }
 
-void OS2EncodeExportSettingsDialog::accept()
+bool OS2EncodeExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(QStringLiteral("OS2ENCODE"));
     data.addProperty(QStringLiteral("VMKSidecar"), flagValue(m_sidecar->isChecked()));
@@ -49,5 +49,5 @@ void OS2EncodeExportSettingsDialog::accept()
     data.addProperty(QStringLiteral("LinkTo"), 0);
     data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

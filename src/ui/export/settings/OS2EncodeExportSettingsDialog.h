@@ -22,7 +22,7 @@ public:
     QCheckBox* framingCheckBox() const { return m_xml.framing; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onIncludeXml();
     void onLinkToChanged(int) {}
 

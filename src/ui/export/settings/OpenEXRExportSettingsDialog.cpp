@@ -115,10 +115,10 @@ void OpenEXRExportSettingsDialog::saveExporterDataXml()
                            getExporterData().toLocal8Bit().constData());
 }
 
-void OpenEXRExportSettingsDialog::accept()
+bool OpenEXRExportSettingsDialog::storeShownSettings()
 {
     saveExporterDataXml();
-    QDialog::accept();
+    return true;
 }
 
 void OpenEXRExportSettingsDialog::setAces(bool aces)

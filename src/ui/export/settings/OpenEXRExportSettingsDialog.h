@@ -39,7 +39,7 @@ public:
     QCheckBox* multiViewCheckBox() const { return m_multiView; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onCompressionChanged(int index);
 
 private:

@@ -32,11 +32,11 @@ void PSDExportSettingsDialog::setExporterData(QString const& text)
     m_xmp->setChecked(readFlag(data, QStringLiteral("WriteXMP"), false));
 }
 
-void PSDExportSettingsDialog::accept()
+bool PSDExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(psdRoot);
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
     data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

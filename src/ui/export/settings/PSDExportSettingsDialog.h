@@ -18,7 +18,7 @@ public:
     QCheckBox* xmpCheckBox() const { return m_xmp; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     SettingsNumberControl* m_writers;

@@ -204,7 +204,7 @@ void ProResExportSettingsDialog::setExporterData(QString const& text)
     onIncludeXml();
 }
 
-void ProResExportSettingsDialog::accept()
+bool ProResExportSettingsDialog::storeShownSettings()
 {
     unsigned int const rate = m_frameRate->currentData().toUInt();
     ExportFormatExporterData data(proResRoot);
@@ -219,5 +219,5 @@ void ProResExportSettingsDialog::accept()
     data.addBinaryProperty(QStringLiteral("QtData"), compressionSettingsContainer(containerFrameRate(rate)));
     data.addBinaryProperty(QStringLiteral("QtAudioData"), m_setup->getAudioBinaryData());
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

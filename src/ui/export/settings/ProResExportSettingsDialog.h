@@ -42,7 +42,7 @@ public:
     SelectExporterQuicktimeDialog* setup() const { return m_setup; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onIncludeXml();
     void onAudioSetupClicked();
 

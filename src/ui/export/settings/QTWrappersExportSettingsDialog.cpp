@@ -56,7 +56,7 @@ void QTWrappersExportSettingsDialog::setExporterData(QString const& text)
     onIncludeXml();
 }
 
-void QTWrappersExportSettingsDialog::accept()
+bool QTWrappersExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(QStringLiteral("QTWrappers"));
     data.addProperty(QStringLiteral("FCPXML"), flagValue(m_xml.fcpXml->isChecked()));
@@ -65,5 +65,5 @@ void QTWrappersExportSettingsDialog::accept()
     data.addProperty(QStringLiteral("WrapperLink"), chosenValue(m_wrapperType));
     data.addProperty(QStringLiteral("Framing"), flagValue(m_xml.framing->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

@@ -23,7 +23,7 @@ public:
     TovaDropDown* wrapperTypeBox() const { return m_wrapperType; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
     void onIncludeXml();
 
 private:

@@ -85,12 +85,10 @@ void QuicktimeExportSettingsDialog::setExporterData(QString const& text)
     m_clipFrameRate->setChecked(readInt(data, QStringLiteral("FrameRate"), 1) == 1);
 }
 
-void QuicktimeExportSettingsDialog::accept()
+bool QuicktimeExportSettingsDialog::storeShownSettings()
 {
-    if (!m_setup->hasData()) {
-        TovaMessageBox(tr("Please setup a QuickTime codec under Video Setup."), tr("Notification"), this).exec();
-        return;
-    }
+    if (!m_setup->hasData())
+        return false;
     ExportFormatExporterData data(QStringLiteral("QuickTime"));
     data.addProperty(QStringLiteral("FrameRate"), m_clipFrameRate->isChecked() ? 1 : 2);
     data.addProperty(QStringLiteral("ForceMonoAudioChannels"), flagValue(m_mono->isChecked()));
@@ -101,5 +99,15 @@ void QuicktimeExportSettingsDialog::accept()
     data.addBinaryProperty(QStringLiteral("QtData"), m_setup->getBinaryData());
     data.addBinaryProperty(QStringLiteral("QtAudioData"), m_setup->getAudioBinaryData());
     storeDocument(data);
-    QDialog::accept();
+    return true;
+}
+
+void QuicktimeExportSettingsDialog::accept()
+{
+    if (!m_setup->hasData()) {
+        TovaMessageBox(tr("Please setup a QuickTime codec under Video Setup."), tr("Notification"), this)
+            .exec();
+        return;
+    }
+    FormatSettingsDialog::accept();
 }

@@ -29,6 +29,7 @@ public:
     SelectExporterQuicktimeDialog* setup() const { return m_setup; }
 
 public slots:
+    bool storeShownSettings() override;
     void accept() override;
     void onIncludeXml();
     void onVideoSetupClicked();

@@ -28,10 +28,10 @@ void SGIExportSettingsDialog::setExporterData(QString const& text)
     m_writers->setValue(readInt(data, QStringLiteral("MaxWriters"), 16));
 }
 
-void SGIExportSettingsDialog::accept()
+bool SGIExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(sgiRoot);
     data.addProperty(QStringLiteral("MaxWriters"), m_writers->value());
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

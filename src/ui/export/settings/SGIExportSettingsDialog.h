@@ -15,7 +15,7 @@ public:
     SettingsNumberControl* writersControl() const { return m_writers; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     SettingsNumberControl* m_writers;

@@ -50,10 +50,10 @@ void SpeedTestExportSettingsDialog::setExporterData(QString const& text)
     m_pixelType->setCurrentIndex(m_pixelType->findData(readInt(data, QStringLiteral("PixelType"), 0)));
 }
 
-void SpeedTestExportSettingsDialog::accept()
+bool SpeedTestExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(speedTestRoot);
     data.addProperty(QStringLiteral("PixelType"), chosenValue(m_pixelType));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

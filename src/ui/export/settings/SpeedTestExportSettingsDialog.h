@@ -15,7 +15,7 @@ public:
     TovaDropDown* pixelTypeBox() const { return m_pixelType; }
 
 public slots:
-    void accept() override;
+    bool storeShownSettings() override;
 
 private:
     TovaDropDown* m_pixelType;

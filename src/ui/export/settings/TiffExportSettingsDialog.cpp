@@ -57,7 +57,7 @@ void TiffExportSettingsDialog::setExporterData(QString const& text)
     m_xmp->setChecked(readFlag(data, QStringLiteral("WriteXMP"), false));
 }
 
-void TiffExportSettingsDialog::accept()
+bool TiffExportSettingsDialog::storeShownSettings()
 {
     ExportFormatExporterData data(tiffRoot);
     data.addProperty(QStringLiteral("BitDepth"), chosenValue(m_bitDepth));
@@ -67,5 +67,5 @@ void TiffExportSettingsDialog::accept()
     m_profile.write(data);
     data.addProperty(QStringLiteral("WriteXMP"), flagValue(m_xmp->isChecked()));
     storeDocument(data);
-    QDialog::accept();
+    return true;
 }

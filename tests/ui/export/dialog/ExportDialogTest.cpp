@@ -184,16 +184,18 @@ TEST_F(ExportDialogTest, CancelWritesAndExportsNothingWhileAcceptSavesThenExport
     EXPECT_EQ(compact(saved->formats.first()->exporterData), compact(stored->formats.first()->exporterData));
 }
 
-TEST_F(ExportDialogTest, AFormatNotSetUpKeepsTheDialogOpen)
+TEST_F(ExportDialogTest, APresetWhoseFormatWasNeverSetUpExportsAtOnceWithTheFormatsDefaults)
 {
     auto tool = makeTool();
     QModelIndex const item = addTopLevel(*tool, named("Raw"));
     tool->setCurrentPreset(item);
-    QString const file = tool->getModel()->getDataFile(item);
-    QByteArray const before = contents(file);
+    ASSERT_TRUE(tool->selectedPreset());
+    ASSERT_TRUE(tool->selectedPreset()->formats.first()->exporterData.isEmpty());
     ExportDialogController controller{boost::shared_ptr<PluginManager>()};
     controller.connectTo(nullptr, tool.get());
-    QSignalSpy exported(tool.get(), &ExportToolWidget::exportTimeline);
+    QList<ExportPresetPtr> exported;
+    QObject::connect(tool.get(), &ExportToolWidget::exportTimeline,
+                     [&exported](ExportPresetPtr preset) { exported << preset; });
     tool->setCurrentExportTarget(ExportPresetController::Timeline);
 
     ModalScript script;
@@ -205,23 +207,14 @@ TEST_F(ExportDialogTest, AFormatNotSetUpKeepsTheDialogOpen)
         QTimer::singleShot(0, exportButton, &QAbstractButton::click);
         return true;
     });
-    script.answer(QStringLiteral("Notification"), QStringLiteral("OK"));
-    bool stillOpen = false;
-    script.then([&stillOpen](QWidget* widget) {
-        auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
-        if (!dialog)
-            return false;
-        stillOpen = dialog->isVisible();
-        dialog->reject();
-        return true;
-    });
     controller.showExportDialog();
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_TRUE(script.seen()[0].text.startsWith(QStringLiteral("DPX has been selected")));
-    EXPECT_EQ(exported.count(), 0);
-    EXPECT_EQ(contents(file), before);
+    EXPECT_TRUE(script.seen().empty());
+    ASSERT_EQ(exported.size(), 1);
+    ExportPresetPtr const sent = exported.first();
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(sent->formats.first()->exporterData.contains(QStringLiteral("DPX")))
+        << sent->formats.first()->exporterData.toStdString();
 }
 
 TEST_F(ExportDialogTest, ThePresetEditorCopiesUnderTheNameWithCopyAppended)

@@ -272,52 +272,50 @@ TEST_F(SelectExporterFormatPageTest, StoredResolutionsPickTheirEntry)
     EXPECT_EQ(page.locationBox()->currentText(), QStringLiteral("Ask for Output Filename"));
 }
 
-TEST_F(SelectExporterFormatPageTest, AFormatNotSetUpIsRefusedWithItsMessage)
-{
-    SelectExporterFormatPage page(none);
-    struct Case
-    {
-        char const* format;
-        char const* subject;
-    };
-    for (Case const& c : {Case{"DPX", "DPX"}, Case{"QuickTime Wrapper", "QT Wrappers"}, Case{"Avid DNX", "AVID DNX"},
-                          Case{"Apple ProRes", "ProRes"}}) {
-        choose(page, QString::fromLatin1(c.format));
-        ModalScript script;
-        script.answer(QStringLiteral("Notification"), QStringLiteral("OK"));
-        EXPECT_FALSE(page.checkValid()) << c.format;
-        ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text,
-                  QString::fromLatin1(c.subject) +
-                      QStringLiteral(" has been selected as the export format but has not been setup.\r\n\r\n"
-                                     "Please click the Setup button and choose your exporter options.\r\nOR\r\n"
-                                     "Choose another export format."));
-    }
-    choose(page, QStringLiteral("BWF"));
-    EXPECT_TRUE(page.checkValid());
-
-    // Set up through its dialog, the format passes.
-    choose(page, QStringLiteral("DPX"));
-    {
-        ModalScript script;
-        script.answer(QStringLiteral("DPX Settings"), QStringLiteral("OK"));
-        page.setupButton()->click();
-    }
-    EXPECT_FALSE(page.dialogFor(0)->getExporterData().isEmpty());
-    EXPECT_TRUE(page.checkValid());
-}
-
-TEST_F(SelectExporterFormatPageTest, TheSpeedTestIsRefusedUntilSetUp)
+TEST_F(SelectExporterFormatPageTest, AFormatNeverSetUpCarriesTheSettingsItsSetupOpensWith)
 {
     QSettings(TovaSettings::App_Preferences_Path, QSettings::IniFormat)
         .setValue(QStringLiteral("developer/enableDecodeSpeedTest"), true);
+    struct Case
+    {
+        char const* format;
+        int type;
+        char const* settingsTitle;
+    };
+    for (Case const& c : {Case{"DPX", 0, "DPX Settings"}, Case{"QuickTime Wrapper", 10, nullptr},
+                          Case{"Avid DNX", 204, nullptr}, Case{"Apple ProRes", 201, nullptr},
+                          Case{"Decode Speed Test", -1, nullptr}}) {
+        SCOPED_TRACE(c.format);
+        // What Setup... and OK store on a page of its own.
+        SelectExporterFormatPage setUp(none);
+        choose(setUp, QString::fromLatin1(c.format));
+        {
+            ModalScript script;
+            script.then([](QWidget* dialog) {
+                if (qobject_cast<FormatSettingsDialog*>(dialog) == nullptr)
+                    return false;
+                QTimer::singleShot(0, dialog,
+                                   [dialog] { static_cast<FormatSettingsDialog*>(dialog)->accept(); });
+                return true;
+            });
+            setUp.setupButton()->click();
+        }
+        QString const stored = setUp.dialogFor(c.type)->getExporterData();
+        ASSERT_FALSE(stored.isEmpty());
+
+        // A page where the format was only chosen: accepted at once, with no box, carrying the same settings.
+        SelectExporterFormatPage page(none);
+        choose(page, QString::fromLatin1(c.format));
+        ModalScript none;
+        EXPECT_TRUE(page.checkValid());
+        EXPECT_TRUE(none.seen().empty());
+        ExportFormat format;
+        page.getFormat(format);
+        EXPECT_EQ(format.exporterData, stored);
+    }
     SelectExporterFormatPage page(none);
-    choose(page, QStringLiteral("Decode Speed Test"));
-    ModalScript script;
-    script.answer(QStringLiteral("Notification"), QStringLiteral("OK"));
-    EXPECT_FALSE(page.checkValid());
-    ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_TRUE(script.seen()[0].text.startsWith(QStringLiteral("Speed Test has been selected")));
+    choose(page, QStringLiteral("BWF"));
+    EXPECT_TRUE(page.checkValid());
 }
 
 TEST_F(SelectExporterFormatPageTest, PluginFormatsMakeTheirDialogAndReportAMissingPlugin)
