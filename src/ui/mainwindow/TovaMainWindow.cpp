@@ -1,6 +1,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "camera/stream/StreamServer.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/interchange/ExportBinSource.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
@@ -42,6 +43,8 @@ TovaMainWindow::~TovaMainWindow()
         delete stillFilmstrip.data();
     delete streamServer;
     streamServer = nullptr;
+    if (ExportPathDialogs::current() == exportPathDialogs.get())
+        ExportPathDialogs::install(nullptr);
     delete pluginUpdateQuestion;
     delete transitionScreenshot;
     if (fullscreenVideoFrame != nullptr && fullscreenVideoFrame->parent() == nullptr)

@@ -67,6 +67,7 @@ class ZarnTovaApplicationActions;
 class ZarnTovaPreferences;
 class ZarnTovaPreferencesDialogLauncher;
 class ZarnWebSiteHandler;
+class WidgetExportPathDialogs;
 class ZarnTovaProjectFactory;
 class ZarnTovaProjectManager;
 
@@ -306,6 +307,8 @@ private:
     AudioSyncTool* audioSyncTool = nullptr;
     AudioMatchHandler* audioMatchHandler = nullptr;
     ExportJobCatcher* exportJobCatcher = nullptr;
+    // The output paths the export jobs ask the user for.
+    std::unique_ptr<WidgetExportPathDialogs> exportPathDialogs;
     ExportDialogController* exportDialogController = nullptr;
     ClipRelinkingTool* clipRelinker = nullptr;
     QPointer<StillFilmstripView> stillFilmstrip;

@@ -6,6 +6,7 @@
 #include "ui/audio/AudioSyncTool.h"
 #include "camera/stream/StreamServer.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/interchange/ExportBinSource.h"
 #include "ui/interchange/FileExportManager.h"
 #include "ui/interchange/FileImportManager.h"
@@ -315,6 +316,8 @@ void TovaMainWindow::createProjectSide()
     clipRelinker = new ClipRelinkingTool(this);
     audioSyncTool = new AudioSyncTool;
     exportJobCatcher = new ExportJobCatcher(boostManager, this);
+    exportPathDialogs = std::make_unique<WidgetExportPathDialogs>();
+    ExportPathDialogs::install(exportPathDialogs.get());
     browserView->connectTo(exportJobCatcher);
 
     timelineWindow = new timeline_win(preferences->getTimelineGuiSettings(), m_projectFactory->getThumbnailRenderQueue());

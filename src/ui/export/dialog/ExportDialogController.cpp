@@ -32,10 +32,16 @@ void ExportDialogController::showExportDialog()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ExportPresetPtr preset = m_controller->selectedPreset();
-    if (!preset)
+    bool const made = !preset;
+    if (made)
         preset = boost::make_shared<ExportPreset>();
     dialog.getPreset(*preset);
     m_controller->setCurrentExportTarget(top->currentTarget());
-    m_controller->saveCurrentPreset(preset);
+    // With no preset yet (a first start) the one made here becomes the tree's first item: there is no
+    // current item to save it into, and the export reads the current item.
+    if (made)
+        m_controller->setCurrentPreset(m_controller->addNewPreset(preset));
+    else
+        m_controller->saveCurrentPreset(preset);
     m_controller->exportCurrentPreset();
 }
