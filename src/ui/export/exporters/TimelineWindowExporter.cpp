@@ -29,11 +29,15 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> TimelineWindowExporter::copiedSequenc
 
 void TimelineWindowExporter::onExport(ExportPresetPtr preset)
 {
-    if (!preset)
+    if (!preset) {
+        warn(QStringLiteral("Nothing to export: no export preset is chosen."));
         return;
+    }
     auto const timeline = copiedSequence();
-    if (!timeline)
+    if (!timeline) {
+        warn(QStringLiteral("Nothing to export: no sequence is open in the timeline."));
         return;
+    }
     if (!outputFolderAccepted(*preset))
         return;
     if (timeline->totalSlugCount() == 0) {
@@ -45,8 +49,10 @@ void TimelineWindowExporter::onExport(ExportPresetPtr preset)
         return;
     }
     int type = 0;
-    if (!firstFormatType(*preset, &type))
+    if (!firstFormatType(*preset, &type)) {
+        warn(QStringLiteral("Nothing to export: the preset has no output format."));
         return;
+    }
     ExportJobDescriptionPtr description;
     switch (type) {
     case 11:

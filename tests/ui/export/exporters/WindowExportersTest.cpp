@@ -276,6 +276,33 @@ TEST_F(WindowExportersTest, AWholeTimelineExportCopiesTheSequenceAndPicksTheKind
               QStringLiteral("VOLTRun is not available for TimeLine (All Clips) exports."));
 }
 
+TEST_F(WindowExportersTest, AWholeTimelineExportThatCannotStartSaysWhy)
+{
+    auto const shot = clip(QStringLiteral("A001"));
+    ExportPresetPtr formatless = preset(0);
+    formatless->formats.clear();
+    struct Case
+    {
+        bool sequence;
+        ExportPresetPtr preset;
+        char const* text;
+    } const cases[] = {
+        {true, ExportPresetPtr(), "Nothing to export: no export preset is chosen."},
+        {false, preset(0), "Nothing to export: no sequence is open in the timeline."},
+        {true, formatless, "Nothing to export: the preset has no output format."},
+    };
+    for (Case const& c : cases) {
+        sequences.shown = c.sequence ? boost::make_shared<TIMELINE::TimeLine_Core>(QList<ClipPtr>{shot}, true)
+                                     : boost::shared_ptr<TIMELINE::TimeLine_Core>();
+        ModalScript script;
+        script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
+        emit requests.exportTimeline(c.preset);
+        ASSERT_EQ(script.seen().size(), 1u) << c.text;
+        EXPECT_EQ(script.seen()[0].text, QString::fromLatin1(c.text));
+    }
+    EXPECT_TRUE(sink.received.isEmpty());
+}
+
 TEST_F(WindowExportersTest, SelectedAndSeparateTimelineClipsLeaveAudioOutAndKeepTheWindowsPoints)
 {
     auto const picture = clip(QStringLiteral("A001"));
