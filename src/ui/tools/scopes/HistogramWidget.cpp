@@ -16,13 +16,15 @@ HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent)
     auto* rgbControl = new QWidget(this);
     auto* rgbLayout = new QHBoxLayout(rgbControl);
     rgbLayout->setContentsMargins(0, 0, 0, 0);
-    rgbLayout->setSpacing(0);
+    // Three numbers side by side read as one without room between them.
+    rgbLayout->setSpacing(6);
     rgbLayout->addStretch();
     swatch = new TovaColorSwatch(rgbControl);
     swatch->setObjectName(QStringLiteral("rgbSwatch"));
     rgbLayout->addWidget(swatch);
     for (QLabel** label : {&labelR, &labelG, &labelB}) {
-        *label = new QLabel(QStringLiteral("0.0000"), rgbControl);
+        // Empty until a point of the picture is read: a made-up value would read as a colour.
+        *label = new QLabel(rgbControl);
         (*label)->setObjectName(QStringLiteral("rgbLabel"));
         (*label)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         rgbLayout->addWidget(*label);

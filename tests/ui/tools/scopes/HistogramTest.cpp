@@ -3,8 +3,10 @@
 #include "core/WidgetApplication.h"
 #include "core/ZarnResources.h"
 #include "ui/tools/scopes/Histogram.h"
+#include "ui/tools/scopes/HistogramWidget.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -250,3 +252,24 @@ TEST_F(HistogramTest, ModeMenu)
 }
 
 } // namespace
+
+TEST_F(HistogramTest, TheColourReadoutIsEmptyUntilAPointIsReadAndThenShowsThreeSeparateValues)
+{
+    HistogramWidget widget;
+    widget.resize(300, 200);
+    widget.show();
+    QCoreApplication::processEvents();
+    QLabel* const labels[] = {widget.getLabelR(), widget.getLabelG(), widget.getLabelB()};
+    for (QLabel* label : labels)
+        EXPECT_EQ(label->text(), QString());
+
+    widget.setLabelColors(QColor(255, 128, 0));
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (QLabel* label : labels)
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{"255", "128", "0"}));
+    // Each value stands apart from the next, so "255", "128" and "0" never read as "2551280".
+    for (int i = 0; i + 1 < 3; ++i)
+        EXPECT_GE(labels[i + 1]->geometry().left() - labels[i]->geometry().right(), 4) << i;
+}
