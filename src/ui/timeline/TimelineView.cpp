@@ -517,11 +517,16 @@ void TimelineView::scrubbedToFrame(std::size_t frame)
             bestDistance = distance;
         }
     }
+    moveScrubberTo(static_cast<unsigned long>(result));
+}
+
+void TimelineView::moveScrubberTo(unsigned long frame)
+{
     if (m_scrubber != nullptr)
-        m_scrubber->setFrame(std::size_t(result));
-    scrubbedToFrameSig(static_cast<unsigned long>(result));
+        m_scrubber->setFrame(std::size_t(frame));
+    scrubbedToFrameSig(frame);
     for (TrackItem* item : m_trackItems)
-        item->setScrubberFramePos(static_cast<unsigned long>(result));
+        item->setScrubberFramePos(frame);
 }
 
 void TimelineView::onScrubbingStarted()
@@ -784,6 +789,15 @@ void TimelineView::keyPressEvent(QKeyEvent* event)
             deleteSelected();
         else if (m_rippleDeleteAction != nullptr && m_rippleDeleteAction->isEnabled())
             rippleDeleteSelected();
+    } else if (key == Qt::Key_Home || key == Qt::Key_End) {
+        // The play-head jumps to the first or last frame as a scrub does, so the picture and the readouts
+        // go with it; no snapping, which could carry it past the last frame.
+        unsigned long const total = m_timeline ? m_timeline->Total() : 0;
+        if (total > 0) {
+            onScrubbingStarted();
+            moveScrubberTo(key == Qt::Key_Home ? 0 : total - 1);
+            onScrubbingFinished();
+        }
     } else if (key == Qt::Key_Alt) {
         if (zoomToolCurrent()) {
             setCursor(m_zoomOutCursor);

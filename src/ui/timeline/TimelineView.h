@@ -147,6 +147,8 @@ public slots:
     void doZoomX();
     void doUpdateZoomSlider();
     void scrubbedToFrame(std::size_t frame);
+    // Puts the scrubber on the frame and tells the listeners, as a scrub to it does.
+    void moveScrubberTo(unsigned long frame);
     void onScrubbingStarted();
     void onRulerScrubbingStarted(nframe_t frame);
     void onScrubbingFinished();

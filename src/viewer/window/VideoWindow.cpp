@@ -603,6 +603,12 @@ void VideoWindow::setupConnections()
     connect(mSlider, &QSlider::sliderPressed, this, &VideoWindow::onSliderClick);
     connect(mSlider, &QSlider::sliderMoved, this, &VideoWindow::onSliderMove);
     connect(mSlider, &QSlider::sliderReleased, this, &VideoWindow::onSliderReleased);
+    // Keys on the slider (Home, End, Page Up, Page Down) move the play-head as a drag does: the picture
+    // and the readouts follow, not the handle alone.
+    connect(mSlider, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            scrubToFrame(mSlider->sliderPosition());
+    });
 
     if (main) {
         auto* eyes = new QButtonGroup(this);

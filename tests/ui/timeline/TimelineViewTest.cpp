@@ -271,6 +271,28 @@ TEST_F(TimelineViewTest, ScrubbingSnapsToTheNearestEdgeAndTiesGoToTheUpperTrack)
     EXPECT_EQ(got.back(), 104u);
 }
 
+TEST_F(TimelineViewTest, HomeAndEndScrubToTheFirstAndLastFrameWithoutSnapping)
+{
+    std::unique_ptr<TimelineView> v = view(oneSlug(100));
+    v->scaleTrackWidth(1.0);
+    v->doZoomX();
+    std::vector<std::string> got;
+    boost::signals2::scoped_connection const started =
+        v->scrubbingStartedSig.connect([&] { got.push_back("started"); });
+    boost::signals2::scoped_connection const moved =
+        v->scrubbedToFrameSig.connect([&](unsigned long frame) { got.push_back(std::to_string(frame)); });
+    boost::signals2::scoped_connection const finished =
+        v->scrubbingFinishedSig.connect([&] { got.push_back("finished"); });
+    v->scrubbedToFrame(50);
+    got.clear();
+    QTest::keyClick(v.get(), Qt::Key_End);
+    EXPECT_EQ(v->scrubber()->currentFrame(), 99u);
+    QTest::keyClick(v.get(), Qt::Key_Home);
+    EXPECT_EQ(v->scrubber()->currentFrame(), 0u);
+    EXPECT_EQ(got, (std::vector<std::string>{"started", "99", "finished", "started", "0", "finished"}));
+    EXPECT_FALSE(v->isScrubbing());
+}
+
 TEST_F(TimelineViewTest, TheSnapLineHidesForFrameZero)
 {
     std::unique_ptr<TimelineView> v = view(oneSlug(100));

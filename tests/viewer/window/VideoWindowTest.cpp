@@ -460,6 +460,28 @@ TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
     EXPECT_TRUE(w->setTimelineFromFilename(makeClip("byname", 6)->path()));
 }
 
+TEST_F(VideoWindowTest, HomeAndEndOnTheSliderMoveThePictureAndTheReadoutsWithIt)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("keys", 24)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    a.slider()->setFocus();
+    struct Case
+    {
+        Qt::Key key;
+        uint64_t frame;
+        char const* readout;
+    };
+    for (Case const c : {Case{Qt::Key_End, 23, "0000023"}, Case{Qt::Key_Home, 0, "0000000"}}) {
+        SCOPED_TRACE(c.readout);
+        QTest::keyClick(a.slider(), c.key);
+        EXPECT_EQ(a.slider()->value(), int(c.frame));
+        ASSERT_TRUE(waitForFrame(*w, nullptr, c.frame, true));
+        EXPECT_EQ(a.rightEdit()->text(), QString::fromLatin1(c.readout));
+    }
+}
+
 TEST_F(VideoWindowTest, TimelineTotalsAndSliderRanges)
 {
     auto w = make(PlayerTypeMain);
