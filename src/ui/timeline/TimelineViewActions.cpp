@@ -128,6 +128,18 @@ void TimelineView::appendClipsAndNotify(QList<boost::shared_ptr<TOVA::LazyClip>>
         boost::shared_ptr<TOVA::Clip> const clip = lazy ? lazy->getClip() : nullptr;
         (clip && clip->getClipType() == 4 ? audio : others).append(lazy);
     }
+    // A sequence without tracks (a new one) gets the tracks its first clips need, so the clips land.
+    if (m_timeline && m_timeline->getTracks().isEmpty()) {
+        if (!others.isEmpty())
+            TimelineCommands::executeCommand(
+                TimelineCommands::makeAppendTrackCommand(m_timeline, TIMELINE::TrackVideo, nullptr));
+        boost::shared_ptr<TOVA::Clip> const first =
+            !clips.isEmpty() && clips.first() ? clips.first()->getClip() : nullptr;
+        unsigned long const channels = first ? first->audio_channel_count() : 0;
+        for (unsigned long channel = 0; channel < channels; ++channel)
+            TimelineCommands::executeCommand(
+                TimelineCommands::makeAppendTrackCommand(m_timeline, TIMELINE::TrackAudio, nullptr));
+    }
     if (!m_trackItems.isEmpty())
         m_trackItems.front()->appendClipsAndNotify(others);
     int const index = m_timeline ? m_timeline->audioTrackIdx() : -1;

@@ -243,4 +243,22 @@ TEST_F(TimelineViewActionsTest, AppendedPictureClipsGoToTheFirstTrackAndAudioCli
     EXPECT_EQ(starts, (std::vector<unsigned long>{40, 60}));
 }
 
+TEST_F(TimelineViewActionsTest, ClipsCopiedToASequenceWithoutTracksGetAVideoTrackAndOneAudioTrackPerChannel)
+{
+    build({});
+    show();
+    ASSERT_TRUE(timeline->getTracks().isEmpty());
+    boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(12, QStringLiteral("A001"), 2));
+    clip->channels = 2;
+    v->appendClipsAndNotify({boost::make_shared<TOVA::LazyClip>(clip, 0)});
+    QList<TIMELINE::TrackPtr> const made = timeline->getTracks();
+    std::vector<TIMELINE::Track_Type> types;
+    for (TIMELINE::TrackPtr const& track : made)
+        types.push_back(track->trackType());
+    EXPECT_EQ(types, (std::vector<TIMELINE::Track_Type>{TrackVideo, TrackAudio, TrackAudio}));
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(spans(*made.at(0)), (Spans{{0, 12}}));
+    EXPECT_EQ(v->getTrackItems().size(), made.size());
+}
+
 } // namespace
