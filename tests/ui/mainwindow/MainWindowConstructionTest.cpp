@@ -276,6 +276,9 @@ TEST_F(MainWindowConstructionTest, TheTimelineKeysChangeZoomAndSnappingAndEachKe
     ASSERT_TRUE(QMetaObject::invokeMethod(w.menu(), "showTimelineMenu", Q_ARG(bool, true)));
 
     QMap<QString, QStringList> const holders = keyHolders(window);
+    // The Linux keys of the File menu: Quit and the motion workspace's export.
+    EXPECT_EQ(holders.value(QStringLiteral("Ctrl+Q")), QStringList{QStringLiteral("&Quit")});
+    EXPECT_EQ(holders.value(QStringLiteral("Ctrl+E")), QStringList{QStringLiteral("&Export...")});
     for (auto it = holders.cbegin(); it != holders.cend(); ++it)
         EXPECT_EQ(it.value().size(), 1)
             << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
