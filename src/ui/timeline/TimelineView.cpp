@@ -1,5 +1,6 @@
 #include "ui/timeline/TimelineView.h"
 
+#include "clip/ClipMimeData.h"
 #include "clip/FrameRequest.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -824,4 +827,36 @@ void TimelineView::resizeEvent(QResizeEvent* event)
     QGraphicsView::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
         startTimer(m_zoomSliderTimer);
+}
+
+bool TimelineView::takesDropWithoutTracks(QMimeData const* data) const
+{
+    auto const* const clips = qobject_cast<ClipMimeData const*>(data);
+    return m_timeline && m_timeline->getTracks().isEmpty() && clips != nullptr && clips->hasClips();
+}
+
+void TimelineView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (takesDropWithoutTracks(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragEnterEvent(event);
+}
+
+void TimelineView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takesDropWithoutTracks(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragMoveEvent(event);
+}
+
+void TimelineView::dropEvent(QDropEvent* event)
+{
+    if (!takesDropWithoutTracks(event->mimeData())) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    appendClipsAndNotify(qobject_cast<ClipMimeData const*>(event->mimeData())->getClips());
+    event->acceptProposedAction();
 }

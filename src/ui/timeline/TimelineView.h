@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 
+class QMimeData;
 class BoostConnectionList;
 class ClipLookPreset;
 class QAction;
@@ -168,8 +169,13 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Clips dropped on a sequence without tracks (nothing there to take them) land as Copy to Timeline does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    bool takesDropWithoutTracks(QMimeData const* data) const;
     void onTrackAdded(int index);
     void onTrackRemoved();
     void onTrackMoved(int from, int to);

@@ -1,6 +1,7 @@
 #include "ui/timeline/TimelineView.h"
 
 #include "clip/ClipLabel.h"
+#include "clip/ClipMimeData.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/CapturedLog.h"
 #include "core/ScopedEnvironment.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
@@ -259,6 +261,26 @@ TEST_F(TimelineViewActionsTest, ClipsCopiedToASequenceWithoutTracksGetAVideoTrac
     ASSERT_FALSE(made.isEmpty());
     EXPECT_EQ(spans(*made.at(0)), (Spans{{0, 12}}));
     EXPECT_EQ(v->getTrackItems().size(), made.size());
+}
+
+TEST_F(TimelineViewActionsTest, ClipsDroppedOnASequenceWithoutTracksLandOnTheTracksTheyNeed)
+{
+    build({});
+    show();
+    boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(8, QStringLiteral("B001"), 2));
+    clip->channels = 1;
+    ClipMimeData data;
+    data.setClips({boost::make_shared<TOVA::LazyClip>(clip, 0)});
+    QPoint const where = v->viewport()->rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v->viewport(), &drop);
+    QList<TIMELINE::TrackPtr> const made = timeline->getTracks();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made.at(1)->trackType(), TrackAudio);
+    EXPECT_EQ(spans(*made.at(0)), (Spans{{0, 8}}));
 }
 
 } // namespace
