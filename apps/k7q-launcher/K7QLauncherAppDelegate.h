@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
-// Hands clips opened from the desktop to the running main program, or else to the player, and ends the
-// launcher; without a file it ends by itself after two seconds.
+// Hands clips opened from the desktop to the running main program, or else to the running player, or
+// else starts the player with it, and ends the launcher; without a file it ends by itself after two
+// seconds.
 class K7QLauncherAppDelegate : public QObject
 {
     Q_OBJECT
@@ -19,11 +20,7 @@ public:
     static constexpr int kTimeoutMilliseconds = 2000;
 };
 
-// The process name of the main program.
+// The program name of the main program, which names its hand-over channel.
 extern char const* const plxExecutable;
 // The program that plays a clip when the main program does not run.
 extern char const* const playerExecutable;
-
-// The names of this user's running processes, in /proc's order.
-QStringList getProcessList();
-bool isPlxRunning(QStringList const& processNames);

@@ -1,5 +1,6 @@
 #include "apps/k7q-launcher/K7QLauncherAppDelegate.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -8,13 +9,27 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Hands a K7Q clip to the running PellixPro, else to ZarnPlayer."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("clip"), QStringLiteral("The clip to open."),
+                                 QStringLiteral("[clip...]"));
+    // An argument starting with "-" is an option; a clip of such a name follows "--". Help prints the
+    // usage and ends with 0, an unknown option with an error and 1.
+    parser.process(app);
+
     openlog("K7QLauncher", LOG_PID, LOG_USER);
     K7QLauncherAppDelegate delegate;
+    int status = 0;
     // The first file already ends the launcher, as when the desktop hands several over at once.
-    QStringList const files = app.arguments().mid(1);
+    QStringList const files = parser.positionalArguments();
     if (!files.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, file = files.first()] { delegate.openFile(file); });
+        QTimer::singleShot(0, &delegate, [&delegate, &status, file = files.first()] {
+            if (!delegate.openFile(file))
+                status = 1;
+        });
     app.exec();
     closelog();
-    return 0;
+    return status;
 }

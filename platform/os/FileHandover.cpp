@@ -145,29 +145,34 @@ void FileHandoverListener::onReadyRead(QLocalSocket* socket)
     reply(kAccepted);
 }
 
-bool sendFileToRunningProgram(QString const& programName, QString const& path, int timeoutMilliseconds)
+DeliveryResult deliverFileToRunningProgram(QString const& programName, QString const& path,
+                                           int timeoutMilliseconds)
 {
-    if (!acceptablePath(path) || path.toUtf8().size() > int(kMaxPathBytes))
-        return false;
     QLocalSocket socket;
     socket.connectToServer(handoverSocketPath(programName));
     if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
+        return DeliveryResult::NotListening;
+    // From here on the program runs: whatever goes wrong, it did not take the file.
+    if (!acceptablePath(path) || path.toUtf8().size() > int(kMaxPathBytes))
+        return DeliveryResult::Refused;
     socket.write(encodePath(path));
     if (!socket.waitForBytesWritten(timeoutMilliseconds))
-        return false;
+        return DeliveryResult::Refused;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMilliseconds))
-            return false;
+            return DeliveryResult::Refused;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAccepted;
+    return socket.getChar(&answer) && answer == kAccepted ? DeliveryResult::Delivered : DeliveryResult::Refused;
 }
 
-HandoverResult openFileWithProgram(QString const& programName, QString const& path)
+bool sendFileToRunningProgram(QString const& programName, QString const& path, int timeoutMilliseconds)
 {
-    if (sendFileToRunningProgram(programName, path))
-        return HandoverResult::Delivered;
+    return deliverFileToRunningProgram(programName, path, timeoutMilliseconds) == DeliveryResult::Delivered;
+}
+
+HandoverResult startProgramWithFile(QString const& programName, QString const& path)
+{
     QString const besideUs = QDir(QCoreApplication::applicationDirPath()).filePath(programName);
     if (launchDetached(besideUs, {path}) == LaunchOk)
         return HandoverResult::Started;
@@ -175,6 +180,13 @@ HandoverResult openFileWithProgram(QString const& programName, QString const& pa
     if (!onPath.isEmpty() && launchDetached(onPath, {path}) == LaunchOk)
         return HandoverResult::Started;
     return HandoverResult::Failed;
+}
+
+HandoverResult openFileWithProgram(QString const& programName, QString const& path)
+{
+    if (sendFileToRunningProgram(programName, path))
+        return HandoverResult::Delivered;
+    return startProgramWithFile(programName, path);
 }
 
 } // namespace zarn::os

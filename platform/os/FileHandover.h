@@ -45,8 +45,21 @@ enum class HandoverResult
     Failed,      // nothing listens and no program could be started
 };
 
-// Sends the path to the program listening under that name; true once it has taken the file.
+enum class DeliveryResult
+{
+    Delivered,    // the running program took the file
+    NotListening, // no program of that name listens
+    Refused,      // a program listens but did not take the file
+};
+
+// Sends the path to the program listening under that name.
+DeliveryResult deliverFileToRunningProgram(QString const& programName, QString const& path,
+                                           int timeoutMilliseconds = 3000);
+// True once the running program has taken the file.
 bool sendFileToRunningProgram(QString const& programName, QString const& path, int timeoutMilliseconds = 3000);
+
+// Starts the program with the file: the one next to ours, else the one on PATH.
+HandoverResult startProgramWithFile(QString const& programName, QString const& path);
 
 // The hand-over: to the running program, else the program next to ours, else the one on PATH.
 HandoverResult openFileWithProgram(QString const& programName, QString const& path);

@@ -63,6 +63,9 @@ struct LauncherRun
     bool finished = false;
     qint64 elapsedMs = 0;
     QString log;
+    QString output;
+
+    QStringList logLines() const { return log.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
 class K7QLauncherTest : public ::testing::Test
@@ -95,6 +98,11 @@ protected:
     }
 
     QString startRecord(QString const& name) const { return QString::fromStdString(home.file(name.toStdString() + ".started")); }
+    QString startedWith(QString const& name) const
+    {
+        QFile record(startRecord(name));
+        return record.open(QIODevice::ReadOnly) ? QString::fromUtf8(record.readAll()) : QString();
+    }
 
     // Runs the launcher as the desktop does, serving this process's listeners meanwhile.
     LauncherRun runLauncher(QStringList const& arguments)
@@ -114,8 +122,9 @@ protected:
             process.kill();
             process.waitForFinished();
         }
-        run.exitCode = process.exitCode();
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.log = QString::fromLocal8Bit(process.readAllStandardError());
+        run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
         return run;
     }
 
@@ -124,25 +133,7 @@ protected:
     QString clip;
 };
 
-TEST(K7QLauncherProcessNames, TheMainProgramIsFoundByCaseSensitiveSubstring)
-{
-    struct Case
-    {
-        QStringList names;
-        bool running;
-    };
-    Case const cases[] = {
-        {{}, false},
-        {{"systemd", "PellixPro"}, true},
-        {{"PellixProX"}, true},
-        {{"MyPellixPro2"}, true},
-        {{"pellixpro", "PELLIXPRO", "Pellix"}, false},
-    };
-    for (Case const& c : cases)
-        EXPECT_EQ(isPlxRunning(c.names), c.running) << c.names.join(',').toStdString();
-}
-
-TEST_F(K7QLauncherTest, TheClipGoesToTheRunningMainProgram)
+TEST_F(K7QLauncherTest, TheClipGoesToTheRunningMainProgramAndOnlyTheDecisionIsLogged)
 {
     NamedProcess const plx("PellixPro");
     FileOpenSink sink;
@@ -154,18 +145,65 @@ TEST_F(K7QLauncherTest, TheClipGoesToTheRunningMainProgram)
     ASSERT_TRUE(run.finished) << run.log.toStdString();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_LT(run.elapsedMs, K7QLauncherAppDelegate::kTimeoutMilliseconds) << "it ends once the clip is handed over";
-    EXPECT_TRUE(run.log.contains(QStringLiteral("Got file open notification"))) << run.log.toStdString();
-    EXPECT_TRUE(run.log.contains(QStringLiteral("Opening %1 in PLX").arg(clip))) << run.log.toStdString();
-    EXPECT_FALSE(run.log.contains(QStringLiteral("Failed to open application")));
+    // No process names of the user: the notification and the decision.
+    EXPECT_EQ(run.logLines(),
+              (QStringList{QStringLiteral("Got file open notification"), QStringLiteral("Opening %1 in PLX").arg(clip)}))
+        << run.log.toStdString();
     processUntil([&] { return !sink.files.isEmpty(); });
     EXPECT_EQ(sink.files, QStringList{clip});
     EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
 }
 
+// A process named like the main program that this session cannot reach (another session's, or a program
+// whose name only contains it) takes nothing: the running player gets the clip, else the player starts.
+TEST_F(K7QLauncherTest, OnlyTheHandOverChannelOfTheExactNameCountsAsTheMainProgramRunning)
+{
+    struct Case
+    {
+        char const* process;
+        bool playerRuns;
+    };
+    Case const cases[] = {
+        {"PellixPro", true},
+        {"PellixPro", false},
+        {"PellixProX", true},
+        {"PellixProX", false},
+    };
+    installProgram(QStringLiteral("PellixPro"));
+    installProgram(QStringLiteral("ZarnPlayer"));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.process) + (c.playerRuns ? ", player runs" : ", no player runs"));
+        NamedProcess const other(c.process);
+        // A channel of a longer name is no channel of the main program either.
+        FileOpenSink longer;
+        zarn::os::FileHandoverListener longerListener(QStringLiteral("PellixProX"), &longer);
+        ASSERT_TRUE(longerListener.listen());
+        FileOpenSink sink;
+        zarn::os::FileHandoverListener player(QStringLiteral("ZarnPlayer"), &sink);
+        if (c.playerRuns) {
+            ASSERT_TRUE(player.listen());
+        }
+
+        LauncherRun const run = runLauncher({clip});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Opening %1 in ZARN PLAYER").arg(clip))) << run.log.toStdString();
+        if (c.playerRuns) {
+            processUntil([&] { return !sink.files.isEmpty(); });
+            EXPECT_EQ(sink.files, QStringList{clip});
+            EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
+        } else {
+            ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
+            EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), clip);
+            QFile::remove(startRecord(QStringLiteral("ZarnPlayer")));
+        }
+        EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("PellixPro"))));
+        EXPECT_TRUE(longer.files.isEmpty());
+    }
+}
+
 TEST_F(K7QLauncherTest, WithoutTheMainProgramThePlayerTakesTheClip)
 {
-    if (isPlxRunning(getProcessList()))
-        GTEST_SKIP() << "a PellixPro of this user runs on the machine";
     installProgram(QStringLiteral("ZarnPlayer"));
     installProgram(QStringLiteral("PellixPro"));
 
@@ -175,10 +213,8 @@ TEST_F(K7QLauncherTest, WithoutTheMainProgramThePlayerTakesTheClip)
     EXPECT_EQ(started.exitCode, 0);
     EXPECT_TRUE(started.log.contains(QStringLiteral("Opening %1 in ZARN PLAYER").arg(clip))) << started.log.toStdString();
     ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
-    QFile record(startRecord(QStringLiteral("ZarnPlayer")));
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(record.readAll()), clip);
-    record.remove();
+    EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), clip);
+    QFile::remove(startRecord(QStringLiteral("ZarnPlayer")));
 
     // A running player receives it, and no second player starts.
     FileOpenSink sink;
@@ -186,41 +222,73 @@ TEST_F(K7QLauncherTest, WithoutTheMainProgramThePlayerTakesTheClip)
     ASSERT_TRUE(listener.listen());
     LauncherRun const delivered = runLauncher({clip});
     ASSERT_TRUE(delivered.finished);
+    EXPECT_EQ(delivered.exitCode, 0);
     processUntil([&] { return !sink.files.isEmpty(); });
     EXPECT_EQ(sink.files, QStringList{clip});
     EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
     EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("PellixPro"))));
 }
 
-TEST_F(K7QLauncherTest, WhenTheChosenProgramCannotBeReachedNothingElseIsTried)
+TEST_F(K7QLauncherTest, WhenTheChosenProgramCannotTakeTheClipNothingElseIsTriedAndTheExitTellsIt)
 {
     struct Case
     {
         char const* name;
-        bool plxRunning;
+        char const* refusing; // a program that listens but takes no file
+        bool playerInstalled;
         char const* opening;
     };
     Case const cases[] = {
-        {"a longer process name counts as the main program", true, "PLX"},
-        {"no player beside the launcher nor on PATH", false, "ZARN PLAYER"},
+        {"the main program runs but refuses the clip", "PellixPro", true, "PLX"},
+        {"the player runs but refuses the clip", "ZarnPlayer", true, "ZARN PLAYER"},
+        {"no player runs, none beside the launcher nor on PATH", nullptr, false, "ZARN PLAYER"},
     };
     for (Case const& c : cases) {
-        std::unique_ptr<NamedProcess> plx;
-        if (c.plxRunning) {
-            plx = std::make_unique<NamedProcess>("PellixProX");
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<zarn::os::FileHandoverListener> refusing;
+        if (c.refusing != nullptr) {
+            refusing = std::make_unique<zarn::os::FileHandoverListener>(QString::fromLatin1(c.refusing), nullptr);
+            ASSERT_TRUE(refusing->listen());
+        }
+        if (c.playerInstalled) {
             installProgram(QStringLiteral("ZarnPlayer"));
-        } else if (isPlxRunning(getProcessList())) {
-            continue;
         }
         LauncherRun const run = runLauncher({clip});
-        ASSERT_TRUE(run.finished) << c.name;
-        EXPECT_EQ(run.exitCode, 0) << c.name;
+        ASSERT_TRUE(run.finished);
+        EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(run.log.contains(QStringLiteral("Opening %1 in %2").arg(clip, QLatin1String(c.opening))))
-            << c.name << "\n" << run.log.toStdString();
-        EXPECT_TRUE(run.log.contains(QStringLiteral("Failed to open application"))) << c.name;
-        EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer")))) << c.name;
+            << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Failed to open application")));
+        EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
         QFile::remove(appFolder + "/ZarnPlayer");
     }
+}
+
+TEST_F(K7QLauncherTest, ArgumentsStartingWithADashAreOptions)
+{
+    installProgram(QStringLiteral("ZarnPlayer"));
+    LauncherRun const help = runLauncher({QStringLiteral("--help")});
+    ASSERT_TRUE(help.finished);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains(QStringLiteral("Usage:"))) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(QStringLiteral("clip"))) << help.output.toStdString();
+    EXPECT_LT(help.elapsedMs, K7QLauncherAppDelegate::kTimeoutMilliseconds);
+
+    LauncherRun const unknown = runLauncher({QStringLiteral("--frobnicate"), clip});
+    ASSERT_TRUE(unknown.finished);
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.log.contains(QStringLiteral("frobnicate"))) << unknown.log.toStdString();
+    for (LauncherRun const* run : {&help, &unknown})
+        EXPECT_FALSE(run->log.contains(QStringLiteral("Got file open notification"))) << run->log.toStdString();
+    EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
+
+    // After "--" a clip may start with a dash.
+    QString const dashed = QStringLiteral("-A001_C002.k7q");
+    LauncherRun const file = runLauncher({QStringLiteral("--"), dashed});
+    ASSERT_TRUE(file.finished);
+    EXPECT_EQ(file.exitCode, 0);
+    ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
+    EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), dashed);
 }
 
 TEST_F(K7QLauncherTest, WithoutAFileItEndsAfterTwoSecondsSilently)
