@@ -85,8 +85,11 @@ SizerItemHotspot::SizerItemHotspot(SlugItem* slugItem, int direction, SizerItem*
 QRectF SizerItemHotspot::boundingRect() const
 {
     QRectF const slug = m_slugItem != nullptr ? m_slugItem->boundingRect() : QRectF();
-    double const x = m_direction == LeftEdge ? 0.0 : slug.width() - 4.0;
-    return QRectF(x, 0.0, 4.0, slug.height());
+    // At most half the slug: on a narrow slug a full strip would reach over the other edge and over the
+    // neighbour, and take presses meant for an edge nearer the pointer.
+    double const width = std::min(kWidth, slug.width() * 0.5);
+    double const x = m_direction == LeftEdge ? 0.0 : slug.width() - width;
+    return QRectF(x, 0.0, width, slug.height());
 }
 
 void SizerItemHotspot::focusInEvent(QFocusEvent* event)

@@ -30,7 +30,8 @@ private:
 };
 
 // The strip, 4 view units wide, that takes the mouse and the nudge keys of a trim handle. Each press to
-// release, and each nudge key, is one trim gesture.
+// release, and each nudge key, is one trim gesture. On a slug narrower than two strips each handle takes
+// the half of the slug at its edge, so a press goes to the edge nearest the pointer.
 class SizerItemHotspot : public QGraphicsItem
 {
 public:
@@ -49,6 +50,8 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    static constexpr double kWidth = 4.0;
+
     SlugItem* m_slugItem;
     int m_direction;
     double m_pressX = 0.0;

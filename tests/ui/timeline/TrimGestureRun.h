@@ -1,0 +1,506 @@
+// A seeded run of what an editor does with the mouse on a shown timeline view: presses, drags and releases
+// on the trim handles under Select, Roll and Ripple, nudge keys, splits at the scrubber, deletes, moves,
+// zoom steps, undo and redo, over a video track, an audio track linked to it and a free audio track.
+// After every step it checks the rules every edit keeps; the suite runs a few seeds, the stress program
+// many. Nothing here needs GoogleTest: a run answers the first broken rule, or nothing.
+#pragma once
+
+#include "prefs/TimelineGuiSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineLock.h"
+#include "timeline/TimelineTestSupport.h"
+#include "timeline/Track.h"
+#include "ui/timeline/ScrubberItem.h"
+#include "ui/timeline/SizerItem.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineTypes.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <QWindow>
+
+#include <cmath>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace pellix::test {
+
+class TrimGestureRun
+{
+public:
+    // What one track shows: every slug's start, in and out, in start order.
+    using TrackState = std::vector<std::tuple<unsigned long, unsigned long, unsigned long>>;
+    using State = std::vector<TrackState>;
+
+    // A video track, an audio track whose slugs are linked to the video slugs, and a free audio track.
+    static boost::shared_ptr<TIMELINE::TimeLine_Core> makeSequence(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
+        boost::shared_ptr<TIMELINE::TimelineLock> const lock(new TIMELINE::TimelineLock);
+        TIMELINE::Track_Type const types[] = {TIMELINE::TrackVideo, TIMELINE::TrackAudio, TIMELINE::TrackAudio};
+        for (int i = 0; i < 3; ++i)
+            timeline->InternalAddTrack(TIMELINE::TrackPtr(new TIMELINE::Track(lock, types[i])), i, false);
+        QList<TIMELINE::TrackPtr> const tracks = timeline->getTracks();
+        auto const add = [](TIMELINE::TrackPtr const& track, unsigned long start, long in, long out, long frames) {
+            TestClipPtr const clip = makeClip(frames);
+            clip->setInAndOut(in, out);
+            TIMELINE::SlugPtr const slug(new TIMELINE::Slug(clip, start, 0, 0));
+            track->Add(TIMELINE::SlugList() << slug, boost::shared_ptr<TIMELINE::TrackUndoState>());
+        };
+        for (int track : {0, 2}) {
+            unsigned long start = random() % 3;
+            int const count = 5 + int(random() % 6);
+            for (int i = 0; i < count && start < 400; ++i) {
+                long const length = 1 + long(random() % (random() % 4 == 0 ? 4 : 40));
+                long const frames = length + long(random() % 60);
+                long const in = long(random() % (frames - length + 1));
+                add(tracks.at(track), start, in, in + length - 1, frames);
+                // The linked audio has the same shape over a source of its own.
+                if (track == 0)
+                    add(tracks.at(1), start, in, in + length - 1, frames);
+                start += static_cast<unsigned long>(length) + (random() % 3 == 0 ? random() % 5 : 0);
+            }
+        }
+        return timeline;
+    }
+
+    // `view` shows `makeSequence(seed)`; its edits go onto `stack`.
+    TrimGestureRun(TimelineView& view, QUndoStack& stack, TimelineGuiSettings& settings, unsigned seed)
+        : m_view(view), m_stack(stack), m_settings(settings), m_random(seed), m_seed(seed)
+    {
+    }
+
+    // Links each video slug to the audio slug beside it, with the view's Group action, and forgets the
+    // undo steps of the set-up.
+    void linkTracks()
+    {
+        QList<TIMELINE::TrackPtr> const tracks = m_view.getTimeLine()->getTracks();
+        QList<TIMELINE::SlugPtr> const video = tracks.at(0)->getSortedSlugs();
+        QList<TIMELINE::SlugPtr> const audio = tracks.at(1)->getSortedSlugs();
+        for (int i = 0; i < video.size() && i < audio.size(); ++i) {
+            m_view.scene()->clearSelection();
+            itemOf(video.at(i))->setSelected(true);
+            itemOf(audio.at(i))->setSelected(true);
+            m_view.groupSlugs();
+        }
+        m_view.scene()->clearSelection();
+        m_stack.clear();
+    }
+
+    // Runs `steps` steps; empty when every rule held after each, else the rule, the state and the steps.
+    std::string run(int steps)
+    {
+        // The view's timers fire at the next turn of the event loop, so each step meets what they do.
+        for (QTimer* timer : m_view.findChildren<QTimer*>())
+            timer->setInterval(0);
+        settle();
+        m_states.assign(1, state());
+        m_stack.clear();
+        if (std::string const broken = checkState(); !broken.empty())
+            return report(broken);
+        for (int step = 0; step < steps; ++step) {
+            std::string const broken = randomStep();
+            if (!broken.empty())
+                return report(broken);
+        }
+        // Back through every recorded state and forward again.
+        while (m_stack.canUndo())
+            if (std::string const broken = undoRedo(true); !broken.empty())
+                return report(broken);
+        while (m_stack.canRedo())
+            if (std::string const broken = undoRedo(false); !broken.empty())
+                return report(broken);
+        return std::string();
+    }
+
+    State state() const
+    {
+        State result;
+        for (TIMELINE::TrackPtr const& track : m_view.getTimeLine()->getTracks()) {
+            TrackState shown;
+            for (TIMELINE::SlugPtr const& slug : track->getSortedSlugs())
+                shown.emplace_back(slug->Start(), slug->ClipStart(), slug->ClipEnd());
+            result.push_back(shown);
+        }
+        return result;
+    }
+
+private:
+    enum Tool
+    {
+        Select = TimelineTool::Select,
+        Roll = TimelineTool::Roll,
+        Ripple = TimelineTool::Ripple
+    };
+
+    static std::string describe(State const& state)
+    {
+        std::ostringstream out;
+        for (std::size_t t = 0; t < state.size(); ++t) {
+            out << "  track " << t << ":";
+            for (auto const& [start, in, out_] : state[t])
+                out << " " << start << ".." << start + out_ - in + 1 << "[" << in << "," << out_ << "]";
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    std::string report(std::string const& broken) const
+    {
+        std::ostringstream out;
+        out << "seed " << m_seed << ": " << broken << "\nnow:\n" << describe(state()) << "last steps:\n";
+        for (std::string const& step : m_steps)
+            out << "  " << step << "\n";
+        return out.str();
+    }
+
+    void note(std::string const& step)
+    {
+        m_steps.push_back(step);
+        if (m_steps.size() > 12)
+            m_steps.pop_front();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
+    {
+        for (TrackItem* track : m_view.getTrackItems())
+            for (SlugItem* item : track->slugItems())
+                if (item->getSlug() == slug)
+                    return item;
+        return nullptr;
+    }
+
+    template <typename T> T pick(std::vector<T> const& from) { return from.at(m_random() % from.size()); }
+
+    // No overlap on any track, every slug inside its source, and the items where their slugs are.
+    std::string checkState() const
+    {
+        QList<TIMELINE::TrackPtr> const tracks = m_view.getTimeLine()->getTracks();
+        for (int t = 0; t < tracks.size(); ++t) {
+            unsigned long end = 0;
+            for (TIMELINE::SlugPtr const& slug : tracks.at(t)->getSortedSlugs()) {
+                std::ostringstream where;
+                where << "track " << t << ", slug at " << slug->Start() << ": ";
+                if (slug->Start() < end)
+                    return where.str() + "overlaps the slug before it, which ends at " + std::to_string(end);
+                end = slug->End();
+                long const frames = slug->getClip() ? slug->getClip()->frame_count() : 0;
+                if (slug->ClipStart() > slug->ClipEnd() || long(slug->ClipEnd()) >= frames)
+                    return where.str() + "lies outside its source of " + std::to_string(frames) + " frames";
+                SlugItem const* const item = itemOf(slug);
+                if (item == nullptr)
+                    return where.str() + "has no item";
+                double const x = m_view.getTrackItems().at(t)->mapToView(long(slug->Start()));
+                double const width = m_view.getTrackItems().at(t)->mapToView(long(slug->Duration()));
+                if (std::abs(item->scenePos().x() - x) > 0.01 || std::abs(item->boundingRect().width() - width) > 0.01)
+                    return where.str() + "its item is not where the slug is";
+            }
+            if (m_view.getTrackItems().at(t)->slugItems().size() != tracks.at(t)->getSlugs().size())
+                return "track " + std::to_string(t) + " shows another number of items than it has slugs";
+        }
+        return std::string();
+    }
+
+    // A step that made one undo entry: the history now ends in the new state.
+    std::string recordStep(int indexBefore, bool mustPush)
+    {
+        settle();
+        if (std::string const broken = checkState(); !broken.empty())
+            return broken;
+        // A push after an undo drops the steps that could be redone.
+        int const pushed = m_stack.index() - indexBefore;
+        if (pushed == 0 && !mustPush) {
+            if (state() != m_states.at(std::size_t(m_stack.index())))
+                return "the state changed without an undo step";
+            return std::string();
+        }
+        if (pushed != 1 || m_stack.index() != m_stack.count() || m_stack.count() > indexBefore + 1)
+            return "the gesture made " + std::to_string(pushed) + " undo steps instead of one";
+        m_states.resize(std::size_t(m_stack.index()));
+        m_states.push_back(state());
+        return std::string();
+    }
+
+    std::string undoRedo(bool undo)
+    {
+        note(undo ? "undo" : "redo");
+        if (undo)
+            m_stack.undo();
+        else
+            m_stack.redo();
+        settle();
+        if (std::string const broken = checkState(); !broken.empty())
+            return broken;
+        if (state() != m_states.at(std::size_t(m_stack.index())))
+            return std::string(undo ? "undo" : "redo") + " did not give back the recorded state:\n" +
+                   describe(m_states.at(std::size_t(m_stack.index())));
+        return std::string();
+    }
+
+    QWindow* window() const { return m_view.window()->windowHandle(); }
+    QPoint toWindow(QPointF const& scenePoint) const
+    {
+        return m_view.viewport()->mapTo(m_view.window(), m_view.mapFromScene(scenePoint));
+    }
+
+    void setTool(int tool)
+    {
+        m_settings.editTool = tool;
+        m_view.onToolChanged(tool);
+    }
+
+    std::string randomStep()
+    {
+        unsigned const kind = m_random() % 100;
+        if (kind < 55)
+            return trimGesture();
+        if (kind < 62)
+            return nudgeHandle();
+        if (kind < 68)
+            return split();
+        if (kind < 73)
+            return remove();
+        if (kind < 79)
+            return move();
+        if (kind < 82)
+            return zoom();
+        if (!m_stack.canUndo() && !m_stack.canRedo())
+            return std::string();
+        return undoRedo(m_stack.canUndo() && (!m_stack.canRedo() || m_random() % 3 != 0));
+    }
+
+    // A slug item of any track, with its track index; null when the sequence is empty.
+    SlugItem* randomItem(int& track)
+    {
+        std::vector<std::pair<int, SlugItem*>> items;
+        QList<TrackItem*> const bands = m_view.getTrackItems();
+        for (int t = 0; t < bands.size(); ++t)
+            for (SlugItem* item : bands.at(t)->slugItems())
+                items.emplace_back(t, item);
+        if (items.empty())
+            return nullptr;
+        auto const [t, item] = pick(items);
+        track = t;
+        return item;
+    }
+
+    // The scene point of the pixel of the item `inset` whole pixels from one edge, brought into view: the
+    // pixel covers x to x + 1.
+    QPointF pixelOf(SlugItem* item, bool left, int inset)
+    {
+        QRectF const rect = item->sceneBoundingRect();
+        double const x = left ? rect.left() + inset : rect.right() - 1 - inset;
+        QPointF const point(std::floor(x), std::floor(rect.center().y()));
+        m_view.ensureVisible(QRectF(point - QPointF(60, 1), QSizeF(120, 2)), 0, 0);
+        settle();
+        return point;
+    }
+
+    std::string trimGesture()
+    {
+        int track = 0;
+        SlugItem* const item = randomItem(track);
+        if (item == nullptr)
+            return undoRedo(true);
+        int const tool = pick<int>({Select, Roll, Ripple});
+        setTool(tool);
+        settings().snappingEnabled = m_random() % 4 == 0;
+        bool const left = m_random() % 2 == 0;
+        double const width = item->boundingRect().width();
+        // Whole pixels inside the item, within the 4 of a handle and nearer this edge than the other.
+        int const room = std::max(0, std::min(3, int(std::ceil((width - 1.0) / 2.0)) - 1));
+        int const inset = int(m_random() % unsigned(room + 1));
+        QPointF const at = pixelOf(item, left, inset);
+        // The scrubber line stands above the tracks and takes a press on it, as the user sees.
+        if (ScrubberItem const* const scrubber = m_view.scrubber();
+            scrubber != nullptr && scrubber->sceneBoundingRect().intersects(QRectF(at, QSizeF(1.0, 1.0))))
+            return std::string();
+        TIMELINE::SlugPtr const slug = item->getSlug();
+        TrackItem* const band = m_view.getTrackItems().at(track);
+        TIMELINE::SlugList const sorted = band->getTrack()->getSortedSlugs();
+        int const index = int(sorted.indexOf(slug));
+        TIMELINE::SlugPtr const neighbour =
+            left ? (index > 0 ? sorted.at(index - 1) : TIMELINE::SlugPtr())
+                 : (index + 1 < sorted.size() ? sorted.at(index + 1) : TIMELINE::SlugPtr());
+        bool const adjacent =
+            neighbour && (left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End());
+        unsigned long const neighbourFar = neighbour ? (left ? neighbour->Start() : neighbour->End()) : 0;
+        unsigned long const slugFar = left ? slug->End() : slug->Start();
+
+        int const moves = 1 + int(m_random() % 3);
+        std::vector<int> offsets;
+        int offset = 0;
+        for (int i = 0; i < moves; ++i) {
+            offset += int(m_random() % 81) - 40;
+            offsets.push_back(offset);
+        }
+        std::ostringstream step;
+        static char const* const names[] = {"select", "", "", "roll", "ripple"};
+        step << names[tool] << " " << (left ? "left" : "right") << " edge of track " << track << " slug "
+             << slug->Start() << ".." << slug->End() << " pressed at x " << at.x() << ", dragged by";
+        for (int o : offsets)
+            step << " " << o;
+        step << (settings().snappingEnabled ? " px, snapping" : " px");
+        note(step.str());
+
+        int const before = m_stack.index();
+        QPoint const pressed = toWindow(at);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, pressed);
+        QGraphicsItem* const grabber = m_view.scene()->mouseGrabberItem();
+        SizerItem* const wanted = left ? item->leftSizer() : item->rightSizer();
+        SizerItem* const other = left ? item->rightSizer() : item->leftSizer();
+        // A one-pixel slug has both its handles under the pixel: either belongs to it.
+        bool const either = width <= 1.0;
+        if (grabber != wanted->hotspot() && !(either && grabber == other->hotspot())) {
+            QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, pressed);
+            settle();
+            std::string owner = "nothing";
+            if (grabber != nullptr && grabber->parentItem() != nullptr &&
+                grabber->parentItem()->parentItem() != nullptr &&
+                grabber->parentItem()->parentItem()->type() == SlugItem::Type) {
+                auto const* const holder = static_cast<SlugItem const*>(grabber->parentItem()->parentItem());
+                owner = std::string(grabber->parentItem() == holder->leftSizer() ? "the left" : "the right") +
+                        " handle of the slug at " + std::to_string(holder->Start());
+            } else if (grabber != nullptr) {
+                owner = std::string("an item of type ") + typeid(*grabber).name() + " at " +
+                        std::to_string(grabber->sceneBoundingRect().left()) + ".." +
+                        std::to_string(grabber->sceneBoundingRect().right());
+            }
+            return "the press went to " + owner + ", not to the handle of the edge nearest the pointer";
+        }
+        for (int o : offsets) {
+            QTest::mouseMove(window(), pressed + QPoint(o, 0));
+            settle();
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, pressed + QPoint(offsets.back(), 0));
+        if (std::string const broken = recordStep(before, true); !broken.empty())
+            return broken;
+        // A roll moves the edit point of both slugs by the same frames: they still meet, and their far
+        // edges stay.
+        if (tool == Roll && adjacent && grabber == wanted->hotspot()) {
+            bool const meet = left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End();
+            unsigned long const nowNeighbourFar = left ? neighbour->Start() : neighbour->End();
+            unsigned long const nowSlugFar = left ? slug->End() : slug->Start();
+            if (!meet || nowNeighbourFar != neighbourFar || nowSlugFar != slugFar)
+                return "the roll did not move the edit point of both slugs by the same frames";
+        }
+        return std::string();
+    }
+
+    // A nudge key on a handle that has the focus: one gesture, one undo step.
+    std::string nudgeHandle()
+    {
+        int track = 0;
+        SlugItem* const item = randomItem(track);
+        if (item == nullptr)
+            return undoRedo(true);
+        int const tool = pick<int>({Select, Roll, Ripple});
+        setTool(tool);
+        bool const left = m_random() % 2 == 0;
+        QString const key = pick<QString>({QStringLiteral("["), QStringLiteral("]"), QStringLiteral("<"),
+                                           QStringLiteral(">")});
+        SizerItem* const sizer = left ? item->leftSizer() : item->rightSizer();
+        note("nudge " + key.toStdString() + " on the " + (left ? "left" : "right") + " handle of track " +
+             std::to_string(track) + " slug at " + std::to_string(item->getSlug()->Start()));
+        int const before = m_stack.index();
+        m_view.scene()->setFocusItem(sizer->hotspot());
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QCoreApplication::sendEvent(m_view.scene(), &press);
+        return recordStep(before, true);
+    }
+
+    std::string split()
+    {
+        setTool(Select);
+        unsigned long const frame = m_random() % (m_view.getTimeLine()->Total() + 2);
+        note("split at " + std::to_string(frame));
+        int const before = m_stack.index();
+        m_view.setFrame(m_view.getTimeLine(), frame);
+        settle();
+        m_view.splitAtScrubber();
+        return recordStep(before, false);
+    }
+
+    // A click on a slug selects it (and what is linked to it); Delete removes the selection.
+    std::string remove()
+    {
+        setTool(Select);
+        int track = 0;
+        SlugItem* const item = randomItem(track);
+        if (item == nullptr)
+            return undoRedo(true);
+        if (item->boundingRect().width() < 10.0)
+            return std::string();
+        note("delete track " + std::to_string(track) + " slug at " + std::to_string(item->getSlug()->Start()));
+        int const before = m_stack.index();
+        QPointF const at = pixelOf(item, true, int(item->boundingRect().width() / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(at));
+        settle();
+        QTest::keyClick(&m_view, Qt::Key_Delete);
+        return recordStep(before, false);
+    }
+
+    // A click on a slug, then its nudge keys move it under the Select tool.
+    std::string move()
+    {
+        setTool(Select);
+        int track = 0;
+        SlugItem* const item = randomItem(track);
+        if (item == nullptr)
+            return undoRedo(true);
+        if (item->boundingRect().width() < 10.0)
+            return std::string();
+        bool const later = m_random() % 2 == 0;
+        note(std::string("move track ") + std::to_string(track) + " slug at " +
+             std::to_string(item->getSlug()->Start()) + (later ? " later" : " earlier"));
+        QPointF const at = pixelOf(item, true, int(item->boundingRect().width() / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(at));
+        settle();
+        int const before = m_stack.index();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, later ? QStringLiteral("]") : QStringLiteral("["));
+        QCoreApplication::sendEvent(m_view.scene(), &press);
+        return recordStep(before, false);
+    }
+
+    std::string zoom()
+    {
+        double const scale = pick<double>({1.0, 2.0, 3.0});
+        note("zoom to " + std::to_string(int(scale)) + " px a frame");
+        m_view.scaleTrackWidth(scale);
+        settle();
+        return checkState();
+    }
+
+    TimelineGuiSettings& settings() { return m_settings; }
+
+    TimelineView& m_view;
+    QUndoStack& m_stack;
+    TimelineGuiSettings& m_settings;
+    std::mt19937 m_random;
+    unsigned m_seed;
+    std::vector<State> m_states;
+    std::deque<std::string> m_steps;
+};
+
+} // namespace pellix::test
