@@ -443,12 +443,16 @@ void Track::Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUn
         return;
     }
     s->SetSelected(false);
+    // A cut on a slug's first frame splits nothing here; the pieces of the other tracks still get their
+    // groups, else they would wait for the next split and be linked to its pieces.
+    if (s->Start() == frame) {
+        createSlugGroupsFromSplit(getTrackIndex());
+        return;
+    }
     if (!piece)
         piece = s->copy(true);
     {
         TimelineWriteLocker locker(lock());
-        if (s->Start() == frame)
-            return;
         long const c = s->timelineFrameToClipFrame(long(frame));
         unsigned long const e = s->ClipEnd();
         piece->SetOffset(long(frame));

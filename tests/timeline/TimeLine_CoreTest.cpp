@@ -220,6 +220,42 @@ TEST(TimeLine_CoreTest, SplitsRegroupWhenTheLastTrackReports)
     EXPECT_EQ(slugs.first()->getSlugGroup(), manager->getSlugGroups().first());
 }
 
+// The last track has a slug starting at the cut: it splits nothing, yet the pieces of the linked tracks
+// get their group at once, and a later split does not link them to its own pieces.
+TEST(TimeLine_CoreTest, ACutOnTheFirstFrameOfTheLastTracksSlugStillRegroupsThePieces)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TrackPtr const a1 = timeline.AppendNewTrack(TrackAudio, false);
+    TrackPtr const a2 = timeline.AppendNewTrack(TrackAudio, false);
+    SlugList const linked = SlugList() << addSlug(v1, 0, 0, 99) << addSlug(a1, 0, 0, 99);
+    addSlug(a2, 0, 0, 39);
+    addSlug(a2, 40, 0, 59);
+    timeline.getSlugGroupManager()->addSlugGroup(linked);
+    auto const splitAll = [&](unsigned long frame) {
+        SlugList pieces;
+        for (TrackPtr const& track : timeline.getTracks()) {
+            SlugPtr piece;
+            track->Split(frame, piece, nullptr);
+            if (piece)
+                pieces.append(piece);
+        }
+        return pieces;
+    };
+    SlugList const first = splitAll(40);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first.at(0)->getSlugGroup(), first.at(1)->getSlugGroup());
+    ASSERT_NE(first.at(0)->getSlugGroup(), nullptr);
+    EXPECT_EQ(first.at(0)->getSlugGroup()->getGroupSlugList().size(), 2);
+
+    SlugList const second = splitAll(20);
+    ASSERT_EQ(second.size(), 3);
+    EXPECT_EQ(second.at(0)->getSlugGroup(), second.at(1)->getSlugGroup());
+    EXPECT_EQ(second.at(0)->getSlugGroup()->getGroupSlugList().size(), 2) << "one piece per linked track";
+    EXPECT_EQ(first.at(0)->getSlugGroup()->getGroupSlugList().size(), 2);
+    EXPECT_NE(first.at(0)->getSlugGroup(), second.at(0)->getSlugGroup());
+}
+
 TEST(TimeLine_CoreTest, CopiesKeepGroupsTracksAndOptionallyTheId)
 {
     TimeLine_Core timeline(false);

@@ -189,12 +189,13 @@ TEST_F(TrackFixture, SplitAtAFirstFrameOrInAGapCutsNothing)
     events.clear();
     track->Split(100, piece, nullptr);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(created, 0);
+    // Still reported, so that the pieces of the other tracks get their groups.
+    EXPECT_EQ(created, 1);
     EXPECT_EQ(track->getSlugs().size(), 1);
 
     track->Split(10, piece, nullptr);
     EXPECT_FALSE(piece);
-    EXPECT_EQ(created, 1);
+    EXPECT_EQ(created, 2);
     EXPECT_TRUE(events.empty());
 }
 

@@ -7,9 +7,10 @@
 
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineLock.h"
-#include "timeline/TimelineTestSupport.h"
+#include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/Track.h"
 #include "ui/timeline/ScrubberItem.h"
 #include "ui/timeline/SizerItem.h"
@@ -27,6 +28,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -146,6 +148,30 @@ private:
         Ripple = TimelineTool::Ripple
     };
 
+    // Which slugs are linked: every group is named by a number, in the order of the tracks.
+    std::string groups() const
+    {
+        std::ostringstream out;
+        std::vector<SlugGroup const*> seen;
+        QList<TIMELINE::TrackPtr> const tracks = m_view.getTimeLine()->getTracks();
+        for (int t = 0; t < tracks.size(); ++t) {
+            out << "  groups of track " << t << ":";
+            for (TIMELINE::SlugPtr const& slug : tracks.at(t)->getSortedSlugs()) {
+                SlugGroup const* const group = slug->getSlugGroup();
+                if (group == nullptr || group->getGroupSlugList().size() < 2) {
+                    out << " -";
+                    continue;
+                }
+                auto found = std::find(seen.begin(), seen.end(), group);
+                if (found == seen.end())
+                    found = seen.insert(seen.end(), group);
+                out << " " << (found - seen.begin());
+            }
+            out << "\n";
+        }
+        return out.str();
+    }
+
     static std::string describe(State const& state)
     {
         std::ostringstream out;
@@ -161,7 +187,7 @@ private:
     std::string report(std::string const& broken) const
     {
         std::ostringstream out;
-        out << "seed " << m_seed << ": " << broken << "\nnow:\n" << describe(state()) << "last steps:\n";
+        out << "seed " << m_seed << ": " << broken << "\nnow:\n" << describe(state()) << groups() << "last steps:\n";
         for (std::string const& step : m_steps)
             out << "  " << step << "\n";
         return out.str();
