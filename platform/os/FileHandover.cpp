@@ -163,7 +163,8 @@ DeliveryResult deliverFileToRunningProgram(QString const& programName, QString c
             return DeliveryResult::Refused;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAccepted ? DeliveryResult::Delivered : DeliveryResult::Refused;
+    return socket.getChar(&answer) && answer == kAccepted ? DeliveryResult::Delivered
+                                                          : DeliveryResult::Refused;
 }
 
 bool sendFileToRunningProgram(QString const& programName, QString const& path, int timeoutMilliseconds)

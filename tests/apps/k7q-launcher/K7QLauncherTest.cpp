@@ -146,8 +146,8 @@ TEST_F(K7QLauncherTest, TheClipGoesToTheRunningMainProgramAndOnlyTheDecisionIsLo
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_LT(run.elapsedMs, K7QLauncherAppDelegate::kTimeoutMilliseconds) << "it ends once the clip is handed over";
     // No process names of the user: the notification and the decision.
-    EXPECT_EQ(run.logLines(),
-              (QStringList{QStringLiteral("Got file open notification"), QStringLiteral("Opening %1 in PLX").arg(clip)}))
+    EXPECT_EQ(run.logLines(), (QStringList{QStringLiteral("Got file open notification"),
+                                           QStringLiteral("Opening %1 in PLX").arg(clip)}))
         << run.log.toStdString();
     processUntil([&] { return !sink.files.isEmpty(); });
     EXPECT_EQ(sink.files, QStringList{clip});
@@ -187,13 +187,15 @@ TEST_F(K7QLauncherTest, OnlyTheHandOverChannelOfTheExactNameCountsAsTheMainProgr
         LauncherRun const run = runLauncher({clip});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
-        EXPECT_TRUE(run.log.contains(QStringLiteral("Opening %1 in ZARN PLAYER").arg(clip))) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Opening %1 in ZARN PLAYER").arg(clip)))
+            << run.log.toStdString();
         if (c.playerRuns) {
             processUntil([&] { return !sink.files.isEmpty(); });
             EXPECT_EQ(sink.files, QStringList{clip});
             EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
         } else {
-            ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
+            ASSERT_TRUE(
+                processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
             EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), clip);
             QFile::remove(startRecord(QStringLiteral("ZarnPlayer")));
         }
@@ -247,7 +249,8 @@ TEST_F(K7QLauncherTest, WhenTheChosenProgramCannotTakeTheClipNothingElseIsTriedA
         SCOPED_TRACE(c.name);
         std::unique_ptr<zarn::os::FileHandoverListener> refusing;
         if (c.refusing != nullptr) {
-            refusing = std::make_unique<zarn::os::FileHandoverListener>(QString::fromLatin1(c.refusing), nullptr);
+            refusing =
+                std::make_unique<zarn::os::FileHandoverListener>(QString::fromLatin1(c.refusing), nullptr);
             ASSERT_TRUE(refusing->listen());
         }
         if (c.playerInstalled) {
@@ -279,7 +282,8 @@ TEST_F(K7QLauncherTest, ArgumentsStartingWithADashAreOptions)
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_TRUE(unknown.log.contains(QStringLiteral("frobnicate"))) << unknown.log.toStdString();
     for (LauncherRun const* run : {&help, &unknown})
-        EXPECT_FALSE(run->log.contains(QStringLiteral("Got file open notification"))) << run->log.toStdString();
+        EXPECT_FALSE(run->log.contains(QStringLiteral("Got file open notification")))
+            << run->log.toStdString();
     EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
 
     // After "--" a clip may start with a dash.

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "prefs/TimelineGuiSettings.h"
+#include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineLock.h"
-#include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/Track.h"
 #include "ui/timeline/ScrubberItem.h"
 #include "ui/timeline/SizerItem.h"
@@ -52,11 +52,13 @@ public:
         std::mt19937 random(seed);
         boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
         boost::shared_ptr<TIMELINE::TimelineLock> const lock(new TIMELINE::TimelineLock);
-        TIMELINE::Track_Type const types[] = {TIMELINE::TrackVideo, TIMELINE::TrackAudio, TIMELINE::TrackAudio};
+        TIMELINE::Track_Type const types[] = {TIMELINE::TrackVideo, TIMELINE::TrackAudio,
+                                              TIMELINE::TrackAudio};
         for (int i = 0; i < 3; ++i)
             timeline->InternalAddTrack(TIMELINE::TrackPtr(new TIMELINE::Track(lock, types[i])), i, false);
         QList<TIMELINE::TrackPtr> const tracks = timeline->getTracks();
-        auto const add = [](TIMELINE::TrackPtr const& track, unsigned long start, long in, long out, long frames) {
+        auto const add = [](TIMELINE::TrackPtr const& track, unsigned long start, long in, long out,
+                            long frames) {
             TestClipPtr const clip = makeClip(frames);
             clip->setInAndOut(in, out);
             TIMELINE::SlugPtr const slug(new TIMELINE::Slug(clip, start, 0, 0));
@@ -187,7 +189,8 @@ private:
     std::string report(std::string const& broken) const
     {
         std::ostringstream out;
-        out << "seed " << m_seed << ": " << broken << "\nnow:\n" << describe(state()) << groups() << "last steps:\n";
+        out << "seed " << m_seed << ": " << broken << "\nnow:\n"
+            << describe(state()) << groups() << "last steps:\n";
         for (std::string const& step : m_steps)
             out << "  " << step << "\n";
         return out.str();
@@ -239,7 +242,8 @@ private:
                     return where.str() + "has no item";
                 double const x = m_view.getTrackItems().at(t)->mapToView(long(slug->Start()));
                 double const width = m_view.getTrackItems().at(t)->mapToView(long(slug->Duration()));
-                if (std::abs(item->scenePos().x() - x) > 0.01 || std::abs(item->boundingRect().width() - width) > 0.01)
+                if (std::abs(item->scenePos().x() - x) > 0.01 ||
+                    std::abs(item->boundingRect().width() - width) > 0.01)
                     return where.str() + "its item is not where the slug is";
             }
             if (m_view.getTrackItems().at(t)->slugItems().size() != tracks.at(t)->getSlugs().size())
@@ -444,8 +448,8 @@ private:
         int const tool = pick<int>({Select, Roll, Ripple});
         setTool(tool);
         bool const left = m_random() % 2 == 0;
-        QString const key = pick<QString>({QStringLiteral("["), QStringLiteral("]"), QStringLiteral("<"),
-                                           QStringLiteral(">")});
+        QString const key = pick<QString>(
+            {QStringLiteral("["), QStringLiteral("]"), QStringLiteral("<"), QStringLiteral(">")});
         SizerItem* const sizer = left ? item->leftSizer() : item->rightSizer();
         note("nudge " + key.toStdString() + " on the " + (left ? "left" : "right") + " handle of track " +
              std::to_string(track) + " slug at " + std::to_string(item->getSlug()->Start()));
@@ -478,7 +482,8 @@ private:
             return undoRedo(true);
         if (item->boundingRect().width() < 10.0)
             return std::string();
-        note("delete track " + std::to_string(track) + " slug at " + std::to_string(item->getSlug()->Start()));
+        note("delete track " + std::to_string(track) + " slug at " +
+             std::to_string(item->getSlug()->Start()));
         int const before = m_stack.index();
         QPointF const at = pixelOf(item, true, int(item->boundingRect().width() / 2.0));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(at));
@@ -504,7 +509,8 @@ private:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(at));
         settle();
         int const before = m_stack.index();
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, later ? QStringLiteral("]") : QStringLiteral("["));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier,
+                        later ? QStringLiteral("]") : QStringLiteral("["));
         QCoreApplication::sendEvent(m_view.scene(), &press);
         return recordStep(before, false);
     }

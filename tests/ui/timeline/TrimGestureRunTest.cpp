@@ -1,7 +1,7 @@
 // Mouse gestures on the real handles of a shown view, mixed with the other edits, on a few fixed seeds;
 // bench/ui/timeline runs the same on many.
-#include "TimelineUiTestSupport.h"
 #include "TrimGestureRun.h"
+#include "TimelineUiTestSupport.h"
 
 #include <QApplication>
 
