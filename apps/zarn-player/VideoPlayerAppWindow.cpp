@@ -57,6 +57,14 @@ void registerMetaTypes()
     qRegisterMetaType<BatchJobPtr>("BatchJobPtr");
 }
 
+// What the clip shown before held: its cached frames, and the pooled blocks of its frames' own sizes,
+// which the frames of another clip never ask for again.
+void releasePreviousClipMemory()
+{
+    if (boost::shared_ptr<TimelineContext> const context = TimelineContext::shared())
+        context->releaseIdleMemory(true);
+}
+
 } // namespace
 
 void initPlayerProcessingContext(ImageProcessingSettings const& settings)
@@ -231,6 +239,7 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
         return;
     setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
     m_viewer->setTimelineFromFilename(path);
+    releasePreviousClipMemory();
     m_recentClips->fileOpened(path);
 }
 
@@ -325,6 +334,7 @@ void VideoPlayerAppWindow::onClipsDropped(QList<Clipptr_t> clips, QMimeData cons
 {
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
     m_viewer->setSource(TIMELINE::frame_t(timeline, 0));
+    releasePreviousClipMemory();
     for (Clipptr_t const& clip : clips) {
         if (clip)
             m_recentClips->fileOpened(clip->path());

@@ -317,6 +317,16 @@ void TimelineContext::releaseMetalContexts()
     metalContext.reset();
 }
 
+void TimelineContext::releaseIdleMemory(bool clearFrameCache)
+{
+    if (!imageProcessingContext)
+        return;
+    if (clearFrameCache)
+        imageProcessingContext->hostCache.clear();
+    if (imageProcessingContext->memoryPool)
+        imageProcessingContext->memoryPool->clearUnused();
+}
+
 void TimelineContext::shutdown()
 {
     if (!initialised)

@@ -80,6 +80,9 @@ public:
                                   unsigned long reservedGiB, bool, bool useInterop);
     static void prettyPrintNumber(std::string& out, unsigned long value, int width);
 
+    // Gives the system back the pooled memory blocks nobody uses, after dropping the cached frames when
+    // `clearFrameCache` is set (their blocks are in use while the cache holds them).
+    void releaseIdleMemory(bool clearFrameCache);
     // Releases everything; a second call does nothing.
     void shutdown();
     bool isShutDown() const { return !initialised; }

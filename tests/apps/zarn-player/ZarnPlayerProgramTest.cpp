@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -256,6 +257,53 @@ TEST_F(ZarnPlayerProgramTest, WithoutASoundServerItSaysOnceInTheLogThatSoundIsOf
     EXPECT_FALSE(errors.contains("PulseAudio")) << errors.toStdString();
     QString const log = logText();
     EXPECT_EQ(log.count("Sound is off"), 1) << log.toStdString();
+}
+
+// The anonymous memory of a process in kB, from the kernel's summary of its mappings.
+long anonymousKilobytes(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    QRegularExpression const pattern(QStringLiteral("^Anonymous:\\s+(\\d+) kB"),
+                                     QRegularExpression::MultilineOption);
+    QRegularExpressionMatch const match = pattern.match(QString::fromLatin1(rollup.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+// Each clip opened gives back what the one before held: after the first ten, fifteen more distinct clips,
+// each shown for a second, leave the memory where it was, give or take what the caches keep.
+TEST_F(ZarnPlayerProgramTest, OpeningClipAfterClipLetsTheMemorySettle)
+{
+    constexpr int kClips = 26;
+    constexpr int kWarmUp = 10;
+    // A second of quarter-HD frames: the decoders and the viewer's frames take memory of their size.
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 960;
+    spec.height = 540;
+    QStringList clips;
+    for (int i = 0; i < kClips; ++i) {
+        std::string const folder = home.file("clip" + std::to_string(i));
+        QDir().mkpath(QString::fromStdString(folder));
+        clips << QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 24));
+    }
+    QProcess& process = startPlayer({clips.first()});
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.first()).baseName()).isEmpty());
+    long warm = -1;
+    for (int i = 1; i < kClips; ++i) {
+        ASSERT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", clips.at(i))) << i;
+        ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.at(i)).baseName()).isEmpty()) << i;
+        processUntil([] { return false; }, 1000);
+        if (i == kWarmUp)
+            warm = anonymousKilobytes(process.processId());
+    }
+    long const settled = anonymousKilobytes(process.processId());
+    ASSERT_GT(warm, 0);
+    std::fprintf(stderr, "anonymous memory after %d clips: %ld kB, after %d: %ld kB\n", kWarmUp + 1, warm,
+                 kClips, settled);
+    // Kept before: about 600 kB a clip, 9 MB over these fifteen.
+    EXPECT_LT(settled - warm, 4 * 1024) << "kB more after " << kClips - kWarmUp - 1 << " more clips";
+    EXPECT_EQ(stop(process), 0);
 }
 
 TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)

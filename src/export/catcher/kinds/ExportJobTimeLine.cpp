@@ -57,13 +57,8 @@ std::uint64_t poolBytes()
 
 void releaseIdleMemory(bool hostCache)
 {
-    auto const context = TimelineContext::shared();
-    if (!context || !context->imageProcessingContext)
-        return;
-    if (hostCache)
-        context->imageProcessingContext->hostCache.clear();
-    if (context->imageProcessingContext->memoryPool)
-        context->imageProcessingContext->memoryPool->clearUnused();
+    if (auto const context = TimelineContext::shared())
+        context->releaseIdleMemory(hostCache);
 }
 
 OutputTransformSettings::OutputTransformSettings_t plainTransform(OutputTransformSettings const& settings)
