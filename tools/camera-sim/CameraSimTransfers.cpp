@@ -2,10 +2,12 @@
 
 #include "CameraSimulator.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -152,6 +154,8 @@ void CameraSimTransfers::sendRetrieveFragment(const std::string& id, Transfer& t
     if (offset >= t.data.size())
         return;
     std::string const chunk = t.data.substr(offset, kRetrieveFragment);
+    if (m_scenario.fragmentDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_scenario.fragmentDelayMs));
     m_reply("S", "KFTPDATA", {id, std::to_string(t.nextFragment), base64Encode(chunk)});
     ++t.nextFragment;
 }
@@ -217,10 +221,15 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
             return true;
         if (p.tokens[1] != "0") {
             m_retrieves.erase(it);
+        } else if (m_scenario.silentRetrieves.count(it->second.path)) {
+            // Answered, then silent: the host hears nothing more of this file.
         } else if (it->second.tethered) {
             if (m_scenario.tetheredData)
                 m_reply("S", "KFTPDATA", {id, "0", base64Encode(it->second.data.substr(0, 3))});
             m_reply("C", "KFTPDATA", {id, "1", "0"});
+            m_retrieves.erase(it);
+        } else if (it->second.data.empty()) {
+            // An empty file is complete with its answer: there is no fragment to send.
             m_retrieves.erase(it);
         } else {
             sendRetrieveFragment(id, it->second);

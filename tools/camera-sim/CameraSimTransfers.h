@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct CameraSimTransferScenario
     bool oversizedFragment = false;           // a retrieve sends one byte more than it announced
     bool negativeSize = false;                // a retrieve announces a size of -5
     bool tetheredData = false;                // a tethered retrieve also sends a data fragment
+    std::set<std::string> silentRetrieves;    // paths whose retrieve is answered, then no data ever comes
+    int fragmentDelayMs = 0;                  // pause before each retrieve fragment, as a slow link
     std::map<std::string, int> entryFlags;    // listing flags by path (1 folder, 2 readable, 4 writable);
                                               // others list as readable and writable
     std::map<std::string, std::string> listings; // folder path -> listing text answered as it stands

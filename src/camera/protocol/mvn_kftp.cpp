@@ -344,6 +344,9 @@ void onRetrieve(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_tran
     }
     if (_mvn_create_and_send_packet(c, 'C', "KFTPRETR", 2, id.text, answer) != 0)
         MVN_LOG(0, c, "cannot create kftp retr ack packet\n");
+    // An empty file has no data fragments to wait for: it is complete with the answer.
+    if (answer[0] == '0' && size == 0 && !t->tethered)
+        updateStatus(c, t);
 }
 
 bool argumentsOk(mvn_camera_connection_t* c, const mvn_packet_t* p, int count, bool atLeast = false)

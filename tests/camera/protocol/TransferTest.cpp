@@ -244,6 +244,35 @@ TEST(MvnTransfer, RetrieveAcknowledgesEachFragmentAndRefusesTooLargeFiles)
     EXPECT_EQ(host.transfers.back().data, data);
 }
 
+// An empty file brings no data fragment: the answer itself completes it, with an empty buffer.
+TEST(MvnTransfer, RetrieveAnnouncedWithSizeZeroCompletesAtOnce)
+{
+    CameraHost host(true);
+    mvn_uuid_t id{};
+    ASSERT_EQ(mvn_kftp_retrieve_file(host.connection, "/empty", 0, 0, &id), 0);
+    host.report("C", "KFTPRETR", {id.text, "0", "0", "0", "0"});
+    auto answers = sentNamed(host, "C", "KFTPRETR");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].tokens, (std::vector<std::string>{id.text, "0"}));
+    ASSERT_EQ(host.transfers.size(), 1u);
+    EXPECT_EQ(host.transfers[0].result, 1);
+    EXPECT_EQ(host.transfers[0].percent, 100);
+    EXPECT_EQ(host.transfers[0].size, 0);
+    EXPECT_TRUE(host.transfers[0].data.empty());
+    EXPECT_TRUE(sentNamed(host, "C", "KFTPDATA").empty());
+    host.report("S", "KFTPDATA", {id.text, "0", "YWJj"});
+    EXPECT_EQ(host.transfers.size(), 1u) << "the transfer is gone";
+
+    // A tethered retrieve still waits for the camera's end report.
+    host.transfers.clear();
+    ASSERT_EQ(mvn_kftp_retrieve_file_tethered(host.connection, "/empty", 0, 0, &id), 0);
+    host.report("C", "KFTPRETR", {id.text, "0", "0", "0", "0"});
+    EXPECT_TRUE(host.transfers.empty());
+    host.report("C", "KFTPDATA", {id.text, "1", "0"});
+    ASSERT_EQ(host.transfers.size(), 1u);
+    EXPECT_EQ(host.transfers[0].result, 1);
+}
+
 TEST(MvnTransfer, ListDeletePauseAndAbort)
 {
     CameraHost host(true);
@@ -287,6 +316,7 @@ TEST(MvnTransfer, StoreAndRetrieveThroughTheSimulator)
 {
     CameraSimScenario scenario;
     scenario.transfers.pauseFirstStore = true;
+    scenario.transfers.files["/media/empty.bin"] = "";
     CameraSimulator camera(scenario);
     ASSERT_TRUE(camera.start());
     TcpHost host(camera.port());
@@ -320,6 +350,14 @@ TEST(MvnTransfer, StoreAndRetrieveThroughTheSimulator)
     EXPECT_EQ(reports.back().result, 1);
     EXPECT_EQ(reports.back().data, data);
     EXPECT_EQ(reports.back().file_text, "clip.k7q");
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(mvn_kftp_retrieve_file(host.connection, "/media/empty.bin", 0, 0, &back), 0);
+        reports = host.waitForTransferEnd(back.text, kTimeoutMs);
+        ASSERT_FALSE(reports.empty()) << "round " << round;
+        EXPECT_EQ(reports.back().result, 1);
+        EXPECT_TRUE(reports.back().data.empty());
+    }
 
     mvn_uuid_t missing{};
     ASSERT_EQ(mvn_kftp_retrieve_file(host.connection, "/none", 0, 0, &missing), 0);
