@@ -297,6 +297,11 @@ void Camera::clearFileTransferQueue()
     kftpTransferQueueUpdated(m_impl->m_transfers);
 }
 
+void Camera::setFileTransferStallTimeout(std::chrono::milliseconds timeout)
+{
+    m_impl->m_transferStallTimeout = timeout;
+}
+
 bool Camera::allQueuedFileTransfersComplete()
 {
     std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
@@ -330,6 +335,7 @@ void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t t
             return;
         }
         record->streamDone = error != KFTP_ERROR_NONE;
+        d.m_lastTransferActivity = std::chrono::steady_clock::now();
         copy = *record;
     }
     kftpTransferStatusUpdated(d.statusFor(copy, error, type, percent));

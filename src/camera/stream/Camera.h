@@ -5,6 +5,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ public:
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
     void clearFileTransferQueue();
     bool allQueuedFileTransfersComplete();
+    // A running send or retrieval that hears nothing for this long ends in error (30 s by default).
+    void setFileTransferStallTimeout(std::chrono::milliseconds timeout);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
     void activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t type, int percent);

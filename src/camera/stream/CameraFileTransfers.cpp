@@ -232,6 +232,7 @@ void CameraImpl::startNextFileTransfer()
     if (started) {
         record.uuid = id.text;
         record.state = TRANSFER_IN_PROGRESS;
+        m_lastTransferActivity = std::chrono::steady_clock::now();
         m_camera.kftpTransferStateUpdated(record);
         unlockAll();
         return;
@@ -348,6 +349,10 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
     std::string const uuid = r->id.text;
     int const error = r->result;
     Camera& camera = d->m_camera;
+    {
+        std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+        d->m_lastTransferActivity = std::chrono::steady_clock::now();
+    }
     switch (r->kind) {
     case KFTP_TYPE_STORE:
         d->fileTransferUpdated(uuid, error, KFTP_TYPE_STORE, r->percent, r->data, r->size, true);
@@ -487,6 +492,9 @@ void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int typ
                 uuid.c_str());
             return;
         }
+        // A transfer already ended here (it stalled) changes no more, whatever the camera says later.
+        if (ended(record->state))
+            return;
         record->cameraDone = error != KFTP_ERROR_NONE;
         bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
         mayFinish = error != KFTP_ERROR_NONE && (!tethered || record->streamDone);
@@ -530,6 +538,52 @@ void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int err
     m_camera.kftpTransferStateUpdated(*record);
     bool const more = anyActive();
     queue.unlock();
+    if (more)
+        startNextFileTransfer();
+}
+
+void CameraImpl::failActiveTransfers(std::vector<kftp_transfer_status_info_t>& reports)
+{
+    for (generic_file_transfer_info& t : m_transfers) {
+        if (t.state != TRANSFER_PENDING && t.state != TRANSFER_IN_PROGRESS)
+            continue;
+        log8(true, "ERROR: File transfer of \"%s\" ended: the connection to the camera was lost",
+             t.cameraPath.c_str());
+        t.state = TRANSFER_ERROR;
+        m_camera.kftpTransferStateUpdated(t);
+        reports.push_back(statusFor(t, KFTP_ERROR_GENERIC, t.type, 0));
+    }
+}
+
+void CameraImpl::checkStalledTransfer()
+{
+    generic_file_transfer_info copy;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findInProgress();
+        auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
+        if (!record || silent < m_transferStallTimeout.load())
+            return;
+        copy = *record;
+    }
+    log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
+         copy.uuid.c_str(), copy.cameraPath.c_str(),
+         (long long)std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count());
+    // The camera is asked to stop; the library's own transfer (and a send's data) goes with its answer
+    // or with the connection.
+    cancelFileTransfer(copy);
+    bool more = false;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findByUuid(copy.uuid);
+        if (!record || record->state != TRANSFER_IN_PROGRESS)
+            return;
+        record->state = TRANSFER_ERROR;
+        m_camera.kftpTransferStateUpdated(*record);
+        copy = *record;
+        more = anyActive();
+    }
+    m_camera.kftpTransferStatusUpdated(statusFor(copy, KFTP_ERROR_GENERIC, copy.type, 0));
     if (more)
         startNextFileTransfer();
 }

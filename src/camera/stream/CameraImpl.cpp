@@ -361,12 +361,17 @@ void CameraImpl::doClose()
     if (m_transportUp.exchange(false))
         m_camera.connectionStateChanged(false);
     m_protocolState = 0;
+    // Every transfer the camera took with it ends in error and says so before the queue goes.
+    std::vector<kftp_transfer_status_info_t> lost;
     {
         mvn_mutex_lock(0);
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        failActiveTransfers(lost);
         clearTransfers();
         mvn_mutex_unlock(0);
     }
+    for (const kftp_transfer_status_info_t& status : lost)
+        m_camera.kftpTransferStatusUpdated(status);
     if (m_processingThread != std::this_thread::get_id())
         deleteConnection();
     {
@@ -390,6 +395,13 @@ void CameraImpl::spaceInfoThread()
         } else {
             lock.unlock();
             sendSpaceInfo();
+            lock.lock();
+            if (!m_running)
+                break;
+        }
+        if (!m_ioEnded) {
+            lock.unlock();
+            checkStalledTransfer();
             lock.lock();
             if (!m_running)
                 break;

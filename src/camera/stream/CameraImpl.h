@@ -94,6 +94,11 @@ public:
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
     void clearTransfers();
+    // Ends every pending or running record in error, as when the camera went away; under the queue lock.
+    // The status reports to fire once the lock is released are added to `reports`.
+    void failActiveTransfers(std::vector<kftp_transfer_status_info_t>& reports);
+    // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
+    void checkStalledTransfer();
     bool anyActive() const;
     generic_file_transfer_info* findByUuid(const std::string& uuid);
     generic_file_transfer_info* findInProgress();
@@ -160,6 +165,9 @@ public:
     int m_finishedCount = 0;
     std::map<std::string, std::string> m_directoryPaths;
     std::map<std::string, std::string> m_deletePaths;
+    // When the running transfer last started or heard from the camera or the stream side.
+    std::chrono::steady_clock::time_point m_lastTransferActivity{};
+    std::atomic<std::chrono::milliseconds> m_transferStallTimeout{std::chrono::seconds(30)};
     // The data of each running send, by UUID; the library reads it until the send ends.
     std::map<std::string, std::vector<unsigned char>> m_sendBuffers;
 

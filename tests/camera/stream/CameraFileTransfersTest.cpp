@@ -372,3 +372,74 @@ TEST(CameraFileTransfers, TetheredRetrievalEndsWhenBothSidesHaveReported)
         halfway = halfway || (s.cameraPath == "/DCIM/T1.k7q" && s.percent == 50 && s.totalPercent == 25);
     EXPECT_TRUE(halfway);
 }
+
+// The camera goes away at 1 % of a large file: the running and the pending record end in error, each with an
+// error status, and no partial file is left.
+TEST(CameraFileTransfers, ConnectionLossEndsEveryRunningAndPendingTransferInError)
+{
+    TransferRig rig([] {
+        CameraSimScenario s = tetherScenario();
+        s.transfers.files["/DCIM/BIG.k7q"] = pattern(4 << 20, 11);
+        s.transfers.files["/DCIM/NEXT.k7q"] = pattern(1000, 12);
+        s.transfers.fragmentDelayMs = 1;
+        return s;
+    }());
+    Camera& camera = *rig.camera;
+    camera.queueFileTransfers(
+        {retrieve("/DCIM/BIG.k7q", rig.local("BIG.k7q")), retrieve("/DCIM/NEXT.k7q", rig.local("NEXT.k7q"))});
+    camera.startFileTransfers();
+    ASSERT_TRUE(rig.probe->waitFor(
+        [&] {
+            for (const kftp_transfer_status_info_t& s : rig.probe->statuses)
+                if (s.cameraPath == "/DCIM/BIG.k7q" && s.percent >= 1)
+                    return true;
+            return false;
+        },
+        15000));
+    rig.sim->dropConnection();
+    ASSERT_TRUE(rig.probe->waitForEvent("connected 0", 5000));
+    ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.back().empty(); }, 5000));
+    EXPECT_EQ(rig.finalState("/DCIM/BIG.k7q"), TRANSFER_ERROR);
+    EXPECT_EQ(rig.finalState("/DCIM/NEXT.k7q"), TRANSFER_ERROR);
+    for (const char* path : {"/DCIM/BIG.k7q", "/DCIM/NEXT.k7q"}) {
+        bool failed = false;
+        for (const kftp_transfer_status_info_t& s : rig.probe->copy(rig.probe->statuses))
+            failed = failed || (s.cameraPath == path && s.error == KFTP_ERROR_GENERIC);
+        EXPECT_TRUE(failed) << path;
+    }
+    EXPECT_TRUE(camera.allQueuedFileTransfersComplete());
+    EXPECT_TRUE(QDir(rig.work.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A file the camera announces and then never sends ends in error after the stall time-out, and the next
+// one in the queue still arrives; an empty file completes at once.
+TEST(CameraFileTransfers, StalledTransferEndsInErrorAndTheQueueGoesOn)
+{
+    TransferRig rig([] {
+        CameraSimScenario s = tetherScenario();
+        s.transfers.files["/DCIM/STUCK.k7q"] = pattern(5000, 13);
+        s.transfers.silentRetrieves.insert("/DCIM/STUCK.k7q");
+        s.transfers.files["/DCIM/EMPTY.k7q"] = "";
+        s.transfers.files["/DCIM/AFTER.k7q"] = pattern(5000, 14);
+        return s;
+    }());
+    Camera& camera = *rig.camera;
+    camera.setFileTransferStallTimeout(milliseconds(1500));
+    camera.queueFileTransfers({retrieve("/DCIM/STUCK.k7q", rig.local("STUCK.k7q")),
+                               retrieve("/DCIM/EMPTY.k7q", rig.local("EMPTY.k7q")),
+                               retrieve("/DCIM/AFTER.k7q", rig.local("AFTER.k7q"))});
+    camera.startFileTransfers();
+    ASSERT_TRUE(rig.waitIdle(15000));
+    EXPECT_EQ(rig.finalState("/DCIM/STUCK.k7q"), TRANSFER_ERROR);
+    EXPECT_EQ(rig.finalState("/DCIM/EMPTY.k7q"), TRANSFER_COMPLETE);
+    EXPECT_EQ(rig.finalState("/DCIM/AFTER.k7q"), TRANSFER_COMPLETE);
+    EXPECT_FALSE(QFile::exists(rig.local("STUCK.k7q")));
+    EXPECT_TRUE(QFile::exists(rig.local("EMPTY.k7q")));
+    EXPECT_EQ(readFile(rig.local("EMPTY.k7q")), "");
+    EXPECT_EQ(readFile(rig.local("AFTER.k7q")), pattern(5000, 14));
+    bool stalled = false;
+    for (const kftp_transfer_status_info_t& s : rig.probe->copy(rig.probe->statuses))
+        stalled = stalled || (s.cameraPath == "/DCIM/STUCK.k7q" && s.error == KFTP_ERROR_GENERIC);
+    EXPECT_TRUE(stalled);
+    EXPECT_TRUE(rig.sim->waitFor("S", "KFTPABOR", 1000)) << "the camera is asked to stop";
+}
