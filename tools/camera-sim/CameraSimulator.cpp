@@ -133,6 +133,8 @@ void CameraSimulator::stop()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    if (m_recordThread.joinable())
+        m_recordThread.join();
     if (m_listenFd >= 0)
         ::close(m_listenFd);
     m_listenFd = -1;
@@ -226,6 +228,12 @@ void CameraSimulator::handle(const CameraSimPacket& p)
     if (p.type == "G" || p.type == "S" || p.type == "J" || p.type == "U") {
         std::string const key = p.type == "G" ? "get" : p.type == "U" ? "rel" : "set";
         std::vector<const CameraSimRow*> rows = m_table.withToken(key, p.name);
+        // Rows with a target value take their sets and gets by the target tokens.
+        bool target = false;
+        if (rows.empty() && (key == "set" || key == "get")) {
+            rows = m_table.withToken(key == "set" ? "tset" : "tget", p.name);
+            target = !rows.empty();
+        }
         if (rows.empty() && key == "rel") {
             // Relative tokens carry their version after "@".
             for (const CameraSimRow& r : m_table.rows())
@@ -238,8 +246,12 @@ void CameraSimulator::handle(const CameraSimPacket& p)
                 continue;
             std::string const current = row->field("cur");
             if (p.type == "S" && !p.tokens.empty()) {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                m_scenario.values[row->name] = p.tokens.back();
+                {
+                    std::lock_guard<std::mutex> guard(m_mutex);
+                    m_scenario.values[row->name] = p.tokens.back();
+                }
+                if (row->name == "RECORD_STATE_BASE" && p.tokens.back() == "1" && m_scenario.streamsRecordings)
+                    startRecordingStream();
             } else if (p.type == "U" && !p.tokens.empty()) {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 long long v = std::stoll(currentValue(*row)) + std::stoll(p.tokens[0]);
@@ -260,6 +272,11 @@ void CameraSimulator::handle(const CameraSimPacket& p)
                 std::lock_guard<std::mutex> guard(m_mutex);
                 value = currentValue(*row);
             }
+            // A target is reported by its own token; a set of it also changes the value the camera runs at.
+            if (target && !row->field("tcur").empty())
+                reply("C", row->field("tcur"), {value});
+            if (target && p.type == "G")
+                return;
             if (indexed)
                 reply("C", current, {std::to_string(row->index), value});
             else
@@ -275,6 +292,28 @@ void CameraSimulator::handle(const CameraSimPacket& p)
             return;
         }
     }
+}
+
+void CameraSimulator::startRecordingStream()
+{
+    if (m_streaming.exchange(true))
+        return;
+    if (m_recordThread.joinable())
+        m_recordThread.join();
+    CameraSimStreamOptions options = m_scenario.recordStream;
+    options.from = m_scenario.address;
+    m_recordThread = std::thread([this, options] {
+        if (CameraSimStreamer(options).run() != 0)
+            std::fprintf(stderr, "camera-sim: the recording did not reach the host\n");
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_scenario.values["RECORD_STATE_BASE"] = "0";
+        }
+        // The recording has ended: the camera says so as it would after a stop.
+        if (const CameraSimRow* row = m_table.byName("RECORD_STATE_BASE"); row && !m_stop)
+            sendPacket("C", row->field("cur"), {"0"});
+        m_streaming = false;
+    });
 }
 
 void CameraSimulator::reply(const std::string& type, const std::string& name, const std::vector<std::string>& tokens)

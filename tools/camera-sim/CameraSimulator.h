@@ -2,6 +2,7 @@
 // A camera that speaks the control protocol on 127.0.0.1, for tests and by hand. It writes and parses
 // packets itself. A scenario sets its versions, values, lists and defaults and the faults it injects.
 #include "CameraSimReports.h"
+#include "CameraSimStreamer.h"
 #include "CameraSimTableRows.h"
 #include "CameraSimTransfers.h"
 
@@ -36,6 +37,8 @@ struct CameraSimScenario
     int cameraInterface = 1;                     // the interface number the camera reports
     std::set<std::string> unanswered;            // parameters whose gets get no answer
     bool refuse = false;                         // bound but not listening: connections are refused
+    bool streamsRecordings = false;              // a record start streams `recordStream` to the host
+    CameraSimStreamOptions recordStream;         // the clip of each recording and the host's stream port
 };
 
 struct CameraSimPacket
@@ -89,6 +92,8 @@ private:
     void handle(const CameraSimPacket& packet);
     void reply(const std::string& type, const std::string& name, const std::vector<std::string>& tokens);
     std::string currentValue(const CameraSimRow& row) const;
+    // Streams one recording to the host's stream server, then reports the record state back at 0.
+    void startRecordingStream();
 
     CameraSimScenario m_scenario;
     CameraSimTableRows m_table;
@@ -104,4 +109,6 @@ private:
     std::vector<CameraSimPacket> m_received;
     std::mutex m_writeMutex;
     int m_repliesSent = 0;
+    std::thread m_recordThread;
+    std::atomic<bool> m_streaming{false};
 };

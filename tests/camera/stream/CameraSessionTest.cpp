@@ -358,3 +358,45 @@ TEST(CameraSession, DestroyingWhileConnectingOrReadingNeitherCrashesNorHangs)
         EXPECT_LT(steady_clock::now() - before, seconds(3)) << round;
     }
 }
+
+// The main exposure and colour settings reach the camera, those set through a target token included, and
+// the camera's report of the new value comes back to the session.
+TEST(CameraSession, ExposureAndColourSetsReachTheCamera)
+{
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    std::mutex mutex;
+    std::map<std::string, int> reported;
+    boost::signals2::scoped_connection link =
+        camera->intValueChanged.connect([&](const std::string& name, int value, int, const std::string&) {
+            std::lock_guard<std::mutex> guard(mutex);
+            reported[name] = value;
+        });
+    camera->connect();
+    ASSERT_TRUE(rig.probe->waitForEvent("connected 1", 15000));
+    struct Case
+    {
+        const char* name;
+        int value;
+    } const cases[] = {{"ISO", 1280},
+                       {"EXPOSURE_ANGLE", 172800},
+                       {"EXPOSURE_INTEGRATION_TIME", 20833},
+                       {"COLOR_TEMPERATURE", 4300},
+                       {"TINT", 1500},
+                       {"SENSOR_FRAME_RATE", 25000}};
+    for (const Case& c : cases) {
+        camera->setIntValue(c.name, c.value);
+        EXPECT_TRUE(
+            SessionProbe::pollFor([&] { return rig.sim.value(c.name) == std::to_string(c.value); }, 3000))
+            << c.name << " is " << rig.sim.value(c.name);
+        EXPECT_TRUE(SessionProbe::pollFor(
+            [&] {
+                std::lock_guard<std::mutex> guard(mutex);
+                auto it = reported.find(std::string("MVN_PARAM_") + c.name);
+                return it != reported.end() && it->second == c.value;
+            },
+            3000))
+            << c.name << " is reported back";
+    }
+}
