@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -82,6 +83,8 @@ public:
 
     void run();
     void close();
+    // Binds the stream port; false (and `listenError` says why) when another program holds it.
+    bool bind();
     void streamingEnded();
     void onSinkAbort(K7QSink::Status status);
     std::list<std::string> recordedFileList();
@@ -98,7 +101,10 @@ public:
     boost::thread thread;
     std::mutex ioMutex;
     std::atomic<bool> listening{false};
+    std::atomic<bool> closed{false}; // stopped for good: no later bind
+    int requestedPort = 0;
     int boundPort = 0;
+    std::string listenError; // under ioMutex
 
     uint8_t receiveBuffer[kPacketSize] = {};
     size_t received = 0;
@@ -225,6 +231,16 @@ StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared
         sessionConnections.emplace_back(
             camera->connectionStateChanged.connect([this](bool up) { filenameProvider.onConnection(up); }));
     }
+    requestedPort = port;
+    bind();
+}
+
+bool StreamServer::Impl::bind()
+{
+    std::lock_guard<std::mutex> guard(ioMutex);
+    if (listening || closed)
+        return listening;
+    int const port = requestedPort;
     try {
         socket =
             std::make_shared<udp::socket>(io, udp::endpoint(udp::v4(), static_cast<unsigned short>(port)));
@@ -237,11 +253,18 @@ StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared
         boundPort = socket->local_endpoint().port();
         Logger::Instance().log(11, "Waiting to receive on UDP port: %d", boundPort);
         listening = true;
+        listenError.clear();
         receive();
     } catch (const std::exception& e) {
-        Logger::Instance().log(1, "Unable to receive the camera stream on UDP port %d: %s", port, e.what());
+        char text[512];
+        std::snprintf(text, sizeof text, "Unable to receive the camera stream on UDP port %d: %s", port, e.what());
+        // A second program retrying every few seconds logs its failure once.
+        if (listenError != text)
+            Logger::Instance().log(1, "%s", text);
+        listenError = text;
         socket.reset();
     }
+    return listening;
 }
 
 StreamServer::Impl::~Impl()
@@ -291,6 +314,7 @@ void StreamServer::Impl::run()
 void StreamServer::Impl::close()
 {
     std::lock_guard<std::mutex> guard(ioMutex);
+    closed = true;
     io.stop();
     if (thread.joinable())
         thread.join();
@@ -902,6 +926,23 @@ void StreamServer::stop()
 bool StreamServer::isListening() const
 {
     return m_impl->listening;
+}
+
+bool StreamServer::listen()
+{
+    if (m_impl->listening)
+        return true;
+    if (!m_impl->bind())
+        return false;
+    Logger::Instance().log(8, "Receiving the camera stream on UDP port %d", m_impl->boundPort);
+    m_impl->run();
+    return true;
+}
+
+std::string StreamServer::listenError() const
+{
+    std::lock_guard<std::mutex> guard(m_impl->ioMutex);
+    return m_impl->listening ? std::string() : m_impl->listenError;
 }
 
 int StreamServer::port() const

@@ -38,8 +38,13 @@ public:
 
     void start();
     void stop();
-    // False when the port could not be bound; such a server never receives.
+    // False when the port could not be bound; such a server receives nothing until listen() succeeds.
     bool isListening() const;
+    // Tries the bind again (another program may have let the port go) and starts receiving; true when the
+    // server listens. A stopped server does not bind again.
+    bool listen();
+    // Why the server does not listen, as logged; empty while it listens.
+    std::string listenError() const;
     int port() const;
 
     void startRecord();

@@ -32,6 +32,7 @@
 namespace {
 
 constexpr int kAutoStartDelayMs = 5000;
+constexpr int kListenRetryMs = 2000;
 
 bool allowsPreview(int mode)
 {
@@ -73,6 +74,34 @@ CameraControlWidget::CameraControlWidget(WidgetMode mode, CameraController* cont
             Qt::QueuedConnection);
     abortConnection = server->connectOnAbortRecord([this] { abortRecord(); });
     finishedConnection = server->connectOnRecordFinished([this] { onRecordEnded(); });
+    if (!server->isListening()) {
+        listenRetry = new QTimer(this);
+        listenRetry->setInterval(kListenRetryMs);
+        connect(listenRetry, &QTimer::timeout, this, &CameraControlWidget::onListenRetry);
+        listenRetry->start();
+        updateButtonStates();
+    }
+}
+
+void CameraControlWidget::onListenRetry()
+{
+    if (!server->listen())
+        return;
+    listenRetry->stop();
+    updateButtonStates();
+    if (autoStartWaiting) {
+        autoStartWaiting = false;
+        onAutoStartTimer();
+    }
+}
+
+bool CameraControlWidget::streamReceivable(const char* action)
+{
+    if (server->isListening())
+        return true;
+    Logger::Instance().log(3, "ERROR: %s refused: %s", action, server->listenError().c_str());
+    updateButtonStates();
+    return false;
 }
 
 CameraControlWidget::~CameraControlWidget()
@@ -251,7 +280,10 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
     recording = false;
     stateText.clear();
     noticeText.clear();
-    m_stateLabel->clear();
+    if (server->isListening())
+        m_stateLabel->clear();
+    else
+        setRecordingState();
 }
 
 void CameraControlWidget::onCameraRecordModeChanged(int value)
@@ -306,8 +338,13 @@ void CameraControlWidget::setRecordingState()
         shown += tr(" (not streaming)");
     if (!noticeText.isEmpty())
         shown += (shown.isEmpty() ? QString() : QString("  ")) + noticeText;
+    const bool receivable = server->isListening();
+    if (!receivable)
+        shown += (shown.isEmpty() ? QString() : QString("  ")) +
+                 tr("Recording is off. %1").arg(QString::fromStdString(server->listenError()));
     m_stateLabel->setText(shown);
-    m_stateLabel->setStyleSheet(networkStorage ? "QLabel {color : gray; }" : "QLabel {color : red; }");
+    m_stateLabel->setStyleSheet(networkStorage && receivable ? "QLabel {color : gray; }"
+                                                             : "QLabel {color : red; }");
     m_stateLabel->setToolTip(networkStorage ? QString() : tr("Enable the camera's network storage mode"));
 }
 
@@ -321,7 +358,8 @@ void CameraControlWidget::updateRecordButtonState()
         m_recordButton->setText(tr("Record / Preview"));
     else
         m_recordButton->setText(tr("Record w/o Preview"));
-    m_recordButton->setEnabled(recordMode != 3 && recordMode != 5);
+    // A recording the server cannot receive would go nowhere; stopping one stays possible.
+    m_recordButton->setEnabled(recordMode != 3 && recordMode != 5 && (recording || server->isListening()));
 }
 
 void CameraControlWidget::initDecodeMode()
@@ -374,6 +412,8 @@ void CameraControlWidget::recordPressedFunctionality()
             stopRequested = true;
     } else {
         noticeText.clear();
+        if (!streamReceivable("Record"))
+            return;
         if (startsRecording(m)) {
             recording = true;
             if (syncMode != 0)
@@ -490,7 +530,7 @@ void CameraControlWidget::onAbortRecord()
         recording = false;
         updateButtonStates();
     }
-    if (autoRecord) {
+    if (autoRecord && streamReceivable("Automatic record")) {
         initDecodeMode();
         writeRecordState(1);
         if (networkStorage)
@@ -505,7 +545,7 @@ void CameraControlWidget::onRecordEnded()
         Logger::Instance().log(3, "ERROR: the recorded clip lacks %llu dropped frames.", dropped);
         emit streamNotice(tr("%1 dropped frames").arg(dropped));
     }
-    if (autoRecord) {
+    if (autoRecord && server->isListening()) {
         initDecodeMode();
         writeRecordState(2);
     } else {
@@ -534,6 +574,15 @@ bool CameraControlWidget::event(QEvent* e)
 
 void CameraControlWidget::onAutoStartTimer()
 {
+    if (!recording && !streamReceivable("Automatic record")) {
+        // It starts once the port is free.
+        autoStartWaiting = true;
+        if (autoStartTimer) {
+            autoStartTimer->deleteLater();
+            autoStartTimer = nullptr;
+        }
+        return;
+    }
     if (!recording) {
         initDecodeMode();
         writeRecordState(1);

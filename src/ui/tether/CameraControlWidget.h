@@ -86,6 +86,8 @@ private slots:
     void onClipPerBurstEnabled(bool enabled);
     void onAutoStartTimer();
     void onStreamNotice(const QString& text);
+    // Tries the stream port again while another program holds it.
+    void onListenRetry();
 
 private:
     void setupWidgets();
@@ -100,6 +102,8 @@ private:
     void startRecordUnattended();
     void writeRecordState(int value);
     void writeKeyAction(int code);
+    // False while the stream server cannot receive: a recording would reach nobody. Logs `action` refused.
+    bool streamReceivable(const char* action);
     bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
 
     WidgetMode mode;
@@ -153,5 +157,7 @@ private:
     bool stopRequested = false;
     int recordState = 0;
     QTimer* autoStartTimer = nullptr;
+    QTimer* listenRetry = nullptr;
+    bool autoStartWaiting = false; // the automatic start came while the stream could not be received
     std::thread::id ownerThread;
 };

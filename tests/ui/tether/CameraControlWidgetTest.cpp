@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct PanelTest : ::testing::Test
@@ -193,6 +197,53 @@ TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
     EXPECT_TRUE(spin(
         [&] { return panel->stateLabel()->text().contains("Not recorded: No output path specified"); }, 2000))
         << panel->stateLabel()->text().toStdString();
+}
+
+// Another program holds the stream port: Record is refused and the state line says why, the automatic
+// start waits, and once the port is free the server takes it and the waiting start goes ahead.
+TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)
+{
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    panel.reset();
+    preview.reset();
+    pellix::test::CapturedStreamLog log;
+    server = std::make_unique<K7QStreamServer::StreamServer>(&pool, controller->camera, port);
+    ASSERT_FALSE(server->isListening());
+    preview = std::make_unique<PreviewWidget>(server.get(), nullptr);
+    panel = std::make_unique<CameraControlWidget>(CameraControlWidget::TetherWindowMode, controller.get(),
+                                                  server.get(), preview.get(), nullptr);
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 0);
+    const std::string why =
+        "Unable to receive the camera stream on UDP port " + std::to_string(port) + ": bind: Address already in use";
+    EXPECT_TRUE(panel->stateLabel()->text().contains(QString::fromStdString(why)))
+        << panel->stateLabel()->text().toStdString();
+    EXPECT_FALSE(panel->recordButton()->isEnabled());
+    // A press that reaches the panel anyway (a shortcut, a test) is refused and logged.
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "onRecordPressed"));
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_TRUE(log->has(3, "Record refused: " + why));
+
+    panel->setAutoRecord(true);
+    panel->show();
+    ASSERT_TRUE(spin([&] { return log->has(3, "Automatic record refused: " + why); }, 8000));
+    EXPECT_FALSE(panel->isRecording());
+    // The failed bind is logged once, and each refusal; the retries every two seconds add nothing.
+    EXPECT_EQ(log->count("Unable to receive the camera stream"), 3);
+
+    ::close(holder);
+    ASSERT_TRUE(spin([&] { return server->isListening(); }, 5000));
+    EXPECT_EQ(server->port(), port);
+    EXPECT_TRUE(spin([&] { return panel->isRecording(); }, 2000)) << "the waiting start goes ahead";
+    EXPECT_FALSE(panel->stateLabel()->text().contains("Unable to receive"));
+    EXPECT_TRUE(panel->recordButton()->isEnabled());
 }
 
 } // namespace
