@@ -37,6 +37,10 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -291,6 +295,52 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000));
     window.close();
     EXPECT_FALSE(window.controller()->isCameraConnected());
+}
+
+// Another program holds the stream port when the window opens: the window says so, and neither the
+// automatic record nor a press tells the camera to record, until the port is free again.
+TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldToRecord)
+{
+    pellix::test::TempDir output;
+    store("output_dir", QString::fromStdString(output.path()));
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(1113);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "0";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    TetherWindow window;
+    window.setAutoConnectAddress("127.0.0.2");
+    window.show();
+    CameraControlWidget* panel = window.controlPanel();
+    EXPECT_FALSE(window.streamServer()->isListening());
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, 15000));
+    const QString why = "Unable to receive the camera stream on UDP port 1113: bind: Address already in use";
+    EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 3000))
+        << panel->stateLabel()->text().toStdString();
+    EXPECT_FALSE(panel->recordButton()->isEnabled());
+    // Past the automatic start's five seconds.
+    spin([] { return false; }, 6500);
+    const auto toldToRecord = [&] {
+        for (const CameraSimPacket& p : sim.received())
+            if (p.type == "S" && p.name == "RECSTABA" && !p.tokens.empty() && p.tokens.back() != "0")
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(toldToRecord());
+    EXPECT_FALSE(panel->isRecording());
+
+    ::close(holder);
+    ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 5000));
+    EXPECT_TRUE(spin(toldToRecord, 3000)) << "the automatic start goes ahead";
+    EXPECT_FALSE(panel->stateLabel()->text().contains(why));
+    window.close();
 }
 
 // Run by the next case in a child on a private Xvfb display.
