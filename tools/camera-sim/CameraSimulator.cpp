@@ -250,6 +250,10 @@ void CameraSimulator::handle(const CameraSimPacket& p)
                     std::lock_guard<std::mutex> guard(m_mutex);
                     m_scenario.values[row->name] = p.tokens.back();
                 }
+                if (m_scenario.printSets) {
+                    std::printf("set %s %s\n", row->name.c_str(), p.tokens.back().c_str());
+                    std::fflush(stdout);
+                }
                 if (row->name == "RECORD_STATE_BASE" && p.tokens.back() == "1" && m_scenario.streamsRecordings)
                     startRecordingStream();
             } else if (p.type == "U" && !p.tokens.empty()) {

@@ -37,6 +37,7 @@ struct CameraSimScenario
     int cameraInterface = 1;                     // the interface number the camera reports
     std::set<std::string> unanswered;            // parameters whose gets get no answer
     bool refuse = false;                         // bound but not listening: connections are refused
+    bool printSets = false;                      // each value the host sets goes to standard output
     bool streamsRecordings = false;              // a record start streams `recordStream` to the host
     CameraSimStreamOptions recordStream;         // the clip of each recording and the host's stream port
 };

@@ -1,15 +1,17 @@
-// camera-sim [--version MAJOR.MINOR] [--protocol N] [--write-seeds DIR]: a simulated camera on 127.0.0.1.
-// It prints its port and serves until SIGINT or SIGTERM. With --write-seeds it writes the fuzz seeds of
-// the protocol library into DIR instead (the first byte of each picks what the fuzzer feeds).
+// camera-sim [camera options]: a simulated camera on a loopback address (see usage()). It prints its
+// control port and serves until SIGINT or SIGTERM. With --write-seeds it writes the fuzz seeds of the
+// protocol library into DIR instead (the first byte of each picks what the fuzzer feeds).
 // camera-sim --stream PORT [stream options]: streams a generated clip to the stream server on that port
 // instead, then pushes the files asked for, and ends (see usage()).
+#include "CameraSimDiscovery.h"
 #include "CameraSimStreamer.h"
 #include "CameraSimulator.h"
 
 #include <csignal>
-#include <fstream>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -18,10 +20,32 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
+const char kCameraOptions[] =
+    "usage: camera-sim [--listen ADDRESS[:PORT]] [--tethering] [--value NAME=VALUE]... [--list NAME=TEXT]...\n"
+    "                  [--print-sets] [--interface N] [--media DIR] [--fragment-delay MS] [--discovery]\n"
+    "                  [--record-stream PORT] [--record-frames N] [--record-size WxH]\n"
+    "                  [--version MAJOR.MINOR] [--protocol N]\n"
+    "       camera-sim --write-seeds DIR\n"
+    "  --listen ADDRESS[:PORT]  the loopback address and control port to serve (127.0.0.1, an ephemeral\n"
+    "                           port); the port is printed once the camera listens\n"
+    "  --tethering              the camera supports tethering, on this interface too\n"
+    "  --value NAME=VALUE       the initial value of a parameter, named without \"MVN_PARAM_\"\n"
+    "  --list NAME=TEXT         the value list the camera offers for a parameter, as the protocol sends it\n"
+    "                           (\"0|0|800|800|1280|1280|\": form, current entry, then value and text pairs)\n"
+    "  --print-sets             prints \"set NAME VALUE\" for each value the host sets\n"
+    "  --interface N            the interface number the camera reports (2 transfers through the stream)\n"
+    "  --media DIR              the camera's media: its files are served to transfers as \"/<path>\"\n"
+    "  --fragment-delay MS      a pause before each fragment of a retrieved file, as a slow link\n"
+    "  --discovery              answers discovery queries on UDP port 1112 from the listen address\n"
+    "  --record-stream PORT     a record start streams a clip to the host's stream server on PORT\n"
+    "  --record-frames N        frames of that clip (24)\n"
+    "  --record-size WxH        its picture size (640x360)\n"
+    "  --help                   this text\n";
+
 int usage()
 {
+    std::fprintf(stderr, "%s", kCameraOptions);
     std::fprintf(stderr,
-                 "usage: camera-sim [--version MAJOR.MINOR] [--protocol N] [--write-seeds DIR]\n"
                  "       camera-sim --stream PORT [--from ADDRESS] [--size WxH] [--frames N] [--fps F] [--plain]\n"
                  "                  [--window N] [--drop SERIAL]... [--reorder SERIAL]... [--stop-after N]\n"
                  "                  [--lens APERTURE,FOCAL,FOCUS] [--push FILE] [--push-lut FILE]\n"
@@ -87,20 +111,74 @@ int main(int argc, char** argv)
         return CameraSimStreamer(options).run();
     }
     CameraSimScenario scenario;
+    scenario.recordStream.width = 640;
+    scenario.recordStream.height = 360;
     std::string seeds;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool discovery = false;
+    for (int i = 1; i < argc; ++i) {
         std::string const option = argv[i];
-        if (option == "--version" && std::sscanf(argv[i + 1], "%u.%u", &scenario.major, &scenario.minor) == 2)
+        if (option == "--help" || option == "-h") {
+            std::printf("%s", kCameraOptions);
+            return 0;
+        }
+        if (option == "--tethering") {
+            scenario.values["TETHERING_SUPPORTED"] = "1";
+            scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+            continue;
+        }
+        if (option == "--discovery") {
+            discovery = true;
+            continue;
+        }
+        if (option == "--print-sets") {
+            scenario.printSets = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return usage();
+        std::string const value = argv[++i];
+        unsigned n = 0;
+        bool const number = std::sscanf(value.c_str(), "%u", &n) == 1;
+        if (option == "--version" && std::sscanf(value.c_str(), "%u.%u", &scenario.major, &scenario.minor) == 2)
             continue;
         if (option == "--write-seeds") {
-            seeds = argv[i + 1];
-            continue;
+            seeds = value;
+        } else if (option == "--protocol" && number) {
+            scenario.protocolVersion = int(n);
+        } else if (option == "--listen") {
+            size_t const colon = value.find(':');
+            scenario.address = value.substr(0, colon);
+            if (colon != std::string::npos &&
+                (std::sscanf(value.c_str() + colon + 1, "%u", &n) != 1 || n > 65535))
+                return usage();
+            scenario.port = colon == std::string::npos ? 0 : uint16_t(n);
+            if (scenario.address.rfind("127.", 0) != 0) {
+                std::fprintf(stderr, "camera-sim: %s is not a loopback address\n", scenario.address.c_str());
+                return 2;
+            }
+        } else if (option == "--value" && value.find('=') != std::string::npos) {
+            size_t const equals = value.find('=');
+            scenario.values[value.substr(0, equals)] = value.substr(equals + 1);
+        } else if (option == "--list" && value.find('=') != std::string::npos) {
+            size_t const equals = value.find('=');
+            scenario.lists[value.substr(0, equals)] = value.substr(equals + 1);
+        } else if (option == "--interface" && number) {
+            scenario.cameraInterface = int(n);
+        } else if (option == "--media") {
+            scenario.transfers.mediaFolder = value;
+        } else if (option == "--fragment-delay" && number) {
+            scenario.transfers.fragmentDelayMs = int(n);
+        } else if (option == "--record-stream" && number && n > 0 && n <= 65535) {
+            scenario.streamsRecordings = true;
+            scenario.recordStream.port = int(n);
+        } else if (option == "--record-frames" && number) {
+            scenario.recordStream.frames = n;
+        } else if (option == "--record-size" &&
+                   std::sscanf(value.c_str(), "%ux%u", &scenario.recordStream.width,
+                               &scenario.recordStream.height) == 2) {
+        } else {
+            return usage();
         }
-        if (option == "--protocol") {
-            scenario.protocolVersion = std::atoi(argv[i + 1]);
-            continue;
-        }
-        return usage();
     }
     if (!seeds.empty()) {
         CameraSimulator camera(scenario);
@@ -144,13 +222,30 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     CameraSimulator camera(scenario);
     if (!camera.start()) {
-        std::fprintf(stderr, "camera-sim: cannot listen on 127.0.0.1\n");
+        std::fprintf(stderr, "camera-sim: cannot listen on %s:%u\n", scenario.address.c_str(),
+                     unsigned(scenario.port));
         return 1;
+    }
+    std::unique_ptr<CameraSimDiscovery> responder;
+    if (discovery) {
+        // Queries arrive as broadcasts on the browsers' shared port; answers leave from the camera's address.
+        CameraSimDiscoveryScenario d;
+        d.listenAddress = "0.0.0.0";
+        d.port = 1112;
+        d.replyFrom = scenario.address;
+        d.interface = scenario.cameraInterface;
+        responder = std::make_unique<CameraSimDiscovery>(d);
+        if (!responder->start()) {
+            std::fprintf(stderr, "camera-sim: cannot answer discovery on UDP port 1112\n");
+            return 1;
+        }
     }
     std::printf("%u\n", unsigned(camera.port()));
     std::fflush(stdout);
     while (!g_stop)
         ::usleep(100000);
+    if (responder)
+        responder->stop();
     camera.stop();
     return 0;
 }
