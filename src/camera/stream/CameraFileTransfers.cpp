@@ -542,8 +542,11 @@ void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int err
         startNextFileTransfer();
 }
 
-void CameraImpl::failActiveTransfers(std::vector<kftp_transfer_status_info_t>& reports)
+void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& reports)
 {
+    m_pendingOverwrite = -1;
+    m_directoryPaths.clear();
+    m_deletePaths.clear();
     for (generic_file_transfer_info& t : m_transfers) {
         if (t.state != TRANSFER_PENDING && t.state != TRANSFER_IN_PROGRESS)
             continue;
@@ -586,15 +589,6 @@ void CameraImpl::checkStalledTransfer()
     m_camera.kftpTransferStatusUpdated(statusFor(copy, KFTP_ERROR_GENERIC, copy.type, 0));
     if (more)
         startNextFileTransfer();
-}
-
-void CameraImpl::clearTransfers()
-{
-    m_pendingOverwrite = -1;
-    m_transfers.clear();
-    m_finishedCount = 0;
-    m_directoryPaths.clear();
-    m_deletePaths.clear();
 }
 
 } // namespace K7QStreamServer

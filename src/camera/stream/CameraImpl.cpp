@@ -361,13 +361,14 @@ void CameraImpl::doClose()
     if (m_transportUp.exchange(false))
         m_camera.connectionStateChanged(false);
     m_protocolState = 0;
-    // Every transfer the camera took with it ends in error and says so before the queue goes.
+    // Every transfer the camera took with it ends in error and says so.
     std::vector<kftp_transfer_status_info_t> lost;
+    std::vector<generic_file_transfer_info> ended;
     {
         mvn_mutex_lock(0);
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
-        failActiveTransfers(lost);
-        clearTransfers();
+        closeTransfers(lost);
+        ended = m_transfers;
         mvn_mutex_unlock(0);
     }
     for (const kftp_transfer_status_info_t& status : lost)
@@ -380,7 +381,7 @@ void CameraImpl::doClose()
         if (!m_connection)
             m_sendBuffers.clear();
     }
-    m_camera.kftpTransferQueueUpdated(std::vector<generic_file_transfer_info>());
+    m_camera.kftpTransferQueueUpdated(ended);
 }
 
 void CameraImpl::spaceInfoThread()

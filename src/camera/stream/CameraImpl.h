@@ -93,10 +93,10 @@ public:
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
-    void clearTransfers();
-    // Ends every pending or running record in error, as when the camera went away; under the queue lock.
-    // The status reports to fire once the lock is released are added to `reports`.
-    void failActiveTransfers(std::vector<kftp_transfer_status_info_t>& reports);
+    // The connection has gone: every pending or running record ends in error and stays in the queue, so its
+    // row shows how it ended until the queue is cleared; requests without a record are dropped. Under the
+    // queue lock; the status reports to fire once it is released are added to `reports`.
+    void closeTransfers(std::vector<kftp_transfer_status_info_t>& reports);
     // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
     void checkStalledTransfer();
     bool anyActive() const;

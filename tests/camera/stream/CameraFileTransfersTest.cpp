@@ -78,6 +78,14 @@ kftp_queued_transfer_info_t retrieve(const std::string& cameraPath, const QStrin
     return {cameraPath, local.toStdString(), KFTP_TYPE_RETRIEVE, false};
 }
 
+bool anyActive(const std::vector<generic_file_transfer_info>& queue)
+{
+    for (const generic_file_transfer_info& t : queue)
+        if (t.state == TRANSFER_PENDING || t.state == TRANSFER_IN_PROGRESS)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(CameraFileTransfers, QueueOrdersNamesAndRefusedTypes)
@@ -326,7 +334,11 @@ TEST(CameraFileTransfers, ClosingDropsTheQueueAndDestroyingMidTransferIsClean)
         other.join();
         if (round % 2 == 0) {
             rig.camera->disconnect();
-            ASSERT_TRUE(rig.probe->waitFor([&] { return !rig.probe->queues.back().size(); }, 5000));
+            // The records stay, each ended, until the queue is cleared.
+            ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
+            EXPECT_TRUE(rig.camera->allQueuedFileTransfersComplete());
+            rig.camera->clearFileTransferQueue();
+            EXPECT_TRUE(rig.probe->copy(rig.probe->queues).back().empty());
         }
         auto const before = steady_clock::now();
         rig.camera.reset();
@@ -398,7 +410,12 @@ TEST(CameraFileTransfers, ConnectionLossEndsEveryRunningAndPendingTransferInErro
         15000));
     rig.sim->dropConnection();
     ASSERT_TRUE(rig.probe->waitForEvent("connected 0", 5000));
-    ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.back().empty(); }, 5000));
+    // The transfers list is left with both records, ended in error.
+    ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
+    std::vector<generic_file_transfer_info> const queue = rig.lastQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    for (const generic_file_transfer_info& t : queue)
+        EXPECT_EQ(t.state, TRANSFER_ERROR) << t.cameraPath;
     EXPECT_EQ(rig.finalState("/DCIM/BIG.k7q"), TRANSFER_ERROR);
     EXPECT_EQ(rig.finalState("/DCIM/NEXT.k7q"), TRANSFER_ERROR);
     for (const char* path : {"/DCIM/BIG.k7q", "/DCIM/NEXT.k7q"}) {

@@ -26,6 +26,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -590,4 +591,40 @@ TEST(CameraFilesWidget, ReportsFromTheSessionThreadsWhileThePanelComesAndGoes)
         stop = true;
         other.join();
     }
+}
+
+// The camera drops off the network in the middle of a fetch: every row of the transfers list ends, the running
+// and the pending ones in error, and no part of a file is left on the computer.
+TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
+{
+    PanelRig rig({{"/DCIM/BIG.K7Q", pattern(4 << 20, 5)}, {"/DCIM/SMALL.K7Q", pattern(3000, 6)}},
+                 [](CameraSimScenario& s) { s.transfers.fragmentDelayMs = 1; });
+    ASSERT_TRUE(rig.connectAndWalk());
+    std::atomic<int> progress{0};
+    boost::signals2::scoped_connection link =
+        rig.camera->kftpTransferStatusUpdated.connect([&](const kftp_transfer_status_info_t& s) {
+            if (s.error == KFTP_ERROR_NONE && s.percent > progress)
+                progress = s.percent;
+        });
+    QString const target = rig.local("fetched");
+    QDir().mkpath(target);
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/DCIM");
+    ASSERT_TRUE(spin([&] { return rig.label() == "2 items"; }, 5000)) << rig.label().toStdString();
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
+    ASSERT_TRUE(spin([&] { return progress >= 1; }, 15000));
+    rig.sim->dropConnection();
+    auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
+    auto const statusOf = [&](const QString& name) {
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 2).data().toString() == name)
+                return table->model()->index(r, 3).data().toString();
+        return QString("(no row)");
+    };
+    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 10000)) << statusOf("BIG.K7Q").toStdString();
+    EXPECT_TRUE(statusOf("SMALL.K7Q") == "Error" || statusOf("SMALL.K7Q") == "Complete")
+        << statusOf("SMALL.K7Q").toStdString();
+    EXPECT_FALSE(QFile::exists(target + "/BIG.K7Q"));
+    EXPECT_FALSE(rig.panel->progressBar()->isVisible());
 }
