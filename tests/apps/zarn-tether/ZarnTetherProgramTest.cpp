@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
@@ -167,6 +171,57 @@ TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
     pellix::test::expectClipFrames(output.path() + "/" + clip.toStdString(), spec, 48);
     EXPECT_EQ(program.process.state(), QProcess::Running) << "the program stays up";
     EXPECT_EQ(program.finish(), 0);
+}
+
+// Started while another program holds the stream port, the program never tells the camera to record: its
+// automatic start waits, and goes ahead once the port is free.
+TEST(ZarnTetherProgram, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldToRecord)
+{
+    app();
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); // not inherited by the program
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(1113);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    CameraSimScenario scenario;
+    scenario.address = "127.0.0.2";
+    scenario.port = 1111;
+    scenario.values["TETHERING_SUPPORTED"] = "1";
+    scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "0";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    pellix::test::TempDir output;
+    TetherProgram program;
+    program.store("output_dir", QString::fromStdString(output.path()));
+    program.start({"-c", "127.0.0.2"});
+    ASSERT_TRUE(waitUntil([&] { return !sim.value("TETHERED_SERVER_ADDRESS").empty(); }, 15000))
+        << program.process.readAll().toStdString();
+    const auto toldToRecord = [&] {
+        for (const CameraSimPacket& p : sim.received())
+            if (p.type == "S" && p.name == "RECSTABA" && !p.tokens.empty() && p.tokens.back() != "0")
+                return true;
+        return false;
+    };
+    // Well past the automatic start's five seconds.
+    EXPECT_FALSE(waitUntil(toldToRecord, 9000));
+    ::close(holder);
+    EXPECT_TRUE(waitUntil(toldToRecord, 6000)) << "the automatic start goes ahead once the port is free";
+    EXPECT_EQ(program.finish(), 0);
+    QStringList logs =
+        QDir(program.data() + "/zarn/ZarnTether").entryList({"K7QTether-*"}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(logs.isEmpty());
+    QFile log(program.data() + "/zarn/ZarnTether/" + logs.front());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(
+        text.contains("Automatic record refused: Unable to receive the camera stream on UDP port 1113: "
+                      "bind: Address already in use"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Receiving the camera stream on UDP port 1113")) << text.toStdString();
 }
 
 } // namespace
