@@ -298,7 +298,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     camera.process.kill();
     ASSERT_TRUE(camera.process.waitForFinished(10000));
     EXPECT_TRUE(spin([&] { return watch.last("/DCIM/LARGE.k7q") == TRANSFER_ERROR; }, 15000));
-    EXPECT_TRUE(watch.failed("/DCIM/LARGE.k7q"));
+    EXPECT_TRUE(spin([&] { return watch.failed("/DCIM/LARGE.k7q"); }, 5000));
     EXPECT_TRUE(session.allQueuedFileTransfersComplete());
     EXPECT_FALSE(QFile::exists(pulledDir + "/LARGE.k7q"));
     EXPECT_EQ(QDir(pulledDir).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -318,8 +318,15 @@ TEST(ZarnTetherEndToEnd, TethersToTheSimulatedCameraUnderXvfb)
     environment.insert("PELLIX_TETHER_END_TO_END", "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ZarnTetherEndToEnd.OnThePrivateDisplay"});
+    const QStringList run = {QCoreApplication::applicationFilePath(),
+                             "--gtest_filter=ZarnTetherEndToEnd.OnThePrivateDisplay"};
+    // Where the system lets a user have a network of their own, the child gets one with only the loopback
+    // interface: the window's discovery then reaches nothing else, and the fixed ports are its alone.
+    if (QProcess::execute("unshare", {"-rn", "true"}) == 0)
+        child.start("unshare",
+                    QStringList{"-rn", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\""} + run);
+    else
+        child.start(run.front(), run.mid(1));
     const bool finished = child.waitForFinished(240000);
     const QByteArray log = child.readAll();
     ASSERT_TRUE(finished) << log.toStdString();
