@@ -254,7 +254,8 @@ void CameraSimulator::handle(const CameraSimPacket& p)
                     std::printf("set %s %s\n", row->name.c_str(), p.tokens.back().c_str());
                     std::fflush(stdout);
                 }
-                if (row->name == "RECORD_STATE_BASE" && p.tokens.back() == "1" && m_scenario.streamsRecordings)
+                if (row->name == "RECORD_STATE_BASE" && p.tokens.back() == "1" &&
+                    m_scenario.streamsRecordings)
                     startRecordingStream();
             } else if (p.type == "U" && !p.tokens.empty()) {
                 std::lock_guard<std::mutex> guard(m_mutex);

@@ -21,9 +21,10 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 const char kCameraOptions[] =
-    "usage: camera-sim [--listen ADDRESS[:PORT]] [--tethering] [--value NAME=VALUE]... [--list NAME=TEXT]...\n"
-    "                  [--print-sets] [--interface N] [--media DIR] [--fragment-delay MS] [--discovery]\n"
-    "                  [--record-stream PORT] [--record-frames N] [--record-size WxH]\n"
+    "usage: camera-sim [--listen ADDRESS[:PORT]] [--tethering] [--value NAME=VALUE]...\n"
+    "                  [--list NAME=TEXT]... [--print-sets] [--interface N] [--media DIR]\n"
+    "                  [--fragment-delay MS] [--discovery] [--record-stream PORT] [--record-frames N]\n"
+    "                  [--record-size WxH]\n"
     "                  [--version MAJOR.MINOR] [--protocol N]\n"
     "       camera-sim --write-seeds DIR\n"
     "  --listen ADDRESS[:PORT]  the loopback address and control port to serve (127.0.0.1, an ephemeral\n"
@@ -31,7 +32,8 @@ const char kCameraOptions[] =
     "  --tethering              the camera supports tethering, on this interface too\n"
     "  --value NAME=VALUE       the initial value of a parameter, named without \"MVN_PARAM_\"\n"
     "  --list NAME=TEXT         the value list the camera offers for a parameter, as the protocol sends it\n"
-    "                           (\"0|0|800|800|1280|1280|\": form, current entry, then value and text pairs)\n"
+    "                           (\"0|0|800|800|1280|1280|\": form, current entry, then value and\n"
+    "                           text pairs)\n"
     "  --print-sets             prints \"set NAME VALUE\" for each value the host sets\n"
     "  --interface N            the interface number the camera reports (2 transfers through the stream)\n"
     "  --media DIR              the camera's media: its files are served to transfers as \"/<path>\"\n"
@@ -45,11 +47,12 @@ const char kCameraOptions[] =
 int usage()
 {
     std::fprintf(stderr, "%s", kCameraOptions);
-    std::fprintf(stderr,
-                 "       camera-sim --stream PORT [--from ADDRESS] [--size WxH] [--frames N] [--fps F] [--plain]\n"
-                 "                  [--window N] [--drop SERIAL]... [--reorder SERIAL]... [--stop-after N]\n"
-                 "                  [--lens APERTURE,FOCAL,FOCUS] [--push FILE] [--push-lut FILE]\n"
-                 "                  [--fragment BYTES] [--corrupt-fragment N]\n");
+    std::fprintf(
+        stderr,
+        "       camera-sim --stream PORT [--from ADDRESS] [--size WxH] [--frames N] [--fps F] [--plain]\n"
+        "                  [--window N] [--drop SERIAL]... [--reorder SERIAL]... [--stop-after N]\n"
+        "                  [--lens APERTURE,FOCAL,FOCUS] [--push FILE] [--push-lut FILE]\n"
+        "                  [--fragment BYTES] [--corrupt-fragment N]\n");
     return 2;
 }
 
@@ -139,7 +142,8 @@ int main(int argc, char** argv)
         std::string const value = argv[++i];
         unsigned n = 0;
         bool const number = std::sscanf(value.c_str(), "%u", &n) == 1;
-        if (option == "--version" && std::sscanf(value.c_str(), "%u.%u", &scenario.major, &scenario.minor) == 2)
+        if (option == "--version" &&
+            std::sscanf(value.c_str(), "%u.%u", &scenario.major, &scenario.minor) == 2)
             continue;
         if (option == "--write-seeds") {
             seeds = value;

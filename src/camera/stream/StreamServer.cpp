@@ -257,7 +257,8 @@ bool StreamServer::Impl::bind()
         receive();
     } catch (const std::exception& e) {
         char text[512];
-        std::snprintf(text, sizeof text, "Unable to receive the camera stream on UDP port %d: %s", port, e.what());
+        std::snprintf(text, sizeof text, "Unable to receive the camera stream on UDP port %d: %s", port,
+                      e.what());
         // A second program retrying every few seconds logs its failure once.
         if (listenError != text)
             Logger::Instance().log(1, "%s", text);

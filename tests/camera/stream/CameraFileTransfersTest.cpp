@@ -335,7 +335,8 @@ TEST(CameraFileTransfers, ClosingDropsTheQueueAndDestroyingMidTransferIsClean)
         if (round % 2 == 0) {
             rig.camera->disconnect();
             // The records stay, each ended, until the queue is cleared.
-            ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
+            ASSERT_TRUE(rig.probe->waitFor(
+                [&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
             EXPECT_TRUE(rig.camera->allQueuedFileTransfersComplete());
             rig.camera->clearFileTransferQueue();
             EXPECT_TRUE(rig.probe->copy(rig.probe->queues).back().empty());
@@ -411,7 +412,8 @@ TEST(CameraFileTransfers, ConnectionLossEndsEveryRunningAndPendingTransferInErro
     rig.sim->dropConnection();
     ASSERT_TRUE(rig.probe->waitForEvent("connected 0", 5000));
     // The transfers list is left with both records, ended in error.
-    ASSERT_TRUE(rig.probe->waitFor([&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
+    ASSERT_TRUE(rig.probe->waitFor(
+        [&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
     std::vector<generic_file_transfer_info> const queue = rig.lastQueue();
     ASSERT_EQ(queue.size(), 2u);
     for (const generic_file_transfer_info& t : queue)

@@ -221,8 +221,8 @@ TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)
                                                   server.get(), preview.get(), nullptr);
     report("onPrimaryStorageChanged", 1);
     report("onCameraRecordModeChanged", 0);
-    const std::string why =
-        "Unable to receive the camera stream on UDP port " + std::to_string(port) + ": bind: Address already in use";
+    const std::string why = "Unable to receive the camera stream on UDP port " + std::to_string(port) +
+                            ": bind: Address already in use";
     EXPECT_TRUE(panel->stateLabel()->text().contains(QString::fromStdString(why)))
         << panel->stateLabel()->text().toStdString();
     EXPECT_FALSE(panel->recordButton()->isEnabled());

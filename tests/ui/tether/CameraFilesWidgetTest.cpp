@@ -593,8 +593,8 @@ TEST(CameraFilesWidget, ReportsFromTheSessionThreadsWhileThePanelComesAndGoes)
     }
 }
 
-// The camera drops off the network in the middle of a fetch: every row of the transfers list ends, the running
-// and the pending ones in error, and no part of a file is left on the computer.
+// The camera drops off the network in the middle of a fetch: every row of the transfers list ends, the
+// running and the pending ones in error, and no part of a file is left on the computer.
 TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
 {
     PanelRig rig({{"/DCIM/BIG.K7Q", pattern(4 << 20, 5)}, {"/DCIM/SMALL.K7Q", pattern(3000, 6)}},
@@ -622,7 +622,8 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 return table->model()->index(r, 3).data().toString();
         return QString("(no row)");
     };
-    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 10000)) << statusOf("BIG.K7Q").toStdString();
+    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 10000))
+        << statusOf("BIG.K7Q").toStdString();
     EXPECT_TRUE(statusOf("SMALL.K7Q") == "Error" || statusOf("SMALL.K7Q") == "Complete")
         << statusOf("SMALL.K7Q").toStdString();
     EXPECT_FALSE(QFile::exists(target + "/BIG.K7Q"));
