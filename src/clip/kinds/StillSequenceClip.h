@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,12 @@ public:
     NodePtr createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
                               unsigned long& width, unsigned long& height) override;
 
+    // The load error, else the colour conversion that the last graph refused.
+    QString error_text() const override;
+    // Records that frames cannot convert from `from` to `to`; true (and logged) only the first time for
+    // that pair, so that a refused sequence does not log every frame it is asked for.
+    bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to);
+
     QSize source_size() const override { return m_sourceSize; }
     void setCustomSize(QSize const& size) override { m_customSize = size; }
     QSize customSize() const override { return m_customSize; }
@@ -205,6 +212,10 @@ private:
     bool m_transactionOpen = false;
     std::vector<StillSequenceCmd> m_history;
     mutable std::mutex m_fileMapLock;
+    // Decode threads write these; the GUI reads the text.
+    mutable std::mutex m_conversionLock;
+    std::set<std::uint32_t> m_refusedConversions;
+    QString m_conversionError;
 };
 
 } // namespace TOVA

@@ -71,7 +71,38 @@ OutputRequest firstStillOutput(FrameContext const& request)
     return request.outputs.empty() ? OutputRequest() : request.outputs.front();
 }
 
+QString conversionText(pixel::ColorSpace const& space)
+{
+    char const* gamut = pixel::gamut_name(space.gamut);
+    char const* gamma = pixel::gamma_name(space.gamma);
+    return QStringLiteral("%1/%2").arg(QString::fromLatin1(gamut ? gamut : "unknown"),
+                                       QString::fromLatin1(gamma ? gamma : "unknown"));
+}
+
 } // namespace
+
+QString StillSequenceClip::error_text() const
+{
+    QString const loadError = ClipBase::error_text();
+    if (!loadError.isEmpty())
+        return loadError;
+    std::lock_guard<std::mutex> lock(m_conversionLock);
+    return m_conversionError;
+}
+
+bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to)
+{
+    QString const text = QStringLiteral("No colour conversion from %1 to %2: frames refused")
+                             .arg(conversionText(from), conversionText(to));
+    {
+        std::lock_guard<std::mutex> lock(m_conversionLock);
+        m_conversionError = text;
+        if (!m_refusedConversions.insert(pixel::colorSpaceConversionCode(from, to)).second)
+            return false;
+    }
+    Logger::Instance().log(3, "%s: %s", name().toUtf8().constData(), text.toUtf8().constData());
+    return true;
+}
 
 Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContext const& request,
                                                    std::string& key, unsigned long& width,
@@ -114,9 +145,11 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
             MetadataStringBuilder::expandString2("|image color space|", self, request.frame, 0, 0));
         from.gamma = pixel::getGamma(
             MetadataStringBuilder::expandString2("|image gamma space|", self, request.frame, 0, 0));
-        pixel::ColorSpace to;
-        to.gamut = output.targetColorSpace.gamut;
-        to.gamma = output.targetColorSpace.gamma;
+        pixel::ColorSpace const to = pixel::targetOrDisplay(output.targetColorSpace);
+        if (!pixel::isConversionSupported(from, to)) {
+            refuseConversion(from, to);
+            return NodePtr();
+        }
         if (openCL) {
             auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
                 contexts.sharedBundle, context->openCLContext);

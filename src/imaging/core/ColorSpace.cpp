@@ -130,6 +130,17 @@ bool isConversionSupported(const ColorSpace& src, const ColorSpace& dst)
            colorspace::getColorSpaceConversionMatrix(matrix, src.gamut, dst.gamut, 1.0f);
 }
 
+ColorSpace displayColorSpace()
+{
+    return ColorSpace{ColorSpaceGamut::REC709, ColorSpaceGamma::REC709};
+}
+
+ColorSpace targetOrDisplay(const ColorSpace& target)
+{
+    return target.gamut == ColorSpaceGamut::NONE && target.gamma == ColorSpaceGamma::NONE ? displayColorSpace()
+                                                                                        : target;
+}
+
 ColorSpace getSrcColorSpace(std::uint32_t code)
 {
     return ColorSpace{ColorSpaceGamut(code & 0xFF), ColorSpaceGamma((code >> 8) & 0xFF)};

@@ -41,6 +41,11 @@ ColorSpace getDstColorSpace(std::uint32_t code);
 // to linear light, the gamut matrix and the curve from linear light.
 bool isConversionSupported(const ColorSpace& src, const ColorSpace& dst);
 
+// The space of the display that thumbnails and the viewer show: Rec. 709 gamut and curve.
+ColorSpace displayColorSpace();
+// A request's target colour space, or the display's when the request names none.
+ColorSpace targetOrDisplay(const ColorSpace& target);
+
 float SRGBToLinearChannel(float x);
 float LinearToSRGBChannel(float x);
 void SRGBToLinear(float* rgb);

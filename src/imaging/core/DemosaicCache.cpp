@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -93,16 +94,45 @@ public:
         return store;
     }
 
+    // As get(), for tables whose build can refuse a key for good (a pair of spaces with no conversion):
+    // build(refused) sets refused for such a key, which then answers empty without building or logging
+    // again. An empty result without refused (the pool ran out) is retried next time.
+    template <typename Build> boost::shared_ptr<Store> getOrRefuse(const std::string& key, Build build)
+    {
+        boost::upgrade_lock<boost::shared_mutex> lock(mutex);
+        if (refusedKeys.count(key))
+            return boost::shared_ptr<Store>();
+        for (const auto& entry : entries) {
+            if (entry.first == key)
+                return entry.second;
+        }
+        bool refused = false;
+        boost::shared_ptr<Store> store = build(refused);
+        if (!store && !refused)
+            return store;
+        boost::upgrade_to_unique_lock<boost::shared_mutex> unique(lock);
+        if (!store) {
+            refusedKeys.insert(key);
+            return store;
+        }
+        if (entries.size() > limit)
+            entries.pop_back();
+        entries.emplace_front(key, store);
+        return store;
+    }
+
     void clear()
     {
         boost::unique_lock<boost::shared_mutex> lock(mutex);
         entries.clear();
+        refusedKeys.clear();
     }
 
 private:
     const unsigned long limit;
     boost::shared_mutex mutex;
     std::list<std::pair<std::string, boost::shared_ptr<Store>>> entries;
+    std::set<std::string> refusedKeys;
 };
 
 double filmGrainScale(EffectsUtilities::Type type, void* params)
@@ -335,11 +365,12 @@ boost::shared_ptr<GammaConversionLUT> DemosaicCache::get(pixel::ColorSpaceGamma 
 {
     const char* sourceName = nameOrNumber(pixel::gamma_name(source));
     const char* destinationName = nameOrNumber(pixel::gamma_name(destination));
-    return d->gammaLuts.get(getId(source, destination, maxCode, bytesPerSample), [&] {
+    return d->gammaLuts.getOrRefuse(getId(source, destination, maxCode, bytesPerSample), [&](bool& refused) {
         Logger::Instance().log(11, "Getting gamma LUT for %s to %s conversion", sourceName, destinationName);
         auto refuse = [&] {
             Logger::Instance().log(3, "Error: Gamma space conversion %s to %s not supported by encoder.\n",
                                    sourceName, destinationName);
+            refused = true;
             return boost::shared_ptr<GammaConversionLUT>();
         };
         if (bytesPerSample < 0 || bytesPerSample > kMaxBytesPerSample)
@@ -364,7 +395,7 @@ boost::shared_ptr<GamutConversionMatrix> DemosaicCache::get(pixel::ColorSpaceGam
 {
     const char* sourceName = nameOrNumber(pixel::gamut_name(source));
     const char* destinationName = nameOrNumber(pixel::gamut_name(destination));
-    return d->gamutMatrices.get(getId(source, destination, maxCode), [&] {
+    return d->gamutMatrices.getOrRefuse(getId(source, destination, maxCode), [&](bool& refused) {
         Logger::Instance().log(11, "Getting color space matrix for %s to %s conversion", sourceName,
                                destinationName);
         auto store = boost::make_shared<GamutConversionMatrix>();
@@ -378,6 +409,7 @@ boost::shared_ptr<GamutConversionMatrix> DemosaicCache::get(pixel::ColorSpaceGam
             Logger::Instance().log(
                 3, "Error: Currently selected colorspace %s to %s conversion is not supported by encoder.\n",
                 sourceName, destinationName);
+            refused = true;
             return boost::shared_ptr<GamutConversionMatrix>();
         }
         return store;

@@ -127,7 +127,8 @@ struct DemosaicCacheStore
 };
 
 // Tables derived from a few parameters, built once per key and kept, newest first, up to a limit per kind.
-// Handles stay valid after their entry is dropped. A refused request is never cached.
+// Handles stay valid after their entry is dropped. A request refused for want of memory is never cached; a
+// pair of colour spaces with no conversion is refused once and remembered.
 class DemosaicCache
 {
 public:

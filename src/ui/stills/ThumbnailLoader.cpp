@@ -25,8 +25,7 @@ TOVA::frame_spec thumbnailRequest()
     outputs.front().pixelType = ZarnImage::BGR8;
     outputs.front().width = 640;
     outputs.front().height = 320;
-    outputs.front().colorSpace.gamut = pixel::ColorSpaceGamut::REC709;
-    outputs.front().colorSpace.gamma = pixel::ColorSpaceGamma::REC709;
+    outputs.front().colorSpace = pixel::displayColorSpace();
     return TOVA::frame_spec(TOVA::ModeSixteenth, outputs, TOVA::RequestThumbnail, {}, 0, false, false, false,
                             false, false, false, Effect::ResizeFilter::Type(6), Export3dMode(0), false, false,
                             false, {});

@@ -8,6 +8,7 @@
 #include "clip/kinds/StillClip.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "imaging/core/ColorSpace.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
@@ -23,6 +24,8 @@ TOVA::frame_spec thumbnailRequest()
     outputs.front().pixelType = ZarnImage::BGR8;
     outputs.front().width = -1;
     outputs.front().height = -1;
+    // Still sequences convert from their own space to this one; raw clips ignore it.
+    outputs.front().colorSpace = pixel::displayColorSpace();
     return TOVA::frame_spec(TOVA::ModeSixteenth, outputs, TOVA::RequestThumbnail, {}, 0, false, false, false,
                             false, false, false, Effect::ResizeFilter::Type(6), Export3dMode(0), false, false,
                             false, {});
