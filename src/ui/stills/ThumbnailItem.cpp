@@ -81,8 +81,9 @@ void ThumbnailItem::initBlack(int w, int h)
 {
     if (m_pixmapItem)
         return;
-    m_pixmapItem =
-        m_scene->addPixmap(blackPixmap().scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // A thumbnail that arrived before the row was shown is kept, not painted over.
+    QPixmap const& source = m_fullsize.isNull() ? blackPixmap() : m_fullsize;
+    m_pixmapItem = m_scene->addPixmap(source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_pixmapItem->setZValue(m_z);
     m_timeLine = new QTimeLine(300);
     m_timeLine->setFrameRange(0, 20);

@@ -288,6 +288,17 @@ TEST_F(EditorTest, ThumbnailsLoadAndTheIdleEditorRunsNoTimers)
     for (ThumbnailItem* item : editor.items())
         EXPECT_EQ(item->fullsizeThumbnail().size(), QSize(640, 320));
     harness.settle(600); // the moves' animations end
+    // Every row on screen paints its own loaded frame, the first one included.
+    for (ThumbnailItem* item : editor.items()) {
+        if (!item->qgItem())
+            continue;
+        QImage const shown = item->qgItem()->pixmap().toImage();
+        QImage const expected = item->fullsizeThumbnail()
+                                    .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32))
+            << "row " << item->m_row;
+    }
 
     struct TimerCounter : QObject
     {

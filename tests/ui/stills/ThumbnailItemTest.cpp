@@ -71,6 +71,23 @@ TEST_F(ItemFixture, SizesShowBlackUntilLoadedAndAfterClearing)
     EXPECT_TRUE(isBlack(item->qgItem()->pixmap(), 40, 20));
 }
 
+TEST_F(ItemFixture, AThumbnailLoadedBeforeTheRowIsShownIsWhatItShows)
+{
+    ThumbnailItem* const item = add(0, false);
+    QPixmap red(4, 2);
+    red.fill(Qt::red);
+    item->setLoadedThumbnail(red, 40, 20);
+    item->setLoaded(true);
+    ASSERT_EQ(item->qgItem(), nullptr);
+
+    item->initBlack(40, 20);
+    ASSERT_NE(item->qgItem(), nullptr);
+    QImage const shown = item->qgItem()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(40, 20));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(39, 19), qRgb(255, 0, 0));
+}
+
 TEST_F(ItemFixture, CaptionFollowsThumbnailHeight)
 {
     struct Case
