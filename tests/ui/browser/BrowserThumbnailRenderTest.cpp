@@ -15,12 +15,15 @@
 #include "look/K7QClipLookSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
 #include "ui/browser/model/BrowserThumbnailRenderJob.h"
 #include "ui/browser/model/ClipRenderJobs.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -205,6 +208,33 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
     EXPECT_EQ(rgb(second.getThumbnail()), rendered);
     EXPECT_TRUE(queue.noJobs());
     queue.resume();
+}
+
+TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
+{
+    pellix::test::TempDir card;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 256;
+    format.height = 128;
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(card.path(), format, 48));
+    auto factsOf = [&](QString const& expectedDuration) {
+        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
+        handler.getThumbnail();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handler.getDuration() == expectedDuration; }, 10000))
+            << handler.getDuration().toStdString();
+        return BrowserIconMetadata::getFrameCount(path);
+    };
+    EXPECT_EQ(factsOf("2.0s"), 48u);
+
+    // The same name, five times the frames, written a few seconds later.
+    ASSERT_TRUE(QDir(QString::fromStdString(card.path())).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(card.path())));
+    ASSERT_EQ(QString::fromStdString(pellix::test::makeK7QClip(card.path(), format, 240)), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(factsOf("10.0s"), 240u);
 }
 
 TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)

@@ -203,8 +203,10 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         BrowserThumbnailCache::addThumbnail(path, working, getProjectPath());
         m_renderJob.reset();
     }
+    // Facts of a clip replaced or re-sidecarred since they were stored are computed again.
+    bool const current = BrowserIconMetadata::factsAreCurrent(metadataKey());
     m_iconMetadata = BrowserIconMetadata::getIconMetadata(path);
-    if (!disablesCaching(working) && m_iconMetadata.isEmpty() && !m_iconMetadataWatcher) {
+    if (!disablesCaching(working) && (m_iconMetadata.isEmpty() || !current) && !m_iconMetadataWatcher) {
         m_iconMetadataWatcher = new QFutureWatcher<CacheMetadata>(this);
         connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
                 &BrowserClipThumbnailHandler::onIconMetadataFinished);
@@ -304,6 +306,7 @@ void BrowserClipThumbnailHandler::onIconMetadataFinished()
     BrowserIconMetadata::cacheFrameCount(key, facts.frameCount);
     BrowserIconMetadata::cacheStillMarkersCount(key, facts.stillMarkersCount);
     BrowserIconMetadata::cacheDuration(key, facts.duration);
+    BrowserIconMetadata::cacheFileTimes(key);
     if (!BrowserIconMetadata::getExpandedCameraStill(key))
         BrowserIconMetadata::cacheExpandedCameraStill(key, false);
     emitChanged();

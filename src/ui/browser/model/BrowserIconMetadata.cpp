@@ -6,6 +6,7 @@
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Metadata.h"
 #include "ui/browser/model/BrowserMetadataCache.h"
+#include "ui/browser/model/BrowserThumbnailCache.h"
 
 #include <cmath>
 
@@ -17,6 +18,9 @@ QString const frameCountMetadataKey = QStringLiteral("frame_count");
 QString const stillMarkersCountMetadataKey = QStringLiteral("still_markers_count");
 QString const isExpandedCameraStill = QStringLiteral("is_expanded");
 QString const durationKey = QStringLiteral("duration");
+// The file times the facts were computed from, in the thumbnail cache's form.
+QString const clipTimeKey = QStringLiteral("clip_time");
+QString const vmkTimeKey = QStringLiteral("vmk_time");
 
 constexpr int FactVersion = 1;
 constexpr int IconRawClipKind = 2;
@@ -44,6 +48,18 @@ boost::shared_ptr<TOVA::K7QClip> rawClipBehind(boost::shared_ptr<TOVA::Clip> con
 } // namespace
 
 namespace BrowserIconMetadata {
+
+bool factsAreCurrent(QString const& path)
+{
+    return read(path, clipTimeKey).toString() == BrowserThumbnailCache::getClipModifiedTime(path) &&
+           read(path, vmkTimeKey).toString() == BrowserThumbnailCache::getVmkModifiedTime(path);
+}
+
+void cacheFileTimes(QString const& path)
+{
+    write(path, clipTimeKey, BrowserThumbnailCache::getClipModifiedTime(path));
+    write(path, vmkTimeKey, BrowserThumbnailCache::getVmkModifiedTime(path));
+}
 
 QString getIconMetadata(QString const& path)
 {

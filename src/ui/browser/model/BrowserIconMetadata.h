@@ -24,6 +24,12 @@ struct CacheMetadata
 // a loaded clip (any thread; no cache access).
 namespace BrowserIconMetadata {
 
+// Whether the facts of the file were computed from the clip and sidecar as they are now on disk (their
+// modification times match); facts stored without times are not current.
+bool factsAreCurrent(QString const& path);
+// Records the clip's and its sidecar's current modification times beside its facts.
+void cacheFileTimes(QString const& path);
+
 QString getIconMetadata(QString const& path);
 bool getStillMetadata(QString const& path);
 unsigned getFrameCount(QString const& path);
