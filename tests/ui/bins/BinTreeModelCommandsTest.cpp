@@ -129,6 +129,37 @@ TEST_F(BinTreeModelCommandsTest, ADropOntoItsOwnPlaceKeepsTheViewsInStep)
     EXPECT_EQ(names(m_b), QStringList({"b0", "b1", "b2"}));
 }
 
+TEST_F(BinTreeModelCommandsTest, AMoveInsideOneBinUndoesToTheExactOrder)
+{
+    QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    LazyClipPtr const bin = m_b;
+    QStringList const before = names(bin);
+    ASSERT_EQ(before, QStringList({"b0", "b1", "b2"}));
+    struct Case
+    {
+        int from;
+        int row;
+        QStringList after;
+    } const cases[] = {{2, 0, {"b2", "b0", "b1"}}, {0, 2, {"b1", "b2", "b0"}}, {0, 3, {"b1", "b2", "b0"}},
+                       {1, -1, {"b0", "b2", "b1"}}, {2, 1, {"b0", "b2", "b1"}}};
+    for (Case const& c : cases) {
+        LazyClipPtr const moved = bin->toBinClip()->getContentAt(c.from);
+        run(cmd::makeDropClipsCommand(m_model.get(), at(m_root, 1), {moved}, {at(m_b, c.from)}, c.row, nullptr));
+        EXPECT_EQ(names(bin), c.after) << c.from << " to " << c.row;
+        stack().undo();
+        EXPECT_EQ(names(bin), before) << c.from << " to " << c.row;
+        stack().redo();
+        EXPECT_EQ(names(bin), c.after) << c.from << " to " << c.row;
+        stack().undo();
+    }
+    // Two clips of the bin dropped at its top keep their list order there, and undo restores the bin.
+    LazyClipList const two = {bin->toBinClip()->getContentAt(2), bin->toBinClip()->getContentAt(1)};
+    run(cmd::makeDropClipsCommand(m_model.get(), at(m_root, 1), two, {at(m_b, 2), at(m_b, 1)}, 0, nullptr));
+    EXPECT_EQ(names(bin), QStringList({"b2", "b1", "b0"}));
+    stack().undo();
+    EXPECT_EQ(names(bin), before);
+}
+
 TEST_F(BinTreeModelCommandsTest, SelfDropAndCopiesFromAnotherProject)
 {
     pellix::test::LogCatcher log;
@@ -383,7 +414,7 @@ TEST_F(BinTreeModelCommandsTest, RandomEditsMatchAReferenceTreeAfterEveryStep)
             for (int n = 1 + pick(3); n > 0; --n) {
                 QModelIndex const index = all[std::size_t(pick(int(all.size())))];
                 TOVA::LazyClip* node = model.getItem(index);
-                bool clash = related(node, targetNode) || ref.parentOf[node] == targetNode;
+                bool clash = related(node, targetNode);
                 for (TOVA::LazyClip* other : nodes)
                     clash = clash || related(node, other) || related(other, node);
                 if (!clash) {

@@ -34,6 +34,13 @@ struct Position
     bool valid = false;
 };
 
+// Qt names a move's destination by the row before which the clip lands in the bin as it was before the
+// move; within one bin a clip placed below its old row lands before row placed + 1 of that bin.
+int moveDestination(bool sameBin, int from, int placed)
+{
+    return sameBin && placed > from ? placed + 1 : placed;
+}
+
 Position resolve(QtModelPath::Path const& path, BinTreeModel const* model)
 {
     Position at;
@@ -382,10 +389,12 @@ void DropClipsCommand::redo()
             Position const from = resolve(pathOfClip(up), m_model);
             if (row < 0 || !from.valid || !target.valid)
                 continue;
-            m_model->internalBeginMoveRows(from.index, row, row, target.index, r);
+            int const placed = std::min(r, targetBin->getContentCount() - (oldBin == targetBin ? 1 : 0));
+            m_model->internalBeginMoveRows(from.index, row, row, target.index,
+                                           moveDestination(oldBin == targetBin, row, placed));
             oldBin->removeClipAt(row);
             m_rows[clip] = row;
-            targetBin->insertClip(std::min(r, targetBin->getContentCount()), clip);
+            targetBin->insertClip(placed, clip);
             clip->setParent(m_target);
             m_model->internalEndMoveRows();
         } else {
@@ -427,10 +436,8 @@ void DropClipsCommand::undo()
                 logger().log(4, "DropClipsCommand::undo() - Node's destination parent is not a bin");
                 continue;
             }
-            if (formerBin == targetBin) {
-                logger().log(4, "DropClipsCommand::undo() - Moving item to itself");
-                continue;
-            }
+            // A move inside one bin goes back to its recorded row too: clips are undone in the reverse
+            // order of redo, so every recorded row is valid again when its clip returns.
             int const row = targetBin->indexOfClip(clip);
             Position const to = resolve(pathOfClip(former), m_model);
             if (row < 0 || !to.valid || !target.valid) {
@@ -439,7 +446,8 @@ void DropClipsCommand::undo()
             }
             int const destination =
                 std::min(m_rows.value(clip, formerBin->getContentCount()), formerBin->getContentCount());
-            m_model->internalBeginMoveRows(target.index, row, row, to.index, destination);
+            m_model->internalBeginMoveRows(target.index, row, row, to.index,
+                                           moveDestination(formerBin == targetBin, row, destination));
             targetBin->removeClipAt(row);
             formerBin->insertClip(destination, clip);
             clip->setParent(former);
