@@ -1,5 +1,7 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 
+#include "ui/browser/FileBrowserTableColumns.h"
+#include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserFilter.h"
 
 FileBrowserSortTableModel::FileBrowserSortTableModel(QObject* parent) : QSortFilterProxyModel(parent)
@@ -22,4 +24,19 @@ bool FileBrowserSortTableModel::filterAcceptsRow(int sourceRow, QModelIndex cons
         return false;
     QModelIndex const path = source->index(sourceRow, source->columnCount(sourceParent) - 1, sourceParent);
     return BrowserFilter::matches(m_filterFlags, path.data(Qt::DisplayRole).toString());
+}
+
+bool FileBrowserSortTableModel::lessThan(QModelIndex const& left, QModelIndex const& right) const
+{
+    if (left.column() != FileBrowserTableColumns::DurationIndex)
+        return QSortFilterProxyModel::lessThan(left, right);
+    auto seconds = [](QModelIndex const& index) {
+        QVariant const value = index.data(FileBrowserTableModel::DurationSecondsRole);
+        return value.isValid() ? value.toDouble() : -1.0;
+    };
+    double const a = seconds(left);
+    double const b = seconds(right);
+    if (a != b)
+        return a < b;
+    return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -66,6 +66,9 @@ public:
         if (!clip)
             return {};
         QSize const size = clip->source_size();
+        // Folders and other files have no picture size.
+        if (size.width() <= 0 || size.height() <= 0)
+            return QString();
         return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     }
 };
@@ -91,7 +94,12 @@ public:
         boost::shared_ptr<ClipMetadataStore> const store = clip ? clip->getMetadata() : nullptr;
         if (!store || !store->items.contains(m_key))
             return QVariant(QString());
-        return store->getItem(m_key).value;
+        QVariant const value = store->getItem(m_key).value;
+        // A rate held as a float reads as the bins show it: 23.976, not 23.976024627685547.
+        if (m_key == ClipMetadata::Framerate && value.isValid() &&
+            (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float))
+            return QString::number(value.toDouble(), 'g', 6);
+        return value;
     }
 
 private:

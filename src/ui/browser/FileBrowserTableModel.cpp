@@ -410,7 +410,8 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
     static QSet<int> const answered{
         Qt::DisplayRole,         Qt::DecorationRole,    Qt::ToolTipRole,   Qt::BackgroundRole,
         IconMetadataRole,        StillMarkersCountRole, IsCameraStillRole, IsFirstExpandedStillRole,
-        IsLastExpandedStillRole, StillCountTextRole,    DurationRole,      IsFileBrowserItemRole};
+        IsLastExpandedStillRole, StillCountTextRole,    DurationRole,      IsFileBrowserItemRole,
+        DurationSecondsRole};
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !answered.contains(role))
         return {};
     if (index.row() >= m_rows.size() || !m_columns->get(index.column()))
@@ -439,6 +440,10 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
     case DurationRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
         return handler ? QVariant(handler->getDuration()) : QVariant();
+    }
+    case DurationSecondsRole: {
+        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
+        return handler ? handler->getDurationSeconds() : -1.0;
     }
     case StillMarkersCountRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());

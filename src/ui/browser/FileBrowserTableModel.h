@@ -46,6 +46,8 @@ public:
         StillCountTextRole = Qt::UserRole + 8,
         DurationRole = Qt::UserRole + 9,
         IsFileBrowserItemRole = Qt::UserRole + 10,
+        // The Duration column's sort key: seconds, negative while unknown.
+        DurationSecondsRole = Qt::UserRole + 11,
     };
 
     static constexpr char const* DragFormat = "application/tova/browser/cliplist";

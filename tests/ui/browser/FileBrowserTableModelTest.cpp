@@ -11,6 +11,7 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QDir>
 #include <QIcon>
@@ -346,6 +347,61 @@ TEST_F(FileBrowserTableModelTest, TheKindFilterHidesKindsByBitAndAllFilesShowsEv
     EXPECT_EQ(shown(),
               (QStringList{raw, "/m/x.WAV", "/m/x.mp3", "/m/odd.kind", "/m/sub.folder", "/m/x.txt.file"}));
     EXPECT_FALSE(model.getLazyClip(0)->isClipLoaded()) << "filtering reads paths only";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
+{
+    // At 24 fps: "1 frame", "1.3s", "2 frames", "2.0s" in text order; 1, 2, 31 and 48 frames in time.
+    ThumbnailRenderQueue queue;
+    queue.start();
+    Model timed(&queue);
+    QString const ntsc = folder(QStringLiteral("ntsc"));
+    k7q::ClipSpec rate = pellix::test::tinySpec();
+    rate.fpsNumerator = 24000;
+    rate.fpsDenominator = 1001;
+    QStringList const clips = {rawClip(QStringLiteral("c48"), 48), rawClip(QStringLiteral("c2"), 2),
+                               rawClip(QStringLiteral("c31"), 31), rawClip(QStringLiteral("c1"), 1),
+                               QString::fromStdString(pellix::test::makeK7QClip(ntsc.toStdString(), rate, 3))};
+    timed.addClips(clips);
+    QString const sub = folder(QStringLiteral("sub"));
+    timed.addFolders({sub});
+    for (int row = 0; row < timed.rowCount(); ++row)
+        timed.index(row, 0).data(Qt::DecorationRole);
+    auto known = [&] {
+        for (int row = 0; row < clips.size(); ++row)
+            if (timed.index(row, 0).data(Model::DurationRole).toString().isEmpty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(known, 20000));
+    EXPECT_EQ(timed.index(3, FileBrowserTableColumns::DurationIndex).data().toString(), "1 frame");
+    EXPECT_EQ(timed.index(2, FileBrowserTableColumns::DurationIndex).data().toString(), "1.3s");
+
+    FileBrowserSortTableModel sorted;
+    sorted.setSourceModel(&timed);
+    sorted.sort(FileBrowserTableColumns::DurationIndex, Qt::AscendingOrder);
+    QStringList order;
+    for (int row = 0; row < sorted.rowCount(); ++row)
+        order << sorted.index(row, FileBrowserTableColumns::DurationIndex).data().toString();
+    EXPECT_EQ(order, (QStringList{"", "1 frame", "2 frames", "0.1s", "1.3s", "2.0s"}));
+
+    // The folder row opens in the background; it has no size, and a rate reads as the bins show it.
+    auto loaded = [&](int row) {
+        timed.index(row, FileBrowserTableColumns::ResolutionIndex).data();
+        return timed.getLazyClip(row)->isClipLoaded();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(5) && loaded(4); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ResolutionIndex).data().toString(), "");
+    QString const folderRate = timed.index(5, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString();
+    EXPECT_TRUE(folderRate.isEmpty() || folderRate == "23.976") << folderRate.toStdString();
+    EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "23.976");
+    EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ResolutionIndex).data().toString(), "64x32");
+    queue.clear();
 }
 
 } // namespace

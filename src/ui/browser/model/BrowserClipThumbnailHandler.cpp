@@ -294,6 +294,11 @@ QString BrowserClipThumbnailHandler::getDuration() const
     return BrowserIconMetadata::getDuration(m_lazyClip ? m_lazyClip->getPath() : QString());
 }
 
+double BrowserClipThumbnailHandler::getDurationSeconds() const
+{
+    return BrowserIconMetadata::getDurationSeconds(m_lazyClip ? m_lazyClip->getPath() : QString());
+}
+
 void BrowserClipThumbnailHandler::onIconMetadataFinished()
 {
     if (!m_iconMetadataWatcher)
@@ -306,6 +311,7 @@ void BrowserClipThumbnailHandler::onIconMetadataFinished()
     BrowserIconMetadata::cacheFrameCount(key, facts.frameCount);
     BrowserIconMetadata::cacheStillMarkersCount(key, facts.stillMarkersCount);
     BrowserIconMetadata::cacheDuration(key, facts.duration);
+    BrowserIconMetadata::cacheDurationSeconds(key, facts.durationSeconds);
     BrowserIconMetadata::cacheFileTimes(key);
     if (!BrowserIconMetadata::getExpandedCameraStill(key))
         BrowserIconMetadata::cacheExpandedCameraStill(key, false);

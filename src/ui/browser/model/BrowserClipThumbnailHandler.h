@@ -44,6 +44,8 @@ public:
     QString getIconMetadata() const { return m_iconMetadata; }
     int getStillMarkersCount() const;
     QString getDuration() const;
+    // Negative until the facts are known.
+    double getDurationSeconds() const;
     // The project path when this item belongs to a project bin, else empty.
     QString getProjectPath() const;
 

@@ -18,6 +18,7 @@ QString const frameCountMetadataKey = QStringLiteral("frame_count");
 QString const stillMarkersCountMetadataKey = QStringLiteral("still_markers_count");
 QString const isExpandedCameraStill = QStringLiteral("is_expanded");
 QString const durationKey = QStringLiteral("duration");
+QString const durationSecondsKey = QStringLiteral("duration_seconds");
 // The file times the facts were computed from, in the thumbnail cache's form.
 QString const clipTimeKey = QStringLiteral("clip_time");
 QString const vmkTimeKey = QStringLiteral("vmk_time");
@@ -91,6 +92,13 @@ QString getDuration(QString const& path)
     return read(path, durationKey).toString();
 }
 
+double getDurationSeconds(QString const& path)
+{
+    bool ok = false;
+    double const seconds = read(path, durationSecondsKey).toString().toDouble(&ok);
+    return ok ? seconds : -1.0;
+}
+
 void cacheIconMetadata(QString const& path, QString const& text)
 {
     write(path, iconMetadataKey, text);
@@ -119,6 +127,11 @@ void cacheExpandedCameraStill(QString const& path, bool expanded)
 void cacheDuration(QString const& path, QString const& text)
 {
     write(path, durationKey, text);
+}
+
+void cacheDurationSeconds(QString const& path, double seconds)
+{
+    write(path, durationSecondsKey, QString::number(seconds, 'g', 17));
 }
 
 QString durationText(std::uint64_t frames, double rate)
@@ -155,9 +168,13 @@ CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip)
         facts.stillMarkersCount = raw->getK7qStillMarkerCount();
     }
     int const kind = clip->getClipType();
-    if (kind == IconRawClipKind || kind == IconAudioClipKind)
-        facts.duration = durationText(std::uint64_t(std::max<long>(clip->frame_count(), 0)),
-                                      double(float(clip->frame_rate().fps)));
+    if (kind == IconRawClipKind || kind == IconAudioClipKind) {
+        auto const frames = std::uint64_t(std::max<long>(clip->frame_count(), 0));
+        double const rate = double(float(clip->frame_rate().fps));
+        facts.duration = durationText(frames, rate);
+        if (rate > 0.0)
+            facts.durationSeconds = double(frames) / rate;
+    }
     return facts;
 }
 

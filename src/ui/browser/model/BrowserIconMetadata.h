@@ -18,6 +18,8 @@ struct CacheMetadata
     std::uint64_t frameCount = 0;
     std::uint64_t stillMarkersCount = 0;
     QString duration;
+    // The same duration in seconds (frames / rate), for sorting; negative when there is none.
+    double durationSeconds = -1.0;
 };
 
 // The icon facts of a file, read from and written to the metadata cache (GUI thread), and computed from
@@ -36,6 +38,8 @@ unsigned getFrameCount(QString const& path);
 int getStillMarkersCount(QString const& path);
 bool getExpandedCameraStill(QString const& path);
 QString getDuration(QString const& path);
+// Negative when not cached.
+double getDurationSeconds(QString const& path);
 
 void cacheIconMetadata(QString const& path, QString const& text);
 void cacheStillMetadata(QString const& path, bool isStill);
@@ -43,6 +47,7 @@ void cacheFrameCount(QString const& path, std::uint64_t count);
 void cacheStillMarkersCount(QString const& path, std::uint64_t count);
 void cacheExpandedCameraStill(QString const& path, bool expanded);
 void cacheDuration(QString const& path, QString const& text);
+void cacheDurationSeconds(QString const& path, double seconds);
 
 CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
 
