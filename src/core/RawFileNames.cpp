@@ -1,52 +1,66 @@
 #include "core/RawFileNames.h"
 
 #include <QFile>
+#include <QTextCodec>
 
-#include <dirent.h>
-
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace RawFileNames {
 
-QList<QByteArray> entries(QString const& folder)
+std::vector<Entry> entriesOf(QString const& folder)
 {
-    QList<QByteArray> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    std::vector<Entry> entries;
+    QByteArray const path = QFile::encodeName(folder);
+    DIR* const dir = ::opendir(path.constData());
     if (!dir)
-        return names;
-    while (dirent const* entry = ::readdir(dir.get())) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QByteArray(entry->d_name);
-    }
-    return names;
-}
-
-bool decodesLosslessly(QByteArray const& name)
-{
-    return QFile::encodeName(QFile::decodeName(name)) == name;
-}
-
-QString printable(QByteArray const& name)
-{
-    QString out;
-    for (int i = 0; i < name.size();) {
-        auto const lead = uchar(name.at(i));
-        int const length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        // A sequence counts when it survives a round trip (no overlong forms, no surrogates).
-        QByteArray const sequence = name.mid(i, length);
-        if (length > 0 && sequence.size() == length) {
-            QString const text = QString::fromUtf8(sequence);
-            if (text.toUtf8() == sequence) {
-                out += text;
-                i += length;
-                continue;
-            }
+        return entries;
+    while (dirent const* const entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        Entry found;
+        found.bytes = QByteArray(entry->d_name);
+        if (entry->d_type == DT_DIR) {
+            found.isDir = true;
+        } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info;
+            QByteArray const full = path + '/' + found.bytes;
+            found.isDir = ::stat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        out += QStringLiteral("\\x%1").arg(lead, 2, 16, QLatin1Char('0'));
-        ++i;
+        entries.push_back(found);
     }
-    return out;
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](Entry const& a, Entry const& b) { return a.bytes < b.bytes; });
+    return entries;
+}
+
+bool roundTrips(QByteArray const& bytes)
+{
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+QString displayName(QByteArray const& bytes)
+{
+    if (roundTrips(bytes))
+        return QFile::decodeName(bytes);
+    // Decode piece by piece: the longest prefix that round trips, then one escaped byte.
+    QString text;
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.size();
+        while (end > start && !roundTrips(bytes.mid(start, end - start)))
+            --end;
+        if (end > start) {
+            text += QFile::decodeName(bytes.mid(start, end - start));
+            start = end;
+            continue;
+        }
+        text += QStringLiteral("\\x%1").arg(uchar(bytes.at(start)), 2, 16, QLatin1Char('0'));
+        ++start;
+    }
+    return text;
 }
 
 } // namespace RawFileNames

@@ -1,17 +1,30 @@
+// File names as the file system holds them: bytes that need not be valid in the locale's encoding. Qt's
+// own folder listings leave out names it cannot decode; these functions list them too, so that callers
+// can show them and say why they cannot be opened.
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
-// File names as the file system keeps them: bytes, which need not decode to text.
+#include <vector>
+
 namespace RawFileNames {
 
-// The names of the entries of `folder` (without "." and ".."), as bytes; empty when it cannot be read.
-QList<QByteArray> entries(QString const& folder);
-// Whether Qt's file name decoding gives the bytes back, so a QString path reaches the file.
-bool decodesLosslessly(QByteArray const& name);
-// The name for people: valid UTF-8 as it stands, every other byte as \xNN.
-QString printable(QByteArray const& name);
+struct Entry
+{
+    QByteArray bytes; // the name in the folder, without the folder
+    bool isDir = false;
+};
+
+// Every entry of the folder but "." and "..", in byte order; empty when the folder cannot be read.
+std::vector<Entry> entriesOf(QString const& folder);
+
+// Whether Qt names this file exactly: decoding the bytes and encoding the text again gives the same bytes,
+// so a path built from the decoded text opens the file.
+bool roundTrips(QByteArray const& bytes);
+
+// A text to show for the bytes: the decoded name when it round trips, else the valid parts with each
+// byte that does not decode shown as "\xNN".
+QString displayName(QByteArray const& bytes);
 
 } // namespace RawFileNames

@@ -7,6 +7,8 @@
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/ProjectClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "core/Logger.h"
+#include "core/RawFileNames.h"
 #include "imaging/core/ThreadSetName.h"
 #include "sidecar/VmkXml.h"
 
@@ -230,7 +232,23 @@ bool FileFetcherThread::fetchFilesUnderDir(QString const& path, Listing& listing
             listing.otherFiles.append(entryPath);
         }
     }
+    if (!hiddenFolder)
+        listUnreadableNames(path, listing);
     return false;
+}
+
+void FileFetcherThread::listUnreadableNames(QString const& path, Listing& listing)
+{
+    // Qt's listing leaves out names it cannot decode; no path built from text would open them, so they
+    // are listed by a shown form of their bytes, as files that cannot be read, and logged.
+    for (RawFileNames::Entry const& entry : RawFileNames::entriesOf(path)) {
+        if (entry.bytes.startsWith('.') || RawFileNames::roundTrips(entry.bytes))
+            continue;
+        QString const shown = path + QLatin1Char('/') + RawFileNames::displayName(entry.bytes);
+        Logger::Instance().log(4, "Unreadable %s name (not valid in the file name encoding): %s",
+                               entry.isDir ? "folder" : "file", shown.toUtf8().constData());
+        listing.otherFiles.append(shown);
+    }
 }
 
 void FileFetcherThread::fetchStillSequencesUnderDir(QString const& path)

@@ -66,6 +66,7 @@ private:
         SequenceKeys sequenceKeys;
     };
 
+    void listUnreadableNames(QString const& path, Listing& listing);
     bool stopRequested() const { return m_cancelled.load() || m_restartPending.load(); }
     void fetchFiles(QString const& path, int level);
     bool fetchFilesUnderDir(QString const& path, Listing& listing);

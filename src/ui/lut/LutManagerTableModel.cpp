@@ -45,12 +45,13 @@ void LutManagerTableModel::loadLuts()
         addLut(LutEntry::fromPath(path));
     }
     // A name that does not decode cannot be reached by its path: it is left out, and the log says so.
-    for (QByteArray const& raw : RawFileNames::entries(m_lutPath)) {
-        if (!raw.toLower().endsWith(".cube") || RawFileNames::decodesLosslessly(raw))
+    for (RawFileNames::Entry const& entry : RawFileNames::entriesOf(m_lutPath)) {
+        QByteArray const& raw = entry.bytes;
+        if (entry.isDir || !raw.toLower().endsWith(".cube") || RawFileNames::roundTrips(raw))
             continue;
         Logger::Instance().log(Logger::LevelWarning,
                                "The LUT file \"%s\" in %s is not listed: its name is not valid UTF-8.",
-                               RawFileNames::printable(raw).toUtf8().constData(), qPrintable(m_lutPath));
+                               RawFileNames::displayName(raw).toUtf8().constData(), qPrintable(m_lutPath));
     }
 }
 

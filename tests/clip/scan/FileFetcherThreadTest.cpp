@@ -20,6 +20,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -435,3 +437,25 @@ TEST_F(FolderScanner, EachScanAnnouncesTheRequestItServesBeforeItsResults)
     EXPECT_EQ(lastScanFiles.size(), 12);
     EXPECT_EQ(recorder.events.back().first, 'e');
 }
+
+namespace {
+
+TEST_F(FolderScanner, NamesThatAreNotValidUtf8AreListedAsUnreadable)
+{
+    // Written by bytes, as a Latin-1 system or a camera card leaves them.
+    QByteArray const folder = QFile::encodeName(root);
+    ASSERT_EQ(::mkdir((folder + "/r\xf6hren").constData(), 0755), 0);
+    write(root + "/r\xc3\xb6hren_ok.txt");
+    FILE* const file = std::fopen((folder + "/caf\xe9.txt").constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+
+    Scan const r = scanOnce(root, 1, {false, false, false, true});
+    QStringList const others = names(r.all('o'));
+    EXPECT_TRUE(others.contains(QString::fromUtf8("r\xc3\xb6hren_ok.txt"))) << others.join(',').toStdString();
+    EXPECT_TRUE(others.contains("caf\\xe9.txt")) << others.join(',').toStdString();
+    EXPECT_TRUE(others.contains("r\\xf6hren")) << others.join(',').toStdString();
+    EXPECT_FALSE(names(r.all('d')).contains("r\\xf6hren"));
+}
+
+} // namespace
