@@ -120,7 +120,7 @@ void ClipRelinkingModel::relinkFile(QString const& path)
 {
     QString const found = QFileInfo(path).fileName();
     for (boost::shared_ptr<ModelRowEntry> const& row : m_rows) {
-        if (row->relinked || !row->item)
+        if (row->settled || !row->item)
             continue;
         QString const recorded = row->item->getPath();
         if (recorded.isEmpty())
@@ -129,7 +129,11 @@ void ClipRelinkingModel::relinkFile(QString const& path)
         QString const recordedName = QFileInfo(recorded).fileName();
         if (recordedName.isEmpty())
             continue;
-        if (found.contains(recordedName, Qt::CaseInsensitive)) {
+        if (found.compare(recordedName, Qt::CaseInsensitive) == 0) {
+            row->newPath = path;
+            row->relinked = true;
+            row->settled = true;
+        } else if (!row->relinked && found.contains(recordedName, Qt::CaseInsensitive)) {
             row->newPath = path;
             row->relinked = true;
         }
@@ -247,6 +251,7 @@ void ClipRelinkingModel::handleNewFile(int row, QVariant const& value, bool reso
     }
     entry.newPath = resolveLinks ? file.canonicalFilePath() : file.absoluteFilePath();
     entry.relinked = true;
+    entry.settled = true;
     if (m_rows.size() > 1) {
         QDir folder = file.absoluteDir();
         if (folder.path().endsWith(QLatin1String(".vdf"), Qt::CaseInsensitive))

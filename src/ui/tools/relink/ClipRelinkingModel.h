@@ -22,6 +22,9 @@ public:
         boost::shared_ptr<ZarnProject::RelinkItem> item;
         QString newPath;
         bool relinked = false;
+        // Found under the recorded file name itself, or chosen by the user: no later find replaces it. A
+        // name that only contains the recorded one gives way to the exact name found later.
+        bool settled = false;
         boost::shared_ptr<import::EditEntry> entry;
         int eye = 0;
     };

@@ -134,6 +134,29 @@ TEST_F(ClipRelinkingTest, MatchingIsContainmentIgnoringCaseAndTheFirstFindWins)
     EXPECT_EQ(model.index(0, 1).data().toString(), found);
 }
 
+TEST_F(ClipRelinkingTest, TheExactFileNameWinsOverANameThatContainsIt)
+{
+    QString const longer = touch(QStringLiteral("a/A001_C001.K7Q"));
+    QString const exact = touch(QStringLiteral("b/c001.k7q"));
+    QString const later = touch(QStringLiteral("c/C001.K7Q"));
+    // Whichever the search meets first, the row ends on the recorded name itself, and the first exact find
+    // is kept.
+    for (QStringList const& order : {QStringList{longer, exact, later}, QStringList{exact, longer, later}}) {
+        ClipRelinkingModel model;
+        Reference const clip = reference(QStringLiteral("/vol/card/C001.K7Q"));
+        ASSERT_TRUE(model.setProjectFileMap({clip.item}));
+        for (QString const& path : order)
+            model.relinkFile(path);
+        EXPECT_EQ(model.index(0, 1).data().toString(), exact) << order.join(',').toStdString();
+    }
+    // Through the folder search as the dialog runs it.
+    ClipRelinkingModel model;
+    Reference const clip = reference(QStringLiteral("/vol/card/C001.K7Q"));
+    ASSERT_TRUE(model.setProjectFileMap({clip.item}));
+    model.relinkFrom(QStringList{root() + QStringLiteral("/a"), root() + QStringLiteral("/c")});
+    EXPECT_EQ(model.index(0, 1).data().toString(), later);
+}
+
 TEST_F(ClipRelinkingTest, AChosenFileThatIsBlankOrMissingChangesNothing)
 {
     Reference const a = reference(QStringLiteral("/old/A.K7Q"));
