@@ -24,20 +24,33 @@ ClipLookPreset::ClipLookPreset(boost::shared_ptr<ClipLookSettings> const& look)
         Logger::Instance().log(Logger::LevelWarning, "Unable to save look preset");
 }
 
-void ClipLookPreset::applyTo(boost::shared_ptr<ClipLookSettings> const& look, QString const& sidecarPath)
+QString ClipLookPreset::documentError(QByteArray const& xml)
+{
+    boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
+    return sidecar ? sidecar->lookPresetDocumentError(xml) : QString();
+}
+
+bool ClipLookPreset::applyTo(boost::shared_ptr<ClipLookSettings> const& look, QString const& sidecarPath)
 {
     if (m_xml.isEmpty()) {
         Logger::Instance().log(Logger::LevelWarning, "Trying to apply an empty look preset");
-        return;
+        return false;
     }
     if (!look)
-        return;
+        return false;
+    QString const damage = documentError();
+    if (!damage.isEmpty()) {
+        Logger::Instance().log(Logger::LevelWarning, "Unable to load look preset %s: %s",
+                               m_name.toUtf8().constData(), damage.toUtf8().constData());
+        return false;
+    }
     m_colorVersion = presetColorVersion(*look);
     boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
     if (!sidecar || !sidecar->loadVmkLookPreset(m_xml, look, sidecarPath)) {
         Logger::Instance().log(Logger::LevelWarning, "Unable to load look preset");
-        return;
+        return false;
     }
     if (!m_name.isEmpty())
         look->Name().set(m_name);
+    return true;
 }

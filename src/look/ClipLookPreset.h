@@ -23,8 +23,14 @@ public:
     void setColorVersion(int version) { m_colorVersion = version; }
     int getColorVersion() const { return m_colorVersion; }
 
-    // Loads the document into the look (not null); the path is the look's sidecar, or empty.
-    void applyTo(boost::shared_ptr<ClipLookSettings> const& look, QString const& sidecarPath);
+    // Loads the document into the look (not null); the path is the look's sidecar, or empty. All or
+    // nothing: a document that is not whole, or that fails to parse, leaves the look as it was (false).
+    bool applyTo(boost::shared_ptr<ClipLookSettings> const& look, QString const& sidecarPath);
+
+    // Why the document cannot be a look preset (empty, not well-formed to its end, another root element),
+    // as the registered sidecar reader judges it; empty when it is whole.
+    static QString documentError(QByteArray const& xml);
+    QString documentError() const { return documentError(m_xml); }
 
 private:
     QByteArray m_xml;

@@ -19,6 +19,8 @@ public:
     // Reads such a document into the look; the path is the sidecar the look belongs to (may be empty).
     virtual bool loadVmkLookPreset(QByteArray const& xml, boost::shared_ptr<ClipLookSettings> const& look,
                                    QString const& sidecarPath) = 0;
+    // Why the bytes are no whole look-preset document; empty when they are.
+    virtual QString lookPresetDocumentError(QByteArray const& xml) = 0;
 
     static void registerSidecar(boost::shared_ptr<LookPresetSidecar> const& sidecar);
     static boost::shared_ptr<LookPresetSidecar> registered();

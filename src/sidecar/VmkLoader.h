@@ -36,12 +36,19 @@ public:
     bool loadVmkLookPreset(QByteArray const& bytes, VmkClipPtr const& clip, QString const& sidecarPath);
 
     // Look and framing presets: documents holding one look or one framing. A preset whose look or framing
-    // is not found leaves the target as it was and still succeeds.
+    // is not found leaves the target as it was and still succeeds. A look preset is applied all or
+    // nothing: one that is not whole, or fails to parse, leaves the look as it was.
     bool loadVmkLookPreset(QByteArray const& bytes, boost::shared_ptr<ClipLookSettings> const& look,
                            QString const& sourcePath);
+    // Why the bytes are no whole look-preset document (empty, not well-formed to their end, a root other
+    // than "sidecar"); empty when they are.
+    static QString lookPresetDocumentError(QByteArray const& bytes);
     bool loadVmkFramingPreset(QString const& path, boost::shared_ptr<ClipFramingSettings> const& framing);
     bool loadVmkFramingPreset(QByteArray const& bytes, boost::shared_ptr<ClipFramingSettings> const& framing);
 
 private:
+    bool readLookPreset(QByteArray const& bytes, boost::shared_ptr<ClipLookSettings> const& look,
+                        QString const& sourcePath);
+
     boost::shared_ptr<Private> d;
 };

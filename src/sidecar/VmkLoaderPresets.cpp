@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -27,6 +28,30 @@ bool openReadBuffer(QBuffer& buffer, QByteArray const& bytes, QString& errorMess
 
 } // namespace
 
+QString VmkLoader::lookPresetDocumentError(QByteArray const& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("The file is empty");
+    QXmlStreamReader reader(bytes);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || rootSeen)
+            continue;
+        rootSeen = true;
+        if (reader.name() != QLatin1String("sidecar"))
+            return QStringLiteral("The file is not a look preset (its root element is \"%1\")")
+                .arg(reader.name().toString());
+    }
+    if (reader.hasError())
+        return QStringLiteral("%1 (line %2, column %3)")
+            .arg(reader.errorString())
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber());
+    if (!rootSeen)
+        return QStringLiteral("The file holds no look preset");
+    return QString();
+}
+
 bool VmkLoader::loadVmkLookPreset(QByteArray const& bytes, boost::shared_ptr<ClipLookSettings> const& look,
                                   QString const& sourcePath)
 {
@@ -35,6 +60,26 @@ bool VmkLoader::loadVmkLookPreset(QByteArray const& bytes, boost::shared_ptr<Cli
         logError("Error loading raw look preset: %s", d->errorMessage);
         return false;
     }
+    // The reader writes each value into its look as it goes and meets an error only where it is: the
+    // document is checked whole first, then read into a scratch copy, and only then into the look.
+    QString const damage = lookPresetDocumentError(bytes);
+    if (!damage.isEmpty()) {
+        d->errorMessage = damage;
+        logError("Error parsing raw look preset: %s", d->errorMessage);
+        return false;
+    }
+    boost::shared_ptr<ClipLookSettings> const scratch = look->copy();
+    VmkLoader trial;
+    if (!scratch || !trial.readLookPreset(bytes, scratch, sourcePath)) {
+        d->errorMessage = scratch ? trial.getErrorMessage() : invalidLook;
+        return false;
+    }
+    return readLookPreset(bytes, look, sourcePath);
+}
+
+bool VmkLoader::readLookPreset(QByteArray const& bytes, boost::shared_ptr<ClipLookSettings> const& look,
+                               QString const& sourcePath)
+{
     Logger::Instance().log(11, "Loading raw look preset");
     d->sourcePath = sourcePath.toUtf8();
     QBuffer buffer;

@@ -30,6 +30,11 @@ bool VmkLookPresetSidecar::loadVmkLookPreset(QByteArray const& xml,
     return loaded;
 }
 
+QString VmkLookPresetSidecar::lookPresetDocumentError(QByteArray const& xml)
+{
+    return VmkLoader::lookPresetDocumentError(xml);
+}
+
 void VmkLookPresetSidecar::install()
 {
     LookPresetSidecar::registerSidecar(boost::make_shared<VmkLookPresetSidecar>());

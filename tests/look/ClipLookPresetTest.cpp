@@ -28,6 +28,10 @@ public:
         look->Name().set(QString::fromUtf8(parts.value(1)));
         return accept;
     }
+    QString lookPresetDocumentError(QByteArray const& xml) override
+    {
+        return xml.startsWith("cut") ? QStringLiteral("cut short") : QString();
+    }
 
     bool accept = true;
     QString lastPath;
@@ -84,6 +88,22 @@ TEST_F(ClipLookPresetTest, ApplyingSetsTheNameOnlyAfterASuccessfulLoad)
     EXPECT_EQ(look->Name().get(), QStringLiteral("Failed"));
     EXPECT_EQ(preset.getColorVersion(), 3) << "taken from the look before loading";
     EXPECT_TRUE(log.contains("Unable to load look preset"));
+}
+
+TEST_F(ClipLookPresetTest, ADocumentTheReaderCallsDamagedNeverReachesTheLook)
+{
+    auto const look = boost::make_shared<DummyClipLookSettings>();
+    look->Kelvin().set(3200.0f);
+    look->Name().set(QStringLiteral("Kept"));
+    ClipLookPreset preset;
+    preset.setName(QStringLiteral("Damaged"));
+    preset.setXml("cut 4000 Other");
+    EXPECT_EQ(preset.documentError(), QStringLiteral("cut short"));
+    CapturedLog const log;
+    EXPECT_FALSE(preset.applyTo(look, QString()));
+    EXPECT_EQ(look->Kelvin().get(), 3200.0f);
+    EXPECT_EQ(look->Name().get(), QStringLiteral("Kept"));
+    EXPECT_TRUE(log.contains("Unable to load look preset Damaged: cut short"));
 }
 
 TEST_F(ClipLookPresetTest, EmptyPresetsAndMissingSidecarsAreLogged)

@@ -374,7 +374,8 @@ public slots:
 
     // Whole looks, colour versions, CDL and LUT preview.
     void loadLook(ClipLookPresetPtr const& preset);
-    void loadLookInternal(ClipLookPresetPtr const& preset);
+    // False when the preset could not be applied (the look is then as it was).
+    bool loadLookInternal(ClipLookPresetPtr const& preset);
     void onColorVersionChanged(int version);
     void onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
     void onCdlChanged(QVector<float>& power, QVector<float>& offset, QVector<float>& slope, float saturation);

@@ -348,13 +348,15 @@ void ColorCorrectionLookPresetCommand::redo()
 
 void ColorCorrectionLookPresetCommand::apply(ClipLookPresetPtr const& preset)
 {
+    bool applied = false;
     if (m_controller && m_controller->getCurrentClip() == m_clip) {
-        m_controller->loadLookInternal(preset);
+        applied = m_controller->loadLookInternal(preset);
     } else if (m_clip && preset) {
-        preset->applyTo(m_clip->getLookSettings(), m_clip->getVmkPath(QString()));
+        applied = preset->applyTo(m_clip->getLookSettings(), m_clip->getVmkPath(QString()));
         m_clip->colorCorrectionChanged();
     }
-    if (m_clip && preset)
+    // The clip names the preset its look came from only when that look was applied.
+    if (m_clip && preset && applied)
         m_clip->setLookPresetName(preset->getName());
 }
 

@@ -109,23 +109,34 @@ void ColorCorrection::popLook()
 void ColorCorrection::loadLook(ClipLookPresetPtr const& preset)
 {
     QString const name = preset ? preset->getName() : QStringLiteral("Meta");
+    // A damaged preset changes nothing and leaves nothing to undo.
+    if (preset) {
+        QString const damage = preset->documentError();
+        if (!damage.isEmpty()) {
+            Logger::Instance().log(Logger::LevelWarning, "Unable to paste look preset %s onto the viewer: %s",
+                                   name.toUtf8().constData(), damage.toUtf8().constData());
+            return;
+        }
+    }
     QString const quoted = name.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(name);
     run(makeLookPresetCommand(QStringLiteral("Paste Look %1onto the Viewer").arg(quoted), preset));
 }
 
-void ColorCorrection::loadLookInternal(ClipLookPresetPtr const& preset)
+bool ColorCorrection::loadLookInternal(ClipLookPresetPtr const& preset)
 {
     if (!m_currentLook)
-        return;
+        return false;
     BatchUpdate const batch(this);
+    bool applied = false;
     if (preset) {
-        preset->applyTo(m_currentLook, sidecarPathOf(m_currentClip));
+        applied = preset->applyTo(m_currentLook, sidecarPathOf(m_currentClip));
         setColorCorrection(m_currentLook);
     } else if (m_currentClip) {
         ClipLookPreset meta(m_currentClip->getMetaLookSettings());
-        meta.applyTo(m_currentLook, sidecarPathOf(m_currentClip));
+        applied = meta.applyTo(m_currentLook, sidecarPathOf(m_currentClip));
         setColorCorrection(m_currentLook);
     }
+    return applied;
 }
 
 // ---- Colour versions ----

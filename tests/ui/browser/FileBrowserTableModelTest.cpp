@@ -3,6 +3,7 @@
 #include "BrowserTestSupport.h"
 
 #include "support/K7QFixture.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "clip/ClipMimeData.h"
 #include "clip/ClipPath.h"
@@ -10,6 +11,7 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
+#include "ui/browser/model/BrowserFilter.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
@@ -356,6 +358,7 @@ namespace {
 TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
 {
     // At 24 fps: "1 frame", "1.3s", "2 frames", "2.0s" in text order; 1, 2, 31 and 48 frames in time.
+    pellix::test::startSharedTimelineContext();
     ThumbnailRenderQueue queue;
     queue.start();
     Model timed(&queue);
@@ -383,6 +386,7 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
 
     FileBrowserSortTableModel sorted;
     sorted.setSourceModel(&timed);
+    sorted.setFilterFlags(BrowserFilter::AllFiles);
     sorted.sort(FileBrowserTableColumns::DurationIndex, Qt::AscendingOrder);
     QStringList order;
     for (int row = 0; row < sorted.rowCount(); ++row)
@@ -397,8 +401,7 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(5) && loaded(4); }, 10000));
     QTest::qWait(50);
     EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ResolutionIndex).data().toString(), "");
-    QString const folderRate = timed.index(5, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString();
-    EXPECT_TRUE(folderRate.isEmpty() || folderRate == "23.976") << folderRate.toStdString();
+    EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "");
     EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "23.976");
     EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ResolutionIndex).data().toString(), "64x32");
     queue.clear();

@@ -236,7 +236,14 @@ TEST_F(LookPresetWidgetTest, ApplySendsThePresetToTheChosenTargetAndOnlyMetaSend
     // A preset whose file went away applies nothing: an empty look would reset every clip to its metadata.
     ASSERT_TRUE(QFile::remove(model->getDataFile(stored)));
     clearLog();
-    panel->applyLook();
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Look Preset"), QStringLiteral("OK"));
+        panel->applyLook();
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.contains(QDir::toNativeSeparators(model->getDataFile(stored))));
+    }
     EXPECT_EQ(recorder.events.size(), 2);
     EXPECT_EQ(logged(1, "Unable to load look preset QLM2: Look 01."), 1);
     EXPECT_EQ(logged(8, "Applying look preset"), 0);

@@ -6,6 +6,7 @@
 #include "look/grading/ColorCorrection.h"
 #include "look/grading/GradingUndoCommands.h"
 #include "ui/tools/look/LookClipSource.h"
+#include "ui/widgets/TovaMessageBox.h"
 
 #include <QAction>
 #include <QUndoCommand>
@@ -29,6 +30,21 @@ QString pasteTarget(LookClipSource::Source source, int count)
     default:
         return QString();
     }
+}
+
+// A damaged preset is refused with a message that names it; true when it is whole.
+bool wholeOrTold(ClipLookPresetPtr const& preset, QString const& what)
+{
+    QString const damage = preset->documentError();
+    if (damage.isEmpty())
+        return true;
+    QString const name = preset->getName().isEmpty() ? QStringLiteral("look preset")
+                                                     : QStringLiteral("look preset \"%1\"").arg(preset->getName());
+    Logger::Instance().log(2, "Unable to %s the %s: %s", what.toUtf8().constData(), name.toUtf8().constData(),
+                           damage.toUtf8().constData());
+    TovaMessageBox(QStringLiteral("Unable to %1 the %2.\n%3").arg(what, name, damage), QStringLiteral("Look Memory"))
+        .exec();
+    return false;
 }
 
 } // namespace
@@ -59,7 +75,7 @@ void LookMemoryBank::storeLook(int slot, const ClipLookSettingsPtr& look)
 
 void LookMemoryBank::storeLook(int slot, const ClipLookPresetPtr& preset)
 {
-    if (!inRange(slot) || !preset)
+    if (!inRange(slot) || !preset || !wholeOrTold(preset, QStringLiteral("store")))
         return;
     Logger::Instance().log(11, "Storing look in memory bank at index %d", slot);
     auto const stored = boost::make_shared<ClipLookPreset>(*preset);
@@ -91,7 +107,7 @@ void LookMemoryBank::loadLookFromAction()
 void LookMemoryBank::loadLook(int slot)
 {
     ClipLookPresetPtr const preset = lookAt(slot);
-    if (!preset)
+    if (!preset || !wholeOrTold(preset, QStringLiteral("paste")))
         return;
     Logger::Instance().log(11, "Loading look in memory bank at index %d", slot);
     QString const name = preset->getName();

@@ -175,9 +175,16 @@ bool LookPresetFileDataPersister::loadData(QString const& dataFile)
     if (!m_preset)
         return false;
     QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_error = file.errorString();
         return false;
-    m_preset->setXml(file.readAll());
+    }
+    QByteArray const xml = file.readAll();
+    // A preset cut short or not a preset at all is refused whole, before any look sees it.
+    m_error = ClipLookPreset::documentError(xml);
+    if (!m_error.isEmpty())
+        return false;
+    m_preset->setXml(xml);
     return true;
 }
 

@@ -32,12 +32,15 @@ public:
 
     // Replaces the file whole, or leaves it as it was.
     bool saveData(QString const& dataFile) override;
+    // Refuses (false) a file that cannot be read or is no whole look preset; errorText says why.
     bool loadData(QString const& dataFile) override;
 
     ClipLookPresetPtr getPreset() const { return m_preset; }
+    QString errorText() const { return m_error; }
 
 private:
     ClipLookPresetPtr m_preset;
+    QString m_error;
 };
 
 // Copies a preset file from (saveData) or to (loadData) an outside path.

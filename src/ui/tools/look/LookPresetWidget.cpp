@@ -18,6 +18,7 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -267,8 +268,17 @@ ClipLookPresetPtr LookPresetWidget::loadLook(QModelIndex const& index)
         return ClipLookPresetPtr();
     auto const preset = boost::make_shared<ClipLookPreset>();
     LookPresetFileDataPersister persister(preset);
-    if (!m_model->loadData(&persister, index))
+    if (!m_model->loadData(&persister, index)) {
+        QString const file = QDir::toNativeSeparators(m_model->getDataFile(index));
+        QString const reason = persister.errorText();
+        Logger::Instance().log(1, "Unable to load look preset %s.", m_model->getName(index).toLocal8Bit().constData());
+        Logger::Instance().log(1, "%s: %s", file.toUtf8().constData(), reason.toUtf8().constData());
+        TovaMessageBox(QStringLiteral("Unable to load the look preset \"%1\" from %2.\n%3")
+                           .arg(m_model->getName(index), file, reason),
+                       QStringLiteral("Look Preset"), this)
+            .exec();
         return ClipLookPresetPtr();
+    }
     preset->setName(m_model->getName(index));
     return preset;
 }
@@ -286,12 +296,10 @@ void LookPresetWidget::applyLook()
     ClipLookPresetPtr look;
     if (!m_model->isTemporary(row)) {
         look = loadLook(row);
-        // An empty look means "each clip's own metadata look": only the "Meta" row may send it.
-        if (!look) {
-            Logger::Instance().log(1, "Unable to load look preset %s.",
-                                   m_model->getName(row).toLocal8Bit().constData());
+        // An empty look means "each clip's own metadata look": only the "Meta" row may send it. The user
+        // has been told why there is none.
+        if (!look)
             return;
-        }
     }
     logApplyPreset();
     switch (selectedTarget()) {
@@ -324,7 +332,11 @@ void LookPresetWidget::applyLook()
 void LookPresetWidget::startPreview()
 {
     emit requestPushLook();
-    emit previewLookInViewer(loadLook(currentRow()));
+    QModelIndex const row = currentRow();
+    ClipLookPresetPtr const look = loadLook(row);
+    // A preset that could not be read is not previewed as the metadata look; the pop restores the look.
+    if (look || m_model->isTemporary(row))
+        emit previewLookInViewer(look);
 }
 
 void LookPresetWidget::endPreview()

@@ -57,6 +57,8 @@ public:
     static QString getLookPath();
     static QString getLegacyLookPath();
 
+    // The preset of a row; null for the temporary rows and for a file that is not a whole preset, which
+    // a message to the user names.
     ClipLookPresetPtr loadLook(QModelIndex const& index);
     PresetInternalMimeData* createMimeData(QList<QModelIndex> const& indexes);
     bool handleCustomDrop(QMimeData const* data, int action, QModelIndex const& parent);
