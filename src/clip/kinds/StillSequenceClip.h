@@ -173,6 +173,8 @@ public:
     // Records that frames cannot convert from `from` to `to`; true (and logged) only the first time for
     // that pair, so that a refused sequence does not log every frame it is asked for.
     bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to);
+    // A graph that converts again ends the error (a refusal stays remembered, so it logs no more).
+    void clearRefusedConversion();
 
     QSize source_size() const override { return m_sourceSize; }
     void setCustomSize(QSize const& size) override { m_customSize = size; }

@@ -104,6 +104,12 @@ bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::C
     return true;
 }
 
+void StillSequenceClip::clearRefusedConversion()
+{
+    std::lock_guard<std::mutex> lock(m_conversionLock);
+    m_conversionError.clear();
+}
+
 Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContext const& request,
                                                    std::string& key, unsigned long& width,
                                                    unsigned long& height)
@@ -150,6 +156,7 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
             refuseConversion(from, to);
             return NodePtr();
         }
+        clearRefusedConversion();
         if (openCL) {
             auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
                 contexts.sharedBundle, context->openCLContext);

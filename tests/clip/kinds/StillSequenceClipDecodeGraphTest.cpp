@@ -1,6 +1,7 @@
 #include "clip/kinds/StillSequenceClip.h"
 
 #include "SourceGraphRun.h"
+#include "core/CapturedLog.h"
 #include "decode/ClipFramingSettings.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/Context.h"
@@ -172,8 +173,8 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnles
 {
     clip->setColorSpace(ClipLookTypes::ColorSpaceType(1)); // "REC 709"
     clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
-    request.outputs.front().targetColorSpace.gamut = pixel::ColorSpaceGamut::SRGB;
-    request.outputs.front().targetColorSpace.gamma = pixel::ColorSpaceGamma::SRGB;
+    request.outputs.front().targetColorSpace.gamut = pixel::ColorSpaceGamut::REC709;
+    request.outputs.front().targetColorSpace.gamma = pixel::ColorSpaceGamma::LINEAR;
     struct Row
     {
         int requestKind;
@@ -200,8 +201,8 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnles
                 ASSERT_TRUE(conversion);
                 EXPECT_EQ(conversion->srcColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
                 EXPECT_EQ(conversion->srcColorSpace.gamma, pixel::ColorSpaceGamma::REC709);
-                EXPECT_EQ(conversion->dstColorSpace.gamut, pixel::ColorSpaceGamut::SRGB);
-                EXPECT_EQ(conversion->dstColorSpace.gamma, pixel::ColorSpaceGamma::SRGB);
+                EXPECT_EQ(conversion->dstColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
+                EXPECT_EQ(conversion->dstColorSpace.gamma, pixel::ColorSpaceGamma::LINEAR);
             }
         }
     }
@@ -294,6 +295,49 @@ TEST_F(StillSequenceClipDecodeGraphTest, HorizontalFlipOnBothPathsAndTheRequests
     // The request's framing override takes the place of the clip's own.
     request.framingOverride = boost::make_shared<ClipFramingSettings>();
     EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input"}));
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, ARequestWithoutATargetConvertsToTheDisplaysRec709)
+{
+    clip->setColorSpace(ClipLookTypes::ColorSpaceType(4)); // "sRGB"
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(8)); // "sRGB"
+    request.requestKind = 7;                                // the viewer's and the thumbnails' requests
+    request.useOpenCL = true;
+    ASSERT_EQ(request.outputs.front().targetColorSpace, pixel::ColorSpace());
+    Node const root = build();
+    ASSERT_TRUE(root);
+    auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
+    ASSERT_TRUE(conversion);
+    EXPECT_EQ(conversion->dstColorSpace, pixel::displayColorSpace());
+    EXPECT_EQ(conversion->dstColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
+    EXPECT_EQ(conversion->dstColorSpace.gamma, pixel::ColorSpaceGamma::REC709);
+
+    // On the CPU the frame converts instead of being refused.
+    request.useOpenCL = false;
+    CapturedLog const log;
+    EXPECT_EQ(run(build()).size(), std::size_t(SeqWidth * SeqHeight * 3));
+    EXPECT_FALSE(log.contains("frame refused"));
+}
+
+TEST_F(StillSequenceClipDecodeGraphTest, AConversionThatCannotBeMadeIsRefusedOnceLoggedOnceAndKeptAsTheError)
+{
+    clip->setColorSpace(ClipLookTypes::ColorSpaceType(1)); // "REC 709"
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(3)); // "ZarnLog": no curve from it to Rec. 709
+    request.requestKind = 7;
+    EXPECT_TRUE(clip->error_text().isEmpty());
+    CapturedLog const log;
+    for (int frame = 0; frame < 20; ++frame) {
+        request.frame = std::uint64_t(frame % 2);
+        EXPECT_FALSE(build()) << frame;
+    }
+    EXPECT_EQ(log.count("No colour conversion from REC709/ZARNLOG to REC709/REC709"), 1);
+    EXPECT_EQ(clip->error_text(), QStringLiteral("No colour conversion from REC709/ZARNLOG to REC709/REC709: "
+                                                 "frames refused"));
+
+    // A space that converts plays again.
+    clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    EXPECT_TRUE(build());
+    EXPECT_TRUE(clip->error_text().isEmpty());
 }
 
 TEST_F(StillSequenceClipDecodeGraphTest, CpuGraphGivesTheFilesPixels)

@@ -102,12 +102,16 @@ TEST_F(DemosaicCacheTest, RefusedRequestsAreNeverCached)
     EXPECT_FALSE(cache.get(9, 1.0f, 0.5f, 1.0f)); // more than 8 taps
     EXPECT_TRUE(cache.get(8, 1.0f, 0.5f, 1.0f));
 
-    EXPECT_FALSE(cache.get(ColorSpaceGamma::SRGB, ColorSpaceGamma::LINEAR, 255.0f, 1));
-    EXPECT_FALSE(cache.get(ColorSpaceGamma::SRGB, ColorSpaceGamma::LINEAR, 255.0f, 1));
-    EXPECT_EQ(log.count("Error: Gamma space conversion SRGB to LINEAR not supported by encoder."), 2);
+    // A pair of spaces without a conversion is refused for good: asked for every frame, it is built and
+    // logged once.
+    for (int frame = 0; frame < 50; ++frame)
+        EXPECT_FALSE(cache.get(ColorSpaceGamma::SRGB, ColorSpaceGamma::LINEAR, 255.0f, 1));
+    EXPECT_EQ(log.count("Error: Gamma space conversion SRGB to LINEAR not supported by encoder."), 1);
+    EXPECT_EQ(log.count("Getting gamma LUT for SRGB to LINEAR conversion"), 1);
     EXPECT_FALSE(cache.get(ColorSpaceGamma::LINEAR, ColorSpaceGamma::REC709, 255.0f, 3)); // beyond 16 bits
     EXPECT_EQ(log.count("Getting gamma LUT for LINEAR to REC709 conversion"), 1);
 
+    EXPECT_FALSE(cache.get(ColorSpaceGamut::CAMERARGB, ColorSpaceGamut::REC709, 255.0f));
     EXPECT_FALSE(cache.get(ColorSpaceGamut::CAMERARGB, ColorSpaceGamut::REC709, 255.0f));
     EXPECT_EQ(
         log.count("Error: Currently selected colorspace CAMERARGB to REC709 conversion is not supported"), 1);

@@ -237,6 +237,71 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
     EXPECT_EQ(factsOf("10.0s"), 240u);
 }
 
+// OpenImageIO's average of each channel of a file, in levels of its 8 bits.
+std::vector<double> oiioAverages(QString const& file)
+{
+    QProcess stats;
+    stats.start(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), file});
+    if (!stats.waitForFinished(30000) || stats.exitCode() != 0)
+        return {};
+    for (QString const& line : QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        QString const trimmed = line.trimmed();
+        if (!trimmed.startsWith(QLatin1String("Stats Avg:")))
+            continue;
+        QStringList const parts = trimmed.mid(10).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::vector<double> averages;
+        for (int c = 0; c < 3 && c < parts.size(); ++c)
+            averages.push_back(parts.at(c).toDouble());
+        return averages;
+    }
+    return {};
+}
+
+std::vector<double> averagesOf(QImage const& picture)
+{
+    QImage const rgb = picture.convertToFormat(QImage::Format_RGB888);
+    std::vector<double> sums(3, 0.0);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                sums[std::size_t(c)] += rgb.constScanLine(y)[x * 3 + c];
+    for (double& sum : sums)
+        sum /= double(std::max(1, rgb.width() * rgb.height()));
+    return sums;
+}
+
+TEST_F(ThumbnailRender, AStillSequenceShowsItsFirstFrameAndNotTheBadDecodePicture)
+{
+    // Three 8-bit TIFF gradients as OpenImageIO writes them; only the first one is dark at its top left.
+    pellix::test::TempDir sequence;
+    QStringList const patterns = {
+        QStringLiteral("fill:topleft=0,0,0:topright=1,0,0:bottomleft=0,0,1:bottomright=1,1,1"),
+        QStringLiteral("fill:topleft=1,1,1:topright=0,1,0:bottomleft=1,0,1:bottomright=0.2,0.2,0.2"),
+        QStringLiteral("fill:topleft=0.5,1,0:topright=0,0.5,1:bottomleft=1,0,0.5:bottomright=0,0,0")};
+    QStringList files;
+    for (int i = 0; i < patterns.size(); ++i) {
+        files << QString::fromStdString(sequence.file(QStringLiteral("grad_%1.tif").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString()));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                    {QStringLiteral("--pattern"), patterns.at(i), QStringLiteral("256x128"),
+                                     QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint8"),
+                                     QStringLiteral("-o"), files.last()}),
+                  0);
+    }
+    LazyClipPtr const stills = lazy(files.first());
+    ASSERT_TRUE(stills->isStillSequenceClip());
+    QImage const thumbnail = BrowserThumbnailRenderJob::getThumbnailSync(stills);
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(thumbnail.text(QStringLiteral("error")).isEmpty()) << thumbnail.text(QStringLiteral("error")).toStdString();
+    std::vector<double> const expected = oiioAverages(files.first());
+    ASSERT_EQ(expected.size(), 3u);
+    std::vector<double> const shown = averagesOf(thumbnail);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(shown[std::size_t(c)], expected[std::size_t(c)], 1.0) << "channel " << c;
+    // Its top-left corner is the file's: black.
+    QRgb const corner = thumbnail.convertToFormat(QImage::Format_RGB32).pixel(0, 0);
+    EXPECT_LE(qRed(corner) + qGreen(corner) + qBlue(corner), 6);
+}
+
 TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
 {
     struct Case

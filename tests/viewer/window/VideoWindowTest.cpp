@@ -5,8 +5,11 @@
 
 #include "viewer/window/VideoWindow.h"
 
+#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillClip.h"
+#include "core/LogSink.h"
+#include "core/Logger.h"
 #include "core/PLXActionEvent.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -51,6 +55,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
 Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
@@ -1026,6 +1031,105 @@ TEST_F(VideoWindowTest, StoppingPlaybackOffersTheShownFrameToTheScopes)
     ASSERT_FALSE(offers.empty());
     EXPECT_TRUE(offers.back().still) << "the frame shown is offered at once, with no step";
     EXPECT_GT(offers.back().frames, 0);
+}
+
+// Counts what the process-wide logger writes while it lives.
+struct CountingLog : LogSink
+{
+    void log(int, char const* line, char const*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++lines;
+        refused += std::string(line).find("refused") != std::string::npos;
+    }
+    void flush() override {}
+    std::mutex mutex;
+    int lines = 0;
+    int refused = 0;
+};
+
+// OpenImageIO's average of each channel of a file, in levels of its 8 bits.
+std::vector<double> oiioAverages(QString const& file)
+{
+    QProcess stats;
+    stats.start(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), file});
+    if (!stats.waitForFinished(30000) || stats.exitCode() != 0)
+        return {};
+    for (QString const& line : QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        QString const trimmed = line.trimmed();
+        if (!trimmed.startsWith(QLatin1String("Stats Avg:")))
+            continue;
+        QStringList const parts = trimmed.mid(10).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::vector<double> averages;
+        for (int c = 0; c < 3 && c < parts.size(); ++c)
+            averages.push_back(parts.at(c).toDouble());
+        return averages;
+    }
+    return {};
+}
+
+// The frame as the viewer received it, read pixel by pixel in its own pixel type.
+QImage shownPicture(TOVA::TovaZarnImage& image)
+{
+    int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
+    int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
+    QImage picture(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
+    return picture;
+}
+
+TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
+{
+    // Thirty plain 8-bit TIFFs as OpenImageIO writes them; the first is a gradient, the others grey.
+    std::vector<QString> files;
+    for (int i = 1; i <= 30; ++i) {
+        files.push_back(QString::fromStdString(dir.file("shot_" + std::to_string(1000 + i) + ".tif")));
+        QString const pattern = i == 1 ? QStringLiteral("fill:topleft=0,0,0:topright=1,0,0:bottomleft=0,0,1:"
+                                                        "bottomright=1,1,1")
+                                       : QStringLiteral("constant:color=0.5,0.5,0.5");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                    {QStringLiteral("--pattern"), pattern, QStringLiteral("64x32"),
+                                     QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint8"),
+                                     QStringLiteral("-o"), files.back()}),
+                  0);
+    }
+    auto const log = boost::make_shared<CountingLog>();
+    Logger::Instance().addSink(log);
+
+    auto w = makeShown(PlayerTypeMain);
+    QObject guard;
+    QImage first;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
+                         if (timeline && frame == 0 && first.isNull() && !list.isEmpty() && list.first().image &&
+                             list.first().image->isDecodeOk())
+                             first = shownPicture(*list.first().image);
+                     });
+    ASSERT_TRUE(w->setTimelineFromFilename(files.front()));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true)) << "the first frame was never shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isNull(); }, 10000));
+
+    std::vector<double> const expected = oiioAverages(files.front());
+    ASSERT_EQ(expected.size(), 3u);
+
+    std::vector<double> shown(3, 0.0);
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                shown[std::size_t(c)] += first.constScanLine(y)[x * 3 + c];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(shown[std::size_t(c)] / double(first.width() * first.height()), expected[std::size_t(c)], 1.5)
+            << "channel " << c;
+
+    // Play runs on through the files, and a second of it writes a bounded log.
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 10; }, 20000)) << w->getFrame().frame;
+    w->pause();
+    std::lock_guard<std::mutex> lock(log->mutex);
+    EXPECT_EQ(log->refused, 0);
+    EXPECT_LT(log->lines, 2000);
 }
 
 } // namespace
