@@ -216,6 +216,8 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
     k7q::ClipSpec format = pellix::test::tinySpec();
     format.width = 256;
     format.height = 128;
+    // A clip with a description: its cached facts are not empty, so only their times can call them stale.
+    ASSERT_TRUE(format.setItem("resolution_format_name", "8K FF"));
     QString const path = QString::fromStdString(pellix::test::makeK7QClip(card.path(), format, 48));
     auto factsOf = [&](QString const& expectedDuration) {
         BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
@@ -225,6 +227,7 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
         return BrowserIconMetadata::getFrameCount(path);
     };
     EXPECT_EQ(factsOf("2.0s"), 48u);
+    EXPECT_EQ(BrowserIconMetadata::getIconMetadata(path), "8K FF");
 
     // The same name, five times the frames, written a few seconds later.
     ASSERT_TRUE(QDir(QString::fromStdString(card.path())).removeRecursively());
