@@ -247,6 +247,11 @@ TEST_F(LookPresetWholeTest, ADamagedPresetChangesNothingThroughAnyWayOfApplyingI
     QObject::connect(&panel, &LookPresetWidget::applyLookToViewer, &controller, &ColorCorrection::loadLook);
 
     Snapshot const before = lookSnapshot(*clip->getLookSettings());
+    auto unchanged = [&](char const* path) {
+        EXPECT_EQ(differingFields(before, lookSnapshot(*clip->getLookSettings())), QStringList()) << path;
+        EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Graded")) << path;
+        EXPECT_EQ(stack().count(), 0) << path;
+    };
     for (auto const& [what, bytes] : damagedPresetForms(whole)) {
         SCOPED_TRACE(what);
         auto const preset = boost::make_shared<ClipLookPreset>();
@@ -256,6 +261,7 @@ TEST_F(LookPresetWholeTest, ADamagedPresetChangesNothingThroughAnyWayOfApplyingI
 
         // Pasted onto the viewer (a drop of the preset).
         controller.loadLook(preset);
+        unchanged("viewer");
 
         // A look memory: refused when stored, and refused when pasted if it went bad in the slot.
         {
@@ -273,9 +279,12 @@ TEST_F(LookPresetWholeTest, ADamagedPresetChangesNothingThroughAnyWayOfApplyingI
             script.answer(QStringLiteral("Look Memory"), QStringLiteral("OK"));
             bank.loadLook(1);
             EXPECT_TRUE(script.done());
-            ASSERT_EQ(script.seen().size(), 1u);
-            EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("Memory 2")));
+            EXPECT_EQ(script.seen().size(), 1u);
+            if (!script.seen().empty()) {
+                EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("Memory 2")));
+            }
         }
+        unchanged("look memory");
 
         // The look panel's Apply on the preset file, which now holds the damaged bytes.
         QFile out(file);
@@ -288,12 +297,11 @@ TEST_F(LookPresetWholeTest, ADamagedPresetChangesNothingThroughAnyWayOfApplyingI
             script.answer(QStringLiteral("Look Preset"), QStringLiteral("OK"));
             panel.applyLook();
             EXPECT_TRUE(script.done());
-            ASSERT_EQ(script.seen().size(), 1u);
-            EXPECT_TRUE(script.seen()[0].text.contains(QDir::toNativeSeparators(file)));
+            EXPECT_EQ(script.seen().size(), 1u);
+            if (!script.seen().empty()) {
+                EXPECT_TRUE(script.seen()[0].text.contains(QDir::toNativeSeparators(file)));
+            }
         }
-
-        EXPECT_EQ(differingFields(before, lookSnapshot(*clip->getLookSettings())), QStringList());
-        EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Graded"));
-        EXPECT_EQ(stack().count(), 0);
+        unchanged("look panel");
     }
 }
