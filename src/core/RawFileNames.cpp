@@ -32,7 +32,8 @@ std::vector<Entry> entriesOf(QString const& folder)
         entries.push_back(found);
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](Entry const& a, Entry const& b) { return a.bytes < b.bytes; });
+    std::sort(entries.begin(), entries.end(),
+              [](Entry const& a, Entry const& b) { return a.bytes < b.bytes; });
     return entries;
 }
 

@@ -137,8 +137,9 @@ ColorSpace displayColorSpace()
 
 ColorSpace targetOrDisplay(const ColorSpace& target)
 {
-    return target.gamut == ColorSpaceGamut::NONE && target.gamma == ColorSpaceGamma::NONE ? displayColorSpace()
-                                                                                        : target;
+    return target.gamut == ColorSpaceGamut::NONE && target.gamma == ColorSpaceGamma::NONE
+               ? displayColorSpace()
+               : target;
 }
 
 ColorSpace getSrcColorSpace(std::uint32_t code)

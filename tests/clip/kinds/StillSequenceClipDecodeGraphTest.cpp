@@ -301,7 +301,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARequestWithoutATargetConvertsToTheDisp
 {
     clip->setColorSpace(ClipLookTypes::ColorSpaceType(4)); // "sRGB"
     clip->setGammaCurve(ClipLookTypes::GammaCurveType(8)); // "sRGB"
-    request.requestKind = 7;                                // the viewer's and the thumbnails' requests
+    request.requestKind = 7;                               // the viewer's and the thumbnails' requests
     request.useOpenCL = true;
     ASSERT_EQ(request.outputs.front().targetColorSpace, pixel::ColorSpace());
     Node const root = build();

@@ -140,11 +140,15 @@ TEST_F(BinTreeModelCommandsTest, AMoveInsideOneBinUndoesToTheExactOrder)
         int from;
         int row;
         QStringList after;
-    } const cases[] = {{2, 0, {"b2", "b0", "b1"}}, {0, 2, {"b1", "b2", "b0"}}, {0, 3, {"b1", "b2", "b0"}},
-                       {1, -1, {"b0", "b2", "b1"}}, {2, 1, {"b0", "b2", "b1"}}};
+    } const cases[] = {{2, 0, {"b2", "b0", "b1"}},
+                       {0, 2, {"b1", "b2", "b0"}},
+                       {0, 3, {"b1", "b2", "b0"}},
+                       {1, -1, {"b0", "b2", "b1"}},
+                       {2, 1, {"b0", "b2", "b1"}}};
     for (Case const& c : cases) {
         LazyClipPtr const moved = bin->toBinClip()->getContentAt(c.from);
-        run(cmd::makeDropClipsCommand(m_model.get(), at(m_root, 1), {moved}, {at(m_b, c.from)}, c.row, nullptr));
+        run(cmd::makeDropClipsCommand(m_model.get(), at(m_root, 1), {moved}, {at(m_b, c.from)}, c.row,
+                                      nullptr));
         EXPECT_EQ(names(bin), c.after) << c.from << " to " << c.row;
         stack().undo();
         EXPECT_EQ(names(bin), before) << c.from << " to " << c.row;

@@ -283,7 +283,8 @@ TEST_F(ThumbnailRender, AStillSequenceShowsItsFirstFrameAndNotTheBadDecodePictur
         QStringLiteral("fill:topleft=0.5,1,0:topright=0,0.5,1:bottomleft=1,0,0.5:bottomright=0,0,0")};
     QStringList files;
     for (int i = 0; i < patterns.size(); ++i) {
-        files << QString::fromStdString(sequence.file(QStringLiteral("grad_%1.tif").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString()));
+        files << QString::fromStdString(
+            sequence.file(QStringLiteral("grad_%1.tif").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString()));
         ASSERT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
                                     {QStringLiteral("--pattern"), patterns.at(i), QStringLiteral("256x128"),
                                      QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint8"),
@@ -294,7 +295,8 @@ TEST_F(ThumbnailRender, AStillSequenceShowsItsFirstFrameAndNotTheBadDecodePictur
     ASSERT_TRUE(stills->isStillSequenceClip());
     QImage const thumbnail = BrowserThumbnailRenderJob::getThumbnailSync(stills);
     ASSERT_FALSE(thumbnail.isNull());
-    EXPECT_TRUE(thumbnail.text(QStringLiteral("error")).isEmpty()) << thumbnail.text(QStringLiteral("error")).toStdString();
+    EXPECT_TRUE(thumbnail.text(QStringLiteral("error")).isEmpty())
+        << thumbnail.text(QStringLiteral("error")).toStdString();
     std::vector<double> const expected = oiioAverages(files.first());
     ASSERT_EQ(expected.size(), 3u);
     std::vector<double> const shown = averagesOf(thumbnail);

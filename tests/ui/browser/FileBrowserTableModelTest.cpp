@@ -366,9 +366,10 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
     k7q::ClipSpec rate = pellix::test::tinySpec();
     rate.fpsNumerator = 24000;
     rate.fpsDenominator = 1001;
-    QStringList const clips = {rawClip(QStringLiteral("c48"), 48), rawClip(QStringLiteral("c2"), 2),
-                               rawClip(QStringLiteral("c31"), 31), rawClip(QStringLiteral("c1"), 1),
-                               QString::fromStdString(pellix::test::makeK7QClip(ntsc.toStdString(), rate, 3))};
+    QStringList const clips = {
+        rawClip(QStringLiteral("c48"), 48), rawClip(QStringLiteral("c2"), 2),
+        rawClip(QStringLiteral("c31"), 31), rawClip(QStringLiteral("c1"), 1),
+        QString::fromStdString(pellix::test::makeK7QClip(ntsc.toStdString(), rate, 3))};
     timed.addClips(clips);
     QString const sub = folder(QStringLiteral("sub"));
     timed.addFolders({sub});

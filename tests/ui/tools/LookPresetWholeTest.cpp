@@ -133,8 +133,8 @@ protected:
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.clip = ++m_clips;
         std::string const folder = m_dir.path() + "/q" + std::to_string(m_clips);
-        Clipptr_t const clip =
-            ClipFactory::clipWithoutVmk(QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 3);
+        Clipptr_t const clip = ClipFactory::clipWithoutVmk(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, format, 1)), 3);
         EXPECT_TRUE(clip && clip->is_loaded());
         EXPECT_EQ(clip->getLookSettings()->ColorVersion().get(), ClipLookTypes::ColorVersionQlm2);
         return clip;

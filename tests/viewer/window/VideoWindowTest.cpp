@@ -1103,8 +1103,8 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
     QImage first;
     QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
                      [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
-                         if (timeline && frame == 0 && first.isNull() && !list.isEmpty() && list.first().image &&
-                             list.first().image->isDecodeOk())
+                         if (timeline && frame == 0 && first.isNull() && !list.isEmpty() &&
+                             list.first().image && list.first().image->isDecodeOk())
                              first = shownPicture(*list.first().image);
                      });
     ASSERT_TRUE(w->setTimelineFromFilename(files.front()));
@@ -1120,7 +1120,8 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
             for (int c = 0; c < 3; ++c)
                 shown[std::size_t(c)] += first.constScanLine(y)[x * 3 + c];
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(shown[std::size_t(c)] / double(first.width() * first.height()), expected[std::size_t(c)], 1.5)
+        EXPECT_NEAR(shown[std::size_t(c)] / double(first.width() * first.height()), expected[std::size_t(c)],
+                    1.5)
             << "channel " << c;
 
     // Play runs on through the files, and a second of it writes a bounded log.

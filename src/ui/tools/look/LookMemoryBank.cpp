@@ -38,11 +38,13 @@ bool wholeOrTold(ClipLookPresetPtr const& preset, QString const& what)
     QString const damage = preset->documentError();
     if (damage.isEmpty())
         return true;
-    QString const name = preset->getName().isEmpty() ? QStringLiteral("look preset")
-                                                     : QStringLiteral("look preset \"%1\"").arg(preset->getName());
+    QString const name = preset->getName().isEmpty()
+                             ? QStringLiteral("look preset")
+                             : QStringLiteral("look preset \"%1\"").arg(preset->getName());
     Logger::Instance().log(2, "Unable to %s the %s: %s", what.toUtf8().constData(), name.toUtf8().constData(),
                            damage.toUtf8().constData());
-    TovaMessageBox(QStringLiteral("Unable to %1 the %2.\n%3").arg(what, name, damage), QStringLiteral("Look Memory"))
+    TovaMessageBox(QStringLiteral("Unable to %1 the %2.\n%3").arg(what, name, damage),
+                   QStringLiteral("Look Memory"))
         .exec();
     return false;
 }

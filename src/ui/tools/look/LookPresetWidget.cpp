@@ -271,7 +271,8 @@ ClipLookPresetPtr LookPresetWidget::loadLook(QModelIndex const& index)
     if (!m_model->loadData(&persister, index)) {
         QString const file = QDir::toNativeSeparators(m_model->getDataFile(index));
         QString const reason = persister.errorText();
-        Logger::Instance().log(1, "Unable to load look preset %s.", m_model->getName(index).toLocal8Bit().constData());
+        Logger::Instance().log(1, "Unable to load look preset %s.",
+                               m_model->getName(index).toLocal8Bit().constData());
         Logger::Instance().log(1, "%s: %s", file.toUtf8().constData(), reason.toUtf8().constData());
         TovaMessageBox(QStringLiteral("Unable to load the look preset \"%1\" from %2.\n%3")
                            .arg(m_model->getName(index), file, reason),
