@@ -16,8 +16,8 @@ namespace plx::still_sequence {
 
 namespace {
 
-// One sixteenth of the frame as a 640 x 320 8-bit picture for a Rec. 709 display. The stills' own space
-// converts to that target; without one the conversion refuses the frame.
+// One sixteenth of the frame as a 640 x 320 8-bit picture for the display: the stills' own space converts
+// to the display's, as in the viewer and the browser.
 TOVA::frame_spec thumbnailRequest()
 {
     std::vector<TOVA::frame_type> outputs(1);
