@@ -48,6 +48,38 @@ bool isSymlinkEntry(unz_file_info64 const& info)
     return (info.version >> 8) == unixHost && S_ISLNK(mode_t(info.external_fa >> 16));
 }
 
+// An extracted program must stay runnable: the stored permission bits of a regular file are kept, but never
+// setuid, setgid or sticky, never writable by group or others, and always readable and writable by the owner.
+// Entries from other systems carry no Unix mode and are plain files.
+mode_t extractedFileMode(unz_file_info64 const& info)
+{
+    mode_t const stored = mode_t(info.external_fa >> 16);
+    if ((info.version >> 8) != unixHost || !S_ISREG(stored))
+        return 0644;
+    return (stored & 0755) | S_IRUSR | S_IWUSR;
+}
+
+constexpr mode_t folderMode = 0755;
+
+// Creates the missing folders of the output path below the destination, each one open to all for reading,
+// whatever the process's umask.
+bool makeFolders(std::string const& destination, std::string const& relative)
+{
+    std::error_code error;
+    if (!fs::is_directory(destination, error) && !fs::create_directories(destination, error))
+        return false;
+    std::size_t slash = relative.find('/');
+    while (slash != std::string::npos) {
+        std::string const folder = destination + relative.substr(0, slash);
+        if (::mkdir(folder.c_str(), folderMode) == 0)
+            ::chmod(folder.c_str(), folderMode);
+        else if (errno != EEXIST)
+            return false;
+        slash = relative.find('/', slash + 1);
+    }
+    return true;
+}
+
 // No folder of the output path below the destination may be a symbolic link: extraction would follow it out.
 bool crossesSymlink(std::string const& destination, std::string const& name)
 {
@@ -188,12 +220,10 @@ bool UnzipFile::UnzipTo(std::string const& destination)
             return false;
         }
         std::string const output = destination + name;
-        std::error_code error;
-        fs::path const folder = fs::path(output).parent_path();
-        if (!folder.empty() && !fs::is_directory(folder, error))
-            fs::create_directories(folder, error);
+        makeFolders(destination, name);
 
-        if (info.uncompressed_size != 0) {
+        // Folder entries end in a slash; every other entry is a file, an empty one included.
+        if (name.back() != '/') {
             // The entry streams into a temporary file beside its place; only a complete, checked entry
             // takes the name.
             std::string temporary = output + ".part-XXXXXX";
@@ -205,8 +235,7 @@ bool UnzipFile::UnzipTo(std::string const& destination)
                 logger.log(4, "Error opening output file for current file %s from zip %s", name.c_str(), archive);
                 return false;
             }
-            // mkstemp makes the file private; an extracted file is readable by all and writable by its owner.
-            ::fchmod(fd, 0644);
+            ::fchmod(fd, extractedFileMode(info));
             bool readOk = unzOpenCurrentFile(d->zip) == UNZ_OK;
             bool writeOk = true;
             std::uint64_t written = 0;

@@ -24,7 +24,8 @@ public:
     std::string GetCurrentFileName();
     std::uint64_t GetCurrentFileSize();
     bool ReadCurrentFile(char* buffer, std::uint64_t size);
-    // The destination ends in "/". Each file is written beside its place and renamed there once complete.
+    // The destination ends in "/". Each file, an empty one too, is written beside its place and renamed there
+    // once complete, with its stored Unix permissions masked to 0755; folders are 0755.
     bool UnzipTo(std::string const& destination);
 
     void setMaxEntrySize(std::uint64_t bytes);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,17 +79,63 @@ protected:
 
 } // namespace
 
-TEST_F(UnzipFileTest, ExtractsFoldersAndFilesButNoEmptyFiles)
+TEST_F(UnzipFileTest, ExtractsFoldersFilesAndEmptyFiles)
 {
     writeZip(archive, {{"A/", ""}, {"A/b.txt", "hello"}, {"empty.txt", ""}, {"deep/er/c.bin", std::string(5000, 'c')}});
     UnzipFile zip(archive);
     ASSERT_TRUE(zip.UnzipTo(out));
     EXPECT_TRUE(fs::is_directory(out + "A"));
     EXPECT_EQ(readAll(out + "A/b.txt"), "hello");
-    EXPECT_FALSE(fs::exists(out + "empty.txt"));
+    ASSERT_TRUE(fs::is_regular_file(out + "empty.txt"));
+    EXPECT_EQ(fs::file_size(out + "empty.txt"), 0u);
     EXPECT_EQ(readAll(out + "deep/er/c.bin"), std::string(5000, 'c'));
     for (auto const& item : fs::recursive_directory_iterator(out))
         EXPECT_EQ(item.path().string().find(".part-"), std::string::npos) << item.path();
+}
+
+// An archive as python's zipfile writes it, with the Unix modes a build tree has: programs and libraries keep
+// their execute bits, nothing gains setuid or group and other write, folders are open to all whatever the
+// umask, and entries written on another system are plain files.
+TEST_F(UnzipFileTest, StoredUnixModesAreAppliedMaskedTo0755)
+{
+    std::string const script = dir.file("make.py");
+    writeAll(script, R"(import sys, zipfile
+def add(z, name, mode, data=b'', system=3):
+    info = zipfile.ZipInfo(name)
+    info.create_system = system
+    info.external_attr = mode << 16
+    z.writestr(info, data)
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    add(z, 'app/bin/', 0o40777)
+    add(z, 'app/bin/prog', 0o100755, b'#!/bin/sh\necho ran\n')
+    add(z, 'app/lib/libx.so', 0o100775, b'ELF')
+    add(z, 'app/bin/setuid', 0o106777, b'x')
+    add(z, 'app/readme', 0o100444, b'r')
+    add(z, 'app/windows.txt', 0, b'w', system=0)
+    add(z, 'app/empty', 0o100755)
+)");
+    ASSERT_EQ(std::system(("python3 '" + script + "' '" + archive + "'").c_str()), 0);
+    mode_t const previous = ::umask(077);
+    UnzipFile zip(archive);
+    bool const ok = zip.UnzipTo(out);
+    ::umask(previous);
+    ASSERT_TRUE(ok);
+    auto mode = [&](std::string const& name) {
+        struct stat status{};
+        EXPECT_EQ(::stat((out + name).c_str(), &status), 0) << name;
+        return status.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("app"), 0755u);
+    EXPECT_EQ(mode("app/bin"), 0755u);
+    EXPECT_EQ(mode("app/lib"), 0755u);
+    EXPECT_EQ(mode("app/bin/prog"), 0755u);
+    EXPECT_EQ(mode("app/lib/libx.so"), 0755u);
+    EXPECT_EQ(mode("app/bin/setuid"), 0755u);
+    EXPECT_EQ(mode("app/readme"), 0644u);
+    EXPECT_EQ(mode("app/windows.txt"), 0644u);
+    EXPECT_EQ(mode("app/empty"), 0755u);
+    EXPECT_EQ(fs::file_size(out + "app/empty"), 0u);
+    EXPECT_EQ(std::system(("'" + out + "app/bin/prog' > /dev/null").c_str()), 0);
 }
 
 TEST_F(UnzipFileTest, EntriesThatLeaveTheFolderAreRefused)
