@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "prefs/UnzipFile.h"
+#include "prefs/VersionParser.h"
 #include "prefs/update/PrivateFolder.h"
 #include "prefs/update/UpdateSignature.h"
 
@@ -32,6 +33,27 @@ fs::path toPath(QString const& text)
     return fs::path(local8(text).toStdString());
 }
 
+// The unpacked folder's own version record must name the version the feed offered.
+bool holdsVersion(QString const& bundle, QString const& offeredVersion, QString& error)
+{
+    QFile record(bundle + QLatin1Char('/') + QLatin1String(versionRecordName));
+    QFileInfo const info(record.fileName());
+    if (!info.isFile() || info.isSymLink() || !record.open(QIODevice::ReadOnly)) {
+        error = QObject::tr("The update does not say which version it holds, so it was not installed.");
+        return false;
+    }
+    QString const held = QString::fromUtf8(record.read(256)).trimmed();
+    using namespace VersionParser;
+    if (held.isEmpty() || parseMajorVersion(held) != parseMajorVersion(offeredVersion)
+        || parseMinorVersion(held) != parseMinorVersion(offeredVersion)) {
+        error = QObject::tr("The update holds version %1, not the version %2 it was offered as, so it was not "
+                            "installed.")
+                    .arg(held.isEmpty() ? QObject::tr("(none)") : held, offeredVersion);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString installedBundlePath()
@@ -39,17 +61,34 @@ QString installedBundlePath()
     return QFileInfo(QCoreApplication::applicationDirPath()).absolutePath();
 }
 
-bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString& error)
+bool isNewerThanRunning(QString const& offeredVersion, QString& error)
+{
+    using namespace VersionParser;
+    QString const running = QCoreApplication::applicationVersion();
+    if (isNewerVersion(parseMajorVersion(running), parseMinorVersion(running), parseMajorVersion(offeredVersion),
+                       parseMinorVersion(offeredVersion)))
+        return true;
+    error = QObject::tr("Version %1 is not newer than the running version %2, so it was not installed.")
+                .arg(offeredVersion.isEmpty() ? QObject::tr("(none)") : offeredVersion, running);
+    return false;
+}
+
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& offeredVersion,
+                      QString& error)
 {
     QString const bundle = installedBundlePath();
     QString const program =
         bundle + QLatin1Char('/') + QDir(bundle).relativeFilePath(QCoreApplication::applicationFilePath());
-    return installAppBundle(archivePath, signaturePath, bundle, program, error);
+    return installAppBundle(archivePath, signaturePath, offeredVersion, bundle, program, error);
 }
 
-bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& installedBundle,
-                      QString const& relaunchProgram, QString& error)
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& offeredVersion,
+                      QString const& installedBundle, QString const& relaunchProgram, QString& error)
 {
+    if (!isNewerThanRunning(offeredVersion, error)) {
+        Logger::Instance().log(1, "Update %s refused: %s", local8(archivePath).constData(), error.toUtf8().constData());
+        return false;
+    }
     if (!UpdateSignature::verifyFile(archivePath, signaturePath, error)) {
         Logger::Instance().log(1, "Update %s refused: %s", local8(archivePath).constData(), error.toUtf8().constData());
         return false;
@@ -73,6 +112,10 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
     if (!QFileInfo(newBundle).isDir() || QFileInfo(newBundle).isSymLink()) {
         error = QObject::tr("The update does not hold %1.").arg(QFileInfo(installedBundle).fileName());
         Logger::Instance().log(1, "Error installing new app bundle");
+        return false;
+    }
+    if (!holdsVersion(newBundle, offeredVersion, error)) {
+        Logger::Instance().log(1, "Update %s refused: %s", local8(archivePath).constData(), error.toUtf8().constData());
         return false;
     }
     if (!copyPathWithAuthentication(newBundle, installedBundle, QStringLiteral("PLXTmp.app"), error))

@@ -11,11 +11,19 @@ namespace UpdateInstaller {
 // The folder the running program is installed in: the parent of the program's own folder.
 QString installedBundlePath();
 
-// The whole installation for the running application.
-bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString& error);
+// The text file at the top of an update's application folder that names the version it holds (major.minor).
+inline constexpr char versionRecordName[] = "VERSION";
+
+// True when the offered version is newer than the running application's; otherwise false with a message for
+// the user. A signature covers an update's bytes, not its version: an older signed update is refused here.
+bool isNewerThanRunning(QString const& offeredVersion, QString& error);
+
+// The whole installation of the offered version for the running application.
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& offeredVersion,
+                      QString& error);
 // The same for a given installed folder; an empty relaunch program starts nothing afterwards.
-bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& installedBundle,
-                      QString const& relaunchProgram, QString& error);
+bool installAppBundle(QString const& archivePath, QString const& signaturePath, QString const& offeredVersion,
+                      QString const& installedBundle, QString const& relaunchProgram, QString& error);
 
 // Unpacks the archive into a new private folder beside it; empty when it does not unpack.
 QString extractArchive(QString const& archivePath);

@@ -70,6 +70,15 @@ DownloadDialog::DownloadDialog(AppVersion const& version, QWidget* parent)
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    // A signature covers the bytes, not the version: nothing older than what runs is fetched at all.
+    QString versionError;
+    if (!UpdateInstaller::isNewerThanRunning(m_version.version, versionError)) {
+        m_failed = true;
+        m_label->setText(versionError);
+        Logger::Instance().log(1, "Update download refused: %s", versionError.toUtf8().constData());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     m_localPath = m_folder->file(fileName);
     m_output = std::make_unique<QFile>(m_localPath);
     m_output->open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -120,8 +129,11 @@ void DownloadDialog::fail(QString const& message)
     m_failed = true;
     m_rangeSet = false;
     dropReply();
-    if (m_output)
+    // A partial download is never left as if it were complete.
+    if (m_output) {
         m_output->close();
+        m_output->remove();
+    }
     m_label->setText(message);
     Logger::Instance().log(1, "Update not installed: %s", message.toUtf8().constData());
     reject();
@@ -138,10 +150,33 @@ void DownloadDialog::onDownloadProgress(qint64 received, qint64 total)
     m_progress->setValue(scaled(received, total));
 }
 
+qint64 DownloadDialog::currentLimit() const
+{
+    return m_fetchingSignature ? MaxSignatureSize : m_maxDownloadSize;
+}
+
+void DownloadDialog::failTooLarge()
+{
+    fail(m_fetchingSignature
+             ? tr("The update's signature is larger than %1 bytes, so its download was stopped.").arg(MaxSignatureSize)
+             : tr("The update is larger than %1 MB, so its download was stopped.")
+                   .arg(QString::number(double(m_maxDownloadSize) / (1024.0 * 1024.0), 'f', 1)));
+}
+
 bool DownloadDialog::writeAvailable()
 {
     QByteArray const bytes = m_reply->readAll();
-    return bytes.isEmpty() || m_output->write(bytes) == bytes.size();
+    if (bytes.isEmpty())
+        return true;
+    if (m_output->pos() + bytes.size() > currentLimit()) {
+        failTooLarge();
+        return false;
+    }
+    if (m_output->write(bytes) != bytes.size()) {
+        fail(tr("The update could not be saved: %1").arg(m_output->errorString()));
+        return false;
+    }
+    return true;
 }
 
 void DownloadDialog::readyRead()
@@ -155,8 +190,7 @@ void DownloadDialog::readyRead()
         fail(tr("The update could not be downloaded (%1).").arg(status));
         return;
     }
-    if (!writeAvailable())
-        fail(tr("The update could not be saved: %1").arg(m_output->errorString()));
+    writeAvailable();
 }
 
 void DownloadDialog::metaDataChanged()
@@ -164,8 +198,14 @@ void DownloadDialog::metaDataChanged()
     if (!m_reply)
         return;
     QVariant const target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (!target.isValid())
+    if (!target.isValid()) {
+        // A body announced too large is refused before a byte of it lands.
+        QVariant const length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        int const status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status <= 300 && length.isValid() && length.toLongLong() > currentLimit())
+            failTooLarge();
         return;
+    }
     QUrl const current = m_reply->url();
     QUrl const next = current.resolved(target.toUrl());
     if (!isAcceptableFeedRedirect(current, next) || m_redirects >= RSSNetworkConnection::maxRedirects) {
@@ -200,7 +240,9 @@ void DownloadDialog::finished()
     int const status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_reply->error() != QNetworkReply::NoError || status < 200 || status > 300)
         return;
-    if (!writeAvailable() || !m_output->flush()) {
+    if (!writeAvailable())
+        return;
+    if (!m_output->flush()) {
         fail(tr("The update could not be saved: %1").arg(m_output->errorString()));
         return;
     }
@@ -226,7 +268,8 @@ void DownloadDialog::onInstallButtonClicked()
     QString const signature = m_localPath + QLatin1String(".sig");
     if (isPackage(m_localPath)) {
         QString record;
-        if (!UpdateSignature::verifyFile(m_localPath, signature, error)) {
+        if (!UpdateInstaller::isNewerThanRunning(m_version.version, error)
+            || !UpdateSignature::verifyFile(m_localPath, signature, error)) {
             m_label->setText(error);
             Logger::Instance().log(1, "Update not installed: %s", error.toUtf8().constData());
             reject();
@@ -241,8 +284,9 @@ void DownloadDialog::onInstallButtonClicked()
         return;
     }
     bool const installed = m_installedBundle.isEmpty()
-        ? UpdateInstaller::installAppBundle(m_localPath, signature, error)
-        : UpdateInstaller::installAppBundle(m_localPath, signature, m_installedBundle, m_relaunchProgram, error);
+        ? UpdateInstaller::installAppBundle(m_localPath, signature, m_version.version, error)
+        : UpdateInstaller::installAppBundle(m_localPath, signature, m_version.version, m_installedBundle,
+                                            m_relaunchProgram, error);
     if (!installed) {
         m_label->setText(error);
         Logger::Instance().log(1, "Update not installed: %s", error.toUtf8().constData());

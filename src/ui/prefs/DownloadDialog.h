@@ -23,6 +23,11 @@ class DownloadDialog : public QDialog
     Q_OBJECT
 
 public:
+    // A bad server must not fill the disk: a download that announces or delivers more stops, and its partial
+    // file goes.
+    static constexpr qint64 DefaultMaxDownloadSize = qint64(4) << 30;
+    static constexpr qint64 MaxSignatureSize = 4096;
+
     DownloadDialog(AppVersion const& version, QWidget* parent = nullptr);
     ~DownloadDialog() override;
 
@@ -31,6 +36,7 @@ public:
     void setInstallTarget(QString const& installedBundle, QString const& relaunchProgram);
     QString statusText() const;
     QPushButton* installButton() const { return m_installButton; }
+    void setMaxDownloadSize(qint64 bytes) { m_maxDownloadSize = bytes; }
 
 private slots:
     void onDownloadProgress(qint64 received, qint64 total);
@@ -45,6 +51,8 @@ private:
     void dropReply();
     void fail(QString const& message);
     bool writeAvailable();
+    qint64 currentLimit() const;
+    void failTooLarge();
 
     AppVersion m_version;
     QNetworkAccessManager* m_manager;
@@ -63,4 +71,5 @@ private:
     bool m_failed = false;
     QString m_installedBundle;
     QString m_relaunchProgram;
+    qint64 m_maxDownloadSize = DefaultMaxDownloadSize;
 };

@@ -29,6 +29,7 @@ public:
     UpdateInstallerTest() : settings(dir.file("prefs.ini"))
     {
         testapplication::shared<QCoreApplication>("test_prefs_update");
+        QCoreApplication::setApplicationVersion("60.24");
         dir.redirectHome();
         UpdateTestSettings::setSigningKey(key.publicKeyBase64());
         fs::create_directories(installed + "/bin");
@@ -48,10 +49,10 @@ public:
             key.signFile(archive);
     }
 
-    bool install(QString& error)
+    bool install(QString& error, QString const& offered = "61.0")
     {
         return UpdateInstaller::installAppBundle(QString::fromStdString(archive), QString::fromStdString(archive + ".sig"),
-                                                 QString::fromStdString(installed), QString(), error);
+                                                 offered, QString::fromStdString(installed), QString(), error);
     }
 
     void expectUntouched()
@@ -81,7 +82,7 @@ public:
 
 TEST_F(UpdateInstallerTest, ASignedArchiveReplacesTheInstalledFolderAndTheOldGoesToTheTrash)
 {
-    makeArchive({{"Pellix/new.txt", "new"}, {"Pellix/bin/prog", "new program"}});
+    makeArchive({{"Pellix/VERSION", "61.0\n"}, {"Pellix/new.txt", "new"}, {"Pellix/bin/prog", "new program"}});
     QString error;
     ASSERT_TRUE(install(error)) << error.toStdString();
     EXPECT_EQ(readFile(installed + "/new.txt"), "new");
@@ -118,6 +119,11 @@ TEST_F(UpdateInstallerTest, RefusedArchivesChangeNothingAndSayWhy)
          "The download is not signed, so it was not installed."},
         {"another folder name", [](UpdateInstallerTest& t) { t.makeArchive({{"Other/new.txt", "new"}}); },
          "The update does not hold Pellix."},
+        {"older version record",
+         [](UpdateInstallerTest& t) { t.makeArchive({{"Pellix/VERSION", "59.2"}, {"Pellix/new.txt", "new"}}); },
+         "The update holds version 59.2, not the version 61.0 it was offered as, so it was not installed."},
+        {"no version record", [](UpdateInstallerTest& t) { t.makeArchive({{"Pellix/new.txt", "new"}}); },
+         "The update does not say which version it holds, so it was not installed."},
         {"entry leaving the folder",
          [](UpdateInstallerTest& t) { t.makeArchive({{"Pellix/new.txt", "new"}, {"../../x", "evil"}}); },
          "The update could not be unpacked."},
@@ -133,11 +139,32 @@ TEST_F(UpdateInstallerTest, RefusedArchivesChangeNothingAndSayWhy)
     }
 }
 
+// A signature covers the bytes, not the version: an old package signed long ago is still correctly signed.
+TEST_F(UpdateInstallerTest, AnOfferNotNewerThanTheRunningVersionIsRefused)
+{
+    for (char const* offered : {"60.24", "59.99", "60.2", ""}) {
+        SCOPED_TRACE(offered);
+        fs::remove(archive + ".sig");
+        makeArchive({{"Pellix/VERSION", offered}, {"Pellix/new.txt", "new"}});
+        LogCapture log;
+        QString error;
+        EXPECT_FALSE(install(error, offered));
+        EXPECT_EQ(error.toStdString(), "Version " + std::string(*offered ? offered : "(none)")
+                                           + " is not newer than the running version 60.24, so it was not installed.");
+        EXPECT_EQ(log.count("refused: Version", 1), 1);
+        expectUntouched();
+    }
+    fs::remove(archive + ".sig");
+    makeArchive({{"Pellix/VERSION", "60.25"}, {"Pellix/new.txt", "new"}});
+    QString error;
+    EXPECT_TRUE(install(error, "60.25")) << error.toStdString();
+}
+
 TEST_F(UpdateInstallerTest, AFolderTheUserMayNotWriteIsRefused)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser may write everywhere";
-    makeArchive({{"Pellix/new.txt", "new"}});
+    makeArchive({{"Pellix/VERSION", "61.0"}, {"Pellix/new.txt", "new"}});
     fs::permissions(dir.file("apps"), fs::perms::owner_read | fs::perms::owner_exec);
     LogCapture log;
     QString error;
@@ -150,7 +177,7 @@ TEST_F(UpdateInstallerTest, AFolderTheUserMayNotWriteIsRefused)
 TEST_F(UpdateInstallerTest, ALeftoverParkingFolderStopsTheSwap)
 {
     fs::create_directories(dir.file("apps/PLXTmp.app"));
-    makeArchive({{"Pellix/new.txt", "new"}});
+    makeArchive({{"Pellix/VERSION", "61.0"}, {"Pellix/new.txt", "new"}});
     QString error;
     EXPECT_FALSE(install(error));
     EXPECT_EQ(readFile(installed + "/old.txt"), "old");

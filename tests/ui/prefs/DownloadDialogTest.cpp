@@ -4,6 +4,7 @@
 #include "prefs/LogCapture.h"
 #include "ui/prefs/UpdateUiFixture.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +27,7 @@ public:
         std::string const archive = home.file("Pellix.zip");
         {
             ZarnZipFile zip(QString::fromStdString(archive), ZarnZipFile::OpenMode::CreateNew);
+            zip.AddFile(QByteArray("61.0\n"), "Pellix/VERSION");
             zip.AddFile(QByteArray("new"), "Pellix/new.txt");
             zip.close();
         }
@@ -47,12 +49,138 @@ public:
         return QTest::qWaitFor([&] { return dialog.installButton()->isEnabled() || rejected.count() > 0; }, 5000);
     }
 
+    // A package as a release script makes it: python's zipfile with the build tree's Unix modes, and a raw
+    // Ed25519 signature from the openssl tool. Empty when a tool is missing.
+    std::string releasePackage(std::string const& version)
+    {
+        std::string const archive = home.file("release.zip");
+        std::string const keyFile = home.file("key.pem");
+        writeFile(keyFile, key.privateKeyPem());
+        QString const script = R"(import sys, zipfile
+def add(z, name, mode, data=b''):
+    info = zipfile.ZipInfo(name)
+    info.create_system = 3
+    info.external_attr = mode << 16
+    z.writestr(info, data)
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    add(z, 'Pellix/', 0o40755)
+    add(z, 'Pellix/VERSION', 0o100644, (sys.argv[2] + '\n').encode())
+    add(z, 'Pellix/bin/PellixPro', 0o100755,
+        b'#!/bin/sh\n. "$(dirname "$0")/../lib/libpellix.so"\n[ "$1" = --version ] && echo "$version"\n')
+    add(z, 'Pellix/lib/libpellix.so', 0o100755, ('version=' + sys.argv[2] + '\n').encode())
+    add(z, 'Pellix/share/first-run', 0o100644)
+)";
+        QProcess python;
+        python.start("python3", {"-c", script, QString::fromStdString(archive), QString::fromStdString(version)});
+        if (!python.waitForFinished(20000) || python.exitCode() != 0)
+            return {};
+        QProcess openssl;
+        openssl.start("openssl", {"pkeyutl", "-sign", "-rawin", "-inkey", QString::fromStdString(keyFile), "-in",
+                                  QString::fromStdString(archive), "-out", QString::fromStdString(archive + ".sig")});
+        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+            return {};
+        return archive;
+    }
+
     std::string const installed = home.file("apps/Pellix");
     std::string package;
     std::string signature;
 };
 
 } // namespace
+
+// The whole road of a release: served, downloaded, checked, unpacked and swapped in, and the installed program
+// then starts and reports the new version.
+TEST_F(DownloadDialogTest, AnInstalledReleaseRunsAndKeepsItsEmptyFiles)
+{
+    fs::create_directories(installed + "/bin");
+    writeFile(installed + "/bin/PellixPro", "old");
+    std::string const archive = releasePackage("61.0");
+    if (archive.empty())
+        GTEST_SKIP() << "python3 or openssl is missing";
+    server.route("/dl/Pellix.zip", 200, readFile(archive));
+    server.route("/dl/Pellix.zip.sig", 200, readFile(archive + ".sig"));
+    DownloadDialog dialog(version("/dl/Pellix.zip"));
+    dialog.setInstallTarget(QString::fromStdString(installed), QString());
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    ASSERT_TRUE(downloaded(dialog, rejected));
+    ASSERT_EQ(rejected.count(), 0) << dialog.statusText().toStdString();
+    QTest::mouseClick(dialog.installButton(), Qt::LeftButton);
+    ASSERT_EQ(accepted.count(), 1) << dialog.statusText().toStdString();
+
+    QFileInfo const program(QString::fromStdString(installed + "/bin/PellixPro"));
+    EXPECT_EQ(program.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+    QProcess run;
+    run.start(program.filePath(), {"--version"});
+    ASSERT_TRUE(run.waitForFinished(10000)) << run.errorString().toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.readAllStandardOutput().trimmed().toStdString(), "61.0");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(installed + "/lib/libpellix.so")).isExecutable());
+    ASSERT_TRUE(fs::is_regular_file(installed + "/share/first-run"));
+    EXPECT_EQ(fs::file_size(installed + "/share/first-run"), 0u);
+}
+
+// Correctly signed, but not what should replace the running version.
+TEST_F(DownloadDialogTest, AnOlderSignedReleaseIsRefusedAndSaysWhy)
+{
+    fs::create_directories(installed + "/bin");
+    writeFile(installed + "/bin/PellixPro", "old");
+    std::string const archive = releasePackage("59.2");
+    if (archive.empty())
+        GTEST_SKIP() << "python3 or openssl is missing";
+    server.route("/dl/Pellix.zip", 200, readFile(archive));
+    server.route("/dl/Pellix.zip.sig", 200, readFile(archive + ".sig"));
+
+    // Offered as what it is: refused before anything is fetched.
+    AppVersion older = version("/dl/Pellix.zip");
+    older.version = "59.2";
+    {
+        DownloadDialog dialog(older);
+        dialog.setInstallTarget(QString::fromStdString(installed), QString());
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 5000));
+        EXPECT_EQ(dialog.statusText(), "Version 59.2 is not newer than the running version 60.24, so it was not installed.");
+        EXPECT_EQ(server.hits("/dl/Pellix.zip"), 0);
+    }
+    // Offered by the feed as a newer version: its own record gives it away.
+    DownloadDialog dialog(version("/dl/Pellix.zip"));
+    dialog.setInstallTarget(QString::fromStdString(installed), QString());
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    ASSERT_TRUE(downloaded(dialog, rejected));
+    QTest::mouseClick(dialog.installButton(), Qt::LeftButton);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(dialog.statusText(),
+              "The update holds version 59.2, not the version 61.0 it was offered as, so it was not installed.");
+    EXPECT_EQ(readFile(installed + "/bin/PellixPro"), "old");
+}
+
+// A bad server must not fill the disk, whether it announces the size or just keeps sending.
+TEST_F(DownloadDialogTest, ADownloadPastTheCapStopsAndLeavesNoPartialFile)
+{
+    std::string const big(3 << 20, 'x');
+    pellix::test::HttpTestServer::Reply unannounced;
+    unannounced.raw = true;
+    unannounced.pieces = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", big.substr(0, 1 << 20),
+                          big.substr(1 << 20)};
+    unannounced.pieceDelayMs = 50;
+    server.route("/dl/announced.zip", 200, big);
+    server.route("/dl/unannounced.zip", unannounced);
+    for (char const* path : {"/dl/announced.zip", "/dl/unannounced.zip"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        DownloadDialog dialog(version(path));
+        dialog.setMaxDownloadSize(qint64(1) << 20);
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 10000));
+        EXPECT_FALSE(dialog.installButton()->isEnabled());
+        EXPECT_EQ(dialog.statusText(), "The update is larger than 1.0 MB, so its download was stopped.");
+        EXPECT_EQ(log.count("Update not installed: The update is larger than 1.0 MB", 1), 1);
+        EXPECT_FALSE(QFileInfo::exists(dialog.getDownloadedFilename()));
+    }
+}
 
 TEST_F(DownloadDialogTest, ARedirectedSignedArchiveIsInstalledWhenTheButtonIsPressed)
 {
@@ -103,6 +231,7 @@ TEST_F(DownloadDialogTest, UncheckedDownloadsInstallNothingAndSayWhy)
         if (c.signed_)
             local.route("/dl/Pellix.zip.sig", 200, signature);
         AppVersion v;
+        v.version = "61.0";
         v.downloadUrl = QUrl(QString::fromStdString(local.url("/dl/Pellix.zip")));
         DownloadDialog dialog(v);
         dialog.setInstallTarget(QString::fromStdString(installed), QString());
