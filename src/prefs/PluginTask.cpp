@@ -103,12 +103,16 @@ void PluginManager::PluginTask::uninstallPluginAsync()
 
 namespace {
 
+// A signature is 64 bytes, raw or as Base64 text.
+constexpr std::uint64_t maxSignatureSize = 4096;
+
+// A download that fails, or grows past its limit, leaves no partial file.
 bool download(ZarnWebSiteHandler& client, std::string const& address, std::string const& file, std::string const& id,
-              PluginManager* manager, bool withProgress)
+              PluginManager* manager, bool withProgress, std::uint64_t maxSize)
 {
     std::error_code code;
     fs::remove(file, code);
-    auto sink = std::make_unique<ZarnWebsiteDownloaderToFile>(file, id);
+    auto sink = std::make_unique<ZarnWebsiteDownloaderToFile>(file, id, maxSize);
     boost::signals2::scoped_connection connection;
     if (withProgress)
         connection = sink->progressSignal.connect(
@@ -185,8 +189,10 @@ void PluginManager::PluginTask::updatePluginUtil(std::shared_ptr<ZARN::IZARNPlug
         std::string const stagingPath = QFile::encodeName(staging.path()).toStdString();
         std::string const package = stagingPath + "/package.zip";
         std::string const signature = package + ".sig";
-        if (!download(*m_siteManager, info.download_url, package, id, m_manager, true)
-            || !download(*m_siteManager, info.download_url + ".sig", signature, id, m_manager, false)) {
+        if (!download(*m_siteManager, info.download_url, package, id, m_manager, true,
+                      ZarnWebsiteDownloaderToFile::DefaultMaxSize)
+            || !download(*m_siteManager, info.download_url + ".sig", signature, id, m_manager, false,
+                         maxSignatureSize)) {
             status = Failed;
             return;
         }

@@ -1,11 +1,15 @@
 #include "prefs/ZarnWebSiteHandler.h"
 
+#include "prefs/LogCapture.h"
+#include "prefs/ZarnWebsiteDownloaderToFile.h"
 #include "support/HttpTestServer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 using pellix::test::HttpTestServer;
 
@@ -179,6 +183,26 @@ TEST_F(WebSiteHandlerTest, FileDownloadReachesTheSinkWithFiniteProgress)
         EXPECT_LE(value, 100.0);
     }
     EXPECT_DOUBLE_EQ(sink.progressValues.back(), 100.0);
+}
+
+// A plug-in package that grows past the sink's limit stops the transfer instead of filling the disk.
+TEST_F(WebSiteHandlerTest, AFileDownloadPastTheLimitStops)
+{
+    HttpTestServer::Reply reply;
+    reply.pieces = {std::string(60000, 'a'), std::string(60000, 'b')};
+    reply.pieceDelayMs = 20;
+    server.route("/big", reply);
+    server.route("/small", 200, std::string(100000, 'c'));
+    pellix::test::TempDir dir;
+    for (auto const& [path, ok] : {std::pair{"/big", false}, std::pair{"/small", true}}) {
+        SCOPED_TRACE(path);
+        std::string const file = dir.file(std::string(path + 1) + ".zip");
+        LogCapture log;
+        ZarnWebsiteDownloaderToFile sink(file, "id", 100000);
+        EXPECT_EQ(client.get_file(server.url(path), &sink) == 0, ok);
+        EXPECT_LE(std::filesystem::file_size(file), 100000u);
+        EXPECT_EQ(log.count("stopped: it is larger than 100000 bytes", 4), ok ? 0 : 1);
+    }
 }
 
 TEST_F(WebSiteHandlerTest, FailedDownloadsWriteNothingToTheSink)
