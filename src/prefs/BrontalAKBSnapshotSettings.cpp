@@ -1,5 +1,6 @@
 #include "prefs/BrontalAKBSnapshotSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -10,11 +11,12 @@ void BrontalAKBSnapshotSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
     settings.beginGroup(akbGroup);
-    m_enabled = settings.value(akbUnsharpMaskEnabled, true).toBool();
-    m_amount = settings.value(akbUnsharpMaskAmount, 200.0f).toFloat();
-    m_radius = settings.value(akbUnsharpMaskRadius, 0.6f).toFloat();
-    m_threshold = settings.value(akbUnsharpMaskThreshold, 1.0f).toFloat();
-    m_showPopup = settings.value(akbShowPopup, true).toBool();
+    PreferenceReader const reader(settings);
+    m_enabled = reader.readBool(akbUnsharpMaskEnabled, true);
+    m_amount = reader.readFloat(akbUnsharpMaskAmount, 200.0f);
+    m_radius = reader.readFloat(akbUnsharpMaskRadius, 0.6f);
+    m_threshold = reader.readFloat(akbUnsharpMaskThreshold, 1.0f);
+    m_showPopup = reader.readBool(akbShowPopup, true);
     settings.endGroup();
 }
 

@@ -1,10 +1,16 @@
 #include "prefs/EuSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 #include "surfaces/PLXActionEventHandler.h"
 
 #include <QSettings>
 #include <QStringList>
+
+namespace {
+// A damaged page count must not make loading build pages without end.
+constexpr int MaxStoredEuPages = 64;
+} // namespace
 
 namespace ZarnUiDevice {
 
@@ -144,15 +150,16 @@ void EuSettings::loadSettings(QSettings const& constSettings)
         (this->*group.pages).clear();
     sensitivities.clear();
     enterSurfaceGroup(settings);
-    int const pages = settings.value(ZarnPreferences::pageCount, 4).toInt();
+    PreferenceReader const reader(settings);
+    // A count of 0 or below reads no page.
+    int const pages = reader.readInt(ZarnPreferences::pageCount, 4, std::numeric_limits<int>::min(), MaxStoredEuPages);
     for (int page = 0; page < pages; ++page) {
         settings.beginGroup(ZarnPreferences::pageNumWithPlaceholder.arg(page));
         for (ControlGroup const& group : controlGroups) {
             settings.beginGroup(group.name);
             ControlMap map;
             for (int control = group.first; control <= group.last; ++control)
-                map.insert(control,
-                           settings.value(QString::number(control), (this->*group.factory)(page, control)).toInt());
+                map.insert(control, reader.readInt(QString::number(control), (this->*group.factory)(page, control)));
             (this->*group.pages).append(map);
             settings.endGroup();
         }
@@ -214,7 +221,7 @@ void EuSettings::appendFactoryPage(int page)
 void EuSettings::addSensitivity(QSettings& settings, int action, int defaultValue)
 {
     if (!sensitivities.contains(action))
-        sensitivities.insert(action, settings.value(QString::number(action), defaultValue).toInt());
+        sensitivities.insert(action, PreferenceReader(settings).readInt(QString::number(action), defaultValue));
 }
 
 void EuSettings::saveSettings(QSettings& settings)

@@ -1,15 +1,15 @@
 #include "prefs/ExportGuiSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
 
 namespace {
 
-int zeroOrOne(QSettings& settings, QString const& key)
+int zeroOrOne(PreferenceReader const& reader, QString const& key)
 {
-    int const value = settings.value(key, 0).toInt();
-    return value == 1 ? 1 : 0;
+    return reader.readInt(key, 0, 0, 1);
 }
 
 } // namespace
@@ -20,13 +20,14 @@ void ExportGuiSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
     settings.beginGroup(exportGroup);
-    exportPrompt = settings.value(ZarnPreferences::exportPrompt, false).toBool();
-    fcp7xmlVersion = settings.value(ZarnPreferences::fcp7xmlVersion, 5).toInt();
-    fcpXxmlVersion = settings.value(ZarnPreferences::fcpXxmlVersion, 13).toInt();
-    exportLeftOrRight = settings.value(ZarnPreferences::exportLeftOrRight, false).toBool();
-    colorCompatibleFCPXML = settings.value(ZarnPreferences::colorCompatibleFCPXML, false).toBool();
+    PreferenceReader const reader(settings);
+    exportPrompt = reader.readBool(ZarnPreferences::exportPrompt, false);
+    fcp7xmlVersion = reader.readInt(ZarnPreferences::fcp7xmlVersion, 5);
+    fcpXxmlVersion = reader.readInt(ZarnPreferences::fcpXxmlVersion, 13);
+    exportLeftOrRight = reader.readBool(ZarnPreferences::exportLeftOrRight, false);
+    colorCompatibleFCPXML = reader.readBool(ZarnPreferences::colorCompatibleFCPXML, false);
     unsupportedDirectAvidCompressionAccess =
-        settings.value(ZarnPreferences::unsupportedDirectAvidCompressionAccess, false).toBool();
+        reader.readBool(ZarnPreferences::unsupportedDirectAvidCompressionAccess, false);
     unsupportedCustomDirectAvidCompressionCodecs =
         settings.value(ZarnPreferences::unsupportedCustomDirectAvidCompressionCodecs).toStringList();
     unsupportedCustomDirectAvidCompressionFrameRates =
@@ -35,9 +36,9 @@ void ExportGuiSettings::loadSettings(QSettings& settings)
         settings.value(ZarnPreferences::unsupportedCustomDirectAvidCompressionSignalRates).toStringList();
     unsupportedCustomAvidDnxCompressionFrameRates =
         settings.value(ZarnPreferences::unsupportedCustomAvidDnxCompressionFrameRates).toStringList();
-    exportTimecode = zeroOrOne(settings, ZarnPreferences::exportTimecode);
-    exportTimecodeInt = zeroOrOne(settings, ZarnPreferences::exportTimecodeInt);
-    exportReelName = zeroOrOne(settings, ZarnPreferences::exportReelName);
+    exportTimecode = zeroOrOne(reader, ZarnPreferences::exportTimecode);
+    exportTimecodeInt = zeroOrOne(reader, ZarnPreferences::exportTimecodeInt);
+    exportReelName = zeroOrOne(reader, ZarnPreferences::exportReelName);
     settings.endGroup();
 }
 

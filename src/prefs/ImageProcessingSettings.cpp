@@ -1,6 +1,7 @@
 #include "prefs/ImageProcessingSettings.h"
 
 #include "core/Logger.h"
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -26,9 +27,9 @@ QString positional(QString const& prefix, int position)
 }
 
 // The stored device count, bounded so that a damaged file cannot make loading read without end.
-int storedDeviceCount(QSettings& settings, QString const& key, char const* kind)
+int storedDeviceCount(PreferenceReader const& reader, QString const& key, char const* kind)
 {
-    int const count = settings.value(key, 0).toInt();
+    int const count = reader.readInt(key, 0);
     if (count > ImageProcessingSettings::MaxStoredDevices) {
         Logger::Instance().log(Logger::LevelSevere,
                                "Preferences list %d %s devices; reading only the first %d", count, kind,
@@ -42,9 +43,10 @@ template <typename Device>
 Device readDevice(QSettings& settings, int position, QString const& id, QString const& index,
                   QString const& name, QString const& platform)
 {
+    PreferenceReader const reader(settings);
     Device device;
-    device.deviceId = settings.value(positional(id, position), 0u).toUInt();
-    device.deviceIndex = settings.value(positional(index, position), 0u).toUInt();
+    device.deviceId = reader.readUInt(positional(id, position), 0u);
+    device.deviceIndex = reader.readUInt(positional(index, position), 0u);
     device.deviceName = settings.value(positional(name, position)).toString().toStdString();
     device.platformName = settings.value(positional(platform, position)).toString().toStdString();
     return device;
@@ -74,34 +76,37 @@ void ImageProcessingSettings::loadSettings(QSettings& settings)
     using namespace ZarnPreferences;
 
     settings.beginGroup(imageProcessingGroup);
-    simultaneousRenders = settings.value(ZarnPreferences::simultaneousRenders, hardwareThreads()).toInt();
-    maxMemory = std::int64_t(settings.value(ZarnPreferences::maxMemory, DefaultMemoryMiB).toUInt())
-                << MiBShift;
+    PreferenceReader const reader(settings);
+    // The image-processing page offers 1 to four frames per hardware thread.
+    simultaneousRenders =
+        reader.readInt(ZarnPreferences::simultaneousRenders, hardwareThreads(), 1, 4 * std::max(1, hardwareThreads()));
+    // A budget of 0 MiB would leave processing no memory at all.
+    maxMemory = std::int64_t(reader.readUInt(ZarnPreferences::maxMemory, DefaultMemoryMiB, 1)) << MiBShift;
 
     bool const hasOpenCLKey = settings.contains(ZarnPreferences::openCLEnabled);
-    openCLEnabled = settings.value(ZarnPreferences::openCLEnabled, false).toBool();
-    int const openCLCount = storedDeviceCount(settings, openCLDeviceCount, "OpenCL");
+    openCLEnabled = reader.readBool(ZarnPreferences::openCLEnabled, false);
+    int const openCLCount = storedDeviceCount(reader, openCLDeviceCount, "OpenCL");
     for (int position = 0; position < openCLCount; ++position) {
         openCLDevices.push_back(readDevice<OpenCLDeviceInfo>(
             settings, position, openCLDeviceId, openCLDeviceIndex, openCLDeviceName, openCLPlatformName));
     }
 
-    gpuDecodeEnabled = settings.value(ZarnPreferences::gpuDecodeEnabled, true).toBool();
+    gpuDecodeEnabled = reader.readBool(ZarnPreferences::gpuDecodeEnabled, true);
     // The interop switch once had a CUDA-only key; it is the default of the current one.
-    bool const oldInterop = settings.value(cudaOpenGLInteropEnabled, true).toBool();
-    gpuOpenGLInteropEnabled = settings.value(ZarnPreferences::gpuOpenGLInteropEnabled, oldInterop).toBool();
+    bool const oldInterop = reader.readBool(cudaOpenGLInteropEnabled, true);
+    gpuOpenGLInteropEnabled = reader.readBool(ZarnPreferences::gpuOpenGLInteropEnabled, oldInterop);
     cudaEnabled = false;
 
     bool const hasMetalKey = !hasOpenCLKey && settings.contains(ZarnPreferences::metalEnabled);
-    metalEnabled = settings.value(ZarnPreferences::metalEnabled, false).toBool();
-    std::uint32_t const gpuLimit = settings.value(ZarnPreferences::maxGpuMemory, DefaultMemoryMiB).toUInt();
+    metalEnabled = reader.readBool(ZarnPreferences::metalEnabled, false);
+    std::uint32_t const gpuLimit = reader.readUInt(ZarnPreferences::maxGpuMemory, DefaultMemoryMiB, 1);
     maxGpuMemory = gpuLimit <= LargestGpuMiB ? std::int64_t(gpuLimit) << MiBShift : std::int64_t(gpuLimit);
 
-    int const metalCount = storedDeviceCount(settings, metalDeviceCount, "Metal");
+    int const metalCount = storedDeviceCount(reader, metalDeviceCount, "Metal");
     for (int position = 0; position < metalCount; ++position) {
         auto device = readDevice<MetalDeviceInfo>(settings, position, metalDeviceId, metalDeviceIndex,
                                                   metalDeviceName, metalPlatformName);
-        device.openGLDevice = settings.value(positional(metalOpenGLDevice, position), false).toBool();
+        device.openGLDevice = reader.readBool(positional(metalOpenGLDevice, position), false);
         metalDevices.push_back(device);
     }
 

@@ -1,18 +1,9 @@
 #include "prefs/ImportGuiSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
-
-namespace {
-
-int inRangeOrZero(QSettings& settings, QString const& key, int largest)
-{
-    int const value = settings.value(key, 0).toInt();
-    return value >= 0 && value <= largest ? value : 0;
-}
-
-} // namespace
 
 ImportGuiSettings::ImportGuiSettings() = default;
 
@@ -20,10 +11,11 @@ void ImportGuiSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
     settings.beginGroup(importGroup);
-    destination = inRangeOrZero(settings, importDestination, 2);
-    fps = inRangeOrZero(settings, importFPS, 8);
-    timecode = inRangeOrZero(settings, importTimecode, 1);
-    tcSourceOut = inRangeOrZero(settings, importTimecodeInt, 1);
+    PreferenceReader const reader(settings);
+    destination = reader.readInt(importDestination, 0, 0, 2);
+    fps = reader.readInt(importFPS, 0, 0, 8);
+    timecode = reader.readInt(importTimecode, 0, 0, 1);
+    tcSourceOut = reader.readInt(importTimecodeInt, 0, 0, 1);
     if (settings.contains(importSources)) {
         sources = settings.value(importSources).toStringList();
     } else {
@@ -31,9 +23,9 @@ void ImportGuiSettings::loadSettings(QSettings& settings)
         if (!single.isEmpty())
             sources = QStringList{single};
     }
-    relink = settings.value(importRelink, true).toBool();
-    prompt = settings.value(importPrompt, true).toBool();
-    check3d = settings.value(importCheck3d, false).toBool();
+    relink = reader.readBool(importRelink, true);
+    prompt = reader.readBool(importPrompt, true);
+    check3d = reader.readBool(importCheck3d, false);
     settings.endGroup();
 }
 

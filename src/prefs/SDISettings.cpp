@@ -1,6 +1,7 @@
 #include "prefs/SDISettings.h"
 
 #include "core/Logger.h"
+#include "prefs/PreferenceReader.h"
 #include "timeline/TimelineContext.h"
 #include "timeline/sdi/SDIContext.h"
 #include "timeline/sdi/SDIOutputDevice.h"
@@ -72,10 +73,11 @@ private:
 DeviceSettings::Value readValue(QSettings const& store, KeyInfo const& info)
 {
     QString const key = QString::fromLatin1(info.key);
+    PreferenceReader const reader(store);
     if (std::holds_alternative<bool>(info.defaultValue)) {
-        return store.value(key, std::get<bool>(info.defaultValue)).toBool();
+        return reader.readBool(key, std::get<bool>(info.defaultValue));
     }
-    return int32_t(store.value(key, std::get<int32_t>(info.defaultValue)).toInt());
+    return int32_t(reader.readInt(key, std::get<int32_t>(info.defaultValue)));
 }
 
 void writeValue(QSettings& store, KeyInfo const& info, DeviceSettings::Value const& value)
@@ -109,7 +111,7 @@ void loadFamily(boost::shared_ptr<SDIOutputSettings> const& settings, QSettings&
         auto record = boost::make_shared<DeviceSettings>();
         record->type = type;
         record->serialNumber = serialText.toStdString();
-        record->selected = store.value(QString::fromLatin1(kSelected), false).toBool();
+        record->selected = PreferenceReader(store).readBool(QString::fromLatin1(kSelected), false);
         for (KeyInfo const& info : keyTable()) {
             if (belongsTo(info, aja)) {
                 record->values[info.key] = readValue(store, info);

@@ -1,5 +1,6 @@
 #include "prefs/SnapshotSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QDir>
@@ -20,12 +21,6 @@ QString desktopFolder()
     return QDir::homePath();
 }
 
-// Taken as unsigned, so a negative value is out of range too.
-int inRangeOrZero(int value, unsigned largest)
-{
-    return unsigned(value) <= largest ? value : 0;
-}
-
 } // namespace
 
 SnapshotSettings::SnapshotSettings() : directory(desktopFolder()) {}
@@ -34,11 +29,12 @@ void SnapshotSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
     settings.beginGroup(snapshotGroup);
-    format = Format(inRangeOrZero(settings.value(ZarnPreferences::format, 0).toInt(), JPEG));
-    quality = Quality(inRangeOrZero(settings.value(ZarnPreferences::quality, 0).toInt(), Sixteenth));
+    PreferenceReader const reader(settings);
+    format = Format(reader.readInt(ZarnPreferences::format, 0, 0, JPEG));
+    quality = Quality(reader.readInt(ZarnPreferences::quality, 0, 0, Sixteenth));
     directory = settings.value(ZarnPreferences::directory, desktopFolder()).toString();
-    promptForFilename = settings.value(ZarnPreferences::promptForFilename, false).toBool();
-    useExportPreset = settings.value(ZarnPreferences::useExportPreset, false).toBool();
+    promptForFilename = reader.readBool(ZarnPreferences::promptForFilename, false);
+    useExportPreset = reader.readBool(ZarnPreferences::useExportPreset, false);
     settings.endGroup();
 }
 

@@ -1,10 +1,16 @@
 #include "prefs/TangentSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 
 #include <QSettings>
+
+namespace {
+// A damaged page count must not make loading build pages without end.
+constexpr int MaxStoredTangentPages = 64;
+} // namespace
 
 namespace ZarnUiDevice {
 
@@ -154,7 +160,7 @@ int TangentSettings::loadValueAsInt(QSettings& settings, QString const& key, int
 {
     if (key.isEmpty())
         return defaultValue;
-    return settings.value(key, defaultValue).toInt();
+    return PreferenceReader(settings).readInt(key, defaultValue);
 }
 
 int TangentSettings::defaultForControl(int page, QByteArray const& control)
@@ -204,12 +210,14 @@ void TangentSettings::loadSettings(QSettings const& constSettings)
     m_pages.clear();
     settings.beginGroup(externalUiGroup);
     settings.beginGroup(tangentGroup);
-    int const pages = settings.value(pageCount, 4).toInt();
+    PreferenceReader const reader(settings);
+    // A count of 0 or below reads no page.
+    int const pages = reader.readInt(pageCount, 4, std::numeric_limits<int>::min(), MaxStoredTangentPages);
     for (int page = 0; page < pages; ++page) {
         settings.beginGroup(pageNumWithPlaceholder.arg(page));
         PageMap map = factoryPage(page);
         for (auto it = map.begin(); it != map.end(); ++it)
-            it.value() = settings.value(QString::fromLatin1(it.key()), it.value()).toInt();
+            it.value() = reader.readInt(QString::fromLatin1(it.key()), it.value());
         m_pages.append(map);
         settings.endGroup();
     }

@@ -1,6 +1,7 @@
 #include "prefs/TimelineGuiSettings.h"
 
 #include "core/ZarnApplication.h"
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -22,8 +23,9 @@ TimelineGuiSettings::TimelineGuiSettings()
 void TimelineGuiSettings::loadSettings(QSettings& settings)
 {
     settings.beginGroup(ZarnPreferences::timelineGroup);
-    int const style = settings.value(ZarnPreferences::thumbnailStyle, thumbnailStyle).toInt();
-    thumbnailStyle = style >= 0 && style <= 2 ? style : 0;
+    // A missing style leaves the current one; a stored one outside 0 to 2 reads as 0.
+    if (settings.contains(ZarnPreferences::thumbnailStyle))
+        thumbnailStyle = PreferenceReader(settings).readInt(ZarnPreferences::thumbnailStyle, 0, 0, 2);
     settings.endGroup();
 }
 
@@ -37,7 +39,7 @@ void TimelineGuiSettings::saveSettings(QSettings& settings)
 void TimelineGuiSettings::loadQuickSettings()
 {
     QSettings layout(layoutFile(), QSettings::IniFormat);
-    snappingEnabled = layout.value(ZarnPreferences::snappingEnabled, snappingEnabled).toBool();
+    snappingEnabled = PreferenceReader(layout).readBool(ZarnPreferences::snappingEnabled, snappingEnabled);
 }
 
 void TimelineGuiSettings::saveQuickSettings()

@@ -1,5 +1,7 @@
 #include "prefs/TranscodeGuiSettings.h"
 
+#include "prefs/PreferenceReader.h"
+
 #include <QSettings>
 
 namespace {
@@ -15,10 +17,11 @@ TranscodeGuiSettings::TranscodeGuiSettings() = default;
 void TranscodeGuiSettings::loadSettings(QSettings& settings)
 {
     settings.beginGroup(transcodeGroup);
-    transcodeHandles = settings.value(handlesKey, 0).toInt();
-    maxExportJobs = settings.value(maxExportJobsKey, 1).toInt();
-    transcodePrompt = settings.value(promptKey, false).toBool();
-    renderImmediately = settings.value(renderImmediatelyKey, true).toBool();
+    PreferenceReader const reader(settings);
+    transcodeHandles = reader.readInt(handlesKey, 0);
+    maxExportJobs = reader.readInt(maxExportJobsKey, 1);
+    transcodePrompt = reader.readBool(promptKey, false);
+    renderImmediately = reader.readBool(renderImmediatelyKey, true);
     settings.endGroup();
 }
 

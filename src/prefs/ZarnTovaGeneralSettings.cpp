@@ -3,6 +3,7 @@
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -180,11 +181,11 @@ void ZarnTovaGeneralSettings::loadMonitorSetting(QSettings& settings, OutputTran
 {
     transform->setName(
         settings.value(ZarnPreferences::savedMonitorSettingsName, QStringLiteral("Default")).toString());
-    transform->setColorSpace(settings.value(ZarnPreferences::savedMonitorSettingsColorSpace, 1).toInt());
-    transform->setGamma(settings.value(ZarnPreferences::savedMonitorSettingsGamma, 1005).toInt());
-    transform->setMidGreyNitsPercent(
-        settings.value(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent, 18).toInt());
-    transform->setHdrPeakNits(settings.value(ZarnPreferences::savedMonitorSettingsPeakNits, 10000).toInt());
+    PreferenceReader const reader(settings);
+    transform->setColorSpace(reader.readInt(ZarnPreferences::savedMonitorSettingsColorSpace, 1));
+    transform->setGamma(reader.readInt(ZarnPreferences::savedMonitorSettingsGamma, 1005));
+    transform->setMidGreyNitsPercent(reader.readInt(ZarnPreferences::savedMonitorSettingsMidGreyNitsPercent, 18));
+    transform->setHdrPeakNits(reader.readInt(ZarnPreferences::savedMonitorSettingsPeakNits, 10000));
 }
 
 void ZarnTovaGeneralSettings::saveMonitorSetting(QSettings& settings, OutputTransformSettings* transform)
@@ -222,8 +223,9 @@ void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
 
+    PreferenceReader const reader(settings);
     settings.beginGroup(loggingGroup);
-    setVerboseLoggingEnabled(settings.value(logVerbose, false).toBool());
+    setVerboseLoggingEnabled(reader.readBool(logVerbose, false));
     // A section switched off in the store leaves the mask as it is: sections are only ever added here.
     LogSection const sections[] = {{logTether, 0x10000},
                                    {logGMALUTIPS, 0x20000},
@@ -231,39 +233,39 @@ void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
                                    {logCameraDataStream, 0x40000},
                                    {logRipMemory, 0x100000}};
     for (LogSection const& section : sections) {
-        if (settings.value(section.key, false).toBool())
+        if (reader.readBool(section.key, false))
             addLogSectionFlags(section.bit);
     }
-    setAutoFlushLoggingEnabled(settings.value(autoFlushLogging, false).toBool());
+    setAutoFlushLoggingEnabled(reader.readBool(autoFlushLogging, false));
     settings.endGroup();
 
     settings.beginGroup(vmkGroup);
-    setAutoSaveVmkFilesEnabled(settings.value(autosaveVmk, true).toBool());
+    setAutoSaveVmkFilesEnabled(reader.readBool(autosaveVmk, true));
     setVMKMasterDirectory(settings.value(vmkMasterDir, QString()).toString());
     settings.endGroup();
 
     settings.beginGroup(playerGroup);
-    m_showInstantaneousFrameRate = settings.value(instantaneousFrameRate, false).toBool();
+    m_showInstantaneousFrameRate = reader.readBool(instantaneousFrameRate, false);
     settings.endGroup();
 
     settings.beginGroup(generalGroup);
-    m_maxColorCorrectionDisplayUpdates = settings.value(maxColorCorrectionDisplayUpdatesPerSecond, 0).toInt();
+    m_maxColorCorrectionDisplayUpdates = reader.readInt(maxColorCorrectionDisplayUpdatesPerSecond, 0);
     // Stores older than "general_settings" kept the interface keys in "general"; they are read until the
     // first save writes them into the new group.
     if (!settings.contains(advancedControls)) {
         settings.endGroup();
         settings.beginGroup(oldGeneralGroup);
     }
-    m_showAdvancedControls = settings.value(advancedControls, false).toBool();
-    m_updateScopesRealTime = settings.value(realTimeScopes, false).toBool();
-    m_promptForSaveOnExit = settings.value(promptForSaveOnExit, true).toBool();
-    m_secondMonitorIndex = settings.value(secondMonitorIndex, 1).toInt();
+    m_showAdvancedControls = reader.readBool(advancedControls, false);
+    m_updateScopesRealTime = reader.readBool(realTimeScopes, false);
+    m_promptForSaveOnExit = reader.readBool(promptForSaveOnExit, true);
+    m_secondMonitorIndex = reader.readInt(secondMonitorIndex, 1);
     settings.endGroup();
 
     settings.beginGroup(colorVersionGroup);
-    m_newProjectsColorVersion = settings.value(colorVersionNewProjectSetting, 0).toInt();
-    m_upgradeProjectsColorVersion = settings.value(colorVersionUpgradeProjectSetting, 0).toInt();
-    m_loadClipAsColorVersion = settings.value(colorVersionLoadClipAsSetting, 2).toInt();
+    m_newProjectsColorVersion = reader.readInt(colorVersionNewProjectSetting, 0);
+    m_upgradeProjectsColorVersion = reader.readInt(colorVersionUpgradeProjectSetting, 0);
+    m_loadClipAsColorVersion = reader.readInt(colorVersionLoadClipAsSetting, 2);
     settings.beginGroup(monitorSettingsSubGroup);
     loadMonitorSetting(settings, &m_monitorTransform);
     settings.endGroup();
@@ -274,13 +276,13 @@ void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
     settings.endGroup();
 
     settings.beginGroup(developerGroup);
-    m_gpuMemoryPerFrame = settings.value(gpuMemoryPerFrame, quint32(m_gpuMemoryPerFrame)).toUInt();
-    m_decodeSpeedTest = settings.value(enableDecodeSpeedTest, false).toBool();
-    m_forceSimplePlayerMode = settings.value(forcePlayerSimpleMode, false).toBool();
+    m_gpuMemoryPerFrame = reader.readUInt(gpuMemoryPerFrame, quint32(m_gpuMemoryPerFrame));
+    m_decodeSpeedTest = reader.readBool(enableDecodeSpeedTest, false);
+    m_forceSimplePlayerMode = reader.readBool(forcePlayerSimpleMode, false);
     settings.endGroup();
 
     settings.beginGroup(analyticsGroup);
-    m_dataCollectionAllowed = settings.value(analyticsConsentGiven, true).toBool();
+    m_dataCollectionAllowed = reader.readBool(analyticsConsentGiven, true);
     settings.endGroup();
 }
 

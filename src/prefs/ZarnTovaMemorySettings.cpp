@@ -1,5 +1,6 @@
 #include "prefs/ZarnTovaMemorySettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -11,8 +12,7 @@ ZarnTovaMemorySettings::ZarnTovaMemorySettings(QObject* parent) : QObject(parent
 void ZarnTovaMemorySettings::loadSettings(QSettings& settings)
 {
     settings.beginGroup(ZarnPreferences::videoPlayerMemoryGroup);
-    // A text that is no number reads as 0.
-    m_maxMemoryPercent = settings.value(ZarnPreferences::memoryMaxPct, DefaultPercent).toInt();
+    m_maxMemoryPercent = PreferenceReader(settings).readInt(ZarnPreferences::memoryMaxPct, DefaultPercent, 0, 100);
     settings.endGroup();
 }
 

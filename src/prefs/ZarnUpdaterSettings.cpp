@@ -1,5 +1,6 @@
 #include "prefs/ZarnUpdaterSettings.h"
 
+#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 
 #include <QSettings>
@@ -12,11 +13,11 @@ void ZarnUpdaterSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
     settings.beginGroup(updateGroup);
-    m_firstLaunch = settings.value(firstLaunch_key, true).toBool();
-    m_userAskedAboutUpdates = settings.value(userAskedAboutUpdates_key, false).toBool();
-    int const interval = settings.value(interval_key, int(Daily)).toInt();
-    m_updateInterval = interval == Hourly || interval == Weekly ? interval : int(Daily);
-    m_updatesEnabled = settings.value(updatesEnabled_key, false).toBool();
+    PreferenceReader const reader(settings);
+    m_firstLaunch = reader.readBool(firstLaunch_key, true);
+    m_userAskedAboutUpdates = reader.readBool(userAskedAboutUpdates_key, false);
+    m_updateInterval = reader.readChoice(interval_key, int(Daily), {Hourly, Daily, Weekly});
+    m_updatesEnabled = reader.readBool(updatesEnabled_key, false);
     settings.endGroup();
 }
 

@@ -111,7 +111,8 @@ TEST_F(SurfaceSettingsTest, TheStoredTangentPageCountDecidesWhichPagesAreRead)
     settings.setSensitivityMap({{"Kept", 9}});
     settings.loadSettings(*store());
     ASSERT_EQ(settings.numberOfConfiguredPages(), 2u);
-    EXPECT_EQ(settings.configurationForPage(1).value("PLAY", -1), 0); // not a number: none
+    // Not a number: the factory action, with a warning.
+    EXPECT_EQ(settings.configurationForPage(1).value("PLAY", -1), ZarnUiDevice::TangentSettings::defaultForControl(1, "PLAY"));
     EXPECT_TRUE(has("external_ui/tangent_wave/page3/PLAY"));
     EXPECT_EQ(settings.sensitivityMap().value("PLXActionEvent_Color_Tint"), 55);
     EXPECT_EQ(settings.sensitivityMap().value("Kept"), 9);    // loading replaces only the known 64
@@ -208,7 +209,7 @@ TEST_F(SurfaceSettingsTest, StoredEuConValuesWinAndOnlyTheCountedPagesAreRead)
     ASSERT_EQ(settings.numberOfConfiguredPages(), 6u);
     EXPECT_EQ(settings.knobs.at(1).value(2, -1), 0); // a stored 0 clears the factory action
     EXPECT_EQ(settings.buttons.at(1).value(30), 99);
-    EXPECT_EQ(settings.ballX.at(0).value(2, -1), 0); // not a number: no action
+    EXPECT_EQ(settings.ballX.at(0).value(2, -1), settings.defaultForBallX(0, 2)); // not a number: the factory action
     EXPECT_EQ(settings.sensitivities.value(action("Color_Tint")), 55);
     EXPECT_FALSE(settings.sensitivities.contains(17)); // not one of the surface's actions
     for (int page : {4, 5}) {

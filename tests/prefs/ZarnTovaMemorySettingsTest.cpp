@@ -33,7 +33,7 @@ TEST(ZarnTovaMemorySettingsTest, LoadsSavesAndAnnouncesThroughARealIniFile)
     }
     QSettings ini(path, QSettings::IniFormat);
     settings.loadSettings(ini);
-    EXPECT_EQ(settings.maxMemoryPercent(), 0);
+    EXPECT_EQ(settings.maxMemoryPercent(), ZarnTovaMemorySettings::DefaultPercent); // not a number
 
     QSignalSpy spy(&settings, &ZarnTovaMemorySettings::onMaxMemoryChanged);
     settings.notifyChanged();
@@ -42,7 +42,7 @@ TEST(ZarnTovaMemorySettingsTest, LoadsSavesAndAnnouncesThroughARealIniFile)
     settings.setMaxMemoryPercent(-3);
     settings.notifyChanged();
     ASSERT_EQ(spy.count(), 3);
-    EXPECT_EQ(spy[0][0].toInt(), 0);
+    EXPECT_EQ(spy[0][0].toInt(), ZarnTovaMemorySettings::DefaultPercent);
     EXPECT_EQ(spy[1][0].toInt(), 100);
     EXPECT_EQ(spy[2][0].toInt(), 0);
 }
