@@ -25,6 +25,12 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
 namespace {
 
 OutputTransformSettings::OtsColorVersionOverride standAloneOverride(int loadClipColorVersion)
@@ -48,6 +54,57 @@ bool hasUpdater()
 void logStep(char const* action, char const* group)
 {
     Logger::Instance().log(Logger::LevelVerbose, "Preferences: %s %s", action, group);
+}
+
+QMap<QString, QVariant> storedValues(QSettings const& store)
+{
+    QMap<QString, QVariant> values;
+    for (QString const& key : store.allKeys())
+        values.insert(key, store.value(key));
+    return values;
+}
+
+// The store keeps what it once parsed of a file for the whole process, and reports a damaged file only to the
+// first object that reads it; a copy under a new name is parsed afresh, whole.
+bool isDamaged(QString const& file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/pellix-preferences-XXXXXX"));
+    QString const probe = folder.filePath(QStringLiteral("probe.ini"));
+    if (!folder.isValid() || !QFile::copy(file, probe))
+        return false;
+    QSettings settings(probe, QSettings::IniFormat);
+    settings.allKeys();
+    return settings.status() == QSettings::FormatError;
+}
+
+// A file the store cannot parse is copied aside before a save replaces it, once for each damage, so that what
+// the user had can still be recovered by hand.
+void keepDamagedCopy(QString const& file)
+{
+    QString const copy = file + QStringLiteral(".damaged");
+    QFile damaged(file);
+    if (!damaged.open(QIODevice::ReadOnly))
+        return;
+    QByteArray const bytes = damaged.readAll();
+    QFile existing(copy);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return;
+    QSaveFile out(copy);
+    bool const kept = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    Logger& logger = Logger::Instance();
+    if (kept) {
+        logger.log(Logger::LevelSevere,
+                   "The preferences file %s is damaged; it is kept as %s, and what cannot be read takes its "
+                   "default",
+                   file.toUtf8().constData(), copy.toUtf8().constData());
+    } else {
+        logger.log(Logger::LevelSevere,
+                   "The preferences file %s is damaged and could not be copied to %s; what cannot be read takes "
+                   "its default",
+                   file.toUtf8().constData(), copy.toUtf8().constData());
+    }
 }
 
 } // namespace
@@ -78,6 +135,8 @@ ZarnTovaPreferences::~ZarnTovaPreferences() = default;
 void ZarnTovaPreferences::loadSettings()
 {
     TovaSettings store;
+    if (isDamaged(store.fileName()))
+        keepDamagedCopy(store.fileName());
     char const* const load = "loading";
     logStep(load, "general");
     mGeneralSettings->loadSettings(store);
@@ -113,11 +172,64 @@ void ZarnTovaPreferences::loadSettings()
     }
     logStep(load, "advanced debayer snapshot");
     mAkbSnapshotSettings->loadSettings(store);
+    mStoredValues = storedValues(store);
 }
 
 void ZarnTovaPreferences::saveSettings()
 {
     TovaSettings store;
+    if (isDamaged(store.fileName()))
+        keepDamagedCopy(store.fileName());
+
+    // The groups write into a scratch store that starts as the file was loaded; what they change there, and
+    // only that, goes into the file, which the store has just read afresh.
+    QTemporaryDir scratchFolder(QDir::tempPath() + QStringLiteral("/pellix-preferences-XXXXXX"));
+    QMap<QString, QVariant> saved;
+    if (scratchFolder.isValid()) {
+        QString const scratchFile = scratchFolder.filePath(QStringLiteral("Preferences.ini"));
+        {
+            QSettings scratch(scratchFile, QSettings::IniFormat);
+            for (auto it = mStoredValues.cbegin(); it != mStoredValues.cend(); ++it)
+                scratch.setValue(it.key(), it.value());
+            saveGroups(scratch);
+        }
+        // Read back, each value has the form the file gives it, the form it was loaded in.
+        saved = storedValues(QSettings(scratchFile, QSettings::IniFormat));
+    } else {
+        saveGroups(store);
+        saved = storedValues(store);
+    }
+    bool changed = false;
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        auto const before = mStoredValues.constFind(it.key());
+        if (before == mStoredValues.cend() || before.value() != it.value()) {
+            store.setValue(it.key(), it.value());
+            changed = true;
+        }
+    }
+    for (auto it = mStoredValues.cbegin(); it != mStoredValues.cend(); ++it) {
+        if (!saved.contains(it.key())) {
+            store.remove(it.key());
+            changed = true;
+        }
+    }
+    mStoredValues = saved;
+
+    // The store reports a failed write only through its status; the user's choices would be lost silently.
+    // Its status keeps the first error, so a damaged file that it read shows as a format error whether or not
+    // the write went through; the file tells which.
+    store.sync();
+    QSettings::Status const status = store.status();
+    bool const failed = status == QSettings::AccessError
+        || (status == QSettings::FormatError && changed && isDamaged(store.fileName()));
+    if (failed) {
+        Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s",
+                               store.fileName().toUtf8().constData());
+    }
+}
+
+void ZarnTovaPreferences::saveGroups(QSettings& store)
+{
     char const* const save = "saving";
     logStep(save, "general");
     mGeneralSettings->saveSettings(store);
@@ -155,13 +267,6 @@ void ZarnTovaPreferences::saveSettings()
     }
     logStep(save, "advanced debayer snapshot");
     mAkbSnapshotSettings->saveSettings(store);
-
-    // The store reports a failed write only through its status; the user's choices would be lost silently.
-    store.sync();
-    if (store.status() != QSettings::NoError) {
-        Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s",
-                               store.fileName().toUtf8().constData());
-    }
 }
 
 void ZarnTovaPreferences::triggerSignals()

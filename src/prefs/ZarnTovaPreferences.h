@@ -5,7 +5,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <QMap>
 #include <QObject>
+#include <QVariant>
 
 class BrontalAKBSnapshotSettings;
 class EffectsSettings;
@@ -97,6 +99,8 @@ signals:
     void secondMonitorIndexChanged(int index);
 
 private:
+    void saveGroups(QSettings& store);
+
     // Declared in the order of creation; destroyed in reverse.
     boost::shared_ptr<ZarnTovaGeneralSettings> mGeneralSettings;
     boost::shared_ptr<SnapshotSettings> mSnapshotSettings;
@@ -114,4 +118,7 @@ private:
     boost::shared_ptr<ImageProcessingSettings> mImageProcessingSettings;
     boost::shared_ptr<SDIOutputSettings> mSdiOutputSettings;
     boost::shared_ptr<BrontalAKBSnapshotSettings> mAkbSnapshotSettings;
+    // Every value of the file as the last load read it or the last save wrote it: a save writes only what
+    // differs, so that it does not undo what another process saved in the meantime.
+    QMap<QString, QVariant> mStoredValues;
 };

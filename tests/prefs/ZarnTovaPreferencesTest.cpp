@@ -29,6 +29,7 @@
 #include <boost/make_shared.hpp>
 
 #include <QAction>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -325,4 +326,73 @@ TEST_F(ZarnTovaPreferencesTest, FailedWriteIsLoggedWithThePath)
                              TovaSettings::App_Preferences_Path.toStdString()));
 }
 
+// A file edited by hand into something the store cannot parse: the model starts on what it can read, keeps a
+// copy of the damaged file before anything replaces it, once, and its save is no write failure.
+TEST_F(ZarnTovaPreferencesTest, ADamagedFileIsCopiedAsideOnceAndItsSaveIsNoFailure)
+{
+    QByteArray const damaged = "[logging]\nverbose=true\n[snapshot\nformat=1\nthis line is no setting\n";
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    ASSERT_EQ(store()->status(), QSettings::FormatError);
+    QString const copy = path() + QStringLiteral(".damaged");
+    CapturedLog log;
+    ZarnTovaPreferences preferences;
+    EXPECT_TRUE(preferences.getGeneralSettings()->isVerboseLoggingEnabled());
+    {
+        ZarnTovaPreferences shortLived;
+    }
+    EXPECT_EQ(log.count("is damaged; it is kept as " + copy.toStdString()), 1);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    preferences.saveSettings();
+    EXPECT_FALSE(log.contains("Could not write the preferences file"));
+    EXPECT_EQ(store()->status(), QSettings::NoError);
+    EXPECT_EQ(stored("logging/verbose").toString(), "true");
+    ZarnTovaPreferences().saveSettings();
+    EXPECT_EQ(log.count("is damaged"), 1);
+    kept.seek(0);
+    EXPECT_EQ(kept.readAll(), damaged);
+}
+
+// Two programs share the file: the model loaded first saves after the other one did, and keeps its change.
+TEST_F(ZarnTovaPreferencesTest, ASaveKeepsWhatAnotherProcessSavedSinceTheLoad)
+{
+    char const* const childFile = "PELLIX_PREFERENCES_CHILD_FILE";
+    if (qEnvironmentVariableIsSet(childFile)) {
+        TovaSettings::App_Preferences_Path = qEnvironmentVariable(childFile);
+        ZarnTovaPreferences other;
+        other.getGeneralSettings()->setVerboseLoggingEnabled(true);
+        other.saveSettings();
+        return;
+    }
+    write({{"logging/verbose", false}, {"snapshot/format", 0}});
+    ZarnTovaPreferences preferences;
+    ASSERT_FALSE(preferences.getGeneralSettings()->isVerboseLoggingEnabled());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childFile), path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=ZarnTovaPreferencesTest.ASaveKeepsWhatAnotherProcessSavedSinceTheLoad")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    ASSERT_EQ(stored("logging/verbose").toString(), "true");
+
+    preferences.getSnapshotSettings()->format = SnapshotSettings::Format(1);
+    preferences.saveSettings();
+    EXPECT_EQ(stored("logging/verbose").toString(), "true");
+    EXPECT_EQ(stored("snapshot/format").toInt(), 1);
+    // A later save of the same model still leaves the other's value alone.
+    preferences.saveSettings();
+    EXPECT_EQ(stored("logging/verbose").toString(), "true");
+}
+
 } // namespace
+
