@@ -196,8 +196,10 @@ void ZarnTovaPreferences::saveSettings()
         // Read back, each value has the form the file gives it, the form it was loaded in.
         saved = storedValues(QSettings(scratchFile, QSettings::IniFormat));
     } else {
+        // Without a scratch folder every value is written, as a first save does.
         saveGroups(store);
         saved = storedValues(store);
+        mStoredValues.clear();
     }
     bool changed = false;
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
@@ -213,7 +215,6 @@ void ZarnTovaPreferences::saveSettings()
             changed = true;
         }
     }
-    mStoredValues = saved;
 
     // The store reports a failed write only through its status; the user's choices would be lost silently.
     // Its status keeps the first error, so a damaged file that it read shows as a format error whether or not
@@ -225,7 +226,10 @@ void ZarnTovaPreferences::saveSettings()
     if (failed) {
         Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s",
                                store.fileName().toUtf8().constData());
+        return;
     }
+    // What did not reach the file is written again by the next save.
+    mStoredValues = saved;
 }
 
 void ZarnTovaPreferences::saveGroups(QSettings& store)

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Installing a downloaded update: a signed zip archive that holds a new copy of the installed application
-// folder under the same name. The new folder takes the old one's place with plain file operations (an
+// folder under the same name, with its version record, offered as newer than the running version. The new folder takes the old one's place with plain file operations (an
 // installation the user may not write is refused), the old one goes to the trash, and the relaunch tool
 // starts the new program once this process has ended.
 namespace UpdateInstaller {
