@@ -26,7 +26,8 @@ TEST_F(EuConDeviceTest, DeltasAreDividedByTheSensitivityOfAtLeastOne)
         QVariant stored; // under Color_Saturation; invalid: not written
         double sent;
     };
-    Case const cases[] = {{1000, 0.003}, {100, 0.03}, {0, 3.0}, {-5, 3.0}, {"x", 3.0}};
+    // A stored text that is no number is the action's default sensitivity, 100.
+    Case const cases[] = {{1000, 0.003}, {100, 0.03}, {0, 3.0}, {-5, 3.0}, {"x", 0.03}};
     for (Case const& c : cases) {
         write({{key("page0/knobs/2"), saturation}, {sensitivity(saturation), c.stored}});
         EuConDevice device(2);
