@@ -49,6 +49,8 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   # past the tests' time limit and CI's. The normal pass runs them.
   ctest_args=(-LE opengl-xvfb)
 fi
+# What a tree holds at the end of its pass, so that a run's disk is known.
+tree_disk() { echo "disk: $1 takes $(du -sh "$1" | cut -f1)"; }
 if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
   # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
   echo "--- the end of each failed case's output:"
@@ -58,6 +60,7 @@ if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}");
        {lines[n++]=$0}' "$build/Testing/Temporary/LastTest.log"
   exit 8
 fi
+tree_disk "$build"
 
 # --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side. Input
@@ -116,6 +119,9 @@ elif [[ -n "$fuzz_cxx" ]]; then
   done
   ((failed == 0)) || exit 1
   rm -rf "$fuzz_work"
+  # A clean run needs nothing of its tree again: the compiler cache rebuilds it at the next run.
+  tree_disk "$fuzz_build"
+  rm -rf "$fuzz_build"
 else
   echo "clang not found: the fuzz targets are skipped"
 fi
